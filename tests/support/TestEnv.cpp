@@ -1,0 +1,26 @@
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_) qputenv(name_.constData(), *old_);
+    else qunsetenv(name_.constData());
+}
+
+TempHome::TempHome() : env_("LANXU_HOME", dir_.path()) {}
+
+std::optional<QString> TestPgConnInfo() {
+    const QByteArray v = qgetenv("LANXU_TEST_PG");
+    if (v.isEmpty()) return std::nullopt;
+    return QString::fromUtf8(v);
+}
+
+QString BinDir() {
+    const QByteArray v = qgetenv("LANXU_BIN_DIR");
+    return v.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(v);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Small fixtures shared by the tests.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    QByteArray name_;
+    std::optional<QByteArray> old_;
+};
+
+// A temporary program folder: LANXU_HOME points at it while the object lives.
+class TempHome {
+public:
+    TempHome();
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    ScopedEnv env_;
+};
+
+// The connection text of the test PostgreSQL cluster that scripts/test starts, if any.
+std::optional<QString> TestPgConnInfo();
+// Folder of the built programs (lanxu, probe).
+QString BinDir();
+
+// Skips the current test when no test PostgreSQL is running.
+#define REQUIRE_PG()                                                                                        \
+    do {                                                                                                    \
+        if (!TestPgConnInfo()) GTEST_SKIP() << "no test PostgreSQL (LANXU_TEST_PG unset)";                   \
+    } while (0)

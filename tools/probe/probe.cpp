@@ -1,0 +1,166 @@
+// probe: runs the system's own procedures from the command line and prints one result per line, so
+// behaviour can be checked from outside the code. Each subcommand is a small dispatch function that
+// calls the real procedure; none holds a second implementation of it.
+//
+//   probe [--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ARGS...
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/os/App.h"
+#include "platform/ui/MsgBox.h"
+#include "util/Clock.h"
+
+namespace {
+
+struct Ctx {
+    QString db;    // --db: an SQLite account set
+    QString pg;    // --pg: a server account set
+    QString user;  // --user: the logged-in user (default: the administrator)
+    QStringList args;
+};
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+void println(const QString& line) { out() << line << '\n'; }
+int usage(const QString& text) {
+    QTextStream(stderr) << "usage: probe " << text << '\n';
+    return 2;
+}
+
+// ---- foundation ----
+
+int cmdNow(Ctx&) {
+    println(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return 0;
+}
+
+// ---- end foundation ----
+
+
+// ---- data access ----
+
+// ---- end data access ----
+
+
+// ---- installation ----
+
+// ---- end installation ----
+
+
+// ---- settings ----
+
+// ---- end settings ----
+
+
+// ---- start-up ----
+
+// ---- end start-up ----
+
+
+// ---- parameters and log ----
+
+// ---- end parameters and log ----
+
+
+// ---- users and permissions ----
+
+// ---- end users and permissions ----
+
+
+// ---- window services ----
+
+// ---- end window services ----
+
+
+// ---- main window ----
+
+// ---- end main window ----
+
+
+// ---- account sets ----
+
+// ---- end account sets ----
+
+
+// ---- grid ----
+
+// ---- end grid ----
+
+using Handler = int (*)(Ctx&);
+
+const std::map<QString, Handler>& commands() {
+    static const std::map<QString, Handler> table{
+        // foundation
+        {QStringLiteral("now"), cmdNow},
+
+
+        // data access
+
+
+        // installation
+
+
+        // settings
+
+
+        // start-up
+
+
+        // parameters and log
+
+
+        // users and permissions
+
+
+        // window services
+
+
+        // main window
+
+
+        // account sets
+
+
+        // grid
+
+    };
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBoxSeam::SetNonInteractive(true);
+    out().setEncoding(QStringConverter::Utf8);
+
+    Ctx ctx;
+    QStringList args = app.arguments().mid(1);
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (args.isEmpty()) return usage(opt + QStringLiteral(" needs a value"));
+        if (opt == QLatin1String("--db")) ctx.db = args.takeFirst();
+        else if (opt == QLatin1String("--pg")) ctx.pg = args.takeFirst();
+        else if (opt == QLatin1String("--user")) ctx.user = args.takeFirst();
+        else return usage(QStringLiteral("unknown option ") + opt);
+    }
+    if (args.isEmpty()) {
+        QStringList names;
+        for (const auto& [name, handler] : commands()) names << name;
+        return usage(QStringLiteral("[--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ...\nsubcommands: ") +
+                     names.join(QLatin1Char(' ')));
+    }
+    const QString name = args.takeFirst();
+    ctx.args = args;
+    const auto it = commands().find(name);
+    if (it == commands().end()) return usage(QStringLiteral("unknown subcommand ") + name);
+    const int rc = it->second(ctx);
+    out().flush();
+    return rc;
+}
