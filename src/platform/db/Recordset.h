@@ -1,0 +1,99 @@
+#pragma once
+// The rows of a query in memory, with field names and ADO-like types. Readable after its connection
+// closes; AddNew/Update/Delete write to the source table at once by its ID (or row id).
+// VB's EOF and BOF are Eof() and Bof() here (EOF is a C macro).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class clsDbAdo;
+
+// ADO's DataTypeEnum values for the classes the program tells apart.
+enum class FieldType {
+    Empty = 0,
+    SmallInt = 2,   // adSmallInt
+    Integer = 3,    // adInteger
+    Double = 5,     // adDouble
+    Currency = 6,   // adCurrency
+    Date = 7,       // adDate
+    Boolean = 11,   // adBoolean
+    BigInt = 20,    // adBigInt
+    VarChar = 202,  // adVarWChar: text
+    LongText = 203, // adLongVarWChar: memo
+    Binary = 205,   // adLongVarBinary
+};
+
+bool IsNumericType(FieldType t);
+bool IsTextType(FieldType t);
+
+struct FieldInfo {
+    QString Name;
+    FieldType Type = FieldType::VarChar;
+    int DefinedSize = 0;
+};
+
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+
+    // Size and position.
+    long RecordCount() const;
+    bool Eof() const;
+    bool Bof() const;
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    void Move(long rows);
+    long AbsolutePosition() const; // 1-based; 0 when at EOF/BOF
+    void SetAbsolutePosition(long position);
+    long PageSize() const;
+    void SetPageSize(long size);
+    long PageCount() const;
+    long AbsolutePage() const;
+    void SetAbsolutePage(long page);
+
+    // Fields. A missing field reads as null and a write to it is passed over.
+    int FieldCount() const;
+    const FieldInfo& Field(int index) const;
+    int FieldIndex(const QString& name) const; // without regard to case; -1 when missing
+    QVariant Fields(const QString& name) const;
+    QVariant Fields(int index) const;
+    void SetField(const QString& name, const QVariant& value);
+    void SetField(int index, const QVariant& value);
+
+    // Changes, written to the source table at once. False with ErrText on failure.
+    void AddNew();
+    bool Update();
+    void CancelUpdate();
+    bool Delete();
+    QString ErrText() const;
+
+    // A second cursor over the same rows.
+    RecordsetPtr Clone() const;
+    // ADO filter text ("Name = 'x' And Qty > 0"); an empty text removes the filter.
+    bool SetFilter(const QString& criteria);
+    QString Filter() const;
+    // "Field [ASC|DESC], ..."; an empty text restores the query order.
+    bool SetSort(const QString& sortText);
+    // ADO Find: one criterion "Field op value"; moves to the match or to EOF (BOF searching back).
+    bool Find(const QString& criterion, long skipRows = 0, bool forward = true);
+
+    void Close();
+
+    // Built by clsDbAdo.
+    struct Data;
+    explicit Recordset(std::shared_ptr<Data> data);
+    std::shared_ptr<Data> SharedData() const;
+
+private:
+    std::shared_ptr<Data> d_;
+    struct Cursor;
+    std::unique_ptr<Cursor> c_;
+};
