@@ -9,8 +9,9 @@ struct Pending {
     long number = 0;
     QString description;
 };
+// Per thread, so that a worker's failure never shows up in the interface thread's error log line.
 Pending& pending() {
-    static Pending p;
+    thread_local Pending p;
     return p;
 }
 } // namespace
