@@ -1,0 +1,945 @@
+#include "platform/ui/grid/GridModel.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+
+#include "util/Err.h"
+
+// ---- combo lists ----
+
+GridComboList GridComboList::Parse(const QString& list) {
+    GridComboList r;
+    if (list == QLatin1String("...")) {
+        r.button = true;
+        return r;
+    }
+    QString body = list;
+    if (body.startsWith(QLatin1Char('|'))) {
+        r.editable = true;
+        body = body.mid(1);
+    }
+    if (body.isEmpty()) return r;
+    for (const QString& part : body.split(QLatin1Char('|'))) {
+        GridComboItem item;
+        if (part.startsWith(QLatin1Char('#'))) {
+            const int semi = part.indexOf(QLatin1Char(';'));
+            item.value = semi < 0 ? part.mid(1) : part.mid(1, semi - 1);
+            item.text = semi < 0 ? item.value : part.mid(semi + 1);
+            r.translated = true;
+        } else {
+            item.value = item.text = part;
+        }
+        r.items << item;
+    }
+    return r;
+}
+
+QString GridComboList::TextOf(const QString& value) const {
+    if (!translated) return value;
+    for (const auto& i : items)
+        if (i.value == value) return i.text;
+    return value;
+}
+
+QString GridComboList::ValueOf(const QString& text) const {
+    for (const auto& i : items)
+        if (i.text == text) return i.value;
+    return text;
+}
+
+// ---- display formats ----
+
+namespace {
+
+bool parseNumber(const QString& s, double* v) {
+    bool ok = false;
+    *v = s.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString formatNumber(double v, const QString& fmt) {
+    const QString f = fmt.trimmed();
+    const QString lf = f.toLower();
+    int decimals = 0;
+    bool group = false, percent = false;
+    if (lf == QLatin1String("currency") || lf == QLatin1String("standard")) {
+        decimals = 2;
+        group = true;
+    } else if (lf == QLatin1String("fixed")) {
+        decimals = 2;
+    } else if (lf == QLatin1String("percent")) {
+        decimals = 2;
+        percent = true;
+    } else if (lf == QLatin1String("general number")) {
+        return QString::number(v, 'g', 15);
+    } else {
+        const QString num = f.section(QLatin1Char(';'), 0, 0);
+        const int dot = num.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            for (int i = dot + 1; i < num.size() && (num[i] == QLatin1Char('0') || num[i] == QLatin1Char('#')); ++i)
+                ++decimals;
+        group = num.contains(QLatin1Char(','));
+        percent = num.contains(QLatin1Char('%'));
+        // Trailing '#' decimals are optional digits.
+        if (dot >= 0 && num.mid(dot + 1).startsWith(QLatin1Char('#'))) {
+            if (percent) v *= 100;
+            QString s = QString::number(v, 'f', decimals);
+            if (s.contains(QLatin1Char('.'))) {
+                while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+                if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+            }
+            return percent ? s + QLatin1Char('%') : s;
+        }
+    }
+    if (percent) v *= 100;
+    QString s;
+    if (group) {
+        QLocale c(QLocale::C);
+        c.setNumberOptions(QLocale::DefaultNumberOptions);
+        s = c.toString(v, 'f', decimals);
+    } else {
+        s = QString::number(v, 'f', decimals);
+    }
+    return percent ? s + QLatin1Char('%') : s;
+}
+
+// A date format in the original's notation ("yyyy-mm-dd hh:nn") in Qt's.
+QString qtDateFormat(const QString& fmt) {
+    const QString lf = fmt.trimmed().toLower();
+    if (lf == QLatin1String("short date")) return QStringLiteral("yyyy-MM-dd");
+    if (lf == QLatin1String("long date")) return QStringLiteral("yyyy'年'M'月'd'日'");
+    if (lf == QLatin1String("general date")) return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    if (lf == QLatin1String("short time")) return QStringLiteral("HH:mm");
+    if (lf == QLatin1String("long time")) return QStringLiteral("HH:mm:ss");
+    QString out;
+    bool afterHour = false;
+    for (int i = 0; i < lf.size();) {
+        const QChar ch = lf[i];
+        int n = 1;
+        while (i + n < lf.size() && lf[i + n] == ch) ++n;
+        const QString run(n, ch);
+        if (ch == QLatin1Char('y')) out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        else if (ch == QLatin1Char('m')) out += afterHour ? QString(n, QLatin1Char('m')) : QString(n, QLatin1Char('M'));
+        else if (ch == QLatin1Char('n')) out += QString(n, QLatin1Char('m'));
+        else if (ch == QLatin1Char('d')) out += run;
+        else if (ch == QLatin1Char('h')) { out += QString(n, QLatin1Char('H')); afterHour = true; }
+        else if (ch == QLatin1Char('s')) out += run;
+        else if (ch.isLetter()) out += QLatin1Char('\'') + run + QLatin1Char('\'');
+        else out += run;
+        if (ch != QLatin1Char('h') && ch != QLatin1Char('m') && ch != QLatin1Char('n') && ch != QLatin1Char(':') &&
+            ch != QLatin1Char('s'))
+            afterHour = false;
+        i += n;
+    }
+    return out;
+}
+
+bool looksLikeDateFormat(const QString& fmt) {
+    const QString lf = fmt.toLower();
+    return lf.contains(QLatin1String("date")) || lf.contains(QLatin1String("time")) ||
+           lf.contains(QLatin1Char('y')) || lf.contains(QLatin1Char('d')) || lf.contains(QLatin1String("hh"));
+}
+
+QDateTime parseDate(const QString& s) {
+    const QString t = s.trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy/M/d H:mm:ss", "yyyy/M/d"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+int compareCells(const QString& a, const QString& b, bool numeric) {
+    if (numeric) {
+        double x = 0, y = 0;
+        const bool ox = parseNumber(a, &x), oy = parseNumber(b, &y);
+        if (ox && oy) return x < y ? -1 : (x > y ? 1 : 0);
+        if (ox != oy) return ox ? -1 : 1;
+    }
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---- model ----
+
+GridModel::GridModel(QObject* parent) : QObject(parent) {}
+GridModel::~GridModel() = default;
+
+void GridModel::needCell(int r, int c, const char* what) const {
+    if (!okRow(r) || !okCol(c))
+        Err::Raise(381, QStringLiteral("%1: subscript out of range (%2, %3)").arg(QLatin1String(what)).arg(r).arg(c));
+}
+
+void GridModel::touch() {
+    if (redraw_ && !notified_) {
+        notified_ = true;
+        emit Changed();
+    }
+}
+
+void GridModel::touchStructure() {
+    ++structure_;
+    touch();
+}
+
+GridModel::RowRec GridModel::newRow() const {
+    RowRec r;
+    r.text.resize(Cols());
+    return r;
+}
+
+void GridModel::clampCursor() {
+    const int n = Rows();
+    if (row_ >= n) row_ = n > fixedRows_ ? n - 1 : -1;
+    if (rowSel_ >= n) rowSel_ = row_;
+    if (row_ < 0 && n > fixedRows_) row_ = fixedRows_;
+    if (rowSel_ < 0) rowSel_ = row_;
+    const int m = Cols();
+    if (col_ >= m) col_ = m > fixedCols_ ? m - 1 : -1;
+    if (colSel_ >= m) colSel_ = col_;
+    if (col_ < 0 && m > fixedCols_) col_ = fixedCols_;
+    if (colSel_ < 0) colSel_ = col_;
+    if (topRow_ >= n) topRow_ = std::max(fixedRows_, n - 1);
+    if (topRow_ < fixedRows_) topRow_ = fixedRows_;
+    if (leftCol_ < fixedCols_) leftCol_ = fixedCols_;
+}
+
+void GridModel::SetRows(int n) {
+    n = std::max(0, n);
+    if (editRow_ >= n) CancelEdit();
+    const int old = Rows();
+    if (n < old) rows_.resize(n);
+    else {
+        rows_.reserve(n);
+        for (int i = old; i < n; ++i) rows_.push_back(newRow());
+    }
+    if (fixedRows_ > n) fixedRows_ = n;
+    clampCursor();
+    touchStructure();
+}
+
+void GridModel::SetCols(int n) {
+    n = std::max(0, n);
+    if (editCol_ >= n) CancelEdit();
+    cols_.resize(n);
+    for (auto& r : rows_) {
+        r.text.resize(n);
+        if (!r.cx.isEmpty())
+            for (auto it = r.cx.begin(); it != r.cx.end();) it = it.key() >= n ? r.cx.erase(it) : std::next(it);
+    }
+    if (fixedCols_ > n) fixedCols_ = n;
+    clampCursor();
+    touchStructure();
+}
+
+void GridModel::SetFixedRows(int n) {
+    if (n < 0 || n > Rows()) Err::Raise(381, QStringLiteral("FixedRows: invalid value %1").arg(n));
+    fixedRows_ = n;
+    if (row_ >= 0 && row_ < n) row_ = rowSel_ = Rows() > n ? n : -1;
+    clampCursor();
+    touchStructure();
+}
+
+void GridModel::SetFixedCols(int n) {
+    if (n < 0 || n > Cols()) Err::Raise(381, QStringLiteral("FixedCols: invalid value %1").arg(n));
+    fixedCols_ = n;
+    if (col_ >= 0 && col_ < n) col_ = colSel_ = Cols() > n ? n : -1;
+    clampCursor();
+    touchStructure();
+}
+
+QString GridModel::TextMatrix(int row, int col) const {
+    needCell(row, col, "TextMatrix");
+    return rows_[row].text[col];
+}
+
+void GridModel::SetTextMatrix(int row, int col, const QString& text) {
+    needCell(row, col, "TextMatrix");
+    rows_[row].text[col] = text;
+    touch();
+}
+
+template <class F>
+void GridModel::forRange(int r1, int c1, int r2, int c2, F&& f) {
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
+    needCell(r1, c1, "Cell");
+    needCell(r2, c2, "Cell");
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) f(r, c);
+    touch();
+}
+
+void GridModel::SetCellText(int row1, int col1, int row2, int col2, const QString& text) {
+    forRange(row1, col1, row2, col2, [&](int r, int c) { rows_[r].text[c] = text; });
+}
+
+QString GridModel::DisplayText(int row, int col) const {
+    const QString& t = rows_.at(row).text.at(col);
+    if (row < fixedRows_ || t.isEmpty()) return t;
+    const ColRec& c = cols_[col];
+    if (!c.combo.isEmpty() && c.combo.contains(QLatin1Char('#'))) return GridComboList::Parse(c.combo).TextOf(t);
+    if (c.format.isEmpty()) return t;
+    if (looksLikeDateFormat(c.format) || c.dataType == gdtDate) {
+        const QDateTime d = parseDate(t);
+        if (d.isValid()) return d.toString(qtDateFormat(c.format));
+        return t;
+    }
+    double v = 0;
+    if (parseNumber(t, &v)) return formatNumber(v, c.format);
+    return t;
+}
+
+GridModel::CellX* GridModel::cellx(int r, int c) { return &rows_[r].cx[c]; }
+const GridModel::CellX* GridModel::cellx(int r, int c) const {
+    const auto& h = rows_[r].cx;
+    const auto it = h.constFind(c);
+    return it == h.cend() ? nullptr : &*it;
+}
+
+QVariant GridModel::CellData(int row, int col) const {
+    needCell(row, col, "Cell");
+    const CellX* x = cellx(row, col);
+    return x ? x->data : QVariant();
+}
+
+void GridModel::SetCellData(int row, int col, const QVariant& value) {
+    needCell(row, col, "Cell");
+    cellx(row, col)->data = value;
+}
+
+QVariant GridModel::CellPicture(int row, int col) const {
+    needCell(row, col, "Cell");
+    const CellX* x = cellx(row, col);
+    return x ? x->picture : QVariant();
+}
+
+void GridModel::SetCellPicture(int row, int col, const QVariant& picture) {
+    needCell(row, col, "Cell");
+    cellx(row, col)->picture = picture;
+    touch();
+}
+
+bool GridModel::CellFontBold(int row, int col) const {
+    needCell(row, col, "Cell");
+    const CellX* x = cellx(row, col);
+    return x && x->bold;
+}
+
+void GridModel::SetCellFontBold(int row1, int col1, int row2, int col2, bool bold) {
+    forRange(row1, col1, row2, col2, [&](int r, int c) { cellx(r, c)->bold = bold; });
+}
+
+quint32 GridModel::CellBackColor(int row, int col) const {
+    needCell(row, col, "Cell");
+    const CellX* x = cellx(row, col);
+    return x && x->back ? x->back : rows_[row].back;
+}
+
+quint32 GridModel::CellForeColor(int row, int col) const {
+    needCell(row, col, "Cell");
+    const CellX* x = cellx(row, col);
+    return x && x->fore ? x->fore : rows_[row].fore;
+}
+
+// A range over the whole width of data columns becomes a row colour: colouring 100 000 rows then
+// costs one value per row, not one per cell.
+void GridModel::SetCellBackColor(int row1, int col1, int row2, int col2, quint32 color) {
+    const bool wholeRow = std::min(col1, col2) <= std::max(fixedCols_, 1) && std::max(col1, col2) == Cols() - 1;
+    forRange(row1, col1, row2, col2, [&](int r, int c) {
+        if (wholeRow) {
+            rows_[r].back = color;
+            if (auto it = rows_[r].cx.find(c); it != rows_[r].cx.end()) it->back = 0;
+        } else {
+            cellx(r, c)->back = color;
+        }
+    });
+}
+
+void GridModel::SetCellForeColor(int row1, int col1, int row2, int col2, quint32 color) {
+    const bool wholeRow = std::min(col1, col2) <= std::max(fixedCols_, 1) && std::max(col1, col2) == Cols() - 1;
+    forRange(row1, col1, row2, col2, [&](int r, int c) {
+        if (wholeRow) {
+            rows_[r].fore = color;
+            if (auto it = rows_[r].cx.find(c); it != rows_[r].cx.end()) it->fore = 0;
+        } else {
+            cellx(r, c)->fore = color;
+        }
+    });
+}
+
+void GridModel::ClearCellColors(int row1, int col1, int row2, int col2) {
+    forRange(row1, col1, row2, col2, [&](int r, int c) {
+        rows_[r].back = rows_[r].fore = 0;
+        if (auto it = rows_[r].cx.find(c); it != rows_[r].cx.end()) it->back = it->fore = 0;
+    });
+}
+
+void GridModel::ClearData() {
+    for (int r = fixedRows_; r < Rows(); ++r)
+        for (auto& t : rows_[r].text) t.clear();
+    touch();
+}
+
+// ---- columns ----
+
+#define COL_GET(expr)                                                                                       \
+    if (!okCol(col)) Err::Raise(381, QStringLiteral("column %1 out of range").arg(col));                    \
+    return cols_[col].expr
+#define COL_SET(stmt)                                                                                       \
+    if (!okCol(col)) Err::Raise(381, QStringLiteral("column %1 out of range").arg(col));                    \
+    cols_[col].stmt;                                                                                        \
+    touch()
+
+QString GridModel::ColKey(int col) const { COL_GET(key); }
+void GridModel::SetColKey(int col, const QString& key) { COL_SET(key = key); }
+int GridModel::ColWidth(int col) const { COL_GET(width); }
+void GridModel::SetColWidth(int col, int twips) { COL_SET(width = std::max(0, twips)); }
+int GridModel::ColDataType(int col) const { COL_GET(dataType); }
+void GridModel::SetColDataType(int col, int type) { COL_SET(dataType = type); }
+QString GridModel::ColFormat(int col) const { COL_GET(format); }
+void GridModel::SetColFormat(int col, const QString& format) { COL_SET(format = format); }
+bool GridModel::ColHidden(int col) const { COL_GET(hidden); }
+void GridModel::SetColHidden(int col, bool hidden) { COL_SET(hidden = hidden); }
+int GridModel::ColAlignment(int col) const { COL_GET(alignment); }
+void GridModel::SetColAlignment(int col, int alignment) { COL_SET(alignment = alignment); }
+int GridModel::FixedAlignment(int col) const { COL_GET(fixedAlignment); }
+void GridModel::SetFixedAlignment(int col, int alignment) { COL_SET(fixedAlignment = alignment); }
+QString GridModel::ColComboList(int col) const { COL_GET(combo); }
+void GridModel::SetColComboList(int col, const QString& list) { COL_SET(combo = list); }
+bool GridModel::MergeCol(int col) const { COL_GET(merge); }
+void GridModel::SetMergeCol(int col, bool merge) { COL_SET(merge = merge); }
+QVariant GridModel::ColData(int col) const { COL_GET(data); }
+void GridModel::SetColData(int col, const QVariant& value) { COL_SET(data = value); }
+bool GridModel::ColReadOnly(int col) const { COL_GET(readOnly); }
+void GridModel::SetColReadOnly(int col, bool readOnly) { COL_SET(readOnly = readOnly); }
+
+int GridModel::ColIndex(const QString& key) const {
+    if (key.isEmpty()) return -1;
+    for (int c = 0; c < Cols(); ++c)
+        if (cols_[c].key.compare(key, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+void GridModel::MoveColumn(int col, int position) {
+    if (!okCol(col) || !okCol(position)) Err::Raise(381, QStringLiteral("ColPosition: column out of range"));
+    if (col == position) return;
+    auto move = [&](auto& list) {
+        auto v = std::move(list[col]);
+        list.erase(list.begin() + col);
+        list.insert(list.begin() + position, std::move(v));
+    };
+    move(cols_);
+    for (auto& r : rows_) {
+        r.text.move(col, position);
+        if (!r.cx.isEmpty()) {
+            QHash<int, CellX> moved;
+            for (auto it = r.cx.cbegin(); it != r.cx.cend(); ++it) {
+                int k = it.key();
+                if (k == col) k = position;
+                else if (col < position && k > col && k <= position) --k;
+                else if (col > position && k >= position && k < col) ++k;
+                moved.insert(k, it.value());
+            }
+            r.cx = std::move(moved);
+        }
+    }
+    auto shift = [&](int& c) {
+        if (c == col) c = position;
+        else if (col < position && c > col && c <= position) --c;
+        else if (col > position && c >= position && c < col) ++c;
+    };
+    shift(col_);
+    shift(colSel_);
+    touchStructure();
+    emit AfterMoveColumn(col, position);
+}
+
+// ---- rows ----
+
+int GridModel::RowHeight(int row) const {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    const int h = rows_[row].height;
+    return h >= 0 ? h : std::max(rowHeightMin_, 240);
+}
+
+void GridModel::SetRowHeight(int row, int twips) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].height = std::max(0, twips);
+    touchStructure();
+}
+
+void GridModel::SetRowHeightMin(int twips) {
+    rowHeightMin_ = std::max(0, twips);
+    touchStructure();
+}
+
+void GridModel::SetWordWrap(bool on) {
+    wordWrap_ = on;
+    touch();
+}
+
+#define ROW_GET(expr)                                                                                       \
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));                       \
+    return rows_[row].expr
+
+bool GridModel::RowHidden(int row) const { ROW_GET(hidden); }
+void GridModel::SetRowHidden(int row, bool hidden) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].hidden = hidden;
+    touchStructure();
+}
+QVariant GridModel::RowData(int row) const { ROW_GET(data); }
+void GridModel::SetRowData(int row, const QVariant& value) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].data = value;
+}
+bool GridModel::MergeRow(int row) const { ROW_GET(merge); }
+void GridModel::SetMergeRow(int row, bool merge) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].merge = merge;
+    touch();
+}
+
+bool GridModel::RowIsVisible(int row) const {
+    if (!okRow(row) || rows_[row].hidden) return false;
+    return !hiddenByParent(row);
+}
+
+bool GridModel::hiddenByParent(int row) const {
+    for (int p = ParentRow(row); p >= 0; p = ParentRow(p))
+        if (rows_[p].collapsed) return true;
+    return false;
+}
+
+int GridModel::AddItem(const QString& tabText, int row) {
+    if (row < 0 || row > Rows()) row = Rows();
+    if (editRow_ >= row) CancelEdit();
+    RowRec r = newRow();
+    if (!tabText.isEmpty()) {
+        const QStringList parts = tabText.split(QLatin1Char('\t'));
+        for (int c = 0; c < parts.size() && c < Cols(); ++c) r.text[c] = parts[c];
+    }
+    rows_.insert(rows_.begin() + row, std::move(r));
+    auto shift = [&](int& v) { if (v >= row && v >= 0) ++v; };
+    if (row_ >= 0 && row_ >= row && Rows() - 1 > fixedRows_) shift(row_);
+    if (rowSel_ >= 0 && rowSel_ >= row && Rows() - 1 > fixedRows_) shift(rowSel_);
+    clampCursor();
+    touchStructure();
+    return row;
+}
+
+void GridModel::RemoveItem(int row) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("RemoveItem: row %1 out of range").arg(row));
+    if (editRow_ == row) CancelEdit();
+    else if (editRow_ > row) --editRow_;
+    rows_.erase(rows_.begin() + row);
+    if (row < fixedRows_) --fixedRows_;
+    if (row_ > row) --row_;
+    if (rowSel_ > row) --rowSel_;
+    clampCursor();
+    touchStructure();
+}
+
+int GridModel::FindRow(const QString& text, int start, int col, bool caseSensitive, bool fullMatch) const {
+    if (!okCol(col)) return -1;
+    const auto cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int r = start < 0 ? fixedRows_ : start; r < Rows(); ++r) {
+        const QString& t = rows_[r].text[col];
+        if (fullMatch ? t.compare(text, cs) == 0 : t.startsWith(text, cs)) return r;
+    }
+    return -1;
+}
+
+// ---- outline ----
+
+bool GridModel::IsSubtotal(int row) const { ROW_GET(subtotal); }
+void GridModel::SetIsSubtotal(int row, bool on) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].subtotal = on;
+    touchStructure();
+}
+int GridModel::RowOutlineLevel(int row) const { ROW_GET(level); }
+void GridModel::SetRowOutlineLevel(int row, int level) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].level = level;
+    touchStructure();
+}
+bool GridModel::IsCollapsed(int row) const { ROW_GET(collapsed); }
+
+void GridModel::SetIsCollapsed(int row, bool collapsed) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    if (rows_[row].collapsed == collapsed) return;
+    bool cancel = false;
+    emit BeforeCollapse(row, collapsed, cancel);
+    if (cancel || !okRow(row)) return;
+    rows_[row].collapsed = collapsed;
+    // The current row may not stay inside a closed node.
+    if (collapsed && row_ > row && row_ <= LastDescendant(row)) row_ = rowSel_ = row;
+    touchStructure();
+    emit AfterCollapse(row, collapsed);
+}
+
+void GridModel::SetOutlineBar(int style) {
+    outlineBar_ = style;
+    touch();
+}
+void GridModel::SetOutlineCol(int col) {
+    outlineCol_ = col;
+    touch();
+}
+
+int GridModel::LastDescendant(int row) const {
+    if (!okRow(row) || row < fixedRows_ || !rows_[row].subtotal) return row;
+    const int level = rows_[row].level;
+    int r = row + 1;
+    while (r < Rows() && !(rows_[r].subtotal && rows_[r].level <= level)) ++r;
+    return r - 1;
+}
+
+int GridModel::FirstChild(int row) const {
+    return LastDescendant(row) > row ? row + 1 : -1;
+}
+
+int GridModel::NextSibling(int row) const {
+    if (!okRow(row) || row < fixedRows_) return -1;
+    const int parent = ParentRow(row);
+    const int next = LastDescendant(row) + 1;
+    if (next >= Rows()) return -1;
+    if (parent >= 0 && next > LastDescendant(parent)) return -1;
+    if (parent < 0 && rows_[row].subtotal && !(rows_[next].subtotal && rows_[next].level == rows_[row].level))
+        return -1;
+    return next;
+}
+
+int GridModel::ParentRow(int row) const {
+    if (!okRow(row) || row < fixedRows_) return -1;
+    const bool node = rows_[row].subtotal;
+    const int level = rows_[row].level;
+    for (int r = row - 1; r >= fixedRows_; --r) {
+        if (!rows_[r].subtotal) continue;
+        if (!node || rows_[r].level < level) return LastDescendant(r) >= row ? r : -1;
+    }
+    return -1;
+}
+
+int GridModel::ChildCount(int row) const {
+    const int last = LastDescendant(row);
+    int n = 0;
+    for (int r = row + 1; r <= last; r = LastDescendant(r) + 1) ++n;
+    return n;
+}
+
+int GridModel::AddNode(int row, int relation, const QString& text) {
+    if (!okRow(row) || row < fixedRows_) Err::Raise(381, QStringLiteral("AddNode: row %1 is no node").arg(row));
+    const int level = rows_[row].level;
+    int at = row, newLevel = level;
+    switch (relation) {
+    case gnodeFirstChild: at = row + 1; newLevel = level + 1; break;
+    case gnodeLastChild: at = LastDescendant(row) + 1; newLevel = level + 1; break;
+    case gnodeNextSibling: at = LastDescendant(row) + 1; break;
+    case gnodePrevSibling: at = row; break;
+    default: Err::Raise(5, QStringLiteral("AddNode: invalid relation %1").arg(relation));
+    }
+    const int r = AddItem(QString(), at);
+    rows_[r].subtotal = true;
+    rows_[r].level = newLevel;
+    if (!text.isEmpty() && okCol(outlineCol_)) rows_[r].text[outlineCol_] = text;
+    touchStructure();
+    return r;
+}
+
+// ---- merging ----
+
+void GridModel::SetMergeCells(int mode) {
+    mergeCells_ = mode;
+    touch();
+}
+
+void GridModel::MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const {
+    *row1 = *row2 = row;
+    *col1 = *col2 = col;
+    if (!okRow(row) || !okCol(col) || mergeCells_ == gmgNever) return;
+    const bool fixedRow = row < fixedRows_;
+    if (!fixedRow && mergeCells_ == gmgFixedOnly) return;
+    const QString& t = rows_[row].text[col];
+    if (t.isEmpty()) return;
+    auto same = [&](int r, int c) { return rows_[r].text[c] == t; };
+    const int rLo = fixedRow ? 0 : fixedRows_, rHi = fixedRow ? fixedRows_ - 1 : Rows() - 1;
+    // Down the column first: a caption written into every header row becomes one cell.
+    if (cols_[col].merge) {
+        auto leftAgrees = [&](int r, int rOther) {
+            // Restricted merging: a cell joins its neighbour only when the cells to its left do.
+            if (mergeCells_ != gmgRestrictColumns && mergeCells_ != gmgRestrictAll) return true;
+            for (int c = fixedCols_; c < col; ++c)
+                if (!cols_[c].hidden && rows_[r].text[c] != rows_[rOther].text[c]) return false;
+            return true;
+        };
+        while (*row1 > rLo && same(*row1 - 1, col) && leftAgrees(*row1 - 1, *row1)) --*row1;
+        while (*row2 < rHi && same(*row2 + 1, col) && leftAgrees(*row2 + 1, *row2)) ++*row2;
+    }
+    // Then across, over the columns whose cells agree on every row of the span.
+    auto rowsMerge = [&](int c) {
+        for (int r = *row1; r <= *row2; ++r)
+            if (!rows_[r].merge || !same(r, c)) return false;
+        return true;
+    };
+    if (mergeCells_ != gmgRestrictColumns) {
+        auto spanOk = [&](int c) {
+            if (*row1 == *row2) return true;
+            return cols_[c].merge && (*row1 == rLo || !same(*row1 - 1, c)) && (*row2 == rHi || !same(*row2 + 1, c));
+        };
+        while (*col1 > 0 && (cols_[*col1 - 1].hidden ? false : rowsMerge(*col1 - 1) && spanOk(*col1 - 1))) --*col1;
+        while (*col2 < Cols() - 1 && (cols_[*col2 + 1].hidden ? false : rowsMerge(*col2 + 1) && spanOk(*col2 + 1)))
+            ++*col2;
+    }
+}
+
+// ---- current cell and selection ----
+
+bool GridModel::MoveTo(int row, int col) {
+    if (row < -1 || row >= Rows() || col < -1 || col >= Cols()) Err::Raise(381, QStringLiteral("invalid cell"));
+    const int oldRow = row_, oldCol = col_;
+    if (row != oldRow || col != oldCol) {
+        bool cancel = false;
+        emit BeforeRowColChange(oldRow, oldCol, row, col, cancel);
+        if (cancel) return false;
+        if (IsEditing()) CommitEdit();
+    }
+    row_ = rowSel_ = row;
+    col_ = colSel_ = col;
+    touch();
+    if (row != oldRow || col != oldCol) {
+        emit AfterRowColChange(oldRow, oldCol, row, col);
+        emit RowColChange();
+    }
+    emit SelChange();
+    return true;
+}
+
+void GridModel::SetRow(int row) { MoveTo(row, col_); }
+void GridModel::SetCol(int col) { MoveTo(row_, col); }
+
+void GridModel::SetSel(int rowSel, int colSel) {
+    if (rowSel < 0 || rowSel >= Rows() || colSel < 0 || colSel >= Cols()) Err::Raise(381, QStringLiteral("invalid cell"));
+    if (!allowSelection_) return;
+    rowSel_ = rowSel;
+    colSel_ = colSel;
+    touch();
+    emit SelChange();
+}
+
+void GridModel::Select(int row1, int col1, int row2, int col2) {
+    if (MoveTo(row1, col1)) SetSel(row2, col2);
+}
+
+void GridModel::SetSelectionMode(int mode) {
+    selectionMode_ = mode;
+    touch();
+}
+
+QList<int> GridModel::SelectedRowList() const {
+    QList<int> out;
+    if (selectionMode_ == gselListBox) {
+        for (int r = fixedRows_; r < Rows(); ++r)
+            if (rows_[r].selected) out << r;
+        if (!out.isEmpty()) return out;
+    }
+    if (row_ < fixedRows_ || rowSel_ < 0) return out;
+    const int a = std::min(row_, rowSel_), b = std::max(row_, rowSel_);
+    for (int r = std::max(a, fixedRows_); r <= b; ++r) out << r;
+    return out;
+}
+
+int GridModel::SelectedRow(int index) const {
+    const QList<int> l = SelectedRowList();
+    if (index < 0 || index >= l.size()) Err::Raise(381, QStringLiteral("SelectedRow: index %1 out of range").arg(index));
+    return l[index];
+}
+
+bool GridModel::IsSelected(int row) const {
+    if (!okRow(row)) return false;
+    if (selectionMode_ == gselListBox && rows_[row].selected) return true;
+    return SelectedRowList().contains(row);
+}
+
+void GridModel::SetIsSelected(int row, bool on) {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    rows_[row].selected = on;
+    touch();
+    emit SelChange();
+}
+
+bool GridModel::IsCellSelected(int row, int col) const {
+    if (selectionMode_ == gselListBox && okRow(row) && rows_[row].selected) return true;
+    if (row_ < 0 || col_ < 0) return false;
+    const bool inRows = row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_);
+    if (selectionMode_ == gselByRow || selectionMode_ == gselListBox) return inRows;
+    const bool inCols = col >= std::min(col_, colSel_) && col <= std::max(col_, colSel_);
+    if (selectionMode_ == gselByColumn) return inCols;
+    return inRows && inCols;
+}
+
+void GridModel::SelectAll() {
+    if (!allowSelection_ || !allowBigSelection_ || !HasDataRows() || Cols() <= fixedCols_) return;
+    Select(fixedRows_, fixedCols_, Rows() - 1, Cols() - 1);
+}
+
+// ---- scrolling ----
+
+void GridModel::SetTopRow(int row) {
+    topRow_ = std::clamp(row, fixedRows_, std::max(fixedRows_, Rows() - 1));
+    touch();
+}
+
+void GridModel::SetLeftCol(int col) {
+    leftCol_ = std::clamp(col, fixedCols_, std::max(fixedCols_, Cols() - 1));
+    touch();
+}
+
+int GridModel::BottomRow() const {
+    int fixedH = 0;
+    for (int r = 0; r < fixedRows_; ++r) fixedH += RowHeight(r);
+    int room = clientHeight_ > 0 ? clientHeight_ - fixedH : 0;
+    int last = topRow_;
+    for (int r = topRow_; r < Rows(); ++r) {
+        if (!RowIsVisible(r)) continue;
+        last = r;
+        room -= RowHeight(r);
+        if (room <= 0) break;
+    }
+    return std::min(last, Rows() - 1);
+}
+
+int GridModel::RowPos(int row) const {
+    if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    int y = 0;
+    if (row < fixedRows_) {
+        for (int r = 0; r < row; ++r) y += RowHeight(r);
+        return y;
+    }
+    for (int r = 0; r < fixedRows_; ++r) y += RowHeight(r);
+    if (row >= topRow_) {
+        for (int r = topRow_; r < row; ++r)
+            if (RowIsVisible(r)) y += RowHeight(r);
+    } else {
+        for (int r = row; r < topRow_; ++r)
+            if (RowIsVisible(r)) y -= RowHeight(r);
+    }
+    return y;
+}
+
+int GridModel::ColPos(int col) const {
+    if (!okCol(col)) Err::Raise(381, QStringLiteral("column %1 out of range").arg(col));
+    int x = 0;
+    for (int c = 0; c < fixedCols_ && c < col; ++c)
+        if (!cols_[c].hidden) x += cols_[c].width;
+    if (col < fixedCols_) return x;
+    if (col >= leftCol_) {
+        for (int c = leftCol_; c < col; ++c)
+            if (!cols_[c].hidden) x += cols_[c].width;
+    } else {
+        for (int c = col; c < leftCol_; ++c)
+            if (!cols_[c].hidden) x -= cols_[c].width;
+    }
+    return x;
+}
+
+void GridModel::ShowCell(int row, int col) {
+    if (okRow(row) && row >= fixedRows_) {
+        if (row < topRow_) topRow_ = row;
+        else if (clientHeight_ > 0 && row > BottomRow()) {
+            int fixedH = 0;
+            for (int r = 0; r < fixedRows_; ++r) fixedH += RowHeight(r);
+            int room = clientHeight_ - fixedH - RowHeight(row);
+            int top = row;
+            for (int r = row - 1; r >= fixedRows_; --r) {
+                if (!RowIsVisible(r)) continue;
+                if (room - RowHeight(r) < 0) break;
+                room -= RowHeight(r);
+                top = r;
+            }
+            topRow_ = top;
+        }
+    }
+    if (okCol(col) && col >= fixedCols_ && col < leftCol_) leftCol_ = col;
+    touch();
+}
+
+// ---- editing ----
+
+bool GridModel::EditCell() {
+    if (editable_ == gedNone || row_ < fixedRows_ || col_ < fixedCols_ || !okRow(row_) || !okCol(col_)) return false;
+    if (cols_[col_].readOnly) return false;
+    if (IsEditing()) return true;
+    bool cancel = false;
+    const int r = row_, c = col_;
+    emit BeforeEdit(r, c, cancel);
+    if (cancel || !okRow(r) || !okCol(c)) return false;
+    editRow_ = r;
+    editCol_ = c;
+    editText_ = rows_[r].text[c];
+    emit StartEdit(r, c);
+    return true;
+}
+
+bool GridModel::CommitEdit(const QString& text) {
+    if (!IsEditing()) return false;
+    const int r = editRow_, c = editCol_;
+    editText_ = text;
+    bool cancel = false;
+    emit ValidateEdit(r, c, cancel);
+    if (cancel) return false;
+    editRow_ = editCol_ = -1;
+    if (okRow(r) && okCol(c)) {
+        rows_[r].text[c] = editText_;
+        touch();
+    }
+    emit AfterEdit(r, c);
+    return true;
+}
+
+void GridModel::CancelEdit() {
+    if (!IsEditing()) return;
+    const int r = editRow_, c = editCol_;
+    editRow_ = editCol_ = -1;
+    emit EditCancelled(r, c);
+}
+
+void GridModel::ClickCellButton(int row, int col) { emit CellButtonClick(row, col); }
+
+// ---- sort ----
+
+void GridModel::Sort(int col, int order) {
+    if (!okCol(col) || !HasDataRows()) return;
+    emit BeforeSort(col, order);
+    if (order != gsortAscending && order != gsortDescending) return;
+    const int t = cols_[col].dataType;
+    bool numeric = t == gdtLong || t == gdtNumber || t == gdtCurrency;
+    if (t == gdtAuto) {
+        numeric = true;
+        double v = 0;
+        for (int r = fixedRows_; r < Rows() && numeric; ++r)
+            if (!rows_[r].text[col].isEmpty() && !parseNumber(rows_[r].text[col], &v)) numeric = false;
+    }
+    const bool desc = order == gsortDescending;
+    std::stable_sort(rows_.begin() + fixedRows_, rows_.end(), [&](const RowRec& a, const RowRec& b) {
+        const int k = compareCells(a.text[col], b.text[col], numeric);
+        return desc ? k > 0 : k < 0;
+    });
+    touchStructure();
+    emit AfterSort(col, order);
+}
+
+// ---- painting ----
+
+void GridModel::SetRedraw(bool on) {
+    redraw_ = on;
+    if (on) {
+        notified_ = false;
+        touchStructure();
+    }
+}

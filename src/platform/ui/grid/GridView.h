@@ -1,0 +1,80 @@
+#pragma once
+// The grid on screen: draws a GridModel and turns mouse and keys into the model's operations. It
+// never reads anything but the model, so scrolling a large list touches no database.
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPointer>
+
+#include <vector>
+
+#include "platform/ui/grid/GridModel.h"
+
+class QPainter;
+
+// Twips and pixels at 96 dpi.
+inline int TwipsToPixels(int twips) { return (twips + 7) / 15; }
+inline int PixelsToTwips(int px) { return px * 15; }
+
+class GridView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    GridModel* grid() const { return model_; }
+
+    // A colour value of the model (system colours resolved) as a QColor.
+    QColor ToQColor(quint32 value) const;
+
+    // Where a point of the viewport lies: row and column, -1 outside.
+    void HitTest(const QPoint& pos, int* row, int* col) const;
+    QRect CellRect(int row, int col) const; // viewport coordinates, merged range ignored
+    // The editor widget while a cell is being edited.
+    QWidget* Editor() const { return editor_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QSize sizeHint() const override;
+
+private slots:
+    void onChanged();
+    void onStartEdit(int row, int col);
+    void onEditEnded();
+    void refresh();
+
+private:
+    void rebuildRowMap();
+    void updateScrollBars();
+    void syncTopFromScroll();
+    int fixedHeightPx() const;
+    int fixedWidthPx() const;
+    int rowTopPx(int row) const;
+    int colLeftPx(int col) const;
+    QRect rangeRect(int r1, int c1, int r2, int c2) const;
+    void paintCell(QPainter& p, int r1, int c1, int r2, int c2, const QRect& rect);
+    void moveCursor(int row, int col, bool extend);
+    int nextVisibleRow(int row, int step) const;
+    int nextVisibleCol(int col, int step) const;
+    void closeEditor();
+    bool isBooleanCell(int row, int col) const;
+    void toggleBoolean(int row, int col);
+    int resizeColAt(const QPoint& pos) const;
+
+    GridModel* model_;
+    std::vector<int> rowMap_; // visible data rows in order
+    quint64 mapStamp_ = ~0ull;
+    bool refreshQueued_ = false;
+    QPointer<QWidget> editor_;
+    int resizeCol_ = -1, resizeStartX_ = 0, resizeStartW_ = 0;
+    int dragCol_ = -1, dragStartX_ = 0;
+    bool dragging_ = false;
+};

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/grid/GridModel.h"
+#include "util/Err.h"
+
+namespace {
+
+// A grid with one header row, a row-number column and three keyed columns.
+void MakeGrid(GridModel& g, int dataRows) {
+    g.SetCols(4);
+    g.SetRows(1 + dataRows);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    const char* keys[] = {"", "Code", "Name", "Qty"};
+    for (int c = 1; c < 4; ++c) g.SetColKey(c, QString::fromLatin1(keys[c]));
+    for (int r = 1; r <= dataRows; ++r) g.SetTextMatrix(r, 1, QStringLiteral("C%1").arg(r));
+}
+
+QStringList Column(const GridModel& g, int col) {
+    QStringList out;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) out << g.TextMatrix(r, col);
+    return out;
+}
+
+} // namespace
+
+TEST(GridModel, KeysAreFoundWithoutCaseAndBadCellsRaise381) {
+    GridModel g;
+    MakeGrid(g, 2);
+    EXPECT_EQ(g.ColIndex(QStringLiteral("CODE")), 1);
+    EXPECT_EQ(g.ColIndex(QStringLiteral("qty")), 3);
+    EXPECT_EQ(g.ColIndex(QStringLiteral("Price")), -1);
+    EXPECT_EQ(g.ColIndex(QString()), -1);
+    try {
+        g.TextMatrix(3, 1);
+        FAIL() << "no error";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number, 381);
+    }
+    EXPECT_THROW(g.SetTextMatrix(1, 4, QStringLiteral("x")), VbError);
+}
+
+TEST(GridModel, RowsInsertAndRemoveKeepTheCurrentRowOnItsRecord) {
+    GridModel g;
+    MakeGrid(g, 3);
+    g.SetRow(2);
+    EXPECT_EQ(g.AddItem(QStringLiteral("\tnew\tN"), 1), 1);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.TextMatrix(g.Row(), 1), QStringLiteral("C2"));
+    EXPECT_EQ(Column(g, 1), (QStringList{"new", "C1", "C2", "C3"}));
+    g.RemoveItem(1);
+    EXPECT_EQ(g.TextMatrix(g.Row(), 1), QStringLiteral("C2"));
+    // Cutting the grid back below the current row moves it to the last row left; none when no data rows.
+    g.SetRows(2);
+    EXPECT_EQ(g.Row(), 1);
+    g.SetRows(1);
+    EXPECT_EQ(g.Row(), -1);
+    g.SetRows(3);
+    EXPECT_EQ(g.Row(), 1);
+}
+
+TEST(GridModel, ComboListsAndFormatsShapeTheShownText) {
+    const GridComboList l = GridComboList::Parse(QStringLiteral("|#0;一般|#7;费用"));
+    EXPECT_TRUE(l.editable);
+    EXPECT_TRUE(l.translated);
+    ASSERT_EQ(l.items.size(), 2);
+    EXPECT_EQ(l.TextOf(QStringLiteral("7")), QStringLiteral("费用"));
+    EXPECT_EQ(l.ValueOf(QStringLiteral("一般")), QStringLiteral("0"));
+    EXPECT_EQ(l.ValueOf(QStringLiteral("typed")), QStringLiteral("typed"));
+    EXPECT_TRUE(GridComboList::Parse(QStringLiteral("...")).button);
+
+    struct Case {
+        int type;
+        const char* format;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {gdtNumber, "#,##0.00", "1234567.5", "1,234,567.50"},
+        {gdtNumber, "0.00", "3", "3.00"},
+        {gdtNumber, "0.##", "3.10", "3.1"},
+        {gdtNumber, "0%", "0.25", "25%"},
+        {gdtNumber, "", "3.10", "3.10"},
+        {gdtNumber, "0.00", "abc", "abc"},
+        {gdtDate, "yyyy-mm-dd", "2024-03-05 10:20:30", "2024-03-05"},
+        {gdtDate, "yyyy-mm-dd hh:nn", "2024-03-05 10:20:30", "2024-03-05 10:20"},
+        {gdtDate, "Short Date", "2024-03-05", "2024-03-05"},
+    };
+    GridModel g;
+    MakeGrid(g, 1);
+    for (const Case& c : cases) {
+        g.SetColDataType(3, c.type);
+        g.SetColFormat(3, QString::fromLatin1(c.format));
+        g.SetTextMatrix(1, 3, QString::fromUtf8(c.stored));
+        EXPECT_EQ(g.DisplayText(1, 3), QString::fromUtf8(c.shown)) << c.format << " " << c.stored;
+    }
+    g.SetColComboList(2, QStringLiteral("#1;甲|#2;乙"));
+    g.SetTextMatrix(1, 2, QStringLiteral("2"));
+    EXPECT_EQ(g.DisplayText(1, 2), QStringLiteral("乙"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("2"));
+    g.SetTextMatrix(0, 2, QStringLiteral("1")); // header cells are never translated
+    EXPECT_EQ(g.DisplayText(0, 2), QStringLiteral("1"));
+}
+
+TEST(GridModel, OutlineNodesCollapseTheirDescendants) {
+    GridModel g;
+    MakeGrid(g, 0);
+    // A, with children A1 (which has A1a) and A2; then B.
+    const int a = g.AddItem(QStringLiteral("\tA"));
+    g.SetIsSubtotal(a, true);
+    const int b = g.AddItem(QStringLiteral("\tB"));
+    g.SetIsSubtotal(b, true);
+    const int a1 = g.AddNode(a, gnodeLastChild);
+    g.SetTextMatrix(a1, 1, QStringLiteral("A1"));
+    const int a2 = g.AddNode(a, gnodeLastChild);
+    g.SetTextMatrix(a2, 1, QStringLiteral("A2"));
+    const int a1a = g.AddNode(g.FindRow(QStringLiteral("A1"), -1, 1), gnodeFirstChild);
+    g.SetTextMatrix(a1a, 1, QStringLiteral("A1a"));
+    EXPECT_EQ(Column(g, 1), (QStringList{"A", "A1", "A1a", "A2", "B"}));
+    const int rA = 1, rA1 = 2, rA1a = 3, rA2 = 4, rB = 5;
+    EXPECT_EQ(g.RowOutlineLevel(rA1a), 2);
+    EXPECT_EQ(g.ChildCount(rA), 2);
+    EXPECT_EQ(g.FirstChild(rA), rA1);
+    EXPECT_EQ(g.NextSibling(rA1), rA2);
+    EXPECT_EQ(g.NextSibling(rA2), -1);
+    EXPECT_EQ(g.NextSibling(rA), rB);
+    EXPECT_EQ(g.ParentRow(rA1a), rA1);
+    EXPECT_EQ(g.ParentRow(rA), -1);
+    EXPECT_EQ(g.LastDescendant(rA), rA2);
+    EXPECT_EQ(g.FirstChild(rB), -1);
+
+    g.SetIsCollapsed(rA1, true);
+    EXPECT_FALSE(g.RowIsVisible(rA1a));
+    EXPECT_TRUE(g.RowIsVisible(rA2));
+    g.SetIsCollapsed(rA, true);
+    g.SetIsCollapsed(rA1, false);
+    EXPECT_FALSE(g.RowIsVisible(rA1a)); // still inside the closed A
+    EXPECT_TRUE(g.RowIsVisible(rB));
+
+    bool cancelled = false;
+    QObject::connect(&g, &GridModel::BeforeCollapse, [&](int, bool, bool& cancel) { cancel = cancelled = true; });
+    g.SetIsCollapsed(rA, false);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(g.IsCollapsed(rA));
+}
+
+TEST(GridModel, HeaderCaptionsMergeDownAndAcross) {
+    GridModel g;
+    MakeGrid(g, 2);
+    g.AddItem(QString(), 1); // a second header row
+    g.SetFixedRows(2);
+    g.SetMergeCells(gmgFixedOnly);
+    for (int c = 1; c < 4; ++c) g.SetMergeCol(c, true);
+    g.SetMergeRow(0, true);
+    g.SetMergeRow(1, true);
+    g.SetCellText(0, 1, 1, 1, QStringLiteral("编码"));
+    g.SetTextMatrix(0, 2, QStringLiteral("数量"));
+    g.SetTextMatrix(0, 3, QStringLiteral("数量"));
+    g.SetTextMatrix(1, 2, QStringLiteral("入"));
+    g.SetTextMatrix(1, 3, QStringLiteral("出"));
+    g.SetTextMatrix(2, 2, QStringLiteral("x"));
+    g.SetTextMatrix(3, 2, QStringLiteral("x"));
+    int r1, c1, r2, c2;
+    g.MergedRange(1, 1, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(std::tuple(r1, c1, r2, c2), std::tuple(0, 1, 1, 1));
+    g.MergedRange(0, 3, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(std::tuple(r1, c1, r2, c2), std::tuple(0, 2, 0, 3));
+    g.MergedRange(1, 3, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(std::tuple(r1, c1, r2, c2), std::tuple(1, 3, 1, 3));
+    // Header-only merging leaves equal data cells apart; column-restricted merging joins them.
+    g.MergedRange(2, 2, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(std::tuple(r1, r2), std::tuple(2, 2));
+    g.SetMergeCells(gmgRestrictColumns);
+    g.MergedRange(2, 2, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(std::tuple(r1, r2), std::tuple(2, 2)); // column 1 differs (C1, C2), so column 2 may not join
+    g.SetTextMatrix(3, 1, g.TextMatrix(2, 1));
+    g.MergedRange(2, 2, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(std::tuple(r1, r2), std::tuple(2, 3));
+}
+
+TEST(GridModel, EditEventsCanCancelAtEachStep) {
+    GridModel g;
+    MakeGrid(g, 2);
+    g.SetEditable(gedKbdMouse);
+    g.MoveTo(1, 2);
+    QStringList log;
+    bool refuseStart = true, refuseValue = true;
+    QObject::connect(&g, &GridModel::BeforeEdit, [&](int r, int c, bool& cancel) {
+        log << QStringLiteral("before %1,%2").arg(r).arg(c);
+        cancel = refuseStart;
+    });
+    QObject::connect(&g, &GridModel::ValidateEdit, [&](int, int, bool& cancel) {
+        log << QStringLiteral("validate %1").arg(g.EditText());
+        cancel = refuseValue;
+    });
+    QObject::connect(&g, &GridModel::AfterEdit, [&](int r, int c) {
+        log << QStringLiteral("after %1").arg(g.TextMatrix(r, c));
+    });
+    EXPECT_FALSE(g.EditCell());
+    EXPECT_FALSE(g.IsEditing());
+    refuseStart = false;
+    ASSERT_TRUE(g.EditCell());
+    EXPECT_FALSE(g.CommitEdit(QStringLiteral("bad")));
+    EXPECT_TRUE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(1, 2), QString());
+    refuseValue = false;
+    EXPECT_TRUE(g.CommitEdit(QStringLiteral("good")));
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(log, (QStringList{"before 1,2", "before 1,2", "validate bad", "validate good", "after good"}));
+
+    // A read-only column, a header row or a grid that does not edit never open the editor.
+    g.SetColReadOnly(2, true);
+    EXPECT_FALSE(g.EditCell());
+    g.SetColReadOnly(2, false);
+    g.SetEditable(gedNone);
+    EXPECT_FALSE(g.EditCell());
+}
+
+TEST(GridModel, RowColChangeCanBeRefusedAndSelectionsListTheirRows) {
+    GridModel g;
+    MakeGrid(g, 5);
+    g.MoveTo(1, 1);
+    bool refuse = true;
+    QObject::connect(&g, &GridModel::BeforeRowColChange, [&](int, int, int, int, bool& cancel) { cancel = refuse; });
+    EXPECT_FALSE(g.MoveTo(3, 1));
+    EXPECT_EQ(g.Row(), 1);
+    refuse = false;
+    g.Select(4, 1, 2, 3);
+    EXPECT_EQ(g.SelectedRowList(), (QList<int>{2, 3, 4}));
+    EXPECT_TRUE(g.IsCellSelected(3, 2));
+    g.SetSelectionMode(gselListBox);
+    g.SetIsSelected(5, true);
+    g.SetIsSelected(1, true);
+    EXPECT_EQ(g.SelectedRowList(), (QList<int>{1, 5}));
+    EXPECT_EQ(g.SelectedRow(1), 5);
+    // A current row on the header selects nothing.
+    g.SetSelectionMode(gselByRow);
+    g.MoveTo(0, 1);
+    EXPECT_EQ(g.SelectedRows(), 0);
+    g.SelectAll();
+    EXPECT_EQ(g.SelectedRows(), 5);
+}
+
+TEST(GridModel, MovingAColumnCarriesItsCellsSettingsAndColours) {
+    GridModel g;
+    MakeGrid(g, 2);
+    g.SetColWidth(3, 777);
+    g.SetTextMatrix(2, 3, QStringLiteral("7"));
+    g.SetCellBackColor(2, 3, 2, 3, 0xFF);
+    g.MoveTo(2, 3);
+    int moved = -1, to = -1;
+    QObject::connect(&g, &GridModel::AfterMoveColumn, [&](int c, int p) { moved = c, to = p; });
+    g.MoveColumn(3, 1);
+    EXPECT_EQ(std::pair(moved, to), std::pair(3, 1));
+    EXPECT_EQ(g.ColIndex(QStringLiteral("Qty")), 1);
+    EXPECT_EQ(g.ColIndex(QStringLiteral("Code")), 2);
+    EXPECT_EQ(g.ColWidth(1), 777);
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("7"));
+    EXPECT_EQ(g.CellBackColor(2, 1), 0xFFu);
+    EXPECT_EQ(g.CellBackColor(2, 3), 0u);
+    EXPECT_EQ(g.Col(), 1);
+}
+
+TEST(GridModel, RowColoursYieldToCellColours) {
+    GridModel g;
+    MakeGrid(g, 2);
+    g.SetCellBackColor(1, 1, 1, 3, sysColorInfoBk);
+    g.SetCellBackColor(1, 2, 1, 2, 0x00FF00);
+    EXPECT_EQ(g.CellBackColor(1, 1), sysColorInfoBk);
+    EXPECT_EQ(g.CellBackColor(1, 2), 0x00FF00u);
+    EXPECT_EQ(g.CellBackColor(2, 1), 0u);
+    g.ClearCellColors(1, 1, 1, 3);
+    EXPECT_EQ(g.CellBackColor(1, 2), 0u);
+}
+
+TEST(GridModel, SortOrdersDataRowsByNumberOrText) {
+    GridModel g;
+    MakeGrid(g, 4);
+    g.SetTextMatrix(0, 3, QStringLiteral("header"));
+    const QStringList qty{"10", "9", "", "100"};
+    for (int i = 0; i < 4; ++i) g.SetTextMatrix(1 + i, 3, qty[i]);
+    g.Sort(3, gsortAscending);
+    EXPECT_EQ(Column(g, 3), (QStringList{"9", "10", "100", ""}));
+    EXPECT_EQ(g.TextMatrix(0, 3), QStringLiteral("header"));
+    g.SetColDataType(3, gdtText);
+    g.Sort(3, gsortDescending);
+    EXPECT_EQ(Column(g, 3), (QStringList{"9", "100", "10", ""}));
+}
+
+TEST(GridModel, ChangeNoticesWaitForRedrawAndAcknowledgement) {
+    GridModel g;
+    int notices = 0;
+    QObject::connect(&g, &GridModel::Changed, [&] { ++notices; });
+    g.SetRedraw(false);
+    MakeGrid(g, 100);
+    EXPECT_EQ(notices, 0);
+    g.SetRedraw(true);
+    EXPECT_EQ(notices, 1);
+    g.SetTextMatrix(1, 1, QStringLiteral("x"));
+    EXPECT_EQ(notices, 1);
+    g.AckChanged();
+    g.SetTextMatrix(1, 1, QStringLiteral("y"));
+    EXPECT_EQ(notices, 2);
+}

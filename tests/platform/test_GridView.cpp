@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QKeyEvent>
+
+#include "platform/ui/grid/GridView.h"
+
+namespace {
+
+void Fill(GridModel& g, int dataRows) {
+    g.SetRedraw(false);
+    g.SetCols(3);
+    g.SetRows(1 + dataRows);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Name"));
+    for (int r = 1; r <= dataRows; ++r) g.SetTextMatrix(r, 1, QString::number(r));
+    g.SetRedraw(true);
+}
+
+void Key(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(GridView, ScrollsALargeGridAndHitsTheRowsDrawn) {
+    GridView v;
+    v.resize(400, 300);
+    Fill(*v.grid(), 100000);
+    v.show();
+    QApplication::processEvents();
+    QScrollBar* vs = v.verticalScrollBar();
+    EXPECT_GT(vs->maximum(), 99000);
+    vs->setValue(vs->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(v.grid()->TopRow(), 99000);
+    int r, c;
+    // The first data line under the header row shows the top row.
+    v.HitTest(QPoint(TwipsToPixels(v.grid()->ColWidth(0)) + 5, TwipsToPixels(v.grid()->RowHeight(0)) + 2), &r, &c);
+    EXPECT_EQ(r, v.grid()->TopRow());
+    EXPECT_EQ(c, 1);
+    v.grab(); // paints without faults at the end of the list
+}
+
+TEST(GridView, CollapsedNodesLeaveTheScrollRangeAndTypingEditsThroughTheModel) {
+    GridView v;
+    v.resize(400, 300);
+    GridModel& g = *v.grid();
+    Fill(g, 50);
+    for (int r = 1; r <= 50; ++r) g.SetIsSubtotal(r, r == 1);
+    g.SetRowOutlineLevel(1, 0);
+    for (int r = 2; r <= 50; ++r) g.SetRowOutlineLevel(r, 1);
+    v.show();
+    QApplication::processEvents();
+    const int before = v.verticalScrollBar()->maximum();
+    g.SetIsCollapsed(1, true);
+    QApplication::processEvents();
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(v.verticalScrollBar()->maximum(), 0);
+
+    g.SetIsCollapsed(1, false);
+    g.SetEditable(gedKbdMouse);
+    g.MoveTo(3, 2);
+    QApplication::processEvents();
+    v.setFocus();
+    Key(&v, Qt::Key_X, QStringLiteral("x"));
+    auto* editor = qobject_cast<QLineEdit*>(v.Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("新"));
+    Key(editor, Qt::Key_Return);
+    EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("新"));
+    EXPECT_FALSE(g.IsEditing());
+}
