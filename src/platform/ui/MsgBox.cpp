@@ -51,10 +51,14 @@ void record(const QString& kind, const QString& icon, const QString& title, cons
     if (path.isEmpty()) return;
     QFile f(QString::fromLocal8Bit(path));
     if (!f.open(QIODevice::Append | QIODevice::WriteOnly)) return;
-    QString t = text;
-    t.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    QString k = icon.isEmpty() ? kind : icon;
-    f.write((k + QLatin1Char('\t') + title + QLatin1Char('\t') + t + QLatin1Char('\n')).toUtf8());
+    // One line per box: tabs separate the fields, so tabs and line breaks inside them are escaped.
+    auto field = [](QString v) {
+        return v.replace(QLatin1Char('\r'), QString())
+            .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+            .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    };
+    const QString k = icon.isEmpty() ? kind : icon;
+    f.write((k + QLatin1Char('\t') + field(title) + QLatin1Char('\t') + field(text) + QLatin1Char('\n')).toUtf8());
 }
 
 bool silent() {

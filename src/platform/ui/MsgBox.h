@@ -4,7 +4,8 @@
 // Every box of the program goes through here. Tests script the answers in process (MsgBoxSeam::Script);
 // whole-program runs use LANXU_MSGBOX_ANSWERS (a comma list of answers taken in turn: OK, Cancel, Yes,
 // No, Abort, Retry, Ignore or a text) and LANXU_MSGBOX_LOG (a file that gets one line per box shown:
-// icon, title and text, tab-separated, line breaks as \n). Once answers are scripted, or the seam is
+// icon (or the kind of box when it has none: msgbox, input, open, save, folder, color), title and
+// text, tab-separated, line breaks as \n and tabs as \t). Once answers are scripted, or the seam is
 // non-interactive, no window is shown: a box without an answer left takes its default button.
 #include <QColor>
 #include <QString>

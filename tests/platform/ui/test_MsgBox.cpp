@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include "platform/os/App.h"
+#include "platform/ui/MsgBox.h"
+#include "support/TestEnv.h"
+
+namespace {
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+} // namespace
+
+TEST(MsgBoxSeam, ScriptedAnswersThenDefaultButtons) {
+    MsgBoxSeam::Script({"No", "Retry", "nonsense"});
+    EXPECT_EQ(MsgBox("a", vbYesNo), vbNo);
+    EXPECT_EQ(MsgBox("b", vbAbortRetryIgnore), vbRetry);
+    EXPECT_EQ(MsgBox("c", vbOKCancel | vbDefaultButton2), vbCancel);  // an answer it lacks: its default
+    // Answers used up: every box takes its default button.
+    EXPECT_EQ(MsgBox("d", vbYesNo | vbQuestion), vbYes);
+    EXPECT_EQ(MsgBox("e", vbYesNoCancel | vbDefaultButton3), vbCancel);
+    EXPECT_EQ(MsgBox("f", vbYesNo | vbDefaultButton3), vbNo);  // past the last button: the last
+    EXPECT_EQ(MsgBox("g"), vbOK);
+}
+
+TEST(MsgBoxSeam, InputAndFileBoxes) {
+    MsgBoxSeam::Script({"typed", "Cancel", "OK", "/tmp/a.xlsx", "Cancel", "/x|/y"});
+    bool ok = false;
+    EXPECT_EQ(InputBox("name", QString(), "dft", &ok), "typed");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(InputBox("name", QString(), "dft", &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(InputBox("name", QString(), "dft", &ok), "dft");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(GetOpenFileName("open", "/tmp"), "/tmp/a.xlsx");
+    EXPECT_EQ(GetSaveFileName("save", "/tmp"), "");
+    EXPECT_EQ(GetOpenFileNames("open", "/tmp"), QStringList({"/x", "/y"}));
+    EXPECT_EQ(GetExistingDirectory("folder", "/tmp"), "");  // no answer left
+}
+
+TEST(MsgBoxSeam, LogInProcessAndToFile) {
+    TempHome home;
+    ScopedEnv logFile("LANXU_MSGBOX_LOG", home.File("boxes.log"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({});
+    MsgBox("第一行\r\n第二行\tx", vbExclamation, "提示");
+    MsgBox("plain");
+    InputBox("code?", "输入");
+    const QList<MsgBoxSeam::Shown> log = MsgBoxSeam::Log();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].kind, "msgbox");
+    EXPECT_EQ(log[0].icon, "Exclamation");
+    EXPECT_EQ(log[0].title, "提示");
+    EXPECT_EQ(log[1].title, App::Title());  // an empty title is the application's
+    EXPECT_EQ(log[2].kind, "input");
+    EXPECT_EQ(readAll(home.File("boxes.log")),
+              "Exclamation\t提示\t第一行\\n第二行\\tx\n"
+              "msgbox\t" + App::Title() + "\tplain\n"
+              "input\t输入\tcode?\n");
+}
+
+TEST(MsgBoxSeam, AnswersFromTheEnvironmentInAWholeProgram) {
+    TempHome home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANXU_MSGBOX_ANSWERS", "No,Cancel, yes");
+    env.insert("LANXU_MSGBOX_LOG", home.File("boxes.log"));
+    p.setProcessEnvironment(env);
+    p.start(BinDir() + "/probe", {"msgbox", QString::number(vbYesNoCancel | vbQuestion), "删除?", "a", "b", "c"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "7\n2\n6\n6\n");
+    EXPECT_EQ(readAll(home.File("boxes.log")).count("Question\t"), 4);
+}
