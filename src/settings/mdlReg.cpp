@@ -1,13 +1,12 @@
 #include "settings/mdlReg.h"
 
 #include <QComboBox>
-#include <QDate>
-#include <QDateTime>
 #include <QWidget>
 
 #include <memory>
 
 #include "settings/clsIniFile.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -152,14 +151,7 @@ void SaveRegSetting(const QString& name, const QVariant& value) {
     RegWriteValue(HKEY_CURRENT_USER, st().mRegSetKey, name, value, false);
 }
 
-QString RegValueText(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default: return value.toString();
-    }
-}
+QString RegValueText(const QVariant& value) { return CStr(value); }
 
 void SaveComboHistory(const QWidget* window, const QComboBox* combo) {
     QString text;

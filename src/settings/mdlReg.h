@@ -41,7 +41,7 @@ qint32 RegQueryDword(const QString& keyPath, const QString& valueName, qint32 df
 QVariant GetRegSetting(const QString& name, const QVariant& dft);
 void SaveRegSetting(const QString& name, const QVariant& value);
 
-// A value's text form as the settings store writes it (true -> "True", a date -> "yyyy-MM-dd HH:mm:ss").
+// A value's text form as the settings store writes it: CStr (true -> "True", null -> "").
 QString RegValueText(const QVariant& value);
 
 // Combo-box histories, always in the registry under the window's positions key, one value per combo box

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <map>
 
+#include "app/mdlMain.h"
 #include "platform/os/App.h"
+#include "settings/clsIniFile.h"
+#include "settings/mdlReg.h"
 #include "platform/ui/MsgBox.h"
 #include "util/Clock.h"
 #include "util/mdlFile.h"
@@ -85,6 +88,46 @@ int cmdNow(Ctx&) {
 
 // ---- settings ----
 
+// The store as start-up points it: the program's registry key, then Config.ini in the program folder.
+void openSettingsStore() {
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
+}
+
+// settings get NAME DEFAULT | settings set NAME VALUE
+int cmdSettings(Ctx& ctx) {
+    const QStringList& a = ctx.args;
+    if (a.size() != 3 || (a[0] != QLatin1String("get") && a[0] != QLatin1String("set")))
+        return usage(QStringLiteral("settings get NAME DEFAULT | settings set NAME VALUE"));
+    openSettingsStore();
+    if (a[0] == QLatin1String("get")) println(RegValueText(GetRegSetting(a[1], a[2])));
+    else SaveRegSetting(a[1], a[2]);
+    return 0;
+}
+
+int cmdLoadSysSetting(Ctx&) {
+    openSettingsStore();
+    LoadSysSetting();
+    for (const auto& [name, value] : SysSettingValues()) println(name + QLatin1Char('=') + value);
+    return 0;
+}
+
+// ini FILE SECTION KEY [VALUE]: reads the entry, or writes it when VALUE is given.
+int cmdIni(Ctx& ctx) {
+    const QStringList& a = ctx.args;
+    if (a.size() != 3 && a.size() != 4) return usage(QStringLiteral("ini FILE SECTION KEY [VALUE]"));
+    clsIniFile ini;
+    ini.SpecifyIni(a[0]);
+    if (a.size() == 3) {
+        println(ini.ReadString(a[1], a[2]));
+        return 0;
+    }
+    if (ini.WriteString(a[1], a[2], a[3])) return 0;
+    QTextStream(stderr) << ini.ErrorMsg << '\n';
+    return 1;
+}
+
 // ---- end settings ----
 
 
@@ -145,6 +188,9 @@ const std::map<QString, Handler>& commands() {
 
 
         // settings
+        {QStringLiteral("settings"), cmdSettings},
+        {QStringLiteral("loadsyssetting"), cmdLoadSysSetting},
+        {QStringLiteral("ini"), cmdIni},
 
 
         // start-up

@@ -1,0 +1,166 @@
+#include "app/mdlMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+#include "app/Globals.h"
+#include "platform/os/App.h"
+#include "settings/clsPrint.h"
+#include "settings/mdlReg.h"
+#include "util/mdlFile.h"
+#include "util/vb.h"
+
+// ---- user settings ----
+
+namespace {
+
+struct Failure {
+    long number;
+    QString description;
+};
+
+// Loading goes on past any failure; the last one is logged once at the end.
+class SettingLoad {
+public:
+    // Kind whole: a stored text that is no number leaves the working value as it was.
+    void Whole(long& target, const QString& name, const QVariant& dft) {
+        try {
+            target = CLng(GetRegSetting(name, dft));
+        } catch (const VbError& e) {
+            failed_ = Failure{e.Number, e.Description};
+            Err::Clear();
+        }
+    }
+    // Kind number: the number at the start of the text; 0 when there is none.
+    void Number(long& target, const QString& name, const QVariant& dft) {
+        const double v = Round(Val(GetRegSetting(name, dft)));
+        target = v < -2147483648.0 ? INT32_MIN : v > 2147483647.0 ? INT32_MAX : long(v);
+    }
+    QString Text(const QString& name, const QVariant& dft) { return CStr(GetRegSetting(name, dft)); }
+
+    // One folder level, when it is missing; a folder that cannot be made is passed over.
+    void Folder(const QString& path) {
+        const QFileInfo info(path);
+        if (info.isDir()) return;
+        if (!info.absoluteDir().exists())
+            failed_ = Failure{76, QStringLiteral("路径未找到")};
+        else if (!QDir().mkdir(path))
+            failed_ = Failure{70, QStringLiteral("没有权限")};
+    }
+
+    void LogFailure() {
+        if (!failed_) return;
+        Err::Set(failed_->number, failed_->description);
+        WriteErrLog(QStringLiteral("mdlMain."), QStringLiteral("LoadSysSetting"), QString(), failed_->description);
+    }
+
+private:
+    std::optional<Failure> failed_;
+};
+
+QString under(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
+} // namespace
+
+void LoadSysSetting() {
+    SettingLoad load;
+    const QString soft = QString::number(SoftID);
+    load.Whole(RemindMinutes, QStringLiteral("RemindMinutes") + soft, 10);
+    load.Whole(ShowRemindOn, QStringLiteral("ShowRemind") + soft, 0);
+    load.Whole(ShowRemindMinutesFlag, QStringLiteral("ShowRemindMinutesFlag") + soft, 0);
+    load.Whole(ShowSysIcon, QStringLiteral("ShowSysIcon"), 1);
+    load.Whole(KeyDownAppend, QStringLiteral("KeyDownAppend"), 0);
+    load.Whole(KeyEnter, QStringLiteral("KeyEnter"), 0);
+    // 2 ("no skin") was the default only on 64-bit Windows.
+    load.Whole(SkinType, QStringLiteral("SkinType"), 0);
+    load.Whole(SkinFile, QStringLiteral("SkinFile"), 0);
+    SkinColor = load.Text(QStringLiteral("SkinColor"), QStringLiteral("Blue"));
+    SkinFontSize = load.Text(QStringLiteral("SkinFontSize"), QStringLiteral("NormalSize"));
+    SysFontSize = load.Text(QStringLiteral("SysFontSize"), QStringLiteral("NormalSize"));
+    load.Whole(SkinSaveToolBar, QStringLiteral("SkinSaveToolBar"), QStringLiteral("0"));
+    load.Whole(VisualTheme, QStringLiteral("VisualTheme"), 2);
+    load.Whole(ShowIconSize, QStringLiteral("ShowIconSize"), 1);
+
+    // The work folders live under the user's home folder.
+    const QString corpDefault = under(QDir::homePath(), SoftDirName);
+    const QString corp = load.Text(QStringLiteral("DftPathCorp"), corpDefault);
+    if (!QFileInfo(corp).isDir()) {
+        load.Folder(corp);
+        // The folder went away while the program ran: keep the work folder the user had.
+        if (!DftPathWork.isEmpty() && QFileInfo(DftPathWork).isDir())
+            SaveRegSetting(QStringLiteral("DftPathWork"), DftPathWork);
+    }
+    load.Folder(corpDefault);
+    DftPathWork = load.Text(QStringLiteral("DftPathWork"), under(corpDefault, App::Title()));
+    load.Folder(DftPathWork);
+    load.Folder(under(DftPathWork, QStringLiteral("Data")));
+    DftPathPhoto = load.Text(QStringLiteral("DftPathPhoto"), under(DftPathWork, QStringLiteral("Image")));
+    load.Folder(DftPathPhoto);
+    DftPathMtl = load.Text(QStringLiteral("DftPathMtl"), under(DftPathWork, QStringLiteral("Price")));
+    load.Folder(DftPathMtl);
+    DftPathOutput = load.Text(QStringLiteral("DftPathOutput"), under(DftPathWork, QStringLiteral("Output")));
+    load.Folder(DftPathOutput);
+    DftPathBackup = load.Text(QStringLiteral("DftPathBackup"), under(DftPathWork, QStringLiteral("Backup")));
+    load.Folder(DftPathBackup);
+    const QString log = under(App::Path(), QStringLiteral("Log"));
+    load.Folder(log);
+    DftPathLog = load.Text(QStringLiteral("DftPathLog"), log);
+    DftPathRpt = load.Text(QStringLiteral("DftPathRpt"), under(App::Path(), QStringLiteral("Report")));
+
+    load.Whole(PrintByType, QStringLiteral("PrintByType"), 0);
+    load.Whole(PrintAfter, QStringLiteral("PrintAfter"), 0);
+    PrinterDftNamePre = load.Text(QStringLiteral("PrinterDftNamePre"), PrintHelper().GetDftPrintName());
+    PrinterDftNameAfter = load.Text(QStringLiteral("PrinterDftNameAfter"), PrintHelper().GetDftPrintName());
+    load.Number(AutoLog, QStringLiteral("AutoLog"), 1);
+    DftCK = load.Text(QStringLiteral("DftCK"), QString());
+    CurDept = load.Text(QStringLiteral("CurDept"), QString());
+    load.Whole(AutoCKTip, QStringLiteral("AutoCKTip"), 1);
+    load.Number(AutoCalcCMtlAmount, QStringLiteral("AutoCalcCMtlAmount"), 0);
+    load.Number(DftPriceType, QStringLiteral("DftPriceType"), 0);
+    load.Number(UseFZUnit, QStringLiteral("UseFZUnit"), 0);
+    load.LogFailure();
+    load.Whole(ImgBrowMode, QStringLiteral("ImgBrowMode"), QStringLiteral("1"));
+}
+
+QList<QPair<QString, QString>> SysSettingValues() {
+    const auto n = [](long v) { return QString::number(v); };
+    return {
+        {QStringLiteral("RemindMinutes"), n(RemindMinutes)},
+        {QStringLiteral("ShowRemindOn"), n(ShowRemindOn)},
+        {QStringLiteral("ShowRemindMinutesFlag"), n(ShowRemindMinutesFlag)},
+        {QStringLiteral("ShowSysIcon"), n(ShowSysIcon)},
+        {QStringLiteral("KeyDownAppend"), n(KeyDownAppend)},
+        {QStringLiteral("KeyEnter"), n(KeyEnter)},
+        {QStringLiteral("SkinType"), n(SkinType)},
+        {QStringLiteral("SkinFile"), n(SkinFile)},
+        {QStringLiteral("SkinColor"), SkinColor},
+        {QStringLiteral("SkinFontSize"), SkinFontSize},
+        {QStringLiteral("SysFontSize"), SysFontSize},
+        {QStringLiteral("SkinSaveToolBar"), n(SkinSaveToolBar)},
+        {QStringLiteral("VisualTheme"), n(VisualTheme)},
+        {QStringLiteral("ShowIconSize"), n(ShowIconSize)},
+        {QStringLiteral("DftPathWork"), DftPathWork},
+        {QStringLiteral("DftPathPhoto"), DftPathPhoto},
+        {QStringLiteral("DftPathMtl"), DftPathMtl},
+        {QStringLiteral("DftPathOutput"), DftPathOutput},
+        {QStringLiteral("DftPathBackup"), DftPathBackup},
+        {QStringLiteral("DftPathLog"), DftPathLog},
+        {QStringLiteral("DftPathRpt"), DftPathRpt},
+        {QStringLiteral("PrintByType"), n(PrintByType)},
+        {QStringLiteral("PrintAfter"), n(PrintAfter)},
+        {QStringLiteral("PrinterDftNamePre"), PrinterDftNamePre},
+        {QStringLiteral("PrinterDftNameAfter"), PrinterDftNameAfter},
+        {QStringLiteral("AutoLog"), n(AutoLog)},
+        {QStringLiteral("DftCK"), DftCK},
+        {QStringLiteral("CurDept"), CurDept},
+        {QStringLiteral("AutoCKTip"), n(AutoCKTip)},
+        {QStringLiteral("AutoCalcCMtlAmount"), n(AutoCalcCMtlAmount)},
+        {QStringLiteral("DftPriceType"), n(DftPriceType)},
+        {QStringLiteral("UseFZUnit"), n(UseFZUnit)},
+        {QStringLiteral("ImgBrowMode"), n(ImgBrowMode)},
+    };
+}
+
+// ---- end user settings ----
