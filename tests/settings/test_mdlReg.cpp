@@ -82,6 +82,11 @@ TEST_F(RegTest, RegistryKindsRoundTrip) {
     EXPECT_EQ(readReg(QStringLiteral("EmptyText"), dft), QVariant(QString()));
     EXPECT_EQ(readReg(QStringLiteral("Invalid"), dft), dft);
     EXPECT_EQ(readReg(QStringLiteral("Big"), dft), dft);
+    // The file stays readable and editable by hand.
+    const QByteArray file = readAll(Registry::FilePath());
+    EXPECT_TRUE(file.contains("[SOFTWARE\\Norvik\\lanxu\\Setting]\nInt=dword:00000005\nTrue=dword:ffffffff\n"))
+        << file.toStdString();
+    EXPECT_TRUE(file.contains("\nText=\"a \\\"b\\\" \\\\c\\r\\n\"\n")) << file.toStdString();
     EXPECT_EQ(RegQueryDword(RegSetKey(), QStringLiteral("Int"), 9), 5);
     EXPECT_EQ(RegQueryDword(RegSetKey(), QStringLiteral("Real"), 9), 9);
     EXPECT_EQ(RegQueryDword(RegSetKey(), QStringLiteral("Missing"), 9), 9);
