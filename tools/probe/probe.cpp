@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/mdlMain.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/os/App.h"
 #include "settings/clsIniFile.h"
 #include "settings/mdlReg.h"
@@ -77,6 +78,16 @@ int cmdNow(Ctx&) {
 
 
 // ---- data access ----
+
+// probe sql access|sqlserver SQL: the statement as the SQLite or PostgreSQL connection sends it.
+int cmdSql(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("sql access|sqlserver SQL"));
+    const QString from = c.args[0].toLower();
+    if (from == QLatin1String("access")) println(TranslateAccessToSqlite(c.args[1]));
+    else if (from == QLatin1String("sqlserver")) println(TranslateSqlServerToPg(c.args[1]));
+    else return usage(QStringLiteral("sql access|sqlserver SQL"));
+    return 0;
+}
 
 // ---- end data access ----
 
@@ -182,6 +193,7 @@ const std::map<QString, Handler>& commands() {
 
 
         // data access
+        {QStringLiteral("sql"), cmdSql},
 
 
         // installation

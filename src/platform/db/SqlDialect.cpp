@@ -1,4 +1,1026 @@
 #include "platform/db/SqlDialect.h"
 
-QString TranslateAccessToSqlite(const QString& sql) { return sql; }
-QString TranslateSqlServerToPg(const QString& sql) { return sql; }
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <unordered_map>
+#include <vector>
+
+// The statement is split into tokens and parenthesised groups, rewritten level by level (inner groups
+// first) and written out again. Literals and quoted names are tokens of their own, so nothing inside
+// them is ever taken for SQL.
+namespace {
+
+// ---- the dialect differences ----
+
+enum class Fn {
+    Rename,    // same arguments, another name
+    IIf,       // IIf(c, a, b) -> CASE WHEN c THEN a ELSE b END (lazy, like the original)
+    Nz,        // Nz(x, y) -> coalesce(x, y); Nz(x) -> the engine's one-argument form
+    IsNull,    // IsNull(x) -> (x IS NULL); isnull(x, y) -> coalesce(x, y)
+    CharIndex, // charindex(find, text[, start]) -> vb_instr([start, ]text, find)
+    Interval,  // DateAdd/DateDiff/DatePart: the interval becomes a VB interval text
+    Convert,   // convert(type, x[, style])
+    Cast,      // cast(x AS type): type names of the engine
+    NoArgs,    // now(), date(), time(): renamed only when called without arguments
+};
+
+struct FnRule {
+    Fn kind;
+    const char* target; // the engine's function name, where the rule names one
+};
+
+struct Dialect {
+    bool access;         // source text is Access: "text" strings, & concatenation, Mod, / always divides exactly
+    bool pg;             // target is PostgreSQL: lower-case quoted names, ILIKE, typed date literals, $n parameters
+    const char* nzOneArg; // Nz(x) with one argument
+    std::unordered_map<QString, FnRule> functions;
+};
+
+const Dialect& AccessToSqlite() {
+    static const Dialect d{
+        true, false, "coalesce(%1, '')",
+        {
+            {"iif", {Fn::IIf, nullptr}},
+            {"nz", {Fn::Nz, nullptr}},
+            {"isnull", {Fn::IsNull, nullptr}},
+            {"dateadd", {Fn::Interval, "dateadd"}},
+            {"datediff", {Fn::Interval, "datediff"}},
+            {"datepart", {Fn::Interval, "datepart"}},
+            {"cast", {Fn::Cast, nullptr}},
+            {"now", {Fn::NoArgs, "now"}},
+            {"date", {Fn::NoArgs, "vb_date"}},
+            {"time", {Fn::NoArgs, "vb_time"}},
+            // SQLite has these names as keywords or as built-ins of another meaning.
+            {"left", {Fn::Rename, "vb_left"}},
+            {"right", {Fn::Rename, "vb_right"}},
+            {"format", {Fn::Rename, "vb_format"}},
+            {"instr", {Fn::Rename, "vb_instr"}},
+            {"round", {Fn::Rename, "vb_round"}},
+            {"int", {Fn::Rename, "vb_int"}},
+            {"ucase", {Fn::Rename, "upper"}},
+            {"lcase", {Fn::Rename, "lower"}},
+            {"len", {Fn::Rename, "length"}},
+        }};
+    return d;
+}
+
+const Dialect& SqlServerToPg() {
+    static const Dialect d{
+        false, true, "nz(%1)",
+        {
+            {"iif", {Fn::IIf, nullptr}},
+            {"nz", {Fn::Nz, nullptr}},
+            {"isnull", {Fn::IsNull, nullptr}},
+            {"charindex", {Fn::CharIndex, "vb_instr"}},
+            {"dateadd", {Fn::Interval, "dateadd"}},
+            {"datediff", {Fn::Interval, "datediff"}},
+            {"datepart", {Fn::Interval, "datepart"}},
+            {"convert", {Fn::Convert, nullptr}},
+            {"cast", {Fn::Cast, nullptr}},
+            {"now", {Fn::NoArgs, "getdate"}},
+            {"date", {Fn::NoArgs, "vb_date"}},
+            {"time", {Fn::NoArgs, "vb_time"}},
+            {"format", {Fn::Rename, "vb_format"}},
+            {"instr", {Fn::Rename, "vb_instr"}},
+            {"ucase", {Fn::Rename, "upper"}},
+            {"lcase", {Fn::Rename, "lower"}},
+        }};
+    return d;
+}
+
+// SQL Server's interval keywords and VB's interval texts, as the VB text the functions take.
+QString VbInterval(const QString& name, bool sqlServer, bool forDiff) {
+    static const std::unordered_map<QString, QString> map{
+        {"year", "yyyy"}, {"yy", "yyyy"}, {"yyyy", "yyyy"}, {"quarter", "q"}, {"qq", "q"}, {"q", "q"},
+        {"month", "m"},   {"mm", "m"},    {"m", "m"},       {"dayofyear", "y"}, {"dy", "y"}, {"y", "y"},
+        {"day", "d"},     {"dd", "d"},    {"d", "d"},       {"week", "ww"},    {"wk", "ww"}, {"ww", "ww"},
+        {"weekday", "w"}, {"dw", "w"},    {"w", "w"},       {"hour", "h"},     {"hh", "h"}, {"h", "h"},
+        {"minute", "n"},  {"mi", "n"},    {"n", "n"},       {"second", "s"},   {"ss", "s"}, {"s", "s"},
+    };
+    const auto it = map.find(name.trimmed().toLower());
+    if (it == map.end()) return name;
+    // SQL Server counts days for these in datediff; VB's 'w' would count whole weeks.
+    if (sqlServer && forDiff && (it->second == "w" || it->second == "y")) return QStringLiteral("d");
+    return it->second;
+}
+
+enum class TypeUse { Column, Cast };
+
+bool IsTextType(const QString& t) {
+    static const QStringList names{"char",  "nchar",  "varchar", "nvarchar", "text",     "ntext",
+                                   "memo",  "string", "longtext", "character", "longchar", "citext"};
+    return names.contains(t);
+}
+
+// A declared type of the source as the engine writes it; size is "(n)" / "(p, s)" or empty.
+QString EngineType(const Dialect& d, const QString& type, const QString& size, TypeUse use) {
+    const QString t = type.toLower();
+    if (!d.pg) {
+        if (use == TypeUse::Column) {
+            if (IsTextType(t)) return type + size + QStringLiteral(" COLLATE NOCASE");
+            if (t == "counter" || t == "autoincrement") return QStringLiteral("integer");
+            if (t == "yesno" || t == "logical") return QStringLiteral("bit");
+            if (t == "longbinary" || t == "oleobject") return QStringLiteral("blob");
+            return type + size;
+        }
+        if (IsTextType(t) || t.contains("date") || t == "time" || t == "timestamp") return QStringLiteral("TEXT");
+        if (t.contains("int") || t == "bit" || t == "long" || t == "counter") return QStringLiteral("INTEGER");
+        if (t == "decimal" || t == "numeric" || t == "money" || t == "currency") return QStringLiteral("NUMERIC");
+        if (t == "float" || t == "real" || t == "double" || t == "single") return QStringLiteral("REAL");
+        return type + size;
+    }
+    if (IsTextType(t)) {
+        if (use == TypeUse::Column) return QStringLiteral("citext");
+        if (t == "text" || t == "ntext" || t == "memo" || t == "longtext") return QStringLiteral("text");
+        return QStringLiteral("varchar") + (size.isEmpty() ? QStringLiteral("(30)") : size);
+    }
+    static const std::unordered_map<QString, QString> pg{
+        {"int", "integer"},          {"integer", "integer"},       {"long", "integer"},
+        {"int4", "integer"},         {"counter", "integer"},       {"autoincrement", "integer"},
+        {"smallint", "smallint"},    {"short", "smallint"},        {"tinyint", "smallint"},
+        {"byte", "smallint"},        {"bigint", "bigint"},         {"bit", "smallint"},
+        {"yesno", "smallint"},       {"logical", "smallint"},      {"boolean", "smallint"},
+        {"float", "double precision"}, {"double", "double precision"}, {"float8", "double precision"},
+        {"real", "real"},            {"single", "real"},           {"money", "numeric(19,4)"},
+        {"currency", "numeric(19,4)"}, {"smallmoney", "numeric(10,4)"}, {"datetime", "timestamp"},
+        {"smalldatetime", "timestamp"}, {"datetime2", "timestamp"},  {"date", "timestamp"},
+        {"timestamp", "timestamp"},  {"image", "bytea"},           {"varbinary", "bytea"},
+        {"binary", "bytea"},         {"longbinary", "bytea"},      {"oleobject", "bytea"},
+        {"uniqueidentifier", "uuid"},
+    };
+    if (t == "decimal" || t == "numeric" || t == "dec") return QStringLiteral("numeric") + size;
+    const auto it = pg.find(t);
+    return it == pg.end() ? type + size : it->second;
+}
+
+// ---- tokens and groups ----
+
+enum class K { Space, Comment, Word, Number, String, Name, Date, Op, Param, Raw, Group };
+
+struct Node {
+    K kind = K::Raw;
+    QString text;           // as written; for String its value, for Name the bare name
+    QDateTime date;         // Date
+    std::vector<Node> kids; // Group: what stands between the parentheses
+    bool closed = true;     // Group: its ")" was there
+};
+using Nodes = std::vector<Node>;
+
+Node Tok(K kind, QString text) {
+    Node n;
+    n.kind = kind;
+    n.text = std::move(text);
+    return n;
+}
+Node Raw(const QString& text) { return Tok(K::Raw, text); }
+Node Group(Nodes kids) {
+    Node n;
+    n.kind = K::Group;
+    n.kids = std::move(kids);
+    return n;
+}
+
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '@' || c == '$' || c.unicode() > 0x7f;
+}
+
+// Access's #date# literals: ISO (yyyy-m-d, yyyy/m/d) or US (m/d/yyyy), each with an optional time.
+std::optional<QDateTime> ParseDateLiteral(const QString& body) {
+    static const QRegularExpression iso(
+        R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)");
+    static const QRegularExpression us(
+        R"(^\s*(\d{1,2})[-/](\d{1,2})[-/](\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)");
+    int y = 0, mo = 0, d = 0;
+    QRegularExpressionMatch m = iso.match(body);
+    if (m.hasMatch()) {
+        y = m.captured(1).toInt(), mo = m.captured(2).toInt(), d = m.captured(3).toInt();
+    } else {
+        m = us.match(body);
+        if (!m.hasMatch()) return std::nullopt;
+        mo = m.captured(1).toInt(), d = m.captured(2).toInt(), y = m.captured(3).toInt();
+        if (m.captured(3).size() == 2) y += y < 30 ? 2000 : 1900;
+    }
+    int h = m.captured(4).toInt();
+    const int mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+    const QString ampm = m.captured(7).toLower();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12) return std::nullopt;
+        h = (h % 12) + (ampm == "pm" ? 12 : 0);
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time);
+}
+
+Nodes Lex(const QString& s, bool access) {
+    Nodes out;
+    const int n = s.size();
+    int i = 0;
+    auto quoted = [&](QChar close, int from) -> std::pair<int, QString> {
+        // Returns the index after the closing quote (-1 when missing) and the value with doubled quotes undone.
+        QString value;
+        int j = from;
+        while (j < n) {
+            if (s[j] == close) {
+                if (j + 1 < n && s[j + 1] == close) {
+                    value += close;
+                    j += 2;
+                    continue;
+                }
+                return {j + 1, value};
+            }
+            value += s[j++];
+        }
+        return {-1, value};
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && s[j].isSpace()) ++j;
+            out.push_back(Tok(K::Space, s.mid(i, j - i)));
+            i = j;
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            int j = s.indexOf('\n', i);
+            if (j < 0) j = n;
+            out.push_back(Tok(K::Comment, s.mid(i, j - i)));
+            i = j;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            int j = s.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out.push_back(Tok(K::Comment, s.mid(i, j - i)));
+            i = j;
+        } else if (c == '\'' || (c == '"' && access)) {
+            const auto [end, value] = quoted(c, i + 1);
+            if (end < 0) { // unterminated: left as written so that the engine reports it
+                out.push_back(Raw(s.mid(i)));
+                break;
+            }
+            out.push_back(Tok(K::String, value));
+            i = end;
+        } else if (c == '"' || c == '[') {
+            const auto [end, value] = quoted(c == '[' ? QChar(']') : QChar('"'), i + 1);
+            if (end < 0) {
+                out.push_back(Raw(s.mid(i)));
+                break;
+            }
+            out.push_back(Tok(K::Name, value));
+            i = end;
+        } else if (c == '#') {
+            const int j = s.indexOf('#', i + 1);
+            std::optional<QDateTime> date;
+            if (j > i && j - i < 40) date = ParseDateLiteral(s.mid(i + 1, j - i - 1));
+            if (date) {
+                Node d = Tok(K::Date, s.mid(i, j - i + 1));
+                d.date = *date;
+                out.push_back(d);
+                i = j + 1;
+            } else {
+                out.push_back(Tok(K::Op, QStringLiteral("#")));
+                ++i;
+            }
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && s[j].isDigit()) ++j;
+            if (j < n && s[j] == '.') {
+                ++j;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            if (j + 1 < n && (s[j] == 'e' || s[j] == 'E') &&
+                (s[j + 1].isDigit() || ((s[j + 1] == '+' || s[j + 1] == '-') && j + 2 < n && s[j + 2].isDigit()))) {
+                j += 2;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            out.push_back(Tok(K::Number, s.mid(i, j - i)));
+            i = j;
+        } else if (IsWordChar(c)) {
+            int j = i;
+            while (j < n && IsWordChar(s[j])) ++j;
+            // N'text' is a Unicode literal on the server; every text is Unicode here.
+            if (!access && j == i + 1 && (c == 'N' || c == 'n') && j < n && s[j] == '\'') {
+                ++i;
+                continue;
+            }
+            out.push_back(Tok(K::Word, s.mid(i, j - i)));
+            i = j;
+        } else if (c == '?') {
+            out.push_back(Tok(K::Param, QStringLiteral("?")));
+            ++i;
+        } else {
+            static const QStringList two{"<>", "<=", ">=", "!=", "||", "::"};
+            const QString pair = s.mid(i, 2);
+            if (two.contains(pair)) {
+                out.push_back(Tok(K::Op, pair));
+                i += 2;
+            } else {
+                out.push_back(Tok(K::Op, QString(c)));
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+Nodes BuildTree(const Nodes& flat) {
+    std::vector<Nodes> stack(1);
+    for (const Node& t : flat) {
+        if (t.kind == K::Op && t.text == "(") {
+            stack.emplace_back();
+        } else if (t.kind == K::Op && t.text == ")" && stack.size() > 1) {
+            Node g = Group(std::move(stack.back()));
+            stack.pop_back();
+            stack.back().push_back(std::move(g));
+        } else {
+            stack.back().push_back(t);
+        }
+    }
+    while (stack.size() > 1) {
+        Node g = Group(std::move(stack.back()));
+        g.closed = false;
+        stack.pop_back();
+        stack.back().push_back(std::move(g));
+    }
+    return std::move(stack.front());
+}
+
+Nodes Parse(const QString& s) { return BuildTree(Lex(s, false)); }
+
+// ---- helpers over one level ----
+
+bool Skippable(const Node& n) { return n.kind == K::Space || n.kind == K::Comment; }
+bool IsWord(const Node& n, const char* w) {
+    return n.kind == K::Word && n.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+bool IsOp(const Node& n, const char* op) { return n.kind == K::Op && n.text == QLatin1String(op); }
+
+size_t NextSig(const Nodes& v, size_t i) {
+    while (i < v.size() && Skippable(v[i])) ++i;
+    return i;
+}
+
+void Append(Nodes& to, const Nodes& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+Nodes Trimmed(const Nodes& v) {
+    size_t b = 0, e = v.size();
+    while (b < e && Skippable(v[b])) ++b;
+    while (e > b && Skippable(v[e - 1])) --e;
+    return Nodes(v.begin() + b, v.begin() + e);
+}
+
+std::vector<Nodes> SplitArgs(const Nodes& kids) {
+    std::vector<Nodes> args(1);
+    for (const Node& k : kids) {
+        if (IsOp(k, ",")) args.emplace_back();
+        else args.back().push_back(k);
+    }
+    for (Nodes& a : args) a = Trimmed(a);
+    if (args.size() == 1 && args[0].empty()) args.clear();
+    return args;
+}
+
+Nodes JoinArgs(const std::vector<Nodes>& args) {
+    Nodes out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) Append(out, Parse(", "));
+        Append(out, args[i]);
+    }
+    return out;
+}
+
+QString SingleText(const Nodes& v) {
+    const Nodes t = Trimmed(v);
+    return t.size() == 1 ? t[0].text : QString();
+}
+
+// Words that end an operand: clauses, logic, joins. A word followed by "(" is a call unless it is one of
+// the first kind.
+const QStringList& Keywords() {
+    static const QStringList k{
+        "select", "from",   "where",   "and",     "or",      "not",    "as",      "on",        "join",
+        "inner",  "left",   "right",   "outer",   "full",    "cross",  "union",   "all",       "distinct",
+        "top",    "order",  "group",   "by",      "having",  "into",   "values",  "set",       "update",
+        "delete", "insert", "create",  "table",   "view",    "drop",   "alter",   "add",       "column",
+        "in",     "is",     "like",    "ilike",   "between", "case",   "when",    "then",      "else",
+        "end",    "exists", "asc",     "desc",    "limit",   "offset", "default", "primary",   "key",
+        "constraint", "references", "unique", "check", "index", "with", "escape", "collate", "percent",
+        "except", "intersect", "over",  "using",   "returning", "mod"};
+    return k;
+}
+bool IsKeyword(const Node& n) { return n.kind == K::Word && Keywords().contains(n.text.toLower()); }
+bool NeverCall(const Node& n) {
+    static const QStringList k{"in",    "exists", "as",   "on",     "into",  "from",  "where", "values",
+                               "select", "and",   "or",   "not",    "when",  "then",  "else",  "join",
+                               "using", "over",   "table", "view",  "like",  "ilike", "is",    "between",
+                               "union", "by",     "set",  "key",    "index", "references", "check",
+                               "default", "primary", "unique", "top", "case", "end", "percent", "all"};
+    return n.kind == K::Word && k.contains(n.text.toLower());
+}
+
+// ---- the translator ----
+
+class Translator {
+public:
+    explicit Translator(const Dialect& d) : d_(d) {}
+
+    QString Run(const QString& sql) {
+        Nodes tree = BuildTree(Lex(sql, d_.access));
+        Level(tree);
+        QString out;
+        out.reserve(sql.size() + 32);
+        Emit(tree, out);
+        return out;
+    }
+
+private:
+    const Dialect& d_;
+    int param_ = 0;
+
+    void Level(Nodes& v) {
+        for (Node& n : v)
+            if (n.kind == K::Group) Level(n.kids);
+        Tokens(v);
+        Calls(v);
+        Statements(v);
+        Expressions(v);
+    }
+
+    // True/False as the 1/0 that yes/no columns hold; Access's LIKE wildcards; ILIKE on the server.
+    void Tokens(Nodes& v) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            Node& n = v[i];
+            if (n.kind != K::Word) continue;
+            if (IsWord(n, "true")) n = Tok(K::Number, "1");
+            else if (IsWord(n, "false")) n = Tok(K::Number, "0");
+            else if (IsWord(n, "like")) {
+                if (d_.pg) n.text = n.text.at(0).isUpper() ? QStringLiteral("ILIKE") : QStringLiteral("ilike");
+                const size_t p = NextSig(v, i + 1);
+                if (d_.access && p < v.size() && v[p].kind == K::String) {
+                    v[p].text.replace('*', '%');
+                    v[p].text.replace('?', '_');
+                }
+            }
+        }
+    }
+
+    // ---- function calls ----
+
+    void Calls(Nodes& v) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i].kind != K::Word || NeverCall(v[i])) continue;
+            const size_t g = NextSig(v, i + 1);
+            if (g >= v.size() || v[g].kind != K::Group) continue;
+            if (i > 0) { // "Insert Into T (a, b)" names a table, not a call
+                size_t p = i;
+                while (p > 0 && Skippable(v[p - 1])) --p;
+                if (p > 0 && (IsWord(v[p - 1], "into") || IsWord(v[p - 1], "table"))) continue;
+            }
+            const auto rule = d_.functions.find(v[i].text.toLower());
+            if (rule == d_.functions.end()) continue;
+            std::optional<Nodes> repl = Call(rule->second, v[i].text, v[g]);
+            if (!repl) continue;
+            v.erase(v.begin() + i, v.begin() + g + 1);
+            v.insert(v.begin() + i, repl->begin(), repl->end());
+            i += repl->size() - 1;
+        }
+    }
+
+    static Nodes CallOf(const QString& name, const std::vector<Nodes>& args) {
+        return {Tok(K::Word, name), Group(JoinArgs(args))};
+    }
+
+    std::optional<Nodes> Call(const FnRule& rule, const QString& name, const Node& group) {
+        std::vector<Nodes> args = SplitArgs(group.kids);
+        switch (rule.kind) {
+        case Fn::Rename:
+            return Nodes{Tok(K::Word, rule.target), group};
+        case Fn::NoArgs:
+            if (!args.empty()) return std::nullopt;
+            return CallOf(rule.target, args);
+        case Fn::IIf: {
+            if (args.size() != 3) return std::nullopt;
+            Nodes k = Parse("CASE WHEN ");
+            Append(k, args[0]);
+            Append(k, Parse(" THEN "));
+            Append(k, args[1]);
+            Append(k, Parse(" ELSE "));
+            Append(k, args[2]);
+            Append(k, Parse(" END"));
+            return Nodes{Group(k)};
+        }
+        case Fn::Nz:
+            if (args.size() == 2) return CallOf("coalesce", args);
+            if (args.size() != 1) return std::nullopt;
+            {
+                const QString form = QString::fromLatin1(d_.nzOneArg);
+                const int at = form.indexOf("%1");
+                Nodes k = Parse(form.left(at));
+                Append(k, args[0]);
+                Append(k, Parse(form.mid(at + 2)));
+                return k;
+            }
+        case Fn::IsNull:
+            if (args.size() == 2) return CallOf("coalesce", args);
+            if (args.size() != 1) return std::nullopt;
+            {
+                Nodes k = args[0];
+                Append(k, Parse(" IS NULL"));
+                return Nodes{Group(k)};
+            }
+        case Fn::CharIndex:
+            if (args.size() == 2) return CallOf(rule.target, {args[1], args[0]});
+            if (args.size() == 3) return CallOf(rule.target, {args[2], args[1], args[0]});
+            return std::nullopt;
+        case Fn::Interval: {
+            // Only the interval changes; the call keeps its spelling and spacing.
+            Node g = group;
+            const size_t a = NextSig(g.kids, 0);
+            const size_t comma = NextSig(g.kids, a + 1);
+            if (a >= g.kids.size() || comma >= g.kids.size() || !IsOp(g.kids[comma], ",")) return std::nullopt;
+            if (g.kids[a].kind != K::Word && g.kids[a].kind != K::String) return std::nullopt;
+            const bool diff = name.compare(QLatin1String("datediff"), Qt::CaseInsensitive) == 0;
+            g.kids[a] = Tok(K::String, VbInterval(g.kids[a].text, !d_.access, diff));
+            return Nodes{Tok(K::Word, name), g};
+        }
+        case Fn::Convert:
+            return Convert(args);
+        case Fn::Cast:
+            return Cast(name, group);
+        }
+        return std::nullopt;
+    }
+
+    // A type written as its nodes (a word or a quoted name, then perhaps "(n)"): name and size text.
+    static std::pair<QString, QString> DeclType(const Nodes& t) {
+        QString name, size;
+        for (const Node& n : t) {
+            if (Skippable(n)) continue;
+            if (name.isEmpty() && (n.kind == K::Word || n.kind == K::Name)) name = n.text;
+            else if (n.kind == K::Group) {
+                QString inner;
+                for (const Node& k : n.kids)
+                    if (!Skippable(k)) inner += k.text + (IsOp(k, ",") ? QStringLiteral(" ") : QString());
+                size = '(' + inner + ')';
+            }
+        }
+        return {name, size};
+    }
+
+    std::optional<Nodes> Convert(const std::vector<Nodes>& args) {
+        if (args.size() < 2 || args.size() > 3) return std::nullopt;
+        const auto [type, size] = DeclType(args[0]);
+        if (type.isEmpty()) return std::nullopt;
+        Nodes value = args[1];
+        if (IsTextType(type.toLower()) && args.size() == 3) value = CallOf("convert_text", {args[1], args[2]});
+        Nodes inner = value;
+        Append(inner, Parse(" AS " + EngineType(d_, type, size, TypeUse::Cast)));
+        return Nodes{Tok(K::Word, "CAST"), Group(inner)};
+    }
+
+    std::optional<Nodes> Cast(const QString& name, const Node& group) {
+        Nodes kids = group.kids;
+        for (size_t i = 0; i < kids.size(); ++i) {
+            if (!IsWord(kids[i], "as")) continue;
+            const Nodes typeNodes(kids.begin() + i + 1, kids.end());
+            const auto [type, size] = DeclType(typeNodes);
+            if (type.isEmpty()) return std::nullopt;
+            kids.erase(kids.begin() + i + 1, kids.end());
+            Append(kids, Parse(" " + EngineType(d_, type, size, TypeUse::Cast)));
+            Node g = Group(kids);
+            g.closed = group.closed;
+            return Nodes{Tok(K::Word, name), g};
+        }
+        return std::nullopt;
+    }
+
+    // ---- statements: Top, Select … Into, Delete *, table definitions ----
+
+    void Statements(Nodes& v) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (IsWord(v[i], "select")) Top(v, i);
+        std::vector<size_t> starts{NextSig(v, 0)};
+        for (size_t i = 0; i < v.size(); ++i)
+            if (IsOp(v[i], ";")) starts.push_back(NextSig(v, i + 1));
+        for (size_t k = starts.size(); k-- > 0;) {
+            const size_t s = starts[k];
+            if (s >= v.size()) continue;
+            if (IsWord(v[s], "select")) SelectInto(v, s);
+            else if (IsWord(v[s], "delete")) DeleteStar(v, s);
+            else if (IsWord(v[s], "create") || IsWord(v[s], "alter")) TableDef(v, s);
+        }
+    }
+
+    static size_t StatementEnd(const Nodes& v, size_t from, bool* compound = nullptr) {
+        for (size_t j = from; j < v.size(); ++j) {
+            if (IsOp(v[j], ";")) return j;
+            if (IsWord(v[j], "union") || IsWord(v[j], "intersect") || IsWord(v[j], "except")) {
+                if (compound) *compound = true;
+                return j;
+            }
+        }
+        return v.size();
+    }
+
+    // Select [Distinct] Top n … -> Select [Distinct] … LIMIT n, at the level of that Select.
+    void Top(Nodes& v, size_t sel) {
+        size_t t = NextSig(v, sel + 1);
+        if (t < v.size() && (IsWord(v[t], "distinct") || IsWord(v[t], "all"))) t = NextSig(v, t + 1);
+        if (t >= v.size() || !IsWord(v[t], "top")) return;
+        const size_t c = NextSig(v, t + 1);
+        if (c >= v.size()) return;
+        QString count;
+        if (v[c].kind == K::Number) count = v[c].text;
+        else if (v[c].kind == K::Group) count = SingleText(v[c].kids);
+        bool whole = false;
+        if (count.isEmpty() || count.contains('.')) return;
+        size_t last = c;
+        const size_t p = NextSig(v, c + 1);
+        if (p < v.size() && IsWord(v[p], "percent")) {
+            if (count.toLongLong() < 100) return; // no engine form for a share of the rows
+            whole = true;
+            last = p;
+        }
+        size_t after = last + 1;
+        while (after < v.size() && Skippable(v[after]) && v[after].kind == K::Space) ++after;
+        v.erase(v.begin() + t, v.begin() + after);
+        if (whole) return;
+        bool compound = false;
+        const size_t end = StatementEnd(v, sel + 1, &compound);
+        for (size_t p = sel; p > 0 && !compound;) { // a later member of a union
+            --p;
+            if (Skippable(v[p]) || IsWord(v[p], "all")) continue;
+            compound = IsWord(v[p], "union") || IsWord(v[p], "intersect") || IsWord(v[p], "except");
+            break;
+        }
+        size_t ins = end;
+        while (ins > sel && v[ins - 1].kind == K::Space) --ins;
+        const Nodes limit = Parse(" LIMIT " + count);
+        v.insert(v.begin() + ins, limit.begin(), limit.end());
+        if (compound) { // a member of a union keeps its own limit inside a sub-query
+            Nodes member(v.begin() + sel, v.begin() + ins + limit.size());
+            Nodes wrap = Parse("SELECT * FROM ");
+            wrap.push_back(Group(member));
+            Append(wrap, Parse(" AS top_" + count));
+            v.erase(v.begin() + sel, v.begin() + ins + limit.size());
+            v.insert(v.begin() + sel, wrap.begin(), wrap.end());
+        }
+    }
+
+    // Select … Into T From … -> CREATE TABLE T AS Select … From …
+    void SelectInto(Nodes& v, size_t s) {
+        const size_t end = StatementEnd(v, s + 1);
+        for (size_t j = s + 1; j < end; ++j) {
+            if (IsWord(v[j], "from")) return;
+            if (!IsWord(v[j], "into")) continue;
+            size_t e = NextSig(v, j + 1);
+            if (e >= end || (v[e].kind != K::Word && v[e].kind != K::Name)) return;
+            while (e + 2 < end && IsOp(v[e + 1], ".") && (v[e + 2].kind == K::Word || v[e + 2].kind == K::Name))
+                e += 2;
+            Nodes name(v.begin() + NextSig(v, j + 1), v.begin() + e + 1);
+            size_t cut = j;
+            while (cut > s && v[cut - 1].kind == K::Space) --cut;
+            v.erase(v.begin() + cut, v.begin() + e + 1);
+            Nodes head = Parse("CREATE TABLE ");
+            Append(head, name);
+            Append(head, Parse(" AS "));
+            v.insert(v.begin() + s, head.begin(), head.end());
+            return;
+        }
+    }
+
+    // Delete * From T / Delete T.* From T -> Delete From T
+    void DeleteStar(Nodes& v, size_t s) {
+        const size_t a = NextSig(v, s + 1);
+        size_t b = a;
+        if (b < v.size() && (v[b].kind == K::Word || v[b].kind == K::Name) && b + 2 < v.size() &&
+            IsOp(v[b + 1], ".") && IsOp(v[b + 2], "*"))
+            b += 2;
+        else if (!(b < v.size() && IsOp(v[b], "*")))
+            return;
+        const size_t f = NextSig(v, b + 1);
+        if (f >= v.size() || !IsWord(v[f], "from")) return;
+        v.erase(v.begin() + a, v.begin() + f);
+    }
+
+    // Create Table T (columns) / Alter Table T Add [Column] column: the engine's types; the server's
+    // filegroup clauses dropped.
+    void TableDef(Nodes& v, size_t s) {
+        const bool create = IsWord(v[s], "create");
+        size_t t = NextSig(v, s + 1);
+        if (t >= v.size() || !IsWord(v[t], "table")) return;
+        size_t name = NextSig(v, t + 1);
+        if (name >= v.size()) return;
+        while (name + 2 < v.size() && IsOp(v[name + 1], ".")) name += 2;
+        const size_t end = StatementEnd(v, name + 1);
+        if (create) {
+            const size_t g = NextSig(v, name + 1);
+            if (g >= end || v[g].kind != K::Group) return;
+            std::vector<Nodes> cols = SplitArgs(v[g].kids);
+            for (Nodes& c : cols) ColumnDef(c);
+            Node ng = Group(JoinArgs(cols));
+            ng.closed = v[g].closed;
+            v[g] = ng;
+            // ") ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"
+            for (size_t j = g + 1; j < v.size() && !IsOp(v[j], ";");) {
+                const size_t fg = NextSig(v, j + 1);
+                if ((IsWord(v[j], "on") || IsWord(v[j], "textimage_on")) && fg < v.size() &&
+                    (v[fg].kind == K::Name || v[fg].kind == K::Word)) {
+                    v.erase(v.begin() + j, v.begin() + fg + 1);
+                    continue;
+                }
+                ++j;
+            }
+            return;
+        }
+        const size_t add = NextSig(v, name + 1);
+        if (add >= end || !IsWord(v[add], "add")) return;
+        size_t c = NextSig(v, add + 1);
+        if (c < end && IsWord(v[c], "column")) c = NextSig(v, c + 1);
+        if (c >= end) return;
+        Nodes def(v.begin() + c, v.begin() + end);
+        size_t keep = def.size();
+        while (keep > 0 && Skippable(def[keep - 1])) --keep;
+        Nodes tail(def.begin() + keep, def.end());
+        def.resize(keep);
+        ColumnDef(def);
+        Append(def, tail);
+        v.erase(v.begin() + c, v.begin() + end);
+        v.insert(v.begin() + c, def.begin(), def.end());
+    }
+
+    void ColumnDef(Nodes& c) {
+        const size_t name = NextSig(c, 0);
+        if (name >= c.size()) return;
+        static const QStringList notColumns{"constraint", "primary", "unique", "check", "foreign", "index", "key"};
+        if (c[name].kind == K::Word && notColumns.contains(c[name].text.toLower())) return;
+        const size_t type = NextSig(c, name + 1);
+        if (type >= c.size() || (c[type].kind != K::Word && c[type].kind != K::Name)) return;
+        size_t last = type;
+        const size_t g = NextSig(c, type + 1);
+        if (g < c.size() && c[g].kind == K::Group) last = g;
+        const auto [tname, size] = DeclType(Nodes(c.begin() + type, c.begin() + last + 1));
+        QString mapped = EngineType(d_, tname, size, TypeUse::Column);
+        bool hasCollate = false;
+        for (const Node& n : c) hasCollate = hasCollate || IsWord(n, "collate");
+        if (hasCollate) mapped.remove(QStringLiteral(" COLLATE NOCASE"));
+        c.erase(c.begin() + type, c.begin() + last + 1);
+        c.insert(c.begin() + type, Raw(mapped));
+        for (size_t j = type + 1; j < c.size(); ++j) {
+            if (IsWord(c[j], "clustered") || IsWord(c[j], "nonclustered")) {
+                c.erase(c.begin() + j--);
+            } else if (IsWord(c[j], "identity")) {
+                const size_t a = NextSig(c, j + 1);
+                const size_t e = (a < c.size() && c[a].kind == K::Group) ? a + 1 : j + 1;
+                c.erase(c.begin() + j, c.begin() + e);
+                if (d_.pg) c.insert(c.begin() + j, Raw(QStringLiteral("GENERATED BY DEFAULT AS IDENTITY")));
+            }
+        }
+    }
+
+    // ---- expressions: concatenation and division ----
+
+    enum class Ty { Unknown, Number, Text, NumericText };
+
+    struct Operand {
+        size_t b, e; // [b, e) in the level, without the blanks around it
+    };
+
+    // An operand starting at i (after blanks): unary signs, then a literal, name, call, group or "*".
+    std::optional<Operand> ParseOperand(const Nodes& v, size_t i) const {
+        size_t j = NextSig(v, i);
+        const size_t b = j;
+        while (j < v.size() && (IsOp(v[j], "-") || IsOp(v[j], "+"))) j = NextSig(v, j + 1);
+        if (j >= v.size()) return std::nullopt;
+        const Node& n = v[j];
+        size_t e = j + 1;
+        switch (n.kind) {
+        case K::Number:
+        case K::String:
+        case K::Date:
+        case K::Name:
+        case K::Param:
+        case K::Group:
+            break;
+        case K::Word:
+            if (IsWord(n, "null")) break;
+            if (const size_t g = NextSig(v, j + 1); g < v.size() && v[g].kind == K::Group && !NeverCall(n)) {
+                e = g + 1;
+                break;
+            }
+            if (IsKeyword(n)) return std::nullopt;
+            break;
+        case K::Op:
+            if (n.text != "*") return std::nullopt;
+            break;
+        default:
+            return std::nullopt;
+        }
+        while (e + 1 < v.size() && IsOp(v[e], ".") &&
+               (v[e + 1].kind == K::Word || v[e + 1].kind == K::Name || IsOp(v[e + 1], "*")))
+            e += 2;
+        return Operand{b, e};
+    }
+
+    bool IsBinary(const Node& n) const {
+        if (n.kind == K::Op)
+            return n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/" || n.text == "%" ||
+                   (d_.access && n.text == "&");
+        return d_.access && IsWord(n, "mod");
+    }
+
+    Ty TypeOf(const Nodes& v, const Operand& o) const {
+        if (o.e - o.b != 1) {
+            if (IsOp(v[o.b], "-") || IsOp(v[o.b], "+")) return Ty::Number;
+            if (v[o.b].kind == K::Word && v[o.e - 1].kind == K::Group) return CallType(v[o.b], v[o.e - 1]);
+            return Ty::Unknown;
+        }
+        const Node& n = v[o.b];
+        if (n.kind == K::Number) return Ty::Number;
+        if (n.kind == K::String) {
+            bool num = false;
+            n.text.trimmed().toDouble(&num);
+            return num ? Ty::NumericText : Ty::Text;
+        }
+        if (n.kind == K::Group) {
+            for (const Node& k : n.kids)
+                if (IsOp(k, "||")) return Ty::Text;
+            const Nodes t = Trimmed(n.kids);
+            if (t.size() == 1 && t[0].kind == K::String) return Ty::Text;
+        }
+        return Ty::Unknown;
+    }
+
+    static Ty CallType(const Node& fn, const Node& group) {
+        static const QStringList text{"rtrim", "ltrim", "trim", "btrim", "left", "right", "vb_left", "vb_right",
+                                      "mid", "substring", "substr", "upper", "lower", "ucase", "lcase",
+                                      "format", "vb_format", "str", "cstr", "replace", "space", "replicate",
+                                      "char", "chr", "convert_text", "coalesce_text"};
+        static const QStringList number{"year", "month", "day", "hour", "minute", "second", "len", "length",
+                                        "count", "sum", "avg", "datediff", "datepart", "val", "instr",
+                                        "vb_instr", "charindex", "abs", "round", "vb_round", "int", "vb_int",
+                                        "clng", "cint", "cdbl"};
+        const QString f = fn.text.toLower();
+        if (text.contains(f)) return Ty::Text;
+        if (number.contains(f)) return Ty::Number;
+        if (f == "cast") {
+            for (size_t i = 0; i < group.kids.size(); ++i)
+                if (IsWord(group.kids[i], "as")) {
+                    const size_t t = NextSig(group.kids, i + 1);
+                    if (t < group.kids.size() && IsTextType(group.kids[t].text.toLower())) return Ty::Text;
+                }
+        }
+        return Ty::Unknown;
+    }
+
+    void Expressions(Nodes& v) {
+        Nodes out;
+        out.reserve(v.size());
+        size_t i = 0;
+        while (i < v.size()) {
+            std::optional<Operand> first = ParseOperand(v, i);
+            if (!first) {
+                out.push_back(v[i++]);
+                continue;
+            }
+            std::vector<Operand> ops{*first};
+            std::vector<size_t> opers; // indices of the binary operators
+            size_t e = first->e;
+            for (;;) {
+                const size_t k = NextSig(v, e);
+                if (k >= v.size() || !IsBinary(v[k])) break;
+                std::optional<Operand> next = ParseOperand(v, k + 1);
+                if (!next) break;
+                opers.push_back(k);
+                ops.push_back(*next);
+                e = next->e;
+            }
+            for (size_t j = i; j < first->b; ++j) out.push_back(v[j]);
+            Append(out, RewriteRun(v, ops, opers));
+            i = e;
+        }
+        v = std::move(out);
+    }
+
+    // One run of operands joined by arithmetic operators, in source order.
+    Nodes RewriteRun(Nodes& v, const std::vector<Operand>& ops, const std::vector<size_t>& opers) {
+        for (size_t k : opers) {
+            if (d_.access && IsOp(v[k], "/")) v[k] = Raw(QStringLiteral("* 1.0 /")); // Access divides exactly
+            else if (d_.access && IsWord(v[k], "mod")) v[k] = Tok(K::Op, "%");
+        }
+        auto span = [&](size_t b, size_t e) { return Nodes(v.begin() + b, v.begin() + e); };
+        // & splits the run into parts (it binds loosest); each part may be a + chain of texts.
+        std::vector<std::pair<size_t, size_t>> parts; // operand index ranges [first, last]
+        size_t from = 0;
+        for (size_t k = 0; k < opers.size(); ++k)
+            if (IsOp(v[opers[k]], "&")) {
+                parts.push_back({from, k});
+                from = k + 1;
+            }
+        parts.push_back({from, ops.size() - 1});
+        std::vector<Nodes> partNodes;
+        bool changed = parts.size() > 1;
+        for (const auto& [a, z] : parts) {
+            std::optional<Nodes> concat = PlusChain(v, ops, opers, a, z);
+            if (concat) {
+                changed = true;
+                partNodes.push_back(*concat);
+            } else {
+                partNodes.push_back(span(ops[a].b, ops[z].e));
+            }
+        }
+        if (!changed) return span(ops.front().b, ops.back().e);
+        if (parts.size() == 1) return partNodes[0];
+        Nodes g;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            if (p) Append(g, Parse(" || "));
+            const bool literal = parts[p].first == parts[p].second &&
+                                 ops[parts[p].first].e - ops[parts[p].first].b == 1 &&
+                                 (v[ops[parts[p].first].b].kind == K::String ||
+                                  v[ops[parts[p].first].b].kind == K::Number);
+            if (literal) {
+                Append(g, partNodes[p]);
+            } else { // Access's & reads a null as empty text
+                g.push_back(Tok(K::Word, "coalesce"));
+                Nodes args = partNodes[p];
+                Append(args, Parse(", ''"));
+                g.push_back(Group(args));
+            }
+        }
+        return {Group(g)};
+    }
+
+    // Operands a..z joined by + alone, where the engine would add: concatenation when the texts decide it.
+    std::optional<Nodes> PlusChain(const Nodes& v, const std::vector<Operand>& ops, const std::vector<size_t>& opers,
+                                   size_t a, size_t z) const {
+        if (a == z) return std::nullopt;
+        // Terms: operand ranges split at + (a - makes it arithmetic).
+        std::vector<std::pair<size_t, size_t>> terms;
+        size_t from = a;
+        for (size_t k = a; k < z; ++k) {
+            const Node& op = v[opers[k]];
+            if (IsOp(op, "-")) return std::nullopt;
+            if (IsOp(op, "+")) {
+                terms.push_back({from, k});
+                from = k + 1;
+            }
+        }
+        terms.push_back({from, z});
+        if (terms.size() < 2) return std::nullopt;
+        bool sure = false, number = false, allText = true;
+        for (const auto& [b, e] : terms) {
+            const Ty t = b == e ? TypeOf(v, ops[b]) : Ty::Unknown;
+            sure = sure || t == Ty::Text;
+            number = number || t == Ty::Number;
+            allText = allText && (t == Ty::Text || t == Ty::NumericText);
+        }
+        if (number || !(sure || allText)) return std::nullopt;
+        Nodes g;
+        for (size_t t = 0; t < terms.size(); ++t) {
+            if (t) Append(g, Parse(" || "));
+            const auto [b, e] = terms[t];
+            Nodes term(v.begin() + ops[b].b, v.begin() + ops[e].e);
+            // || binds tighter than arithmetic in SQLite: a term of several operands keeps its own parentheses.
+            if (b == e && !IsOp(v[ops[b].b], "-") && !IsOp(v[ops[b].b], "+")) Append(g, term);
+            else g.push_back(Group(term));
+        }
+        return Nodes{Group(g)};
+    }
+
+    // ---- output ----
+
+    void Emit(const Nodes& v, QString& out) {
+        for (const Node& n : v) {
+            switch (n.kind) {
+            case K::String:
+                out += '\'' + QString(n.text).replace('\'', QLatin1String("''")) + '\'';
+                break;
+            case K::Name: {
+                const QString name = d_.pg ? n.text.toLower() : n.text;
+                out += '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"';
+                break;
+            }
+            case K::Date: {
+                const QString iso = n.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                out += d_.pg ? QStringLiteral("timestamp '") + iso + '\'' : '\'' + iso + '\'';
+                break;
+            }
+            case K::Param:
+                out += d_.pg ? QStringLiteral("$") + QString::number(++param_) : QStringLiteral("?");
+                break;
+            case K::Group:
+                out += '(';
+                Emit(n.kids, out);
+                if (n.closed) out += ')';
+                break;
+            default:
+                out += n.text;
+            }
+        }
+    }
+};
+
+} // namespace
+
+QString TranslateAccessToSqlite(const QString& sql) { return Translator(AccessToSqlite()).Run(sql); }
+QString TranslateSqlServerToPg(const QString& sql) { return Translator(SqlServerToPg()).Run(sql); }
