@@ -89,11 +89,11 @@ public:
 
     // Built by clsDbAdo.
     struct Data;
+    struct Cursor;
     explicit Recordset(std::shared_ptr<Data> data);
     std::shared_ptr<Data> SharedData() const;
 
 private:
     std::shared_ptr<Data> d_;
-    struct Cursor;
     std::unique_ptr<Cursor> c_;
 };

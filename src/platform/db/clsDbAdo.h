@@ -29,6 +29,14 @@ public:
     RecordsetPtr OpenRs(const QString& sql, int cursorType = 2, int lockType = 3, int cursorLocation = 3,
                         int timeout = 300);
     bool ExecSQL(const QString& sql, int timeout = 600);
+    // The same with bound parameters: each "?" of the text takes the next value, so that text from
+    // outside never becomes SQL.
+    RecordsetPtr OpenRsParams(const QString& sql, const QVariantList& params);
+    bool ExecSQLParams(const QString& sql, const QVariantList& params);
+    // Makes the database that the properties name and opens it: SQLite a new empty file at DBSource,
+    // PostgreSQL the database DBName on the server DBSource (with citext and the SQL functions).
+    // False with ErrText when it exists already or cannot be made.
+    bool CreateDB();
     void ClearTable(const QString& table, int timeout = 600);
     bool IsHasTable(const QString& name);
     bool IsExistTable(const QString& name);
@@ -51,6 +59,18 @@ private:
 
 // The one quoting helper: a text as an SQL literal, quotes doubled ("O'Brien" -> 'O''Brien').
 QString SqlQuote(const QString& text);
+
+// Sets DBType, DBSource, DBName, DBUser and DBPwd from a ConnectString text, or from a libpq
+// connection text ("host=... port=... dbname=... user=... password=...") for a server. False when
+// the text is neither.
+bool ApplyConnectString(clsDbAdo& db, const QString& text);
+
+// Inserts one row with a new ID: the largest ID of the table + 1. The insert is guarded by the table's
+// key and retried with a fresh ID when another user took that ID first, so nobody's row is overwritten.
+// Names are the program's own (checked as plain identifiers); values are bound. Returns the ID used,
+// or 0 with ErrText set on the connection.
+long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
+                     const QString& idField = QStringLiteral("ID"));
 
 class clsDbCompact {
 public:

@@ -1,0 +1,569 @@
+#include "platform/db/DbConn.h"
+
+#include <QDateTime>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// PostgreSQL's fixed type OIDs.
+enum : unsigned {
+    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
+    kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
+};
+
+bool ContainsCI(const QByteArray& hay, const char* needle) { return hay.contains(needle); }
+
+// "?" placeholders become $1, $2 … outside quotes and comments.
+QString PgPlaceholders(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 8);
+    int n = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+QByteArray PgParamText(const QVariant& v, int* format) {
+    *format = 0;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime: return IsoDateTime(v.toDateTime()).toUtf8();
+    case QMetaType::QDate: return IsoDateTime(v.toDate().startOfDay()).toUtf8();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+    case QMetaType::QByteArray: *format = 1; return v.toByteArray();
+    default: return v.toString().toUtf8();
+    }
+}
+
+void BindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QByteArray t;
+        if (v.typeId() == QMetaType::QDateTime) t = IsoDateTime(v.toDateTime()).toUtf8();
+        else if (v.typeId() == QMetaType::QDate) t = IsoDateTime(v.toDate().startOfDay()).toUtf8();
+        else t = v.toString().toUtf8();
+        sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+QString LiteErr(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+QString PgErr(PGconn* pg, PGresult* r) {
+    QString e = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
+    if (e.isEmpty()) e = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    return e;
+}
+
+PGresult* PgRun(DbConn& c, const QString& sql, const QVariantList& params) {
+    if (params.isEmpty()) return PQexec(c.pg, sql.toUtf8().constData());
+    const QByteArray text = PgPlaceholders(sql).toUtf8();
+    std::vector<QByteArray> vals(size_t(params.size()));
+    std::vector<const char*> ptrs(size_t(params.size()));
+    std::vector<int> lens(size_t(params.size())), formats(size_t(params.size()));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        if (!v.isValid() || v.isNull()) {
+            ptrs[size_t(i)] = nullptr;
+            continue;
+        }
+        vals[size_t(i)] = PgParamText(v, &formats[size_t(i)]);
+        ptrs[size_t(i)] = vals[size_t(i)].constData();
+        lens[size_t(i)] = int(vals[size_t(i)].size());
+    }
+    return PQexecParams(c.pg, text.constData(), int(params.size()), nullptr, ptrs.data(), lens.data(),
+                        formats.data(), 0);
+}
+
+int HexVal(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return 0;
+}
+
+FieldType PgType(unsigned oid, int mod, unsigned citext, int* size) {
+    *size = 0;
+    switch (oid) {
+    case kInt2: return FieldType::SmallInt;
+    case kInt4:
+    case kOid: return FieldType::Integer;
+    case kInt8: return FieldType::BigInt;
+    case kFloat4:
+    case kFloat8: return FieldType::Double;
+    case kNumeric:
+    case kMoney: return FieldType::Currency;
+    case kBool: return FieldType::Boolean;
+    case kBytea: return FieldType::Binary;
+    case kDate:
+    case kTime:
+    case kTimestamp:
+    case kTimestampTz: return FieldType::Date;
+    case kBpchar:
+    case kVarchar:
+        *size = mod > 4 ? mod - 4 : 0;
+        return FieldType::VarChar;
+    default: return oid == citext || oid == kText || oid == kName ? FieldType::VarChar : FieldType::VarChar;
+    }
+}
+
+std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
+                                          QString* err) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(c.lite, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
+                                                                           : QStringLiteral("empty statement"));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    auto d = std::make_shared<Recordset::Data>();
+    d->dbType = 0;
+    const int n = sqlite3_column_count(st);
+    std::vector<bool> typeFromValue(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        int size = 0;
+        const char* decl = sqlite3_column_decltype(st, i);
+        FieldType t = decl ? SqliteDeclType(decl, &size) : FieldType::VarChar;
+        typeFromValue[size_t(i)] = !decl;
+        d->AddField(QString::fromUtf8(sqlite3_column_name(st, i)), t, size);
+        ColumnSource& s = d->src.back();
+        if (const char* tn = sqlite3_column_table_name(st, i)) s.table = QString::fromUtf8(tn);
+        if (const char* cn = sqlite3_column_origin_name(st, i)) s.column = QString::fromUtf8(cn);
+    }
+    d->sourcesResolved = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const size_t base = d->cells.size();
+        d->cells.resize(base + size_t(n));
+        Cell* row = d->cells.data() + base;
+        for (int i = 0; i < n; ++i) {
+            Cell& cell = row[i];
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                cell.tag = Cell::Int;
+                cell.i = sqlite3_column_int64(st, i);
+                break;
+            case SQLITE_FLOAT:
+                cell.tag = Cell::Real;
+                cell.d = sqlite3_column_double(st, i);
+                break;
+            case SQLITE_TEXT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                d->StoreText(cell, p, size_t(sqlite3_column_bytes(st, i)), Cell::Text);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+                d->StoreText(cell, p, size_t(sqlite3_column_bytes(st, i)), Cell::Blob);
+                break;
+            }
+            default: break;
+            }
+            if (typeFromValue[size_t(i)] && cell.tag != Cell::Null) {
+                // An expression column takes the class of its first value.
+                typeFromValue[size_t(i)] = false;
+                d->fields[size_t(i)].Type = cell.tag == Cell::Int    ? FieldType::Integer
+                                            : cell.tag == Cell::Real ? FieldType::Double
+                                            : cell.tag == Cell::Blob ? FieldType::Binary
+                                                                     : FieldType::VarChar;
+                if (cell.tag == Cell::Int && (cell.i > INT32_MAX || cell.i < INT32_MIN))
+                    d->fields[size_t(i)].Type = FieldType::BigInt;
+            }
+        }
+        ++d->rows;
+    }
+    if (rc != SQLITE_DONE) {
+        *err = LiteErr(c.lite);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    sqlite3_finalize(st);
+    // Anything after the first statement (a second statement of the text) runs too.
+    if (tail && *tail) {
+        QString rest = QString::fromUtf8(tail).trimmed();
+        if (!rest.isEmpty() && rest != QLatin1String(";") && !DbExec(c, rest, {}, err)) return nullptr;
+    }
+    return d;
+}
+
+std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVariantList& params, QString* err) {
+    PGresult* r = PgRun(c, sql, params);
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
+        *err = PgErr(c.pg, r);
+        PQclear(r);
+        return nullptr;
+    }
+    auto d = std::make_shared<Recordset::Data>();
+    d->dbType = 1;
+    const int n = PQnfields(r);
+    const int rows = PQntuples(r);
+    std::vector<unsigned> oids(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int size = 0;
+        oids[size_t(i)] = PQftype(r, i);
+        d->AddField(QString::fromUtf8(PQfname(r, i)), PgType(oids[size_t(i)], PQfmod(r, i), c.citextOid, &size),
+                    size);
+        d->src.back().tableOid = PQftable(r, i);
+        d->src.back().tableCol = PQftablecol(r, i);
+    }
+    d->cells.resize(size_t(rows) * size_t(n));
+    for (int row = 0; row < rows; ++row) {
+        Cell* cells = d->cells.data() + size_t(row) * size_t(n);
+        for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(r, row, i)) continue;
+            Cell& cell = cells[i];
+            const char* v = PQgetvalue(r, row, i);
+            const size_t len = size_t(PQgetlength(r, row, i));
+            switch (oids[size_t(i)]) {
+            case kInt2:
+            case kInt4:
+            case kInt8:
+            case kOid:
+                cell.tag = Cell::Int;
+                cell.i = std::strtoll(v, nullptr, 10);
+                break;
+            case kFloat4:
+            case kFloat8:
+            case kNumeric:
+                cell.tag = Cell::Real;
+                cell.d = std::strtod(v, nullptr);
+                break;
+            case kBool:
+                cell.tag = Cell::Int;
+                cell.i = v[0] == 't' ? 1 : 0;
+                break;
+            case kBytea: {
+                std::string bytes;
+                if (len >= 2 && v[0] == '\\' && v[1] == 'x') {
+                    bytes.reserve((len - 2) / 2);
+                    for (size_t k = 2; k + 1 < len; k += 2) bytes.push_back(char(HexVal(v[k]) * 16 + HexVal(v[k + 1])));
+                } else {
+                    bytes.assign(v, len);
+                }
+                d->StoreText(cell, bytes.data(), bytes.size(), Cell::Blob);
+                break;
+            }
+            default: d->StoreText(cell, v, len, Cell::Text);
+            }
+        }
+    }
+    d->rows = rows;
+    PQclear(r);
+    return d;
+}
+
+} // namespace
+
+void DbConn::Close() {
+    if (lite) sqlite3_close_v2(lite);
+    if (pg) PQfinish(pg);
+    lite = nullptr;
+    pg = nullptr;
+    txDepth = 0;
+}
+
+FieldType SqliteDeclType(const char* decl, int* size) {
+    // SQLite keeps any declared type name: the class follows the name, as SQLite's own affinity does.
+    QByteArray t = QByteArray(decl).toUpper();
+    *size = 0;
+    const int paren = t.indexOf('(');
+    if (paren >= 0) {
+        const int close = t.indexOf(')', paren);
+        *size = t.mid(paren + 1, close < 0 ? -1 : close - paren - 1).split(',').value(0).trimmed().toInt();
+        t = t.left(paren).trimmed();
+    }
+    if (t == "BIGINT" || t == "INT8") return FieldType::BigInt;
+    if (t == "SMALLINT" || t == "TINYINT" || t == "INT2" || t == "BYTE") return FieldType::SmallInt;
+    if (t == "BOOLEAN" || t == "BOOL" || t == "YESNO" || t == "BIT") return FieldType::Boolean;
+    if (ContainsCI(t, "INT") || t == "LONG" || t == "COUNTER") return FieldType::Integer;
+    if (ContainsCI(t, "DATE") || ContainsCI(t, "TIME")) return FieldType::Date;
+    if (t == "TEXT" || t == "MEMO" || t == "CLOB" || t == "LONGTEXT" || t == "NTEXT") {
+        return *size > 0 ? FieldType::VarChar : FieldType::LongText;
+    }
+    if (ContainsCI(t, "CHAR") || ContainsCI(t, "TEXT") || ContainsCI(t, "CLOB")) return FieldType::VarChar;
+    if (ContainsCI(t, "BLOB") || t == "BINARY" || t == "VARBINARY" || t == "IMAGE" || t == "BYTEA")
+        return FieldType::Binary;
+    if (ContainsCI(t, "REAL") || ContainsCI(t, "FLOA") || ContainsCI(t, "DOUB") || t == "SINGLE")
+        return FieldType::Double;
+    if (t == "NUMERIC" || t == "DECIMAL" || t == "CURRENCY" || t == "MONEY") return FieldType::Currency;
+    return FieldType::VarChar;
+}
+
+bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes) {
+    if (!c.IsOpen()) {
+        *err = QStringLiteral("the connection is not open");
+        return false;
+    }
+    if (c.pg) {
+        PGresult* r = PgRun(c, sql, params);
+        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+        if (!ok) *err = PgErr(c.pg, r);
+        else if (changes) *changes = QByteArray(PQcmdTuples(r)).toLongLong();
+        PQclear(r);
+        return ok;
+    }
+    const QByteArray text = sql.toUtf8();
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    qint64 total = 0;
+    bool bound = false;
+    while (p < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(c.lite, p, int(end - p), &st, &tail) != SQLITE_OK) {
+            *err = LiteErr(c.lite);
+            return false;
+        }
+        if (!st) break; // only blanks or comments left
+        if (!bound) {
+            for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+            bound = true;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            *err = LiteErr(c.lite);
+            return false;
+        }
+        total += sqlite3_changes64(c.lite);
+        p = tail;
+    }
+    if (changes) *changes = total;
+    return true;
+}
+
+std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const QString& sql,
+                                         const QVariantList& params, QString* err) {
+    if (!c || !c->IsOpen()) {
+        *err = QStringLiteral("the connection is not open");
+        return nullptr;
+    }
+    auto d = c->pg ? LoadPg(*c, sql, params, err) : LoadLite(*c, sql, params, err);
+    if (d) d->conn = c;
+    return d;
+}
+
+QString IsoDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QDateTime ParseIsoDateTime(const char* s, size_t n) {
+    auto num = [&](size_t at, size_t len, int* out) {
+        if (at + len > n) return false;
+        int v = 0;
+        for (size_t k = at; k < at + len; ++k) {
+            if (s[k] < '0' || s[k] > '9') return false;
+            v = v * 10 + (s[k] - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    if (n < 10 || !num(0, 4, &y) || s[4] != '-' || !num(5, 2, &mo) || s[7] != '-' || !num(8, 2, &d))
+        return QDateTime();
+    if (n > 10) {
+        if ((s[10] != ' ' && s[10] != 'T') || !num(11, 2, &h) || n < 16 || s[13] != ':' || !num(14, 2, &mi))
+            return QDateTime();
+        if (n > 16 && (s[16] != ':' || !num(17, 2, &sec))) return QDateTime();
+        if (n > 19 && s[19] == '.') {
+            int scale = 100;
+            for (size_t k = 20; k < n && k < 23 && s[k] >= '0' && s[k] <= '9'; ++k, scale /= 10) ms += (s[k] - '0') * scale;
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time);
+}
+
+QString QuoteIdent(const QString& name) {
+    if (name.startsWith(u'"')) return name;
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+void Recordset::Data::AddField(const QString& name, FieldType type, int size) {
+    FieldInfo f;
+    f.Name = name;
+    f.Type = type;
+    f.DefinedSize = size;
+    fields.push_back(f);
+    src.emplace_back();
+    const QString key = name.toCaseFolded();
+    if (!index.contains(key)) index.insert(key, ncols);
+    ++ncols;
+}
+
+void Recordset::Data::StoreText(Cell& c, const char* p, size_t n, uint8_t tag) {
+    c.tag = tag;
+    c.len = uint32_t(n);
+    c.off = arena.size();
+    arena.append(p, n);
+}
+
+long Recordset::Data::AppendRow() {
+    cells.resize(cells.size() + size_t(ncols));
+    if (!deleted.empty()) deleted.push_back(0);
+    ++generation;
+    return rows++;
+}
+
+QVariant Recordset::Data::Value(long row, int col) const {
+    const Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    const FieldType t = fields[size_t(col)].Type;
+    switch (c.tag) {
+    case Cell::Null: return QVariant();
+    case Cell::Int:
+        switch (t) {
+        case FieldType::Boolean: return QVariant(c.i != 0);
+        case FieldType::Double:
+        case FieldType::Currency: return QVariant(double(c.i));
+        case FieldType::VarChar:
+        case FieldType::LongText: return QVariant(QString::number(c.i));
+        default:
+            if (t != FieldType::BigInt && c.i >= INT32_MIN && c.i <= INT32_MAX) return QVariant(int(c.i));
+            return QVariant(qlonglong(c.i));
+        }
+    case Cell::Real:
+        if (t == FieldType::VarChar || t == FieldType::LongText) return QVariant(QString::number(c.d, 'g', 15));
+        if (t == FieldType::Boolean) return QVariant(c.d != 0);
+        return QVariant(c.d);
+    case Cell::Text: {
+        const char* p = arena.data() + c.off;
+        if (t == FieldType::Date) {
+            const QDateTime dt = ParseIsoDateTime(p, c.len);
+            if (dt.isValid()) return QVariant(dt);
+            if (c.len == 8 && p[2] == ':') return QVariant(QDateTime(QDate(1899, 12, 30), QTime::fromString(QString::fromLatin1(p, 8))));
+        } else if (t == FieldType::Binary) {
+            return QVariant(QByteArray(p, qsizetype(c.len)));
+        }
+        return QVariant(QString::fromUtf8(p, qsizetype(c.len)));
+    }
+    case Cell::Blob:
+        if (t == FieldType::VarChar || t == FieldType::LongText)
+            return QVariant(QString::fromUtf8(arena.data() + c.off, qsizetype(c.len)));
+        return QVariant(QByteArray(arena.data() + c.off, qsizetype(c.len)));
+    }
+    return QVariant();
+}
+
+void Recordset::Data::SetValue(long row, int col, const QVariant& v) {
+    Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    c = Cell();
+    if (!v.isValid() || v.isNull()) return;
+    switch (v.typeId()) {
+    case QMetaType::Bool: c.tag = Cell::Int; c.i = v.toBool() ? 1 : 0; return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: c.tag = Cell::Int; c.i = v.toLongLong(); return;
+    case QMetaType::Double:
+    case QMetaType::Float: c.tag = Cell::Real; c.d = v.toDouble(); return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        StoreText(c, b.constData(), size_t(b.size()), Cell::Blob);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray b = IsoDateTime(v.toDateTime()).toUtf8();
+        StoreText(c, b.constData(), size_t(b.size()), Cell::Text);
+        return;
+    }
+    case QMetaType::QDate: {
+        const QByteArray b = IsoDateTime(v.toDate().startOfDay()).toUtf8();
+        StoreText(c, b.constData(), size_t(b.size()), Cell::Text);
+        return;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        StoreText(c, b.constData(), size_t(b.size()), Cell::Text);
+    }
+    }
+}
+
+QVariant CoerceForField(FieldType type, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const bool isText = v.typeId() == QMetaType::QString;
+    if (type == FieldType::Date && isText) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty()) return QVariant();
+        const QByteArray b = s.toUtf8();
+        QDateTime dt = ParseIsoDateTime(b.constData(), size_t(b.size()));
+        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("M/d/yyyy")), QTime(0, 0));
+        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("M/d/yyyy H:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("yyyy/M/d")), QTime(0, 0));
+        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy/M/d H:mm:ss"));
+        return dt.isValid() ? QVariant(dt) : v;
+    }
+    if (type == FieldType::Date && v.typeId() == QMetaType::QDate) return QVariant(v.toDate().startOfDay());
+    if (IsNumericType(type) || type == FieldType::Boolean) {
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            bool ok = false;
+            const qlonglong n = s.toLongLong(&ok);
+            if (ok) return type == FieldType::Boolean ? QVariant(n != 0) : QVariant(n);
+            const double dv = s.toDouble(&ok);
+            if (ok) return QVariant(dv);
+            if (type == FieldType::Boolean) {
+                if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return QVariant(true);
+                if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return QVariant(false);
+            }
+        } else if (v.typeId() == QMetaType::Bool && type != FieldType::Boolean) {
+            return QVariant(v.toBool() ? 1 : 0);
+        }
+    }
+    return v;
+}

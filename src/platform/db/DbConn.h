@@ -1,0 +1,96 @@
+#pragma once
+// Inside platform/db only: the live handle of one connection and the recordset's row store. A recordset
+// keeps a weak reference to the handle, so it writes back while the connection is open and fails
+// cleanly once it was closed.
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Recordset.h"
+#include "platform/db/clsDbAdo.h"
+
+struct sqlite3;
+struct pg_conn;
+
+struct DbConn {
+    long type = 0;
+    sqlite3* lite = nullptr;
+    pg_conn* pg = nullptr;
+    unsigned citextOid = 0; // citext has no fixed type OID
+    int txDepth = 0;
+    DbConn() = default;
+    DbConn(const DbConn&) = delete;
+    DbConn& operator=(const DbConn&) = delete;
+    ~DbConn() { Close(); }
+    void Close();
+    bool IsOpen() const { return lite || pg; }
+};
+
+struct clsDbAdo::Impl {
+    std::shared_ptr<DbConn> conn = std::make_shared<DbConn>();
+    QString err;
+};
+
+// Native statements: no dialect translation; "?" marks a bound parameter on both engines.
+bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
+std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const QString& sql,
+                                         const QVariantList& params, QString* err);
+// The value as the engine stores it: dates as ISO text, yes/no as 0 and 1.
+QString IsoDateTime(const QDateTime& dt);
+// "yyyy-MM-dd[ HH:mm:ss[.fff]]" (also with a T); an invalid QDateTime when the text is no such date.
+QDateTime ParseIsoDateTime(const char* s, size_t n);
+// An identifier quoted for the engine's native SQL.
+QString QuoteIdent(const QString& name);
+
+// One field value in the row store. Text and binary values stay as bytes in the arena until read.
+struct Cell {
+    enum Tag : uint8_t { Null, Int, Real, Text, Blob };
+    uint8_t tag = Null;
+    uint32_t len = 0;
+    union {
+        qint64 i;
+        double d;
+        quint64 off;
+    };
+    Cell() : i(0) {}
+};
+
+struct ColumnSource {
+    QString table;  // native table name (quoted form on PostgreSQL), empty for an expression
+    QString column; // native column name
+    unsigned tableOid = 0;
+    int tableCol = 0;
+};
+
+struct Recordset::Data {
+    int ncols = 0;
+    std::vector<FieldInfo> fields;
+    std::vector<ColumnSource> src;
+    QHash<QString, int> index; // case-folded name -> first column of that name
+    std::vector<Cell> cells;   // row-major
+    std::string arena;
+    std::vector<uint8_t> deleted; // empty until the first delete
+    long rows = 0;
+    long deletedCount = 0;
+    quint64 generation = 0; // bumped when rows are added or deleted, so other cursors re-sync
+    bool sourcesResolved = false;
+    std::weak_ptr<DbConn> conn;
+    long dbType = 0;
+
+    void AddField(const QString& name, FieldType type, int size);
+    bool IsDeleted(long row) const { return !deleted.empty() && deleted[size_t(row)]; }
+    QVariant Value(long row, int col) const;
+    void SetValue(long row, int col, const QVariant& v);
+    long AppendRow();
+    void StoreText(Cell& c, const char* p, size_t n, uint8_t tag);
+};
+
+// Converts a value assigned to a field to the form stored for its type ("" in a number field is null,
+// a date text becomes a date).
+QVariant CoerceForField(FieldType type, const QVariant& v);
+FieldType SqliteDeclType(const char* decl, int* size);

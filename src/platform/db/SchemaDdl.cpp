@@ -1,0 +1,377 @@
+#include "platform/db/SchemaDdl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "platform/db/DbConn.h"
+#include "platform/db/clsDbAdo.h"
+
+namespace {
+
+const QStringList kTypes{QStringLiteral("COUNTER"), QStringLiteral("LONG"),     QStringLiteral("INT"),
+                         QStringLiteral("BYTE"),    QStringLiteral("DOUBLE"),   QStringLiteral("SINGLE"),
+                         QStringLiteral("CURRENCY"), QStringLiteral("TEXT"),    QStringLiteral("MEMO"),
+                         QStringLiteral("DATETIME"), QStringLiteral("BIT"),     QStringLiteral("BLOB")};
+
+// Splits at commas outside parentheses and quotes.
+QStringList SplitTopLevel(const QString& s) {
+    QStringList out;
+    int depth = 0;
+    QChar quote;
+    QString cur;
+    for (QChar ch : s) {
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (ch == u',' && depth == 0) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += ch;
+    }
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+    return out;
+}
+
+// "[Name]" (a name that is a keyword of an engine): SQLite keeps the brackets, PostgreSQL quotes the
+// name in lower case, as it folds every unquoted name.
+QString BracketNames(const QString& sql, long dbType) {
+    if (dbType != 1 || !sql.contains(u'[')) return sql;
+    QString out;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'[') {
+            const qsizetype end = sql.indexOf(u']', i);
+            if (end > i) {
+                out += u'"' + sql.mid(i + 1, end - i - 1).toLower() + u'"';
+                i = end;
+                continue;
+            }
+        }
+        out += ch;
+    }
+    return out;
+}
+
+QStringList NameList(const QString& s) {
+    QStringList out;
+    for (const QString& n : s.split(u',', Qt::SkipEmptyParts)) out << n.trimmed();
+    return out;
+}
+
+bool ParseColumn(const QString& def, SchemaColumn* col, QString* err) {
+    static const QRegularExpression head(QStringLiteral("^(\\[[^\\]]+\\]|\\w+)\\s+(\\w+)\\s*(?:\\(\\s*(\\d+)\\s*\\))?(.*)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const auto m = head.match(def);
+    if (!m.hasMatch()) {
+        *err = QStringLiteral("bad column: ") + def;
+        return false;
+    }
+    col->Name = m.captured(1);
+    col->Type = m.captured(2).toUpper();
+    col->Size = m.captured(3).toInt();
+    if (!kTypes.contains(col->Type)) {
+        *err = QStringLiteral("unknown type %1 of column %2").arg(m.captured(2), col->Name);
+        return false;
+    }
+    QString rest = m.captured(4).trimmed();
+    while (!rest.isEmpty()) {
+        auto take = [&](const char* kw) {
+            static QHash<QString, QRegularExpression> cache;
+            const QString k = QString::fromLatin1(kw);
+            if (!cache.contains(k))
+                cache.insert(k, QRegularExpression(QStringLiteral("^") + k + QStringLiteral("\\b\\s*"),
+                                                   QRegularExpression::CaseInsensitiveOption));
+            const auto mm = cache[k].match(rest);
+            if (!mm.hasMatch()) return false;
+            rest = rest.mid(mm.capturedLength());
+            return true;
+        };
+        if (take("PRIMARY\\s+KEY")) col->PrimaryKey = true;
+        else if (take("NOT\\s+NULL")) col->NotNull = true;
+        else if (take("NULL")) col->NotNull = false;
+        else if (take("UNIQUE")) col->Unique = true;
+        else if (take("DEFAULT")) {
+            static const QRegularExpression value(
+                QStringLiteral("^('(?:[^']|'')*'|\\([^)]*\\)\\)?|-?[\\d.]+|\\w+(?:\\(\\))?)\\s*"));
+            const auto mv = value.match(rest);
+            if (!mv.hasMatch()) {
+                *err = QStringLiteral("bad default of column ") + col->Name;
+                return false;
+            }
+            col->Default = mv.captured(1);
+            rest = rest.mid(mv.capturedLength());
+        } else {
+            *err = QStringLiteral("unknown option of column %1: %2").arg(col->Name, rest);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseStatement(const QString& stmt, Schema* schema, QString* err) {
+    static const QRegularExpression table(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)\\s*\\(([^)]*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression view(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)\\s+AS\\s+(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pk(QStringLiteral("^PRIMARY\\s+KEY\\s*\\(([^)]*)\\)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unique(QStringLiteral("^UNIQUE\\s*\\(([^)]*)\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (auto m = table.match(stmt); m.hasMatch()) {
+        SchemaTable t;
+        t.Name = m.captured(1);
+        for (const QString& item : SplitTopLevel(m.captured(2))) {
+            if (auto p = pk.match(item); p.hasMatch()) {
+                t.PrimaryKey = NameList(p.captured(1));
+            } else if (auto u = unique.match(item); u.hasMatch()) {
+                schema->Indexes.append({QStringLiteral("ux_%1_%2").arg(t.Name).arg(schema->Indexes.size()), t.Name,
+                                        NameList(u.captured(1)), true});
+            } else {
+                SchemaColumn c;
+                if (!ParseColumn(item, &c, err)) {
+                    *err = t.Name + QStringLiteral(": ") + *err;
+                    return false;
+                }
+                if (c.PrimaryKey) t.PrimaryKey = QStringList{c.Name};
+                t.Columns << c;
+            }
+        }
+        schema->Tables << t;
+        return true;
+    }
+    if (auto m = index.match(stmt); m.hasMatch()) {
+        schema->Indexes.append({m.captured(2), m.captured(3), NameList(m.captured(4)), !m.captured(1).isEmpty()});
+        return true;
+    }
+    if (auto m = view.match(stmt); m.hasMatch()) {
+        schema->Views.append({m.captured(1), m.captured(2).trimmed()});
+        return true;
+    }
+    *err = QStringLiteral("not a CREATE TABLE, INDEX or VIEW statement: ") + stmt.left(80);
+    return false;
+}
+
+QString ColumnType(const SchemaColumn& c, long dbType) {
+    const QString& t = c.Type;
+    if (dbType == 1) {
+        if (t == QLatin1String("COUNTER")) return QStringLiteral("serial");
+        if (t == QLatin1String("LONG")) return QStringLiteral("integer");
+        if (t == QLatin1String("INT") || t == QLatin1String("BYTE") || t == QLatin1String("BIT"))
+            return QStringLiteral("smallint");
+        if (t == QLatin1String("DOUBLE") || t == QLatin1String("SINGLE")) return QStringLiteral("double precision");
+        if (t == QLatin1String("CURRENCY")) return QStringLiteral("numeric(19,4)");
+        if (t == QLatin1String("TEXT") || t == QLatin1String("MEMO")) return QStringLiteral("citext");
+        if (t == QLatin1String("DATETIME")) return QStringLiteral("timestamp(0)");
+        return QStringLiteral("bytea");
+    }
+    // SQLite keeps the declared name: it carries the field class (and text length) back to the recordset.
+    if (t == QLatin1String("COUNTER")) return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (t == QLatin1String("LONG")) return QStringLiteral("INTEGER");
+    if (t == QLatin1String("INT") || t == QLatin1String("BYTE") || t == QLatin1String("BIT"))
+        return QStringLiteral("SMALLINT");
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("SINGLE")) return QStringLiteral("REAL");
+    if (t == QLatin1String("CURRENCY")) return QStringLiteral("NUMERIC");
+    if (t == QLatin1String("TEXT"))
+        return (c.Size > 0 ? QStringLiteral("TEXT(%1)").arg(c.Size) : QStringLiteral("TEXT")) +
+               QStringLiteral(" COLLATE NOCASE");
+    if (t == QLatin1String("MEMO")) return QStringLiteral("TEXT COLLATE NOCASE");
+    if (t == QLatin1String("DATETIME")) return QStringLiteral("DATETIME");
+    return QStringLiteral("BLOB");
+}
+
+QString DefaultSql(const QString& v, long dbType) {
+    const QString u = v.toUpper();
+    if (u == QLatin1String("NOW") || u == QLatin1String("NOW()") || u == QLatin1String("GETDATE()"))
+        return dbType == 1 ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("(datetime('now','localtime'))");
+    if (u == QLatin1String("DATE") || u == QLatin1String("DATE()"))
+        return dbType == 1 ? QStringLiteral("CURRENT_DATE") : QStringLiteral("(date('now','localtime') || ' 00:00:00')");
+    if (u == QLatin1String("TRUE")) return QStringLiteral("1");
+    if (u == QLatin1String("FALSE")) return QStringLiteral("0");
+    return v;
+}
+
+QString TableDdl(const SchemaTable& t, long dbType) {
+    QStringList items;
+    bool counterKey = false;
+    for (const SchemaColumn& c : t.Columns) {
+        QString def = c.Name + u' ' + ColumnType(c, dbType);
+        const bool isCounter = c.Type == QLatin1String("COUNTER");
+        if (isCounter && dbType == 0) counterKey = true;
+        // A counter is the key on SQLite by necessity; the server makes it the key too, unless another is named.
+        if ((c.PrimaryKey && t.PrimaryKey.size() == 1 && !(isCounter && dbType == 0)) ||
+            (isCounter && dbType == 1 && t.PrimaryKey.isEmpty()))
+            def += QStringLiteral(" PRIMARY KEY");
+        if (c.NotNull) def += QStringLiteral(" NOT NULL");
+        if (c.Unique) def += QStringLiteral(" UNIQUE");
+        if (!c.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultSql(c.Default, dbType);
+        items << def;
+    }
+    const bool inlineKey = t.PrimaryKey.size() == 1 && std::any_of(t.Columns.begin(), t.Columns.end(), [&](const SchemaColumn& c) {
+                               return c.PrimaryKey;
+                           });
+    if (!t.PrimaryKey.isEmpty() && !inlineKey && !counterKey)
+        items << QStringLiteral("PRIMARY KEY (") + t.PrimaryKey.join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("CREATE TABLE ") + t.Name + QStringLiteral(" (\n  ") + items.join(QStringLiteral(",\n  ")) +
+           QStringLiteral("\n)");
+}
+
+// Runs statements natively, naming the one that failed.
+bool RunAll(clsDbAdo& db, const QStringList& statements, const QString& what, QString* err) {
+    DbConn& c = *db.impl()->conn;
+    for (const QString& s : statements) {
+        QString e;
+        if (!DbExec(c, s, {}, &e)) {
+            *err = QStringLiteral("%1: %2\n%3").arg(what, e, s.left(300));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Apply(clsDbAdo& db, const QList<QPair<QString, QString>>& schemaTexts,
+           const QList<QPair<QString, QString>>& rowTexts, QString* err) {
+    if (!db.IsOpen()) {
+        *err = QStringLiteral("the connection is not open");
+        return false;
+    }
+    Schema schema;
+    for (const auto& [name, text] : schemaTexts) {
+        QString e;
+        if (!ParseSchema(text, &schema, &e)) {
+            *err = name + QStringLiteral(": ") + e;
+            return false;
+        }
+    }
+    DbConn& c = *db.impl()->conn;
+    if (db.DBType == 1 && !c.citextOid) {
+        QString e;
+        if (!DbExec(c, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {}, &e)) {
+            *err = QStringLiteral("citext is missing and cannot be created: ") + e;
+            return false;
+        }
+        auto r = DbQuery(std::shared_ptr<DbConn>(std::shared_ptr<DbConn>(), &c),
+                         QStringLiteral("SELECT oid FROM pg_type WHERE typname = 'citext'"), {}, &e);
+        if (r && r->rows) c.citextOid = unsigned(r->Value(0, 0).toLongLong());
+    }
+    if (!db.BeginTrans()) {
+        *err = db.ErrText();
+        return false;
+    }
+    bool ok = RunAll(db, SchemaDdl(schema, db.DBType), QStringLiteral("schema"), err);
+    for (qsizetype i = 0; ok && i < rowTexts.size(); ++i)
+        ok = RunAll(db, SplitSqlStatements(BracketNames(rowTexts[i].second, db.DBType)), rowTexts[i].first, err);
+    if (ok && db.DBType == 1) {
+        QStringList moves;
+        for (const SchemaTable& t : schema.Tables)
+            for (const SchemaColumn& col : t.Columns)
+                if (col.Type == QLatin1String("COUNTER"))
+                    moves << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                            "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+                                 .arg(t.Name.toLower(), col.Name.toLower());
+        ok = RunAll(db, moves, QStringLiteral("sequences"), err);
+    }
+    if (!ok) {
+        db.RollbackTrans();
+        return false;
+    }
+    if (!db.CommitTrans()) {
+        *err = db.ErrText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList SchemaDdlRaw(const Schema& schema, long dbType);
+
+QStringList SplitSqlStatements(const QString& text) {
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            while (i < text.size() && text[i] != u'\n') ++i;
+            cur += u'\n';
+            continue;
+        } else if (ch == u';') {
+            if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += ch;
+    }
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+    return out;
+}
+
+bool ParseSchema(const QString& text, Schema* schema, QString* err) {
+    for (const QString& s : SplitSqlStatements(text))
+        if (!ParseStatement(s, schema, err)) return false;
+    return true;
+}
+
+QStringList SchemaDdl(const Schema& schema, long dbType) {
+    QStringList out = SchemaDdlRaw(schema, dbType);
+    for (QString& s : out) s = BracketNames(s, dbType);
+    return out;
+}
+
+QStringList SchemaDdlRaw(const Schema& schema, long dbType) {
+    QStringList out;
+    for (const SchemaTable& t : schema.Tables) out << TableDdl(t, dbType);
+    for (const SchemaIndex& i : schema.Indexes)
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(i.Unique ? QStringLiteral("UNIQUE ") : QString(), i.Name, i.Table, i.Columns.join(QStringLiteral(", ")));
+    for (const SchemaView& v : schema.Views) out << QStringLiteral("CREATE VIEW ") + v.Name + QStringLiteral(" AS ") + v.Select;
+    return out;
+}
+
+bool ApplySchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err) {
+    return Apply(db, {{QStringLiteral("schema"), schemaText}}, {{QStringLiteral("rows"), rowsText}}, err);
+}
+
+bool ApplySchemaFolder(clsDbAdo& db, const QString& folder, QString* err) {
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        *err = QStringLiteral("no folder ") + folder;
+        return false;
+    }
+    auto read = [&](const QString& pattern, QList<QPair<QString, QString>>* out) {
+        for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) {
+                *err = QStringLiteral("cannot read ") + f.fileName();
+                return false;
+            }
+            out->append({name, QString::fromUtf8(f.readAll())});
+        }
+        return true;
+    };
+    QList<QPair<QString, QString>> schemas, rows;
+    if (!read(QStringLiteral("*.schema"), &schemas) || !read(QStringLiteral("*.rows.sql"), &rows)) return false;
+    return Apply(db, schemas, rows, err);
+}

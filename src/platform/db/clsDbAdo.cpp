@@ -1,0 +1,403 @@
+#include "platform/db/clsDbAdo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include "platform/db/DbConn.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqlFunctions.h"
+
+namespace {
+
+QString MaintenanceName(const QString& name) {
+    return name.isEmpty() || name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0 ? QStringLiteral("postgres")
+                                                                                             : name;
+}
+
+bool IsPlainIdent(const QString& name) {
+    if (name.isEmpty() || name.size() > 128) return false;
+    for (QChar ch : name)
+        if (!ch.isLetterOrNumber() && ch != u'_') return false;
+    return !name[0].isDigit();
+}
+
+PGconn* PgConnect(const QString& source, const QString& dbName, const QString& user, const QString& pwd,
+                  QString* err) {
+    QString host = source.trimmed(), port;
+    const qsizetype colon = host.lastIndexOf(u':');
+    if (colon > 0 && !host.mid(colon + 1).isEmpty() && host.mid(colon + 1).toInt() > 0) {
+        port = host.mid(colon + 1);
+        host = host.left(colon);
+    }
+    const QByteArray h = host.toUtf8(), p = port.toUtf8(), d = dbName.toUtf8(), u = user.toUtf8(), w = pwd.toUtf8();
+    std::vector<const char*> keys, vals;
+    auto add = [&](const char* k, const QByteArray& v) {
+        if (v.isEmpty()) return;
+        keys.push_back(k);
+        vals.push_back(v.constData());
+    };
+    add("host", h);
+    add("port", p);
+    add("dbname", d);
+    add("user", u);
+    keys.push_back("password"); // an empty password is passed as it is
+    vals.push_back(w.constData());
+    const QByteArray timeout("10"), enc("UTF8"), app("lanxu"), opts("-c DateStyle=ISO,YMD -c client_min_messages=warning");
+    add("connect_timeout", timeout);
+    add("client_encoding", enc);
+    add("application_name", app);
+    add("options", opts);
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    PGconn* pg = PQconnectdbParams(keys.data(), vals.data(), 0);
+    if (PQstatus(pg) != CONNECTION_OK) {
+        *err = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        PQfinish(pg);
+        return nullptr;
+    }
+    return pg;
+}
+
+unsigned CitextOid(DbConn& c) {
+    QString err;
+    auto r = DbQuery(std::shared_ptr<DbConn>(std::shared_ptr<DbConn>(), &c),
+                     QStringLiteral("SELECT oid FROM pg_type WHERE typname = 'citext'"), {}, &err);
+    return r && r->rows > 0 ? unsigned(r->Value(0, 0).toLongLong()) : 0;
+}
+
+// The program's SQL functions and citext are made when a database of ours lacks them.
+void PreparePgDatabase(DbConn& c) {
+    QString err;
+    if (!c.citextOid) {
+        DbExec(c, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {}, &err);
+        c.citextOid = CitextOid(c);
+    }
+    const QStringList statements = PgFunctionStatements();
+    if (statements.isEmpty()) return;
+    static const QRegularExpression fn(QStringLiteral("CREATE\\s+(?:OR\\s+REPLACE\\s+)?FUNCTION\\s+(?:\\w+\\.)?\"?(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& s : statements) {
+        const auto m = fn.match(s);
+        if (m.hasMatch() && !names.contains(m.captured(1).toLower())) names << m.captured(1).toLower();
+    }
+    auto r = DbQuery(std::shared_ptr<DbConn>(std::shared_ptr<DbConn>(), &c),
+                     QStringLiteral("SELECT count(DISTINCT proname) FROM pg_proc WHERE proname = ANY(?::text[])"),
+                     {u'{' + names.join(u',') + u'}'}, &err);
+    if (r && r->rows > 0 && r->Value(0, 0).toLongLong() >= names.size()) return;
+    if (!DbExec(c, QStringLiteral("BEGIN"), {}, &err)) return;
+    for (const QString& s : statements)
+        if (!DbExec(c, s, {}, &err)) {
+            DbExec(c, QStringLiteral("ROLLBACK"), {}, &err);
+            return;
+        }
+    DbExec(c, QStringLiteral("COMMIT"), {}, &err);
+}
+
+QString EncodePart(const QString& v) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(v, QByteArray(), ";=%"));
+}
+
+} // namespace
+
+clsDbAdo::clsDbAdo() : d_(std::make_unique<Impl>()) {}
+clsDbAdo::~clsDbAdo() { CloseDB(); }
+
+QString clsDbAdo::ErrText() const { return d_->err; }
+bool clsDbAdo::IsOpen() const { return d_->conn && d_->conn->IsOpen(); }
+
+QString clsDbAdo::ConnectString() const {
+    QString s = QStringLiteral("DBType=%1;DBSource=%2").arg(DBType).arg(EncodePart(DBSource));
+    if (DBType == 1) {
+        s += QStringLiteral(";DBName=") + EncodePart(MaintenanceName(DBName)) + QStringLiteral(";DBUser=") +
+             EncodePart(DBUser) + QStringLiteral(";DBPwd=") + EncodePart(DBPwd);
+    }
+    return s;
+}
+
+bool ApplyConnectString(clsDbAdo& db, const QString& text) {
+    if (text.trimmed().startsWith(QLatin1String("DBType="), Qt::CaseInsensitive)) {
+        QHash<QString, QString> kv;
+        for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+            const qsizetype eq = part.indexOf(u'=');
+            if (eq > 0)
+                kv.insert(part.left(eq).trimmed().toLower(),
+                          QUrl::fromPercentEncoding(part.mid(eq + 1).toUtf8()));
+        }
+        db.DBType = kv.value(QStringLiteral("dbtype")).toLong();
+        db.DBSource = kv.value(QStringLiteral("dbsource"));
+        db.DBName = kv.value(QStringLiteral("dbname"));
+        db.DBUser = kv.value(QStringLiteral("dbuser"));
+        db.DBPwd = kv.value(QStringLiteral("dbpwd"));
+        return true;
+    }
+    char* errmsg = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(text.toUtf8().constData(), &errmsg);
+    if (!opts) {
+        if (errmsg) PQfreemem(errmsg);
+        return false;
+    }
+    QString host, port;
+    db.DBType = 1;
+    db.DBName.clear();
+    db.DBUser.clear();
+    db.DBPwd.clear();
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        if (!o->val) continue;
+        const QByteArray k(o->keyword);
+        const QString v = QString::fromUtf8(o->val);
+        if (k == "host" || k == "hostaddr") host = v;
+        else if (k == "port") port = v;
+        else if (k == "dbname") db.DBName = v;
+        else if (k == "user") db.DBUser = v;
+        else if (k == "password") db.DBPwd = v;
+    }
+    PQconninfoFree(opts);
+    db.DBSource = port.isEmpty() ? host : host + u':' + port;
+    return true;
+}
+
+bool clsDbAdo::OpenDB() {
+    CloseDB();
+    d_->err.clear();
+    auto conn = std::make_shared<DbConn>();
+    conn->type = DBType;
+    if (DBType == 1) {
+        const QString name = MaintenanceName(DBName);
+        conn->pg = PgConnect(DBSource, name, DBUser, DBPwd, &d_->err);
+        if (!conn->pg) return false;
+        conn->citextOid = CitextOid(*conn);
+        if (name != QLatin1String("postgres")) PreparePgDatabase(*conn);
+    } else {
+        if (DBSource.isEmpty() || !QFileInfo(DBSource).isFile()) {
+            d_->err = QStringLiteral("database file not found: ") + DBSource;
+            return false;
+        }
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(DBSource).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            d_->err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+            sqlite3_close_v2(db);
+            return false;
+        }
+        conn->lite = db;
+        sqlite3_busy_timeout(db, 5000);
+        // Opening is lazy: read the schema now so that a damaged or foreign file fails here.
+        if (!DbExec(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &d_->err)) {
+            conn->Close();
+            return false;
+        }
+        RegisterSqliteFunctions(db);
+    }
+    d_->conn = conn;
+    return true;
+}
+
+bool clsDbAdo::CreateDB() {
+    d_->err.clear();
+    if (DBType == 1) {
+        const QString name = MaintenanceName(DBName);
+        if (IsExistDB(name)) {
+            d_->err = QStringLiteral("database %1 exists already").arg(name);
+            return false;
+        }
+        QString err;
+        PGconn* admin = PgConnect(DBSource, QStringLiteral("postgres"), DBUser, DBPwd, &err);
+        if (!admin) {
+            d_->err = err;
+            return false;
+        }
+        DbConn c;
+        c.type = 1;
+        c.pg = admin;
+        const bool made = DbExec(c, QStringLiteral("CREATE DATABASE ") + QuoteIdent(name), {}, &err);
+        c.Close();
+        if (!made) {
+            d_->err = err;
+            return false;
+        }
+        return OpenDB();
+    }
+    if (DBSource.isEmpty() || QFileInfo::exists(DBSource)) {
+        d_->err = QStringLiteral("file exists already: ") + DBSource;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(DBSource).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) d_->err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK && OpenDB();
+}
+
+namespace {
+QString Translate(long type, const QString& sql) {
+    return type == 1 ? TranslateSqlServerToPg(sql) : TranslateAccessToSqlite(sql);
+}
+} // namespace
+
+RecordsetPtr clsDbAdo::OpenRs(const QString& sql, int, int, int, int) { return OpenRsParams(sql, {}); }
+
+RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& params) {
+    d_->err.clear();
+    auto data = DbQuery(d_->conn, Translate(DBType, sql), params, &d_->err);
+    if (!data) return nullptr;
+    return std::make_shared<Recordset>(std::move(data));
+}
+
+bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {}); }
+
+bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
+    d_->err.clear();
+    return DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
+}
+
+void clsDbAdo::ClearTable(const QString& table, int) {
+    d_->err.clear();
+    DbExec(*d_->conn, QStringLiteral("DELETE FROM ") + table, {}, &d_->err);
+}
+
+namespace {
+bool Exists(clsDbAdo::Impl& d, const QString& sql, const QString& name) {
+    d.err.clear();
+    auto r = DbQuery(d.conn, sql, {name}, &d.err);
+    return r && r->rows > 0;
+}
+const char* kLiteRel = "SELECT 1 FROM sqlite_master WHERE type IN (%1) AND name = ? COLLATE NOCASE";
+const char* kPgRel = "SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                     "WHERE n.nspname = ANY(current_schemas(false)) AND lower(c.relname) = lower(?) AND c.relkind IN (%1)";
+QString RelSql(long type, const char* liteKinds, const char* pgKinds) {
+    return type == 1 ? QString::fromLatin1(kPgRel).arg(QLatin1String(pgKinds))
+                     : QString::fromLatin1(kLiteRel).arg(QLatin1String(liteKinds));
+}
+} // namespace
+
+bool clsDbAdo::IsHasTable(const QString& name) {
+    return Exists(*d_, RelSql(DBType, "'table','view'", "'r','p','v','m'"), name);
+}
+bool clsDbAdo::IsExistTable(const QString& name) { return Exists(*d_, RelSql(DBType, "'table'", "'r','p'"), name); }
+bool clsDbAdo::IsExistView(const QString& name) { return Exists(*d_, RelSql(DBType, "'view'", "'v','m'"), name); }
+
+bool clsDbAdo::IsExistDB(const QString& name) {
+    d_->err.clear();
+    if (DBType != 1) return QFileInfo(name).isFile();
+    const QString sql = QStringLiteral("SELECT 1 FROM pg_database WHERE lower(datname) = lower(?)");
+    if (d_->conn->pg) return Exists(*d_, sql, MaintenanceName(name));
+    QString err;
+    PGconn* admin = PgConnect(DBSource, QStringLiteral("postgres"), DBUser, DBPwd, &err);
+    if (!admin) {
+        d_->err = err;
+        return false;
+    }
+    auto c = std::make_shared<DbConn>();
+    c->type = 1;
+    c->pg = admin;
+    auto r = DbQuery(c, sql, {MaintenanceName(name)}, &d_->err);
+    return r && r->rows > 0;
+}
+
+void clsDbAdo::CloseDB() {
+    if (d_->conn) d_->conn->Close();
+    // Recordsets made before keep the old handle and see it closed.
+    d_->conn = std::make_shared<DbConn>();
+}
+
+bool clsDbAdo::BeginTrans() {
+    d_->err.clear();
+    DbConn& c = *d_->conn;
+    if (c.txDepth == 0 && !DbExec(c, QStringLiteral("BEGIN"), {}, &d_->err)) return false;
+    ++c.txDepth;
+    return true;
+}
+
+bool clsDbAdo::CommitTrans() {
+    d_->err.clear();
+    DbConn& c = *d_->conn;
+    if (c.txDepth == 0) {
+        d_->err = QStringLiteral("no transaction is open");
+        return false;
+    }
+    if (--c.txDepth > 0) return true;
+    if (DbExec(c, QStringLiteral("COMMIT"), {}, &d_->err)) return true;
+    QString ignored;
+    DbExec(c, QStringLiteral("ROLLBACK"), {}, &ignored);
+    return false;
+}
+
+bool clsDbAdo::RollbackTrans() {
+    d_->err.clear();
+    DbConn& c = *d_->conn;
+    if (c.txDepth == 0) {
+        d_->err = QStringLiteral("no transaction is open");
+        return false;
+    }
+    c.txDepth = 0;
+    return DbExec(c, QStringLiteral("ROLLBACK"), {}, &d_->err);
+}
+
+QString SqlQuote(const QString& text) {
+    QString q = text;
+    q.remove(QChar(0));
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
+                     const QString& idField) {
+    clsDbAdo::Impl& d = *db.impl();
+    d.err.clear();
+    bool namesOk = IsPlainIdent(table) && IsPlainIdent(idField) && fields.size() == values.size();
+    for (const QString& f : fields) namesOk = namesOk && IsPlainIdent(f);
+    if (!namesOk) {
+        d.err = QStringLiteral("InsertWithNewID: bad table or field names");
+        return 0;
+    }
+    QStringList marks{QStringLiteral("?")};
+    for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, (QStringList{idField} + fields).join(u','), marks.join(u','));
+    const QString maxSql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(idField, table);
+    bool guarded = true;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        auto r = DbQuery(d.conn, maxSql, {}, &d.err);
+        if (!r || r->rows < 1) return 0;
+        const long id = long(r->Value(0, 0).toLongLong());
+        QVariantList params{QVariant(qlonglong(id))};
+        params += values;
+        qint64 changes = 0;
+        const QString sql = guarded ? insert + QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(idField) : insert;
+        if (!DbExec(*d.conn, sql, params, &d.err, &changes)) {
+            // A table whose ID is no key cannot be guarded: insert it as it is.
+            if (guarded && (d.err.contains(QLatin1String("ON CONFLICT"), Qt::CaseInsensitive) ||
+                            d.err.contains(QLatin1String("no unique or exclusion constraint")))) {
+                guarded = false;
+                d.err.clear();
+                --attempt;
+                continue;
+            }
+            return 0;
+        }
+        if (changes > 0) return id;
+    }
+    d.err = QStringLiteral("no free ID found in ") + table;
+    return 0;
+}
+
+bool clsDbCompact::CompactFile(const QString& path, bool) {
+    err_.clear();
+    const QString file = path.isEmpty() ? DBSource : path;
+    if (!QFileInfo(file).isFile()) {
+        err_ = QStringLiteral("database file not found: ") + file;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) err_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}

@@ -1,0 +1,252 @@
+// The connection on both engines: types, case-insensitive text, errors, parameters, transactions, IDs.
+#include <QDateTime>
+#include <QFile>
+
+#include "platform/db/SchemaDdl.h"
+#include "platform/db_TestDb.h"
+
+namespace {
+
+const char* kGoods = R"(
+CREATE TABLE Goods (
+  ID     LONG PRIMARY KEY,
+  Code   TEXT(20) NOT NULL DEFAULT '',
+  Name   TEXT(50),
+  Qty    DOUBLE DEFAULT 0,
+  Price  CURRENCY,
+  Made   DATETIME,
+  IsHide BIT DEFAULT 0,
+  Memo   MEMO,
+  Photo  BLOB,
+  Num    INT
+);
+CREATE VIEW v_Goods AS SELECT ID, Code FROM Goods;
+)";
+const char* kGoodsRows = R"(
+INSERT INTO Goods (ID, Code, Name, Qty, Price, Made, IsHide, Num) VALUES (1, 'A01', 'Bolt', 10.5, 2.5, '2024-01-31 08:30:00', 0, 7);
+INSERT INTO Goods (ID, Code, Name, Qty, Price, Made, IsHide) VALUES (2, 'a02', 'nut', 5, 0.25, '2024-02-29 00:00:00', 1);
+INSERT INTO Goods (ID, Code, Name) VALUES (3, 'B01', 'Washer');
+)";
+
+class DbAdo : public DbTest {};
+DB_ENGINES(DbAdo);
+
+TEST_P(DbAdo, FieldTypesAndValues) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("UPDATE Goods SET Photo = ?, Memo = ? WHERE ID = 1"),
+                                 {QByteArray("\x00\x01\xff", 3), QStringLiteral("长文本")}));
+    auto rs = db.OpenRs(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+    ASSERT_TRUE(rs) << db.ErrText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    struct Case {
+        const char* field;
+        bool numeric, text;
+        FieldType type;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"ID", true, false, FieldType::Integer, 1},
+        {"Code", false, true, FieldType::VarChar, QStringLiteral("A01")},
+        {"Qty", true, false, FieldType::Double, 10.5},
+        {"Price", true, false, FieldType::Currency, 2.5},
+        {"Made", false, false, FieldType::Date, QDateTime(QDate(2024, 1, 31), QTime(8, 30))},
+        {"IsHide", true, false, FieldType::SmallInt, 0},
+        {"Memo", false, true, FieldType::Empty, QStringLiteral("长文本")},
+        {"Photo", false, false, FieldType::Binary, QByteArray("\x00\x01\xff", 3)},
+        {"Num", true, false, FieldType::SmallInt, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int i = rs->FieldIndex(QString::fromLatin1(c.field));
+        ASSERT_GE(i, 0);
+        const FieldType t = rs->Field(i).Type;
+        EXPECT_EQ(IsNumericType(t), c.numeric);
+        EXPECT_EQ(IsTextType(t), c.text);
+        if (c.type != FieldType::Empty) {
+            EXPECT_EQ(t, c.type);
+        }
+        EXPECT_EQ(rs->Fields(i), c.value);
+    }
+    EXPECT_EQ(rs->Field(rs->FieldIndex(QStringLiteral("Code"))).DefinedSize, Pg() ? 0 : 20);
+    rs->MoveLast();
+    EXPECT_TRUE(rs->Fields(QStringLiteral("Made")).isNull());
+    EXPECT_TRUE(rs->Fields(QStringLiteral("Price")).isNull());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Qty")), QVariant(0.0)); // the column default
+}
+
+TEST_P(DbAdo, TextComparesWithoutCase) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Code = 'a01'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Name LIKE 'BO%'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Code IN ('A02', 'b01')")).toInt(), 2);
+    auto rs = db.OpenRs(QStringLiteral("SELECT Code FROM Goods ORDER BY Code"));
+    ASSERT_TRUE(rs);
+    QStringList order;
+    for (; !rs->Eof(); rs->MoveNext()) order << rs->Fields(QStringLiteral("CODE")).toString();
+    EXPECT_EQ(order, (QStringList{"A01", "a02", "B01"}));
+    // Field names are found without regard to case (the server folds them); a missing one reads as null.
+    EXPECT_TRUE(rs->Fields(QStringLiteral("NoSuchField")).isNull());
+}
+
+TEST_P(DbAdo, FailureSetsErrTextAndSuccessClearsIt) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    EXPECT_EQ(db.OpenRs(QStringLiteral("SELECT * FROM NoSuchTable")), nullptr);
+    EXPECT_FALSE(db.ErrText().isEmpty());
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Qty = 1 WHERE ID = 1")));
+    EXPECT_TRUE(db.ErrText().isEmpty());
+    EXPECT_FALSE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (1, 'dup')")));
+    EXPECT_FALSE(db.ErrText().isEmpty());
+    db.CloseDB();
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Qty = 1")));
+    EXPECT_EQ(db.OpenRs(QStringLiteral("SELECT 1")), nullptr);
+    EXPECT_TRUE(db.OpenDB()) << db.ErrText().toStdString(); // the same object opens again
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Qty FROM Goods WHERE ID = 1")).toDouble(), 1.0);
+}
+
+TEST_P(DbAdo, OutsideTextReachesSqlOnlyQuotedOrBound) {
+    Apply(QString::fromLatin1(kGoods));
+    const QString evil = QStringLiteral("O'Brien'); DELETE FROM Goods; --");
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Code, Name) VALUES (1, 'x', ") + SqlQuote(evil) + ')'));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("INSERT INTO Goods (ID, Code, Name) VALUES (2, 'y', ?)"), {evil}));
+    auto rs = db.OpenRsParams(QStringLiteral("SELECT * FROM Goods WHERE Name = ? ORDER BY ID"), {evil});
+    ASSERT_TRUE(rs) << db.ErrText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Name")).toString(), evil);
+    EXPECT_EQ(SqlQuote(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
+    EXPECT_EQ(SqlQuote(QString()), QStringLiteral("''"));
+}
+
+TEST_P(DbAdo, TransactionRollsBackEveryStatement) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.BeginTrans()); // nested: only the outermost counts
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("DELETE FROM Goods WHERE ID = 1")));
+    EXPECT_TRUE(db.CommitTrans());
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Name = 'changed'")));
+    EXPECT_TRUE(db.RollbackTrans());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Name = 'changed'")).toInt(), 0);
+    EXPECT_FALSE(db.CommitTrans());
+
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("DELETE FROM Goods WHERE ID = 3")));
+    EXPECT_TRUE(db.CommitTrans());
+    EXPECT_EQ(Second()->OpenRs(QStringLiteral("SELECT * FROM Goods"))->RecordCount(), 2);
+}
+
+TEST_P(DbAdo, InsertWithNewIdTakesLargestPlusOne) {
+    Apply(QString::fromLatin1(kGoods) + QStringLiteral("CREATE TABLE Loose (ID LONG, Name TEXT(10));"),
+          QString::fromLatin1(kGoodsRows));
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Goods"), {QStringLiteral("Code"), QStringLiteral("Name")},
+                              {QStringLiteral("C"), QStringLiteral("new")}),
+              4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Goods WHERE ID = 4")).toString(), QStringLiteral("new"));
+    // A table whose ID is no key still gets its row.
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Loose"), {QStringLiteral("Name")}, {QStringLiteral("a")}), 1);
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Loose"), {QStringLiteral("Name")}, {QStringLiteral("b")}), 2);
+    // Names are the program's own: anything else is refused.
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Goods; DROP TABLE Goods"), {}, {}), 0);
+    EXPECT_FALSE(db.ErrText().isEmpty());
+}
+
+TEST_P(DbAdo, TablesAndViewsAreFoundWithoutCase) {
+    Apply(QString::fromLatin1(kGoods));
+    EXPECT_TRUE(db.IsExistTable(QStringLiteral("GOODS")));
+    EXPECT_FALSE(db.IsExistTable(QStringLiteral("v_goods")));
+    EXPECT_TRUE(db.IsExistView(QStringLiteral("V_Goods")));
+    EXPECT_FALSE(db.IsExistView(QStringLiteral("Goods")));
+    EXPECT_TRUE(db.IsHasTable(QStringLiteral("goods")));
+    EXPECT_TRUE(db.IsHasTable(QStringLiteral("v_goods")));
+    EXPECT_FALSE(db.IsHasTable(QStringLiteral("Nothing")));
+    db.ClearTable(QStringLiteral("Goods"));
+    EXPECT_TRUE(db.ErrText().isEmpty());
+    if (Pg()) {
+        EXPECT_TRUE(db.IsExistDB(db.DBName.toUpper()));
+        EXPECT_FALSE(db.IsExistDB(QStringLiteral("lanxu_no_such_db")));
+    }
+}
+
+TEST_P(DbAdo, ConnectStringReconnects) {
+    clsDbAdo other;
+    ASSERT_TRUE(ApplyConnectString(other, db.ConnectString()));
+    EXPECT_EQ(other.DBType, db.DBType);
+    EXPECT_TRUE(other.OpenDB()) << other.ErrText().toStdString();
+    // Separators in a value survive the round trip.
+    clsDbAdo odd;
+    odd.DBType = 1;
+    odd.DBSource = QStringLiteral("db.example:5433");
+    odd.DBName = QStringLiteral("acct");
+    odd.DBUser = QStringLiteral("u");
+    odd.DBPwd = QStringLiteral("p;w=d%");
+    clsDbAdo back;
+    ASSERT_TRUE(ApplyConnectString(back, odd.ConnectString()));
+    EXPECT_EQ(back.DBPwd, odd.DBPwd);
+    EXPECT_EQ(back.DBSource, odd.DBSource);
+    EXPECT_EQ(back.DBName, odd.DBName);
+}
+
+TEST_P(DbAdo, DatesStoreAsIsoAndDateOnlyMeansMidnight) {
+    Apply(QString::fromLatin1(kGoods));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (1, 'x', ?)"),
+                                 {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))}));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (2, 'y', '2025-01-01')")));
+    if (!Pg()) {
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 1 AND typeof(Made) = 'text'")),
+                  QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Made > '2024-12-31 12:00:00'")).toInt(), 2);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 2")), QVariant(QDateTime(QDate(2025, 1, 1), QTime(0, 0))));
+}
+
+TEST(DbAdoFile, OpenFailsOnMissingOrForeignFileAndCreateRefusesExisting) {
+    QTemporaryDir dir;
+    clsDbAdo db;
+    db.DBSource = dir.filePath(QStringLiteral("missing.sys"));
+    EXPECT_FALSE(db.OpenDB());
+    EXPECT_FALSE(db.ErrText().isEmpty());
+    EXPECT_FALSE(QFile::exists(db.DBSource)); // opening never makes a file
+    QFile f(dir.filePath(QStringLiteral("text.sys")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database, only some text that is long enough to be read as a header");
+    f.close();
+    db.DBSource = f.fileName();
+    EXPECT_FALSE(db.OpenDB());
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(db.CreateDB());
+}
+
+TEST(DbAdoFile, CompactKeepsData) {
+    QTemporaryDir dir;
+    clsDbAdo db;
+    db.DBSource = dir.filePath(QStringLiteral("c.sys"));
+    ASSERT_TRUE(db.CreateDB());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);")));
+    db.CloseDB();
+    clsDbCompact compact;
+    compact.DBSource = db.DBSource;
+    EXPECT_TRUE(compact.CompactFile(db.DBSource, true)) << compact.ErrText().toStdString();
+    ASSERT_TRUE(db.OpenDB());
+    EXPECT_EQ(db.OpenRs(QStringLiteral("SELECT * FROM T"))->RecordCount(), 2);
+    EXPECT_FALSE(compact.CompactFile(dir.filePath(QStringLiteral("none.sys"))));
+}
+
+// Another user takes the ID between the look-up and the insert: the insert retries with a fresh one.
+TEST(DbAdoFile, InsertWithNewIdRetriesOnKeyConflict) {
+    QTemporaryDir dir;
+    clsDbAdo db;
+    db.DBSource = dir.filePath(QStringLiteral("g.sys"));
+    ASSERT_TRUE(db.CreateDB());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral(
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT);"
+        "CREATE TRIGGER other BEFORE INSERT ON T WHEN NEW.ID = 1 AND NEW.Name = 'mine' "
+        "BEGIN INSERT INTO T (ID, Name) VALUES (1, 'theirs'); END;")));
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("T"), {QStringLiteral("Name")}, {QStringLiteral("mine")}), 2);
+    auto rs = db.OpenRs(QStringLiteral("SELECT Name FROM T ORDER BY ID"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).toString(), QStringLiteral("theirs"));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(0).toString(), QStringLiteral("mine"));
+}
+
+} // namespace
