@@ -8,16 +8,16 @@
 #include "support/TestEnv.h"
 
 void DbTest::SetUp() {
+    static std::atomic<int> counter{0};
     if (Pg()) {
         REQUIRE_PG();
-        static std::atomic<int> counter{0};
         pgName = QStringLiteral("lanxu_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         ASSERT_TRUE(ApplyConnectString(db, *TestPgConnInfo()));
         db.DBName = pgName;
         ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
     } else {
         db.DBType = 0;
-        db.DBSource = dir.filePath(QStringLiteral("test.sys"));
+        db.DBSource = dir.filePath(QStringLiteral("test%1.sys").arg(++counter));
         ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
     }
 }
