@@ -4,11 +4,13 @@
 //
 //   probe [--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ARGS...
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
 #include <map>
 
+#include "app/Installation.h"
 #include "app/mdlMain.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/os/App.h"
@@ -93,6 +95,19 @@ int cmdSql(Ctx& c) {
 
 
 // ---- installation ----
+
+// install DIR [--keep]: lays a complete installation into DIR from the build's generated stage.
+int cmdInstall(Ctx& c) {
+    const bool keep = c.args.removeAll(QStringLiteral("--keep")) > 0;
+    if (c.args.size() != 1) return usage(QStringLiteral("install DIR [--keep]"));
+    QString err;
+    if (!Install::LayOut(c.args.first(), Install::StageDir(), keep, &err)) {
+        QTextStream(stderr) << "install: " << err << '\n';
+        return 1;
+    }
+    println(QStringLiteral("installed ") + QDir(c.args.first()).absolutePath());
+    return 0;
+}
 
 // ---- end installation ----
 
@@ -197,6 +212,7 @@ const std::map<QString, Handler>& commands() {
 
 
         // installation
+        {QStringLiteral("install"), cmdInstall},
 
 
         // settings

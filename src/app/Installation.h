@@ -1,0 +1,54 @@
+#pragma once
+// The installation: the databases of the data folder, built from the SQL kept in data/, and the program
+// folder laid out around them (SysInfo.ini, Config.ini, web.ini, Data/, Skin/, Report/, Log/).
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace Install {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// One file of the data folder: the data/ subfolder it is made from, which of its files, and whether
+// the rows come along (the configuration file starts with the system tables but no rows).
+struct DataFile {
+    QString name;
+    QString folder;
+    QString filePattern;
+    bool rows = true;
+};
+const std::vector<DataFile>& DataFiles();
+
+// Server databases made from the same folders: the account-set template and the manager database.
+struct ServerScript {
+    QString name;
+    QString folder;
+};
+const std::vector<ServerScript>& ServerScripts();
+
+// One schema file of the neutral form as DDL of the engine.
+QString SchemaToSql(const QString& neutral, Engine engine);
+// Schema files in name order, then row files; a PostgreSQL script ends by moving its counters past the
+// rows it inserted.
+QString DatabaseSql(const QString& folder, Engine engine, const QString& filePattern = QStringLiteral("*"),
+                    bool rows = true);
+// Tables and views that the schema files of a folder create (names as written there).
+QStringList SchemaObjects(const QString& folder, const QString& filePattern = QStringLiteral("*"));
+// Creates (replacing) an SQLite file and runs the script in it, in one transaction.
+bool BuildSqliteFile(const QString& path, const QString& sql, QString* err);
+
+// Writes every data file, the server scripts, the skins and report templates of dataDir into outDir
+// (outDir/Data, outDir/Skin, outDir/Report).
+bool Generate(const QString& dataDir, const QString& outDir, QString* err);
+// Where the build leaves the generated folders: LANXU_STAGE_DIR, else "stage" beside the bin folder.
+QString StageDir();
+
+// The account set a fresh installation lists and the single-user edition opens.
+QString DefaultAccountName();
+
+// Lays a complete installation into dir from a generated stage. keep leaves the user's data that is
+// already there: the settings files, the manager database and account-set files, the logs.
+bool LayOut(const QString& dir, const QString& stageDir, bool keep, QString* err);
+
+} // namespace Install

@@ -1,0 +1,453 @@
+// The installation built from data/: every database on SQLite, the server databases on PostgreSQL, the
+// metadata rows the start-up path reads, and the laid-out program folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <ostream>
+
+#include "app/Installation.h"
+#include "support/TestEnv.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QString DataDir() { return QStringLiteral(LANXU_SOURCE_DIR "/data"); }
+
+// A read-only look into an SQLite file.
+class Lite {
+public:
+    explicit Lite(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~Lite() { sqlite3_close(db_); }
+    // The rows of a query, each row's values joined by "|"; nulls read as "<null>".
+    QStringList Rows(const QString& sql) const {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db_);
+            return out;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cells << (sqlite3_column_type(st, i) == SQLITE_NULL
+                              ? QStringLiteral("<null>")
+                              : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+            out << cells.join(u'|');
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    QString One(const QString& sql) const {
+        const QStringList r = Rows(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+    QSet<QString> Objects() const {
+        QSet<QString> names;
+        for (const QString& n : Rows(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type IN ('table','view')")))
+            names << n;
+        return names;
+    }
+    QSet<QString> Columns(const QString& object) const {
+        QSet<QString> cols;
+        for (const QString& r : Rows(QStringLiteral("SELECT lower(name) FROM pragma_table_info('%1')").arg(object)))
+            cols << r;
+        return cols;
+    }
+    bool Exec(const QString& sql) const { return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Tables and views that the program names in its statements, by database.
+const QStringList kSystemNames{
+    "DBInfo", "SysVer", "SysInfo", "SoftParm", "RegPostion", "GridList", "GridDisp", "TabPropM", "TabPropInfo",
+    "AnlyList", "DBTblList", "DBTblField", "DBTblDftRpt", "OrderList", "OrderField", "OrderDftRpt", "OrderListField",
+    "TypeList"};
+const QStringList kAccountNames{
+    "Sys_DBInfo", "Sys_Info", "Pub_ParmSet", "Sys_Log", "Sys_Users", "Sys_UGroup", "Sys_Roles", "Sys_Permission",
+    "Sys_PermGroup", "v_Sys_users", "Pub_TypeList", "Pub_TypeDetail", "TP_OrderCode", "Sys_UnitTran", "Sys_MoneyTran",
+    "Sys_Color", "Mem_YHType", "Mem_Grade", "RS_Employee", "Pub_CJGroup", "Pub_CJB",
+    "EquipMent", "equip_group", "Equip_WX", "Equip_WXJH", "Equip_JYJH", "Equip_JYJLM", "Equip_JYJLD", "Equip_SYM",
+    "Equip_SYD", "Equip_IOM", "Equip_IOD", "Equip_DBM", "Equip_DBD", "Equip_YX", "Equip_BF", "Equip_ZCIO",
+    "Equip_ZCBG", "Equip_ZCCZ", "Equip_FS", "Equip_IO", "Equip_DBGL", "EQUIP_DBAUTH", "Equip_BY", "Equip_TypeX",
+    "Equip_YSGL", "Equip_TJD", "Equip_ZJDetail", "v_EquipMent", "v_equipmentex", "v_Equip_ZCIO", "v_Equip_ZCBG",
+    "v_Equip_ZCCZ", "v_Equip_IOD", "v_Equip_SYD", "v_Equip_JYJLD", "v_Equip_JYJH"};
+const QStringList kLanguageNames{"FrmList", "FrmDetail"};
+const QStringList kManagerNames{"DBList"};
+
+class InstallationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        stage_ = new QTemporaryDir;
+        QString err;
+        generated_ = Install::Generate(DataDir(), stage_->path(), &err);
+        error_ = new QString(err);
+    }
+    static void TearDownTestSuite() {
+        delete stage_;
+        delete error_;
+    }
+    void SetUp() override { ASSERT_TRUE(generated_) << error_->toStdString(); }
+    static QString Data(const QString& name) { return stage_->filePath(QStringLiteral("Data/") + name); }
+
+    static inline QTemporaryDir* stage_ = nullptr;
+    static inline bool generated_ = false;
+    static inline QString* error_ = nullptr;
+};
+
+TEST_F(InstallationTest, EveryDatabaseHoldsTheObjectsOfItsFolderAndThoseTheProgramNames) {
+    const struct {
+        const char* file;
+        const char* folder;
+        const QStringList* named;
+    } dbs[] = {{"wqcfg.sys", "sys", &kSystemNames},
+               {"wqLan.sys", "lan", &kLanguageNames},
+               {"tmpwq.sys", "acct", &kAccountNames},
+               {"dbmng.sys", "mng", &kManagerNames}};
+    for (const auto& d : dbs) {
+        const QSet<QString> objects = Lite(Data(QLatin1String(d.file))).Objects();
+        QStringList expected = Install::SchemaObjects(DataDir() + u'/' + QLatin1String(d.folder)) + *d.named;
+        for (const QString& name : expected) EXPECT_TRUE(objects.contains(name.toLower())) << d.file << ": " << name.toStdString();
+    }
+    // Every view can be read: a view over a missing column fails only when it is used.
+    const Lite acct(Data(QStringLiteral("tmpwq.sys")));
+    for (const QString& v : acct.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'")))
+        acct.Rows(QStringLiteral("SELECT * FROM ") + v);
+
+    // The configuration file has the layout tables without rows; the goods file only the catalogue.
+    const Lite cfg(Data(QStringLiteral("wqCfgInit.sys")));
+    EXPECT_TRUE(cfg.Objects().contains(QStringLiteral("griddisp")));
+    EXPECT_EQ(cfg.One(QStringLiteral("SELECT count(*) FROM GridList")), QStringLiteral("0"));
+    EXPECT_EQ(Lite(Data(QStringLiteral("wqMtl.mtl"))).Objects(),
+              (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb")}));
+}
+
+TEST_F(InstallationTest, VersionRowsLetTheCurrentPathsRun) {
+    const Lite sys(Data(QStringLiteral("wqcfg.sys")));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT max(DBSysVer) FROM DBInfo")), QStringLiteral("2")); // no upgrade at start
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT max(ValueF) FROM SysVer")), QStringLiteral("5"));   // every column read
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("0"));      // merge once
+    EXPECT_TRUE(sys.Columns(QStringLiteral("GridDisp")).contains(QStringLiteral("name")));
+    EXPECT_TRUE(sys.Columns(QStringLiteral("AnlyList")).contains(QStringLiteral("ishide")));
+    const Lite acct(Data(QStringLiteral("tmpwq.sys")));
+    EXPECT_GT(acct.One(QStringLiteral("SELECT max(DBVer) FROM Sys_DBInfo")).toInt(), 14);
+}
+
+// Each module the navigation pane reaches has product parameters whose tables, files, lists and layouts exist.
+TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
+    const Lite sys(Data(QStringLiteral("wqcfg.sys")));
+    const Lite acct(Data(QStringLiteral("tmpwq.sys")));
+    const QSet<QString> accountObjects = acct.Objects();
+    for (int soft : {2, 3, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(soft);
+        const QStringList row = sys.One(QStringLiteral("SELECT TableGroup, TableName, ViewName, ParentKey, GridType, "
+                                                       "TableColor, DftCfgFile, DftDBMtlFile, StrGridListIndex, "
+                                                       "DBIDIndex, RoleStrIndex, RptStrIndex, StrIndex, TableList "
+                                                       "FROM SoftParm WHERE SoftID=%1")
+                                            .arg(soft))
+                                    .split(u'|');
+        ASSERT_EQ(row.size(), 14);
+        for (int i : {0, 1, 2, 5}) EXPECT_TRUE(accountObjects.contains(row[i].toLower())) << row[i].toStdString();
+        EXPECT_TRUE(acct.Columns(row[1]).contains(row[3].toLower()));
+        EXPECT_TRUE(QFile::exists(Data(row[6])));
+        EXPECT_TRUE(QFile::exists(Data(row[7])));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM GridList WHERE GridType=%1 AND SoftID IN (%2)")
+                              .arg(row[4], row[8])),
+                  QStringLiteral("1"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblList WHERE ID IN (%1)").arg(row[9])),
+                  QString::number(row[9].split(u',').size()));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM AnlyList WHERE ID IN (%1)").arg(row[11])), QStringLiteral("1"));
+        EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Pub_TypeList WHERE ID IN (%1)").arg(row[12])),
+                  QString::number(row[12].split(u',').size()));
+        EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Sys_Roles WHERE Code='%1'").arg(100000 + soft)),
+                  QStringLiteral("1"));
+        for (const QString& t : row[13].split(u';')) EXPECT_TRUE(accountObjects.contains(t.toLower())) << t.toStdString();
+    }
+}
+
+// Every column of a layout is a field of the table or view its grid lists, and the windows' keys are there.
+TEST_F(InstallationTest, GridLayoutsShowRealColumns) {
+    const Lite sys(Data(QStringLiteral("wqcfg.sys")));
+    const Lite acct(Data(QStringLiteral("tmpwq.sys")));
+    const Lite mng(Data(QStringLiteral("dbmng.sys")));
+    const QStringList keyed{QStringLiteral("wzdFile|ChineseName,DBName,DBSource,CreateTime,IsDft"),
+                            QStringLiteral("Sys_Log|ID,OccurTime"), QStringLiteral("TabPropInfo|ID,TabVisible,TabCaption"),
+                            QStringLiteral("Sys_Info|ID,Code,Name,IsOrg,Cont")};
+    for (const QString& k : keyed) {
+        const QString table = k.section(u'|', 0, 0);
+        const QString grid = sys.One(QStringLiteral("SELECT GridType FROM GridList WHERE tblName='%1'").arg(table));
+        ASSERT_FALSE(grid.isEmpty()) << table.toStdString();
+        const QStringList keys = sys.Rows(QStringLiteral("SELECT lower(Key) FROM GridDisp WHERE GridType=%1").arg(grid));
+        for (const QString& key : k.section(u'|', 1).split(u',')) EXPECT_TRUE(keys.contains(key.toLower())) << key.toStdString();
+    }
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT GridType FROM GridList WHERE tblName='Sys_Log'")), QStringLiteral("110"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT GridType FROM GridList WHERE tblName='TabPropInfo'")), QStringLiteral("112"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT GridType FROM GridList WHERE tblName='Sys_Info'")), QStringLiteral("529"));
+
+    for (const QString& r : sys.Rows(QStringLiteral("SELECT GridType, tblName FROM GridList"))) {
+        const QString grid = r.section(u'|', 0, 0), table = r.section(u'|', 1);
+        const Lite& db = table == QLatin1String("wzdFile") ? mng : (table == QLatin1String("TabPropInfo") ? sys : acct);
+        const QSet<QString> cols = db.Columns(table == QLatin1String("wzdFile") ? QStringLiteral("DBList") : table);
+        ASSERT_FALSE(cols.isEmpty()) << table.toStdString();
+        for (const QString& key : sys.Rows(QStringLiteral("SELECT lower(Key) FROM GridDisp WHERE GridType=%1").arg(grid)))
+            EXPECT_TRUE(cols.contains(key)) << grid.toStdString() << ": " << key.toStdString();
+    }
+    // Layouts read IsHidden as yes/no: an empty value would stop the read.
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM GridDisp WHERE IsHidden IS NULL")), QStringLiteral("0"));
+    // The entry layout of the asset card places only fields of the register.
+    const QSet<QString> asset = acct.Columns(QStringLiteral("EquipMent"));
+    for (const QString& code : sys.Rows(QStringLiteral("SELECT lower(Code) FROM DBTblField WHERE ObjID=5101")))
+        EXPECT_TRUE(asset.contains(code)) << code.toStdString();
+}
+
+// A missing permission row means "allowed": every ID the program tests has a function, and the administrator
+// holds a stored right for every function.
+TEST_F(InstallationTest, RightsExistForEveryTestedIdAndTheAdministratorHoldsThem) {
+    const Lite acct(Data(QStringLiteral("tmpwq.sys")));
+    const QStringList codes = acct.Rows(QStringLiteral("SELECT Code FROM Sys_Roles WHERE Code<>'0'"));
+    const int tested[] = {3,     1020,  1021,  1022,  1026,  1029,  1030,  1031,  1034,  1035,  1036,  1037,  1038,
+                          1041,  1042,  1043,  1064,  1066,  1067,  1068,  1069,  1073,  1074,  1075,  1076,  1077,
+                          1092,  1093,  1097,  1100,  1103,  1118,  1134,  1135,  1136,  1138,  1142,  1151,  1156,
+                          1158,  1159,  1175,  1182,  1184,  1185,  1186,  1187,  1188,  1191,  1193,  1203,  1204,
+                          1205,  1207,  1208,  1212,  1213,  1214,  1245,  1249,  1302,  1811,  1813,  1814,  1906,
+                          57601, 57602, 57634, 57635, 57637, 57649, 57650, 57651, 57664, 57665, 59393, 217338, 218038,
+                          218138, 221338};
+    for (int id : tested) EXPECT_TRUE(codes.contains(QString::number(id))) << id;
+    EXPECT_EQ(codes.size(), QSet<QString>(codes.begin(), codes.end()).size()) << "a code twice";
+
+    EXPECT_EQ(acct.One(QStringLiteral("SELECT ID, Pwd, PermID, ParentID<>0 FROM Sys_Users WHERE Name='Admin'")),
+              QStringLiteral("1||1|1"));
+    // Functions (not report lists) without a stored right of owner 1.
+    EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Sys_Roles R WHERE R.Code<>'0' AND CAST(R.Code AS INTEGER)<100000 "
+                                      "AND NOT EXISTS (SELECT 1 FROM Sys_Permission P WHERE P.UserID=1 AND P.RoleID=R.ID)")),
+              QStringLiteral("0"));
+    // Administrator on both entries; a new user (the defaults) on neither.
+    for (const char* code : {"1073", "1249"}) {
+        EXPECT_EQ(acct.One(QStringLiteral("SELECT substr(P.PermString,1,1) || substr(R.PermString,1,1) FROM Sys_Roles R "
+                                          "JOIN Sys_Permission P ON P.RoleID=R.ID AND P.UserID=1 WHERE R.Code='%1'")
+                               .arg(QLatin1String(code))),
+                  QStringLiteral("AX"));
+    }
+    for (const QString& ps : acct.Rows(QStringLiteral("SELECT PermString FROM Sys_Permission")))
+        EXPECT_EQ(ps.size(), 15) << ps.toStdString();
+}
+
+TEST_F(InstallationTest, LogRowsAreActiveAndStampedByDefault) {
+    const QString copy = stage_->filePath(QStringLiteral("log.sys"));
+    QFile::copy(Data(QStringLiteral("tmpwq.sys")), copy);
+    const Lite acct(copy);
+    ASSERT_TRUE(acct.Exec(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action) VALUES ('2026-05-01 08:00:00', 'Login')")));
+    const QStringList row = acct.One(QStringLiteral("SELECT ID, Resultion, OccurTime FROM Sys_Log")).split(u'|');
+    EXPECT_EQ(row.value(0), QStringLiteral("1"));
+    EXPECT_EQ(row.value(1), QStringLiteral("1"));
+    EXPECT_TRUE(QDateTime::fromString(row.value(2), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) << row.value(2).toStdString();
+    // Appended parameter rows are numbered past the shipped ones.
+    ASSERT_TRUE(acct.Exec(QStringLiteral("INSERT INTO Pub_ParmSet (Code, Value) VALUES ('fieldlistEquipMent', 'Code')")));
+    EXPECT_EQ(acct.One(QStringLiteral("SELECT ID > 27 FROM Pub_ParmSet WHERE Code='fieldlistEquipMent'")), QStringLiteral("1"));
+}
+
+TEST(SchemaToSql, TranslatesTheNeutralForm) {
+    using Install::Engine;
+    const struct {
+        const char* neutral;
+        const char* sqlite;
+        const char* pg;
+    } cases[] = {
+        {"CREATE TABLE T (ID COUNTER, N TEXT(50) NOT NULL DEFAULT '');",
+         "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N TEXT COLLATE NOCASE NOT NULL DEFAULT '');",
+         "CREATE TABLE T (ID serial PRIMARY KEY, N citext NOT NULL DEFAULT '');"},
+        {"CREATE TABLE T (A LONG, B INT, C DOUBLE, D CURRENCY, E MEMO, F DATETIME DEFAULT NOW, G BIT, H BLOB);",
+         "CREATE TABLE T (A INTEGER, B INTEGER, C REAL, D NUMERIC, E TEXT COLLATE NOCASE, F DATETIME DEFAULT "
+         "(datetime('now','localtime')), G INTEGER, H BLOB);",
+         "CREATE TABLE T (A integer, B smallint, C double precision, D numeric(19,4), E citext, F timestamp DEFAULT "
+         "LOCALTIMESTAMP(0), G smallint, H bytea);"},
+        {"CREATE TABLE T (\n  [NotNull] LONG -- a keyword\n);", "CREATE TABLE T (\n  [NotNull] INTEGER \n);",
+         "CREATE TABLE T (\n  \"notnull\" integer \n);"},
+        // Views and text values are left as written; only bracketed names change.
+        {"CREATE VIEW V AS SELECT [Key], 'LONG; [x]' AS t FROM T;", "CREATE VIEW V AS SELECT [Key], 'LONG; [x]' AS t FROM T;",
+         "CREATE VIEW V AS SELECT \"key\", 'LONG; [x]' AS t FROM T;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Install::SchemaToSql(QString::fromUtf8(c.neutral), Engine::SQLite).trimmed(), QString::fromUtf8(c.sqlite));
+        EXPECT_EQ(Install::SchemaToSql(QString::fromUtf8(c.neutral), Engine::PostgreSQL).trimmed(), QString::fromUtf8(c.pg));
+    }
+}
+
+// ---- the laid-out program folder ----
+
+QString ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndKeepsUserData) {
+    QTemporaryDir home;
+    QString err;
+    ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), false, &err)) << err.toStdString();
+    const QDir dir(home.path());
+    for (const char* sub : {"Data", "Skin", "Report", "Log"}) EXPECT_TRUE(dir.exists(QLatin1String(sub))) << sub;
+    for (const auto& f : Install::DataFiles()) EXPECT_TRUE(dir.exists(QStringLiteral("Data/") + f.name)) << f.name.toStdString();
+    const QString ini = ReadFile(dir.filePath(QStringLiteral("SysInfo.ini")));
+    EXPECT_TRUE(ini.contains(QLatin1String("\nRunInfo=0\n")));
+    EXPECT_TRUE(ini.contains(QLatin1String("\nFirstRun=0\n")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Config.ini")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("web.ini")));
+
+    // The manager lists the default account set, a real copy of the template.
+    const QString account = dir.filePath(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys"));
+    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys")))
+                  .Rows(QStringLiteral("SELECT DBName, DBSource, IsDft FROM DBList")),
+              QStringList{Install::DefaultAccountName() + u'|' + account + QStringLiteral("|1")});
+    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT Name FROM Sys_Users WHERE ID=1")), QStringLiteral("Admin"));
+
+    // Keeping: the user's settings, account sets and their list stay; the product files are renewed.
+    {
+        QFile f(dir.filePath(QStringLiteral("SysInfo.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write("[ToolBar]\nToolBarCount=1\n");
+    }
+    ASSERT_TRUE(Lite(account).Exec(QStringLiteral("INSERT INTO Sys_Info (ID, Code, Name) VALUES (99, 'Mine', 'x')")));
+    ASSERT_TRUE(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys")))
+                    .Exec(QStringLiteral("INSERT INTO DBList (DBName, DBSource) VALUES ('other', '/x/other.sys')")));
+    ASSERT_TRUE(Lite(dir.filePath(QStringLiteral("Data/wqcfg.sys"))).Exec(QStringLiteral("DELETE FROM SoftParm")));
+    ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
+    EXPECT_TRUE(ReadFile(dir.filePath(QStringLiteral("SysInfo.ini"))).contains(QLatin1String("ToolBarCount=1")));
+    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT Code FROM Sys_Info WHERE ID=99")), QStringLiteral("Mine"));
+    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/wqcfg.sys"))).One(QStringLiteral("SELECT count(*) FROM SoftParm")),
+              QStringLiteral("7"));
+
+    // Without keeping, a fresh installation again.
+    ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), false, &err)) << err.toStdString();
+    EXPECT_FALSE(ReadFile(dir.filePath(QStringLiteral("SysInfo.ini"))).contains(QLatin1String("ToolBarCount")));
+    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT count(*) FROM Sys_Info WHERE ID=99")), QStringLiteral("0"));
+    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
+              QStringLiteral("1"));
+}
+
+TEST(LayOut, RefusesAFolderWithoutGeneratedData) {
+    QTemporaryDir stage, home;
+    QString err;
+    EXPECT_FALSE(Install::LayOut(home.path(), stage.path(), false, &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_FALSE(QDir(home.path()).exists(QStringLiteral("SysInfo.ini")));
+}
+
+// ---- PostgreSQL ----
+
+struct PgConnDeleter {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using Pg = std::unique_ptr<PGconn, PgConnDeleter>;
+
+Pg Connect(const QString& conninfo) {
+    Pg c(PQconnectdb(conninfo.toUtf8().constData()));
+    PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr); // "skipping" notices are expected
+    return c;
+}
+
+bool PgExec(PGconn* c, const QString& sql, QString* err = nullptr) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType s = PQresultStatus(r);
+    const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    if (!ok && err) *err = QString::fromUtf8(PQerrorMessage(c));
+    PQclear(r);
+    return ok;
+}
+
+QStringList PgRows(PGconn* c, const QString& sql) {
+    QStringList out;
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    for (int i = 0; i < PQntuples(r); ++i) {
+        QStringList cells;
+        for (int j = 0; j < PQnfields(r); ++j) cells << QString::fromUtf8(PQgetvalue(r, i, j));
+        out << cells.join(u'|');
+    }
+    PQclear(r);
+    return out;
+}
+
+// A throw-away database on the test server, dropped again at the end.
+class PgDatabase {
+public:
+    explicit PgDatabase(const QString& conninfo) : admin_(Connect(conninfo)) {
+        name_ = QStringLiteral("lanxu_inst_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial_);
+        PgExec(admin_.get(), QStringLiteral("DROP DATABASE IF EXISTS ") + name_);
+        created_ = PgExec(admin_.get(), QStringLiteral("CREATE DATABASE ") + name_);
+        conn_ = Connect(conninfo + QStringLiteral(" dbname=") + name_);
+    }
+    ~PgDatabase() {
+        conn_.reset();
+        PgExec(admin_.get(), QStringLiteral("DROP DATABASE IF EXISTS ") + name_);
+    }
+    PGconn* get() const { return conn_.get(); }
+    bool ok() const { return created_ && PQstatus(conn_.get()) == CONNECTION_OK; }
+
+private:
+    Pg admin_, conn_;
+    QString name_;
+    bool created_ = false;
+    static inline int serial_ = 0;
+};
+
+TEST_F(InstallationTest, ServerScriptsMakeTheSameDatabasesOnPostgreSQL) {
+    REQUIRE_PG();
+    const struct {
+        const char* script;
+        const char* sqlite;
+        const QStringList* named;
+    } dbs[] = {{"tmpwq.pg.sql", "tmpwq.sys", &kAccountNames}, {"dbmng.pg.sql", "dbmng.sys", &kManagerNames}};
+    for (const auto& d : dbs) {
+        SCOPED_TRACE(d.script);
+        PgDatabase db(*TestPgConnInfo());
+        ASSERT_TRUE(db.ok()) << PQerrorMessage(db.get());
+        QString err;
+        ASSERT_TRUE(PgExec(db.get(), ReadFile(Data(QLatin1String(d.script))), &err)) << err.toStdString();
+
+        const Lite lite(Data(QLatin1String(d.sqlite)));
+        QSet<QString> onServer;
+        for (const QString& n : PgRows(db.get(), QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                                                                 "WHERE table_schema='public'")))
+            onServer << n;
+        QSet<QString> inFile = lite.Objects();
+        inFile.remove(QStringLiteral("sqlite_sequence"));
+        EXPECT_EQ(onServer, inFile);
+        for (const QString& name : *d.named) EXPECT_TRUE(onServer.contains(name.toLower())) << name.toStdString();
+        // Same rows, and every view reads.
+        for (const QString& t : lite.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                                         "AND name<>'sqlite_sequence'")))
+            EXPECT_EQ(PgRows(db.get(), QStringLiteral("SELECT count(*) FROM ") + t).value(0),
+                      lite.One(QStringLiteral("SELECT count(*) FROM ") + t))
+                << t.toStdString();
+    }
+
+    PgDatabase acct(*TestPgConnInfo());
+    ASSERT_TRUE(acct.ok());
+    ASSERT_TRUE(PgExec(acct.get(), ReadFile(Data(QStringLiteral("tmpwq.pg.sql")))));
+    // Text compares without regard to case; defaults of the log; counters continue after the shipped rows.
+    EXPECT_EQ(PgRows(acct.get(), QStringLiteral("SELECT count(*) FROM sys_users WHERE name='ADMIN'")).value(0), QStringLiteral("1"));
+    ASSERT_TRUE(PgExec(acct.get(), QStringLiteral("INSERT INTO sys_log (billcode, action) VALUES ('2026-05-01 08:00:00', 'Login')")));
+    EXPECT_EQ(PgRows(acct.get(), QStringLiteral("SELECT resultion, occurtime IS NOT NULL FROM sys_log")).value(0), QStringLiteral("1|t"));
+    QString err;
+    EXPECT_TRUE(PgExec(acct.get(), QStringLiteral("INSERT INTO sys_permission (userid, roleid, permstring) VALUES (2, 1001, 'A')"), &err))
+        << err.toStdString();
+    EXPECT_TRUE(PgExec(acct.get(), QStringLiteral("INSERT INTO pub_parmset (code, value) VALUES ('x', '1')"), &err)) << err.toStdString();
+}
+
+} // namespace
