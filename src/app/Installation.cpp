@@ -5,10 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <sqlite3.h>
-
+#include "platform/db/SchemaDdl.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
 #include "util/Clock.h"
 
@@ -57,92 +56,18 @@ QStringList FolderFiles(const QString& folder, const QString& pattern, const QSt
     return out;
 }
 
-// Statements end with ";" at the end of a line; quotes are tracked so a value may hold one.
-QStringList SplitStatements(const QString& text) {
-    QStringList out;
-    QString cur;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (!quoted && ch == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
-            while (i < text.size() && text[i] != u'\n') ++i; // comments never reach the engine
-            cur += u'\n';
-            continue;
-        }
-        cur += ch;
-        if (ch == u'\'') quoted = !quoted;
-        else if (ch == u';' && !quoted) {
-            const QString s = cur.trimmed();
-            if (s.size() > 1) out << s;
-            cur.clear();
-        }
-    }
-    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
-    return out;
-}
-
-// [Name] outside quotes: SQLite reads brackets itself; PostgreSQL needs the folded name quoted.
-QString MapBrackets(const QString& sql, Engine engine) {
-    if (engine == Engine::SQLite) return sql;
-    QString out;
-    out.reserve(sql.size());
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (ch == u'\'') quoted = !quoted;
-        if (!quoted && ch == u'[') {
-            const qsizetype end = sql.indexOf(u']', i);
-            if (end > i) {
-                out += u'"' + sql.mid(i + 1, end - i - 1).toLower() + u'"';
-                i = end;
-                continue;
-            }
-        }
-        out += ch;
-    }
-    return out;
-}
-
-struct TypeRule {
-    QRegularExpression re;
-    QString sqlite;
-    QString pg;
+// The schema and row texts of the chosen files of one data/ folder, each group in name order.
+struct FolderTexts {
+    QString schema;
+    QString rows;
 };
 
-const std::vector<TypeRule>& TypeRules() {
-    static const std::vector<TypeRule> rules{
-        {QRegularExpression(QStringLiteral("\\bCOUNTER\\b")), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
-         QStringLiteral("serial PRIMARY KEY")},
-        {QRegularExpression(QStringLiteral("\\bLONG\\b")), QStringLiteral("INTEGER"), QStringLiteral("integer")},
-        {QRegularExpression(QStringLiteral("\\b(INT|BYTE)\\b")), QStringLiteral("INTEGER"), QStringLiteral("smallint")},
-        {QRegularExpression(QStringLiteral("\\b(DOUBLE|SINGLE)\\b")), QStringLiteral("REAL"),
-         QStringLiteral("double precision")},
-        {QRegularExpression(QStringLiteral("\\bCURRENCY\\b")), QStringLiteral("NUMERIC"), QStringLiteral("numeric(19,4)")},
-        {QRegularExpression(QStringLiteral("\\bTEXT\\(\\d+\\)")), QStringLiteral("TEXT COLLATE NOCASE"),
-         QStringLiteral("citext")},
-        {QRegularExpression(QStringLiteral("\\bMEMO\\b")), QStringLiteral("TEXT COLLATE NOCASE"), QStringLiteral("citext")},
-        {QRegularExpression(QStringLiteral("\\bDATETIME\\b")), QStringLiteral("DATETIME"), QStringLiteral("timestamp")},
-        {QRegularExpression(QStringLiteral("\\bBIT\\b")), QStringLiteral("INTEGER"), QStringLiteral("smallint")},
-        {QRegularExpression(QStringLiteral("\\bBLOB\\b")), QStringLiteral("BLOB"), QStringLiteral("bytea")},
-        {QRegularExpression(QStringLiteral("\\bDEFAULT NOW\\b")), QStringLiteral("DEFAULT (datetime('now','localtime'))"),
-         QStringLiteral("DEFAULT LOCALTIMESTAMP(0)")},
-    };
-    return rules;
-}
-
-const QRegularExpression& CreateRe() {
-    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(TABLE|VIEW)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// PostgreSQL numbers serial columns from its own sequence: after rows with given IDs it must go past them.
-QStringList CounterColumns(const QString& statement) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+COUNTER\\b"),
-                                       QRegularExpression::MultilineOption);
-    QStringList cols;
-    for (auto it = re.globalMatch(statement); it.hasNext();) cols << it.next().captured(1);
-    return cols;
+FolderTexts ReadFolder(const QString& folder, const QString& pattern, bool rows) {
+    FolderTexts t;
+    for (const QString& file : FolderFiles(folder, pattern, QStringLiteral(".schema"))) t.schema += ReadText(file) + u'\n';
+    if (rows)
+        for (const QString& file : FolderFiles(folder, pattern, QStringLiteral(".rows.sql"))) t.rows += ReadText(file) + u'\n';
+    return t;
 }
 
 bool CopyFileOver(const QString& from, const QString& to) {
@@ -205,121 +130,73 @@ QString SysInfoIni() {
                           "BackColor=16777215\n");
 }
 
-struct SqliteDb {
-    sqlite3* db = nullptr;
-    ~SqliteDb() { sqlite3_close(db); }
-    QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
-};
-
 // Lists the default account set in the manager database, at its path in this installation.
 bool ListDefaultAccount(const QString& mngPath, const QString& accountPath, QString* err) {
-    SqliteDb m;
-    if (sqlite3_open_v2(mngPath.toUtf8().constData(), &m.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        if (err) *err = m.Error();
+    clsDbAdo m;
+    m.DBType = 0;
+    m.DBSource = mngPath;
+    if (!m.OpenDB()) {
+        if (err) *err = mngPath + QStringLiteral(": ") + m.ErrText();
         return false;
     }
-    const QByteArray name = DefaultAccountName().toUtf8();
-    const QByteArray source = QDir::cleanPath(accountPath).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* update = "UPDATE DBList SET DBSource=?1 WHERE DBName=?2";
-    bool ok = sqlite3_prepare_v2(m.db, update, -1, &st, nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_bind_text(st, 1, source.constData(), int(source.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-    }
-    sqlite3_finalize(st);
-    if (ok && sqlite3_changes(m.db) == 0) {
-        const char* insert =
-            "INSERT INTO DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) VALUES (?1, ?2, ?3, ?4, 1)";
-        const QByteArray caption = QStringLiteral("默认帐套").toUtf8();
-        const QByteArray created = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        ok = sqlite3_prepare_v2(m.db, insert, -1, &st, nullptr) == SQLITE_OK;
-        if (ok) {
-            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, caption.constData(), int(caption.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, source.constData(), int(source.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 4, created.constData(), int(created.size()), SQLITE_TRANSIENT);
-            ok = sqlite3_step(st) == SQLITE_DONE;
-        }
-        sqlite3_finalize(st);
-    }
-    if (!ok && err) *err = m.Error();
+    const QString name = SqlQuote(DefaultAccountName());
+    const QString source = SqlQuote(QDir::cleanPath(accountPath));
+    const RecordsetPtr rs = m.OpenRs(QStringLiteral("Select * From DBList Where DBName=") + name);
+    bool ok = rs != nullptr;
+    if (ok && rs->RecordCount() > 0)
+        ok = m.ExecSQL(QStringLiteral("Update DBList Set DBSource=") + source + QStringLiteral(" Where DBName=") + name);
+    else if (ok)
+        ok = m.ExecSQL(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) Values (") +
+                       name + QStringLiteral(", '默认帐套', ") + source + QStringLiteral(", ") +
+                       SqlQuote(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(", 1)"));
+    if (!ok && err) *err = mngPath + QStringLiteral(": ") + m.ErrText();
+    m.CloseDB();
     return ok;
 }
 
 } // namespace
 
-QString SchemaToSql(const QString& neutral, Engine engine) {
-    QStringList out;
-    for (const QString& statement : SplitStatements(neutral)) {
-        QString s = statement;
-        if (s.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
-            for (const TypeRule& rule : TypeRules())
-                s.replace(rule.re, engine == Engine::SQLite ? rule.sqlite : rule.pg);
-        }
-        out << MapBrackets(s, engine);
-    }
-    return out.join(QStringLiteral("\n\n")) + (out.isEmpty() ? QString() : QStringLiteral("\n"));
-}
-
-QString DatabaseSql(const QString& folder, Engine engine, const QString& filePattern, bool rows) {
-    QString sql;
-    if (engine == Engine::PostgreSQL) sql += QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext;\n\n");
-    QStringList sequences;
-    for (const QString& file : FolderFiles(folder, filePattern, QStringLiteral(".schema"))) {
-        const QString text = ReadText(file);
-        sql += QStringLiteral("-- ") + QFileInfo(file).fileName() + u'\n' + SchemaToSql(text, engine) + u'\n';
-        if (engine != Engine::PostgreSQL) continue;
-        for (const QString& statement : SplitStatements(text)) {
-            const auto m = CreateRe().match(statement);
-            if (!m.hasMatch() || m.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) != 0) continue;
-            const QString table = m.captured(2).toLower();
-            for (const QString& col : CounterColumns(statement)) {
-                const QString c = col.toLower();
-                sequences << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-                                            "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false);")
-                                 .arg(table, c);
-            }
-        }
-    }
-    if (rows) {
-        for (const QString& file : FolderFiles(folder, filePattern, QStringLiteral(".rows.sql")))
-            sql += QStringLiteral("-- ") + QFileInfo(file).fileName() + u'\n' +
-                   MapBrackets(ReadText(file), engine) + u'\n';
-    }
-    if (!sequences.isEmpty()) sql += sequences.join(u'\n') + u'\n';
-    return sql;
+QString ServerSql(const QString& folder, QString* err) {
+    const FolderTexts t = ReadFolder(folder, QStringLiteral("*"), true);
+    Schema schema;
+    if (!ParseSchema(t.schema, &schema, err)) return {};
+    QStringList sql{QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+    sql += SchemaDdl(schema, 1);
+    QString script = sql.join(QStringLiteral(";\n")) + QStringLiteral(";\n\n") + t.rows + u'\n';
+    // Serial columns count from their own sequence: it must go past the IDs the rows gave.
+    for (const SchemaTable& table : schema.Tables)
+        for (const SchemaColumn& col : table.Columns)
+            if (col.Type == QLatin1String("COUNTER"))
+                script += QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                         "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false);\n")
+                              .arg(table.Name.toLower(), col.Name.toLower());
+    return script;
 }
 
 QStringList SchemaObjects(const QString& folder, const QString& filePattern) {
+    Schema schema;
+    QString err;
+    ParseSchema(ReadFolder(folder, filePattern, false).schema, &schema, &err);
     QStringList names;
-    for (const QString& file : FolderFiles(folder, filePattern, QStringLiteral(".schema")))
-        for (const QString& statement : SplitStatements(ReadText(file))) {
-            const auto m = CreateRe().match(statement);
-            if (m.hasMatch()) names << m.captured(2);
-        }
+    for (const SchemaTable& t : schema.Tables) names << t.Name;
+    for (const SchemaView& v : schema.Views) names << v.Name;
     return names;
 }
 
-bool BuildSqliteFile(const QString& path, const QString& sql, QString* err) {
+bool BuildSqliteFile(const QString& path, const QString& folder, const QString& filePattern, bool rows, QString* err) {
     QFile::remove(path);
-    SqliteDb f;
-    if (sqlite3_open(path.toUtf8().constData(), &f.db) != SQLITE_OK) {
-        if (err) *err = path + QStringLiteral(": ") + f.Error();
-        return false;
-    }
-    char* msg = nullptr;
-    const QByteArray script = QByteArrayLiteral("BEGIN;\n") + sql.toUtf8() + QByteArrayLiteral("\nCOMMIT;\n");
-    if (sqlite3_exec(f.db, script.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        if (err) *err = path + QStringLiteral(": ") + QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        sqlite3_close(f.db);
-        f.db = nullptr;
+    clsDbAdo db;
+    db.DBType = 0;
+    db.DBSource = path;
+    const FolderTexts t = ReadFolder(folder, filePattern, rows);
+    QString e;
+    const bool ok = db.CreateDB() ? ApplySchemaText(db, t.schema, t.rows, &e) : (e = db.ErrText(), false);
+    db.CloseDB();
+    if (!ok) {
+        if (err) *err = path + QStringLiteral(": ") + e;
         QFile::remove(path);
-        return false;
     }
-    return true;
+    return ok;
 }
 
 bool Generate(const QString& dataDir, const QString& outDir, QString* err) {
@@ -329,13 +206,14 @@ bool Generate(const QString& dataDir, const QString& outDir, QString* err) {
         if (err) *err = QStringLiteral("cannot create ") + dataOut;
         return false;
     }
-    for (const DataFile& f : DataFiles()) {
-        const QString sql = DatabaseSql(data.filePath(f.folder), Engine::SQLite, f.filePattern, f.rows);
-        if (!BuildSqliteFile(QDir(dataOut).filePath(f.name), sql, err)) return false;
-    }
+    for (const DataFile& f : DataFiles())
+        if (!BuildSqliteFile(QDir(dataOut).filePath(f.name), data.filePath(f.folder), f.filePattern, f.rows, err))
+            return false;
     for (const ServerScript& s : ServerScripts()) {
         const QString path = QDir(dataOut).filePath(s.name);
-        if (!WriteText(path, DatabaseSql(data.filePath(s.folder), Engine::PostgreSQL))) {
+        const QString sql = ServerSql(data.filePath(s.folder), err);
+        if (sql.isEmpty()) return false;
+        if (!WriteText(path, sql)) {
             if (err) *err = QStringLiteral("cannot write ") + path;
             return false;
         }

@@ -8,8 +8,6 @@
 
 namespace Install {
 
-enum class Engine { SQLite, PostgreSQL };
-
 // One file of the data folder: the data/ subfolder it is made from, which of its files, and whether
 // the rows come along (the configuration file starts with the system tables but no rows).
 struct DataFile {
@@ -27,16 +25,13 @@ struct ServerScript {
 };
 const std::vector<ServerScript>& ServerScripts();
 
-// One schema file of the neutral form as DDL of the engine.
-QString SchemaToSql(const QString& neutral, Engine engine);
-// Schema files in name order, then row files; a PostgreSQL script ends by moving its counters past the
-// rows it inserted.
-QString DatabaseSql(const QString& folder, Engine engine, const QString& filePattern = QStringLiteral("*"),
-                    bool rows = true);
+// The script that makes a server database of a data/ folder (schema, rows, counters); empty with *err
+// set when a schema file cannot be read.
+QString ServerSql(const QString& folder, QString* err);
 // Tables and views that the schema files of a folder create (names as written there).
 QStringList SchemaObjects(const QString& folder, const QString& filePattern = QStringLiteral("*"));
-// Creates (replacing) an SQLite file and runs the script in it, in one transaction.
-bool BuildSqliteFile(const QString& path, const QString& sql, QString* err);
+// Creates (replacing) an SQLite file from the chosen files of a data/ folder; nothing stays of a failure.
+bool BuildSqliteFile(const QString& path, const QString& folder, const QString& filePattern, bool rows, QString* err);
 
 // Writes every data file, the server scripts, the skins and report templates of dataDir into outDir
 // (outDir/Data, outDir/Skin, outDir/Report).

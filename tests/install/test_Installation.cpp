@@ -261,33 +261,6 @@ TEST_F(InstallationTest, LogRowsAreActiveAndStampedByDefault) {
     EXPECT_EQ(acct.One(QStringLiteral("SELECT ID > 27 FROM Pub_ParmSet WHERE Code='fieldlistEquipMent'")), QStringLiteral("1"));
 }
 
-TEST(SchemaToSql, TranslatesTheNeutralForm) {
-    using Install::Engine;
-    const struct {
-        const char* neutral;
-        const char* sqlite;
-        const char* pg;
-    } cases[] = {
-        {"CREATE TABLE T (ID COUNTER, N TEXT(50) NOT NULL DEFAULT '');",
-         "CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N TEXT COLLATE NOCASE NOT NULL DEFAULT '');",
-         "CREATE TABLE T (ID serial PRIMARY KEY, N citext NOT NULL DEFAULT '');"},
-        {"CREATE TABLE T (A LONG, B INT, C DOUBLE, D CURRENCY, E MEMO, F DATETIME DEFAULT NOW, G BIT, H BLOB);",
-         "CREATE TABLE T (A INTEGER, B INTEGER, C REAL, D NUMERIC, E TEXT COLLATE NOCASE, F DATETIME DEFAULT "
-         "(datetime('now','localtime')), G INTEGER, H BLOB);",
-         "CREATE TABLE T (A integer, B smallint, C double precision, D numeric(19,4), E citext, F timestamp DEFAULT "
-         "LOCALTIMESTAMP(0), G smallint, H bytea);"},
-        {"CREATE TABLE T (\n  [NotNull] LONG -- a keyword\n);", "CREATE TABLE T (\n  [NotNull] INTEGER \n);",
-         "CREATE TABLE T (\n  \"notnull\" integer \n);"},
-        // Views and text values are left as written; only bracketed names change.
-        {"CREATE VIEW V AS SELECT [Key], 'LONG; [x]' AS t FROM T;", "CREATE VIEW V AS SELECT [Key], 'LONG; [x]' AS t FROM T;",
-         "CREATE VIEW V AS SELECT \"key\", 'LONG; [x]' AS t FROM T;"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Install::SchemaToSql(QString::fromUtf8(c.neutral), Engine::SQLite).trimmed(), QString::fromUtf8(c.sqlite));
-        EXPECT_EQ(Install::SchemaToSql(QString::fromUtf8(c.neutral), Engine::PostgreSQL).trimmed(), QString::fromUtf8(c.pg));
-    }
-}
-
 // ---- the laid-out program folder ----
 
 QString ReadFile(const QString& path) {
