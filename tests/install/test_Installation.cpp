@@ -85,7 +85,7 @@ const QStringList kAccountNames{
     "EquipMent", "equip_group", "Equip_WX", "Equip_WXJH", "Equip_JYJH", "Equip_JYJLM", "Equip_JYJLD", "Equip_SYM",
     "Equip_SYD", "Equip_IOM", "Equip_IOD", "Equip_DBM", "Equip_DBD", "Equip_YX", "Equip_BF", "Equip_ZCIO",
     "Equip_ZCBG", "Equip_ZCCZ", "Equip_FS", "Equip_IO", "Equip_DBGL", "EQUIP_DBAUTH", "Equip_BY", "Equip_TypeX",
-    "Equip_YSGL", "Equip_TJD", "Equip_ZJDetail", "v_EquipMent", "v_equipmentex", "v_Equip_ZCIO", "v_Equip_ZCBG",
+    "Equip_YSGL", "Equip_TJD", "Equip_ZJDetail", "Equip_MX", "HT_ZWB", "v_htzlb", "v_EquipMent", "v_equipmentex", "v_Equip_ZCIO", "v_Equip_ZCBG",
     "v_Equip_ZCCZ", "v_Equip_IOD", "v_Equip_SYD", "v_Equip_JYJLD", "v_Equip_JYJH"};
 const QStringList kLanguageNames{"FrmList", "FrmDetail"};
 const QStringList kManagerNames{"DBList"};
@@ -178,6 +178,10 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
                   QStringLiteral("1"));
         for (const QString& t : row[13].split(u';')) EXPECT_TRUE(accountObjects.contains(t.toLower())) << t.toStdString();
     }
+    // Entry layouts name tables of the account set (the daily detail job finds its table through row 5120).
+    for (const QString& r : sys.Rows(QStringLiteral("SELECT ID, tblName, TableGroup FROM DBTblList")))
+        for (const QString& t : r.split(u'|').mid(1)) EXPECT_TRUE(accountObjects.contains(t.toLower())) << r.toStdString();
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT tblName FROM DBTblList WHERE ID=5120")), QStringLiteral("Equip_MX"));
 }
 
 // Every column of a layout is a field of the table or view its grid lists, and the windows' keys are there.
