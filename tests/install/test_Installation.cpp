@@ -16,6 +16,7 @@
 #include <ostream>
 
 #include "app/Installation.h"
+#include "platform/db/clsDbAdo.h"
 #include "support/TestEnv.h"
 
 // Readable failure messages.
@@ -265,6 +266,69 @@ TEST_F(InstallationTest, LogRowsAreActiveAndStampedByDefault) {
     EXPECT_EQ(acct.One(QStringLiteral("SELECT ID > 27 FROM Pub_ParmSet WHERE Code='fieldlistEquipMent'")), QStringLiteral("1"));
 }
 
+// Statements of the start-up path and the first windows, as the program composes them, with the rows
+// each must find in a fresh installation (-1: runs, any number of rows).
+struct Probe {
+    const char* file;
+    const char* sql;
+    int rows;
+};
+const Probe kStartUp[] = {
+    {"wqcfg.sys", "select *  From SoftParm where SoftID= 5", 1},
+    {"wqcfg.sys", "Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) ", 1},
+    {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
+    {"wqcfg.sys", "Select * From SysInfo", 1},
+    {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 5},
+    {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
+    {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
+    {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 5},
+    {"wqcfg.sys", "Select * From DBTblList Where ID In (5101)", 1},
+    {"wqcfg.sys", "Select * From RegPostion Where Name='frmMain'", 0},
+    {"wqcfg.sys", "Select * From AnlyList Where ParentID In (5) And IsHide=0 Order By OrderNo", 0},
+    {"wqLan.sys", "Select * From FrmList Where Code='frmMain'", 0},
+    {"dbmng.sys", "Select * From DBList", 0},
+    {"tmpwq.sys", "Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)", 1},
+    {"tmpwq.sys", "Select * From Pub_TypeList Order By ID", 17},
+    {"tmpwq.sys", "Select * From Sys_UnitTran Order By OrderNo", 8},
+    {"tmpwq.sys", "Select * From Sys_MoneyTran Order By OrderNo", 4},
+    {"tmpwq.sys", "Select * From Pub_ParmSet Where ParentID>=0 Order By ID", 27},
+    {"tmpwq.sys", "Select * From Pub_ParmSet  Where Code='NeedAudit'", 1},
+    {"tmpwq.sys", "Select * From Sys_Users Where Name='admin'", 1},
+    {"tmpwq.sys", "Select * From Sys_Roles Where  ParentID In (1,5) Order By ParentID,OrderNo", 11},
+    {"tmpwq.sys", "Select * From Sys_Permission Where UserID=1 And RoleID=100005", 0},
+    {"tmpwq.sys", "Select * From Sys_Color Where ObjID=1 Order By OrderNo", 22},
+    {"tmpwq.sys", "Select * From Pub_TypeDetail  Where Name='办公室' And ObjID=51", 1},
+    {"tmpwq.sys", "Select NewDepartMent From RS_Employee  Where Name='Admin'", 0},
+    {"tmpwq.sys", "Select * From Sys_UGroup Order By ParentID,ID", 5},
+    {"tmpwq.sys", "Select * From v_Sys_users", 1},
+    {"tmpwq.sys", "Select * From Sys_Info ", 14},
+    {"tmpwq.sys", "Select Top 500 * From Sys_Log Where  OccurTime> #2026-01-01# And OccurTime<=#2026-12-31 23:59:59#  Order By OccurTime Desc", 0},
+    {"tmpwq.sys", "Select * From Sys_Log Where  LoginUserName='Admin' And Resultion='1'  And Action='Login'   And BillCode>'2026-01-01 00:00:00'  Order By BillCode", 0},
+    {"tmpwq.sys", "SELECT U.Name, L.TJYear, L.TJMonth, L.LoginUserName, Sum(L.FlagL) AS SumCount, Sum(L.FlagO) AS SumOper  FROM Sys_Users AS U LEFT JOIN (Select * From Sys_Log  WHERE TJYear=2026 AND TJMonth=5) AS L ON U.Name = L.LoginUserName  GROUP BY U.Name, L.TJYear, L.TJMonth, L.LoginUserName ", 2},
+    {"tmpwq.sys", "Select *,ID as ObjID From v_EquipMent Where UseDepartment ='设备部'", 0},
+    {"tmpwq.sys", "SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON D.ObjID = L.ID  Where L.Code ='UseState' Order By L.OrderNo,D.OrderNo", 6},
+    {"tmpwq.sys", "Select * From Pub_TypeDetail Where InOutType=-1 And ObjID=72 Order By OrderNo", 5},
+    {"tmpwq.sys", "Select * From equip_group Order By OrderNo", 6},
+    {"tmpwq.sys", "Update Sys_Info Set Cont='' Where Code='Mobile'", -1},
+};
+
+int RowsOf(clsDbAdo& db, const QString& sql) {
+    if (!sql.startsWith(QLatin1String("Select"), Qt::CaseInsensitive)) return db.ExecSQL(sql) ? -1 : -2;
+    const RecordsetPtr rs = db.OpenRs(sql);
+    return rs ? int(rs->RecordCount()) : -2;
+}
+
+TEST_F(InstallationTest, TheStartUpStatementsFindTheirRows) {
+    for (const Probe& p : kStartUp) {
+        clsDbAdo db;
+        db.DBType = 0;
+        db.DBSource = Data(QLatin1String(p.file));
+        ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+        EXPECT_EQ(RowsOf(db, QString::fromUtf8(p.sql)), p.rows) << p.sql << "\n" << db.ErrText().toStdString();
+    }
+}
+
 // ---- the laid-out program folder ----
 
 QString ReadFile(const QString& path) {
@@ -374,6 +438,7 @@ public:
         PgExec(admin_.get(), QStringLiteral("DROP DATABASE IF EXISTS ") + name_);
     }
     PGconn* get() const { return conn_.get(); }
+    QString name() const { return name_; }
     bool ok() const { return created_ && PQstatus(conn_.get()) == CONNECTION_OK; }
 
 private:
@@ -417,6 +482,17 @@ TEST_F(InstallationTest, ServerScriptsMakeTheSameDatabasesOnPostgreSQL) {
     PgDatabase acct(*TestPgConnInfo());
     ASSERT_TRUE(acct.ok());
     ASSERT_TRUE(PgExec(acct.get(), ReadFile(Data(QStringLiteral("tmpwq.pg.sql")))));
+    // The account-set statements in their server form find the same rows.
+    clsDbAdo server;
+    ASSERT_TRUE(ApplyConnectString(server, *TestPgConnInfo()));
+    server.DBName = acct.name();
+    ASSERT_TRUE(server.OpenDB()) << server.ErrText().toStdString();
+    for (const Probe& p : kStartUp) {
+        if (qstrcmp(p.file, "tmpwq.sys") != 0) continue;
+        const QString sql = QString::fromUtf8(p.sql).replace(u'#', u'\'');
+        EXPECT_EQ(RowsOf(server, sql), p.rows) << p.sql << "\n" << server.ErrText().toStdString();
+    }
+    server.CloseDB();
     // Text compares without regard to case; defaults of the log; counters continue after the shipped rows.
     EXPECT_EQ(PgRows(acct.get(), QStringLiteral("SELECT count(*) FROM sys_users WHERE name='ADMIN'")).value(0), QStringLiteral("1"));
     ASSERT_TRUE(PgExec(acct.get(), QStringLiteral("INSERT INTO sys_log (billcode, action) VALUES ('2026-05-01 08:00:00', 'Login')")));
