@@ -1,13 +1,14 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
-#include "platform/os/App.h"
+#include "app/mdlMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(App::Title());
-    w.resize(1024, 700);
-    w.show();
+    Main();
+    // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
+    bool timed = false;
+    const int quitAfter = qEnvironmentVariableIntValue("LANXU_QUIT_AFTER_START", &timed);
+    if (timed) QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
     return app.exec();
 }

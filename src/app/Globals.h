@@ -23,9 +23,59 @@ inline QString DBPwd;
 
 
 // ---- start-up ----
-// Product constants; InitSoftConst sets them at start, the work folders of the user settings need them.
-inline long SoftID = 5;                          // the current module
+// Product constants (InitSoftConst).
+// SoftID and SoftDirName start as InitSoftConst sets them: the user settings need them in tools too.
+inline long SoftID = 5;        // the current module (soft type); 5 is the asset module
+inline QString SoftName;
 inline QString SoftDirName = QStringLiteral("岚栩软件"); // folder name of the default work folders
+inline QString SoftCaption;    // the edition title
+inline long HideBOM = 0;       // 1 hides the bill-of-materials functions
+inline long ShowRelCGPlan = 0; // 0 hides purchase plans and requests among related vouchers
+
+inline QString AuditText;
+inline QString UnAuditText;
+// Machine facts for the log, and the run identity "yyyy-MM-dd HH:mm:ss".
+inline QString LocalIP;
+inline QString ComputerName;
+inline QString WinUserName;
+inline QString StartTime;
+
+// Section SysInfo of SysInfo.ini.
+inline QString TelePhone;
+inline QString Mobile;
+inline QString QQ;
+inline QString Email;          // "mailto:" + the address
+inline QString URL;
+inline QString URLAdv;
+inline long RunInfo = 1;       // 1: the data folder lies beside the program folder
+inline long ShowDebug = 1;
+inline long FirstRun = 0;
+inline long HTProjName = 0;
+inline long AnitCodeMode = 0;
+inline QString ExternExe[6];   // user tools 1 to 5: "path|caption"; entry 0 unused
+inline double LanMul = 0;
+inline double LanDebug = 0;
+inline double LanKind = 0;
+
+// Section DBSet: the manager database; the rest are the connection globals above.
+inline QString DBProj;
+
+// Versions of the system database.
+inline long DBSysVer = 0;
+inline long SysVerNo = 0;
+
+// Product parameters: the SoftParm row of SoftID.
+inline QString TableGroup;
+inline QString StrIndex;
+inline QString RoleStrIndex;
+inline QString StrGridListIndex;
+inline QString RptStrIndex;
+inline QString DftDBMtlFile;
+inline QString TableColor;
+inline QString DftCfgFile;
+inline long ColorObjID = 0;
+inline QString DBIDIndex;
+inline QString CheckList;
 // ---- end start-up ----
 
 

@@ -1,12 +1,18 @@
 #include "app/mdlMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <optional>
 
 #include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "app/mdlSystem.h"
 #include "platform/os/App.h"
+#include "platform/os/ProgramEnd.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/ui/MsgBox.h"
 #include "settings/clsPrint.h"
 #include "settings/mdlReg.h"
 #include "util/mdlFile.h"
@@ -164,3 +170,68 @@ QList<QPair<QString, QString>> SysSettingValues() {
 }
 
 // ---- end user settings ----
+
+
+// ---- start-up ----
+
+namespace {
+// VB's Trim: blanks only, so a leading tab still cuts the line.
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    return s.mid(b, e - b);
+}
+
+void pump() { QCoreApplication::processEvents(); }
+} // namespace
+
+void Main() {
+    // Lives until the process ends: the lock is the instance's claim.
+    auto* instance = new SingleInstance(App::Path(), qApp);
+    if (!instance->Acquire()) {
+        MsgBox(QStringLiteral("程序") + App::EXEName() + QStringLiteral(" 已经运行！"), vbCritical | vbOKOnly);
+        instance->KnockRunning();
+        EndProgram();
+    }
+    instance->SetOnKnock(BringFirstWindowToFront);
+
+    InitSoftConst();
+    ShowSplash();
+    pump();
+    InitSysInfo();
+    pump();
+    LoadMainWindow();
+    CloseSplash();
+    pump();
+    const QString commandLine = ParseCommandLine();
+    ShowMainWindow();
+    if (commandLine.isEmpty()) OpenAccountSetAtStart();
+    pump();
+}
+
+QString ParseCommandLine() {
+    return ParseCommandLine(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+}
+
+QString ParseCommandLine(const QString& commandLine) {
+    QString s = trimBlanks(commandLine);
+    const qsizetype tab = s.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) s = s.left(tab);
+    const qsizetype slash = s.indexOf(QLatin1Char('/'));
+    if (slash >= 0) s = s.left(slash);
+    s.remove(QLatin1Char('"'));
+    return trimBlanks(s);
+}
+
+void InitSoftConst() {
+    HideBOM = 1;
+    ShowRelCGPlan = 0;
+    SoftName = QStringLiteral("岚栩软件");
+    SoftDirName = QStringLiteral("岚栩软件");
+    SoftCaption = EditionTitle;
+    SoftID = 5;
+    App::SetTitle(QStringLiteral("岚栩") + EditionTitle);
+}
+
+// ---- end start-up ----

@@ -1,5 +1,5 @@
 #pragma once
-// Module mdlMain: the entry procedure and the user settings.
+// Module mdlMain: the entry procedure, the product constants and the user settings.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -11,3 +11,17 @@ void LoadSysSetting();
 // The working values LoadSysSetting sets, as (name, text) in loading order.
 QList<QPair<QString, QString>> SysSettingValues();
 // ---- end user settings ----
+
+// ---- start-up ----
+// The edition title: the splash window shows it, and "岚栩" + it is the application title.
+inline const QString EditionTitle = QStringLiteral("固定资产管理系统");
+
+// Refuses a second instance, sets the product constants, initialises the system behind the splash
+// window, loads and shows the main window and, without a command line, opens the account set.
+void Main();
+// The account-set argument of the program's command line (the arguments after the program name).
+QString ParseCommandLine();
+// The same for a given whole command line.
+QString ParseCommandLine(const QString& commandLine);
+void InitSoftConst();
+// ---- end start-up ----

@@ -21,6 +21,13 @@
 #include "util/mdlFile.h"
 #include "util/mdlString.h"
 
+// start-up
+#include "app/Globals.h"
+#include "app/mdlMain.h"
+#include "app/mdlSoftPram.h"
+#include "app/mdlSystem.h"
+#include "settings/clsIniFile.h"
+
 namespace {
 
 struct Ctx {
@@ -159,6 +166,37 @@ int cmdIni(Ctx& ctx) {
 
 // ---- start-up ----
 
+int cmdCmdline(Ctx& c) {
+    println(ParseCommandLine(c.args.join(QLatin1Char(' '))));
+    return 0;
+}
+
+// SysInfo.ini read as start-up reads it, without its first-run branch.
+void readSysInfo() {
+    IniFile().SpecifyIni(App::Path() + QStringLiteral("/SysInfo.ini"), true);
+    ReadSysInfoKeys();
+}
+
+int cmdDatafolder(Ctx&) {
+    readSysInfo();
+    println(DataFolder());
+    return 0;
+}
+
+int cmdSoftparm(Ctx& c) {
+    readSysInfo();
+    if (!OpenDbSys()) return 1;
+    SoftID = c.args.isEmpty() ? 5 : c.args.first().toLong();
+    InitSoftParm();
+    const std::pair<const char*, QString> values[] = {
+        {"TableGroup", TableGroup},     {"StrIndex", StrIndex},         {"RoleStrIndex", RoleStrIndex},
+        {"StrGridListIndex", StrGridListIndex}, {"RptStrIndex", RptStrIndex}, {"DftDBMtlFile", DftDBMtlFile},
+        {"TableColor", TableColor},     {"DftCfgFile", DftCfgFile},     {"ColorObjID", QString::number(ColorObjID)},
+        {"DBIDIndex", DBIDIndex},       {"CheckList", CheckList}};
+    for (const auto& [name, value] : values) println(QLatin1String(name) + QLatin1Char('=') + value);
+    return 0;
+}
+
 // ---- end start-up ----
 
 
@@ -222,6 +260,9 @@ const std::map<QString, Handler>& commands() {
 
 
         // start-up
+        {QStringLiteral("cmdline"), cmdCmdline},
+        {QStringLiteral("datafolder"), cmdDatafolder},
+        {QStringLiteral("softparm"), cmdSoftparm},
 
 
         // parameters and log

@@ -1,0 +1,8 @@
+#pragma once
+// Conversions the record operations and the row copies share.
+#include <QString>
+
+// 1 numeric (ADO types 2-6, 14, 16-21, 131), 2 date and time (7, 133-135), 3 boolean (11), 0 the rest.
+int GetFieldTypeClass(int adoType);
+// False for empty text; "True"/"False" or a number (non-zero is true); anything else is false.
+bool StrToBool(const QString& text);
