@@ -48,11 +48,13 @@ TEST(SqlDialect, AccessToSqlitePairs) {
          "Update T Set Memo='Delete * From x' -- Top 1 & [y]\nWhere ID=1"},
         // & concatenation: binds looser than +, and a null reads as empty text
         {"Select Code & '-' & Name As CN From T", "Select (coalesce(Code, '') || '-' || coalesce(Name, '')) As CN From T"},
-        {"Select a + 1 & b From T", "Select (coalesce(a + 1, '') || coalesce(b, '')) From T"},
-        // + of texts is concatenation; of numbers or unknowns it adds
+        {"Select a * 2 & b From T", "Select (coalesce(a * 2, '') || coalesce(b, '')) From T"},
+        // + of texts is concatenation; of numbers it adds; where a column's type decides, VB's rule runs per row
         {"Select Rtrim(year(BDate))+'-'+Rtrim(month(BDate)) From T",
          "Select (Rtrim(year(BDate)) || '-' || Rtrim(month(BDate))) From T"},
-        {"Select year(d)+1, a+b, '1'+2 From T", "Select year(d)+1, a+b, '1'+2 From T"},
+        {"Select year(d)+1, Amount*Price-1, a+b, '1'+2 From T", "Select year(d)+1, Amount*Price-1, vb_add(a, b), vb_add('1', 2) From T"},
+        {"select ID from equipment where date()>(begindate+UseYears*365) And x-1-y>0",
+         "select ID from equipment where vb_date()>(vb_add(begindate, UseYears*365)) And vb_sub(vb_sub(x, 1), y)>0"},
         // Select … Into
         {"Select   *   into   EquipMent001   From   EquipMent", "CREATE TABLE EquipMent001 AS Select   *   From   EquipMent"},
         {"Insert Into T (a, b) Select a, b From U", "Insert Into T (a, b) Select a, b From U"},
@@ -76,7 +78,9 @@ TEST(SqlDialect, AccessToSqlitePairs) {
         // table definitions: text columns compare without case; the server's filegroup clause goes
         {"CREATE TABLE [Pub_ParmSet] ( [ID] [int] NULL  DEFAULT (0), [Code] [nvarchar] (50) NULL , [Value] [decimal](18, 8) NULL )ON [PRIMARY]",
          "CREATE TABLE \"Pub_ParmSet\" (\"ID\" int NULL  DEFAULT (0), \"Code\" nvarchar(50) COLLATE NOCASE NULL, \"Value\" decimal(18, 8) NULL)"},
-        {"alter table T add F datetime DEFAULT (date())", "alter table T add F datetime DEFAULT (vb_date())"},
+        {"alter table T add F datetime DEFAULT (date())", "alter table T add F datetime"},
+        {"alter table T add N int Default(0)", "alter table T add N int Default(0)"},
+        {"create table T (F datetime DEFAULT (date()))", "create table T (F datetime DEFAULT (vb_date()))"},
         {"alter table Sys_Users add Memo text(50)", "alter table Sys_Users add Memo text(50) COLLATE NOCASE"},
     });
 }
@@ -127,4 +131,111 @@ TEST(SqlDialect, MalformedTextPassesThrough) {
     EXPECT_EQ(TranslateAccessToSqlite("Select (a From T"), "Select (a From T");
     EXPECT_EQ(TranslateSqlServerToPg("Select a) From [T"), "Select a) From [T");
     EXPECT_EQ(TranslateAccessToSqlite(""), "");
+}
+
+// ---- the translated text runs on the engines ----
+
+#include "SqlEngines.h"
+
+namespace {
+
+// Statements as the program composes them, in its two dialects, run in order on one small schema;
+// a query step gives the value expected of its first column.
+struct Step {
+    const char* access;
+    const char* sqlServer;
+    const char* expected; // nullptr: a statement that must succeed
+};
+
+const std::vector<Step>& Steps() {
+    static const std::vector<Step> steps{
+        {"CREATE TABLE [Equip_Group] ( [ID] [int] NULL, [Code] [nvarchar] (50) NULL )ON [PRIMARY]",
+         "CREATE TABLE [Equip_Group] ( [ID] [int] NULL, [Code] [nvarchar] (50) NULL )ON [PRIMARY]", nullptr},
+        {"Create Table EquipMent (ID int, GroupID int, Code varchar(50), Name varchar(50), BeginDate datetime, "
+         "EditDate datetime, WXPeriod int, WXDateN datetime, UseYears int, UseState varchar(20), "
+         "InMoney decimal(18,2), OutMoney decimal(18,2), BirthDay datetime, IsHide bit)",
+         "Create Table EquipMent (ID int, GroupID int, Code varchar(50), Name varchar(50), BeginDate datetime, "
+         "EditDate datetime, WXPeriod int, WXDateN datetime, UseYears int, UseState varchar(20), "
+         "InMoney decimal(18,2), OutMoney decimal(18,2), BirthDay datetime, IsHide bit)", nullptr},
+        {"Insert Into Equip_Group (ID, Code) Values (1, \"G1\")", "Insert Into Equip_Group (ID, Code) Values (1, N'G1')", nullptr},
+        {"Insert Into EquipMent Values (1, 1, 'A1', 'Pump', #2024-01-31#, Null, 1, Null, 10, '在用', 100, 40, #3/20/1990#, False)",
+         "Insert Into EquipMent Values (1, 1, 'A1', 'Pump', '2024-01-31', NULL, 1, NULL, 10, '在用', 100, 40, '1990-03-20', 0)", nullptr},
+        {"Insert Into EquipMent Values (2, 1, 'A2', 'Fan', #2010-06-01#, #2024-02-10#, 3, Null, 5, '在用', 0, 0, #4/30/1985#, True)",
+         "Insert Into EquipMent Values (2, 1, 'A2', 'Fan', '2010-06-01', '2024-02-10', 3, NULL, 5, '在用', 0, 0, '1985-04-30', 1)", nullptr},
+        // the next service date, a month-end start included
+        {"Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate is null",
+         "Update EquipMent Set WXDateN=DateAdd(Month,WXPeriod,BeginDate) Where EditDate is null", nullptr},
+        {"Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,EditDate) Where EditDate is not  null",
+         "Update EquipMent Set WXDateN=DateAdd(Month,WXPeriod,EditDate) Where EditDate is not  null", nullptr},
+        {"Select Format(WXDateN, 'yyyy-mm-dd') From EquipMent Where ID=1",
+         "Select convert(varchar(10), WXDateN, 120) From EquipMent Where ID=1", "2024-02-29"},
+        {"select count(*) from equipment Where WXDateN<=#2024-05-10#",
+         "select count(*) from equipment Where WXDateN<='2024-05-10'", "2"},
+        // Top, also in a sub-query
+        {"Select Top 1 * From EquipMent Where ID>0 Order By BeginDate Desc",
+         "Select Top 1 * From EquipMent Where ID>0 Order By BeginDate Desc", "1"},
+        {"Select Count(*) From EquipMent Where ID In (Select Top 1 ID From EquipMent Order By ID Desc)",
+         "Select Count(*) From EquipMent Where ID In (Select Top 1 ID From EquipMent Order By ID Desc)", "1"},
+        // names, concatenation, case-insensitive text and like
+        {"Select [Code] & '-' & [Name] From [EquipMent] Where [ID]=1",
+         "Select [Code] + '-' + [Name] From [EquipMent] Where [ID]=1", "A1-Pump"},
+        {"Select Code From EquipMent Where Name Like '*UMP*'", "Select Code From EquipMent Where Name like '%UMP%'", "A1"},
+        {"Select Code From EquipMent Where Name='PUMP'", "Select Code From EquipMent Where Name='PUMP'", "A1"},
+        {"Select Count(*) From EquipMent Where IsHide=True", "Select Count(*) From EquipMent Where IsHide=1", "1"},
+        // a computed share: exact division
+        {"Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0",
+         "Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0", "1"},
+        {"Select (InMoney-OutMoney)/InMoney From EquipMent Where ID=1",
+         "Select (InMoney-OutMoney)/InMoney From EquipMent Where ID=1", "0.6"},
+        // end of useful life: a date plus days
+        {"select Count(*) from equipment where date()>(begindate+UseYears*365)  And UseState<>'已报废'",
+         "select Count(*) from equipment where getdate()>(begindate+UseYears*365)  And UseState<>'已报废'", "1"},
+        // anniversaries within 60 days of the fixed today (2024-03-01)
+        {"Select Count(*) From EquipMent Where ( datediff('d',date(),Rtrim(year(date()))+'-'+Rtrim(month(BirthDay))+'-'+Rtrim(day(BirthDay)))<=60 "
+         "and datediff('d',date(),Rtrim(year(date()))+'-'+Rtrim(month(BirthDay))+'-'+Rtrim(day(BirthDay)))>=0 )",
+         "Select Count(*) From EquipMent Where ( datediff(d,getdate(),Rtrim(year(getdate()))+'-'+Rtrim(month(BirthDay))+'-'+Rtrim(day(BirthDay)))<=60 "
+         "and datediff(d,getdate(),Rtrim(year(getdate()))+'-'+Rtrim(month(BirthDay))+'-'+Rtrim(day(BirthDay)))>=0 )", "2"},
+        {"Update EquipMent Set UseYears =DATEDIFF('yyyy',BirthDay,date())", "Update EquipMent Set UseYears =DATEDIFF(yyyy,BirthDay,getdate())", nullptr},
+        {"Select Sum(UseYears) From EquipMent", "Select Sum(UseYears) From EquipMent", "73"},
+        // a work copy, schema changes, a view
+        {"Select   *   into   EquipMent001   From   EquipMent", "Select   *   into   EquipMent001   From   EquipMent", nullptr},
+        {"Delete * From EquipMent001 Where ID=1", "Delete From EquipMent001 Where ID=1", nullptr},
+        {"Select Count(*) From EquipMent001", "Select Count(*) From EquipMent001", "1"},
+        {"alter table EquipMent add Memo2 text(50)", "alter table EquipMent add Memo2 varchar(50)", nullptr},
+        {"alter table EquipMent add CheckDate datetime DEFAULT (date())", "alter table EquipMent add CheckDate datetime DEFAULT (getdate())", nullptr},
+        {"alter table EquipMent add IsGroup int Default(0)", "alter table EquipMent add IsGroup int Default(0)", nullptr},
+        {"Insert Into EquipMent (ID, Memo2) Values (3, 'abc')", "Insert Into EquipMent (ID, Memo2) Values (3, 'abc')", nullptr},
+        {"Select Memo2 & '/' & IsGroup From EquipMent Where Memo2='ABC'",
+         "Select Memo2 + '/' + convert(varchar(5), IsGroup) From EquipMent Where Memo2='ABC'", "abc/0"},
+        {" Create View v_Equip As SELECT G.Code As GroupCode, M.*  FROM Equip_Group AS G RIGHT JOIN EquipMent AS M ON G.ID = M.GroupID",
+         " Create View v_Equip As SELECT G.Code As GroupCode, M.*  FROM Equip_Group AS G RIGHT JOIN EquipMent AS M ON G.ID = M.GroupID", nullptr},
+        {"Select Count(*) From v_Equip Where GroupCode='g1'", "Select Count(*) From v_Equip Where GroupCode='g1'", "2"},
+    };
+    return steps;
+}
+
+template <class Db>
+void RunSteps(Db& db, QString (*translate)(const QString&), bool access) {
+    for (const Step& s : Steps()) {
+        const QString sql = translate(QString::fromUtf8(access ? s.access : s.sqlServer));
+        if (!s.expected) EXPECT_TRUE(db.Exec(sql)) << sql.toStdString() << "\n" << db.error.toStdString();
+        else EXPECT_EQ(db.Value(sql).toStdString(), s.expected) << sql.toStdString() << "\n" << db.error.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(SqlDialect, TranslatedStatementsRunOnSqlite) {
+    ScopedEnv now("LANXU_NOW", "2024-03-01 09:00:00");
+    SqliteDb db;
+    RunSteps(db, TranslateAccessToSqlite, true);
+}
+
+TEST(SqlDialect, TranslatedStatementsRunOnPostgres) {
+    REQUIRE_PG();
+    ScopedEnv now("LANXU_NOW", "2024-03-01 09:00:00");
+    PgDb db;
+    ASSERT_TRUE(db.Ready()) << db.error.toStdString();
+    ASSERT_TRUE(db.Exec(PgClockStatement()));
+    RunSteps(db, TranslateSqlServerToPg, false);
 }

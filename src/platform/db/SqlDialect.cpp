@@ -744,9 +744,27 @@ private:
         Nodes tail(def.begin() + keep, def.end());
         def.resize(keep);
         ColumnDef(def);
+        if (!d_.pg) DropComputedDefault(def);
         Append(def, tail);
         v.erase(v.begin() + c, v.begin() + end);
         v.insert(v.begin() + c, def.begin(), def.end());
+    }
+
+    // SQLite adds a column only with a constant default: "DEFAULT (date())" is left out there, so the
+    // column is still added (rows added later get no date; rows already there get none on either engine).
+    static void DropComputedDefault(Nodes& c) {
+        for (size_t j = 0; j < c.size(); ++j) {
+            if (!IsWord(c[j], "default")) continue;
+            const size_t g = NextSig(c, j + 1);
+            if (g >= c.size() || c[g].kind != K::Group) return;
+            bool computed = false;
+            for (const Node& k : c[g].kids) computed = computed || k.kind == K::Word || k.kind == K::Group;
+            if (!computed) return;
+            size_t from = j;
+            while (from > 0 && c[from - 1].kind == K::Space) --from;
+            c.erase(c.begin() + from, c.begin() + g + 1);
+            return;
+        }
     }
 
     void ColumnDef(Nodes& c) {
@@ -780,7 +798,7 @@ private:
 
     // ---- expressions: concatenation and division ----
 
-    enum class Ty { Unknown, Number, Text, NumericText };
+    enum class Ty { Unknown, Number, Text, NumericText, Date };
 
     struct Operand {
         size_t b, e; // [b, e) in the level, without the blanks around it
@@ -837,6 +855,7 @@ private:
         }
         const Node& n = v[o.b];
         if (n.kind == K::Number) return Ty::Number;
+        if (n.kind == K::Date) return Ty::Date;
         if (n.kind == K::String) {
             bool num = false;
             n.text.trimmed().toDouble(&num);
@@ -860,8 +879,10 @@ private:
                                         "count", "sum", "avg", "datediff", "datepart", "val", "instr",
                                         "vb_instr", "charindex", "abs", "round", "vb_round", "int", "vb_int",
                                         "clng", "cint", "cdbl"};
+        static const QStringList date{"now", "getdate", "vb_date", "dateadd", "dateserial", "cdate"};
         const QString f = fn.text.toLower();
         if (text.contains(f)) return Ty::Text;
+        if (date.contains(f)) return Ty::Date;
         if (number.contains(f)) return Ty::Number;
         if (f == "cast") {
             for (size_t i = 0; i < group.kids.size(); ++i)
@@ -921,7 +942,7 @@ private:
         std::vector<Nodes> partNodes;
         bool changed = parts.size() > 1;
         for (const auto& [a, z] : parts) {
-            std::optional<Nodes> concat = PlusChain(v, ops, opers, a, z);
+            std::optional<Nodes> concat = AdditiveChain(v, ops, opers, a, z);
             if (concat) {
                 changed = true;
                 partNodes.push_back(*concat);
@@ -950,41 +971,58 @@ private:
         return {Group(g)};
     }
 
-    // Operands a..z joined by + alone, where the engine would add: concatenation when the texts decide it.
-    std::optional<Nodes> PlusChain(const Nodes& v, const std::vector<Operand>& ops, const std::vector<size_t>& opers,
-                                   size_t a, size_t z) const {
+    // Operands a..z of one additive chain. Texts decide concatenation; on SQLite, where dates are texts,
+    // an operand of unknown type goes through vb_add/vb_sub, which add as VB does: days to a date,
+    // texts joined, numbers summed.
+    std::optional<Nodes> AdditiveChain(const Nodes& v, const std::vector<Operand>& ops,
+                                       const std::vector<size_t>& opers, size_t a, size_t z) const {
         if (a == z) return std::nullopt;
-        // Terms: operand ranges split at + (a - makes it arithmetic).
-        std::vector<std::pair<size_t, size_t>> terms;
+        std::vector<std::pair<size_t, size_t>> terms; // operand ranges split at + and -
+        std::vector<bool> minus;                       // the sign before each term but the first
         size_t from = a;
         for (size_t k = a; k < z; ++k) {
             const Node& op = v[opers[k]];
-            if (IsOp(op, "-")) return std::nullopt;
-            if (IsOp(op, "+")) {
+            if (IsOp(op, "+") || IsOp(op, "-")) {
                 terms.push_back({from, k});
+                minus.push_back(IsOp(op, "-"));
                 from = k + 1;
             }
         }
         terms.push_back({from, z});
         if (terms.size() < 2) return std::nullopt;
-        bool sure = false, number = false, allText = true;
+        bool sure = false, number = false, allText = true, allNumber = true, anyMinus = false;
         for (const auto& [b, e] : terms) {
-            const Ty t = b == e ? TypeOf(v, ops[b]) : Ty::Unknown;
+            const Ty t = b == e ? TypeOf(v, ops[b]) : Ty::Number; // a product or quotient is a number
             sure = sure || t == Ty::Text;
             number = number || t == Ty::Number;
             allText = allText && (t == Ty::Text || t == Ty::NumericText);
+            allNumber = allNumber && t == Ty::Number;
         }
-        if (number || !(sure || allText)) return std::nullopt;
-        Nodes g;
-        for (size_t t = 0; t < terms.size(); ++t) {
-            if (t) Append(g, Parse(" || "));
+        for (bool m : minus) anyMinus = anyMinus || m;
+        auto termNodes = [&](size_t t) {
             const auto [b, e] = terms[t];
-            Nodes term(v.begin() + ops[b].b, v.begin() + ops[e].e);
-            // || binds tighter than arithmetic in SQLite: a term of several operands keeps its own parentheses.
-            if (b == e && !IsOp(v[ops[b].b], "-") && !IsOp(v[ops[b].b], "+")) Append(g, term);
-            else g.push_back(Group(term));
+            return Nodes(v.begin() + ops[b].b, v.begin() + ops[e].e);
+        };
+        if (!anyMinus && !number && (sure || allText)) {
+            Nodes g;
+            for (size_t t = 0; t < terms.size(); ++t) {
+                if (t) Append(g, Parse(" || "));
+                const auto [b, e] = terms[t];
+                // || binds tighter than arithmetic in SQLite: a term with a sign keeps its own parentheses.
+                if (b == e && !IsOp(v[ops[b].b], "-") && !IsOp(v[ops[b].b], "+")) Append(g, termNodes(t));
+                else g.push_back(Group(termNodes(t)));
+            }
+            return Nodes{Group(g)};
         }
-        return Nodes{Group(g)};
+        if (!d_.access || allNumber) return std::nullopt;
+        Nodes acc = termNodes(0);
+        for (size_t t = 1; t < terms.size(); ++t) {
+            Nodes args = acc;
+            Append(args, Parse(", "));
+            Append(args, termNodes(t));
+            acc = {Tok(K::Word, minus[t - 1] ? "vb_sub" : "vb_add"), Group(args)};
+        }
+        return acc;
     }
 
     // ---- output ----
