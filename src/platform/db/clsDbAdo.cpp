@@ -173,6 +173,11 @@ bool clsDbAdo::OpenDB() {
         if (!conn->pg) return false;
         conn->citextOid = CitextOid(*conn);
         if (name != QLatin1String("postgres")) PreparePgDatabase(*conn);
+        // The server's getdate() follows LANXU_NOW as Now() does here.
+        if (const QString clock = PgClockStatement(); !clock.isEmpty()) {
+            QString ignored;
+            DbExec(*conn, clock, {}, &ignored);
+        }
     } else {
         if (DBSource.isEmpty() || !QFileInfo(DBSource).isFile()) {
             d_->err = QStringLiteral("database file not found: ") + DBSource;
