@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "util/Err.h"
+#include "util/vb.h"
 
 // ---- combo lists ----
 
@@ -49,7 +50,7 @@ QString GridComboList::ValueOf(const QString& text) const {
     return text;
 }
 
-// ---- display formats ----
+// ---- display ----
 
 namespace {
 
@@ -57,98 +58,6 @@ bool parseNumber(const QString& s, double* v) {
     bool ok = false;
     *v = s.trimmed().toDouble(&ok);
     return ok;
-}
-
-QString formatNumber(double v, const QString& fmt) {
-    const QString f = fmt.trimmed();
-    const QString lf = f.toLower();
-    int decimals = 0;
-    bool group = false, percent = false;
-    if (lf == QLatin1String("currency") || lf == QLatin1String("standard")) {
-        decimals = 2;
-        group = true;
-    } else if (lf == QLatin1String("fixed")) {
-        decimals = 2;
-    } else if (lf == QLatin1String("percent")) {
-        decimals = 2;
-        percent = true;
-    } else if (lf == QLatin1String("general number")) {
-        return QString::number(v, 'g', 15);
-    } else {
-        const QString num = f.section(QLatin1Char(';'), 0, 0);
-        const int dot = num.indexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            for (int i = dot + 1; i < num.size() && (num[i] == QLatin1Char('0') || num[i] == QLatin1Char('#')); ++i)
-                ++decimals;
-        group = num.contains(QLatin1Char(','));
-        percent = num.contains(QLatin1Char('%'));
-        // Trailing '#' decimals are optional digits.
-        if (dot >= 0 && num.mid(dot + 1).startsWith(QLatin1Char('#'))) {
-            if (percent) v *= 100;
-            QString s = QString::number(v, 'f', decimals);
-            if (s.contains(QLatin1Char('.'))) {
-                while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-                if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-            }
-            return percent ? s + QLatin1Char('%') : s;
-        }
-    }
-    if (percent) v *= 100;
-    QString s;
-    if (group) {
-        QLocale c(QLocale::C);
-        c.setNumberOptions(QLocale::DefaultNumberOptions);
-        s = c.toString(v, 'f', decimals);
-    } else {
-        s = QString::number(v, 'f', decimals);
-    }
-    return percent ? s + QLatin1Char('%') : s;
-}
-
-// A date format in the original's notation ("yyyy-mm-dd hh:nn") in Qt's.
-QString qtDateFormat(const QString& fmt) {
-    const QString lf = fmt.trimmed().toLower();
-    if (lf == QLatin1String("short date")) return QStringLiteral("yyyy-MM-dd");
-    if (lf == QLatin1String("long date")) return QStringLiteral("yyyy'年'M'月'd'日'");
-    if (lf == QLatin1String("general date")) return QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    if (lf == QLatin1String("short time")) return QStringLiteral("HH:mm");
-    if (lf == QLatin1String("long time")) return QStringLiteral("HH:mm:ss");
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < lf.size();) {
-        const QChar ch = lf[i];
-        int n = 1;
-        while (i + n < lf.size() && lf[i + n] == ch) ++n;
-        const QString run(n, ch);
-        if (ch == QLatin1Char('y')) out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-        else if (ch == QLatin1Char('m')) out += afterHour ? QString(n, QLatin1Char('m')) : QString(n, QLatin1Char('M'));
-        else if (ch == QLatin1Char('n')) out += QString(n, QLatin1Char('m'));
-        else if (ch == QLatin1Char('d')) out += run;
-        else if (ch == QLatin1Char('h')) { out += QString(n, QLatin1Char('H')); afterHour = true; }
-        else if (ch == QLatin1Char('s')) out += run;
-        else if (ch.isLetter()) out += QLatin1Char('\'') + run + QLatin1Char('\'');
-        else out += run;
-        if (ch != QLatin1Char('h') && ch != QLatin1Char('m') && ch != QLatin1Char('n') && ch != QLatin1Char(':') &&
-            ch != QLatin1Char('s'))
-            afterHour = false;
-        i += n;
-    }
-    return out;
-}
-
-bool looksLikeDateFormat(const QString& fmt) {
-    const QString lf = fmt.toLower();
-    return lf.contains(QLatin1String("date")) || lf.contains(QLatin1String("time")) ||
-           lf.contains(QLatin1Char('y')) || lf.contains(QLatin1Char('d')) || lf.contains(QLatin1String("hh"));
-}
-
-QDateTime parseDate(const QString& s) {
-    const QString t = s.trimmed();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy/M/d H:mm:ss", "yyyy/M/d"}) {
-        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
-        if (d.isValid()) return d;
-    }
-    return {};
 }
 
 int compareCells(const QString& a, const QString& b, bool numeric) {
@@ -283,14 +192,7 @@ QString GridModel::DisplayText(int row, int col) const {
     const ColRec& c = cols_[col];
     if (!c.combo.isEmpty() && c.combo.contains(QLatin1Char('#'))) return GridComboList::Parse(c.combo).TextOf(t);
     if (c.format.isEmpty()) return t;
-    if (looksLikeDateFormat(c.format) || c.dataType == gdtDate) {
-        const QDateTime d = parseDate(t);
-        if (d.isValid()) return d.toString(qtDateFormat(c.format));
-        return t;
-    }
-    double v = 0;
-    if (parseNumber(t, &v)) return formatNumber(v, c.format);
-    return t;
+    return Format(QVariant(t), c.format);
 }
 
 GridModel::CellX* GridModel::cellx(int r, int c) { return &rows_[r].cx[c]; }
