@@ -1,6 +1,6 @@
 #pragma once
-// What the grid layer asks of the rest of the program: rights, parameters, language captions, the
-// main window's progress display and the module globals. The owners set these at start; unset, the
+// What the grid layer asks of the rest of the program: rights, parameters, language captions and the
+// main window's progress display. The owners set these at start; unset, the
 // grid layer denies nothing, reads every parameter as its default and shows no progress.
 #include <QObject>
 #include <QString>
@@ -15,9 +15,4 @@ inline std::function<void(QObject* object, const QString& code, const QString& n
 inline std::function<void(const QString& caption)> SetProgressOn;
 inline std::function<void(long percent)> SetProgressValue;
 inline std::function<void()> SetProgressOff;
-// The current module, its grid-list filter and the system file's version.
-inline std::function<long()> SoftID;
-inline std::function<QString()> StrGridListIndex;
-inline std::function<long()> SysVerNo;
-
 } // namespace GridSeams

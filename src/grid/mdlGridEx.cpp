@@ -107,20 +107,17 @@ std::shared_ptr<clsGridDisp> GetGridDisp(long gridType) { return GridDispDict().
 void InitGridDispFromDB() {
     TrapVoid(kModule, "InitGridDispFromDB", [] {
         if (!gDbSys) Err::Raise(91, QStringLiteral("Object variable not set"));
-        const long soft = GridSeams::SoftID ? GridSeams::SoftID() : 0;
         const QString sql =
-            soft != 0 ? QStringLiteral("Select * From GridList Where SoftID In (%1) Order By GridType")
-                            .arg(GridSeams::StrGridListIndex ? GridSeams::StrGridListIndex() : QString())
-                      : QStringLiteral("Select * From GridList   Order By GridType");
+            SoftID != 0 ? QStringLiteral("Select * From GridList Where SoftID In (%1) Order By GridType").arg(StrGridListIndex)
+                        : QStringLiteral("Select * From GridList   Order By GridType");
         RecordsetPtr rs = gDbSys->OpenRs(sql, 2, 3, 3, 300);
         if (!rs) Err::Raise(3704, gDbSys->ErrText());
-        const long ver = GridSeams::SysVerNo ? GridSeams::SysVerNo() : 0;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             auto d = std::make_shared<clsGridDisp>();
             d->SetFixRows(num(rs->Fields(QStringLiteral("FixRows"))));
             d->SetWordWrap(num(rs->Fields(QStringLiteral("WordWrap"))));
             d->SetRowHeightMin(num(rs->Fields(QStringLiteral("RowHeight"))));
-            if (ver > 4) d->SetFuncList(CStr(rs->Fields(QStringLiteral("FuncList"))));
+            if (SysVerNo > 4) d->SetFuncList(CStr(rs->Fields(QStringLiteral("FuncList"))));
             const QString key = GridDispKey(num(rs->Fields(QStringLiteral("GridType"))));
             if (GridDispDict().contains(key))
                 Err::Raise(457, QStringLiteral("This key is already associated with an element of this collection"));

@@ -33,6 +33,10 @@ public:
              "INTEGER, OrderNo INTEGER, SqlNo INTEGER, SortMode TEXT, SQLFlag INTEGER, EditType TEXT, DBNotExist "
              "INTEGER, FlagC INTEGER)");
         saved_ = gDbSys;
+        savedSoft_ = SoftID;
+        savedIndex_ = StrGridListIndex;
+        savedVer_ = SysVerNo;
+        SoftID = 0;
         gDbSys = db_;
         GridDispDict().clear();
     }
@@ -41,9 +45,9 @@ public:
         GridDispDict().clear();
         GridSeams::IsOperDenied = nullptr;
         GridSeams::GetParmValueEx = nullptr;
-        GridSeams::SoftID = nullptr;
-        GridSeams::StrGridListIndex = nullptr;
-        GridSeams::SysVerNo = nullptr;
+        SoftID = savedSoft_;
+        StrGridListIndex = savedIndex_;
+        SysVerNo = savedVer_;
     }
     bool Ok() const { return ok_; }
     clsDbAdo& Db() { return *db_; }
@@ -83,4 +87,6 @@ private:
     std::shared_ptr<clsDbAdo> db_;
     std::shared_ptr<clsDbAdo> saved_;
     bool ok_ = false;
+    long savedSoft_ = 0, savedVer_ = 0;
+    QString savedIndex_;
 };

@@ -49,7 +49,7 @@ TEST(LayoutCache, StartPassSetUpAndGridTypeZero) {
     t.List(101, "2", "NULL", "1", "'f1'");
     t.Disp(101, {"Code:编码"});
     t.List(102, "1", "280", "0", "'f2'", 9);
-    GridSeams::SysVerNo = [] { return 4L; };
+    SysVerNo = 4;
     InitGridDispFromDB();
     auto d = GetGridDisp(101);
     ASSERT_TRUE(d);
@@ -68,8 +68,8 @@ TEST(LayoutCache, StartPassSetUpAndGridTypeZero) {
 
     // A module filters the grid types by its list.
     GridDispDict().clear();
-    GridSeams::SoftID = [] { return 5L; };
-    GridSeams::StrGridListIndex = [] { return QStringLiteral("0,5"); };
+    SoftID = 5;
+    StrGridListIndex = QStringLiteral("0,5");
     InitGridDispFromDB();
     EXPECT_TRUE(GetGridDisp(101));
     EXPECT_FALSE(GetGridDisp(102));

@@ -14,6 +14,7 @@
 #include "app/mdlMain.h"
 #include "platform/db/SqlDialect.h"
 #include "app/Globals.h"
+#include "app/mdlSoftPram.h"
 #include "grid/mdlGridEx.h"
 #include "platform/os/App.h"
 #include "platform/ui/grid/GridView.h"
@@ -238,6 +239,9 @@ bool openGridDbs(Ctx& ctx, bool account) {
         QTextStream(stderr) << "system database: " << gDbSys->ErrText() << '\n';
         return false;
     }
+    // The module's grid-list filter comes from the product parameters, as at start.
+    if (gDbSys->IsExistTable(QStringLiteral("SoftParm"))) InitSoftParm();
+    else SoftID = 0;
     if (!account) return true;
     gDbData = std::make_shared<clsDbAdo>();
     if (!ctx.pg.isEmpty()) ApplyConnectString(*gDbData, ctx.pg);
