@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "trees/mdlIndex.h"
 #include "grid/GridSeams.h"
@@ -39,13 +40,13 @@ struct Progress {
     bool on = false;
     void start() {
         on = true;
-        if (GridSeams::SetProgressOn) GridSeams::SetProgressOn(QStringLiteral("开始加载数据"));
+        SetProgressOn(QStringLiteral("开始加载数据"));
     }
     void value(long percent) {
-        if (on && GridSeams::SetProgressValue) GridSeams::SetProgressValue(std::min(100L, percent));
+        if (on) SetProgressValue(int(std::min(100L, percent)));
     }
     void stop() {
-        if (on && GridSeams::SetProgressOff) GridSeams::SetProgressOff();
+        if (on) SetProgressOff();
         on = false;
     }
     ~Progress() { stop(); }
