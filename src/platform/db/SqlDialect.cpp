@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <unordered_map>
 #include <vector>
@@ -161,6 +162,7 @@ enum class K { Space, Comment, Word, Number, String, Name, Date, Op, Param, Raw,
 struct Node {
     K kind = K::Raw;
     QString text;           // as written; for String its value, for Name the bare name
+    QString key;            // Word: in lower case, for matching
     QDateTime date;         // Date
     std::vector<Node> kids; // Group: what stands between the parentheses
     bool closed = true;     // Group: its ")" was there
@@ -171,6 +173,7 @@ Node Tok(K kind, QString text) {
     Node n;
     n.kind = kind;
     n.text = std::move(text);
+    if (kind == K::Word) n.key = n.text.toLower();
     return n;
 }
 Node Raw(const QString& text) { return Tok(K::Raw, text); }
@@ -182,8 +185,11 @@ Node Group(Nodes kids) {
 }
 
 bool IsWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == '_' || c == '@' || c == '$' || c.unicode() > 0x7f;
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@' ||
+           u == '$' || u > 0x7f;
 }
+bool IsBlank(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || (c.unicode() > 0x7f && c.isSpace()); }
 
 // Access's #date# literals: ISO (yyyy-m-d, yyyy/m/d) or US (m/d/yyyy), each with an optional time.
 std::optional<QDateTime> ParseDateLiteral(const QString& body) {
@@ -217,6 +223,7 @@ std::optional<QDateTime> ParseDateLiteral(const QString& body) {
 Nodes Lex(const QString& s, bool access) {
     Nodes out;
     const int n = s.size();
+    out.reserve(n / 3 + 4);
     int i = 0;
     auto quoted = [&](QChar close, int from) -> std::pair<int, QString> {
         // Returns the index after the closing quote (-1 when missing) and the value with doubled quotes undone.
@@ -237,9 +244,9 @@ Nodes Lex(const QString& s, bool access) {
     };
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace()) {
+        if (IsBlank(c)) {
             int j = i;
-            while (j < n && s[j].isSpace()) ++j;
+            while (j < n && IsBlank(s[j])) ++j;
             out.push_back(Tok(K::Space, s.mid(i, j - i)));
             i = j;
         } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
@@ -309,10 +316,11 @@ Nodes Lex(const QString& s, bool access) {
             out.push_back(Tok(K::Param, QStringLiteral("?")));
             ++i;
         } else {
-            static const QStringList two{"<>", "<=", ">=", "!=", "||", "::"};
-            const QString pair = s.mid(i, 2);
-            if (two.contains(pair)) {
-                out.push_back(Tok(K::Op, pair));
+            const QChar d = i + 1 < n ? s[i + 1] : QChar();
+            const bool two = (c == '<' && (d == '>' || d == '=')) || ((c == '>' || c == '!') && d == '=') ||
+                             (c == '|' && d == '|') || (c == ':' && d == ':');
+            if (two) {
+                out.push_back(Tok(K::Op, s.mid(i, 2)));
                 i += 2;
             } else {
                 out.push_back(Tok(K::Op, QString(c)));
@@ -323,9 +331,9 @@ Nodes Lex(const QString& s, bool access) {
     return out;
 }
 
-Nodes BuildTree(const Nodes& flat) {
+Nodes BuildTree(Nodes flat) {
     std::vector<Nodes> stack(1);
-    for (const Node& t : flat) {
+    for (Node& t : flat) {
         if (t.kind == K::Op && t.text == "(") {
             stack.emplace_back();
         } else if (t.kind == K::Op && t.text == ")" && stack.size() > 1) {
@@ -333,7 +341,7 @@ Nodes BuildTree(const Nodes& flat) {
             stack.pop_back();
             stack.back().push_back(std::move(g));
         } else {
-            stack.back().push_back(t);
+            stack.back().push_back(std::move(t));
         }
     }
     while (stack.size() > 1) {
@@ -345,13 +353,19 @@ Nodes BuildTree(const Nodes& flat) {
     return std::move(stack.front());
 }
 
-Nodes Parse(const QString& s) { return BuildTree(Lex(s, false)); }
+// The fixed snippets the rewrites insert, lexed once per thread.
+Nodes Parse(const QString& s) {
+    thread_local std::unordered_map<QString, Nodes> cache;
+    auto it = cache.find(s);
+    if (it == cache.end()) it = cache.emplace(s, BuildTree(Lex(s, false))).first;
+    return it->second;
+}
 
 // ---- helpers over one level ----
 
 bool Skippable(const Node& n) { return n.kind == K::Space || n.kind == K::Comment; }
 bool IsWord(const Node& n, const char* w) {
-    return n.kind == K::Word && n.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    return n.kind == K::Word && n.key == QLatin1String(w);
 }
 bool IsOp(const Node& n, const char* op) { return n.kind == K::Op && n.text == QLatin1String(op); }
 
@@ -396,8 +410,8 @@ QString SingleText(const Nodes& v) {
 
 // Words that end an operand: clauses, logic, joins. A word followed by "(" is a call unless it is one of
 // the first kind.
-const QStringList& Keywords() {
-    static const QStringList k{
+const QSet<QString>& Keywords() {
+    static const QSet<QString> k{
         "select", "from",   "where",   "and",     "or",      "not",    "as",      "on",        "join",
         "inner",  "left",   "right",   "outer",   "full",    "cross",  "union",   "all",       "distinct",
         "top",    "order",  "group",   "by",      "having",  "into",   "values",  "set",       "update",
@@ -408,14 +422,14 @@ const QStringList& Keywords() {
         "except", "intersect", "over",  "using",   "returning", "mod"};
     return k;
 }
-bool IsKeyword(const Node& n) { return n.kind == K::Word && Keywords().contains(n.text.toLower()); }
+bool IsKeyword(const Node& n) { return n.kind == K::Word && Keywords().contains(n.key); }
 bool NeverCall(const Node& n) {
-    static const QStringList k{"in",    "exists", "as",   "on",     "into",  "from",  "where", "values",
+    static const QSet<QString> k{"in",    "exists", "as",   "on",     "into",  "from",  "where", "values",
                                "select", "and",   "or",   "not",    "when",  "then",  "else",  "join",
                                "using", "over",   "table", "view",  "like",  "ilike", "is",    "between",
                                "union", "by",     "set",  "key",    "index", "references", "check",
                                "default", "primary", "unique", "top", "case", "end", "percent", "all"};
-    return n.kind == K::Word && k.contains(n.text.toLower());
+    return n.kind == K::Word && k.contains(n.key);
 }
 
 // ---- the translator ----
@@ -454,7 +468,7 @@ private:
             if (IsWord(n, "true")) n = Tok(K::Number, "1");
             else if (IsWord(n, "false")) n = Tok(K::Number, "0");
             else if (IsWord(n, "like")) {
-                if (d_.pg) n.text = n.text.at(0).isUpper() ? QStringLiteral("ILIKE") : QStringLiteral("ilike");
+                if (d_.pg) n = Tok(K::Word, n.text.at(0).isUpper() ? QStringLiteral("ILIKE") : QStringLiteral("ilike"));
                 const size_t p = NextSig(v, i + 1);
                 if (d_.access && p < v.size() && v[p].kind == K::String) {
                     v[p].text.replace('*', '%');
@@ -476,7 +490,7 @@ private:
                 while (p > 0 && Skippable(v[p - 1])) --p;
                 if (p > 0 && (IsWord(v[p - 1], "into") || IsWord(v[p - 1], "table"))) continue;
             }
-            const auto rule = d_.functions.find(v[i].text.toLower());
+            const auto rule = d_.functions.find(v[i].key);
             if (rule == d_.functions.end()) continue;
             std::optional<Nodes> repl = Call(rule->second, v[i].text, v[g]);
             if (!repl) continue;
@@ -895,13 +909,16 @@ private:
     }
 
     void Expressions(Nodes& v) {
+        bool any = false; // most levels hold nothing to rewrite
+        for (const Node& n : v) any = any || (IsBinary(n) && !IsOp(n, "*") && !IsOp(n, "%"));
+        if (!any) return;
         Nodes out;
         out.reserve(v.size());
         size_t i = 0;
         while (i < v.size()) {
             std::optional<Operand> first = ParseOperand(v, i);
             if (!first) {
-                out.push_back(v[i++]);
+                out.push_back(std::move(v[i++]));
                 continue;
             }
             std::vector<Operand> ops{*first};
@@ -916,7 +933,7 @@ private:
                 ops.push_back(*next);
                 e = next->e;
             }
-            for (size_t j = i; j < first->b; ++j) out.push_back(v[j]);
+            for (size_t j = i; j < first->b; ++j) out.push_back(std::move(v[j]));
             Append(out, RewriteRun(v, ops, opers));
             i = e;
         }
@@ -929,7 +946,9 @@ private:
             if (d_.access && IsOp(v[k], "/")) v[k] = Raw(QStringLiteral("* 1.0 /")); // Access divides exactly
             else if (d_.access && IsWord(v[k], "mod")) v[k] = Tok(K::Op, "%");
         }
-        auto span = [&](size_t b, size_t e) { return Nodes(v.begin() + b, v.begin() + e); };
+        auto span = [&](size_t b, size_t e) { // each range is taken once
+            return Nodes(std::make_move_iterator(v.begin() + b), std::make_move_iterator(v.begin() + e));
+        };
         // & splits the run into parts (it binds loosest); each part may be a + chain of texts.
         std::vector<std::pair<size_t, size_t>> parts; // operand index ranges [first, last]
         size_t from = 0;
@@ -950,7 +969,7 @@ private:
                 partNodes.push_back(span(ops[a].b, ops[z].e));
             }
         }
-        if (!changed) return span(ops.front().b, ops.back().e);
+        if (!changed) return std::move(partNodes[0]);
         if (parts.size() == 1) return partNodes[0];
         Nodes g;
         for (size_t p = 0; p < parts.size(); ++p) {
