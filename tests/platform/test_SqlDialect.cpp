@@ -56,7 +56,11 @@ TEST(SqlDialect, AccessToSqlitePairs) {
         {"select ID from equipment where date()>(begindate+UseYears*365) And x-1-y>0",
          "select ID from equipment where vb_date()>(vb_add(begindate, UseYears*365)) And vb_sub(vb_sub(x, 1), y)>0"},
         // Select … Into
-        {"Select   *   into   EquipMent001   From   EquipMent", "CREATE TABLE EquipMent001 AS Select   *   From   EquipMent"},
+        // (a whole-table copy keeps the source's definition; other forms take the engine's own)
+        {"Select   *   into   EquipMent001   From   EquipMent Where ID>1",
+         "SELECT vb_clone_table('EquipMent', 'EquipMent001'); INSERT INTO EquipMent001 Select   *   From   EquipMent Where ID>1"},
+        {"Select Top 2 Code, Name Into [T 1] From A Inner Join B On A.ID=B.ID",
+         "CREATE TABLE \"T 1\" AS Select Code, Name From A Inner Join B On A.ID=B.ID LIMIT 2"},
         {"Insert Into T (a, b) Select a, b From U", "Insert Into T (a, b) Select a, b From U"},
         // the clock and date functions, both interval styles
         {"Select now(), date(), time() From T", "Select now(), vb_date(), vb_time() From T"},
@@ -201,6 +205,7 @@ const std::vector<Step>& Steps() {
         {"Select   *   into   EquipMent001   From   EquipMent", "Select   *   into   EquipMent001   From   EquipMent", nullptr},
         {"Delete * From EquipMent001 Where ID=1", "Delete From EquipMent001 Where ID=1", nullptr},
         {"Select Count(*) From EquipMent001", "Select Count(*) From EquipMent001", "1"},
+        {"Select Count(*) From EquipMent001 Where Name='FAN'", "Select Count(*) From EquipMent001 Where Name='FAN'", "1"},
         {"alter table EquipMent add Memo2 text(50)", "alter table EquipMent add Memo2 varchar(50)", nullptr},
         {"alter table EquipMent add CheckDate datetime DEFAULT (date())", "alter table EquipMent add CheckDate datetime DEFAULT (getdate())", nullptr},
         {"alter table EquipMent add IsGroup int Default(0)", "alter table EquipMent add IsGroup int Default(0)", nullptr},

@@ -695,12 +695,37 @@ private:
             size_t cut = j;
             while (cut > s && v[cut - 1].kind == K::Space) --cut;
             v.erase(v.begin() + cut, v.begin() + e + 1);
+            if (!d_.pg && CopyWithSchema(v, s, name)) return;
             Nodes head = Parse("CREATE TABLE ");
             Append(head, name);
             Append(head, Parse(" AS "));
             v.insert(v.begin() + s, head.begin(), head.end());
             return;
         }
+    }
+
+    // SQLite's CREATE TABLE … AS keeps neither declared types nor COLLATE NOCASE. For the whole-table
+    // copy (Select * Into N From T [Where …]) the new table is made from T's own definition first, then
+    // filled: Select vb_clone_table('T', 'N'); Insert Into N Select * From T …
+    bool CopyWithSchema(Nodes& v, size_t s, const Nodes& target) {
+        const size_t star = NextSig(v, s + 1);
+        if (star >= v.size() || !IsOp(v[star], "*")) return false;
+        const size_t from = NextSig(v, star + 1);
+        if (from >= v.size() || !IsWord(v[from], "from")) return false;
+        const size_t src = NextSig(v, from + 1);
+        if (src >= v.size() || (v[src].kind != K::Word && v[src].kind != K::Name) || IsKeyword(v[src])) return false;
+        const size_t end = StatementEnd(v, src + 1);
+        for (size_t j = src + 1; j < end; ++j)
+            if (IsOp(v[j], ",") || IsOp(v[j], ".") || IsWord(v[j], "join")) return false;
+        if (target.size() != 1) return false;
+        Nodes head = Parse("SELECT vb_clone_table");
+        Nodes args{Tok(K::String, v[src].text), Raw(QStringLiteral(", ")), Tok(K::String, target[0].text)};
+        head.push_back(Group(args));
+        Append(head, Parse("; INSERT INTO "));
+        head.push_back(target[0]);
+        head.push_back(Raw(QStringLiteral(" ")));
+        v.insert(v.begin() + s, head.begin(), head.end());
+        return true;
     }
 
     // Delete * From T / Delete T.* From T -> Delete From T

@@ -208,6 +208,40 @@ void Arith(sqlite3_context* ctx, sqlite3_value** argv, bool sub) {
     }
 }
 
+// vb_clone_table(source, target): an empty table named target with the source table's definition, so
+// that a copy keeps its declared types and text columns that compare without case.
+void CloneTable(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    auto text = [](sqlite3_value* v) {
+        const unsigned char* t = sqlite3_value_text(v);
+        return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+    };
+    const QString source = text(argv[0]), target = text(argv[1]);
+    sqlite3_stmt* st = nullptr;
+    QString ddl;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1,
+                           &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = source.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            ddl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    const int open = ddl.indexOf('(');
+    if (open < 0) {
+        const QByteArray msg = ("no such table: " + source).toUtf8();
+        return sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+    }
+    const QString create = QStringLiteral("CREATE TABLE \"%1\" ").arg(QString(target).replace('"', "\"\"")) + ddl.mid(open);
+    char* err = nullptr;
+    if (sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_result_error(ctx, err ? err : "vb_clone_table failed", -1);
+        sqlite3_free(err);
+        return;
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
 void Add(sqlite3_context* ctx, int, sqlite3_value** argv) { Arith(ctx, argv, false); }
 void Sub(sqlite3_context* ctx, int, sqlite3_value** argv) { Arith(ctx, argv, true); }
 
@@ -223,7 +257,9 @@ bool RegisterSqliteFunctions(sqlite3* db) {
     }
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
     return sqlite3_create_function_v2(db, "vb_add", 2, flags, nullptr, Add, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "vb_sub", 2, flags, nullptr, Sub, nullptr, nullptr, nullptr) == SQLITE_OK;
+           sqlite3_create_function_v2(db, "vb_sub", 2, flags, nullptr, Sub, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "vb_clone_table", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, CloneTable,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 QString PgClockStatement() {
