@@ -293,13 +293,29 @@ double Val(const QString& text) {
         if (digits.isEmpty() || !parseRadix(QLatin1Char('&') + m.captured(1) + digits, &v)) return 0;
         return v;
     }
-    static const QRegularExpression re(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[EeDd][+-]?\\d+)?"));
-    const QRegularExpressionMatch m = re.match(s);
-    if (!m.hasMatch()) return 0;
-    QString num = m.captured(0);
-    for (QChar& c : num)
-        if (c == QLatin1Char('D') || c == QLatin1Char('d')) c = QLatin1Char('e');
-    const double v = num.toDouble();
+    // sign, digits, point, digits, exponent: as far as they go
+    QByteArray num;
+    int i = 0;
+    auto digit = [&](int k) { return k < s.size() && s.at(k) >= QLatin1Char('0') && s.at(k) <= QLatin1Char('9'); };
+    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) num += char(s.at(i++).unicode());
+    int mantissa = 0;
+    while (digit(i)) num += char(s.at(i++).unicode()), ++mantissa;
+    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
+        num += '.';
+        ++i;
+        while (digit(i)) num += char(s.at(i++).unicode()), ++mantissa;
+    }
+    if (mantissa == 0) return 0;
+    if (i < s.size() && QStringLiteral("EeDd").contains(s.at(i))) {
+        int j = i + 1;
+        if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) ++j;
+        if (digit(j)) {
+            num += 'e';
+            num.append(s.mid(i + 1, j - i - 1).toLatin1());
+            while (digit(j)) num += char(s.at(j++).unicode());
+        }
+    }
+    const double v = std::strtod(num.constData(), nullptr);
     return std::isfinite(v) ? v : 0;
 }
 
@@ -660,6 +676,8 @@ QString formatDate(const QDateTime& dt, const QString& fmt) {
         while (i + n < lower.size() && lower.at(i + n) == c) ++n;
         return n;
     };
+    const bool twelve = lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p")) ||
+                        lower.contains(QLatin1String("ampm"));
     for (int i = 0; i < fmt.size();) {
         const QChar c = lower.at(i);
         if (c == QLatin1Char('"')) {
@@ -673,26 +691,24 @@ QString formatDate(const QDateTime& dt, const QString& fmt) {
             i += 2;
             continue;
         }
-        if (lower.mid(i, 5) == QLatin1String("am/pm")) {
+        if (QStringView(lower).mid(i, 5) == QLatin1String("am/pm")) {
             const QString s = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
             out += fmt.at(i).isUpper() ? s : s.toLower();
             i += 5;
             continue;
         }
-        if (lower.mid(i, 3) == QLatin1String("a/p")) {
+        if (QStringView(lower).mid(i, 3) == QLatin1String("a/p")) {
             const QString s = t.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
             out += fmt.at(i).isUpper() ? s : s.toLower();
             i += 3;
             continue;
         }
-        if (lower.mid(i, 4) == QLatin1String("ampm")) {
+        if (QStringView(lower).mid(i, 4) == QLatin1String("ampm")) {
             out += t.hour() < 12 ? QStringLiteral("上午") : QStringLiteral("下午");
             i += 4;
             continue;
         }
         const int n = run(i, c);
-        const bool twelve = lower.contains(QLatin1String("am/pm")) || lower.contains(QLatin1String("a/p")) ||
-                            lower.contains(QLatin1String("ampm"));
         auto num = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
         if (c == QLatin1Char('y')) {
             if (n >= 3) out += num(d.year(), 4);
@@ -781,8 +797,12 @@ QString Format(const QVariant& value, const QString& format) {
         return secs.size() >= 4 ? formatNumberSection(0, secs[3]) : QString();
     }
     const QString key = format.trimmed().toLower();
-    if (format.isEmpty() || key == QLatin1String("general number") || key == QLatin1String("general date"))
-        return CStr(value);
+    if (format.isEmpty() || key == QLatin1String("general number")) return CStr(value);
+    if (key == QLatin1String("general date")) {
+        QDateTime d;
+        if (isNumberType(value)) return CStr(FromOADate(value.toDouble()));
+        return value.typeId() == QMetaType::QString && parseDate(value.toString(), &d) ? CStr(d) : CStr(value);
+    }
 
     static const QHash<QString, QPair<QString, QString>> yesNo{
         {QStringLiteral("yes/no"), {QStringLiteral("Yes"), QStringLiteral("No")}},

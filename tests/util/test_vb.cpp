@@ -186,6 +186,7 @@ TEST(Vb, Texts) {
         {"Format upper case", [] { return Format(D(2024, 3, 5), "YYYY-MM-DD"); }, "2024-03-05"},
         {"Format yy q", [] { return Format(D(2024, 8, 5), "yyq"); }, "243"},
         {"Format chinese", [] { return Format(D(2024, 3, 5), "yyyy年m月d日"); }, "2024年3月5日"},
+        {"Format General Date", [] { return Format(QStringLiteral("2024-3-5 8:00"), "General Date"); }, "2024-03-05 08:00:00"},
         {"Format Short Date", [] { return Format(D(2024, 3, 5, 1, 2, 3), "Short Date"); }, "2024-03-05"},
         {"Format Long Time", [] { return Format(D(2024, 3, 5, 1, 2, 3), "Long Time"); }, "01:02:03"},
         {"Format Short Time", [] { return Format(D(2024, 3, 5, 1, 2, 3), "Short Time"); }, "01:02"},
