@@ -66,8 +66,8 @@ TEST(SqlDialect, AccessToSqlitePairs) {
         {"Select now(), date(), time() From T", "Select now(), vb_date(), vb_time() From T"},
         {"Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate is null",
          "Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate is null"},
-        {"Select DATEDIFF(\"yyyy\",RZDate,date()), DateAdd(Month, 1, d) From T",
-         "Select DATEDIFF('yyyy',RZDate,vb_date()), DateAdd('m', 1, d) From T"},
+        {"Select DATEDIFF(\"yyyy\",RZDate,date()), DateAdd(Month, 1, d), DateAdd(Unit, 1, d) From T",
+         "Select DATEDIFF('yyyy',RZDate,vb_date()), DateAdd('m', 1, d), DateAdd(Unit, 1, d) From T"},
         // like and its wildcards
         {"Where Name Like '*abc?' And Code Like '%[所有人]%'", "Where Name Like '%abc_' And Code Like '%[所有人]%'"},
         // functions

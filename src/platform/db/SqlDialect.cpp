@@ -100,7 +100,7 @@ QString VbInterval(const QString& name, bool sqlServer, bool forDiff) {
         {"minute", "n"},  {"mi", "n"},    {"n", "n"},       {"second", "s"},   {"ss", "s"}, {"s", "s"},
     };
     const auto it = map.find(name.trimmed().toLower());
-    if (it == map.end()) return name;
+    if (it == map.end()) return QString();
     // SQL Server counts days for these in datediff; VB's 'w' would count whole weeks.
     if (sqlServer && forDiff && (it->second == "w" || it->second == "y")) return QStringLiteral("d");
     return it->second;
@@ -554,7 +554,12 @@ private:
             if (a >= g.kids.size() || comma >= g.kids.size() || !IsOp(g.kids[comma], ",")) return std::nullopt;
             if (g.kids[a].kind != K::Word && g.kids[a].kind != K::String) return std::nullopt;
             const bool diff = name.compare(QLatin1String("datediff"), Qt::CaseInsensitive) == 0;
-            g.kids[a] = Tok(K::String, VbInterval(g.kids[a].text, !d_.access, diff));
+            const QString vb = VbInterval(g.kids[a].text, !d_.access, diff);
+            if (vb.isEmpty()) { // a column or a text the function will refuse: as written
+                if (g.kids[a].kind == K::Word) return std::nullopt;
+                return Nodes{Tok(K::Word, name), g};
+            }
+            g.kids[a] = Tok(K::String, vb);
             return Nodes{Tok(K::Word, name), g};
         }
         case Fn::Convert:
