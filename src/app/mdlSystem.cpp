@@ -56,7 +56,7 @@ void createEmptyFile(const QString& path) {
     if (!f.open(QIODevice::WriteOnly)) Err::Raise(75, QStringLiteral("Path/File access error: ") + path);
 }
 
-// A file copied from a read-only medium is made writable, as the original reset its attributes.
+// A file copied from a read-only medium is made writable before it is opened.
 void makeWritable(const QString& path) {
     const QFileDevice::Permissions p = QFile::permissions(path);
     if (p & QFileDevice::WriteOwner) return;
@@ -102,6 +102,7 @@ void InitSysInfo() {
         InitDbSys();
         InitSoftParm();
         DBSysInit();
+        InitGridDispFromDB();
         LocalIP = GetLocalIP(QString());
         ComputerName = GetMachineName();
         WinUserName = GetWinUserName();

@@ -19,9 +19,9 @@ QString instanceKey(const QString& programFolder) {
 }
 
 QString lockFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir;
+    // Without a session's runtime folder the temporary folder serves; the key holds the user anyway.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return QDir::tempPath();
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 } // namespace
 

@@ -1,0 +1,322 @@
+// Whole start-ups of the program, each as a child process on a temporary installation.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/ProgramEnd.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+struct Box {
+    QString icon, title, text;
+};
+
+struct Outcome {
+    int exitCode = -1;
+    QList<Box> boxes;
+    QString errLog;
+};
+
+// A temporary installation laid out by probe, with its own per-user configuration folder.
+class Installation {
+public:
+    // besideData: the data folder beside the program folder (RunInfo=1), as a shipped installation has it.
+    explicit Installation(bool besideData = false) {
+        home_ = besideData ? root_.filePath(QStringLiteral("bin")) : root_.path();
+        QProcess probe;
+        probe.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), home_});
+        probe.waitForFinished(120000);
+        ok_ = probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (ok_ && besideData) {
+            ok_ = QDir().rename(home_ + QStringLiteral("/Data"), root_.filePath(QStringLiteral("Data")));
+            SetIni(QStringLiteral("RunInfo"), QStringLiteral("1"));
+        }
+    }
+    bool Ok() const { return ok_; }
+    QString Home() const { return home_; }
+    QString File(const QString& name) const { return home_ + QLatin1Char('/') + name; }
+    QString DataFile(const QString& name) const {
+        return QFileInfo::exists(home_ + QStringLiteral("/Data")) ? File(QStringLiteral("Data/") + name)
+                                                                   : root_.filePath(QStringLiteral("Data/") + name);
+    }
+
+    // Writes one key of section SysInfo (or another) by hand, as an installer would.
+    void SetIni(const QString& key, const QString& value, const QString& section = QStringLiteral("SysInfo")) {
+        QFile f(File(QStringLiteral("SysInfo.ini")));
+        f.open(QIODevice::ReadOnly);
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        f.close();
+        QString current;
+        int sectionEnd = -1;
+        bool done = false;
+        for (int i = 0; i < lines.size() && !done; ++i) {
+            const QString t = lines[i].trimmed();
+            if (t.startsWith(QLatin1Char('['))) {
+                if (current.compare(section, Qt::CaseInsensitive) == 0) break;
+                current = t.mid(1, t.size() - 2);
+                if (current.compare(section, Qt::CaseInsensitive) == 0) sectionEnd = i + 1;
+                continue;
+            }
+            if (current.compare(section, Qt::CaseInsensitive) != 0) continue;
+            sectionEnd = i + 1;
+            if (t.section(QLatin1Char('='), 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = key + QLatin1Char('=') + value;
+                done = true;
+            }
+        }
+        if (!done) {
+            if (sectionEnd < 0) {
+                lines << QLatin1Char('[') + section + QLatin1Char(']');
+                sectionEnd = lines.size();
+            }
+            lines.insert(sectionEnd, key + QLatin1Char('=') + value);
+        }
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+    }
+    QString IniText() const {
+        QFile f(File(QStringLiteral("SysInfo.ini")));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+    // Statements run straight on the system database.
+    void ExecSys(const QStringList& statements) const {
+        clsDbAdo db;
+        db.DBSource = DataFile(QStringLiteral("wqcfg.sys"));
+        ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+        for (const QString& sql : statements) ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << db.ErrText().toStdString();
+        db.CloseDB();
+    }
+    QVariant QuerySys(const QString& sql) const {
+        clsDbAdo db;
+        db.DBSource = DataFile(QStringLiteral("wqcfg.sys"));
+        if (!db.OpenDB()) return QVariant();
+        const RecordsetPtr rs = db.OpenRs(sql);
+        const QVariant v = rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+        db.CloseDB();
+        return v;
+    }
+
+    QProcess* Launch(const QStringList& answers = {}, int quitAfterMs = 0) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), home_);
+        env.insert(QStringLiteral("LANXU_CONFIG"), config_.path());
+        env.insert(QStringLiteral("LANXU_MSGBOX_LOG"), config_.filePath(QStringLiteral("boxes.log")));
+        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers.join(QLatin1Char(',')));
+        env.insert(QStringLiteral("LANXU_QUIT_AFTER_START"), QString::number(quitAfterMs));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(BinDir() + QStringLiteral("/lanxu"), QStringList());
+        return p;
+    }
+
+    Outcome Start(const QStringList& answers = {}) {
+        QFile::remove(config_.filePath(QStringLiteral("boxes.log")));
+        QFile::remove(File(QStringLiteral("Log/ErrorOper.log")));
+        std::unique_ptr<QProcess> p(Launch(answers));
+        Outcome r;
+        if (!p->waitForFinished(60000)) {
+            p->kill();
+            p->waitForFinished();
+            return r;
+        }
+        r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+        r.boxes = Boxes();
+        QFile log(File(QStringLiteral("Log/ErrorOper.log")));
+        if (log.open(QIODevice::ReadOnly)) r.errLog = QString::fromUtf8(log.readAll());
+        return r;
+    }
+
+    QList<Box> Boxes() const {
+        QList<Box> boxes;
+        QFile f(config_.filePath(QStringLiteral("boxes.log")));
+        if (!f.open(QIODevice::ReadOnly)) return boxes;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            boxes.append({parts.value(0), parts.value(1), parts.value(2)});
+        }
+        return boxes;
+    }
+
+private:
+    QTemporaryDir root_;
+    QTemporaryDir config_;
+    QString home_;
+    bool ok_ = false;
+};
+
+#define REQUIRE_INSTALL(inst) ASSERT_TRUE((inst).Ok()) << "probe install failed"
+
+const QString kTitle = QStringLiteral("岚栩固定资产管理系统");
+
+} // namespace
+
+TEST(Startup, DefaultInstallationRunsThroughSilently) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.value(0).text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(inst.File(QStringLiteral("web.ini"))));
+}
+
+TEST(Startup, FirstRunEndsAfterItsMessagesAndTheNextStartRunsThrough) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.SetIni(QStringLiteral("FirstRun"), QStringLiteral("1"));
+
+    Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_EQ(r.boxes.size(), 2);
+    EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Information"));
+    EXPECT_TRUE(r.boxes[0].text.startsWith(QStringLiteral("系统正在初始化配置控件")));
+    EXPECT_FALSE(r.boxes[0].text.contains(QStringLiteral("杀毒软件")));
+    EXPECT_EQ(r.boxes[1].text, QStringLiteral("系统检测到您这是第一次运行系统，将做一些初始化的操作，请稍后重新启动程序！"));
+    EXPECT_EQ(r.boxes[1].title, kTitle);
+    EXPECT_TRUE(inst.IniText().contains(QStringLiteral("FirstRun=0")));
+    EXPECT_TRUE(inst.IniText().contains(QStringLiteral("RegTimes=1")));
+
+    r = inst.Start();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.boxes.isEmpty());
+
+    // A second repair on the same installation ends inside the repair, before the first-run message.
+    inst.SetIni(QStringLiteral("FirstRun"), QStringLiteral("1"));
+    r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_EQ(r.boxes.size(), 2);
+    EXPECT_TRUE(r.boxes[1].text.startsWith(QStringLiteral("系统检测到您的操作系统是[")));
+    EXPECT_TRUE(inst.IniText().contains(QStringLiteral("RegTimes=2")));
+}
+
+TEST(Startup, MissingSysInfoIsRecreatedAndStartUpGoesOnWithDefaults) {
+    // The defaults put the data folder beside the program folder.
+    Installation inst(true);
+    REQUIRE_INSTALL(inst);
+    ASSERT_TRUE(QFile::remove(inst.File(QStringLiteral("SysInfo.ini"))));
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Exclamation"));
+    EXPECT_EQ(r.boxes[0].text, QStringLiteral("系统文件 SysInfo.ini 丢失,程序将不能正常运行!"));
+    EXPECT_TRUE(QFileInfo(inst.File(QStringLiteral("SysInfo.ini"))).isFile());
+}
+
+TEST(Startup, UnwritableSysInfoEndsAfterTheCheckAndALogLine) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    // A link into a folder that does not exist: the file can be neither found nor made.
+    QFile::remove(inst.File(QStringLiteral("SysInfo.ini")));
+    ASSERT_TRUE(QFile::link(inst.File(QStringLiteral("gone/SysInfo.ini")), inst.File(QStringLiteral("SysInfo.ini"))));
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_EQ(r.boxes.size(), 2);
+    EXPECT_TRUE(r.boxes[1].text.startsWith(QStringLiteral("系统正在初始化配置控件")));
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemInitIniInfo(")));
+}
+
+TEST(Startup, MissingSystemDatabaseEndsWithItsPath) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    const QString path = inst.DataFile(QStringLiteral("wqcfg.sys"));
+    ASSERT_TRUE(QFile::remove(path));
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Exclamation"));
+    EXPECT_EQ(r.boxes[0].text, QStringLiteral("系统文件丢失【") + path + QStringLiteral("】，请重新安装软件！"));
+}
+
+TEST(Startup, SystemDatabaseThatDoesNotOpenEnds) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    const QString path = inst.DataFile(QStringLiteral("wqcfg.sys"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_FALSE(r.boxes.isEmpty());
+    EXPECT_EQ(r.boxes.last().text, QStringLiteral("初始化系统文件失败，请修复系统!"));
+}
+
+TEST(Startup, SystemDatabaseThatCannotBeMadeWritableEndsAfterTheCheck) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    const QString path = inst.DataFile(QStringLiteral("wqcfg.sys"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    // Even root cannot change an immutable file; where the file system has no such flag the case is skipped.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+        GTEST_SKIP() << "chattr +i not available here";
+    const Outcome r = inst.Start();
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].text.startsWith(QStringLiteral("系统正在初始化配置控件")));
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemOpenDbSys(") + path));
+}
+
+TEST(Startup, MissingProductRowEndsSilentlyWithALogLine) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.ExecSys({QStringLiteral("Delete From SoftParm Where SoftID=5")});
+    Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    EXPECT_TRUE(r.boxes.isEmpty());
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSoftPramInitSoftParm")));
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("无法读取软件配置信息")));
+
+    inst.ExecSys({QStringLiteral("Drop Table SoftParm")});
+    r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    EXPECT_TRUE(r.boxes.isEmpty());
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("rs 为空 数据库访问出错！5")));
+}
+
+TEST(Startup, AnErrorInALaterStepIsLoggedAndTheMainWindowStillComes) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.SetIni(QStringLiteral("DBType"), QStringLiteral("abc"), QStringLiteral("DBSet"));
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemInitSysInfo(")));
+}
+
+TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    std::unique_ptr<QProcess> first(inst.Launch({}, 60000));
+    ASSERT_TRUE(first->waitForStarted());
+    // Wait until the first instance listens.
+    const QString server = SingleInstance(inst.Home()).ServerName();
+    bool up = false;
+    for (int i = 0; i < 300 && !up; ++i) {
+        QLocalSocket s;
+        s.connectToServer(server);
+        up = s.waitForConnected(100);
+        if (!up) QThread::msleep(100);
+    }
+    ASSERT_TRUE(up) << "first instance never started";
+
+    const Outcome r = inst.Start();
+    EXPECT_EQ(r.exitCode, ProgramEndStatus);
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Critical"));
+    EXPECT_EQ(r.boxes[0].text, QStringLiteral("程序lanxu 已经运行！"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    first->terminate();
+    first->waitForFinished(10000);
+    // Once the first has gone, the installation starts again.
+    EXPECT_EQ(inst.Start().exitCode, 0);
+}
