@@ -62,6 +62,12 @@ TEST(SqlDialect, AccessToSqlitePairs) {
         {"Select Top 2 Code, Name Into [T 1] From A Inner Join B On A.ID=B.ID",
          "CREATE TABLE \"T 1\" AS Select Code, Name From A Inner Join B On A.ID=B.ID LIMIT 2"},
         {"Insert Into T (a, b) Select a, b From U", "Insert Into T (a, b) Select a, b From U"},
+        // updates from a second table; a Set target never names its table
+        {"UPDATE HT_XMB AS B INNER JOIN HT_SFJHEx AS A ON B.Name=A.XMName SET A.GCJZMJ = B.GCJZMJ, A.GCJRMJ = B.GCJRMJ",
+         "UPDATE HT_SFJHEx AS A SET GCJZMJ = B.GCJZMJ, GCJRMJ = B.GCJRMJ FROM HT_XMB AS B WHERE B.Name=A.XMName"},
+        {"update A a, B b set a.x = b.x where a.k=b.k and a.z>0",
+         "UPDATE A AS a SET x = b.x FROM B AS b WHERE a.k=b.k and a.z>0"},
+        {"Update T Set T.x=1, y=2 Where ID=3", "Update T Set x=1, y=2 Where ID=3"},
         // the clock and date functions, both interval styles
         {"Select now(), date(), time() From T", "Select now(), vb_date(), vb_time() From T"},
         {"Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate is null",
@@ -111,6 +117,8 @@ TEST(SqlDialect, SqlServerToPgPairs) {
         {"Select Rtrim(year(getdate())+1)+'-'+Rtrim(month(D)) From T",
          "Select (Rtrim(year(getdate())+1) || '-' || Rtrim(month(D))) From T"},
         {"Select a + b, a + 1, '1' + '2', x - 'a' From T", "Select a + b, a + 1, ('1' || '2'), x - 'a' From T"},
+        {"UPDATE A  Set A.GCJZMJ=B.GCJZMJ,A.GCJRMJ=B.GCJRMJ From Anly_T001 As A,HT_XMB As B Where A.XMName=B.Name",
+         "UPDATE Anly_T001 AS A SET GCJZMJ=B.GCJZMJ, GCJRMJ=B.GCJRMJ FROM HT_XMB AS B WHERE A.XMName=B.Name"},
         // like compares without case
         {"Where Name like '%ab%' And Code Not Like 'x%'", "Where Name ilike '%ab%' And Code Not ILIKE 'x%'"},
         // convert and cast
@@ -186,6 +194,11 @@ const std::vector<Step>& Steps() {
         {"Select Code From EquipMent Where Name Like '*UMP*'", "Select Code From EquipMent Where Name like '%UMP%'", "A1"},
         {"Select Code From EquipMent Where Name='PUMP'", "Select Code From EquipMent Where Name='PUMP'", "A1"},
         {"Select Count(*) From EquipMent Where IsHide=True", "Select Count(*) From EquipMent Where IsHide=1", "1"},
+        // an update from a second table
+        {"alter table Equip_Group add Memo varchar(20)", "alter table Equip_Group add Memo varchar(20)", nullptr},
+        {"UPDATE EquipMent AS M INNER JOIN Equip_Group AS G ON G.ID=M.GroupID SET G.Memo = M.Name Where M.ID=2",
+         "UPDATE G Set G.Memo=M.Name From EquipMent As M, Equip_Group As G Where G.ID=M.GroupID And M.ID=2", nullptr},
+        {"Select Memo From Equip_Group", "Select Memo From Equip_Group", "Fan"},
         // a computed share: exact division
         {"Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0",
          "Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0", "1"},

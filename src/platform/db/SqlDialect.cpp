@@ -626,6 +626,7 @@ private:
             if (s >= v.size()) continue;
             if (IsWord(v[s], "select")) SelectInto(v, s);
             else if (IsWord(v[s], "delete")) DeleteStar(v, s);
+            else if (IsWord(v[s], "update")) UpdateFrom(v, s);
             else if (IsWord(v[s], "create") || IsWord(v[s], "alter")) TableDef(v, s);
         }
     }
@@ -731,6 +732,158 @@ private:
         head.push_back(Raw(QStringLiteral(" ")));
         v.insert(v.begin() + s, head.begin(), head.end());
         return true;
+    }
+
+    // ---- updates from a second table ----
+
+    struct TableItem {
+        Nodes name;    // the table
+        Node alias;    // as the statement names it (the table's name when it has no alias)
+    };
+
+    static std::optional<TableItem> ParseItem(const Nodes& nodes) {
+        const Nodes t = Trimmed(nodes);
+        std::vector<const Node*> sig;
+        for (const Node& n : t)
+            if (!Skippable(n)) sig.push_back(&n);
+        if (sig.empty() || (sig[0]->kind != K::Word && sig[0]->kind != K::Name)) return std::nullopt;
+        size_t k = 1;
+        if (k < sig.size() && IsWord(*sig[k], "as")) ++k;
+        if (k + 1 < sig.size() || (k < sig.size() && sig[k]->kind != K::Word && sig[k]->kind != K::Name))
+            return std::nullopt;
+        return TableItem{{*sig[0]}, k < sig.size() ? *sig[k] : *sig[0]};
+    }
+
+    static std::vector<Nodes> SplitAt(const Nodes& v, size_t b, size_t e) {
+        std::vector<Nodes> parts(1);
+        for (size_t i = b; i < e; ++i) {
+            if (IsOp(v[i], ",")) parts.emplace_back();
+            else parts.back().push_back(v[i]);
+        }
+        return parts;
+    }
+
+    // Access: Update A As a Inner Join B As b On … Set a.x = b.x [Where …] and Update A a, B b Set … Where …;
+    // the server: Update a Set a.x = b.x From A a, B b Where …. Both engines take
+    // Update A As a Set x = b.x From B As b Where …; a Set target never carries its table's name.
+    void UpdateFrom(Nodes& v, size_t s) {
+        const size_t end = StatementEnd(v, s + 1);
+        size_t set = end, from = end, where = end;
+        for (size_t j = s + 1; j < end; ++j) {
+            if (set == end && IsWord(v[j], "set")) set = j;
+            else if (set != end && from == end && where == end && IsWord(v[j], "from")) from = j;
+            else if (set != end && where == end && IsWord(v[j], "where")) where = j;
+        }
+        if (set == end) return;
+        const size_t setEnd = std::min(from, where);
+        std::vector<Nodes> sets = SplitAt(v, set + 1, setEnd);
+        QString qualifier;
+        for (Nodes& a : sets) { // "a.x = …" -> "x = …"
+            a = Trimmed(a);
+            if (a.size() >= 3 && (a[0].kind == K::Word || a[0].kind == K::Name) && IsOp(a[1], ".") &&
+                (a[2].kind == K::Word || a[2].kind == K::Name)) {
+                if (qualifier.isEmpty()) qualifier = a[0].text;
+                a.erase(a.begin(), a.begin() + 2);
+            }
+        }
+        std::vector<TableItem> items;
+        Nodes on;
+        bool access = false;
+        const Nodes head(v.begin() + s + 1, v.begin() + set);
+        bool join = false, comma = false;
+        for (const Node& n : head) {
+            join = join || IsWord(n, "join");
+            comma = comma || IsOp(n, ",");
+        }
+        if (join) { // A [As] a Inner Join B [As] b On cond
+            size_t j = 0, start = 0;
+            while (j < head.size()) {
+                if (IsWord(head[j], "inner") || IsWord(head[j], "join") || IsWord(head[j], "on")) {
+                    if (!IsWord(head[j], "join") && !IsWord(head[j], "inner")) break;
+                    if (IsWord(head[j], "inner")) {
+                        auto it = ParseItem(Nodes(head.begin() + start, head.begin() + j));
+                        if (!it) return;
+                        items.push_back(*it);
+                        j = NextSig(head, j + 1);
+                        if (j >= head.size() || !IsWord(head[j], "join")) return;
+                    } else if (items.empty()) {
+                        return; // only Inner Join joins the updated table
+                    }
+                    start = j + 1;
+                }
+                ++j;
+            }
+            if (j >= head.size() || !IsWord(head[j], "on")) return;
+            auto it = ParseItem(Nodes(head.begin() + start, head.begin() + j));
+            if (!it) return;
+            items.push_back(*it);
+            on = Trimmed(Nodes(head.begin() + j + 1, head.end()));
+            access = true;
+        } else if (comma) {
+            for (const Nodes& part : SplitAt(head, 0, head.size())) {
+                auto it = ParseItem(part);
+                if (!it) return;
+                items.push_back(*it);
+            }
+            access = true;
+        } else if (from != end) { // the server's form: the From list names the updated table too
+            auto target = ParseItem(head);
+            if (!target) return;
+            qualifier = target->alias.text;
+            for (const Nodes& part : SplitAt(v, from + 1, where)) {
+                auto it = ParseItem(part);
+                if (!it) return;
+                items.push_back(*it);
+            }
+        }
+        if (items.empty()) { // one table: only qualified Set targets change, in place
+            for (size_t j = setEnd; j-- > set;) {
+                if (!(IsWord(v[j], "set") || IsOp(v[j], ","))) continue;
+                const size_t a = NextSig(v, j + 1);
+                if (a + 2 < setEnd && (v[a].kind == K::Word || v[a].kind == K::Name) && IsOp(v[a + 1], ".") &&
+                    (v[a + 2].kind == K::Word || v[a + 2].kind == K::Name))
+                    v.erase(v.begin() + a, v.begin() + a + 2);
+            }
+            return;
+        }
+        if (!access && from == end) return;
+        size_t t = 0;
+        for (size_t k = 0; k < items.size(); ++k)
+            if (items[k].alias.text.compare(qualifier, Qt::CaseInsensitive) == 0) t = k;
+        Nodes out = Parse("UPDATE ");
+        Append(out, items[t].name);
+        out.push_back(Raw(QStringLiteral(" AS ")));
+        out.push_back(items[t].alias);
+        Append(out, Parse(" SET "));
+        for (size_t k = 0; k < sets.size(); ++k) {
+            if (k) Append(out, Parse(", "));
+            Append(out, sets[k]);
+        }
+        if (items.size() > 1) {
+            Append(out, Parse(" FROM "));
+            bool first = true;
+            for (size_t k = 0; k < items.size(); ++k) {
+                if (k == t) continue;
+                if (!first) Append(out, Parse(", "));
+                first = false;
+                Append(out, items[k].name);
+                out.push_back(Raw(QStringLiteral(" AS ")));
+                out.push_back(items[k].alias);
+            }
+        }
+        const Nodes cond = where < end ? Trimmed(Nodes(v.begin() + where + 1, v.begin() + end)) : Nodes{};
+        if (!on.empty() || !cond.empty()) {
+            Append(out, Parse(" WHERE "));
+            if (!on.empty() && !cond.empty()) {
+                out.push_back(Group(on));
+                Append(out, Parse(" AND "));
+                out.push_back(Group(cond));
+            } else {
+                Append(out, on.empty() ? cond : on);
+            }
+        }
+        v.erase(v.begin() + s, v.begin() + end);
+        v.insert(v.begin() + s, out.begin(), out.end());
     }
 
     // Delete * From T / Delete T.* From T -> Delete From T
