@@ -301,12 +301,10 @@ void LoadFontSizeList(QComboBox* box) {
     static const std::pair<const char*, int> named[] = {
         {"初号", 168}, {"小初", 144}, {"一号", 105}, {"小一", 96}, {"二号", 87}, {"小二", 72}, {"三号", 63},
         {"小三", 60},  {"四号", 57},  {"小四", 48},  {"五号", 42}, {"小五", 36}, {"六号", 30}, {"小六", 27}};
-    const int start = box->count();
     for (const auto& [text, quarterPoints] : named) box->addItem(QString::fromUtf8(text), quarterPoints);
     box->addItem(QStringLiteral("8"), 32);
     box->addItem(QStringLiteral("9"), 36);
     for (int size = 10; size <= 36; size += 2) box->addItem(QString::number(size), size * 4);
-    Q_UNUSED(start);
     box->setCurrentIndex(11);
 }
 
