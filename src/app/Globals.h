@@ -118,4 +118,10 @@ inline long ImgBrowMode = 0;
 
 
 // ---- login and parameters ----
+// The logged-in user, and what opening an account set reads before the login.
+inline long UserID = 0;
+inline QString UserName;
+inline QString UserDept;
+inline long DBVer = 0;
+inline long UsePermGroup = 0;
 // ---- end login and parameters ----

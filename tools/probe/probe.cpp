@@ -5,6 +5,7 @@
 //   probe [--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ARGS...
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,6 +25,10 @@
 #include "util/Clock.h"
 #include "util/mdlFile.h"
 #include "util/mdlString.h"
+#include "accounts/mdlUsers.h"
+#include "services/mdlSystem.h"
+#include "shell/frmLogin.h"
+#include "util/vb.h"
 
 // start-up
 #include "app/Globals.h"
@@ -211,6 +216,101 @@ int cmdSoftparm(Ctx& c) {
 
 // ---- users and permissions ----
 
+// The account set of --db FILE or --pg CONNINFO (libpq key=value form), else the installation's default
+// one, as gDbData; with an installation beside the probe, the module's product parameters too.
+bool openAccountSet(const Ctx& c) {
+    auto db = std::make_shared<clsDbAdo>();
+    if (!c.pg.isEmpty()) {
+        db->DBType = 1;
+        QString host, port;
+        for (const QString& pair : c.pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString key = pair.section(QLatin1Char('='), 0, 0), value = pair.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("host")) host = value;
+            else if (key == QLatin1String("port")) port = value;
+            else if (key == QLatin1String("user")) db->DBUser = value;
+            else if (key == QLatin1String("password")) db->DBPwd = value;
+            else if (key == QLatin1String("dbname")) db->DBName = value;
+        }
+        db->DBSource = port.isEmpty() ? host : host + QLatin1Char(':') + port;
+    } else {
+        db->DBType = 0;
+        db->DBSource = !c.db.isEmpty() ? c.db
+                                       : App::Path() + QStringLiteral("/Data/") + Install::DefaultAccountName() +
+                                             QStringLiteral(".sys");
+    }
+    if (!db->OpenDB()) {
+        QTextStream(stderr) << "cannot open the account set: " << db->ErrText() << '\n';
+        return false;
+    }
+    gDbData = db;
+    DBType = db->DBType;
+    if (QFileInfo::exists(App::Path() + QStringLiteral("/SysInfo.ini"))) {
+        InitIniInfo();
+        if (QFileInfo::exists(DataFolder() + QStringLiteral("wqcfg.sys")) && OpenDbSys()) InitSoftParm();
+    }
+    // What opening an account set reads before the login: its version and the permission mode.
+    if (RecordsetPtr v = db->OpenRs(QStringLiteral("Select Max(DBVer) As V From Sys_DBInfo")); v && !v->Eof())
+        DBVer = CLng(Nz(v->Fields(0), 0));
+    if (RecordsetPtr p = db->OpenRs(QStringLiteral("Select Value From Pub_ParmSet Where Code='UsePermGroup'")); p && !p->Eof())
+        UsePermGroup = CLng(Val(CStr(p->Fields(0))));
+    return true;
+}
+
+// The user's rights as after a login, without the password.
+bool loginAs(const QString& name) {
+    RecordsetPtr rs = GetUserRs(*gDbData, name);
+    if (!rs || rs->Eof()) {
+        QTextStream(stderr) << "no user " << name << '\n';
+        return false;
+    }
+    UserName = name;
+    UserID = CLng(rs->Fields(QStringLiteral("ID")));
+    InitUserPerm();
+    return true;
+}
+
+// login USER PASSWORD: True or False, then the message the login window would show.
+int cmdLogin(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("login USER PASSWORD"));
+    if (!openAccountSet(c)) return 1;
+    const QString user = c.args[0].trimmed();
+    const LoginCheck r = CheckLogin(*gDbData, user, c.args[1].trimmed());
+    println(r.ok ? QStringLiteral("True") : QStringLiteral("False"));
+    const QString message = r.ok ? (r.emptyPwd ? EmptyPwdNotice(user) : QString()) : r.message;
+    if (!message.isEmpty()) println(message);
+    return 0;
+}
+
+// perm USER MSGID OPER: allowed or denied for that user.
+int cmdPerm(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("perm USER MSGID OPER"));
+    if (!openAccountSet(c) || !loginAs(c.args[0])) return 1;
+    println(IsOperDenied(c.args[1].toLong(), c.args[2].toLong()) ? QStringLiteral("denied") : QStringLiteral("allowed"));
+    return 0;
+}
+
+// adduser NAME PASSWORD PARENTID: the new user's ID, or the refusal.
+int cmdAddUser(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("adduser NAME PASSWORD PARENTID"));
+    if (!openAccountSet(c)) return 1;
+    const QString name = c.args[0].trimmed();
+    const long id = AddUser(*gDbData, name, c.args[1].trimmed(), c.args[2].toLong());
+    if (id == 0) {
+        println(QStringLiteral("用户名") + name + QStringLiteral("已经存在，请重新输入！"));
+        return 1;
+    }
+    println(QString::number(id));
+    return 0;
+}
+
+// groupsql TABLE FIELD: the row filter of the logged-in user (--user, default Admin).
+int cmdGroupSql(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("groupsql TABLE FIELD"));
+    if (!openAccountSet(c) || !loginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return 1;
+    println(GetGroupPermSql(c.args[0], c.args[1]));
+    return 0;
+}
+
 // ---- end users and permissions ----
 
 
@@ -349,6 +449,10 @@ const std::map<QString, Handler>& commands() {
 
 
         // users and permissions
+        {QStringLiteral("login"), cmdLogin},
+        {QStringLiteral("perm"), cmdPerm},
+        {QStringLiteral("adduser"), cmdAddUser},
+        {QStringLiteral("groupsql"), cmdGroupSql},
 
 
         // window services

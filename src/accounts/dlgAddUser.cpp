@@ -1,0 +1,94 @@
+#include "accounts/dlgAddUser.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "accounts/mdlUsers.h"
+#include "app/Globals.h"
+#include "platform/ui/MsgBox.h"
+
+dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgAddUser"));
+    setWindowTitle(QStringLiteral("增加用户"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    txtUserName = new QLineEdit(frame);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtPwdNew = new QLineEdit(frame);
+    txtPwdNew->setObjectName(QStringLiteral("txtPwdNew"));
+    txtPwdNew->setEchoMode(QLineEdit::Password);
+    txtPwdCheck = new QLineEdit(frame);
+    txtPwdCheck->setObjectName(QStringLiteral("txtPwdCheck"));
+    txtPwdCheck->setEchoMode(QLineEdit::Password);
+    auto* form = new QFormLayout(frame);
+    form->addRow(QStringLiteral("用 户 名"), txtUserName);
+    form->addRow(QStringLiteral("密    码"), txtPwdNew);
+    form->addRow(QStringLiteral("确认密码"), txtPwdCheck);
+    cmdOk = new QPushButton(QStringLiteral("确定"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(frame);
+    box->addLayout(buttons);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+    connect(cmdOk, &QPushButton::clicked, this, &dlgAddUser::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &dlgAddUser::cmdCancel_Click);
+}
+
+void dlgAddUser::Init(long lParentID) { parentId_ = lParentID; }
+
+void dlgAddUser::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) Form_Load();
+    QDialog::showEvent(event);
+}
+
+void dlgAddUser::Form_Load() {
+    table_ = QStringLiteral("Sys_Users");
+    ModalResult = 0;
+}
+
+void dlgAddUser::cmdOK_Click() {
+    if (!gDbData) return;
+    const QString name = txtUserName->text().trimmed();
+    RecordsetPtr rs = GetUserRs(*gDbData, name);
+    if (!rs || !rs->Eof()) {
+        MsgBox(QStringLiteral("用户名") + name + QStringLiteral("已经存在，请重新输入！"), vbExclamation);
+        txtUserName->setFocus();
+        return;
+    }
+    txtPwdNew->setText(txtPwdNew->text().trimmed());
+    txtPwdCheck->setText(txtPwdCheck->text().trimmed());
+    if (txtPwdNew->text() != txtPwdCheck->text()) {
+        MsgBox(QStringLiteral("校验密码必须和新密码一致！"), vbInformation);
+        txtPwdCheck->setFocus();
+        return;
+    }
+    const long id = AddUser(*gDbData, name, txtPwdNew->text(), parentId_);
+    if (id == 0) {
+        // The caller would otherwise show a user that was never stored.
+        MsgBox(QStringLiteral("增加用户") + name + QStringLiteral("失败！") + gDbData->ErrText(), vbExclamation);
+        return;
+    }
+    mstrUserName = name;
+    mlngUserID = id;
+    ModalResult = 1;
+    QDialog::accept();
+}
+
+void dlgAddUser::cmdCancel_Click() {
+    ModalResult = 2;
+    QDialog::reject();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Adds one user to the account set: a unique name and a password typed twice, under a given parent row.
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+class dlgAddUser : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgAddUser(QWidget* parent = nullptr);
+
+    long ModalResult = 0; // 1 stored, 2 cancelled, 0 closed otherwise
+    QString mstrUserName;
+    long mlngUserID = 0;
+    QString mstrPwd;
+    long mlngGrade = 0;
+
+    // The ParentID of the new user's row.
+    void Init(long lParentID);
+
+    QLineEdit* txtUserName;
+    QLineEdit* txtPwdNew;
+    QLineEdit* txtPwdCheck;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+
+    void Form_Load();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    long parentId_ = 0;
+    QString table_;
+};

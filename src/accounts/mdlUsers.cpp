@@ -1,0 +1,173 @@
+#include "accounts/mdlUsers.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+#include "platform/db/clsDbAdo.h"
+#include "trees/mdlIndex.h"
+#include "util/mdlFile.h"
+#include "util/mdlString.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+// About a quarter of a second per check on an ordinary desktop: cheap at a login, costly for guessing.
+constexpr int kRounds = 100000;
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : CStr(v); }
+long numOf(const QVariant& v) { return static_cast<long>(Round(Val(textOf(v)))); }
+
+QByteArray derive(const QString& pwd, const QByteArray& salt, int rounds) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pwd.toUtf8(), salt, rounds, kHashBytes);
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+bool isPermGroupId(clsDbAdo& db, long id) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID From Sys_PermGroup Where ID=") + QString::number(id));
+    return rs && !rs->Eof();
+}
+
+// The rights stored under an ID, unless an owner of the other kind shares the ID and still uses them.
+bool dropOwnerRights(clsDbAdo& db, long id, bool otherKindExists) {
+    if (otherKindExists) return true;
+    return db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where UserID=") + QString::number(id));
+}
+
+bool inTransaction(clsDbAdo& db, const std::function<bool()>& body) {
+    if (!db.BeginTrans()) return false;
+    if (body() && db.CommitTrans()) return true;
+    db.RollbackTrans();
+    return false;
+}
+
+} // namespace
+
+// ---- passwords ----
+
+QString HashUserPwd(const QString& pwd) {
+    if (pwd.isEmpty()) return QString();
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltBytes / 4);
+    return kScheme + QLatin1Char('$') + QString::number(kRounds) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) +
+           QLatin1Char('$') + QString::fromLatin1(derive(pwd, salt, kRounds).toBase64());
+}
+
+bool IsHashedPwd(const QString& stored) { return stored.startsWith(kScheme + QLatin1Char('$')); }
+
+bool MatchUserPwd(const QString& stored, const QString& typed, bool* legacy) {
+    if (legacy) *legacy = false;
+    const QString s = stored.trimmed();
+    if (s.isEmpty()) return typed.isEmpty();
+    if (IsHashedPwd(s)) {
+        const QStringList parts = s.split(QLatin1Char('$'));
+        if (parts.size() != 4) return false;
+        bool ok = false;
+        const int rounds = parts[1].toInt(&ok);
+        if (!ok || rounds < 1) return false;
+        const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+        const QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
+        return sameBytes(derive(typed, salt, rounds), hash);
+    }
+    // A row from before hashing: scrambled, and empty only when it was never a password at all.
+    const QString old = DecodePwd(s);
+    if (old.isEmpty() || old != typed) return false;
+    if (legacy) *legacy = true;
+    return true;
+}
+
+bool VerifyUserPwd(clsDbAdo& db, Recordset& userRow, const QString& typed) {
+    bool legacy = false;
+    if (!MatchUserPwd(textOf(userRow.Fields(QStringLiteral("Pwd"))), typed, &legacy)) return false;
+    if (legacy) {
+        const long id = numOf(userRow.Fields(QStringLiteral("ID")));
+        if (!db.ExecSQL(QStringLiteral("Update Sys_Users Set Pwd=") + SqlQuote(HashUserPwd(typed)) +
+                        QStringLiteral(" Where ID=") + QString::number(id)))
+            WriteErrLog(QStringLiteral("mdlUsers"), QStringLiteral("VerifyUserPwd"), QString(), db.ErrText());
+    }
+    return true;
+}
+
+bool SetUserPwd(clsDbAdo& db, const QString& userName, const QString& pwd) {
+    RecordsetPtr rs = GetUserRs(db, userName);
+    if (!rs || rs->Eof()) return false;
+    return db.ExecSQL(QStringLiteral("Update Sys_users Set Pwd=") + SqlQuote(HashUserPwd(pwd)) +
+                          QStringLiteral(" Where Name =") + SqlQuote(userName),
+                      600);
+}
+
+// ---- users ----
+
+RecordsetPtr GetUserRs(clsDbAdo& db, const QString& userName) {
+    return db.OpenRs(QStringLiteral("Select * From Sys_Users Where Name =") + SqlQuote(userName) + QStringLiteral(" "));
+}
+
+LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd) {
+    LoginCheck r;
+    RecordsetPtr rs = GetUserRs(db, userName);
+    if (!rs) {
+        WriteErrLog(QStringLiteral("frmLogin."), QStringLiteral("cmdOK_Click"),
+                    QStringLiteral("Select * From Sys_Users Where Name =") + SqlQuote(userName), db.ErrText());
+        return r;
+    }
+    if (rs->Eof()) {
+        r.message = QStringLiteral("用户") + userName + QStringLiteral("不存在！请重新输入");
+        return r;
+    }
+    if (!VerifyUserPwd(db, *rs, pwd)) {
+        r.message = QStringLiteral("用户") + userName + QStringLiteral("不存在或者密码错误，输入错误，请重新输入");
+        return r;
+    }
+    r.ok = true;
+    r.userId = numOf(rs->Fields(QStringLiteral("ID")));
+    r.emptyPwd = pwd.isEmpty();
+    return r;
+}
+
+long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId) {
+    const QString hash = HashUserPwd(pwd);
+    // Another user may take the same ID at the same moment: the key refuses the second, which tries anew.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        RecordsetPtr exists = GetUserRs(db, userName);
+        if (!exists || !exists->Eof()) return 0;
+        const long id = GetMaxID(&db, QStringLiteral("sys_users"));
+        // Rights left behind under this ID by an owner deleted before they went with it are dropped too.
+        const bool added = inTransaction(db, [&] {
+            return db.ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd) Values (") +
+                              QString::number(id) + QStringLiteral(", ") + SqlQuote(userName) + QStringLiteral(", ") +
+                              QString::number(parentId) + QStringLiteral(", ") + SqlQuote(hash) + QStringLiteral(")")) &&
+                   dropOwnerRights(db, id, isPermGroupId(db, id));
+        });
+        if (added) return id;
+    }
+    return 0;
+}
+
+bool DeleteUser(clsDbAdo& db, long userId) {
+    return inTransaction(db, [&] {
+        const QString id = QString::number(userId);
+        return db.ExecSQL(QStringLiteral("Delete From Sys_Users Where ID=") + id) &&
+               db.ExecSQL(QStringLiteral("Update Sys_Users Set UserAuthID=0 Where UserAuthID=") + id) &&
+               dropOwnerRights(db, userId, isPermGroupId(db, userId));
+    });
+}
+
+bool DeletePermGroup(clsDbAdo& db, long groupId) {
+    return inTransaction(db, [&] {
+        const QString id = QString::number(groupId);
+        RecordsetPtr user = db.OpenRs(QStringLiteral("Select ID From Sys_Users Where ID=") + id);
+        return user && db.ExecSQL(QStringLiteral("Delete From Sys_PermGroup Where ID=") + id) &&
+               db.ExecSQL(QStringLiteral("Update Sys_Users Set PermID=0 Where PermID=") + id) &&
+               dropOwnerRights(db, groupId, !user->Eof());
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The users of an account set: passwords kept as salted PBKDF2-HMAC-SHA256 hashes, the login check,
+// adding and deleting users and permission groups together with the rights stored for them.
+#include <QString>
+
+#include "platform/db/Recordset.h"
+
+class clsDbAdo;
+
+// ---- passwords ----
+// The stored form of a password: empty for no password, otherwise "pbkdf2-sha256$rounds$salt$hash".
+QString HashUserPwd(const QString& pwd);
+bool IsHashedPwd(const QString& stored);
+// Whether a typed password matches a stored one: a hash, an empty text, or a row written by older
+// versions with the reversible scrambler (legacy is then set).
+bool MatchUserPwd(const QString& stored, const QString& typed, bool* legacy = nullptr);
+// MatchUserPwd on a Sys_Users row; a scrambled password that matches is replaced by its hash at once.
+bool VerifyUserPwd(clsDbAdo& db, Recordset& userRow, const QString& typed);
+// Stores the hash of pwd for every row named userName; false when no such user exists or the update fails.
+bool SetUserPwd(clsDbAdo& db, const QString& userName, const QString& pwd);
+// ---- end passwords ----
+
+// ---- users ----
+// The Sys_Users rows with that login name (compared as the database compares text), or null on failure.
+RecordsetPtr GetUserRs(clsDbAdo& db, const QString& userName);
+
+struct LoginCheck {
+    bool ok = false;
+    long userId = 0;
+    bool emptyPwd = false; // logged in without a password: the user should set one
+    QString message;       // what the login window shows when refused; empty on a failed statement
+};
+// The login window's check of a trimmed name and password.
+LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd);
+
+// Adds a user under parentId with the largest ID + 1; gives the new ID, or 0 when the name exists or
+// the row could not be written.
+long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId);
+// Deletes a user or a permission group with the rights stored under its ID, so that a later owner given
+// the same ID starts with nothing; users that took its rights fall back to their own.
+bool DeleteUser(clsDbAdo& db, long userId);
+bool DeletePermGroup(clsDbAdo& db, long groupId);
+// ---- end users ----

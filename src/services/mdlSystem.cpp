@@ -1,0 +1,340 @@
+#include "services/mdlSystem.h"
+
+#include <QSet>
+
+#include "accounts/mdlUsers.h"
+#include "app/Globals.h"
+#include "platform/ui/MsgBox.h"
+#include "services/Globals.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlSystem");
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : CStr(v); }
+// The leading number of the field's text, rounded halves to even.
+long numOf(const QVariant& v) { return static_cast<long>(Round(Val(textOf(v)))); }
+
+RecordsetPtr openRs(const QString& sql) { return gDbData ? gDbData->OpenRs(sql) : RecordsetPtr(); }
+
+// A statement the loaders cannot do without: raises so that the loader's trap logs it.
+RecordsetPtr openRsOrRaise(const QString& sql) {
+    RecordsetPtr rs = openRs(sql);
+    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+    return rs;
+}
+
+const QString kRefusalTail = QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+
+void addRoleRows(const QString& sql) {
+    RecordsetPtr rs = openRsOrRaise(sql);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const long id = numOf(rs->Fields(QStringLiteral("ID")));
+        const long code = numOf(rs->Fields(QStringLiteral("Code")));
+        if (code == 0) {
+            if (id != 0) InitUserRolesEx(id);
+            continue;
+        }
+        clsPerm perm;
+        perm.UserID = PermUserID;
+        perm.PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+        perm.RoleID = QString::number(id);
+        perm.MsgID = code;
+        const QString key = perm.Key();
+        if (!PermDict.contains(key)) PermDict.insert(key, perm);
+    }
+    rs->Close();
+}
+
+void replaceListEntry(long ownerId, long roleId) {
+    RecordsetPtr rs = openRsOrRaise(QStringLiteral("Select * From Sys_Permission Where UserID=") +
+                                    QString::number(ownerId) + QStringLiteral(" And RoleID=") +
+                                    QString::number(roleId));
+    if (rs->RecordCount() > 0) {
+        clsPerm perm;
+        perm.UserID = ownerId;
+        perm.MsgID = roleId;
+        perm.PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+        PermDict.remove(perm.Key());
+        PermDict.insert(perm.Key(), perm);
+    }
+    rs->Close();
+}
+
+// The ancestors of a row of a group table, nearest first.
+QStringList parentIdList(const QString& table, long id) {
+    QStringList ids;
+    QSet<long> seen{id};
+    long current = id;
+    for (;;) {
+        RecordsetPtr rs = openRs(QStringLiteral("Select ParentID From ") + table + QStringLiteral(" Where ID=") +
+                                 QString::number(current));
+        if (!rs || rs->Eof()) break;
+        const long parent = numOf(rs->Fields(QStringLiteral("ParentID")));
+        if (parent == 0 || seen.contains(parent)) break;
+        seen.insert(parent);
+        ids << QString::number(parent);
+        current = parent;
+    }
+    return ids;
+}
+
+} // namespace
+
+// ---- cache loaders ----
+
+long GetUserPermID(long userId, long* isTemp, QString* ownerName) {
+    long result = userId;
+    if (DBVer <= 13) return result;
+    if (UsePermGroup != 0) {
+        RecordsetPtr rs = openRs(QStringLiteral("SELECT S.PermID,  U.Name AS UserAuthName") +
+                                 QStringLiteral("   FROM Sys_Users AS S LEFT JOIN Sys_PermGroup AS U ON S.PermID = U.ID "
+                                                "Where S.ID=") +
+                                 QString::number(userId));
+        if (!rs || rs->Eof()) return result;
+        const long permId = numOf(rs->Fields(QStringLiteral("PermID")));
+        if (permId == 0) return result;
+        if (ownerName) *ownerName = textOf(rs->Fields(QStringLiteral("UserAuthName")));
+        return permId;
+    }
+    RecordsetPtr rs = openRs(QStringLiteral("SELECT S.IsTemp, S.ID, S.UserAuthID, U.Name AS UserAuthName") +
+                             QStringLiteral("   FROM Sys_Users AS S LEFT JOIN Sys_Users AS U ON S.UserAuthID = U.ID "
+                                            "Where S.ID=") +
+                             QString::number(userId));
+    if (!rs || rs->Eof()) return result;
+    const long authId = numOf(rs->Fields(QStringLiteral("UserAuthID")));
+    if (authId != 0) {
+        result = authId;
+        if (ownerName) *ownerName = textOf(rs->Fields(QStringLiteral("UserAuthName")));
+    }
+    if (isTemp) *isTemp = numOf(rs->Fields(QStringLiteral("IsTemp")));
+    return result;
+}
+
+void InitUserRoles() {
+    TrapVoid(kModule, "InitUserRoles", [] {
+        QString sql = QStringLiteral(" SELECT R.*") + QStringLiteral(" FROM Sys_Roles As R ");
+        if (!RoleStrIndex.isEmpty()) sql += QStringLiteral(" Where R.ParentID In ( ") + RoleStrIndex + QStringLiteral(")");
+        addRoleRows(sql);
+    });
+}
+
+void InitUserRolesEx(long parentId) {
+    TrapVoid(kModule, "InitUserRoles", [parentId] {
+        addRoleRows(QStringLiteral(" SELECT R.*") + QStringLiteral(" FROM Sys_Roles As R ") +
+                    QStringLiteral(" Where R.ParentID =") + QString::number(parentId));
+    });
+}
+
+void InitUserPermission(long parentId) {
+    TrapVoid(kModule, "InitUserPermission", [parentId] {
+        QString sql = QStringLiteral(" SELECT R.ParentID,R.ID, R.Code, R.Name, P.PermString,P.RoleID,P.UserID ") +
+                      QStringLiteral(" FROM Sys_Roles AS R LEFT JOIN Sys_Permission AS P ON R.ID = P.RoleID ");
+        if (parentId != 0)
+            sql += QStringLiteral(" Where  R.ParentID = ") + QString::number(parentId) + QStringLiteral(" And P.UserID = ") +
+                   QString::number(PermUserID);
+        else if (!RoleStrIndex.isEmpty())
+            sql += QStringLiteral(" Where R.ParentID In ( ") + RoleStrIndex + QStringLiteral(") ");
+        RecordsetPtr rs = openRsOrRaise(sql);
+        // The join repeats a group row once per owner that has a row for it; one walk is enough.
+        QSet<long> walked;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const long id = numOf(rs->Fields(QStringLiteral("ID")));
+            const QVariant code = rs->Fields(QStringLiteral("Code"));
+            if (numOf(code) == 0) {
+                if (id != 0 && !walked.contains(id)) {
+                    walked.insert(id);
+                    InitUserPermission(id);
+                }
+                continue;
+            }
+            const QString key = QString::number(PermUserID) + QLatin1Char('K') + textOf(code);
+            if (numOf(rs->Fields(QStringLiteral("UserID"))) != PermUserID) continue;
+            auto it = PermDict.find(key);
+            if (it != PermDict.end()) it->PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+        }
+        rs->Close();
+    });
+}
+
+void InitUserRptPerm() {
+    TrapVoid(kModule, "InitUserRptPerm", [] { replaceListEntry(PermUserID, SoftID + 100000); });
+}
+
+void InitUserRptPermEx(long base, long userId) {
+    TrapVoid(kModule, "InitUserRptPerm", [base, userId] { replaceListEntry(userId, base + SoftID); });
+}
+
+QString GetRolePermString(long ownerId, long roleId) {
+    RecordsetPtr rs = openRs(QStringLiteral("Select * From Sys_Permission Where UserID=") + QString::number(ownerId) +
+                             QStringLiteral(" And RoleID=") + QString::number(roleId));
+    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+    if (rs->Eof()) return QStringLiteral("all");
+    const QString text = textOf(rs->Fields(QStringLiteral("PermString")));
+    return text.isEmpty() ? QStringLiteral("all") : text;
+}
+
+bool IsOperPermByCode(long userId, long roleCode, long oper) {
+    const long owner = GetUserPermID(userId);
+    RecordsetPtr rs = openRs(QStringLiteral("SELECT R.Code, R.Name, P.UserID, P.RoleID, P.PermString") +
+                             QStringLiteral("  FROM Sys_Roles AS R INNER JOIN Sys_Permission AS P ON R.ID = P.RoleID ") +
+                             QStringLiteral(" Where  UserID=") + QString::number(owner) + QStringLiteral(" and Code='") +
+                             QString::number(roleCode) + QStringLiteral("'"));
+    if (!rs || rs->Eof()) return false;
+    clsPerm perm;
+    perm.PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+    return perm.IsValidOper(oper);
+}
+
+// ---- rebuild and tests ----
+
+void InitUserPerm() {
+    PermDict = {};
+    PermUserID = GetUserPermID(UserID);
+    InitUserRoles();
+    InitUserPermission(0);
+    InitUserRptPerm();
+    LoadUserCKList();
+}
+
+bool IsAdministrator() {
+    for (long msgId : {MsgIDUserSet, MsgIDSysAdmin}) {
+        auto it = PermDict.constFind(PermKey(PermUserID, msgId));
+        if (it == PermDict.constEnd() || !it->IsValidOper(1)) return false;
+    }
+    return true;
+}
+
+bool IsOperDenied(long msgId, long oper) {
+    if (msgId == 0) return false;
+    auto it = PermDict.constFind(PermKey(PermUserID, msgId));
+    // A function nobody was given rights for stays closed, but the administrator must reach it to grant them.
+    if (it == PermDict.constEnd()) return !IsAdministrator();
+    return !it->IsValidOper(oper);
+}
+
+QString OperDeniedText() {
+    return QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
+           QStringLiteral("\n\n") + kRefusalTail;
+}
+
+QString RptDeniedText() {
+    return QStringLiteral("用户") + UserName + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！") +
+           QStringLiteral("\n\n") + kRefusalTail;
+}
+
+bool CheckOperPerm(long msgId, long oper) {
+    const bool denied = IsOperDenied(msgId, oper);
+    if (denied) MsgBox(OperDeniedText(), vbExclamation);
+    return denied;
+}
+
+bool CheckRptPerm(long reportId) {
+    auto it = PermDict.constFind(PermKey(PermUserID, SoftID + 100000));
+    if (it != PermDict.constEnd() && it->IsValidRpt(reportId)) return true;
+    MsgBox(RptDeniedText(), vbExclamation);
+    return false;
+}
+
+// ---- message IDs ----
+
+long GetGroupPermMsgID(const QString& tableName) {
+    static const QHash<QString, double> kinds{
+        {"jxc_ck", 0.2},       {"pub_cjgroup", 0.5},  {"pub_cjb", 0.5},       {"pub_vengroup", 1},
+        {"pub_vender", 1},     {"pub_cusgroup", 2},   {"pub_customer", 2},    {"sys_ugroup", 3},
+        {"ht_group", 4},       {"htb", 4},            {"ht_gcb", 4},          {"ht_gcgroup", 4},
+        {"equip_group", 5},    {"equipment", 5},      {"rs_empgroup", 7},     {"rs_employee", 7},
+        {"hotel_group", 21},   {"hotel", 21},         {"cy_group", 22},       {"cy_table", 22},
+        {"ht_filegroup", 23},  {"rs_dagroup", 27},    {"rs_dab", 27},         {"oa_flowgroup", 28},
+        {"yl_spgroup", 264},   {"yl_sp", 264},
+    };
+    auto it = kinds.constFind(tableName.toLower());
+    if (it == kinds.constEnd()) return 0;
+    return static_cast<long>(Round((*it / 10 + 1) * 100000));
+}
+
+QString GetUserGroupPerm(long base, long softId) {
+    if (base == 0) return QString();
+    const long roleId = base + (softId == 0 ? SoftID : softId);
+    QString s = GetRolePermString(PermUserID, roleId);
+    s.replace(QLatin1Char('|'), QLatin1Char(','));
+    if (s.startsWith(QLatin1Char(','))) s.remove(0, 1);
+    if (s.endsWith(QLatin1Char(','))) s.chop(1);
+    return s;
+}
+
+long GetPropMsgIDOf(long tabId, long controlType, long gridType) {
+    if (SoftID == 82 || SoftID == 38) return tabId * 100 + 200000 + SoftID;
+    if (controlType == 5 || controlType == 6) return gridType + 10000;
+    return 0;
+}
+
+long GetSoftMsgID(long softId) { return softId + 10000; }
+
+long GetMsgIDByOrderType(long orderType) {
+    static const QHash<long, long> ids{
+        {1, 1221},   {2, 1083},   {3, 1084},   {41, 1084},  {48, 1084},  {4, 1605},   {9, 1611},
+        {31, 1381},  {33, 1080},  {35, 1079},  {36, 1081},  {42, 1086},  {43, 1087},  {44, 1089},
+        {45, 1088},  {51, 1090},  {52, 1047},  {53, 1091},  {54, 1049},  {55, 1051},  {56, 1382},
+        {57, 1094},  {58, 1092},  {71, 1082},  {81, 1085},  {101, 1612}, {2451, 1602}, {4701, 1420},
+        {4702, 1423}, {4703, 1425}, {4704, 1424},
+    };
+    return ids.value(orderType, 0);
+}
+
+// ---- row filters ----
+
+QString GetGroupPermSql(const QString& tableName, const QString& keyField, long softId, long withParent) {
+    const QString ids = GetUserGroupPerm(GetGroupPermMsgID(tableName), softId);
+    QString cond;
+    if (!ids.isEmpty() && ids != QLatin1String("all"))
+        cond = keyField + QStringLiteral(" In (") + ids + QStringLiteral(",0)");
+    const QString lower = tableName.toLower();
+    if (cond.isEmpty() && (lower == QLatin1String("v_equipmentex") || lower == QLatin1String("sys_ugroup")) &&
+        IsOperDenied(MsgIDOtherDept, 5)) {
+        // The table is one of the two names above, so it can stand in the statement as passed.
+        RecordsetPtr rs = openRs(QStringLiteral("select * from ") + tableName + QStringLiteral(" Where Name =") +
+                                 SqlQuote(UserDept));
+        if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+        if (!rs->Eof()) {
+            const long d = numOf(rs->Fields(QStringLiteral("ID")));
+            QStringList list;
+            if (withParent == 1) list = parentIdList(tableName, d);
+            list << QString::number(d);
+            cond = keyField + QStringLiteral(" In (") + list.join(QLatin1Char(',')) + QStringLiteral(",0)");
+        }
+    }
+    return cond;
+}
+
+QString GetBillManSql(long msgId) {
+    if (IsOperDenied(msgId, 5)) return QStringLiteral("billman = ") + SqlQuote(UserName);
+    return QString();
+}
+
+QString LoadUserCKList() {
+    const QString cond = GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("ID"), 0, 0);
+    if (cond.isEmpty()) {
+        UserCKList.clear();
+        return QString();
+    }
+    RecordsetPtr rs = openRs(QStringLiteral("Select * From JXC_CK where ") + cond + QStringLiteral("  Order By OrderNo"));
+    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+    QStringList names;
+    for (; !rs->Eof(); rs->MoveNext()) names << SqlQuote(textOf(rs->Fields(QStringLiteral("Name"))));
+    UserCKList = names.join(QLatin1Char(','));
+    return QString();
+}
+
+bool CheckUserPwd(const QString& userName, const QString& pwd, long roleCode, long oper, bool* hasPerm) {
+    RecordsetPtr rs = gDbData ? GetUserRs(*gDbData, userName) : RecordsetPtr();
+    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+    if (rs->Eof() || !VerifyUserPwd(*gDbData, *rs, pwd)) {
+        MsgBox(QStringLiteral("用户") + userName + QStringLiteral("不存在或者密码错误！请重新输入"), vbExclamation);
+        return false;
+    }
+    if (roleCode != 0 && hasPerm) *hasPerm = IsOperPermByCode(numOf(rs->Fields(QStringLiteral("ID"))), roleCode, oper);
+    return true;
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "accounts/AcctFixture.h"
+#include "accounts/dlgAddUser.h"
+#include "accounts/dlgPwd.h"
+#include "accounts/dlgUserSet.h"
+#include "accounts/mdlUsers.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "util/mdlString.h"
+
+namespace {
+
+class UsersTest : public AcctFixture {
+protected:
+    QString StoredPwd(const QString& name) {
+        return CStr(Scalar(QStringLiteral("Select Pwd From Sys_Users Where Name=") + SqlQuote(name)));
+    }
+    long PermRows(long owner) {
+        return CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=%1").arg(owner)));
+    }
+};
+
+TEST(UserPwdTest, HashesAreSaltedAndNeverHoldThePassword) {
+    const QString a = HashUserPwd(QStringLiteral("Secret-1"));
+    const QString b = HashUserPwd(QStringLiteral("Secret-1"));
+    EXPECT_TRUE(IsHashedPwd(a));
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(a.contains(QStringLiteral("Secret")));
+    EXPECT_TRUE(MatchUserPwd(a, QStringLiteral("Secret-1")));
+    EXPECT_FALSE(MatchUserPwd(a, QStringLiteral("secret-1")));
+    EXPECT_FALSE(MatchUserPwd(a, QString()));
+    EXPECT_EQ(HashUserPwd(QString()), QString());
+    EXPECT_TRUE(MatchUserPwd(QString(), QString()));
+    EXPECT_FALSE(MatchUserPwd(QString(), QStringLiteral("x")));
+    // A stored text that is neither a hash nor a scrambled password matches nothing, the empty text included.
+    EXPECT_FALSE(MatchUserPwd(QStringLiteral("$$$"), QString()));
+    EXPECT_FALSE(MatchUserPwd(QStringLiteral("pbkdf2-sha256$0$x$y"), QString()));
+}
+
+TEST_F(UsersTest, LoginChecksAndMessages) {
+    LoginCheck r = CheckLogin(*db, QStringLiteral("Admin"), QString());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.userId, 1);
+    EXPECT_TRUE(r.emptyPwd);
+
+    r = CheckLogin(*db, QStringLiteral("Nobody"), QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("用户Nobody不存在！请重新输入"));
+
+    ASSERT_TRUE(SetUserPwd(*db, QStringLiteral("Admin"), QStringLiteral("Pass")));
+    r = CheckLogin(*db, QStringLiteral("Admin"), QStringLiteral("pass"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("用户Admin不存在或者密码错误，输入错误，请重新输入"));
+    r = CheckLogin(*db, QStringLiteral("Admin"), QStringLiteral("Pass"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.emptyPwd);
+}
+
+TEST_F(UsersTest, QuotesInNamesNeverChangeTheStatement) {
+    // A UNION that brings its own password row, and an always-true condition.
+    const QString forged = EncodePwd(QStringLiteral("x"));
+    const QStringList attacks{
+        QStringLiteral("' Union Select 1,'a','Admin','") + forged + QStringLiteral("',1,0,1,1,1,0,0,1,'','',0,'','','' --"),
+        QStringLiteral("x' Or '1'='1"), QStringLiteral("Admin'--")};
+    for (const QString& name : attacks) {
+        const LoginCheck r = CheckLogin(*db, name, QStringLiteral("x"));
+        EXPECT_FALSE(r.ok) << name.toStdString();
+        EXPECT_EQ(r.message, QStringLiteral("用户") + name + QStringLiteral("不存在！请重新输入"));
+    }
+    // Such a name is an ordinary name.
+    const long id = AddUser(*db, QStringLiteral("O'Brien"), QStringLiteral("pw"), 100);
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(CheckLogin(*db, QStringLiteral("O'Brien"), QStringLiteral("pw")).ok);
+    EXPECT_TRUE(SetUserPwd(*db, QStringLiteral("O'Brien"), QStringLiteral("new")));
+    EXPECT_TRUE(CheckLogin(*db, QStringLiteral("O'Brien"), QStringLiteral("new")).ok);
+}
+
+TEST_F(UsersTest, ScrambledPasswordIsAcceptedOnceAndReplacedByItsHash) {
+    Exec(QStringLiteral("Update Sys_Users Set Pwd=") + SqlQuote(EncodePwd(QStringLiteral("old-pw"))) +
+         QStringLiteral(" Where Name='Admin'"));
+    EXPECT_FALSE(CheckLogin(*db, QStringLiteral("Admin"), QStringLiteral("wrong")).ok);
+    EXPECT_FALSE(IsHashedPwd(StoredPwd(QStringLiteral("Admin"))));
+    EXPECT_TRUE(CheckLogin(*db, QStringLiteral("Admin"), QStringLiteral("old-pw")).ok);
+    const QString stored = StoredPwd(QStringLiteral("Admin"));
+    EXPECT_TRUE(IsHashedPwd(stored));
+    EXPECT_EQ(DecodePwd(stored), QString());
+    EXPECT_TRUE(CheckLogin(*db, QStringLiteral("Admin"), QStringLiteral("old-pw")).ok);
+}
+
+TEST_F(UsersTest, AddedUsersStoreHashesAndDeletedOnesTakeTheirRights) {
+    const long id = AddUser(*db, QStringLiteral("张三"), QStringLiteral("abc123"), 100);
+    EXPECT_EQ(id, 101); // the largest ID + 1
+    EXPECT_TRUE(IsHashedPwd(StoredPwd(QStringLiteral("张三"))));
+    EXPECT_FALSE(StoredPwd(QStringLiteral("张三")).contains(QStringLiteral("abc123")));
+    EXPECT_EQ(AddUser(*db, QStringLiteral("张三"), QString(), 100), 0);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select ParentID From Sys_Users Where ID=101"))), 100);
+
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (101, 1001, 'AAAA')"));
+    Exec(QStringLiteral("Update Sys_Users Set UserAuthID=101 Where ID=1"));
+    ASSERT_TRUE(DeleteUser(*db, 101));
+    EXPECT_EQ(PermRows(101), 0);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select UserAuthID From Sys_Users Where ID=1"))), 0);
+
+    // The next user gets the same ID and nothing of the old rights.
+    EXPECT_EQ(AddUser(*db, QStringLiteral("李四"), QString(), 100), 101);
+    UsePermGroup = 0;
+    LoginAs(QStringLiteral("李四"));
+    EXPECT_TRUE(IsOperDenied(MsgIDUserSet, 1));
+
+    // Rights left behind by an older version are dropped when the ID is given out again.
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (102, 1001, 'AAAA')"));
+    EXPECT_EQ(AddUser(*db, QStringLiteral("王五"), QString(), 100), 102);
+    EXPECT_EQ(PermRows(102), 0);
+}
+
+TEST_F(UsersTest, OwnersSharingAnIdKeepTheirRights) {
+    // User 1 (Admin) and permission group 1 own the same rows.
+    const long rows = PermRows(1);
+    ASSERT_GT(rows, 0);
+    ASSERT_TRUE(DeleteUser(*db, 1));
+    EXPECT_EQ(PermRows(1), rows);
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (2, 1001, 'A')"));
+    ASSERT_TRUE(DeletePermGroup(*db, 2));
+    EXPECT_EQ(PermRows(2), 0);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From Sys_PermGroup Where ID=2"))), 0);
+}
+
+TEST_F(UsersTest, PasswordDialog) {
+    AddUser(*db, QStringLiteral("张三"), QStringLiteral("old"), 100);
+    struct Case {
+        long permType;
+        bool admin;
+        const char* oldPwd;
+        const char* newPwd;
+        const char* check;
+        const char* message;
+        const char* works; // the password that logs in afterwards
+    } cases[] = {
+        {0, false, "OLD", "n", "n", "原密码不正确！", "old"},
+        {0, false, "old", "n1", "n2", "校验密码必须和新密码一致！", "old"},
+        {0, false, " old ", " n1", "n1 ", "修改密码成功！", "n1"},
+        {1, true, "anything", "n2", "n2", "修改密码成功！", "n2"},
+        {1, false, "anything", "n3", "n3", "原密码不正确！", "n2"}, // only an administrator skips the old password
+        {0, false, "n2", "", "", "修改密码成功！", ""},
+    };
+    for (const Case& c : cases) {
+        LoginAs(QString::fromUtf8(c.admin ? "Admin" : "张三"));
+        MsgBoxSeam::ClearLog();
+        dlgPwd dlg;
+        dlg.Init(db.get(), QStringLiteral("张三"), c.permType);
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("修改密码张三"));
+        EXPECT_EQ(dlg.lblNote2->isVisible(), c.permType == 1 && c.admin);
+        dlg.txtPwdOld->setText(QString::fromUtf8(c.oldPwd));
+        dlg.txtPwdNew->setText(QString::fromUtf8(c.newPwd));
+        dlg.txtPwdCheck->setText(QString::fromUtf8(c.check));
+        dlg.cmdOk_Click();
+        ASSERT_EQ(Shown().size(), 1) << c.message;
+        EXPECT_EQ(Shown()[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(dlg.ModalResult, Shown()[0] == QStringLiteral("修改密码成功！") ? 1 : 0);
+        EXPECT_TRUE(CheckLogin(*db, QStringLiteral("张三"), QString::fromUtf8(c.works)).ok) << c.message;
+    }
+    EXPECT_EQ(StoredPwd(QStringLiteral("张三")), QString());
+
+    // A user that does not exist is not reported as changed.
+    MsgBoxSeam::ClearLog();
+    dlgPwd dlg;
+    dlg.Init(db.get(), QStringLiteral("Nobody"), 0);
+    dlg.show();
+    dlg.cmdOk_Click();
+    EXPECT_EQ(dlg.ModalResult, 0);
+    EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("修改密码失败")));
+}
+
+TEST_F(UsersTest, AddUserDialog) {
+    dlgAddUser dlg;
+    dlg.Init(100);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("增加用户"));
+    dlg.txtUserName->setText(QStringLiteral(" admin "));
+    dlg.cmdOK_Click();
+    dlg.txtUserName->setText(QStringLiteral("赵六"));
+    dlg.txtPwdNew->setText(QStringLiteral("a"));
+    dlg.txtPwdCheck->setText(QStringLiteral("b"));
+    dlg.cmdOK_Click();
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("用户名admin已经存在，请重新输入！"),
+                                    QStringLiteral("校验密码必须和新密码一致！")}));
+    EXPECT_EQ(MsgBoxSeam::Log()[1].icon, QStringLiteral("Information"));
+    EXPECT_EQ(dlg.ModalResult, 0);
+
+    dlg.txtPwdCheck->setText(QStringLiteral(" a "));
+    dlg.cmdOK_Click();
+    EXPECT_EQ(dlg.ModalResult, 1);
+    EXPECT_EQ(dlg.mstrUserName, QStringLiteral("赵六"));
+    EXPECT_EQ(dlg.mlngUserID, IdOf(QStringLiteral("赵六")));
+    EXPECT_TRUE(CheckLogin(*db, QStringLiteral("赵六"), QStringLiteral("a")).ok);
+
+    // Closed by its close box on the next opening: not confirmed.
+    dlg.show();
+    dlg.close();
+    EXPECT_EQ(dlg.ModalResult, 0);
+}
+
+TEST_F(UsersTest, UserListDialog) {
+    AddPlainUser(5, QStringLiteral("张三"));
+    Exec(QStringLiteral("Update Sys_Users Set UserName='张三', Grade=1 Where ID=5"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1001, 'A')"));
+    dlgUserSet dlg;
+    dlg.Init(db.get());
+    dlg.show();
+    GridModel* g = dlg.grdUser->grid();
+    ASSERT_EQ(g->Rows(), 4); // header, the users' group, Admin, 张三
+    const int row = g->FindRow(QStringLiteral("张三"), 1, 1);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(g->DisplayText(row, 2), QStringLiteral("浏览用户"));
+
+    g->SetRow(0);
+    dlg.cmdDelUser_Click();
+    dlg.cmdEditPwd_Click();
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("请选中删除的用户！"), QStringLiteral("还未选择用户，请选择用户！")}));
+
+    g->SetRow(row);
+    dlg.cmdDelUser_Click();
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(IdOf(QStringLiteral("张三")), 0);
+    EXPECT_EQ(PermRows(5), 0);
+}
+
+} // namespace
