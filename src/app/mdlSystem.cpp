@@ -585,3 +585,67 @@ void DBInitMtl(const QString& source, const QString& user, const QString& dbName
     if (inTrans && target) target->RollbackTrans();
     WriteErrLog(kModule, QStringLiteral("DBInitMtl"), QString(), QString());
 }
+
+// ---- connections, versions and group views ----
+namespace {
+const QString kWho = QStringLiteral("mdlSystem.");
+
+// The first row's field of a query, as a whole number; 0 when the query fails or has no row.
+long ReadVersion(clsDbAdo* db, const QString& sql, const QString& field) {
+    if (!db) return 0;
+    auto rs = db->OpenRs(sql, 2, 3, 3, 300);
+    if (!rs || rs->Eof()) return 0;
+    return long(Round(Val(rs->Fields(field))));
+}
+} // namespace
+
+bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
+    return Trap(kWho, "DBAdoConnect", false, [&] {
+        conn = std::make_shared<clsDbAdo>();
+        conn->DBType = DBType;
+        conn->DBSource = DBSource;
+        conn->DBName = DBName;
+        conn->DBUser = DBUser;
+        // The file password is a setting now (DataFilePwd); SQLite files ignore it.
+        conn->DBPwd = conn->DBType != 0 ? DBPwd : DataFilePwd();
+        const bool opened = conn->OpenDB();
+        if (opened || conn->DBType != 0) return opened;
+        MsgBox(conn->ErrText() + QStringLiteral("连接失败！"), vbOKOnly);
+        conn->CloseDB();
+        conn.reset();
+        return false;
+    });
+}
+
+void DBAdoDelTable(clsDbAdo* db, const QString& table) {
+    TrapVoid(kWho, "DBAdoDelTable", [&] {
+        if (!db) return;
+        db->ExecSQL((db->DBType == 0 ? QStringLiteral("Delete * From ") : QStringLiteral("Delete  From ")) + table, 600);
+    });
+}
+
+long GetDBVer(clsDbAdo* db) {
+    DBVer = ReadVersion(db, QStringLiteral("Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)"),
+                        QStringLiteral("DBVer"));
+    if (DBVer > 14) UsePermGroup = 1;
+    return DBVer;
+}
+
+long GetDBSysVer(clsDbAdo* db) {
+    return ReadVersion(db, QStringLiteral("Select * From DBInfo Where DBSysVer=(select Max(DBSysVer) from DBInfo) "),
+                       QStringLiteral("DBSysVer"));
+}
+
+long GetSysVer(clsDbAdo* db) {
+    return ReadVersion(db, QStringLiteral("Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) "),
+                       QStringLiteral("ValueF"));
+}
+
+void CreateGroupView(clsDbAdo* db, const QString& groupTable, const QString& memberTable, const QString& viewName,
+                     const QString& keyField) {
+    if (!db || viewName.isEmpty() || db->IsExistView(viewName)) return;
+    db->ExecSQL(QStringLiteral(" Create View ") + viewName + QStringLiteral(" As ") +
+                    QStringLiteral("SELECT G.Code As GroupCode, G.Name As GroupName, M.*  FROM ") + groupTable +
+                    QStringLiteral(" AS G RIGHT JOIN ") + memberTable + QStringLiteral(" AS M ON G.ID = M.") + keyField,
+                600);
+}

@@ -64,3 +64,24 @@ void CopyRsDataByID(const RecordsetPtr& source, const RecordsetPtr& target, long
 void InitNewAccountDB(const QString& source, const QString& user, const QString& dbName);
 void DBInitMtl(const QString& source, const QString& user, const QString& dbName);
 // ---- end metadata merge and row copies ----
+
+// ---- connections ----
+// Makes a new connection in conn from the connection globals and opens it. An SQLite account set that
+// does not open is reported ("…连接失败！"), closed and conn emptied; a server one stays with its ErrText.
+bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn);
+// Deletes every row of the table in the connection's own dialect; the result is not reported.
+void DBAdoDelTable(clsDbAdo* db, const QString& table);
+// ---- end connections ----
+
+// ---- versions and group views ----
+// The account-set version (highest Sys_DBInfo.DBVer; 0 when unreadable); stores DBVer and, from 15 on,
+// switches UsePermGroup on.
+long GetDBVer(clsDbAdo* db);
+// The highest DBInfo.DBSysVer of the system database.
+long GetDBSysVer(clsDbAdo* db);
+// The highest SysVer.ValueF of the system database.
+long GetSysVer(clsDbAdo* db);
+// Creates the view of a member table with its group's Code and Name, unless the view exists already.
+void CreateGroupView(clsDbAdo* db, const QString& groupTable, const QString& memberTable, const QString& viewName,
+                     const QString& keyField);
+// ---- end versions and group views ----

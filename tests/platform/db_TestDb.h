@@ -1,11 +1,17 @@
 #pragma once
+// Header-only, so that other test programs use it too.
 // A fresh database per test on each engine: an SQLite file in a temporary folder, or a PostgreSQL
 // database of its own on the test cluster (dropped afterwards; the test is skipped without a cluster).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <atomic>
+
+#include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
+#include "support/TestEnv.h"
 
 class DbTest : public ::testing::TestWithParam<long> {
 protected:
@@ -29,3 +35,50 @@ protected:
                              [](const ::testing::TestParamInfo<long>& i) {                                   \
                                  return std::string(i.param ? "PostgreSQL" : "SQLite");                     \
                              })
+
+inline void DbTest::SetUp() {
+    static std::atomic<int> counter{0};
+    if (Pg()) {
+        REQUIRE_PG();
+        pgName = QStringLiteral("lanxu_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        ASSERT_TRUE(ApplyConnectString(db, *TestPgConnInfo()));
+        db.DBName = pgName;
+        ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
+    } else {
+        db.DBType = 0;
+        db.DBSource = dir.filePath(QStringLiteral("test%1.sys").arg(++counter));
+        ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
+    }
+}
+
+inline void DbTest::TearDown() {
+    db.CloseDB();
+    if (!pgName.isEmpty()) {
+        clsDbAdo admin;
+        ApplyConnectString(admin, *TestPgConnInfo());
+        admin.DBName = QStringLiteral("master");
+        if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName + QStringLiteral(" WITH (FORCE)"));
+    }
+}
+
+inline void DbTest::Apply(const QString& schema, const QString& rows) {
+    QString err;
+    ASSERT_TRUE(ApplySchemaText(db, schema, rows, &err)) << err.toStdString();
+}
+
+inline std::unique_ptr<clsDbAdo> DbTest::Second() {
+    auto other = std::make_unique<clsDbAdo>();
+    other->DBType = db.DBType;
+    other->DBSource = db.DBSource;
+    other->DBName = db.DBName;
+    other->DBUser = db.DBUser;
+    other->DBPwd = db.DBPwd;
+    EXPECT_TRUE(other->OpenDB()) << other->ErrText().toStdString();
+    return other;
+}
+
+inline QVariant DbTest::Scalar(const QString& sql) {
+    auto rs = db.OpenRs(sql);
+    EXPECT_TRUE(rs) << db.ErrText().toStdString();
+    return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+}

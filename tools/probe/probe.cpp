@@ -17,6 +17,7 @@
 #include "app/Globals.h"
 #include "app/mdlSoftPram.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/clsIniFile.h"
@@ -104,6 +105,93 @@ int cmdSql(Ctx& c) {
     if (from == QLatin1String("access")) println(TranslateAccessToSqlite(c.args[1]));
     else if (from == QLatin1String("sqlserver")) println(TranslateSqlServerToPg(c.args[1]));
     else return usage(QStringLiteral("sql access|sqlserver SQL"));
+    return 0;
+}
+
+// The account set that --db FILE or --pg CONNINFO names, open; with neither, the default account set of
+// the installation (the row of Data/dbmng.sys marked IsDft). Null with *err set when none opens.
+std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& conninfo, QString* err) {
+    auto db = std::make_shared<clsDbAdo>();
+    if (!conninfo.isEmpty()) {
+        if (!ApplyConnectString(*db, conninfo)) {
+            *err = QStringLiteral("not a connection text: ") + conninfo;
+            return nullptr;
+        }
+    } else if (!file.isEmpty()) {
+        db->DBSource = file;
+    } else {
+        const QString mng = App::Path() + QStringLiteral("/Data/dbmng.sys");
+        clsDbAdo m;
+        m.DBSource = mng;
+        RecordsetPtr rs = m.OpenDB() ? m.OpenRs(QStringLiteral("Select * From DBList Where IsDft=1")) : nullptr;
+        if (!rs || rs->Eof()) {
+            *err = QStringLiteral("no account set: give --db FILE or --pg CONNINFO (the installation in %1 has no "
+                                  "default account set in Data/dbmng.sys)")
+                       .arg(App::Path());
+            return nullptr;
+        }
+        db->DBSource = QDir(App::Path() + QStringLiteral("/Data")).absoluteFilePath(CStr(rs->Fields(QStringLiteral("DBSource"))));
+    }
+    if (!db->OpenDB()) {
+        *err = db->ErrText();
+        return nullptr;
+    }
+    return db;
+}
+[[maybe_unused]] std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) { return OpenProbeDb(c.db, c.pg, err); }
+
+// A field as one cell of a tab-separated line.
+QString ProbeCell(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
+    QString t = CStr(v);
+    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+    return t.remove(u'\r');
+}
+
+// probe db [FILE | --pg CONNINFO] exec|query SQL
+int cmdDb(Ctx& c) {
+    const QString use = QStringLiteral("db [FILE | --pg CONNINFO] exec|query SQL");
+    QStringList a = c.args;
+    QString file = c.db, conninfo = c.pg;
+    if (a.size() == 4 && a[0] == QLatin1String("--pg")) {
+        conninfo = a[1];
+        a = a.mid(2);
+    } else if (a.size() == 3) {
+        file = a.takeFirst();
+        conninfo.clear();
+    }
+    if (a.size() != 2) return usage(use);
+    QString err;
+    auto db = OpenProbeDb(file, conninfo, &err);
+    if (!db) {
+        println(QStringLiteral("False"));
+        println(err);
+        return 1;
+    }
+    if (a[0] == QLatin1String("exec")) {
+        const bool ok = db->ExecSQL(a[1]);
+        println(ok ? QStringLiteral("True") : QStringLiteral("False"));
+        println(db->ErrText());
+        return ok ? 0 : 1;
+    }
+    if (a[0] != QLatin1String("query")) return usage(use);
+    RecordsetPtr rs = db->OpenRs(a[1]);
+    if (!rs) {
+        println(QStringLiteral("RecordCount=-1"));
+        println(db->ErrText());
+        return 1;
+    }
+    println(QStringLiteral("RecordCount=%1").arg(rs->RecordCount()));
+    QStringList line;
+    for (int i = 0; i < rs->FieldCount(); ++i) line << rs->Field(i).Name;
+    println(line.join(u'\t'));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        line.clear();
+        for (int i = 0; i < rs->FieldCount(); ++i) line << ProbeCell(rs->Fields(i));
+        println(line.join(u'\t'));
+    }
     return 0;
 }
 
@@ -427,6 +515,7 @@ const std::map<QString, Handler>& commands() {
 
         // data access
         {QStringLiteral("sql"), cmdSql},
+        {QStringLiteral("db"), cmdDb},
 
 
         // installation

@@ -1,0 +1,126 @@
+// The account-set connection, the version readers and the group view, on both engines.
+#include <QFile>
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "platform/db_TestDb.h"
+#include "platform/ui/MsgBox.h"
+
+namespace {
+
+class Connect : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        DBType = db.DBType;
+        DBSource = db.DBSource;
+        DBName = db.DBName;
+        DBUser = db.DBUser;
+        DBPwd = db.DBPwd;
+        MsgBoxSeam::ClearLog();
+    }
+    void TearDown() override {
+        gDbData.reset();
+        DbTest::TearDown();
+    }
+};
+DB_ENGINES(Connect);
+
+TEST_P(Connect, EachCallLeavesOneFreshOpenConnection) {
+    if (!Pg()) DBPwd = QStringLiteral("server-secret"); // the file opens whatever the server password
+    ASSERT_TRUE(DBAdoConnect(gDbData)) << (gDbData ? gDbData->ErrText().toStdString() : "");
+    std::weak_ptr<clsDbAdo> first = gDbData;
+    ASSERT_TRUE(DBAdoConnect(gDbData));
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(gDbData->IsOpen());
+    EXPECT_EQ(gDbData->DBPwd, Pg() ? DBPwd : DataFilePwd());
+    EXPECT_EQ(DataFilePwd(), QStringLiteral("hemlor_908172"));
+}
+
+TEST_P(Connect, FailedOpen) {
+    if (Pg()) {
+        DBName = QStringLiteral("lanxu_no_such_database");
+        EXPECT_FALSE(DBAdoConnect(gDbData));
+        ASSERT_TRUE(gDbData); // a server connection stays, with its reason
+        EXPECT_FALSE(gDbData->ErrText().isEmpty());
+        EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    } else {
+        QFile f(dir.filePath(QStringLiteral("damaged.sys")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        DBSource = f.fileName();
+        EXPECT_FALSE(DBAdoConnect(gDbData));
+        EXPECT_FALSE(gDbData);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_TRUE(MsgBoxSeam::Log()[0].text.endsWith(QStringLiteral("连接失败！")));
+        EXPECT_TRUE(MsgBoxSeam::Log()[0].icon.isEmpty());
+    }
+}
+
+TEST_P(Connect, DelTableEmptiesInTheConnectionsDialect) {
+    Apply(QStringLiteral("CREATE TABLE Work (ID LONG, Name TEXT(10));"),
+          QStringLiteral("INSERT INTO Work VALUES (1, 'a');\nINSERT INTO Work VALUES (2, 'b');"));
+    DBAdoDelTable(&db, QStringLiteral("Work"));
+    EXPECT_TRUE(db.ErrText().isEmpty()) << db.ErrText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Work")).toInt(), 0);
+    DBAdoDelTable(&db, QStringLiteral("NoSuchTable")); // passed over; the reason stays on the connection
+    EXPECT_FALSE(db.ErrText().isEmpty());
+    DBAdoDelTable(nullptr, QStringLiteral("Work"));
+}
+
+TEST_P(Connect, VersionsReadTheHighestRow) {
+    UsePermGroup = 0;
+    EXPECT_EQ(GetDBVer(&db), 0); // no table
+    Apply(QStringLiteral("CREATE TABLE Sys_DBInfo (ID LONG, DBVer LONG);"
+                         "CREATE TABLE DBInfo (ID LONG, DBSysVer DOUBLE);"
+                         "CREATE TABLE SysVer (ID LONG, ValueF TEXT(10));"));
+    EXPECT_EQ(GetDBVer(&db), 0); // empty
+    EXPECT_EQ(UsePermGroup, 0);
+    const std::pair<const char*, long> cases[] = {{"9, 14", 0}, {"14, 15, 15", 1}};
+    for (const auto& [versions, perm] : cases) {
+        SCOPED_TRACE(versions);
+        UsePermGroup = 0;
+        db.ExecSQL(QStringLiteral("DELETE FROM Sys_DBInfo"));
+        for (const QString& v : QString::fromLatin1(versions).split(QStringLiteral(", ")))
+            ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Sys_DBInfo VALUES (1, %1)").arg(v)));
+        const long expected = QString::fromLatin1(versions).split(QStringLiteral(", ")).last().toLong();
+        EXPECT_EQ(GetDBVer(&db), expected);
+        EXPECT_EQ(DBVer, expected);
+        EXPECT_EQ(UsePermGroup, perm);
+    }
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO DBInfo VALUES (1, 1.6)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO DBInfo VALUES (2, 1.2)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO SysVer VALUES (1, '3')")));
+    EXPECT_EQ(GetDBSysVer(&db), 2);
+    EXPECT_EQ(GetSysVer(&db), 3);
+    EXPECT_EQ(GetSysVer(nullptr), 0);
+}
+
+TEST_P(Connect, GroupViewKeepsMembersWithoutGroupAndIsNeverReplaced) {
+    Apply(QStringLiteral("CREATE TABLE Pub_CJGroup (ID LONG PRIMARY KEY, Code TEXT(10), Name TEXT(20));"
+                         "CREATE TABLE Pub_CJB (ID LONG PRIMARY KEY, GroupID LONG, Name TEXT(20));"),
+          QStringLiteral("INSERT INTO Pub_CJGroup VALUES (1, 'G1', 'Tools');\n"
+                         "INSERT INTO Pub_CJB VALUES (10, 1, 'hammer');\n"
+                         "INSERT INTO Pub_CJB VALUES (11, 99, 'orphan');"));
+    CreateGroupView(&db, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QString(), QStringLiteral("GroupID"));
+    CreateGroupView(&db, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("v_Pub_CJB"),
+                    QStringLiteral("GroupID"));
+    ASSERT_TRUE(db.IsExistView(QStringLiteral("v_Pub_CJB"))) << db.ErrText().toStdString();
+    auto rs = db.OpenRs(QStringLiteral("SELECT * FROM v_Pub_CJB ORDER BY ID"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->FieldCount(), 5);
+    EXPECT_EQ(rs->Fields(QStringLiteral("GroupName")).toString(), QStringLiteral("Tools"));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Fields(QStringLiteral("GroupCode")).isNull());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Name")).toString(), QStringLiteral("orphan"));
+
+    // A view of that name, whatever it holds, stays as it is.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("DROP VIEW v_Pub_CJB")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE VIEW v_Pub_CJB AS SELECT ID FROM Pub_CJB")));
+    CreateGroupView(&db, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("v_Pub_CJB"),
+                    QStringLiteral("GroupID"));
+    EXPECT_EQ(db.OpenRs(QStringLiteral("SELECT * FROM v_Pub_CJB"))->FieldCount(), 1);
+}
+
+} // namespace
