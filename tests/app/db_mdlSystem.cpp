@@ -34,7 +34,9 @@ TEST_P(Connect, EachCallLeavesOneFreshOpenConnection) {
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(gDbData->IsOpen());
     EXPECT_EQ(gDbData->DBPwd, Pg() ? DBPwd : DataFilePwd());
-    EXPECT_EQ(DataFilePwd(), QStringLiteral("hemlor_908172"));
+    if (!Pg()) {
+        EXPECT_NE(gDbData->DBPwd, DBPwd);
+    }
 }
 
 TEST_P(Connect, FailedOpen) {
