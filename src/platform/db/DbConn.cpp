@@ -5,6 +5,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -383,6 +385,16 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
 
 std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const QString& sql,
                                          const QVariantList& params, QString* err) {
+    // A large result's row store would otherwise come fresh from the kernel on every query and be given
+    // back when freed; touching those new pages cost several times the reading itself. Kept in the heap,
+    // the memory of one result is reused by the next.
+    static const bool heapTuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)heapTuned;
     if (!c || !c->IsOpen()) {
         *err = QStringLiteral("the connection is not open");
         return nullptr;
