@@ -256,6 +256,8 @@ void InitDbSys() {
         EndProgram();
     }
     const bool ok = guarded([] {
+        DBSysVer = GetDBSysVer(gDbSys.get());
+        SysVerNo = GetSysVer(gDbSys.get());
         // The statements' results are not looked at: a column that exists already makes its Alter fail.
         switch (DBSysVer) {
         case 0:

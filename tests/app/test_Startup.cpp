@@ -320,3 +320,28 @@ TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {
     // Once the first has gone, the installation starts again.
     EXPECT_EQ(inst.Start().exitCode, 0);
 }
+
+TEST(Startup, SchemaUpgradeCopiesCaptionsOnTheSecondStart) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.ExecSys({QStringLiteral("Update DBInfo Set DBSysVer=1"), QStringLiteral("Alter Table GridDisp Drop Column Name")});
+
+    ASSERT_EQ(inst.Start().exitCode, 0);
+    EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Max(DBSysVer) From DBInfo")).toInt(), 1);
+    EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Count(*) From GridDisp Where Name Is Not Null")).toInt(), 0);
+
+    ASSERT_EQ(inst.Start().exitCode, 0);
+    EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Max(DBSysVer) From DBInfo")).toInt(), 2);
+    EXPECT_GT(inst.QuerySys(QStringLiteral("Select Count(*) From GridDisp")).toInt(), 0);
+    EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Count(*) From GridDisp Where Name Is Null Or Name<>Caption")).toInt(), 0);
+}
+
+TEST(Startup, SchemaVersionZeroGivesAnalysesTheirHiddenFlag) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.ExecSys({QStringLiteral("Update DBInfo Set DBSysVer=0"), QStringLiteral("Alter Table AnlyList Drop Column IsHide")});
+    ASSERT_EQ(inst.Start().exitCode, 0);
+    EXPECT_GT(inst.QuerySys(QStringLiteral("Select Count(*) From AnlyList")).toInt(), 0);
+    EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Count(*) From AnlyList Where IsHide Is Null Or IsHide<>0")).toInt(), 0);
+    EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Max(DBSysVer) From DBInfo")).toInt(), 0);
+}

@@ -283,6 +283,7 @@ int cmdDatafolder(Ctx&) {
 int cmdSoftparm(Ctx& c) {
     readSysInfo();
     if (!OpenDbSys()) return 1;
+    SysVerNo = GetSysVer(gDbSys.get());
     SoftID = c.args.isEmpty() ? 5 : c.args.first().toLong();
     InitSoftParm();
     const std::pair<const char*, QString> values[] = {
