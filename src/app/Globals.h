@@ -1,10 +1,13 @@
 #pragma once
 // Process-wide values of start-up, configuration and connections.
+#include <QHash>
 #include <QString>
 
 #include <memory>
 
 #include "platform/db/clsDbAdo.h"
+#include "vouchers/clsCalcParm.h"
+#include "vouchers/clsUnit.h"
 
 // ---- connections ----
 inline std::shared_ptr<clsDbAdo> gDbData; // the open account set
@@ -118,10 +121,59 @@ inline long ImgBrowMode = 0;
 
 
 // ---- login and parameters ----
-// The logged-in user, and what opening an account set reads before the login.
+// The logged-in user and this run.
 inline long UserID = 0;
 inline QString UserName;
 inline QString UserDept;
-inline long DBVer = 0;
-inline long UsePermGroup = 0;
+inline QString UserDeptCode;
+inline QString DftDeptName;
+
+// The parameter store's cache (codes compared exactly) and its working values.
+inline QHash<QString, QString> ParmDict;
+inline double Cess = 0;
+inline long NeedAudit = 0;
+inline long AuditSame = 0;
+inline long AllowSameMakeOrder = 0;
+inline long OnlySeeMe = 0;
+inline long YYCheck = 0;
+inline long DelState = 0;
+inline long PrintOne = 0;
+inline long PrintFlagAuth = 0;
+inline long UseSysUGruopDept = 0;
+inline long UseDftDept = 0;
+inline long OnlySeeDept = 0;
+inline long OnlyOperMe = 0;
+inline long PrintExec = 0;
+inline long AllowZeroKC = 0;
+inline long AllowFKCJZ = 0;
+inline long THAutoCalcDD = 0;
+inline long GoodsPriceCalcType = 0;
+inline long AutoBuildLLD = 0;
+inline QString StrBarCodeMode;
+inline long AmountLen = 0;
+inline long MoneyLen = 0;
+inline long ZDDays = 0;
+inline long WHDays = 0;
+inline long UseZRDaysLY = 0;
+inline long UseZRDaysWH = 0;
+inline long ImgSaveMode = 0;
+inline QString ServerFTP;
+inline QString ServerHTTP;
+inline QString FtpUser;
+inline QString FtpPwd;
+inline long ImgPath = 0;
+inline QString ServerSharePath;
+inline QString SoftVerPath;
+inline long SoftVerDB = 0;
+inline QString SoftVerUser;
+inline QString SoftVerPwd;
+inline QString UseServerShare;
+inline long FileSaveToDB = 0;
+
+// The start lists of an opened account set.
+inline QHash<QString, clsCalcParm> ComboListDict; // lower-case list code -> definition
+inline QHash<QString, clsUnit> UnitDict;          // UnitKey(name) -> unit
+inline QHash<QString, clsUnit> MoneyDict;         // UnitKey(name) -> currency
+inline QString DftMoneyType;
+inline long SubVersion = 0;
 // ---- end login and parameters ----

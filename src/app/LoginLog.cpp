@@ -1,0 +1,79 @@
+#include "app/LoginLog.h"
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "platform/ui/MsgBox.h"
+#include "util/Clock.h"
+
+namespace {
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+} // namespace
+
+bool UpdateLogResult(const QString&, long result) {
+    if (!gDbData) return false;
+    return gDbData->ExecSQL(QStringLiteral("Update Sys_Log Set  Resultion='") + QString::number(result) +
+                                QStringLiteral("' Where BillCode=") + SqlQuote(StartTime),
+                            600);
+}
+
+void LoadUserDept(const QString& userName) {
+    UseSysUGruopDept = 0;
+    if (gDbData) {
+        RecordsetPtr emp = gDbData->OpenRs(QStringLiteral("Select NewDepartMent From RS_Employee  Where Name=") +
+                                           SqlQuote(userName));
+        if (emp && emp->RecordCount() > 0) {
+            const QString dept = textOf(emp->Fields(QStringLiteral("NewDepartMent")));
+            RecordsetPtr row = gDbData->OpenRs(QStringLiteral("Select * From Pub_TypeDetail  Where Name=") +
+                                               SqlQuote(dept) + QStringLiteral(" And ObjID=51"));
+            if (row && row->RecordCount() > 0) {
+                UserDept = dept;
+                UserDeptCode = textOf(row->Fields(QStringLiteral("Code")));
+            }
+        }
+    }
+    DftDeptName = UserDept;
+}
+
+bool CheckLoginState(const QString& userName, const QString& ipAddress) {
+    bool result = true;
+    QString user = userName, ip = ipAddress;
+    if (user.isEmpty() || ip.isEmpty()) {
+        user = UserName;
+        ip = LocalIP;
+    }
+    RecordsetPtr rs;
+    if (gDbData)
+        rs = gDbData->OpenRs(QStringLiteral("Select * From Sys_Log Where  LoginUserName=") + SqlQuote(user) +
+                             QStringLiteral(" And Resultion='1' ") + QStringLiteral(" And Action='Login'   And BillCode>") +
+                             SqlQuote(StartTime) + QStringLiteral("  Order By BillCode"));
+    if (!rs) {
+        // A connection the server dropped while the program stood idle.
+        if (!DBAdoConnect(gDbData))
+            MsgBox(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"), vbExclamation);
+        return true;
+    }
+    if (rs->RecordCount() > 0) {
+        const QString otherIp = textOf(rs->Fields(QStringLiteral("ComputerIP")));
+        if (otherIp != ip) {
+            MsgBox(QStringLiteral("系统检测到用户名【") + user + QStringLiteral("】,在IP=[") + otherIp +
+                       QStringLiteral("]上登录！您将被迫下线！"),
+                   vbExclamation);
+            result = false;
+        }
+    }
+    QString refresh = QStringLiteral("Update Sys_Log Set OccurTime=#") +
+                      Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("# Where BillCode=") +
+                      SqlQuote(StartTime);
+    if (gDbData->DBType == 1) refresh.replace(QLatin1Char('#'), QLatin1Char('\''));
+    gDbData->ExecSQL(refresh, 600);
+    rs->Close();
+    return result;
+}
+
+bool CheckUserOnline(const QString&, const QString&) { return true; }
+
+bool LoginWatchTick() {
+    if (CheckLoginState(QString(), QString())) return true;
+    UpdateLogResult(UserName, 0);
+    return false;
+}

@@ -1,0 +1,82 @@
+#include "app/StartLists.h"
+
+#include "app/Globals.h"
+#include "app/ParmSet.h"
+#include "util/mdlFile.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlSystem");
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// Fills one dictionary of units or currencies; gives the base unit of the last row.
+QString loadUnits(const QString& sql, QHash<QString, clsUnit>& dict) {
+    dict.clear();
+    QString base;
+    RecordsetPtr rs = gDbData ? gDbData->OpenRs(sql) : nullptr;
+    if (!rs) {
+        if (gDbData) WriteErrLog(kModule, QStringLiteral("InitSysParms"), sql, gDbData->ErrText());
+        return base;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        clsUnit u;
+        u.BaseUnit = textOf(rs->Fields(QStringLiteral("BaseUnit")));
+        u.Name = textOf(rs->Fields(QStringLiteral("Name")));
+        u.dXS = Val(textOf(rs->Fields(QStringLiteral("XS"))));
+        base = u.BaseUnit;
+        const QString key = UnitKey(u.Name);
+        if (dict.contains(key)) {
+            WriteErrLog(kModule, QStringLiteral("InitSysParms"), sql,
+                        QStringLiteral("duplicate name ") + u.Name);
+            continue;
+        }
+        dict.insert(key, u);
+    }
+    rs->Close();
+    return base;
+}
+
+} // namespace
+
+void InitSysComboList(clsDbAdo& db) {
+    if (gDbData) GetDBVer(*gDbData);
+    ComboListDict.clear();
+    const QString sql = QStringLiteral("Select * From Pub_TypeList Order By ID");
+    if (RecordsetPtr rs = db.OpenRs(sql)) {
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString code = textOf(rs->Fields(QStringLiteral("Code")));
+            QString key = textOf(rs->Fields(QStringLiteral("DataField")));
+            if (key.isEmpty()) key = QStringLiteral("ID");
+            const long notDropDown =
+                DBVer > 12 ? static_cast<long>(Round(Val(textOf(rs->Fields(QStringLiteral("NotDropDown")))))) : 0;
+            if (notDropDown != 0 || ComboListDict.contains(code.toLower())) continue;
+            clsCalcParm p;
+            p.Name = textOf(rs->Fields(QStringLiteral("tblName")));
+            p.Key = key;
+            p.Func = QStringLiteral("null");
+            ComboListDict.insert(code.toLower(), p);
+        }
+        rs->Close();
+    } else {
+        WriteErrLog(kModule, QStringLiteral("InitSysComboList"), QString(), db.ErrText());
+    }
+    InitSysParms();
+    SubVersion = 6;
+}
+
+void InitSysParms() {
+    loadUnits(QStringLiteral("Select * From Sys_UnitTran Order By OrderNo"), UnitDict);
+    const QString baseMoney = loadUnits(QStringLiteral("Select * From Sys_MoneyTran Order By OrderNo"), MoneyDict);
+    LoadParmSet();
+    DftMoneyType = baseMoney.isEmpty() ? QStringLiteral("人民币") : baseMoney;
+}
+
+long GetIDByCode(const QString& code, const QString& tableName) {
+    if (!gDbData) return 0;
+    RecordsetPtr rs =
+        gDbData->OpenRs(QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where Code=") + SqlQuote(code));
+    if (!rs || rs->RecordCount() == 0) return 0;
+    return static_cast<long>(Round(Val(textOf(rs->Fields(QStringLiteral("ID"))))));
+}

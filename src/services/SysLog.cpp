@@ -1,0 +1,40 @@
+#include "services/SysLog.h"
+
+#include "app/Globals.h"
+#include "util/Clock.h"
+#include "util/mdlFile.h"
+
+void AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const QString& strAction,
+                  long lngForceLog) {
+    if (lngForceLog == 0 && AutoLog == 0) return;
+    const QString sql = QStringLiteral("Select * From Sys_Log Where 1=2");
+    RecordsetPtr rs = gDbData ? gDbData->OpenRs(sql) : nullptr;
+    if (!rs) {
+        WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("AddLogInfoEx"), sql,
+                    gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+        return;
+    }
+    // Columns an older account set lacks are passed over by the recordset.
+    rs->AddNew();
+    rs->SetField(QStringLiteral("BillCode"), strBillCode);
+    rs->SetField(QStringLiteral("Action"), strAction);
+    rs->SetField(QStringLiteral("Operation"), strOperation);
+    rs->SetField(QStringLiteral("LoginUserName"), UserName);
+    rs->SetField(QStringLiteral("ComputerName"), ComputerName);
+    rs->SetField(QStringLiteral("ComputerIP"), LocalIP);
+    rs->SetField(QStringLiteral("ComputerUser"), WinUserName);
+    if (DBVer >= 13) {
+        const QDate today = Today();
+        rs->SetField(QStringLiteral("TJYear"), today.year());
+        rs->SetField(QStringLiteral("TJMonth"), today.month());
+        if (strAction == QLatin1String("Login") || strAction == QStringLiteral("登陆"))
+            rs->SetField(QStringLiteral("FlagL"), 1);
+        else if (strAction != QLatin1String("LoginOut") && strAction != QStringLiteral("退出"))
+            rs->SetField(QStringLiteral("FlagO"), 1);
+    }
+    if (!rs->Update())
+        WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("AddLogInfoEx"), sql, rs->ErrText());
+    rs->Close();
+}
+
+void AddLoginLog(const QString&) { AddLogInfoEx(StartTime, QStringLiteral("登陆"), QStringLiteral("Login"), 0); }
