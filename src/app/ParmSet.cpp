@@ -3,8 +3,7 @@
 #include <variant>
 
 #include "app/Globals.h"
-#include "app/StartUp.h"
-#include "app/TableCopy.h"
+#include "app/mdlSystem.h"
 #include "platform/ui/MsgBox.h"
 #include "util/vb.h"
 
@@ -99,12 +98,8 @@ bool writeParm(clsDbAdo& db, const QString& code, const QString& value) {
     RecordsetPtr rs = db.OpenRs(kSelectByCode + SqlQuote(code));
     if (!rs) return false;
     if (rs->RecordCount() == 0) {
-        // Keep the load order: a new row goes after every other.
-        long id = 1;
-        if (RecordsetPtr max = db.OpenRs(QStringLiteral("Select Max(ID) As MaxID From Pub_ParmSet")))
-            if (max->RecordCount() > 0) id = static_cast<long>(Val(textOf(max->Fields(0)))) + 1;
+        // The counter numbers the new row after every other, which keeps the load order.
         rs->AddNew();
-        rs->SetField(QStringLiteral("ID"), static_cast<qlonglong>(id));
         rs->SetField(QStringLiteral("ParentID"), 0);
         rs->SetField(QStringLiteral("Code"), code);
     }
@@ -130,7 +125,7 @@ void LoadParmSet() {
             if (attempt >= 3) return;
             bool copied = false;
             if ((gDbTemp && gDbTemp->IsOpen()) || OpenDbTemp())
-                copied = gDbTemp && DBUpdateTableSysToAdo(*gDbTemp, QStringLiteral("Pub_ParmSet"));
+                copied = gDbTemp && DBUpdateTableSysToAdo(gDbTemp.get(), QStringLiteral("Pub_ParmSet")).toBool();
             if (!copied) {
                 MsgBox(QStringLiteral("系统检测到您的配置文件[") + QStringLiteral("tmpwq.sys") +
                            QStringLiteral("]不是最新版本！请联系我们升级最新版本！"),

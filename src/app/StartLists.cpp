@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ParmSet.h"
+#include "app/mdlSystem.h"
 #include "util/mdlFile.h"
 #include "util/vb.h"
 
@@ -41,7 +42,7 @@ QString loadUnits(const QString& sql, QHash<QString, clsUnit>& dict) {
 } // namespace
 
 void InitSysComboList(clsDbAdo& db) {
-    if (gDbData) GetDBVer(*gDbData);
+    if (gDbData) GetDBVer(gDbData.get());
     ComboListDict.clear();
     const QString sql = QStringLiteral("Select * From Pub_TypeList Order By ID");
     if (RecordsetPtr rs = db.OpenRs(sql)) {
