@@ -1,15 +1,18 @@
 #pragma once
-// What the grid layer asks of subsystems that come after it: rights, parameters and language captions.
-// Their owners set these at start; unset, the grid layer denies nothing, reads every parameter as its
-// default and leaves captions as the layout gives them.
+// What the grid layer asks of other subsystems: rights, parameters and language captions. Rights and
+// parameters default to the real procedures; tests may put stand-ins in. The caption hook is set by its
+// owner at start; unset, captions stay as the layout gives them.
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+#include "app/ParmSet.h"
+#include "services/mdlSystem.h"
+
 namespace GridSeams {
 
-inline std::function<bool(long msgId, long oper)> IsOperDenied;
-inline std::function<QString(const QString& code, const QString& defaultValue)> GetParmValueEx;
+inline std::function<bool(long msgId, long oper)> IsOperDenied = ::IsOperDenied;
+inline std::function<QString(const QString& code, const QString& defaultValue)> GetParmValueEx = ::GetParmValueEx;
 inline std::function<void(QObject* object, const QString& code, const QString& name)> ApplyFormLanguage;
 } // namespace GridSeams

@@ -43,8 +43,8 @@ public:
     ~GridTestDb() {
         gDbSys = saved_;
         GridDispDict().clear();
-        GridSeams::IsOperDenied = nullptr;
-        GridSeams::GetParmValueEx = nullptr;
+        GridSeams::IsOperDenied = ::IsOperDenied;
+        GridSeams::GetParmValueEx = ::GetParmValueEx;
         SoftID = savedSoft_;
         StrGridListIndex = savedIndex_;
         SysVerNo = savedVer_;
