@@ -127,6 +127,9 @@ inline QString UserName;
 inline QString UserDept;
 inline QString UserDeptCode;
 inline QString DftDeptName;
+// What opening an account set reads before the login.
+inline long DBVer = 0;        // the open account set's version (highest Sys_DBInfo.DBVer)
+inline long UsePermGroup = 0; // 1: permission groups; set from version 15 on, and by the parameter store
 
 // The parameter store's cache (codes compared exactly) and its working values.
 inline QHash<QString, QString> ParmDict;
