@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 
 #include "platform/db/clsDbAdo.h"
-#include "trees/mdlIndex.h"
 #include "util/mdlFile.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
@@ -135,22 +134,18 @@ LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd)
 }
 
 long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId) {
-    const QString hash = HashUserPwd(pwd);
-    // Another user may take the same ID at the same moment: the key refuses the second, which tries anew.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        RecordsetPtr exists = GetUserRs(db, userName);
-        if (!exists || !exists->Eof()) return 0;
-        const long id = GetMaxID(&db, QStringLiteral("sys_users"));
-        // Rights left behind under this ID by an owner deleted before they went with it are dropped too.
-        const bool added = inTransaction(db, [&] {
-            return db.ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd) Values (") +
-                              QString::number(id) + QStringLiteral(", ") + SqlQuote(userName) + QStringLiteral(", ") +
-                              QString::number(parentId) + QStringLiteral(", ") + SqlQuote(hash) + QStringLiteral(")")) &&
-                   dropOwnerRights(db, id, isPermGroupId(db, id));
-        });
-        if (added) return id;
+    RecordsetPtr exists = GetUserRs(db, userName);
+    if (!exists || !exists->Eof()) return 0;
+    const long id = InsertWithNewID(db, QStringLiteral("Sys_Users"),
+                                    {QStringLiteral("Name"), QStringLiteral("ParentID"), QStringLiteral("Pwd")},
+                                    {userName, QVariant::fromValue(parentId), HashUserPwd(pwd)});
+    if (id == 0) return 0;
+    // Rights left behind under this ID by an owner deleted before they went with it.
+    if (!dropOwnerRights(db, id, isPermGroupId(db, id))) {
+        db.ExecSQL(QStringLiteral("Delete From Sys_Users Where ID=") + QString::number(id));
+        return 0;
     }
-    return 0;
+    return id;
 }
 
 bool DeleteUser(clsDbAdo& db, long userId) {

@@ -33,7 +33,7 @@ struct LoginCheck {
 // The login window's check of a trimmed name and password.
 LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd);
 
-// Adds a user under parentId with the largest ID + 1; gives the new ID, or 0 when the name exists or
+// Adds a user under parentId with the largest ID + 1 (another user taking it first is met with the next); gives the new ID, or 0 when the name exists or
 // the row could not be written.
 long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId);
 // Deletes a user or a permission group with the rights stored under its ID, so that a later owner given

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -228,6 +229,31 @@ TEST_F(UsersTest, UserListDialog) {
     EXPECT_EQ(g->Rows(), 3);
     EXPECT_EQ(IdOf(QStringLiteral("张三")), 0);
     EXPECT_EQ(PermRows(5), 0);
+}
+
+// The same checks on a server account set, whose text columns compare without case as well.
+TEST(UsersPgTest, QuotesAndHashesOnTheServer) {
+    REQUIRE_PG();
+    clsDbAdo db;
+    ASSERT_TRUE(ApplyConnectString(db, *TestPgConnInfo()));
+    db.DBName = QStringLiteral("lanxu_users_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
+    QString err;
+    EXPECT_TRUE(ApplySchemaFolder(db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
+    EXPECT_FALSE(CheckLogin(db, QStringLiteral("x' Or '1'='1"), QString()).ok);
+    EXPECT_TRUE(CheckLogin(db, QStringLiteral("admin"), QString()).ok);
+    const long id = AddUser(db, QStringLiteral("O'Brien"), QStringLiteral("pw"), 100);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(AddUser(db, QStringLiteral("o'brien"), QString(), 100), 0);
+    EXPECT_TRUE(CheckLogin(db, QStringLiteral("O'Brien"), QStringLiteral("pw")).ok);
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Pwd From Sys_Users Where ID=%1").arg(id));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_TRUE(IsHashedPwd(CStr(rs->Fields(0))));
+    db.CloseDB();
+    clsDbAdo admin;
+    ApplyConnectString(admin, *TestPgConnInfo());
+    admin.DBName = QStringLiteral("master");
+    if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + db.DBName + QStringLiteral(" WITH (FORCE)"));
 }
 
 } // namespace

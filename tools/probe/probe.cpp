@@ -394,17 +394,10 @@ int cmdLoginWatch(Ctx& c) {
 bool openAccountSet(const Ctx& c) {
     auto db = std::make_shared<clsDbAdo>();
     if (!c.pg.isEmpty()) {
-        db->DBType = 1;
-        QString host, port;
-        for (const QString& pair : c.pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = pair.section(QLatin1Char('='), 0, 0), value = pair.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("host")) host = value;
-            else if (key == QLatin1String("port")) port = value;
-            else if (key == QLatin1String("user")) db->DBUser = value;
-            else if (key == QLatin1String("password")) db->DBPwd = value;
-            else if (key == QLatin1String("dbname")) db->DBName = value;
+        if (!ApplyConnectString(*db, c.pg)) {
+            QTextStream(stderr) << "cannot read the connection text\n";
+            return false;
         }
-        db->DBSource = port.isEmpty() ? host : host + QLatin1Char(':') + port;
     } else {
         db->DBType = 0;
         db->DBSource = !c.db.isEmpty() ? c.db
