@@ -389,23 +389,13 @@ int cmdLoginWatch(Ctx& c) {
 
 // ---- users and permissions ----
 
-// The account set of --db FILE or --pg CONNINFO (libpq key=value form), else the installation's default
-// one, as gDbData; with an installation beside the probe, the module's product parameters too.
+// The account set of --db/--pg (or the installation's default) as gDbData, read as opening it reads it
+// before the login; with an installation beside the probe, the module's product parameters too.
 bool openAccountSet(const Ctx& c) {
-    auto db = std::make_shared<clsDbAdo>();
-    if (!c.pg.isEmpty()) {
-        if (!ApplyConnectString(*db, c.pg)) {
-            QTextStream(stderr) << "cannot read the connection text\n";
-            return false;
-        }
-    } else {
-        db->DBType = 0;
-        db->DBSource = !c.db.isEmpty() ? c.db
-                                       : App::Path() + QStringLiteral("/Data/") + Install::DefaultAccountName() +
-                                             QStringLiteral(".sys");
-    }
-    if (!db->OpenDB()) {
-        QTextStream(stderr) << "cannot open the account set: " << db->ErrText() << '\n';
+    QString err;
+    std::shared_ptr<clsDbAdo> db = OpenProbeDb(c, &err);
+    if (!db) {
+        QTextStream(stderr) << "cannot open the account set: " << err << '\n';
         return false;
     }
     gDbData = db;
@@ -414,9 +404,7 @@ bool openAccountSet(const Ctx& c) {
         InitIniInfo();
         if (QFileInfo::exists(DataFolder() + QStringLiteral("wqcfg.sys")) && OpenDbSys()) InitSoftParm();
     }
-    // What opening an account set reads before the login: its version and the permission mode.
-    if (RecordsetPtr v = db->OpenRs(QStringLiteral("Select Max(DBVer) As V From Sys_DBInfo")); v && !v->Eof())
-        DBVer = CLng(Nz(v->Fields(0), 0));
+    GetDBVer(db.get());
     if (RecordsetPtr p = db->OpenRs(QStringLiteral("Select Value From Pub_ParmSet Where Code='UsePermGroup'")); p && !p->Eof())
         UsePermGroup = CLng(Val(CStr(p->Fields(0))));
     return true;
