@@ -13,6 +13,7 @@
 #include "accounts/dlgPwd.h"
 #include "accounts/mdlUsers.h"
 #include "app/Globals.h"
+#include "app/LoginLog.h"
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/mdlReg.h"
@@ -175,6 +176,7 @@ void frmLogin::cmdOK_Click() {
     mlngLoginID = QString::number(check.userId);
     mblnEmptyPwd = check.emptyPwd;
     Modal = 1;
+    UpdateLogResult(user, 1);
 
     SaveRegSetting(SettingName(QStringLiteral("UserName")), typed);
     SaveRegSetting(SettingName(QStringLiteral("IsSave")), chkIsSave->isChecked() ? 1 : 0);

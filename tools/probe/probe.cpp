@@ -27,6 +27,8 @@
 #include "util/mdlFile.h"
 #include "util/mdlString.h"
 #include "accounts/mdlUsers.h"
+#include "app/LoginLog.h"
+#include "app/ParmSet.h"
 #include "services/mdlSystem.h"
 #include "shell/frmLogin.h"
 #include "util/vb.h"
@@ -36,8 +38,6 @@
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
 #include "app/mdlSystem.h"
-#include "app/LoginLog.h"
-#include "app/ParmSet.h"
 #include "platform/os/MachineInfo.h"
 #include "services/SysLog.h"
 #include "util/vb.h"
@@ -405,8 +405,7 @@ bool openAccountSet(const Ctx& c) {
         if (QFileInfo::exists(DataFolder() + QStringLiteral("wqcfg.sys")) && OpenDbSys()) InitSoftParm();
     }
     GetDBVer(db.get());
-    if (RecordsetPtr p = db->OpenRs(QStringLiteral("Select Value From Pub_ParmSet Where Code='UsePermGroup'")); p && !p->Eof())
-        UsePermGroup = CLng(Val(CStr(p->Fields(0))));
+    UsePermGroup = CLng(Val(GetParmValue(QStringLiteral("UsePermGroup"), QString::number(UsePermGroup))));
     return true;
 }
 
@@ -461,6 +460,7 @@ int cmdAddUser(Ctx& c) {
 int cmdGroupSql(Ctx& c) {
     if (c.args.size() != 2) return usage(QStringLiteral("groupsql TABLE FIELD"));
     if (!openAccountSet(c) || !loginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return 1;
+    LoadUserDept(UserName);
     println(GetGroupPermSql(c.args[0], c.args[1]));
     return 0;
 }
