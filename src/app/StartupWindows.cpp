@@ -9,21 +9,15 @@
 #include "app/Globals.h"
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/frmSplash.h"
 
 namespace {
-QPointer<QWidget> gSplash;
+QPointer<frmSplash> gSplash;
 QPointer<QMainWindow> gMain;
 } // namespace
 
 void ShowSplash() {
-    auto* w = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
-    w->setObjectName(QStringLiteral("frmSplash"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    auto* box = new QVBoxLayout(w);
-    const QStringList lines{App::Title(), SoftCaption, SoftDirName,
-                            QStringLiteral("版本：%1.%2.%3").arg(App::Major).arg(App::Minor).arg(App::Revision)};
-    for (const QString& line : lines) box->addWidget(new QLabel(line, w));
-    w->resize(420, 220);
+    auto* w = new frmSplash;
     w->show();
     gSplash = w;
 }

@@ -1,0 +1,140 @@
+#include "shell/CommandIcons.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include "shell/CommandIds.h"
+
+namespace {
+
+const QHash<long, QString>& iconNames() {
+    static const QHash<long, QString> names{
+        {ID_EDIT_CUT, "edit-cut"},
+        {ID_EDIT_COPY, "edit-copy"},
+        {ID_EDIT_PASTE, "edit-paste"},
+        {ID_EDIT_SELECTALL, "edit-select-all"},
+        {ID_FILE_SAVE, "document-save"},
+        {ID_GROUP_MOVEUP, "go-up"},
+        {ID_GROUP_MOVEDOWN, "go-down"},
+        {ID_GROUP_ADD, "folder-new"},
+        {ID_GROUP_DEL, "edit-delete"},
+        {ID_BOOKMARK_SET, "bookmark-new"},
+        {ID_BOOKMARK_PRE, "go-previous"},
+        {ID_BOOKMARK_NEXT, "go-next"},
+        {ID_FILE_EXPORTEXCEL, "x-office-spreadsheet"},
+        {ID_FILE_PREVIEW, "x-office-spreadsheet"},
+        {ID_TOOL_SETTING, "preferences-system"},
+        {ID_HELP_SHOWWEB, "web-browser"},
+        {ID_APP_ABOUT, "help-about"},
+        {ID_OBJECT_SET, "preferences-other"},
+        {ID_TOOL_CORPSET, "x-office-address-book"},
+        {ID_OBJECT_ADD, "document-new"},
+        {ID_OBJECT_ADDLIKE, "edit-copy"},
+        {ID_OBJECT_EDIT, "document-properties"},
+        {ID_OBJECT_CLEAR, "user-trash"},
+        {ID_FILE_IMPORT, "document-open"},
+        {ID_FILE_EXPORT, "document-save-as"},
+        {ID_OBJECT_RECODE, "view-sort-ascending"},
+        {ID_OBJECT_SHOWREMIND, "appointment-soon"},
+        {ID_FILE_CONVERTUSER, "system-users"},
+        {ID_FILE_USERSET, "system-users"},
+        {ID_FILE_SAFESET, "dialog-password"},
+        {ID_FILE_BACKUP, "document-save"},
+        {ID_FILE_RESTORE, "document-revert"},
+        {ID_FILE_CLOSE, "application-exit"},
+        {ID_APP_EXIT, "application-exit"},
+        {ID_TOOL_CALC, "accessories-calculator"},
+        {ID_TOOL_NOTEPAD, "accessories-text-editor"},
+        {ID_TOOL_QUERYTIME, "x-office-calendar"},
+        {ID_VIEW_SKIN, "preferences-desktop-theme"},
+        {ID_HELP_MANUAL, "help-contents"},
+        {ID_HELP_SENDEMAIL, "mail-send"},
+        {ID_WINDOW_CASCADE, "window-new"},
+        {ID_VIEW_SHOWHIDECOL, "view-fullscreen"},
+    };
+    return names;
+}
+
+const QString kTheme = QStringLiteral("/usr/share/icons/Adwaita/");
+
+QString themeFile(const QString& size, const QString& name) {
+    for (const char* folder : {"legacy", "mimetypes", "places", "status", "apps"}) {
+        const QString path = kTheme + size + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') + name +
+                             QStringLiteral(".png");
+        if (QFileInfo::exists(path)) return path;
+    }
+    return QString();
+}
+
+// A rounded badge with the first letter of the icon's name, for machines without the theme.
+QIcon badge(const QString& name) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = QColor::fromHsv(int(qHash(name) % 360), 140, 190);
+    p.setBrush(base);
+    p.setPen(base.darker(140));
+    p.drawRoundedRect(QRectF(2.5, 2.5, 27, 27), 6, 6);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(18);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, name.left(1).toUpper());
+    return QIcon(pm);
+}
+
+} // namespace
+
+QString CommandIconName(long id) { return iconNames().value(id); }
+
+QIcon CommandIcon(long id) {
+    static QHash<long, QIcon> cache;
+    if (const auto it = cache.constFind(id); it != cache.constEnd()) return *it;
+    const QString name = CommandIconName(id);
+    QIcon icon;
+    if (!name.isEmpty()) {
+        for (const char* size : {"24x24", "48x48"}) {
+            const QString file = themeFile(QLatin1String(size), name);
+            if (!file.isEmpty()) icon.addFile(file);
+        }
+        if (icon.isNull()) icon = badge(name);
+    }
+    cache.insert(id, icon);
+    return icon;
+}
+
+QIcon AppIcon() {
+    static QIcon icon;
+    if (!icon.isNull()) return icon;
+    // A blue asset tag with a white hole and a check mark.
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tag;
+    tag.moveTo(6, 14);
+    tag.lineTo(40, 14);
+    tag.lineTo(58, 32);
+    tag.lineTo(40, 50);
+    tag.lineTo(6, 50);
+    tag.closeSubpath();
+    QLinearGradient g(0, 14, 0, 50);
+    g.setColorAt(0, QColor(0x3b, 0x82, 0xd6));
+    g.setColorAt(1, QColor(0x1d, 0x4e, 0x93));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x15, 0x3a, 0x6e), 2));
+    p.drawPath(tag);
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(44, 32), 4, 4);
+    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(14, 32), QPointF(21, 39), QPointF(33, 25)}));
+    icon = QIcon(pm);
+    return icon;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Pictures of the main window: the command icons by command ID and the program's own icon.
+//
+// Command icons come from the desktop's free Adwaita icon theme (Debian package adwaita-icon-theme,
+// LGPL-3 / CC-BY-SA 3.0), read from its files so that they look the same on every desktop. Where the
+// theme is missing, a small badge is drawn instead.
+#include <QIcon>
+#include <QString>
+
+// The icon of a command; a null icon for commands that show none.
+QIcon CommandIcon(long id);
+// The theme's file name of a command's icon; empty when the command has none.
+QString CommandIconName(long id);
+// The program's icon (the toolbar icon "Equip"), drawn for the project.
+QIcon AppIcon();
