@@ -45,6 +45,10 @@
 #include <QThread>
 #include "settings/clsIniFile.h"
 
+// window services
+#include "settings/FormLanguage.h"
+#include "settings/mdlSkin.h"
+
 namespace {
 
 struct Ctx {
@@ -470,6 +474,50 @@ int cmdGroupSql(Ctx& c) {
 
 // ---- window services ----
 
+// The language file: --db FILE, or wqLan.sys of the installation's data folder.
+bool openLanguageFile(const Ctx& ctx) {
+    QString path = ctx.db;
+    if (path.isEmpty()) {
+        for (const QString& dir : {App::Path() + QStringLiteral("/../Data"), App::Path() + QStringLiteral("/Data")}) {
+            if (QFileInfo::exists(dir + QStringLiteral("/wqLan.sys"))) {
+                path = QDir::cleanPath(dir + QStringLiteral("/wqLan.sys"));
+                break;
+            }
+        }
+    }
+    if (path.isEmpty()) return false;
+    gDbLan = std::make_shared<clsDbAdo>();
+    gDbLan->DBType = 0;
+    gDbLan->DBSource = path;
+    return gDbLan->OpenDB();
+}
+
+int cmdCaption(Ctx& ctx) {
+    if (ctx.args.size() != 2) return usage(QStringLiteral("caption FORM CONTROL"));
+    if (!openLanguageFile(ctx)) {
+        QTextStream(stderr) << "no language file\n";
+        return 1;
+    }
+    println(LanCaptionOf(ctx.args[0], ctx.args[1]));
+    return 0;
+}
+
+// One line a skin: source, position, name, folder or style, then its schemes as ColorScheme/FontSize.
+int cmdSkins(Ctx&) {
+    for (long type : {0L, 1L}) {
+        const SkinList list = SkinListOf(type);
+        for (int i = 0; i < list.size(); ++i) {
+            QStringList schemes;
+            for (const SkinIni& ini : list[i].Inis) schemes << ini.ColorScheme + QLatin1Char('/') + ini.FontSize;
+            println(QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                        .arg(type == 0 ? QStringLiteral("local") : QStringLiteral("system"))
+                        .arg(i)
+                        .arg(list[i].Name, QFileInfo(list[i].Path).fileName(), schemes.join(QLatin1Char(' '))));
+        }
+    }
+    return 0;
+}
+
 // ---- end window services ----
 
 
@@ -616,6 +664,8 @@ const std::map<QString, Handler>& commands() {
 
 
         // window services
+        {QStringLiteral("caption"), cmdCaption},
+        {QStringLiteral("skins"), cmdSkins},
 
 
         // main window

@@ -1,0 +1,112 @@
+#include "settings/FormLanguage.h"
+
+#include <QObject>
+
+#include "app/Globals.h"
+#include "util/Err.h"
+
+namespace {
+
+const QString kWho = QStringLiteral("mdlSystem");
+
+bool isOne(double v) { return v == 1; }
+
+// Adds a row with the next ID (largest + 1); a key taken meanwhile by another user is retried.
+long addRow(clsDbAdo& db, const QString& table, const std::function<void(Recordset&, long)>& fill) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        RecordsetPtr mx = db.OpenRs(QStringLiteral("Select Max(ID) As MaxID From ") + table);
+        if (!mx) Err::Raise(-1, db.ErrText());
+        const long id = mx->Eof() ? 1 : mx->Fields(QStringLiteral("MaxID")).toLongLong() + 1;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+        if (!rs) Err::Raise(-1, db.ErrText());
+        rs->AddNew();
+        fill(*rs, id);
+        if (rs->Update()) return id;
+        if (attempt == 4) Err::Raise(-1, rs->ErrText());
+    }
+    return 0;
+}
+
+} // namespace
+
+void ApplyFormLanguage(QObject* object, const QString& code, const QString& name) {
+    if (!object) return;
+    if (isOne(LanDebug) && isOne(LanKind)) SerialLan(object, code, name, false);
+    if (isOne(LanMul) && isOne(LanKind)) SerialLan(object, code, name, true);
+}
+
+void SerialLan(QObject* object, const QString& code, const QString& name, bool load) {
+    if (!gDbLan) return;
+    if (!gDbLan->OpenDB()) return;
+    clsDbAdo& db = *gDbLan;
+    TrapVoid(kWho, "SerialLan", [&] {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From FrmList Where Code=") + SqlQuote(code));
+        if (!rs) Err::Raise(-1, db.ErrText());
+        long id = 0;
+        if (load) {
+            if (rs->RecordCount() == 0) return;
+            rs->MoveFirst();
+            SerialLanCtrl(object, rs->Fields(QStringLiteral("ID")).toLongLong(), true);
+            return;
+        }
+        if (rs->RecordCount() == 0) {
+            id = addRow(db, QStringLiteral("FrmList"), [&](Recordset& r, long newId) {
+                r.SetField(QStringLiteral("ID"), qlonglong(newId));
+                r.SetField(QStringLiteral("OrderNo"), qlonglong(newId));
+                r.SetField(QStringLiteral("Code"), code);
+                r.SetField(QStringLiteral("Name"), name);
+            });
+        } else {
+            rs->MoveFirst();
+            // The voucher window keeps one row per voucher kind; its name follows the latest caption.
+            if (qstrcmp(object->metaObject()->className(), "dlgOrder") == 0 && isOne(LanDebug)) {
+                rs->SetField(QStringLiteral("Name"), name);
+                rs->Update();
+            }
+            id = rs->Fields(QStringLiteral("ID")).toLongLong();
+        }
+        SerialLanCtrl(object, id, false);
+    });
+}
+
+void SetLanCtrlCaption(long objectId, const QString& key, const QString& caption, const QString& title) {
+    if (!gDbLan) return;
+    clsDbAdo& db = *gDbLan;
+    const QString sql = QStringLiteral("Select * From FrmDetail Where Code=") + SqlQuote(key) +
+                        QStringLiteral(" And ObjID=") + QString::number(objectId);
+    TrapVoid(kWho, "SetLanCtrlCaption", [&] {
+        RecordsetPtr rs = db.OpenRs(sql);
+        if (!rs) Err::Raise(-1, db.ErrText());
+        if (rs->RecordCount() > 0) return;
+        addRow(db, QStringLiteral("FrmDetail"), [&](Recordset& r, long newId) {
+            r.SetField(QStringLiteral("ID"), qlonglong(newId));
+            r.SetField(QStringLiteral("OrderNo"), qlonglong(newId));
+            r.SetField(QStringLiteral("ObjID"), qlonglong(objectId));
+            r.SetField(QStringLiteral("Code"), key);
+            r.SetField(QStringLiteral("Name"), caption);
+            r.SetField(QStringLiteral("Caption"), caption);
+            r.SetField(QStringLiteral("Title"), title);
+        });
+    }, sql);
+}
+
+LanCaptionMap LoadLanCaptions(long objectId) {
+    LanCaptionMap map;
+    if (!gDbLan) return map;
+    RecordsetPtr rs = gDbLan->OpenRs(QStringLiteral("Select * From FrmDetail Where  ObjID=") + QString::number(objectId));
+    if (!rs) return map;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString key = rs->Fields(QStringLiteral("Code")).toString();
+        if (!map.contains(key)) map.insert(key, rs->Fields(QStringLiteral("Title")).toString());
+    }
+    rs->Close();
+    return map;
+}
+
+QString LanCaptionOf(const QString& code, const QString& key) {
+    if (!gDbLan || !gDbLan->OpenDB()) return QString();
+    RecordsetPtr obj = gDbLan->OpenRs(QStringLiteral("Select ID From FrmList Where Code=") + SqlQuote(code));
+    if (!obj || obj->RecordCount() == 0) return QString();
+    obj->MoveFirst();
+    return LoadLanCaptions(obj->Fields(QStringLiteral("ID")).toLongLong()).value(key);
+}

@@ -1,0 +1,182 @@
+#include "settings/FormPos.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "platform/db/clsDbAdo.h"
+#include "settings/CtrlFont.h"
+#include "settings/FormLanguage.h"
+#include "settings/mdlReg.h"
+
+namespace {
+
+// Twips in the store, pixels on screen: 15 twips a pixel at 96 dpi.
+int toPixels(long twips) { return int(qRound(twips / 15.0)); }
+long toTwips(int pixels) { return long(pixels) * 15; }
+
+bool gUsePosTable = false;      // mUsePosTable
+std::shared_ptr<clsDbAdo> gDbPos; // mDbPos
+
+// An MDI document's place is that of its frame in the MDI area.
+QWidget* frameOf(QWidget* form) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) return sub;
+    return form;
+}
+const QWidget* frameOf(const QWidget* form) { return frameOf(const_cast<QWidget*>(form)); }
+
+// Zero stands for "not given": the window's own value then.
+FormPlace defaultsOf(const QWidget* form, long left, long top, long width, long height, long state) {
+    const FormPlace now = FormPlaceOf(form);
+    FormPlace p;
+    p.State = state ? state : now.State;
+    p.Left = left ? left : now.Left;
+    p.Top = top ? top : now.Top;
+    p.Width = width ? width : now.Width;
+    p.Height = height ? height : now.Height;
+    return p;
+}
+
+// The move comes before the state, so the normal geometry is in place when the window leaves the
+// maximised state; a window saved minimised reopens normal.
+void place(QWidget* form, const FormPlace& p, bool keepPlace) {
+    QWidget* frame = frameOf(form);
+    if (!keepPlace) frame->move(toPixels(p.Left), toPixels(p.Top));
+    frame->resize(toPixels(p.Width), toPixels(p.Height));
+    const long state = p.State == 1 ? 0 : p.State;
+    Qt::WindowStates s = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == 2) s |= Qt::WindowMaximized;
+    frame->setWindowState(s);
+}
+
+QString entryKey(const QString& entry) { return RegPosKey() + QLatin1Char('\\') + entry; }
+
+long roundedField(const Recordset& rs, const char* name) {
+    return long(qRound64(rs.Fields(QLatin1String(name)).toDouble()));
+}
+
+void loadFromRegistry(QWidget* form, const QString& subName, const QString& langName, bool keepPlace, long left,
+                      long top, long width, long height, long state) {
+    FormPlace p = defaultsOf(form, left, top, width, height, state);
+    const QString key = entryKey(form->objectName() + subName);
+    if (Registry::KeyExists(key)) {
+        p.State = RegQueryDword(key, QStringLiteral("State"), qint32(p.State));
+        p.Left = RegQueryDword(key, QStringLiteral("Left"), qint32(p.Left));
+        p.Top = RegQueryDword(key, QStringLiteral("Top"), qint32(p.Top));
+        p.Width = RegQueryDword(key, QStringLiteral("Width"), qint32(p.Width));
+        p.Height = RegQueryDword(key, QStringLiteral("Height"), qint32(p.Height));
+    }
+    place(form, p, keepPlace);
+    ApplyFormLanguage(form, langName, form->windowTitle());
+}
+
+void saveToRegistry(QWidget* form, const QString& subName) {
+    const FormPlace p = FormPlaceOf(form);
+    const QString key = entryKey(form->objectName() + subName);
+    auto put = [&](const char* name, long v) {
+        RegWriteValue(HKEY_CURRENT_USER, key, QLatin1String(name), QVariant(qint32(v)), true);
+    };
+    put("State", p.State);
+    if (p.State != 0) return;
+    put("Left", p.Left);
+    put("Top", p.Top);
+    put("Width", p.Width);
+    put("Height", p.Height);
+}
+
+} // namespace
+
+void UsePositionTable(std::shared_ptr<clsDbAdo> db) {
+    gUsePosTable = db != nullptr;
+    gDbPos = std::move(db);
+}
+
+bool UsesPositionTable() { return gUsePosTable; }
+
+FormPlace FormPlaceOf(const QWidget* form) {
+    const QWidget* frame = frameOf(form);
+    FormPlace p;
+    const Qt::WindowStates s = frame->windowState();
+    p.State = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+    p.Left = toTwips(frame->x());
+    p.Top = toTwips(frame->y());
+    p.Width = toTwips(frame->width());
+    p.Height = toTwips(frame->height());
+    return p;
+}
+
+void LoadFormPos(QWidget* form, bool keepPlace, long left, long top, long width, long height, long state) {
+    if (!form) return;
+    if (gUsePosTable) return LoadFormPosDB(form, QString(), false);
+    loadFromRegistry(form, QString(), form->objectName(), keepPlace, left, top, width, height, state);
+}
+
+void LoadFormPosEx(QWidget* form, const QString& subName, bool keepPlace, long left, long top, long width,
+                   long height, long state) {
+    if (!form) return;
+    if (gUsePosTable) return LoadFormPosDB(form, subName, false);
+    loadFromRegistry(form, subName, subName, keepPlace, left, top, width, height, state);
+}
+
+void LoadFormPosDB(QWidget* form, const QString& subName, bool keepPlace, long left, long top, long width,
+                   long height, long state) {
+    if (!form) return;
+    FormPlace p = defaultsOf(form, left, top, width, height, state);
+    const QString entry = form->objectName() + subName;
+    // Every step passes over its own failure: a window without a usable table keeps its geometry.
+    if (gDbPos) {
+        RecordsetPtr rs = gDbPos->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote(entry));
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            p.State = roundedField(*rs, "State");
+            p.Left = roundedField(*rs, "Left");
+            p.Top = roundedField(*rs, "Top");
+            p.Width = roundedField(*rs, "Width");
+            p.Height = roundedField(*rs, "Height");
+        } else if (rs) {
+            rs->AddNew();
+            rs->SetField(QStringLiteral("Name"), entry);
+            rs->SetField(QStringLiteral("State"), qint64(p.State));
+            rs->SetField(QStringLiteral("Left"), qint64(p.Left));
+            rs->SetField(QStringLiteral("Top"), qint64(p.Top));
+            rs->SetField(QStringLiteral("Width"), qint64(p.Width));
+            rs->SetField(QStringLiteral("Height"), qint64(p.Height));
+            rs->Update();
+        }
+    }
+    if (p.Width < 500) p.Width = 3000;
+    if (p.Height < 500) p.Height = 3000;
+    place(form, p, keepPlace);
+    ApplyFormLanguage(form, entry, form->windowTitle());
+    LoadCtrlFont(form);
+}
+
+void SaveFormPos(QWidget* form) {
+    if (!form) return;
+    if (gUsePosTable) return SaveFormPosDB(form, QString());
+    saveToRegistry(form, QString());
+}
+
+void SaveFormPosEx(QWidget* form, const QString& subName) {
+    if (!form) return;
+    if (gUsePosTable) return SaveFormPosDB(form, subName);
+    saveToRegistry(form, subName);
+}
+
+void SaveFormPosDB(QWidget* form, const QString& subName) {
+    if (!form || !gDbPos) return;
+    const FormPlace p = FormPlaceOf(form);
+    const QString entry = form->objectName() + subName;
+    RecordsetPtr rs = gDbPos->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote(entry));
+    if (!rs) return;
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    else rs->AddNew();
+    rs->SetField(QStringLiteral("Name"), entry);
+    rs->SetField(QStringLiteral("State"), qint64(p.State));
+    if (p.State == 0) {
+        rs->SetField(QStringLiteral("Left"), qint64(p.Left));
+        rs->SetField(QStringLiteral("Top"), qint64(p.Top));
+        rs->SetField(QStringLiteral("Width"), qint64(p.Width));
+        rs->SetField(QStringLiteral("Height"), qint64(p.Height));
+    }
+    rs->Update();
+}

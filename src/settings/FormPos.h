@@ -1,0 +1,38 @@
+#pragma once
+// Window positions (module mdlReg). A window restores its state, place and size as it loads and saves
+// them as it unloads, under its objectName followed by a sub-name for windows with several roles. The
+// entries live in the registry until start-up switches to table RegPostion of the system database.
+// Place and size are stored in twips (15 a pixel) and converted here; a load also applies the window's
+// language captions and, in table mode, its control fonts.
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+class clsDbAdo;
+
+// Stored values: State 0 normal, 1 minimised, 2 maximised; Left, Top, Width, Height in twips.
+struct FormPlace {
+    long State = 0, Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+
+// Table mode from here on, on the given connection (start-up passes gDbSys); a null connection goes
+// back to the registry.
+void UsePositionTable(std::shared_ptr<clsDbAdo> db);
+bool UsesPositionTable();
+
+// The window's state and normal geometry as stored (twips).
+FormPlace FormPlaceOf(const QWidget* form);
+
+// Zero stands for a value not given. Only the main window passes defaults, and only the registry form
+// uses them.
+void LoadFormPos(QWidget* form, bool keepPlace = false, long left = 0, long top = 0, long width = 0,
+                 long height = 0, long state = 0);
+void LoadFormPosEx(QWidget* form, const QString& subName, bool keepPlace = false, long left = 0, long top = 0,
+                   long width = 0, long height = 0, long state = 0);
+void LoadFormPosDB(QWidget* form, const QString& subName, bool keepPlace = false, long left = 0, long top = 0,
+                   long width = 0, long height = 0, long state = 0);
+void SaveFormPos(QWidget* form);
+void SaveFormPosEx(QWidget* form, const QString& subName);
+void SaveFormPosDB(QWidget* form, const QString& subName);
