@@ -11,20 +11,12 @@ const QString kWho = QStringLiteral("mdlSystem");
 
 bool isOne(double v) { return v == 1; }
 
-// Adds a row with the next ID (largest + 1); a key taken meanwhile by another user is retried.
-long addRow(clsDbAdo& db, const QString& table, const std::function<void(Recordset&, long)>& fill) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        RecordsetPtr mx = db.OpenRs(QStringLiteral("Select Max(ID) As MaxID From ") + table);
-        if (!mx) Err::Raise(-1, db.ErrText());
-        const long id = mx->Eof() ? 1 : mx->Fields(QStringLiteral("MaxID")).toLongLong() + 1;
-        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
-        if (!rs) Err::Raise(-1, db.ErrText());
-        rs->AddNew();
-        fill(*rs, id);
-        if (rs->Update()) return id;
-        if (attempt == 4) Err::Raise(-1, rs->ErrText());
-    }
-    return 0;
+// A new row takes the next ID, and its OrderNo follows the ID it got.
+long addRow(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values) {
+    const long id = InsertWithNewID(db, table, fields, values);
+    if (!id) Err::Raise(-1, db.ErrText());
+    db.ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=ID Where ID=") + QString::number(id));
+    return id;
 }
 
 } // namespace
@@ -50,12 +42,7 @@ void SerialLan(QObject* object, const QString& code, const QString& name, bool l
             return;
         }
         if (rs->RecordCount() == 0) {
-            id = addRow(db, QStringLiteral("FrmList"), [&](Recordset& r, long newId) {
-                r.SetField(QStringLiteral("ID"), qlonglong(newId));
-                r.SetField(QStringLiteral("OrderNo"), qlonglong(newId));
-                r.SetField(QStringLiteral("Code"), code);
-                r.SetField(QStringLiteral("Name"), name);
-            });
+            id = addRow(db, QStringLiteral("FrmList"), {QStringLiteral("Code"), QStringLiteral("Name")}, {code, name});
         } else {
             rs->MoveFirst();
             // The voucher window keeps one row per voucher kind; its name follows the latest caption.
@@ -78,15 +65,10 @@ void SetLanCtrlCaption(long objectId, const QString& key, const QString& caption
         RecordsetPtr rs = db.OpenRs(sql);
         if (!rs) Err::Raise(-1, db.ErrText());
         if (rs->RecordCount() > 0) return;
-        addRow(db, QStringLiteral("FrmDetail"), [&](Recordset& r, long newId) {
-            r.SetField(QStringLiteral("ID"), qlonglong(newId));
-            r.SetField(QStringLiteral("OrderNo"), qlonglong(newId));
-            r.SetField(QStringLiteral("ObjID"), qlonglong(objectId));
-            r.SetField(QStringLiteral("Code"), key);
-            r.SetField(QStringLiteral("Name"), caption);
-            r.SetField(QStringLiteral("Caption"), caption);
-            r.SetField(QStringLiteral("Title"), title);
-        });
+        addRow(db, QStringLiteral("FrmDetail"),
+               {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Caption"),
+                QStringLiteral("Title")},
+               {qlonglong(objectId), key, caption, caption, title});
     }, sql);
 }
 

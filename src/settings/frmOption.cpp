@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/Globals.h"
+#include "app/mdlMain.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 
@@ -241,14 +242,7 @@ void frmOption::SaveSysSetting() {
     for (int i = 0; i < 5; ++i)
         if (optCommandBarTheme[i]->isChecked()) theme = i;
     if (theme >= 0) SaveRegSetting(QStringLiteral("VisualTheme"), theme);
-    // The working values follow what was stored.
-    SkinType = type;
-    SkinFile = lstSkins->currentRow();
-    SkinColor = cboColorScheme->currentText();
-    SkinFontSize = cboFontSize->currentText();
-    SysFontSize = cmbFontSize->currentText();
-    SkinSaveToolBar = chkSaveToolBar->isChecked() ? 1 : 0;
-    if (theme >= 0) VisualTheme = theme;
+    LoadSysSetting();
 }
 
 void frmOption::cmdApply_Click() { SaveSysSetting(); }

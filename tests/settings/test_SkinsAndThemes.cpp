@@ -49,6 +49,7 @@ protected:
     TempHome home;
     QTemporaryDir cfg;
     ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    ScopedEnv homeEnv{"HOME", cfg.path()}; // the work folders the settings loader makes
     QMainWindow main;
     QToolBar* bar = nullptr;
 
