@@ -478,14 +478,10 @@ int cmdGroupSql(Ctx& c) {
 bool openLanguageFile(const Ctx& ctx) {
     QString path = ctx.db;
     if (path.isEmpty()) {
-        for (const QString& dir : {App::Path() + QStringLiteral("/../Data"), App::Path() + QStringLiteral("/Data")}) {
-            if (QFileInfo::exists(dir + QStringLiteral("/wqLan.sys"))) {
-                path = QDir::cleanPath(dir + QStringLiteral("/wqLan.sys"));
-                break;
-            }
-        }
+        readSysInfo();
+        path = DataFolder() + QStringLiteral("wqLan.sys");
     }
-    if (path.isEmpty()) return false;
+    if (!QFileInfo::exists(path)) return false;
     gDbLan = std::make_shared<clsDbAdo>();
     gDbLan->DBType = 0;
     gDbLan->DBSource = path;
