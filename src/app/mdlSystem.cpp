@@ -22,6 +22,7 @@
 #include "platform/os/ProgramEnd.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDoc.h"
+#include "settings/FormPos.h"
 #include "settings/clsIniFile.h"
 #include "settings/mdlReg.h"
 #include "util/Clock.h"
@@ -100,6 +101,7 @@ void InitSysInfo() {
         LoadDBSet();
         LoadSysSetting();
         InitDbSys();
+        UsePositionTable(gDbSys);
         InitSoftParm();
         DBSysInit();
         InitGridDispFromDB();
