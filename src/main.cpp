@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;
     const int quitAfter = qEnvironmentVariableIntValue("LANXU_QUIT_AFTER_START", &timed);
-    if (timed) QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
+    // exit, not quit: quit closes the windows first, and the main window asks before it closes.
+    if (timed) QTimer::singleShot(quitAfter, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

@@ -22,6 +22,7 @@ inline QString DBSource;
 inline QString DBName;
 inline QString DBUser;
 inline QString DBPwd;
+inline QString DBChineseName; // display name of the open account set, shown in the main window's caption
 // ---- end connections ----
 
 

@@ -1,19 +1,18 @@
 #include "app/StartupWindows.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QPointer>
-#include <QVBoxLayout>
+#include <QThread>
+#include <QTimer>
 
 #include "app/Globals.h"
-#include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/NotBuilt.h"
+#include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
 namespace {
 QPointer<frmSplash> gSplash;
-QPointer<QMainWindow> gMain;
 } // namespace
 
 void ShowSplash() {
@@ -27,28 +26,57 @@ void CloseSplash() {
 }
 
 void LoadMainWindow() {
-    auto* w = new QMainWindow;
-    w->setObjectName(QStringLiteral("frmMain"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(App::Title());
-    w->resize(1024, 700);
-    gMain = w;
+    auto* w = new frmMain;
     MsgBoxSeam::SetOwner(w);
+    w->MDIForm_Load();
 }
 
 void ShowMainWindow() {
-    if (gMain) gMain->show();
+    if (frmMain* w = MainForm()) w->show();
 }
 
-QWidget* MainWindow() { return gMain; }
+QWidget* MainWindow() { return MainForm(); }
 
-void OpenAccountSetAtStart() {
-    // The account-set manager connection opens the current account set here once it is built.
+namespace {
+void openAccountSet() {
+    frmMain* w = MainForm();
+    if (!w) return;
+    // The account-set manager connection (ShowWzdFile) takes this over once it is built: in the
+    // single-user edition it ends in OpenFile as here; the network edition needs its chooser.
+    if (DBType == 0)
+        w->OpenFile(0);
+    else
+        ShowNotBuilt(QStringLiteral("网络版帐套管理"));
 }
 
-void SetProgressOn(const QString&) { QCoreApplication::processEvents(); }
-void SetProgressValue(int) {}
-void SetProgressOff(const QString&) {}
+// Runs once the program's own event loop runs, after what was queued when start-up returned, so that
+// the main window is painted before the login window covers it.
+void openWhenLoopRuns(bool queuedAgain) {
+    QTimer::singleShot(0, qApp, [queuedAgain] {
+        if (QThread::currentThread()->loopLevel() == 0)
+            openWhenLoopRuns(false);
+        else if (!queuedAgain)
+            openWhenLoopRuns(true);
+        else
+            openAccountSet();
+    });
+}
+} // namespace
+
+void OpenAccountSetAtStart() { openWhenLoopRuns(false); }
+
+void SetProgressOn(const QString& caption) {
+    if (frmMain* w = MainForm())
+        w->SetProgressOn(caption);
+    else
+        QCoreApplication::processEvents();
+}
+void SetProgressValue(int percent) {
+    if (frmMain* w = MainForm()) w->SetProgressValue(percent);
+}
+void SetProgressOff(const QString& caption) {
+    if (frmMain* w = MainForm()) w->SetProgressOff(caption);
+}
 
 void BringFirstWindowToFront() {
     QWidget* target = nullptr;
@@ -59,7 +87,7 @@ void BringFirstWindowToFront() {
             break;
         }
     }
-    if (!target) target = gMain;
+    if (!target) target = MainForm();
     if (!target) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) {

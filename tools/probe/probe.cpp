@@ -33,6 +33,12 @@
 #include "shell/frmLogin.h"
 #include "util/vb.h"
 
+// main window
+#include <memory>
+
+#include "platform/ui/CommandBars.h"
+#include "shell/frmMain.h"
+
 // start-up
 #include "app/Globals.h"
 #include "app/mdlMain.h"
@@ -519,6 +525,34 @@ int cmdSkins(Ctx&) {
 
 // ---- main window ----
 
+// The main window as start-up loads it, after the system initialisation.
+std::unique_ptr<frmMain> loadedMainWindow() {
+    InitSoftConst();
+    InitSysInfo();
+    auto w = std::make_unique<frmMain>();
+    w->MDIForm_Load();
+    return w;
+}
+
+void printMenu(const CommandBar* bar, int level) {
+    for (CommandBarControl* c : bar->Controls()) {
+        println(QString(level * 2, QLatin1Char(' ')) + QString::number(c->Id()) + QLatin1Char(' ') + c->Caption());
+        if (c->SubBar()) printMenu(c->SubBar(), level + 1);
+    }
+}
+
+int cmdMenu(Ctx&) {
+    const auto w = loadedMainWindow();
+    printMenu(w->CmdBars->ActiveMenuBar(), 0);
+    return 0;
+}
+
+int cmdToolbar(Ctx&) {
+    const auto w = loadedMainWindow();
+    for (CommandBarControl* c : w->CmdBars->Item(2)->Controls()) println(QString::number(c->Id()));
+    return 0;
+}
+
 // ---- end main window ----
 
 
@@ -665,6 +699,8 @@ const std::map<QString, Handler>& commands() {
 
 
         // main window
+        {QStringLiteral("menu"), cmdMenu},
+        {QStringLiteral("toolbar"), cmdToolbar},
 
 
         // account sets

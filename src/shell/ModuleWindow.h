@@ -1,0 +1,31 @@
+#pragma once
+// The module window: the MDI child of one soft type that receives the commands the main window passes
+// on. The object browser implements it; until it does, a plain stand-in document takes its place.
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+class IModuleWindow {
+public:
+    virtual ~IModuleWindow() = default;
+    virtual QWidget* Widget() = 0;
+    virtual long SoftID() const = 0;
+    // The permission message ID the window works under, and its approval-state filter.
+    virtual long GetMsgID() const = 0;
+    virtual long GetAuthState() const = 0;
+    virtual void WinCmdMsg(long id, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant()) = 0;
+};
+
+// Makes the module window of a soft type, set up but not yet shown; its widget's objectName is
+// "frmDocument".
+using ModuleWindowFactory = std::function<IModuleWindow*(long softId)>;
+void SetModuleWindowFactory(ModuleWindowFactory factory);
+IModuleWindow* CreateModuleWindow(long softId);
+// The module window a widget is (or holds), or null.
+IModuleWindow* ModuleWindowOf(QWidget* widget);
+
+// The caption of a module: Caption of its SoftParm row, or a plain name when the row is missing.
+QString ModuleCaption(long softId);

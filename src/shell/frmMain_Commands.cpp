@@ -1,0 +1,368 @@
+// Command dispatch: every command of the main window's bars arrives here, is tested for the user's
+// right, runs the main window's own action and is handed on to the module window that was active.
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QStatusBar>
+
+#include "accounts/dlgPwd.h"
+#include "app/Globals.h"
+#include "app/LoginLog.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/MsgBox.h"
+#include "services/mdlSystem.h"
+#include "settings/frmOption.h"
+#include "shell/CommandIds.h"
+#include "shell/ModuleWindow.h"
+#include "shell/NotBuilt.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "util/Err.h"
+
+namespace {
+
+// Commands with an action of the main window's own; every other one is the module window's alone.
+const QSet<long>& ownCommands() {
+    static const QSet<long> ids{
+        ID_POPUP_CLOSE, ID_HELP_SENDEMAIL, ID_HELP_SHOWWEB, ID_HELP_MANUAL, ID_TOOL_CALC, ID_TOOL_QUERYMOBILE,
+        ID_TOOL_QUERYIP, ID_TOOL_SETTING, ID_TOOL_QUERYTIME, ID_TOOL_FORUM, ID_PERSON, ID_EDIT_SELECTALL,
+        ID_FILE_USERSET, ID_FILE_SAFESET, ID_FILE_PREVIEW, ID_FILE_CONVERTUSER, ID_VIEW_SKIN, ID_VIEW_SHOWBIGICON,
+        ID_VIEW_SHOWICONMIDDLE, ID_VIEW_SHOWICONSMALLL, ID_TOOL_QUERYPOSTCODE, ID_HELP_ADVERTISE,
+        ID_OBJECT_SHOWREMIND, ID_TOOL_QUERYIDCARD, ID_HOTEL, ID_HOTEL_SPGL, ID_OBJECT_SET, ID_FILE_JBGL,
+        ID_FILE_CLEAR, ID_TOOL_NOTEPAD, ID_FILE_BACKUP, ID_FILE_RESTORE, ID_FILE_COMPACT, ID_HOTEL_HYGL,
+        ID_TOOL_CORPSET, ID_HOTEL_YGGL, ID_FILE_DBUPDATE, ID_HELP_SHOWWEBB, ID_HOTEL_JSGL, ID_HOTEL_SHOUPGL,
+        ID_OBJECT_WXJH, ID_OBJECT_JXJH, ID_OBJECT_IO, ID_OBJECT_SY, ID_OBJECT_WX, ID_OBJECT_HTGL, ID_OBJECT_CRM,
+        ID_OBJECT_JZXDT, ID_OBJECT_PD, 1302, 1651, 1652, 1653, 1654, 1655, 1705, 1906, ID_FILE_OPEN,
+        ID_FILE_CLOSE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE,
+        ID_WINDOW_TILE_HORZ, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_STATUS_BAR};
+    return ids;
+}
+
+// Commands the module window returns from at once.
+bool moduleIgnores(long id) {
+    return id == ID_FILE_CLOSE || id == ID_APP_ABOUT || id == ID_APP_EXIT || id == ID_FILE_CONVERTUSER ||
+           id == IDR_STANDARD || id == ID_KEY_QUICKSEARCH;
+}
+
+
+// The desktop programs that stand in for the original's calculator and text editor, in order of preference.
+QString desktopProgram(long id) {
+    static const QStringList calculators{"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk",
+                                         "xcalc"};
+    static const QStringList editors{"gnome-text-editor", "gedit", "kwrite", "kate", "mousepad", "pluma",
+                                     "xed", "featherpad", "leafpad"};
+    for (const QString& name : id == ID_TOOL_CALC ? calculators : editors) {
+        const QString path = Shell::FindProgram(name);
+        if (!path.isEmpty()) return path;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool frmMain::IsBrowserCommand(long id) const { return !ownCommands().contains(id) && !moduleIgnores(id); }
+
+void frmMain::ExecuteCommand(long id) {
+    if (CommandBarControl* c = CmdBars->FindControl(id)) {
+        CmdBars->Execute(c);
+        return;
+    }
+    if (CommandBarControl* c = CmdBars->KeyControl(id)) {
+        CmdBars->Execute(c);
+        return;
+    }
+    // A command without a control of its own (the pop-up menu's close, the module commands): a bare one.
+    CommandBar* popup = CmdBars->AddPopupBar(QStringLiteral("Popup"));
+    CmdBars->Execute(popup->Add(CmdType::Button, id, QString()));
+}
+
+void frmMain::CmdBars_Execute(CommandBarControl* control) {
+    if (!control) return;
+    // The module window active when the command began receives it, whatever the action changes.
+    IModuleWindow* doc = GetActiveDoc();
+    QPointer<QWidget> docWidget = doc ? doc->Widget() : nullptr;
+    const long id = control->Id();
+    // Switching the user must stay open to everyone; the quick-search key is no function of its own.
+    const bool free = id == ID_FILE_CONVERTUSER || id == ID_FILE_JBGL || id == ID_KEY_QUICKSEARCH;
+    if (!free && CheckOperPerm(id, 1)) return;
+
+    bool passOn = true;
+    TrapVoid(WhoOf(this), "CmdBars_Execute", [&] { ownAction(id, control, passOn); }, QString::number(id));
+
+    if (!passOn || closing_ || !docWidget) return;
+    if (IModuleWindow* target = ModuleWindowOf(docWidget)) target->WinCmdMsg(id);
+}
+
+// The main window's own action for a command; passOn is cleared when the command stops here.
+bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
+    const QString caption = control->Caption();
+    switch (id) {
+    case ID_POPUP_CLOSE:
+        if (QMdiSubWindow* sub = mdiArea->currentSubWindow()) sub->close();
+        passOn = false;
+        return true;
+    case ID_HELP_SENDEMAIL: {
+        QString mail = Email;
+        GoWebURL(mail);
+        return true;
+    }
+    case ID_HELP_SHOWWEB: {
+        QString url = URL;
+        GoWebURL(url);
+        return true;
+    }
+    case ID_HELP_SHOWWEBB: {
+        QString url = URLAdv;
+        GoWebURL(url);
+        return true;
+    }
+    case ID_HELP_ADVERTISE:
+        Shell::Open(URLAdv);
+        return true;
+    case ID_HELP_MANUAL:
+        ShowHelp(this);
+        return true;
+    case ID_TOOL_CALC:
+    case ID_TOOL_NOTEPAD:
+        runDesktopTool(id);
+        return true;
+    case ID_TOOL_QUERYMOBILE:
+    case ID_TOOL_QUERYIP:
+    case ID_TOOL_QUERYTIME:
+    case ID_TOOL_QUERYPOSTCODE:
+    case ID_TOOL_QUERYIDCARD:
+        RunWqTool(id);
+        return true;
+    case ID_EDIT_SELECTALL:
+        clipboard("selectAll");
+        return true;
+    case ID_EDIT_COPY:
+        clipboard("copy");
+        return true;
+    case ID_EDIT_CUT:
+        clipboard("cut");
+        return true;
+    case ID_EDIT_PASTE:
+        clipboard("paste");
+        return true;
+    case ID_FILE_USERSET:
+        if (!adminTest()) {
+            MsgBox(OperDeniedText(), vbExclamation);
+            passOn = false;
+            return true;
+        }
+        ShowNotBuilt(caption); // the permission editor
+        return true;
+    case ID_FILE_SAFESET: {
+        auto* pwd = new dlgPwd(this);
+        pwd->setAttribute(Qt::WA_DeleteOnClose);
+        pwd->Init(gDbData.get(), UserName, 0);
+        runDialog(pwd);
+        return true;
+    }
+    case ID_FILE_CONVERTUSER:
+    case ID_FILE_JBGL:
+        userSwitch();
+        return true;
+    case ID_VIEW_SKIN:
+        frmOption::ShowFor(this);
+        return true;
+    case ID_VIEW_SHOWBIGICON:
+        SaveToolBarIconSize(this, 2);
+        return true;
+    case ID_VIEW_SHOWICONMIDDLE:
+        SaveToolBarIconSize(this, 1);
+        return true;
+    case ID_VIEW_SHOWICONSMALLL:
+        SaveToolBarIconSize(this, 0);
+        return true;
+    case ID_HOTEL_SPGL:   // goods catalogue
+    case ID_FILE_PREVIEW: // report window
+    case ID_FILE_BACKUP:
+    case ID_FILE_RESTORE:
+    case ID_FILE_COMPACT:
+    case ID_HOTEL_HYGL: // the browsers of other modules
+    case ID_HOTEL_YGGL:
+    case ID_HOTEL_JSGL:
+    case ID_FILE_OPEN: // the account-set chooser
+        ShowNotBuilt(caption);
+        passOn = false;
+        return true;
+    case ID_OBJECT_SET:
+        if (CheckOperPerm(ID_OBJECT_SET, 1)) {
+            passOn = false;
+            return true;
+        }
+        ShowNotBuilt(caption); // the category dialog
+        return true;
+    case ID_FILE_CLEAR:
+        if (CheckOperPerm(ID_FILE_CLEAR, 2)) {
+            passOn = false;
+            return true;
+        }
+        ShowNotBuilt(caption); // data clearing
+        return true;
+    case ID_FILE_DBUPDATE:
+        passOn = databaseUpgrade();
+        return true;
+    case ID_TOOL_SETTING:     // options dialog
+    case ID_TOOL_FORUM:       // system log viewer
+    case ID_PERSON:           // staff browser
+    case ID_OBJECT_SHOWREMIND: // reminders
+    case ID_HOTEL:
+    case ID_TOOL_CORPSET:     // company information
+    case ID_HOTEL_SHOUPGL:
+    case ID_OBJECT_WXJH:      // plans in the report window
+    case ID_OBJECT_JXJH:
+    case ID_OBJECT_IO:        // new records through the entry window
+    case ID_OBJECT_SY:
+    case ID_OBJECT_WX:
+    case ID_OBJECT_CRM:
+    case ID_OBJECT_PD:
+    case 1705:
+        ShowNotBuilt(caption.isEmpty() ? QString::number(id) : caption);
+        return true;
+    case ID_OBJECT_HTGL:
+        OpenFile(4);
+        return true;
+    case ID_OBJECT_JZXDT:
+        OpenFile(79);
+        return true;
+    case 1302:
+        OpenFile(long(SoftID));
+        return true;
+    case 1651:
+    case 1652:
+    case 1653:
+    case 1654:
+    case 1655:
+        RunExternExe(id);
+        return true;
+    case 1906:
+        ShowHideWork(caption);
+        control->SetCaption(caption == QStringLiteral("显示工作台") ? QStringLiteral("隐藏工作台")
+                                                                  : QStringLiteral("显示工作台"));
+        return true;
+    case ID_FILE_CLOSE:
+    case ID_APP_EXIT:
+        close();
+        return true;
+    case ID_WINDOW_ARRANGE: {
+        // Side by side, each the full height.
+        const auto windows = mdiArea->subWindowList();
+        const int n = int(windows.size());
+        const QRect area = mdiArea->viewport()->rect();
+        for (int i = 0; i < n; ++i) {
+            windows[i]->showNormal();
+            windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+        }
+        return true;
+    }
+    case ID_WINDOW_TILE_HORZ: {
+        // One above the other, each the full width.
+        const auto windows = mdiArea->subWindowList();
+        const int n = int(windows.size());
+        const QRect area = mdiArea->viewport()->rect();
+        for (int i = 0; i < n; ++i) {
+            windows[i]->showNormal();
+            windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        }
+        return true;
+    }
+    case ID_WINDOW_CASCADE:
+        mdiArea->cascadeSubWindows();
+        return true;
+    case ID_APP_ABOUT: {
+        auto* about = new frmAbout(this);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        runDialog(about);
+        return true;
+    }
+    case ID_VIEW_STATUS_BAR:
+        sbStatusBar->setVisible(sbStatusBar->isHidden());
+        CmdBars->RecalcLayout();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::runDialog(QDialog* dialog) { ModalRunner()(dialog); }
+
+// Both administrator entries, without a message of their own.
+bool frmMain::adminTest() { return !IsOperDenied(ID_FILE_USERSET, 1) && !IsOperDenied(1249, 1); }
+
+void frmMain::userSwitch() {
+    const bool child = mdiArea->currentSubWindow() != nullptr;
+    // The network edition asks here too: its OpenFile asks nobody.
+    if (child || DBType != 0) {
+        if (!LoginRunner()(this)) return;
+        UpdateLogResult(UserName, 0);
+        InitUserPerm();
+        InitUserRptPermEx(GetGroupPermMsgID(TableGroup), UserID);
+        Panel(5)->setText(QStringLiteral("当前用户：") + UserName);
+        if (child) return;
+    }
+    mbLogin = false;
+    OpenFile(0);
+}
+
+bool frmMain::databaseUpgrade() {
+    if (!adminTest()) {
+        MsgBox(OperDeniedText(), vbExclamation);
+        return false;
+    }
+    const int answer = MsgBox(QStringLiteral("数据库升级可能会导致意外的失败，建议您在升级之前做好数据库备份！") +
+                                  QStringLiteral("\r\r") +
+                                  QStringLiteral("单击是备份数据库后再升级，单击否则直接升级数据库，取消则退出升级！"),
+                              vbQuestion | vbYesNoCancel);
+    if (answer == vbCancel) return false;
+    if (answer == vbYes) ShowNotBuilt(QStringLiteral("备份数据"));
+    // The schema upgrade itself runs at start-up; here only the pointer comes back.
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void frmMain::runDesktopTool(long id) {
+    const QString program = desktopProgram(id);
+    if (program.isEmpty()) {
+        MsgBox(QStringLiteral("没有找到") + (id == ID_TOOL_CALC ? QStringLiteral("计算器") : QStringLiteral("记事本")) +
+                   QStringLiteral("程序，请先在系统中安装！"),
+               vbExclamation);
+        return;
+    }
+    Shell::Start(program);
+}
+
+void frmMain::clipboard(const char* method) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return;
+    // Text controls (line edits, text editors, a combo box's line edit) take these commands themselves.
+    const QByteArray signature = QByteArray(method) + "()";
+    if (w->metaObject()->indexOfMethod(signature.constData()) >= 0) QMetaObject::invokeMethod(w, method);
+}
+
+void RunExternExe(long id) {
+    const long n = id - 1650;
+    if (n < 1 || n > 5) return;
+    const QStringList parts = ExternExe[n].split(QLatin1Char('|'));
+    const QString path = parts.value(0).trimmed();
+    if (path.isEmpty()) return;
+    if (!QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("文件[") + path + QStringLiteral("]丢失，请重装或者修复后再运行！"), vbExclamation);
+        return;
+    }
+    // The path comes from a settings file anyone may edit: ask before running it.
+    if (Shell::IsExecutable(path)) {
+        if (MsgBox(QStringLiteral("确定要运行程序[") + path + QStringLiteral("]吗？"), vbYesNo | vbQuestion | vbDefaultButton2) !=
+            vbYes)
+            return;
+        Shell::Start(path);
+        return;
+    }
+    Shell::Open(path);
+}

@@ -1,0 +1,364 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "platform/os/App.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFixture.h"
+#include "shell/NotBuilt.h"
+
+namespace {
+
+using MainWindowTest = MainFixture;
+
+TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
+    Start();
+    CommandBar* menu = main->CmdBars->ActiveMenuBar();
+    QStringList tops;
+    for (CommandBarControl* c : menu->Controls()) tops << c->Caption();
+    EXPECT_EQ(tops, (QStringList{"文件(&F)", "编辑(&E)", "视图(&V)", "操作", "工具(&T)", "窗口(&W)", "帮助(&H)"}));
+
+    EXPECT_EQ(Ids(Menu(0, 1)),
+              (QList<long>{1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
+    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1134, 1135, 1136, 1151, 1138,
+                                                   1156, 1159, 1092, 1031}));
+    // The companion-tool commands are gone; the calendar stays but is hidden; no user tools are set.
+    EXPECT_EQ(Ids(Menu(ID_TOOL)), (QList<long>{1026, 1185, 1030, 1191, 1029}));
+    EXPECT_EQ(Menu(ID_TOOL)->FindControl(1191)->Caption(), QStringLiteral("单位资料"));
+    main->CmdBars->UpdateAll();
+    EXPECT_FALSE(Menu(ID_TOOL)->FindControl(1030)->Visible());
+    EXPECT_FALSE(Menu(0, 7)->FindControl(1023)->Visible());
+    EXPECT_EQ(main->CmdBars->FindControl(ID_EDIT_COPY)->ShortcutText(), QStringLiteral("Ctrl+C"));
+
+    CommandBar* tb = main->CmdBars->Item(2);
+    EXPECT_EQ(Ids(tb), (QList<long>{1029, 1182, 1191, 1134, 1135, 1136, 1151, 1076, 1075, 1077, 1159, 57664}));
+    QStringList groups;
+    for (CommandBarControl* c : tb->Controls())
+        if (c->BeginGroup()) groups << c->Caption();
+    EXPECT_EQ(groups, (QStringList{"资产变更", "重新编码"}));
+    EXPECT_EQ(tb->BarID(), IDR_STANDARD);
+    EXPECT_EQ(tb->ToolBar()->iconSize(), QSize(24, 24)); // ShowIconSize 1
+
+    // The account set is open: edition, file, user, caption and the asset module's document.
+    EXPECT_EQ(main->Panel(3)->text(), QStringLiteral("单机版"));
+    EXPECT_EQ(main->Panel(4)->text(), DBSource);
+    EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Admin"));
+    EXPECT_EQ(main->Panel(2)->text(), QStringLiteral("技术支持电话：") + Mobile + QStringLiteral(" QQ:") + QQ);
+    // The maximised document adds its own title after the window's.
+    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + DBChineseName));
+    EXPECT_TRUE(QFileInfo::exists(DftPathWork + QStringLiteral("/lanxuData.sys")));
+    ASSERT_EQ(Children(), 1);
+    QWidget* doc = main->mdiArea->subWindowList().first()->widget();
+    EXPECT_EQ(doc->objectName(), QStringLiteral("frmDocument"));
+    EXPECT_EQ(doc->windowTitle(), ModuleCaption(5));
+    EXPECT_EQ(main->GetActiveDoc()->SoftID(), 5);
+    EXPECT_TRUE(main->timUpdate->isActive());
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
+}
+
+TEST_F(MainWindowTest, UserToolsFromSettings) {
+    ExternExe[2] = QStringLiteral("/bin/true|我的工具|x");
+    ExternExe[3] = QStringLiteral("/bin/true");  // no caption
+    ExternExe[4] = QStringLiteral("/bin/true|"); // empty caption
+    Load();
+    ExternExe[2] = ExternExe[3] = ExternExe[4] = QString();
+    EXPECT_EQ(Ids(Menu(ID_TOOL)), (QList<long>{1026, 1185, 1030, 1191, 1029, 1652}));
+    EXPECT_EQ(Menu(ID_TOOL)->FindControl(1652)->Caption(), QStringLiteral("我的工具"));
+}
+
+TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
+    UseFakeDocs();
+    Start();
+    long soft = 0;
+    EXPECT_TRUE(main->OpenFile(soft));
+    EXPECT_EQ(soft, 5);
+    EXPECT_EQ(Children(), 1);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 2);
+    // A soft type without a module window still logs and starts the minute timer.
+    soft = 22;
+    EXPECT_TRUE(main->OpenFile(soft));
+    EXPECT_EQ(Children(), 1);
+    // With RunInfo 1 an open module window only comes to the front.
+    RunInfo = 1;
+    soft = 5;
+    EXPECT_FALSE(main->OpenFile(soft));
+    RunInfo = 0;
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 3);
+}
+
+TEST_F(MainWindowTest, CommandStates) {
+    Load();
+    // Before the login: no module window yet.
+    auto c = [&](long id) { return main->CmdBars->FindControl(id); };
+    main->CmdBars->UpdateAll();
+    EXPECT_EQ(c(1078)->Caption(), QStringLiteral("用户登录"));
+    int ticked = 0;
+    for (long id : {1097L, 1100L, 1103L}) ticked += c(id)->Checked();
+    EXPECT_EQ(ticked, 1);
+    EXPECT_TRUE(c(1100)->Checked());
+    EXPECT_TRUE(c(1188)->Visible());
+    EXPECT_EQ(c(1193)->Visible(), ShowDebug == 1);
+    EXPECT_TRUE(c(59393)->Checked());
+    EXPECT_EQ(c(1029)->ToolTipText(), c(1029)->Caption());
+
+    const long soft = SoftID, dbType = DBType, debug = ShowDebug;
+    SoftID = 22;
+    DBType = 1;
+    ShowDebug = 1;
+    main->CmdBars->UpdateAll();
+    EXPECT_FALSE(c(1142)->Visible());
+    EXPECT_FALSE(c(1158)->Visible());
+    EXPECT_FALSE(c(1076)->Visible());
+    EXPECT_FALSE(c(1188)->Visible());
+    EXPECT_TRUE(c(1193)->Visible());
+    EXPECT_TRUE(c(1078)->Visible());
+    main->show();
+    QMdiSubWindow* sub = main->mdiArea->addSubWindow(new QWidget);
+    sub->show();
+    main->mdiArea->setActiveSubWindow(sub);
+    main->CmdBars->UpdateAll();
+    EXPECT_FALSE(c(1078)->Visible());
+    SoftID = soft;
+    DBType = dbType;
+    ShowDebug = debug;
+    c(1078)->SetVisible(true);
+    main->CmdBars->UpdateAll();
+    EXPECT_EQ(c(1078)->Caption(), QStringLiteral("切换用户"));
+
+    long soft0 = 0;
+    main->OpenFile(soft0); // logged in: the commands may run
+    main->ExecuteCommand(ID_VIEW_STATUS_BAR);
+    main->CmdBars->UpdateAll();
+    EXPECT_FALSE(c(59393)->Checked());
+    EXPECT_TRUE(main->sbStatusBar->isHidden());
+}
+
+TEST_F(MainWindowTest, DispatchPassesOnAsTheTableSays) {
+    UseFakeDocs();
+    Start();
+    main->ExecuteCommand(ID_GROUP_ADD); // the module window's alone
+    main->ExecuteCommand(ID_APP_ABOUT); // own action, then passed on
+    main->ExecuteCommand(ID_FILE_PREVIEW); // not passed on
+    EXPECT_EQ(FakeDoc::received, (QList<long>{ID_GROUP_ADD, ID_APP_ABOUT}));
+    EXPECT_EQ(dialogs, (QStringList{"frmAbout"}));
+    // The report window is not part of this version: one clear message.
+    EXPECT_EQ(Shown(), (QStringList{NotBuiltText(QStringLiteral("统计报表"))}));
+
+    // 1906 toggles its own caption; 3 closes the active window and passes nothing on.
+    CommandBar* popup = main->CmdBars->AddPopupBar(QStringLiteral("Popup"));
+    CommandBarControl* work = popup->Add(CmdType::Button, 1906, QStringLiteral("显示工作台"));
+    main->CmdBars->Execute(work);
+    EXPECT_EQ(Shown().size(), 1) << Shown().join("|").toStdString();
+    EXPECT_EQ(work->Caption(), QStringLiteral("隐藏工作台"));
+    FakeDoc::received.clear();
+    main->ExecuteCommand(ID_POPUP_CLOSE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Children(), 0);
+    EXPECT_TRUE(FakeDoc::received.isEmpty());
+    // Without a module window nothing is passed on, own actions still run.
+    main->ExecuteCommand(ID_APP_ABOUT);
+    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_TRUE(FakeDoc::received.isEmpty());
+}
+
+TEST_F(MainWindowTest, RefusedCommandDoesNothing) {
+    UseFakeDocs();
+    Start();
+    // A user of the users' group with no rights of its own.
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (50, 'Plain', 100, 0, 0)");
+    UserName = QStringLiteral("Plain");
+    UserID = 50;
+    InitUserPerm();
+    MsgBoxSeam::ClearLog();
+    FakeDoc::received.clear();
+
+    main->ExecuteCommand(ID_FILE_CLEAR);
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(Shown().first().startsWith(QStringLiteral("用户Plain没有对该操作的权限")));
+    EXPECT_TRUE(FakeDoc::received.isEmpty());
+
+    // User settings need both administrator rights; refused with this window's own message.
+    MsgBoxSeam::ClearLog();
+    main->ExecuteCommand(ID_FILE_USERSET);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(FakeDoc::received.isEmpty());
+
+    // Switching the user is never refused: the login window is asked (cancelled here) and the id passed on.
+    MsgBoxSeam::ClearLog();
+    loginAnswer = false;
+    main->ExecuteCommand(ID_FILE_CONVERTUSER);
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(UserName, QStringLiteral("Plain"));
+    EXPECT_EQ(FakeDoc::received, (QList<long>{ID_FILE_CONVERTUSER}));
+}
+
+TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
+    UseFakeDocs();
+    Start();
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (51, 'Other', 100, 0, 0)");
+    loginUser = QStringLiteral("Other");
+    main->ExecuteCommand(ID_FILE_CONVERTUSER);
+    EXPECT_EQ(UserName, QStringLiteral("Other"));
+    EXPECT_EQ(UserID, 51);
+    EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Other"));
+    // The run's login row is marked ended.
+    EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
+}
+
+TEST_F(MainWindowTest, ExitAsksThenLogsAndSavesTheToolbar) {
+    Start();
+    MsgBoxSeam::Script({"Cancel"});
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where BillCode='LoginOut'")), 0);
+    EXPECT_EQ(Children(), 1);
+    ASSERT_EQ(Shown(), (QStringList{"确定要退出系统吗？"}));
+
+    // A button the user hid is written with its visible digit 0.
+    main->CmdBars->Item(2)->FindControl(1075)->SetHideFlags(CommandBarControl::HideCustomize);
+    MsgBoxSeam::Script({"OK"});
+    EXPECT_TRUE(main->close());
+    main = nullptr; // deleted on close
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where BillCode='LoginOut' And Action='退出'")), 1);
+    EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
+
+    clsIniFile ini;
+    ini.SpecifyIni(home.File(QStringLiteral("SysInfo.ini")));
+    EXPECT_EQ(ini.ReadString("ToolBar", "ToolBarCount"), QStringLiteral("12"));
+    EXPECT_EQ(ini.ReadString("ToolBar", "ToolBar6"), QStringLiteral("1136|1_1{资产变更"));
+    EXPECT_EQ(ini.ReadString("ToolBar", "ToolBar9"), QStringLiteral("1075|0_0{导出"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(MainForm(), nullptr);
+}
+
+TEST_F(MainWindowTest, SavedToolbarLayoutComesBackOnlyWhenAsked) {
+    Load();
+    clsIniFile& ini = IniFile();
+    ini.WriteString("ToolBar", "ToolBarCount", "4");
+    ini.WriteString("ToolBar", "ToolBar1", "1029|1_1{选项");  // already there: moves to the end
+    ini.WriteString("ToolBar", "ToolBar2", "garbage");        // no id: skipped
+    ini.WriteString("ToolBar", "ToolBar3", "57601|0_0{打开");  // comes back hidden
+    main->LoadToolBarLayout(main->CmdBars);
+    CommandBar* tb = main->CmdBars->Item(2);
+    EXPECT_EQ(Ids(tb).mid(Ids(tb).size() - 2), (QList<long>{1029, 57601}));
+    EXPECT_EQ(Ids(tb).count(1029), 1);
+    EXPECT_EQ(tb->FindControl(1029)->Caption(), QStringLiteral("选项"));
+    EXPECT_TRUE(tb->FindControl(1029)->BeginGroup());
+    CommandBarControl* hidden = tb->FindControl(57601);
+    EXPECT_TRUE(hidden->Visible());
+    EXPECT_EQ(hidden->HideFlags(), CommandBarControl::HideCustomize);
+    EXPECT_FALSE(hidden->Action()->isVisible());
+
+    // With SkinSaveToolBar 0 a new window does not apply it.
+    delete main;
+    SkinSaveToolBar = 0;
+    Load();
+    EXPECT_EQ(main->CmdBars->Item(2)->Control(1)->Id(), 1029);
+    EXPECT_EQ(main->CmdBars->Item(2)->FindControl(57601), nullptr);
+    SkinSaveToolBar = 1;
+    delete main;
+    Load();
+    EXPECT_NE(main->CmdBars->Item(2)->FindControl(57601), nullptr);
+    SkinSaveToolBar = 0;
+}
+
+TEST_F(MainWindowTest, ProgressBounds) {
+    Load();
+    main->show();
+    main->sbStatusBar->hide();
+    main->SetProgressOn(QStringLiteral("正在计算折旧费"));
+    EXPECT_TRUE(main->sbStatusBar->isVisible());
+    EXPECT_TRUE(main->pgbProgress->isVisible());
+    EXPECT_EQ(main->Panel(1)->text(), QStringLiteral("正在计算折旧费"));
+    EXPECT_EQ(main->pgbProgress->geometry().left(), main->Panel(2)->geometry().left());
+    const struct {
+        const char* step;
+        long arg;
+        long expect;
+    } cases[] = {{"value", 99, 99}, {"value", 250, 100}, {"value", -5, 100}, {"value", 80, 80},
+                 {"step", 30, 100},  {"value", 10, 10},   {"step", 5, 15}};
+    for (const auto& c : cases) {
+        if (QLatin1String(c.step) == QLatin1String("value"))
+            main->SetProgressValue(c.arg);
+        else
+            main->SetProgressStep(c.arg);
+        EXPECT_EQ(main->GetProgressValue(), c.expect) << c.step << " " << c.arg;
+    }
+    main->SetProgressOff(QStringLiteral("ignored"));
+    EXPECT_EQ(main->Panel(1)->text(), QString());
+    EXPECT_FALSE(main->pgbProgress->isVisible());
+    EXPECT_TRUE(main->sbStatusBar->isVisible());
+    EXPECT_EQ(main->GetProgressValue(), 15);
+    main->SetProgressOn(QStringLiteral("一"));
+    main->SetProgressValue(40);
+    main->SetProgressOn(QStringLiteral("二"));
+    EXPECT_EQ(main->GetProgressValue(), 0);
+    EXPECT_EQ(main->Panel(1)->text(), QStringLiteral("二"));
+}
+
+TEST_F(MainWindowTest, WindowLookUps) {
+    UseFakeDocs();
+    Start();
+    long four = 4;
+    main->OpenFile(four);
+    ASSERT_EQ(Children(), 2);
+    EXPECT_EQ(main->GetActiveDocEx(4)->SoftID(), 4);
+    EXPECT_EQ(main->GetActiveDocEx(9), nullptr); // message ID 0 compares soft types only
+    static_cast<FakeDoc*>(main->GetActiveDocEx(4)->Widget())->msgId = 777;
+    EXPECT_EQ(main->GetActiveDocEx(9, 777)->SoftID(), 4);
+    EXPECT_NE(main->GetActiveFormByName("frmDocument"), nullptr);
+    EXPECT_EQ(main->GetActiveFormByName("frmdocument"), nullptr);
+    EXPECT_EQ(main->Forms().first(), main);
+
+    auto* report = new QDialog(main);
+    report->setObjectName(QStringLiteral("frmReport"));
+    report->show();
+    main->UnloadDlg(QStringLiteral("frmReport"));
+    EXPECT_TRUE(report->isVisible());
+    main->UnloadAllFroms();
+    EXPECT_FALSE(report->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Children(), 0);
+    EXPECT_EQ(main->GetActiveFormByName("frmMain"), main);
+}
+
+TEST_F(MainWindowTest, UserToolAsksBeforeRunning) {
+    QFile tool(home.File(QStringLiteral("tool.sh")));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    ExternExe[1] = tool.fileName() + QStringLiteral("|工具");
+    MsgBoxSeam::Script({"No", "Yes"});
+    RunExternExe(1651);
+    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+    RunExternExe(1651);
+    EXPECT_EQ(ShellSeam::Log(), (QStringList{QStringLiteral("start ") + tool.fileName()}));
+    ASSERT_EQ(Shown().size(), 2);
+    EXPECT_TRUE(Shown().first().contains(tool.fileName()));
+    ExternExe[1] = QStringLiteral("/no/such/program|工具");
+    RunExternExe(1651);
+    EXPECT_TRUE(Shown().last().contains(QStringLiteral("丢失")));
+    ExternExe[1].clear();
+    RunExternExe(1651); // nothing set: nothing happens
+    EXPECT_EQ(Shown().size(), 3);
+}
+
+TEST_F(MainWindowTest, ScreenshotAfterStartUp) {
+    Start();
+    main->resize(1280, 800);
+    main->show();
+    QCoreApplication::processEvents();
+    const QString dir = BinDir() + QStringLiteral("/../artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(main->grab().save(dir + QStringLiteral("/mainwindow.png")));
+}
+
+} // namespace
