@@ -85,3 +85,43 @@ long GetSysVer(clsDbAdo* db);
 void CreateGroupView(clsDbAdo* db, const QString& groupTable, const QString& memberTable, const QString& viewName,
                      const QString& keyField);
 // ---- end versions and group views ----
+
+// ---- account-set manager, backup and restore ----
+// Sets up the manager connection gDbMng for the edition in force and opens an account set: directly
+// (single-user edition at start) or through the account-set chooser. True when an account set was opened.
+bool ShowWzdFile(bool chooser);
+// Opens gDbMng on the database server, with the stored settings or after the connection window.
+bool ConnectDBMng(bool ask);
+// The single-user manager database: its template in the data folder and the working copy.
+QString MngTemplateFile();
+QString MngWorkFile();
+// Opens gDbMng for the edition in force without asking anything: the working copy of the single-user
+// manager file (copied from its template when missing), or the manager database DBProj on the server
+// (made from the installation's script when create is true). False with the reason in *err.
+bool OpenMngDb(bool create, QString* err);
+// The server script that makes a manager database or an account set when none exists yet.
+QString MngServerScript();
+QString AccountServerScript();
+
+// Backs the database up into a file: an SQLite account set through SQLite's online backup, a server
+// one through pg_dump. Empty text on success, otherwise the reason; a failure leaves an older file
+// of that name as it was. append has no meaning for these formats and is ignored.
+QString DBBackupDatabase(const QString& file, const QString& database, clsDbAdo* conn, bool append);
+// Restores a server backup (a pg_dump archive, or a server script) into the database of that name on
+// the server of the connection globals. The backup is restored into a new database first and swapped
+// in only when that succeeded, so a failure leaves the old database intact. Empty text on success,
+// "数据库已经存在!" when replace is false and the database exists, otherwise the reason.
+QString DBRestoreDatabase(const QString& file, const QString& database, const QString& dataFolder = QString(),
+                          long fileNo = 1, bool replace = true);
+// Restores an SQLite backup file over an account-set file (or makes it): the backup is checked and
+// copied beside the target first, then copied in one transaction. Empty text on success.
+QString RestoreDbFile(const QString& file, const QString& target);
+// Compacts the account set (VACUUM) and opens the connection again; false (with the reason shown) when
+// compaction failed. The connection is usable afterwards either way.
+bool CompactDB(std::shared_ptr<clsDbAdo>& conn);
+// Ends the other sessions of one server database; the connection is open on the server. The count ended.
+long EndDbSessions(clsDbAdo& server, const QString& database);
+// A name that may become a server database or an account-set file: letters, digits and "_", starting
+// with a letter or "_", at most 63 characters.
+bool IsValidDbCode(const QString& code);
+// ---- end account-set manager, backup and restore ----

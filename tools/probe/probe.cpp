@@ -55,6 +55,9 @@
 #include "settings/FormLanguage.h"
 #include "settings/mdlSkin.h"
 
+// account sets
+#include "accounts/AccountSets.h"
+
 namespace {
 
 struct Ctx {
@@ -558,6 +561,115 @@ int cmdToolbar(Ctx&) {
 
 // ---- account sets ----
 
+// The manager database of the edition in force (SysInfo.ini); --pg gives the server and its login.
+bool openAccountsManager(Ctx& ctx) {
+    readSysInfo();
+    LoadDBSet();
+    LoadSysSetting();
+    if (!ctx.pg.isEmpty()) {
+        clsDbAdo server;
+        ApplyConnectString(server, ctx.pg);
+        DBType = 1;
+        DBSource = server.DBSource;
+        DBUser = server.DBUser;
+        DBPwd = server.DBPwd;
+    }
+    QString err;
+    if (OpenMngDb(true, &err)) return true;
+    QTextStream(stderr) << "manager database: " << err << '\n';
+    return false;
+}
+
+// The account set of --db or --pg as gDbData; the server globals follow --pg for a restore.
+bool openNamedAccountSet(Ctx& ctx) {
+    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
+        usage(QStringLiteral("--db FILE or --pg CONNINFO names the account set"));
+        return false;
+    }
+    gDbData = std::make_shared<clsDbAdo>();
+    if (!ctx.pg.isEmpty()) {
+        ApplyConnectString(*gDbData, ctx.pg);
+        DBType = 1;
+        DBSource = gDbData->DBSource;
+        DBUser = gDbData->DBUser;
+        DBPwd = gDbData->DBPwd;
+        DBName = gDbData->DBName;
+    } else {
+        gDbData->DBSource = ctx.db;
+    }
+    return true;
+}
+
+int cmdAccounts(Ctx& ctx) {
+    if (!openAccountsManager(ctx)) return 1;
+    const RecordsetPtr rs = gDbMng->OpenRs(QStringLiteral("Select * From DBList"));
+    if (!rs) {
+        QTextStream(stderr) << gDbMng->ErrText() << '\n';
+        return 1;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (const char* f : {"DBName", "ChineseName", "DBSource", "CreateTime", "IsDft"}) {
+            const QVariant v = rs->Fields(QLatin1String(f));
+            cells << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString());
+        }
+        println(cells.join(QLatin1Char('\t')));
+    }
+    return 0;
+}
+
+int cmdNewAccount(Ctx& ctx) {
+    if (ctx.args.isEmpty() || ctx.args.size() > 2) return usage(QStringLiteral("newaccount CODE [NAME]"));
+    if (!openAccountsManager(ctx)) return 1;
+    const QString err = AccountSets::NewAccountSet(*gDbMng, ctx.args[0], ctx.args.value(1));
+    if (!err.isEmpty()) {
+        QTextStream(stderr) << err << '\n';
+        return 1;
+    }
+    println(DBType == 0 ? AccountSets::FilePath(ctx.args[0]) : ctx.args[0]);
+    return 0;
+}
+
+int cmdBackup(Ctx& ctx) {
+    if (ctx.args.size() != 1) return usage(QStringLiteral("--db FILE|--pg CONNINFO backup FILE"));
+    if (!openNamedAccountSet(ctx)) return 2;
+    const QString err = DBBackupDatabase(ctx.args[0], gDbData->DBName, gDbData.get(), false);
+    if (!err.isEmpty()) {
+        QTextStream(stderr) << err << '\n';
+        return 1;
+    }
+    println(QStringLiteral("backed up ") + ctx.args[0]);
+    return 0;
+}
+
+int cmdRestore(Ctx& ctx) {
+    if (ctx.args.size() != 1) return usage(QStringLiteral("--db FILE|--pg CONNINFO restore FILE"));
+    if (!openNamedAccountSet(ctx)) return 2;
+    const QString err = gDbData->DBType == 1 ? DBRestoreDatabase(ctx.args[0], gDbData->DBName)
+                                             : RestoreDbFile(ctx.args[0], gDbData->DBSource);
+    if (!err.isEmpty()) {
+        QTextStream(stderr) << err << '\n';
+        return 1;
+    }
+    println(QStringLiteral("restored ") + ctx.args[0]);
+    return 0;
+}
+
+int cmdCompact(Ctx& ctx) {
+    if (!ctx.args.isEmpty()) return usage(QStringLiteral("--db FILE|--pg CONNINFO compact"));
+    if (!openNamedAccountSet(ctx)) return 2;
+    if (!gDbData->OpenDB()) {
+        QTextStream(stderr) << gDbData->ErrText() << '\n';
+        return 1;
+    }
+    if (!CompactDB(gDbData)) {
+        QTextStream(stderr) << MsgBoxSeam::Log().value(MsgBoxSeam::Log().size() - 1).text << '\n';
+        return 1;
+    }
+    println(QStringLiteral("compacted"));
+    return 0;
+}
+
 // ---- end account sets ----
 
 
@@ -704,6 +816,11 @@ const std::map<QString, Handler>& commands() {
 
 
         // account sets
+        {QStringLiteral("accounts"), cmdAccounts},
+        {QStringLiteral("newaccount"), cmdNewAccount},
+        {QStringLiteral("backup"), cmdBackup},
+        {QStringLiteral("restore"), cmdRestore},
+        {QStringLiteral("compact"), cmdCompact},
 
 
         // grid

@@ -1,0 +1,142 @@
+#include "accounts/AccountSets.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/App.h"
+#include "util/Clock.h"
+#include "util/mdlFile.h"
+
+namespace AccountSets {
+
+QString TemplatePath(bool network) { return network ? AccountServerScript() : DataFolder() + QStringLiteral("tmpwq.sys"); }
+
+QString FilePath(const QString& code) { return JoinPath(DftPathWork, code) + QStringLiteral(".sys"); }
+
+bool IsListed(clsDbAdo& mng, const QString& code) {
+    const RecordsetPtr rs = mng.OpenRsParams(QStringLiteral("Select * From DBList Where DBName=?"), {code});
+    return rs && rs->RecordCount() > 0;
+}
+
+QString ProposeCode(clsDbAdo& mng, bool network, CodeCounter& counter, const QString& importPath) {
+    const QString base = App::EXEName();
+    QString candidate;
+    // Past every listed code first; the first unlisted one is passed over as well.
+    do {
+        candidate = base + QString::number(counter.n++);
+    } while (IsListed(mng, candidate));
+    for (;;) {
+        candidate = base + QString::number(counter.n++);
+        if (network) {
+            if (!mng.IsExistDB(candidate)) return candidate;
+            continue;
+        }
+        const QString path = FilePath(candidate);
+        if (!QFileInfo::exists(path)) return candidate;
+        if (!importPath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(importPath).absoluteFilePath())
+            return candidate;
+    }
+}
+
+bool AddEntry(clsDbAdo& mng, const QString& code, const QString& name, const QString& source) {
+    return mng.ExecSQLParams(
+        QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, IsDft) Values (?, ?, ?, ?, 0)"),
+        {code, name, source, Now()});
+}
+
+bool RemoveEntry(clsDbAdo& mng, const QString& code) {
+    return mng.ExecSQLParams(QStringLiteral("Delete From DBList Where DBName=?"), {code});
+}
+
+QString CreateFile(const QString& code, QString* path) {
+    if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
+    const QString target = FilePath(code);
+    if (path) *path = target;
+    if (QFileInfo::exists(target)) return QStringLiteral("帐套") + target + QStringLiteral(" 已经存在,请重新输入!");
+    const QString tmpl = TemplatePath(false);
+    if (!QFileInfo::exists(tmpl)) return QStringLiteral("模板文件[") + tmpl + QStringLiteral("]不存在!请修复之后再运行！");
+    QFile::remove(target + QStringLiteral("~"));
+    // Copied under a passing name and moved into place, so a half-written file is never an account set.
+    if (!QFile::copy(tmpl, target + QStringLiteral("~")) ||
+        !QFile::setPermissions(target + QStringLiteral("~"), QFile::permissions(target + QStringLiteral("~")) | QFile::WriteOwner) ||
+        !QFile::rename(target + QStringLiteral("~"), target)) {
+        QFile::remove(target + QStringLiteral("~"));
+        return QStringLiteral("无法创建帐套文件 ") + target;
+    }
+    InitNewAccountDB(target, QString(), QString());
+    return QString();
+}
+
+QString CreateServer(clsDbAdo& mng, const QString& code, const QString& templateDb) {
+    if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
+    clsDbAdo admin;
+    admin.DBType = 1;
+    admin.DBSource = mng.DBSource;
+    admin.DBUser = mng.DBUser;
+    admin.DBPwd = mng.DBPwd;
+    admin.DBName = QStringLiteral("master");
+    if (!admin.OpenDB()) return admin.ErrText();
+    if (admin.IsExistDB(code)) return QStringLiteral("数据库已经存在!");
+    // A template database is copied by the server itself; it refuses while someone works in the template.
+    bool made = !templateDb.isEmpty() && IsValidDbCode(templateDb) && admin.IsExistDB(templateDb) &&
+                admin.ExecSQL(QStringLiteral("Create Database [") + code + QStringLiteral("] Template [") + templateDb + u']');
+    admin.CloseDB();
+    if (!made) {
+        const QString saveSource = DBSource, saveUser = DBUser, savePwd = DBPwd;
+        DBSource = mng.DBSource;
+        DBUser = mng.DBUser;
+        DBPwd = mng.DBPwd;
+        const QString err = DBRestoreDatabase(TemplatePath(true), code, QString(), 1, false);
+        DBSource = saveSource;
+        DBUser = saveUser;
+        DBPwd = savePwd;
+        if (!err.isEmpty()) return err;
+    }
+    InitNewAccountDB(mng.DBSource, mng.DBUser, code);
+    return QString();
+}
+
+QString DropServer(clsDbAdo& mng, const QString& code) {
+    clsDbAdo admin;
+    admin.DBType = 1;
+    admin.DBSource = mng.DBSource;
+    admin.DBUser = mng.DBUser;
+    admin.DBPwd = mng.DBPwd;
+    admin.DBName = QStringLiteral("master");
+    if (!admin.OpenDB()) return admin.ErrText();
+    if (!admin.IsExistDB(code)) return QString();
+    EndDbSessions(admin, code);
+    if (!admin.ExecSQL(QStringLiteral("Drop Database [") + code + u']')) return admin.ErrText();
+    return QString();
+}
+
+QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name) {
+    const bool network = mng.DBType == 1;
+    if (network && IsListed(mng, code)) return QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!");
+    QString path;
+    const QString err = network ? CreateServer(mng, code) : CreateFile(code, &path);
+    if (!err.isEmpty()) return err;
+    if (!AddEntry(mng, code, name, network ? mng.DBSource : path)) return mng.ErrText();
+    return QString();
+}
+
+std::function<int(QDialog*)>& RunModal() {
+    static std::function<int(QDialog*)> run = [](QDialog* d) { return d->exec(); };
+    return run;
+}
+
+std::function<bool(QWidget*)>& Login() {
+    static std::function<bool(QWidget*)> login = [](QWidget*) { return false; };
+    return login;
+}
+
+std::function<bool()>& OpenFile() {
+    static std::function<bool()> open = [] { return false; };
+    return open;
+}
+
+} // namespace AccountSets

@@ -1,0 +1,55 @@
+#pragma once
+// The account sets of this installation: the rows of DBList in the manager database and the storage
+// behind them (an SQLite file <code>.sys in the work folder, or a database of that name on the server).
+// The account-set chooser drives these; they show no window.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+class clsDbAdo;
+
+namespace AccountSets {
+
+// The template a new account set is made from: the template file (single-user) or the server script.
+QString TemplatePath(bool network);
+// The file of an account set of the single-user edition.
+QString FilePath(const QString& code);
+
+// The counter of proposed codes, shared by creation and import within one chooser.
+struct CodeCounter {
+    long n = 0;
+};
+// The next free code: executable name + counter, past every code DBList holds, then past every file
+// (or server database) that exists. importPath: a file chosen for import that may keep its place.
+QString ProposeCode(clsDbAdo& mng, bool network, CodeCounter& counter, const QString& importPath = QString());
+
+bool IsListed(clsDbAdo& mng, const QString& code);
+// Appends the DBList row of an account set; false with the reason in mng.ErrText().
+bool AddEntry(clsDbAdo& mng, const QString& code, const QString& name, const QString& source);
+bool RemoveEntry(clsDbAdo& mng, const QString& code);
+
+// Makes the storage of a new account set from the template and gives it its start data. Server: a copy
+// of the template database templateDb when there is one, otherwise the server script run into a new
+// database. Empty text on success, otherwise the reason.
+QString CreateFile(const QString& code, QString* path);
+QString CreateServer(clsDbAdo& mng, const QString& code, const QString& templateDb = QStringLiteral("tmpwq"));
+// Drops a server account set after ending the sessions of that database alone.
+QString DropServer(clsDbAdo& mng, const QString& code);
+
+// Creates an account set in the edition of gDbMng and lists it, without asking anything: the whole
+// creation for callers that have code and name already. Empty text on success.
+QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name);
+
+// ---- seams: the modal windows these flows open ----
+// Shows a dialog modally over the main window and gives its result. Tests replace it.
+std::function<int(QDialog*)>& RunModal();
+// Asks for the login to the account set now connected (gDbData); true on a confirmed login, with
+// UserName, UserPwd and UserID set. Tests replace it.
+std::function<bool(QWidget*)>& Login();
+// Completes the opening of an account set in the main window (its OpenFile with the current soft type).
+std::function<bool()>& OpenFile();
+
+} // namespace AccountSets

@@ -1,0 +1,251 @@
+#include "accounts/dlgBackRestore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QUrl>
+
+#include "accounts/AccountSets.h"
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/ProgramEnd.h"
+#include "platform/ui/MsgBox.h"
+#include "settings/mdlReg.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/mdlFile.h"
+
+namespace {
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+// A new folder goes to the top of the history, which keeps 8.
+int addFolder(QComboBox* box, const QString& folder) {
+    const int at = box->findText(folder);
+    if (at >= 0) box->removeItem(at);
+    box->insertItem(0, folder);
+    while (box->count() > 8) box->removeItem(box->count() - 1);
+    return 0;
+}
+} // namespace
+
+dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgBackRestore"));
+    setWindowTitle(QStringLiteral("备份恢复"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* kind = named(new QGroupBox(QStringLiteral("数据库类别："), this), "Frame1");
+    optDbType[0] = named(new QRadioButton(QStringLiteral("&1.Access"), kind), "optDbType0");
+    optDbType[1] = named(new QRadioButton(QStringLiteral("&2.SQL Server"), kind), "optDbType1");
+    for (auto* o : optDbType) o->setEnabled(false);
+    auto* kindBox = new QHBoxLayout(kind);
+    kindBox->addWidget(optDbType[0]);
+    kindBox->addWidget(optDbType[1]);
+    cmbDB = named(new QComboBox(this), "cmbDB");
+    txtFileName = named(new QLineEdit(this), "txtFileName");
+    cmbBrow = named(new QToolButton(this), "cmbBrow");
+    cmbBrow->setText(QStringLiteral("..."));
+    lblFolder = named(new QLabel(QStringLiteral("文件夹："), this), "lblFolder");
+    cmbFilePath = named(new QComboBox(this), "cmbFilePath");
+    cmbFilePath->setEditable(true);
+    cmbBrowFilePath = named(new QToolButton(this), "cmbBrowFilePath");
+    cmbBrowFilePath->setText(QStringLiteral("..."));
+    cmdBrowFolder = named(new QPushButton(QStringLiteral("打开"), this), "cmdBrowFolder");
+    cmdBackup = named(new QPushButton(QStringLiteral("备份(&B)"), this), "cmdBackup");
+    cmdRestore = named(new QPushButton(QStringLiteral("恢复(&R)"), this), "cmdRestore");
+    cmdClose = named(new QPushButton(QStringLiteral("关闭(&C)"), this), "cmdClose");
+    lblMsg = named(new QLabel(QStringLiteral("注意：网络版的备份文件保存在本机，恢复时请选择本机上的备份文件"), this), "lblMsg");
+    lblMsg->setWordWrap(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(kind, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("数据库："), this), 1, 0);
+    grid->addWidget(cmbDB, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("备份库："), this), 2, 0);
+    grid->addWidget(txtFileName, 2, 1, 1, 2);
+    grid->addWidget(cmbBrow, 2, 3);
+    grid->addWidget(lblFolder, 3, 0);
+    grid->addWidget(cmbFilePath, 3, 1);
+    grid->addWidget(cmbBrowFilePath, 3, 2);
+    grid->addWidget(cmdBrowFolder, 3, 3);
+    grid->addWidget(lblMsg, 4, 0, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdBackup);
+    buttons->addWidget(cmdRestore);
+    buttons->addWidget(cmdClose);
+    grid->addLayout(buttons, 5, 0, 1, 4);
+    resize(520, 240);
+
+    connect(cmbDB, qOverload<int>(&QComboBox::activated), this, [this] { cmbDB_Click(); });
+    connect(cmbBrow, &QToolButton::clicked, this, &dlgBackRestore::cmbBrow_Click);
+    connect(cmbBrowFilePath, &QToolButton::clicked, this, &dlgBackRestore::cmbBrowFilePath_Click);
+    connect(cmdBrowFolder, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(cmbFilePath->currentText())); });
+    connect(cmdBackup, &QPushButton::clicked, this, &dlgBackRestore::cmdBackup_Click);
+    connect(cmdRestore, &QPushButton::clicked, this, &dlgBackRestore::cmdRestore_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &dlgBackRestore::cmdClose_Click);
+}
+
+void dlgBackRestore::Init(clsDbAdo* dbAdo, long lOperType) {
+    db_ = dbAdo;
+    oper_ = lOperType;
+}
+
+void dlgBackRestore::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!loaded_) Form_Load();
+}
+
+void dlgBackRestore::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+QString dlgBackRestore::BackupFileName(const QString& entry) {
+    return QFileInfo(entry).fileName() + Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak");
+}
+
+void dlgBackRestore::Form_Load() {
+    loaded_ = true;
+    const bool server = db_ && db_->DBType != 0;
+    optDbType[server ? 1 : 0]->setChecked(true);
+    LoadComboHistory(this, cmbFilePath);
+    if (cmbFilePath->count() > 0) {
+        const int index = int(GetRegSetting(QStringLiteral("BackFilePathIndex"), 0).toLongLong());
+        cmbFilePath->setCurrentIndex(qMin(index, cmbFilePath->count() - 1));
+    }
+    if (cmbFilePath->currentIndex() < 0) {
+        addFolder(cmbFilePath, DftPathBackup);
+        cmbFilePath->setCurrentIndex(0);
+    }
+    const bool restore = oper_ != 0;
+    cmdBackup->setVisible(!restore);
+    lblFolder->setVisible(!restore);
+    cmbFilePath->setVisible(!restore);
+    cmbBrowFilePath->setVisible(!restore);
+    cmdBrowFolder->setVisible(!restore);
+    cmdRestore->setVisible(restore);
+    cmbBrow->setVisible(restore);
+    LoadDBList();
+}
+
+void dlgBackRestore::Form_Unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    SaveComboHistory(this, cmbFilePath);
+    SaveRegSetting(QStringLiteral("BackFilePathIndex"), cmbFilePath->currentIndex());
+}
+
+void dlgBackRestore::LoadDBList() {
+    cmbDB->clear();
+    if (!db_) return;
+    // Only the open account set: backing up or replacing another one is the chooser's business.
+    cmbDB->addItem(db_->DBType == 0 ? db_->DBSource : db_->DBName);
+    cmbDB->setCurrentIndex(0);
+    cmbDB_Click();
+}
+
+void dlgBackRestore::cmbDB_Click() {
+    if (oper_ != 0) txtFileName->clear();
+    else txtFileName->setText(BackupFileName(cmbDB->currentText()));
+}
+
+void dlgBackRestore::cmbBrow_Click() {
+    txtFileName->setText(GetOpenFileName(QStringLiteral("选用备份文件"), DftPathBackup,
+                                         QStringLiteral("备份文件(*.bak);;所有文件(*)")));
+}
+
+void dlgBackRestore::cmbBrowFilePath_Click() {
+    const QString folder = GetExistingDirectory(QStringLiteral("浏览其他文件夹："), cmbFilePath->currentText());
+    if (!folder.isEmpty()) cmbFilePath->setCurrentIndex(addFolder(cmbFilePath, folder));
+}
+
+void dlgBackRestore::cmdBackup_Click() {
+    if (!db_) return;
+    BusyCursor busy;
+    TrapVoid(WhoOf(this), "cmdBackup_Click", [&] {
+        const QString target = JoinPath(cmbFilePath->currentText(), txtFileName->text().trimmed());
+        if (db_->DBType == 0 && !QFileInfo::exists(db_->DBSource)) {
+            MsgBox(QStringLiteral("所选择的库不存在，请重新选择！"), vbCritical);
+            return;
+        }
+        if (QFileInfo::exists(target) &&
+            MsgBox(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), vbQuestion | vbYesNo) != vbYes)
+            return;
+        const QString err = DBBackupDatabase(target, db_->DBName, db_, false);
+        mblnSuccess = err.isEmpty();
+        if (!mblnSuccess) {
+            MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + err, vbCritical);
+            return;
+        }
+        addFolder(cmbFilePath, cmbFilePath->currentText());
+        cmbFilePath->setCurrentIndex(0);
+        MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("备份成功！"), vbInformation);
+    });
+}
+
+void dlgBackRestore::cmdRestore_Click() {
+    if (!db_) return;
+    BusyCursor busy;
+    TrapVoid(WhoOf(this), "cmdRestore_Click", [&] {
+        const QString file = txtFileName->text().trimmed();
+        if (file.isEmpty()) {
+            MsgBox(QStringLiteral("请选需要恢复的库！"), vbExclamation);
+            return;
+        }
+        if (!QFileInfo::exists(file)) {
+            MsgBox(QStringLiteral("文件【") + file + QStringLiteral("】不存在，请重新选择！"), vbExclamation);
+            return;
+        }
+        QString err;
+        if (db_->DBType == 0) {
+            err = RestoreDbFile(file, db_->DBSource);
+        } else {
+            const QString saveSource = DBSource, saveUser = DBUser, savePwd = DBPwd;
+            DBSource = db_->DBSource;
+            DBUser = db_->DBUser;
+            DBPwd = db_->DBPwd;
+            db_->CloseDB(); // its session would be ended by the swap anyway
+            err = DBRestoreDatabase(file, db_->DBName, QString(), 1, true);
+            DBSource = saveSource;
+            DBUser = saveUser;
+            DBPwd = savePwd;
+            if (!err.isEmpty()) db_->OpenDB();
+        }
+        mblnSuccess = err.isEmpty();
+        if (!mblnSuccess) {
+            MsgBox(QStringLiteral("恢复数据库失败，原来的数据没有改变！") + QStringLiteral("\r") + err, vbExclamation);
+            return;
+        }
+        MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"),
+               vbInformation);
+        EndProgram();
+    });
+}
+
+void dlgBackRestore::cmdClose_Click() { close(); }
+
+void ShowBackRestore(QWidget* owner, long operType) {
+    if (!gDbData) return;
+    if (operType != 0 && MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), vbQuestion | vbYesNo) != vbYes) return;
+    dlgBackRestore dlg(owner);
+    dlg.Init(gDbData.get(), operType);
+    AccountSets::RunModal()(&dlg);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Backs the open account set up into a .bak file, or puts a backup back in its place.
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class clsDbAdo;
+
+class dlgBackRestore : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgBackRestore(QWidget* parent = nullptr);
+
+    // The account set's connection and the operation: 0 backup, otherwise restore.
+    void Init(clsDbAdo* dbAdo, long lOperType);
+    bool mblnSuccess = false;
+
+    QRadioButton* optDbType[2];
+    QComboBox* cmbDB;
+    QLineEdit* txtFileName;
+    QToolButton* cmbBrow;
+    QLabel* lblFolder;
+    QComboBox* cmbFilePath;
+    QToolButton* cmbBrowFilePath;
+    QPushButton* cmdBrowFolder;
+    QPushButton* cmdBackup;
+    QPushButton* cmdRestore;
+    QPushButton* cmdClose;
+    QLabel* lblMsg;
+
+    void Form_Load();
+    void Form_Unload();
+    void LoadDBList();
+    void cmbDB_Click();
+    void cmbBrow_Click();
+    void cmbBrowFilePath_Click();
+    void cmdBackup_Click();
+    void cmdRestore_Click();
+    void cmdClose_Click();
+    // The proposed backup file name of a database entry: its file name + yyyyMMddHHmmss + ".bak".
+    static QString BackupFileName(const QString& entry);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    clsDbAdo* db_ = nullptr;
+    long oper_ = 0;
+    bool loaded_ = false;
+};
+
+// Opens the dialog over the main window for the open account set (0 backup, 1 restore). A restore
+// closes nothing beforehand: it is swapped in only when it succeeded.
+void ShowBackRestore(QWidget* owner, long operType);

@@ -1,0 +1,156 @@
+#include "accounts/frmLoginDB.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "settings/clsIniFile.h"
+#include "util/Err.h"
+#include "util/mdlString.h"
+
+namespace {
+QLabel* blueLabel(const QString& text, const char* name, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: blue"));
+    return l;
+}
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+} // namespace
+
+frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmLoginDB"));
+    setWindowTitle(QStringLiteral("数据库连接设置"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
+
+    lblMsg = blueLabel(QStringLiteral("说明：数据库服务器填写那台安装SQLServer的机器的机器名称 或者IP地址 用户名和密码填写登陆那台安装SQL "
+                                      "Server机器登陆 SQL Server的用户名及密码    "),
+                       "lblMsg", this);
+    Label2 = blueLabel(QStringLiteral("数据库是缺省的工程项目库名称，建议不要随便修改，按缺省即可"), "Label2", this);
+    Frame1 = named(new QGroupBox(QStringLiteral("数据库连接设置"), this), "Frame1");
+    Label1 = named(new QLabel(QStringLiteral("数据库服务器:"), Frame1), "Label1");
+    txtServer = named(new QLineEdit(Frame1), "txtServer");
+    lblUserName = named(new QLabel(QStringLiteral("用户名："), Frame1), "lblUserName");
+    txtUserName = named(new QLineEdit(Frame1), "txtUserName");
+    lblPwd = named(new QLabel(QStringLiteral("密码："), Frame1), "lblPwd");
+    txtPwd = named(new QLineEdit(Frame1), "txtPwd");
+    txtPwd->setEchoMode(QLineEdit::Password);
+    lblDBName = named(new QLabel(QStringLiteral("数据库："), Frame1), "lblDBName");
+    txtDBName = named(new QLineEdit(Frame1), "txtDBName");
+    cmdTest = named(new QPushButton(QStringLiteral("测试连接"), Frame1), "cmdTest");
+    cmdOK = named(new QPushButton(QStringLiteral("确  定"), this), "cmdOK");
+    cmdCancel = named(new QPushButton(QStringLiteral("取  消"), this), "cmdCancel");
+    cmdApply = named(new QPushButton(QStringLiteral("应用(&A)"), this), "cmdApply");
+    cmdOK->setDefault(true);
+
+    auto* grid = new QGridLayout(Frame1);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(txtServer, 0, 1);
+    grid->addWidget(lblUserName, 1, 0);
+    grid->addWidget(txtUserName, 1, 1);
+    grid->addWidget(lblPwd, 2, 0);
+    grid->addWidget(txtPwd, 2, 1);
+    grid->addWidget(lblDBName, 3, 0);
+    grid->addWidget(txtDBName, 3, 1);
+    grid->addWidget(cmdTest, 4, 1, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(lblMsg);
+    box->addWidget(Frame1);
+    box->addWidget(Label2);
+    box->addLayout(buttons);
+    setFixedWidth(420);
+
+    connect(cmdTest, &QPushButton::clicked, this, &frmLoginDB::cmdTest_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLoginDB::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLoginDB::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmLoginDB::cmdApply_Click);
+}
+
+void frmLoginDB::Init(const clsDbAdo* db) {
+    if (db) InitEx(db->DBSource, db->DBUser, db->DBPwd, db->DBName);
+}
+
+void frmLoginDB::InitEx(const QString& server, const QString& user, const QString& pwd, const QString& dbName) {
+    server_ = server;
+    user_ = user;
+    pwd_ = pwd;
+    dbName_ = dbName;
+    // A window loaded before shows the values last typed, as a reused window does.
+    if (!isVisible()) Form_Load();
+}
+
+
+void frmLoginDB::Form_Load() {
+    txtUserName->setText(user_);
+    txtPwd->setText(pwd_);
+    txtServer->setText(server_);
+    txtDBName->setText(dbName_);
+}
+
+void frmLoginDB::cmdTest_Click() {
+    TrapVoid(WhoOf(this), "cmdTest_Click", [&] {
+        clsDbAdo test;
+        test.DBType = 1;
+        test.DBPwd = txtPwd->text();
+        test.DBUser = txtUserName->text().trimmed();
+        test.DBSource = txtServer->text();
+        test.DBName = QStringLiteral("master");
+        if (!test.OpenDB()) {
+            MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：") + test.ErrText(),
+                   vbExclamation);
+            return;
+        }
+        if (test.IsExistDB(txtDBName->text().trimmed()))
+            MsgBox(QStringLiteral("连接服务器和数据库成功!"), vbInformation);
+        else
+            MsgBox(QStringLiteral("连接服务器成功，但是数据库") + txtDBName->text() + QStringLiteral("并不存在，建议先创建数据库！"),
+                   vbInformation);
+        test.CloseDB();
+    });
+    Err::Clear();
+}
+
+void frmLoginDB::SaveDBSet() {
+    const QString s = QStringLiteral("DBSet");
+    IniFile().WriteString(s, QStringLiteral("DBSource"), txtServer->text().trimmed());
+    IniFile().WriteString(s, QStringLiteral("DBUser"), txtUserName->text().trimmed());
+    IniFile().WriteString(s, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
+    IniFile().WriteString(s, QStringLiteral("DBProj"), txtDBName->text().trimmed());
+    // The edition may have been switched to the single-user one for this run only: keep that.
+    const long type = DBType;
+    TrapVoid(WhoOf(this), "SaveDBSet", [] { LoadDBSet(); });
+    DBType = type;
+}
+
+void frmLoginDB::cmdOK_Click() {
+    Modal = 1;
+    SaveDBSet();
+    hide();
+    setResult(QDialog::Accepted);
+    done(QDialog::Accepted);
+}
+
+void frmLoginDB::cmdCancel_Click() {
+    Modal = 2;
+    done(QDialog::Rejected);
+}
+
+void frmLoginDB::cmdApply_Click() { SaveDBSet(); }

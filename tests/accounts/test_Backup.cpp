@@ -1,0 +1,258 @@
+// Backup, restore and compaction of account sets, on SQLite files and on the test server.
+#include "accounts/AccountSets.h"
+#include "accounts/AccountsFixture.h"
+#include "accounts/dlgBackRestore.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "util/mdlFile.h"
+
+namespace {
+
+QString scalar(clsDbAdo& db, const QString& sql) {
+    const RecordsetPtr rs = db.OpenRs(sql);
+    return rs && !rs->Eof() ? rs->Fields(0).toString() : QStringLiteral("<none>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QString kMark = QStringLiteral("Select Cont From Sys_Info Where Code='Mobile'");
+QString setMark(const QString& v) { return QStringLiteral("Update Sys_Info Set Cont='%1' Where Code='Mobile'").arg(v); }
+
+} // namespace
+
+TEST(BackupFile, BackupAndRestoreWhileTheAccountSetIsOpen) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    QString path;
+    ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("a1"), &path), QString());
+    auto db = env.File(path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("before"))));
+
+    const QString bak = env.home.File(QStringLiteral("a1.bak"));
+    ASSERT_EQ(DBBackupDatabase(bak, QString(), db.get(), false), QString());
+    ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("after"))));
+
+    // The open connection reads the restored data at once.
+    ASSERT_EQ(RestoreDbFile(bak, path), QString());
+    EXPECT_EQ(scalar(*db, kMark), QStringLiteral("before"));
+    // A restore into a missing file makes it.
+    const QString copy = env.home.File(QStringLiteral("copy.sys"));
+    ASSERT_EQ(RestoreDbFile(bak, copy), QString());
+    EXPECT_EQ(scalar(*env.File(copy), kMark), QStringLiteral("before"));
+}
+
+TEST(BackupFile, RestoreThatFailsLeavesTheAccountSetIntact) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    QString path;
+    ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("a1"), &path), QString());
+    ASSERT_TRUE(env.File(path)->ExecSQL(setMark(QStringLiteral("kept"))));
+
+    const QString garbage = env.home.File(QStringLiteral("garbage.bak"));
+    writeBytes(garbage, QByteArray(8192, 'x'));
+    const QString foreign = env.home.File(QStringLiteral("foreign.bak"));
+    {
+        clsDbAdo f;
+        f.DBSource = foreign;
+        ASSERT_TRUE(f.CreateDB());
+        ASSERT_TRUE(f.ExecSQL(QStringLiteral("Create Table T (A Long)")));
+    }
+    const QString truncated = env.home.File(QStringLiteral("truncated.bak"));
+    {
+        QFile whole(path);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        writeBytes(truncated, whole.read(whole.size() / 2));
+    }
+    for (const QString& bad : {garbage, foreign, truncated, env.home.File(QStringLiteral("missing.bak"))}) {
+        EXPECT_NE(RestoreDbFile(bad, path), QString()) << bad.toStdString();
+        EXPECT_EQ(scalar(*env.File(path), kMark), QStringLiteral("kept")) << bad.toStdString();
+    }
+    // No temporary copy stays behind.
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*~")}, QDir::Files), QStringList());
+}
+
+TEST(BackupFile, FailedBackupKeepsTheOlderFile) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    const QString bak = env.home.File(QStringLiteral("old.bak"));
+    writeBytes(bak, "older backup");
+    clsDbAdo gone;
+    gone.DBSource = env.home.File(QStringLiteral("nothere.sys"));
+    EXPECT_NE(DBBackupDatabase(bak, QString(), &gone, false), QString());
+    QFile f(bak);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("older backup"));
+    EXPECT_NE(DBBackupDatabase(env.home.File(QStringLiteral("no/such/folder/x.bak")), QString(), env.File(MngTemplateFile()).get(),
+                               false),
+              QString());
+}
+
+TEST(CompactFile, ReportsTheOutcomeAndLeavesTheConnectionUsable) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    QString path;
+    ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("a1"), &path), QString());
+    auto db = env.File(path);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(CompactDB(db));
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("已经成功压缩数据库了！"));
+    EXPECT_NE(scalar(*db, QStringLiteral("Select Count(*) From Sys_Users")), QStringLiteral("<none>"));
+
+    // Another connection holding a write lock makes compaction fail: that is said, and work goes on.
+    auto other = env.File(path);
+    ASSERT_TRUE(other->BeginTrans());
+    ASSERT_TRUE(other->ExecSQL(setMark(QStringLiteral("locked"))));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(CompactDB(db));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.startsWith(QStringLiteral("压缩数据库失败！")));
+    other->RollbackTrans();
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_TRUE(db->ExecSQL(setMark(QStringLiteral("usable"))));
+}
+
+TEST(BackupServer, CreateOpenBackUpAndRestoreUnderAnotherNameWhileInUse) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+
+    const QString code = env.Name(QStringLiteral("acct"));
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, code, QStringLiteral("测试")), QString());
+    EXPECT_TRUE(AccountSets::IsListed(*gDbMng, code));
+    auto open = env.Server(code);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(scalar(*open, QStringLiteral("Select Name From Sys_Users Where ID=1")), QStringLiteral("Admin"));
+    ASSERT_TRUE(open->ExecSQL(setMark(QStringLiteral("backed-up"))));
+
+    const QString bak = env.home.File(code + QStringLiteral(".bak"));
+    ASSERT_EQ(DBBackupDatabase(bak, code, open.get(), false), QString());
+    ASSERT_TRUE(open->ExecSQL(setMark(QStringLiteral("later"))));
+
+    const QString copy = env.Name(QStringLiteral("copy"));
+    ASSERT_EQ(DBRestoreDatabase(bak, copy), QString());
+    EXPECT_EQ(scalar(*env.Server(copy), kMark), QStringLiteral("backed-up"));
+    // The account set itself and its open session were not touched.
+    EXPECT_EQ(scalar(*open, kMark), QStringLiteral("later"));
+    EXPECT_EQ(DBRestoreDatabase(bak, copy, QString(), 1, false), QStringLiteral("数据库已经存在!"));
+
+    // Restoring over the account set in use ends its sessions and swaps the backup in.
+    ASSERT_EQ(DBRestoreDatabase(bak, code), QString());
+    EXPECT_EQ(scalar(*env.Server(code), kMark), QStringLiteral("backed-up"));
+    EXPECT_TRUE(open->OpenDB());
+    EXPECT_EQ(scalar(*open, kMark), QStringLiteral("backed-up"));
+}
+
+TEST(BackupServer, FailedRestoreKeepsTheOldDatabaseAndLeavesNothingBehind) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    const QString code = env.Name(QStringLiteral("acct"));
+    ASSERT_EQ(AccountSets::CreateServer(*gDbMng, code), QString());
+    ASSERT_TRUE(env.Server(code)->ExecSQL(setMark(QStringLiteral("kept"))));
+
+    const QString bad = env.home.File(QStringLiteral("bad.bak"));
+    writeBytes(bad, "PGDMP this is no archive");
+    const QString badScript = env.home.File(QStringLiteral("bad.sql"));
+    writeBytes(badScript, "CREATE TABLE t (a int);\nTHIS IS NOT SQL;\n");
+    for (const QString& file : {bad, badScript}) {
+        EXPECT_NE(DBRestoreDatabase(file, code), QString());
+        EXPECT_EQ(scalar(*env.Server(code), kMark), QStringLiteral("kept"));
+    }
+    EXPECT_NE(DBRestoreDatabase(bad, QStringLiteral("x; drop database postgres")), QString());
+    const RecordsetPtr left = env.admin->OpenRsParams(
+        QStringLiteral("Select datname From pg_database Where datname Like ?"), {code.left(40) + QStringLiteral("\\_%")});
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->RecordCount(), 0);
+}
+
+TEST(BackupServer, CreationCopiesATemplateDatabaseWhenThereIsOne) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    const QString tpl = env.Name(QStringLiteral("tpl"));
+    ASSERT_EQ(DBRestoreDatabase(AccountServerScript(), tpl), QString());
+    ASSERT_TRUE(env.Server(tpl)->ExecSQL(QStringLiteral("Update Sys_Users Set Name='FromTemplate' Where ID=1")));
+
+    const QString code = env.Name(QStringLiteral("acct"));
+    ASSERT_EQ(AccountSets::CreateServer(*gDbMng, code, tpl), QString());
+    EXPECT_EQ(scalar(*env.Server(code), QStringLiteral("Select Name From Sys_Users Where ID=1")), QStringLiteral("FromTemplate"));
+    // Someone working in the template: the script makes the account set instead.
+    auto busy = env.Server(tpl);
+    const QString second = env.Name(QStringLiteral("acct"));
+    ASSERT_EQ(AccountSets::CreateServer(*gDbMng, second, tpl), QString());
+    EXPECT_EQ(scalar(*env.Server(second), QStringLiteral("Select Name From Sys_Users Where ID=1")), QStringLiteral("Admin"));
+}
+
+TEST(BackupServer, DroppingEndsOnlyThatDatabasesSessions) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    const QString code = env.Name(QStringLiteral("acct"));
+    ASSERT_EQ(AccountSets::CreateServer(*gDbMng, code), QString());
+    auto inside = env.Server(code);
+    ASSERT_TRUE(inside);
+    ASSERT_EQ(AccountSets::DropServer(*gDbMng, code), QString());
+    EXPECT_FALSE(env.admin->IsExistDB(code));
+    // The manager's own session and the server's maintenance session live on.
+    EXPECT_NE(scalar(*gDbMng, QStringLiteral("Select Count(*) From DBList")), QStringLiteral("<none>"));
+    EXPECT_NE(scalar(*env.admin, QStringLiteral("Select 1")), QStringLiteral("<none>"));
+}
+
+TEST(BackRestoreWindow, BacksUpIntoTheChosenFolderAndRefusesABadBackup) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    QString path;
+    ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("a1"), &path), QString());
+    auto db = env.File(path);
+    ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("mine"))));
+
+    dlgBackRestore backup;
+    backup.Init(db.get(), 0);
+    backup.show();
+    EXPECT_TRUE(backup.optDbType[0]->isChecked());
+    EXPECT_FALSE(backup.cmdRestore->isVisible());
+    EXPECT_EQ(backup.cmbFilePath->currentText(), DftPathBackup);
+    EXPECT_TRUE(backup.txtFileName->text().startsWith(QStringLiteral("a1.sys")));
+    backup.cmdBackup_Click();
+    const QString bak = JoinPath(DftPathBackup, backup.txtFileName->text());
+    EXPECT_TRUE(QFileInfo::exists(bak));
+    EXPECT_TRUE(db->IsOpen()); // the backup leaves the account set open
+
+    dlgBackRestore restore;
+    restore.Init(db.get(), 1);
+    restore.show();
+    EXPECT_FALSE(restore.cmdBackup->isVisible());
+    const QString bad = env.home.File(QStringLiteral("bad.bak"));
+    writeBytes(bad, "not a backup");
+    MsgBoxSeam::ClearLog();
+    restore.cmdRestore_Click();
+    restore.txtFileName->setText(bad);
+    restore.cmdRestore_Click();
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("请选需要恢复的库！"));
+    EXPECT_TRUE(MsgBoxSeam::Log()[1].text.startsWith(QStringLiteral("恢复数据库失败")));
+    EXPECT_EQ(scalar(*db, kMark), QStringLiteral("mine"));
+
+    ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("changed"))));
+    restore.txtFileName->setText(bak);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            restore.cmdRestore_Click();
+            std::exit(9);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
