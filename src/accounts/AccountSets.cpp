@@ -8,6 +8,8 @@
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMain.h"
 #include "util/Clock.h"
 #include "util/mdlFile.h"
 
@@ -130,12 +132,15 @@ std::function<int(QDialog*)>& RunModal() {
 }
 
 std::function<bool(QWidget*)>& Login() {
-    static std::function<bool(QWidget*)> login = [](QWidget*) { return false; };
+    static std::function<bool(QWidget*)> login = [](QWidget* owner) { return ShowLogin(owner); };
     return login;
 }
 
 std::function<bool()>& OpenFile() {
-    static std::function<bool()> open = [] { return false; };
+    static std::function<bool()> open = [] {
+        frmMain* w = MainForm();
+        return w ? w->OpenFile(0) : gDbData && gDbData->IsOpen();
+    };
     return open;
 }
 

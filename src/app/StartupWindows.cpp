@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "app/Globals.h"
+#include "app/mdlSystem.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/NotBuilt.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -38,15 +38,9 @@ void ShowMainWindow() {
 QWidget* MainWindow() { return MainForm(); }
 
 namespace {
+// The single-user edition opens its current account set, the network edition shows the chooser.
 void openAccountSet() {
-    frmMain* w = MainForm();
-    if (!w) return;
-    // The account-set manager connection (ShowWzdFile) takes this over once it is built: in the
-    // single-user edition it ends in OpenFile as here; the network edition needs its chooser.
-    if (DBType == 0)
-        w->OpenFile(0);
-    else
-        ShowNotBuilt(QStringLiteral("网络版帐套管理"));
+    if (MainForm()) ShowWzdFile(false);
 }
 
 // Runs once the program's own event loop runs, after what was queued when start-up returned, so that

@@ -8,8 +8,10 @@
 #include <QSet>
 #include <QStatusBar>
 
+#include "accounts/dlgBackRestore.h"
 #include "accounts/dlgPwd.h"
 #include "app/Globals.h"
+#include "app/mdlSystem.h"
 #include "app/LoginLog.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
@@ -182,14 +184,28 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     case ID_HOTEL_SPGL:   // goods catalogue
     case ID_FILE_PREVIEW: // report window
-    case ID_FILE_BACKUP:
-    case ID_FILE_RESTORE:
-    case ID_FILE_COMPACT:
     case ID_HOTEL_HYGL: // the browsers of other modules
     case ID_HOTEL_YGGL:
     case ID_HOTEL_JSGL:
-    case ID_FILE_OPEN: // the account-set chooser
         ShowNotBuilt(caption);
+        passOn = false;
+        return true;
+    case ID_FILE_BACKUP:
+    case ID_FILE_RESTORE:
+        ShowBackRestore(this, id == ID_FILE_BACKUP ? 0 : 1);
+        passOn = false;
+        return true;
+    case ID_FILE_COMPACT:
+        if (MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), vbQuestion | vbYesNo) == vbYes) {
+            UnloadAllFroms();
+            CompactDB(gDbData);
+        }
+        passOn = false;
+        return true;
+    case ID_FILE_OPEN:
+        // The module windows belong to the account set being left.
+        UnloadAllFroms();
+        ShowWzdFile(true);
         passOn = false;
         return true;
     case ID_OBJECT_SET:

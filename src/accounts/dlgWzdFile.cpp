@@ -1,0 +1,508 @@
+#include "accounts/dlgWzdFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "accounts/frmLoginDB.h"
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/App.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlSystem.h"
+#include "shell/dlgInputDB.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/mdlFile.h"
+#include "util/vb.h"
+
+namespace {
+
+// The hourglass for the length of a step; every way out puts the pointer back.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isOn(const QString& text) {
+    const QString t = text.trimmed();
+    return !(t.isEmpty() || t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+bool network() { return DBType != 0; }
+
+// Asks for code and name under a caption; false when cancelled or the code is empty.
+bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed, QString* code, QString* name) {
+    dlgInputDB input(owner);
+    input.Init(caption, proposed, QString());
+    AccountSets::RunModal()(&input);
+    if (input.Modal != 1) return false;
+    *code = input.mstrCode.trimmed();
+    *name = input.mstrName.trimmed();
+    return !code->isEmpty();
+}
+
+} // namespace
+
+dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgWzdFile"));
+    setWindowTitle(QStringLiteral("帐套选择"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
+
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct {
+        const char* key;
+        QString caption;
+        QString tip;
+    } defs[] = {{"OK", QStringLiteral("确定"), QString()},
+                {"Cancel", QStringLiteral("取消"), QString()},
+                {"Add", QStringLiteral("增加"), QString()},
+                {"Delete", QStringLiteral("删除"), QStringLiteral("删除")},
+                {"Import", QStringLiteral("导入"), QString()},
+                {"Set", QStringLiteral("设置"), QStringLiteral("设置连接SQLServer 项目库")}};
+    for (const auto& d : defs) {
+        QAction* a = tbrTop->addAction(d.caption);
+        a->setObjectName(QLatin1String(d.key));
+        if (!d.tip.isEmpty()) a->setToolTip(d.tip);
+        buttons_.insert(QString::fromLatin1(d.key).toLower(), a);
+        const QString key = QString::fromLatin1(d.key);
+        connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
+    }
+
+    grdPage = new GridView(this);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    GridModel* g = grdPage->grid();
+    // The columns the window relies on, until the layout of the system database replaces them.
+    g->SetCols(5);
+    g->SetRows(1);
+    g->SetFixedRows(1);
+    g->SetFixedCols(0);
+    const char* keys[] = {"ChineseName", "DBName", "DBSource", "CreateTime", "IsDft"};
+    const QString captions[] = {QStringLiteral("帐套名称"), QStringLiteral("帐套编号"), QStringLiteral("数据位置"),
+                                QStringLiteral("创建时间"), QStringLiteral("默认")};
+    for (int c = 0; c < 5; ++c) {
+        g->SetColKey(c, QLatin1String(keys[c]));
+        g->SetTextMatrix(0, c, captions[c]);
+    }
+    g->SetColDataType(4, gdtBoolean);
+    g->SetEditable(gedKbdMouse);
+    connect(g, &GridModel::BeforeEdit, this, &dlgWzdFile::grdPage_BeforeEdit);
+    connect(g, &GridModel::AfterEdit, this, &dlgWzdFile::grdPage_AfterEdit);
+    connect(g, &GridModel::DblClick, this, &dlgWzdFile::grdPage_DblClick);
+    grdPage->viewport()->installEventFilter(this);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(tbrTop);
+    box->addWidget(grdPage);
+    resize(720, 400);
+}
+
+dlgWzdFile::~dlgWzdFile() { Form_Unload(); }
+
+GridModel* dlgWzdFile::grid() const { return grdPage->grid(); }
+
+QAction* dlgWzdFile::Button(const QString& key) const { return buttons_.value(key.toLower()); }
+
+void dlgWzdFile::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+}
+
+void dlgWzdFile::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+void dlgWzdFile::Form_Load() {
+    loaded_ = true;
+    TrapVoid(WhoOf(this), "Form_Load", [&] {
+        const RecordsetPtr rs =
+            gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From GridList Where tblName ='wzdFile'")) : RecordsetPtr();
+        if (rs && !rs->Eof()) {
+            word_ = CStr(rs->Fields(QStringLiteral("ChineseName")));
+            setWindowTitle(word_ + QStringLiteral("选择"));
+            gridType_ = CLng(Val(rs->Fields(QStringLiteral("GridType"))));
+            InitGridByType(grid(), gridType_, true, 0);
+            const int isDft = grid()->ColIndex(QStringLiteral("IsDft"));
+            if (isDft >= 0) grid()->SetColDataType(isDft, gdtBoolean);
+            grid()->SetEditable(gedKbdMouse);
+        }
+        LoadDbList();
+        if (!grid()->HasDataRows() &&
+            MsgBox(QStringLiteral("系统检测到您还未创建帐套数据！单击确定将自动创建一个新的帐套！"), vbQuestion | vbOKCancel) == vbOK)
+            ProcAddDelFile(2);
+        Button(QStringLiteral("Set"))->setVisible(network());
+    });
+}
+
+void dlgWzdFile::Form_Unload() {
+    if (unloaded_ || !loaded_) return;
+    unloaded_ = true;
+    TrapVoid(WhoOf(this), "Form_Unload", [&] {
+        if (gridType_ != 0) SaveGridColWidth(grid(), gridType_, 0);
+    });
+    Err::Clear();
+}
+
+void dlgWzdFile::LoadDbList() {
+    TrapVoid(WhoOf(this), "LoadDbList", [&] {
+        grid()->SetRows(grid()->FixedRows());
+        if (gDbMng) LoadGridBySQL(grid(), gDbMng.get(), QStringLiteral("Select * From DBList"), true, 0, true);
+    });
+}
+
+QString dlgWzdFile::cell(int row, const QString& key) const {
+    const int c = grid()->ColIndex(key);
+    return c < 0 ? QString() : grid()->TextMatrix(row, c);
+}
+
+bool dlgWzdFile::selectedRow(int* row) const {
+    *row = grid()->Row();
+    return *row >= grid()->FixedRows() && *row < grid()->Rows();
+}
+
+void dlgWzdFile::ProcOpenFile() {
+    int row = 0;
+    if (!selectedRow(&row)) {
+        MsgBox(QStringLiteral("请选定要打开的帐套！"), vbExclamation);
+        return;
+    }
+    const QString source = cell(row, QStringLiteral("DBSource"));
+    Trap(WhoOf(this), "ProcOpenFile", 0, [&] {
+        try {
+            DBChineseName = cell(row, QStringLiteral("ChineseName"));
+            DBName = cell(row, QStringLiteral("DBName"));
+            if (!network()) {
+                DBSource = RunInfo == 1 ? DataFolder() + QStringLiteral("tmpwq.sys") : source;
+                DBPwd.clear();
+                if (!QFileInfo::exists(DBSource)) {
+                    MsgBox(QStringLiteral("文件") + DBSource + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！"), vbExclamation);
+                    return 0;
+                }
+            } else {
+                if (!gDbMng || !gDbMng->IsExistDB(DBName)) {
+                    MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral(" 不存在！请联系系统管理员删掉该帐套后新建一个帐套！"),
+                           vbExclamation);
+                    return 0;
+                }
+                if (RunInfo == 1) DBName = QStringLiteral("tmpwq");
+            }
+            if (!DBAdoConnect(gDbData)) {
+                MsgBox(QStringLiteral("连接数据库 ") + DBSource + QStringLiteral(" 失败！"), vbExclamation);
+                return 0;
+            }
+            if (AccountSets::Login()(this)) {
+                ModalResult = 2;
+                hide();
+                done(QDialog::Accepted);
+            }
+        } catch (const VbError& e) {
+            MsgBox(QStringLiteral("打开文件 ") + source + QStringLiteral(" 失败！") + e.Description, vbExclamation);
+            throw;
+        }
+        return 0;
+    });
+}
+
+void dlgWzdFile::grdPage_BeforeEdit(int, int col, bool& cancel) {
+    if (grid()->ColKey(col) != QLatin1String("IsDft")) cancel = true;
+}
+
+void dlgWzdFile::grdPage_AfterEdit(int row, int col) {
+    if (!gDbMng) return;
+    const QString code = cell(row, QStringLiteral("DBName"));
+    if (!isOn(grid()->TextMatrix(row, col))) {
+        gDbMng->ExecSQLParams(QStringLiteral("Update DBList Set IsDft= 0 Where DBName=?"), {code});
+        return;
+    }
+    // One default at most: every other row loses its mark, in the table and on screen.
+    gDbMng->ExecSQL(QStringLiteral("Update DBList Set IsDft= 0"));
+    gDbMng->ExecSQLParams(QStringLiteral("Update DBList Set IsDft= 1 Where DBName=?"), {code});
+    const QString off = grid()->TextMatrix(row, col).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("False")
+                            : QStringLiteral("0");
+    for (int r = grid()->FixedRows(); r < grid()->Rows(); ++r)
+        if (r != row) grid()->SetTextMatrix(r, col, off);
+}
+
+void dlgWzdFile::grdPage_DblClick() { ProcOpenFile(); }
+
+void dlgWzdFile::RenameDB() {
+    int row = 0;
+    if (!selectedRow(&row)) {
+        MsgBox(QStringLiteral("请选定要修改的帐套！"), vbExclamation);
+        return;
+    }
+    const QString name = InputBox(QStringLiteral("请输入新的帐套名称"), App::Title(), QString());
+    if (name.isEmpty() || !gDbMng) return;
+    gDbMng->ExecSQLParams(QStringLiteral("Update DBList Set ChineseName= ? Where DBName=?"),
+                          {name, cell(row, QStringLiteral("DBName"))});
+    const int c = grid()->ColIndex(QStringLiteral("ChineseName"));
+    if (c >= 0) grid()->SetTextMatrix(row, c, name);
+}
+
+void dlgWzdFile::ShowPopupMenu(long kind) {
+    if (kind != 0) return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("Popup"));
+    QAction* rename = menu.addAction(QStringLiteral("修改名称"));
+    if (menu.exec(QCursor::pos()) == rename) CmdBars_Execute(1);
+}
+
+void dlgWzdFile::CmdBars_Execute(long id) {
+    if (id == 1) RenameDB();
+}
+
+bool dlgWzdFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdPage->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        ShowPopupMenu(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void dlgWzdFile::tbrTop_ButtonClick(const QString& key) {
+    const QString k = key.toLower();
+    TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
+        if (k == QLatin1String("ok")) ProcOpenFile();
+        else if (k == QLatin1String("add")) ProcAddDelFile(2);
+        else if (k == QLatin1String("delete")) ProcAddDelFile(4);
+        else if (k == QLatin1String("import")) ProcImportDB();
+        else if (k == QLatin1String("cancel")) close();
+        else if (k == QLatin1String("set")) {
+            frmLoginDB dlg(this);
+            dlg.Init(gDbMng.get());
+            AccountSets::RunModal()(&dlg);
+        }
+    }, key);
+}
+
+int dlgWzdFile::AddListedRow(const QString& code, const QString& name, const QString& source) {
+    if (!gDbMng || !AccountSets::AddEntry(*gDbMng, code, name, source)) {
+        MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + (gDbMng ? gDbMng->ErrText() : QString()),
+               vbInformation);
+        return -1;
+    }
+    const int row = int(GridInsertRow(grid(), true));
+    const auto put = [&](const char* key, const QString& text) {
+        const int c = grid()->ColIndex(QLatin1String(key));
+        if (c >= 0) grid()->SetTextMatrix(row, c, text);
+    };
+    put("ChineseName", name);
+    put("DBName", code);
+    put("DBSource", source);
+    put("CreateTime", Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    put("IsDft", QStringLiteral("0"));
+    grid()->SetRow(row);
+    return row;
+}
+
+void dlgWzdFile::ProcAddDelFile(long kind) {
+    BusyCursor busy;
+    TrapVoid(WhoOf(this), "ProcAddDelFile", [&] {
+        if (kind == 4) {
+            deleteSelected();
+            return;
+        }
+        if (kind != 2 || !gDbMng) return;
+        const QString tmpl = AccountSets::TemplatePath(network());
+        if (!QFileInfo::exists(tmpl)) {
+            MsgBox(QStringLiteral("模板文件[") + tmpl + QStringLiteral("]不存在!请修复之后再运行！"), vbExclamation);
+            return;
+        }
+        QString proposed = AccountSets::ProposeCode(*gDbMng, network(), counter_);
+        if (network() && RunInfo == 1 && !gDbMng->IsExistDB(QStringLiteral("wq_tmpdata"))) proposed = QStringLiteral("wq_tmpdata");
+        QString code, name;
+        QApplication::restoreOverrideCursor();
+        const bool typed = askCodeName(this, QStringLiteral("新建") + word_, proposed, &code, &name);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!typed) return;
+        if (!IsValidDbCode(code)) {
+            MsgBox(QStringLiteral("帐套编号只能由字母、数字和下划线组成，请重新输入!"), vbExclamation);
+            return;
+        }
+        QString source;
+        if (!network()) {
+            QString path;
+            const QString err = AccountSets::CreateFile(code, &path);
+            if (!err.isEmpty()) {
+                MsgBox(err, vbExclamation);
+                return;
+            }
+            source = path;
+        } else {
+            source = gDbMng->DBSource;
+            if (AccountSets::IsListed(*gDbMng, code)) {
+                MsgBox(QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
+                return;
+            }
+            if (gDbMng->IsExistDB(code)) {
+                if (MsgBox(QStringLiteral("数据库中已经存在帐套[") + code + QStringLiteral("],是否添加到帐套列表！"),
+                           vbQuestion | vbYesNo) != vbYes)
+                    return;
+            } else {
+                const QString err = AccountSets::CreateServer(*gDbMng, code);
+                if (!err.isEmpty()) {
+                    MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + err, vbInformation);
+                    return;
+                }
+                MsgBox(QStringLiteral("帐套") + code + QStringLiteral("增加成功"), vbInformation);
+            }
+        }
+        AddListedRow(code, name, source);
+    });
+}
+
+void dlgWzdFile::ProcImportDB() {
+    Trap(WhoOf(this), "ProcImportDB", 0, [&] {
+        try {
+            if (!gDbMng) return 0;
+            const QString file = network()
+                                     ? GetOpenFileName(QStringLiteral("选用备份文件"), DftPathBackup,
+                                                       QStringLiteral("备份文件(*.bak);;所有文件(*)"))
+                                     : GetOpenFileName(QStringLiteral("选择帐套文件"), QString(),
+                                                       QStringLiteral("帐套文件(*.sys);;所有文件(*)"));
+            if (file.isEmpty()) return 0;
+            if (!network()) {
+                clsDbAdo check;
+                check.DBType = 0;
+                check.DBSource = file;
+                check.DBUser = DBUser;
+                if (!check.OpenDB()) {
+                    MsgBox(QStringLiteral("数据库 不是一个有效的数据库！请检查后再导入！"), vbExclamation);
+                    return 0;
+                }
+                if (!check.OpenRs(QStringLiteral("Select * From Sys_DBInfo"))) {
+                    MsgBox(QStringLiteral("数据库 不是") + SoftName + QStringLiteral("系列的数据库！请检查后再导入！"), vbExclamation);
+                    check.CloseDB();
+                    return 0;
+                }
+                check.CloseDB();
+            }
+            QString code, name, source;
+            if (network()) {
+                const QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_);
+                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, &code, &name)) return 0;
+                if (!IsValidDbCode(code)) {
+                    MsgBox(QStringLiteral("帐套编号只能由字母、数字和下划线组成，请重新输入!"), vbExclamation);
+                    return 0;
+                }
+                if (gDbMng->IsExistDB(code)) {
+                    MsgBox(QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
+                    return 0;
+                }
+                BusyCursor busy;
+                const QString err = DBRestoreDatabase(file, code, QString(), 1, true);
+                if (!err.isEmpty()) {
+                    MsgBox(QStringLiteral("导入数据库失败 失败原因!") + QStringLiteral("\r") + err, vbExclamation);
+                    return 0;
+                }
+                source = gDbMng->DBSource;
+            } else {
+                code = AccountSets::ProposeCode(*gDbMng, false, counter_, file);
+                source = AccountSets::FilePath(code);
+                if (!QFileInfo::exists(source)) {
+                    const QString err = RestoreDbFile(file, source);
+                    if (!err.isEmpty()) {
+                        MsgBox(QStringLiteral("导入数据库失败 失败原因[") + err + u']', vbExclamation);
+                        return 0;
+                    }
+                }
+            }
+            if (AccountSets::IsListed(*gDbMng, code)) {
+                MsgBox(QStringLiteral("帐套") + source + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
+                return 0;
+            }
+            AddListedRow(code, name, source);
+        } catch (const VbError& e) {
+            MsgBox(QStringLiteral("导入数据库失败 失败原因[") + e.Description + u']', vbExclamation);
+            throw;
+        }
+        return 0;
+    });
+}
+
+// The grid row goes after its confirmation, then the DBList entry.
+bool dlgWzdFile::removeRow(int row, const QString& code) {
+    QStringList texts;
+    for (int c = 0; c < grid()->Cols(); ++c)
+        if (!grid()->ColHidden(c)) texts << grid()->TextMatrix(row, c);
+    if (MsgBox(QStringLiteral("删除下列行：") + QStringLiteral("\r") + texts.join(QLatin1Char(' ')), vbQuestion | vbYesNo) != vbYes)
+        return false;
+    grid()->RemoveItem(row);
+    AccountSets::RemoveEntry(*gDbMng, code);
+    return true;
+}
+
+// Before a deletion the user is offered a backup of the account set into the backup folder.
+void dlgWzdFile::offerBackup() {
+    if (!gDbData) return;
+    const QString code = gDbData->DBType == 0 ? QFileInfo(gDbData->DBSource).fileName() : gDbData->DBName;
+    const QString proposed =
+        JoinPath(DftPathBackup, code + Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
+    const QString file = GetSaveFileName(QStringLiteral("备份帐套"), proposed, QStringLiteral("备份文件(*.bak);;所有文件(*)"));
+    if (file.isEmpty()) return;
+    BusyCursor busy;
+    const QString err = DBBackupDatabase(file, gDbData->DBName, gDbData.get(), false);
+    if (err.isEmpty())
+        MsgBox(QStringLiteral("数据库") + code + QStringLiteral("备份成功！"), vbInformation);
+    else
+        MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + err, vbCritical);
+}
+
+void dlgWzdFile::deleteSelected() {
+    int row = 0;
+    if (!selectedRow(&row) || !gDbMng) {
+        MsgBox(QStringLiteral("请选定要删除的帐套！"), vbExclamation);
+        return;
+    }
+    const QString code = cell(row, QStringLiteral("DBName"));
+    DBSource = cell(row, QStringLiteral("DBSource"));
+    DBName = code;
+    if (!network()) DBPwd.clear();
+    if (!DBAdoConnect(gDbData)) {
+        MsgBox(QStringLiteral("连接数据库服务器 ") + DBSource + QStringLiteral(" 失败,无法删除！"), vbExclamation);
+        const bool gone = network() ? !gDbMng->IsExistDB(code) : !QFileInfo::exists(DBSource);
+        if (gone) removeRow(row, code);
+        return;
+    }
+    MsgBox(network() ? QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套")
+                     : QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套"),
+           vbExclamation);
+    offerBackup();
+    if (MsgBox(QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"),
+               vbQuestion | vbYesNo) != vbYes)
+        return;
+    if (!AccountSets::Login()(this)) return;
+    InitUserPerm();
+    if (IsOperDenied(1073, 1) || IsOperDenied(1249, 1)) {
+        MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，需要具有管理员权限的才能删除帐套！") +
+                   QStringLiteral("\r\r") + QStringLiteral("管理员可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+               vbExclamation);
+        return;
+    }
+    gDbData->CloseDB();
+    if (!removeRow(row, code)) return;
+    if (!network()) {
+        if (QFileInfo::exists(DBSource)) QFile::remove(DBSource);
+        return;
+    }
+    const QString err = AccountSets::DropServer(*gDbMng, code);
+    if (!err.isEmpty()) WriteErrLog(WhoOf(this), QStringLiteral("ProcAddDelFile"), code, err);
+}

@@ -1,0 +1,355 @@
+// The account-set chooser, the server connection window and the manager connection, driven through
+// their handlers with the modal windows scripted.
+#include <QAction>
+#include <QLineEdit>
+
+#include "accounts/AccountSets.h"
+#include "accounts/AccountsFixture.h"
+#include "accounts/dlgWzdFile.h"
+#include "accounts/frmLoginDB.h"
+#include "platform/os/App.h"
+#include "platform/ui/grid/GridView.h"
+#include "shell/dlgInputDB.h"
+#include "util/mdlString.h"
+
+namespace {
+
+// Scripted modal windows: the code-and-name dialog answers with code and name (or is cancelled when
+// code is empty), every other dialog is handed to a callback.
+struct Modals {
+    Modals() : run(AccountSets::RunModal()), login(AccountSets::Login()), open(AccountSets::OpenFile()) {
+        AccountSets::RunModal() = [this](QDialog* d) {
+            shown << d->objectName();
+            if (auto* input = qobject_cast<dlgInputDB*>(d)) {
+                proposed << input->mstrCode;
+                if (codes.isEmpty() || codes.first().isEmpty()) {
+                    if (!codes.isEmpty()) codes.removeFirst();
+                    input->cmdCancel_Click();
+                    return 0;
+                }
+                input->txtCode->setText(codes.takeFirst());
+                input->txtName->setText(names.isEmpty() ? QStringLiteral("帐套") : names.takeFirst());
+                input->cmdOK_Click();
+                return 1;
+            }
+            if (other) return other(d);
+            return 0;
+        };
+        AccountSets::Login() = [this](QWidget*) {
+            ++logins;
+            if (!loginOk) return false;
+            UserName = QStringLiteral("Admin");
+            UserID = 1;
+            return true;
+        };
+        AccountSets::OpenFile() = [this] {
+            ++opened;
+            return true;
+        };
+    }
+    ~Modals() {
+        AccountSets::RunModal() = run;
+        AccountSets::Login() = login;
+        AccountSets::OpenFile() = open;
+    }
+    std::function<int(QDialog*)> run;
+    std::function<bool(QWidget*)> login;
+    std::function<bool()> open;
+    QStringList codes, names, shown, proposed;
+    std::function<int(QDialog*)> other;
+    bool loginOk = true;
+    int logins = 0;
+    int opened = 0;
+};
+
+int rowOf(dlgWzdFile& w, const QString& code) {
+    const int c = w.grid()->ColIndex(QStringLiteral("DBName"));
+    for (int r = w.grid()->FixedRows(); r < w.grid()->Rows(); ++r)
+        if (w.grid()->TextMatrix(r, c) == code) return r;
+    return -1;
+}
+
+QStringList listed(clsDbAdo& mng, const QString& field) {
+    QStringList out;
+    const RecordsetPtr rs = mng.OpenRs(QStringLiteral("Select * From DBList Order By DBName"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) out << rs->Fields(field).toString();
+    return out;
+}
+
+QStringList texts() {
+    QStringList out;
+    for (const auto& s : MsgBoxSeam::Log())
+        if (s.kind == QLatin1String("msgbox")) out << s.text;
+    return out;
+}
+
+} // namespace
+
+TEST(WzdFile, CreatesASecondAccountSetSwitchesToItAndMarksTheDefault) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    m.codes = {QStringLiteral("lanxu1")};
+    m.names = {QStringLiteral("第二帐套")};
+
+    dlgWzdFile w;
+    w.show();
+    ASSERT_EQ(w.grid()->Rows() - w.grid()->FixedRows(), 1); // the installation's account set
+    EXPECT_FALSE(w.Button(QStringLiteral("Set"))->isVisible());
+
+    w.tbrTop_ButtonClick(QStringLiteral("Add"));
+    EXPECT_EQ(m.proposed, QStringList{App::EXEName() + QStringLiteral("1")});
+    const QString file = AccountSets::FilePath(QStringLiteral("lanxu1"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), (QStringList{QStringLiteral("lanxu1"), App::EXEName() + QStringLiteral("Data")}));
+    const int row = rowOf(w, QStringLiteral("lanxu1"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), QStringLiteral("第二帐套"));
+
+    // Only the default mark can be edited; ticking one clears every other.
+    bool cancel = false;
+    w.grdPage_BeforeEdit(row, w.grid()->ColIndex(QStringLiteral("DBName")), cancel);
+    EXPECT_TRUE(cancel);
+    const int dft = w.grid()->ColIndex(QStringLiteral("IsDft"));
+    w.grid()->SetTextMatrix(row, dft, QStringLiteral("1"));
+    w.grdPage_AfterEdit(row, dft);
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("IsDft")), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_EQ(w.grid()->TextMatrix(rowOf(w, App::EXEName() + QStringLiteral("Data")), dft), QStringLiteral("0"));
+
+    // A cancelled login keeps the window open; a confirmed one opens the new account set.
+    w.grid()->SetRow(row);
+    m.loginOk = false;
+    w.tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(w.ModalResult, 0);
+    m.loginOk = true;
+    w.grdPage_DblClick();
+    EXPECT_EQ(w.ModalResult, 2);
+    ASSERT_TRUE(gDbData);
+    EXPECT_EQ(gDbData->DBSource, file);
+    EXPECT_EQ(DBChineseName, QStringLiteral("第二帐套"));
+}
+
+TEST(WzdFile, RefusesWhatItCannotDo) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    const int first = w.grid()->FixedRows();
+
+    // A code whose file exists is refused with the full path; nothing is listed.
+    QString existing;
+    ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("taken"), &existing), QString());
+    m.codes = {QStringLiteral("taken"), QStringLiteral("../escape"), QString()};
+    MsgBoxSeam::ClearLog();
+    w.ProcAddDelFile(2);
+    w.ProcAddDelFile(2);
+    w.ProcAddDelFile(2); // cancelled
+    EXPECT_EQ(texts().value(0), QStringLiteral("帐套") + existing + QStringLiteral(" 已经存在,请重新输入!"));
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(env.home.File(QStringLiteral("escape.sys"))));
+    EXPECT_EQ(w.grid()->Rows() - first, 1);
+
+    // Nothing selected; a listed file that is gone.
+    w.grid()->SetRow(0);
+    MsgBoxSeam::ClearLog();
+    w.ProcOpenFile();
+    w.RenameDB();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("请选定要打开的帐套！"), QStringLiteral("请选定要修改的帐套！")}));
+    const QString path = w.grid()->TextMatrix(first, w.grid()->ColIndex(QStringLiteral("DBSource")));
+    QFile::remove(path);
+    w.grid()->SetRow(first);
+    MsgBoxSeam::ClearLog();
+    w.ProcOpenFile();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("文件") + path + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！")});
+    EXPECT_EQ(m.logins, 0);
+
+    // Deleting an entry whose file is gone removes it after the row confirmation (the connection and the
+    // deletion each report the failure first).
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("Yes")});
+    w.ProcAddDelFile(4);
+    EXPECT_EQ(w.grid()->Rows(), first);
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), QStringList());
+}
+
+TEST(WzdFile, ImportsAnAccountSetFileAndRefusesAForeignOne) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    const QString outside = env.home.File(QStringLiteral("elsewhere.sys"));
+    ASSERT_TRUE(QFile::copy(DataFolder() + QStringLiteral("tmpwq.sys"), outside));
+    const QString foreign = env.home.File(QStringLiteral("foreign.sys"));
+    {
+        clsDbAdo f;
+        f.DBSource = foreign;
+        ASSERT_TRUE(f.CreateDB());
+        f.ExecSQL(QStringLiteral("Create Table T (A Long)"));
+    }
+    MsgBoxSeam::Script({foreign});
+    MsgBoxSeam::ClearLog();
+    w.ProcImportDB();
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库 不是")));
+
+    MsgBoxSeam::Script({outside});
+    w.ProcImportDB();
+    const QString code = App::EXEName() + QStringLiteral("1");
+    EXPECT_TRUE(QFileInfo::exists(AccountSets::FilePath(code)));
+    const int row = rowOf(w, code);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), QString());
+    EXPECT_TRUE(AccountSets::IsListed(*gDbMng, code));
+}
+
+TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, QStringLiteral("gone1"), QStringLiteral("删除")), QString());
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    w.grid()->SetRow(rowOf(w, QStringLiteral("gone1")));
+    const QString bak = env.home.File(QStringLiteral("gone1.bak"));
+    // Notice, backup file, question, row confirmation.
+    MsgBoxSeam::Script({QStringLiteral("OK"), bak, QStringLiteral("OK"), QStringLiteral("Yes"), QStringLiteral("Yes")});
+    w.ProcAddDelFile(4);
+    EXPECT_EQ(m.logins, 1);
+    EXPECT_TRUE(QFileInfo::exists(bak));
+    EXPECT_FALSE(QFileInfo::exists(AccountSets::FilePath(QStringLiteral("gone1"))));
+    EXPECT_FALSE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
+    EXPECT_EQ(rowOf(w, QStringLiteral("gone1")), -1);
+}
+
+TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    frmLoginDB d;
+    clsDbAdo start;
+    start.DBSource = QStringLiteral("db.example");
+    start.DBUser = QStringLiteral("sa");
+    start.DBPwd = QStringLiteral("old");
+    start.DBName = QStringLiteral("lanxu_mgr");
+    d.Init(&start);
+    EXPECT_EQ(d.txtServer->text(), QStringLiteral("db.example"));
+    EXPECT_EQ(d.txtDBName->text(), QStringLiteral("lanxu_mgr"));
+
+    d.txtServer->setText(QStringLiteral(" host:5433 "));
+    d.txtUserName->setText(QStringLiteral(" u "));
+    d.txtPwd->setText(QStringLiteral(" p w "));
+    d.txtDBName->setText(QStringLiteral(" mgr "));
+    d.cmdApply_Click();
+    d.cmdCancel_Click(); // what was applied stays
+    EXPECT_EQ(d.Modal, 2);
+    IniFile().SpecifyIni(env.home.File(QStringLiteral("SysInfo.ini")), true);
+    EXPECT_EQ(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), QStringLiteral("host:5433"));
+    const QString stored = IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd"));
+    EXPECT_NE(stored, QStringLiteral("p w"));
+    EXPECT_EQ(DecodePwd(stored), QStringLiteral("p w"));
+    EXPECT_EQ(DBPwd, QStringLiteral("p w"));
+    EXPECT_EQ(DBUser, QStringLiteral("u"));
+    EXPECT_EQ(DBProj, QStringLiteral("mgr"));
+
+    d.txtPwd->setText(QString());
+    d.cmdOK_Click();
+    EXPECT_EQ(d.Modal, 1);
+    EXPECT_EQ(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd")), QString());
+
+    // A server that cannot be reached is reported by the test button.
+    d.txtServer->setText(QStringLiteral("127.0.0.1:1"));
+    MsgBoxSeam::ClearLog();
+    d.cmdTest_Click();
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("连接服务器错误")));
+}
+
+TEST(ShowWzdFile, SingleUserOpensTheCurrentAccountSetAtStartAndReportsAMissingManager) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    Modals m;
+    EXPECT_TRUE(ShowWzdFile(false));
+    EXPECT_EQ(m.opened, 1);
+    EXPECT_TRUE(QFileInfo::exists(MngWorkFile()));
+    EXPECT_EQ(m.shown, QStringList()); // no chooser at start
+
+    QFile::remove(MngWorkFile());
+    QFile::remove(MngTemplateFile());
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(ShowWzdFile(true));
+    EXPECT_EQ(texts(), QStringList{MngWorkFile() + QStringLiteral(" 文件丢失，请修复或重新安装！")});
+}
+
+TEST(ShowWzdFileDeath, ClosingTheChooserEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AccountsEnv env;
+            Modals m;
+            m.other = [](QDialog*) { return 0; };
+            ShowWzdFile(true);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+TEST(ShowWzdFileDeath, UnreachableServerOffersTheSingleUserEditionOrTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto unreachable = [](const QString& answer) {
+        AccountsEnv env;
+        Modals m;
+        DBType = 1;
+        DBSource = QStringLiteral("127.0.0.1:1");
+        DBUser = QStringLiteral("sa");
+        DBPwd = QStringLiteral("pw");
+        DBProj = QStringLiteral("the_mgr");
+        QString seen;
+        m.other = [&](QDialog* d) {
+            if (auto* login = qobject_cast<frmLoginDB*>(d)) {
+                seen = login->txtServer->text() + u'|' + login->txtPwd->text() + u'|' + login->txtDBName->text();
+                login->cmdCancel_Click();
+            }
+            return 0;
+        };
+        MsgBoxSeam::Script({QStringLiteral("OK"), answer});
+        const bool opened = ShowWzdFile(false);
+        // Yes: the single-user edition for this run, which opens the current account set.
+        if (seen == QStringLiteral("127.0.0.1:1|pw|the_mgr") && opened && DBType == 0 && m.opened == 1) std::exit(7);
+        std::exit(9);
+    };
+    EXPECT_EXIT(unreachable(QStringLiteral("No")), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(unreachable(QStringLiteral("Yes")), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(ShowWzdFile, NetworkEditionCreatesTheManagerDatabaseAndOpensAnAccountSet) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    Modals m;
+    const QString mgr = env.Name(QStringLiteral("mgr"));
+    const QString code = env.Name(QStringLiteral("acct"));
+    DBProj = QStringLiteral("not_this_one");
+    m.codes = {mgr, code};
+    m.names = {QStringLiteral("项目库"), QStringLiteral("服务器帐套")};
+    m.other = [&](QDialog* d) {
+        auto* w = qobject_cast<dlgWzdFile*>(d);
+        if (!w) return 0;
+        w->show();
+        EXPECT_TRUE(w->Button(QStringLiteral("Set"))->isVisible());
+        w->ProcAddDelFile(2);
+        w->grid()->SetRow(rowOf(*w, code));
+        w->ProcOpenFile();
+        return 1;
+    };
+    // Create the manager database; the empty list offers the automatic creation.
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("OK")});
+    EXPECT_TRUE(ShowWzdFile(false));
+    EXPECT_EQ(m.opened, 1);
+    EXPECT_EQ(DBProj, mgr);
+    EXPECT_EQ(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBProj")), mgr);
+    ASSERT_TRUE(gDbData);
+    EXPECT_EQ(gDbData->DBName, code);
+    EXPECT_TRUE(gDbData->IsOpen());
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("ChineseName")), QStringList{QStringLiteral("服务器帐套")});
+}
