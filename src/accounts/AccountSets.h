@@ -49,7 +49,8 @@ std::function<int(QDialog*)>& RunModal();
 // Asks for the login to the account set now connected (gDbData); true on a confirmed login, with
 // UserName, UserPwd and UserID set. Tests replace it.
 std::function<bool(QWidget*)>& Login();
-// Completes the opening of an account set in the main window (its OpenFile with the current soft type).
+// Completes the opening of an account set in the main window (its OpenFile with the current soft type);
+// the main window puts its OpenFile here when it loads.
 std::function<bool()>& OpenFile();
 
 } // namespace AccountSets
