@@ -1,0 +1,43 @@
+// Shared by the probe's subcommand files: the parsed command line, output helpers, registration and
+// the few openers more than one subsystem's subcommands use.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariant>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+class clsDbAdo;
+
+struct Ctx {
+    QString db;    // --db: an SQLite account set
+    QString pg;    // --pg: a server account set
+    QString user;  // --user: the logged-in user (default: the administrator)
+    QStringList args;
+};
+
+using ProbeHandler = int (*)(Ctx&);
+
+// One per subcommand file, at namespace scope: adds its subcommands to the table main() dispatches on.
+struct ProbeRegistrar {
+    ProbeRegistrar(std::initializer_list<std::pair<const char*, ProbeHandler>> commands);
+};
+
+QTextStream& out();
+void println(const QString& line);
+int usage(const QString& text);
+
+// The account set that --db FILE or --pg CONNINFO names, open; with neither, the default account set of
+// the installation (the row of Data/dbmng.sys marked IsDft). Null with *err set when none opens.
+std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& conninfo, QString* err);
+inline std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) { return OpenProbeDb(c.db, c.pg, err); }
+
+// A field as one cell of a tab-separated line.
+QString ProbeCell(const QVariant& v);
+
+// SysInfo.ini read as start-up reads it, without its first-run branch.
+void readSysInfo();

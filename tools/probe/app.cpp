@@ -1,0 +1,152 @@
+// probe subcommands of app/: installation, start-up, parameters and the system log.
+#include "Probe.h"
+
+#include <QDir>
+#include <QThread>
+
+#include "app/Globals.h"
+#include "app/Installation.h"
+#include "app/LoginLog.h"
+#include "app/ParmSet.h"
+#include "app/mdlMain.h"
+#include "app/mdlSoftPram.h"
+#include "app/mdlSystem.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/MachineInfo.h"
+#include "services/SysLog.h"
+#include "settings/mdlReg.h"
+#include "util/Clock.h"
+#include "util/vb.h"
+
+namespace {
+
+// install DIR [--keep]: lays a complete installation into DIR from the build's generated stage.
+int cmdInstall(Ctx& c) {
+    const bool keep = c.args.removeAll(QStringLiteral("--keep")) > 0;
+    if (c.args.size() != 1) return usage(QStringLiteral("install DIR [--keep]"));
+    QString err;
+    if (!Install::LayOut(c.args.first(), Install::StageDir(), keep, &err)) {
+        QTextStream(stderr) << "install: " << err << '\n';
+        return 1;
+    }
+    println(QStringLiteral("installed ") + QDir(c.args.first()).absolutePath());
+    return 0;
+}
+
+int cmdCmdline(Ctx& c) {
+    println(ParseCommandLine(c.args.join(QLatin1Char(' '))));
+    return 0;
+}
+
+
+int cmdDatafolder(Ctx&) {
+    readSysInfo();
+    println(DataFolder());
+    return 0;
+}
+
+int cmdSoftparm(Ctx& c) {
+    readSysInfo();
+    if (!OpenDbSys()) return 1;
+    SysVerNo = GetSysVer(gDbSys.get());
+    SoftID = c.args.isEmpty() ? 5 : c.args.first().toLong();
+    InitSoftParm();
+    const std::pair<const char*, QString> values[] = {
+        {"TableGroup", TableGroup},     {"StrIndex", StrIndex},         {"RoleStrIndex", RoleStrIndex},
+        {"StrGridListIndex", StrGridListIndex}, {"RptStrIndex", RptStrIndex}, {"DftDBMtlFile", DftDBMtlFile},
+        {"TableColor", TableColor},     {"DftCfgFile", DftCfgFile},     {"ColorObjID", QString::number(ColorObjID)},
+        {"DBIDIndex", DBIDIndex},       {"CheckList", CheckList}};
+    for (const auto& [name, value] : values) println(QLatin1String(name) + QLatin1Char('=') + value);
+    return 0;
+}
+
+// Opens the account set of --db/--pg as gDbData, logged in as --user (default: the administrator), with
+// this run's facts for the system log; the account-set version is read as an opening does.
+bool OpenProbeAccount(const Ctx& c) {
+    QString err;
+    gDbData = OpenProbeDb(c, &err);
+    if (!gDbData) {
+        QTextStream(stderr) << err << '\n';
+        return false;
+    }
+    UserName = c.user.isEmpty() ? QStringLiteral("Admin") : c.user;
+    if (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID From Sys_Users Where Name=") + SqlQuote(UserName)))
+        if (!rs->Eof()) UserID = CLng(rs->Fields(0));
+    if (StartTime.isEmpty()) StartTime = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (LocalIP.isEmpty()) LocalIP = GetLocalIP(QString());
+    ComputerName = GetMachineName();
+    WinUserName = GetWinUserName();
+    AutoLog = CLng(GetRegSetting(QStringLiteral("AutoLog"), QStringLiteral("1")));
+    GetDBVer(gDbData.get());
+    return true;
+}
+
+// probe parm get CODE DEFAULT | probe parm set CODE VALUE
+int cmdParm(Ctx& c) {
+    const QString use = QStringLiteral("parm get CODE DEFAULT | parm set CODE VALUE");
+    if (c.args.size() != 3) return usage(use);
+    if (!OpenProbeAccount(c)) return 1;
+    if (c.args[0] == QLatin1String("get")) println(GetParmValue(c.args[1], c.args[2]));
+    else if (c.args[0] == QLatin1String("set")) SetParmValue(c.args[1], c.args[2]);
+    else return usage(use);
+    return 0;
+}
+
+// probe parms: loads the store as an opening does and prints every working value.
+int cmdParms(Ctx& c) {
+    if (!OpenProbeAccount(c)) return 1;
+    LoadParmSet();
+    for (const auto& [name, value] : ParmWorkingValues()) println(name + QLatin1Char('=') + value);
+    return 0;
+}
+
+// probe log ACTION OBJECT NAME: one system-log row as the logged-in user.
+int cmdLog(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("log ACTION OBJECT NAME"));
+    if (!OpenProbeAccount(c)) return 1;
+    AddLogInfoEx(c.args[2], c.args[1], c.args[0], 0);
+    return 0;
+}
+
+// probe lastday YEAR MONTH
+int cmdLastDay(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("lastday YEAR MONTH"));
+    println(QString::number(GetLastDay(CLng(c.args[0]), CLng(c.args[1]))));
+    return 0;
+}
+
+// probe loginwatch IP TICKS MS: logs in from address IP as a run of the program does, then runs the
+// one-minute login watch TICKS times, MS apart; ends with status 3 when the watch ends the run.
+int cmdLoginWatch(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("loginwatch IP TICKS MS"));
+    LocalIP = c.args[0];
+    if (!OpenProbeAccount(c)) return 1;
+    AddLoginLog(UserName);
+    UpdateLogResult(UserName, 1);
+    println(QStringLiteral("logged in ") + StartTime);
+    out().flush();
+    for (long i = 0; i < CLng(c.args[1]); ++i) {
+        QThread::msleep(static_cast<unsigned long>(CLng(c.args[2])));
+        if (!LoginWatchTick()) {
+            println(QStringLiteral("forced off"));
+            out().flush();
+            return 3;
+        }
+    }
+    println(QStringLiteral("still on"));
+    return 0;
+}
+
+const ProbeRegistrar registrar{
+    {"install", cmdInstall},
+    {"cmdline", cmdCmdline},
+    {"datafolder", cmdDatafolder},
+    {"softparm", cmdSoftparm},
+    {"parm", cmdParm},
+    {"parms", cmdParms},
+    {"log", cmdLog},
+    {"lastday", cmdLastDay},
+    {"loginwatch", cmdLoginWatch},
+};
+
+} // namespace
