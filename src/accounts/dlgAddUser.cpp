@@ -63,6 +63,11 @@ void dlgAddUser::Form_Load() {
 void dlgAddUser::cmdOK_Click() {
     if (!gDbData) return;
     const QString name = txtUserName->text().trimmed();
+    if (name.isEmpty()) {
+        MsgBox(EmptyUserNameText(), vbExclamation);
+        txtUserName->setFocus();
+        return;
+    }
     RecordsetPtr rs = GetUserRs(*gDbData, name);
     if (!rs || !rs->Eof()) {
         MsgBox(QStringLiteral("用户名") + name + QStringLiteral("已经存在，请重新输入！"), vbExclamation);
@@ -76,10 +81,11 @@ void dlgAddUser::cmdOK_Click() {
         txtPwdCheck->setFocus();
         return;
     }
-    const long id = AddUser(*gDbData, name, txtPwdNew->text(), parentId_);
+    QString err;
+    const long id = AddUser(*gDbData, name, txtPwdNew->text(), parentId_, &err);
     if (id == 0) {
         // The caller would otherwise show a user that was never stored.
-        MsgBox(QStringLiteral("增加用户") + name + QStringLiteral("失败！") + gDbData->ErrText(), vbExclamation);
+        MsgBox(err, vbExclamation);
         return;
     }
     mstrUserName = name;

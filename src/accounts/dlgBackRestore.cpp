@@ -181,7 +181,24 @@ void dlgBackRestore::cmdBackup_Click() {
     if (!db_) return;
     BusyCursor busy;
     TrapVoid(WhoOf(this), "cmdBackup_Click", [&] {
-        const QString target = JoinPath(cmbFilePath->currentText(), txtFileName->text().trimmed());
+        const QString folder = cmbFilePath->currentText().trimmed();
+        const QString name = txtFileName->text().trimmed();
+        if (name.isEmpty()) {
+            MsgBox(QStringLiteral("请输入备份文件名！"), vbExclamation);
+            txtFileName->setFocus();
+            return;
+        }
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            MsgBox(QStringLiteral("备份文件夹[") + folder + QStringLiteral("]不存在，请重新选择！"), vbExclamation);
+            cmbFilePath->setFocus();
+            return;
+        }
+        const QString target = JoinPath(folder, name);
+        if (QFileInfo(target).isDir()) {
+            MsgBox(QStringLiteral("[") + target + QStringLiteral("]是文件夹，请输入备份文件名！"), vbExclamation);
+            txtFileName->setFocus();
+            return;
+        }
         if (db_->DBType == 0 && !QFileInfo::exists(db_->DBSource)) {
             MsgBox(QStringLiteral("所选择的库不存在，请重新选择！"), vbCritical);
             return;

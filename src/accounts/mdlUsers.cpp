@@ -69,14 +69,14 @@ bool MatchUserPwd(const QString& stored, const QString& typed, bool* legacy) {
     const QString s = stored.trimmed();
     if (s.isEmpty()) return typed.isEmpty();
     if (IsHashedPwd(s)) {
+        // Only the form HashUserPwd writes: a row with other rounds or sizes was not written by the
+        // program, and a huge round count would hold the login for minutes.
         const QStringList parts = s.split(QLatin1Char('$'));
-        if (parts.size() != 4) return false;
-        bool ok = false;
-        const int rounds = parts[1].toInt(&ok);
-        if (!ok || rounds < 1) return false;
-        const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-        const QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
-        return sameBytes(derive(typed, salt, rounds), hash);
+        if (parts.size() != 4 || parts[1] != QString::number(kRounds)) return false;
+        const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!salt || !hash || salt.decoded.size() != kSaltBytes || hash.decoded.size() != kHashBytes) return false;
+        return sameBytes(derive(typed, salt.decoded, kRounds), hash.decoded);
     }
     // A row from before hashing: scrambled, and empty only when it was never a password at all.
     const QString old = DecodePwd(s);
@@ -119,7 +119,8 @@ LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd)
                     QStringLiteral("Select * From Sys_Users Where Name =") + SqlQuote(userName), db.ErrText());
         return r;
     }
-    if (rs->Eof()) {
+    // A group is no user name: it never logs in, whatever its password.
+    if (rs->Eof() || IsUserGroupRow(*rs)) {
         r.message = QStringLiteral("用户") + userName + QStringLiteral("不存在！请重新输入");
         return r;
     }
@@ -133,20 +134,35 @@ LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd)
     return r;
 }
 
-long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId) {
+bool IsUserGroupRow(Recordset& row) {
+    return numOf(row.Fields(QStringLiteral("IsGroup"))) != 0 || numOf(row.Fields(QStringLiteral("ParentID"))) == 0;
+}
+
+long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId, QString* err) {
+    const auto fail = [&](const QString& message) {
+        if (err) *err = message;
+        return 0L;
+    };
+    if (userName.trimmed().isEmpty()) return fail(EmptyUserNameText());
+    const QString failed = QStringLiteral("增加用户") + userName + QStringLiteral("失败！");
     RecordsetPtr exists = GetUserRs(db, userName);
-    if (!exists || !exists->Eof()) return 0;
+    if (!exists) return fail(failed + db.ErrText());
+    if (!exists->Eof()) return fail(QStringLiteral("用户名") + userName + QStringLiteral("已经存在，请重新输入！"));
     const long id = InsertWithNewID(db, QStringLiteral("Sys_Users"),
                                     {QStringLiteral("Name"), QStringLiteral("ParentID"), QStringLiteral("Pwd")},
                                     {userName, QVariant::fromValue(parentId), HashUserPwd(pwd)});
-    if (id == 0) return 0;
+    if (id == 0) return fail(failed + db.ErrText());
     // Rights left behind under this ID by an owner deleted before they went with it.
     if (!dropOwnerRights(db, id, isPermGroupId(db, id))) {
+        const QString why = db.ErrText();
         db.ExecSQL(QStringLiteral("Delete From Sys_Users Where ID=") + QString::number(id));
-        return 0;
+        return fail(failed + why);
     }
+    if (err) err->clear();
     return id;
 }
+
+QString EmptyUserNameText() { return QStringLiteral("用户名不能为空，请输入用户名！"); }
 
 bool DeleteUser(clsDbAdo& db, long userId) {
     return inTransaction(db, [&] {

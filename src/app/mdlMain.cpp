@@ -45,6 +45,11 @@ public:
         target = v < -2147483648.0 ? INT32_MIN : v > 2147483647.0 ? INT32_MAX : long(v);
     }
     QString Text(const QString& name, const QVariant& dft) { return CStr(GetRegSetting(name, dft)); }
+    // A folder setting left empty means the default folder: there is no folder without a name.
+    QString Path(const QString& name, const QString& dft) {
+        const QString path = Text(name, dft);
+        return path.trimmed().isEmpty() ? dft : path;
+    }
 
     // One folder level, when it is missing; a folder that cannot be made is passed over.
     void Folder(const QString& path) {
@@ -91,7 +96,7 @@ void LoadSysSetting() {
 
     // The work folders live under the user's home folder.
     const QString corpDefault = under(QDir::homePath(), SoftDirName);
-    const QString corp = load.Text(QStringLiteral("DftPathCorp"), corpDefault);
+    const QString corp = load.Path(QStringLiteral("DftPathCorp"), corpDefault);
     if (!QFileInfo(corp).isDir()) {
         load.Folder(corp);
         // The folder went away while the program ran: keep the work folder the user had.
@@ -99,21 +104,21 @@ void LoadSysSetting() {
             SaveRegSetting(QStringLiteral("DftPathWork"), DftPathWork);
     }
     load.Folder(corpDefault);
-    DftPathWork = load.Text(QStringLiteral("DftPathWork"), under(corpDefault, App::Title()));
+    DftPathWork = load.Path(QStringLiteral("DftPathWork"), under(corpDefault, App::Title()));
     load.Folder(DftPathWork);
     load.Folder(under(DftPathWork, QStringLiteral("Data")));
-    DftPathPhoto = load.Text(QStringLiteral("DftPathPhoto"), under(DftPathWork, QStringLiteral("Image")));
+    DftPathPhoto = load.Path(QStringLiteral("DftPathPhoto"), under(DftPathWork, QStringLiteral("Image")));
     load.Folder(DftPathPhoto);
-    DftPathMtl = load.Text(QStringLiteral("DftPathMtl"), under(DftPathWork, QStringLiteral("Price")));
+    DftPathMtl = load.Path(QStringLiteral("DftPathMtl"), under(DftPathWork, QStringLiteral("Price")));
     load.Folder(DftPathMtl);
-    DftPathOutput = load.Text(QStringLiteral("DftPathOutput"), under(DftPathWork, QStringLiteral("Output")));
+    DftPathOutput = load.Path(QStringLiteral("DftPathOutput"), under(DftPathWork, QStringLiteral("Output")));
     load.Folder(DftPathOutput);
-    DftPathBackup = load.Text(QStringLiteral("DftPathBackup"), under(DftPathWork, QStringLiteral("Backup")));
+    DftPathBackup = load.Path(QStringLiteral("DftPathBackup"), under(DftPathWork, QStringLiteral("Backup")));
     load.Folder(DftPathBackup);
     const QString log = under(App::Path(), QStringLiteral("Log"));
     load.Folder(log);
-    DftPathLog = load.Text(QStringLiteral("DftPathLog"), log);
-    DftPathRpt = load.Text(QStringLiteral("DftPathRpt"), under(App::Path(), QStringLiteral("Report")));
+    DftPathLog = load.Path(QStringLiteral("DftPathLog"), log);
+    DftPathRpt = load.Path(QStringLiteral("DftPathRpt"), under(App::Path(), QStringLiteral("Report")));
 
     load.Whole(PrintByType, QStringLiteral("PrintByType"), 0);
     load.Whole(PrintAfter, QStringLiteral("PrintAfter"), 0);

@@ -4,15 +4,16 @@
 #include "util/Clock.h"
 #include "util/mdlFile.h"
 
-void AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const QString& strAction,
-                  long lngForceLog) {
-    if (lngForceLog == 0 && AutoLog == 0) return;
+bool AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const QString& strAction,
+                  long lngForceLog, QString* err) {
+    if (lngForceLog == 0 && AutoLog == 0) return true;
     const QString sql = QStringLiteral("Select * From Sys_Log Where 1=2");
     RecordsetPtr rs = gDbData ? gDbData->OpenRs(sql) : nullptr;
     if (!rs) {
-        WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("AddLogInfoEx"), sql,
-                    gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
-        return;
+        const QString why = gDbData ? gDbData->ErrText() : QStringLiteral("no account set");
+        WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("AddLogInfoEx"), sql, why);
+        if (err) *err = why;
+        return false;
     }
     // Columns an older account set lacks are passed over by the recordset.
     rs->AddNew();
@@ -32,9 +33,13 @@ void AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const
         else if (strAction != QLatin1String("LoginOut") && strAction != QStringLiteral("退出"))
             rs->SetField(QStringLiteral("FlagO"), 1);
     }
-    if (!rs->Update())
+    const bool written = rs->Update();
+    if (!written) {
         WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("AddLogInfoEx"), sql, rs->ErrText());
+        if (err) *err = rs->ErrText();
+    }
     rs->Close();
+    return written;
 }
 
 void AddLoginLog(const QString&) { AddLogInfoEx(StartTime, QStringLiteral("登陆"), QStringLiteral("Login"), 0); }

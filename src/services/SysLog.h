@@ -2,9 +2,10 @@
 // The system-log writers: one Sys_Log row per login, logout and change a user makes.
 #include <QString>
 
-// Writes one row while AutoLog is on, or always when forceLog is not 0.
-void AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const QString& strAction,
-                  long lngForceLog = 0);
+// Writes one row while AutoLog is on, or always when forceLog is not 0. False when a row was due and could
+// not be written, with the reason in *err and the error log; callers that only log may pass over it.
+bool AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const QString& strAction,
+                  long lngForceLog = 0, QString* err = nullptr);
 // The login row of this run: bill code StartTime, "登陆", "Login".
 void AddLoginLog(const QString& strUserName);
 

@@ -91,6 +91,10 @@ qint32 clsIniFile::ReadInt(const QString& Section, const QString& Key) {
     return leadingInt(*value);
 }
 
+bool clsIniFile::HasEntry(const QString& Section, const QString& Key) const {
+    return !mFilePathName.isEmpty() && IniText::Load(mFilePathName).Value(Section, Key).has_value();
+}
+
 clsIniFile& IniFile() {
     static clsIniFile shared;
     return shared;

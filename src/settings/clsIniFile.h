@@ -21,6 +21,9 @@ public:
     QVariant ReadStringEx(const QString& Section, const QString& Key, const QVariant& Default);
     // The leading whole number of the value (0 when it has none); 0 and "不能读取" when the entry is missing.
     qint32 ReadInt(const QString& Section, const QString& Key);
+    // Whether the entry is there, even with an empty value.
+    bool HasEntry(const QString& Section, const QString& Key) const;
+    QString FilePathName() const { return mFilePathName; }
 
 private:
     bool CheckPath();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "settings/IniText.h"
 #include "settings/clsIniFile.h"
 #include "util/vb.h"
 
@@ -102,8 +103,11 @@ bool RegDeleteTree(RegRoot root, const QString& keyPath) {
 QVariant RegReadValue(RegRoot, const QString& keyPath, const QString& valueName, const QVariant& dft,
                       bool forceRegistry) {
     RegState& s = st();
-    if (s.mUseIni && !forceRegistry)
-        return s.mSetIniFile->ReadStringEx(keyPath, valueName, RegValueText(dft)).toString();
+    if (s.mUseIni && !forceRegistry) {
+        // An entry written empty is a value: the user cleared the field, and the default must not come back.
+        if (!s.mSetIniFile->HasEntry(keyPath, valueName)) return RegValueText(dft);
+        return s.mSetIniFile->ReadStringEx(keyPath, valueName, QString()).toString();
+    }
     const auto value = Registry::QueryValue(keyPath, valueName);
     if (!value) return dft;
     switch (value->type) {
@@ -118,12 +122,23 @@ QVariant RegReadValue(RegRoot, const QString& keyPath, const QString& valueName,
     return dft;
 }
 
-void RegWriteValue(RegRoot, const QString& keyPath, const QString& valueName, const QVariant& value,
-                   bool forceRegistry) {
+bool RegWriteValue(RegRoot, const QString& keyPath, const QString& valueName, const QVariant& value,
+                   bool forceRegistry, QString* err) {
     RegState& s = st();
+    const auto fail = [&](const QString& where) {
+        if (err) *err = QStringLiteral("写入失败：") + where;
+        return false;
+    };
+    if (err) err->clear();
     if (s.mUseIni && !forceRegistry) {
-        s.mSetIniFile->WriteString(keyPath, valueName, RegValueText(value));
-        return;
+        const QString text = RegValueText(value);
+        if (!IniText::ValidKeyName(valueName))
+            return fail(QStringLiteral("设置名[") + valueName + QStringLiteral("]不能为空、不能含换行和 =，也不能以 [ 或 ; 开头"));
+        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+            return fail(QStringLiteral("设置[") + valueName + QStringLiteral("]的值不能含换行"));
+        if (!s.mSetIniFile->WriteString(keyPath, valueName, text))
+            return fail(s.mSetIniFile->FilePathName() + QStringLiteral(" 不能写入"));
+        return true;
     }
     Registry::Value v;
     if (const auto n = dwordOf(value)) {
@@ -132,9 +147,12 @@ void RegWriteValue(RegRoot, const QString& keyPath, const QString& valueName, co
     } else if (isTextKind(value)) {
         v.text = RegValueText(value);
     } else {
-        return;
+        // The registry keeps no such value; nothing was asked to be stored.
+        return true;
     }
-    Registry::SetValue(keyPath, valueName, v);
+    if (!Registry::SetValue(keyPath, valueName, v))
+        return fail(Registry::FilePath() + QStringLiteral(" 不能写入 ") + keyPath + QLatin1Char('\\') + valueName);
+    return true;
 }
 
 qint32 RegQueryDword(const QString& keyPath, const QString& valueName, qint32 dft) {
@@ -147,8 +165,8 @@ QVariant GetRegSetting(const QString& name, const QVariant& dft) {
     return RegReadValue(HKEY_CURRENT_USER, st().mRegSetKey, name, dft, false);
 }
 
-void SaveRegSetting(const QString& name, const QVariant& value) {
-    RegWriteValue(HKEY_CURRENT_USER, st().mRegSetKey, name, value, false);
+bool SaveRegSetting(const QString& name, const QVariant& value, QString* err) {
+    return RegWriteValue(HKEY_CURRENT_USER, st().mRegSetKey, name, value, false, err);
 }
 
 QString RegValueText(const QVariant& value) { return CStr(value); }

@@ -33,13 +33,16 @@ bool RegDeleteTree(RegRoot root, const QString& keyPath);
 QVariant RegReadValue(RegRoot root, const QString& keyPath, const QString& valueName, const QVariant& dft,
                       bool forceRegistry);
 // In the registry whole numbers and truth values become 32-bit values (true is -1), reals, dates and texts
-// become text; an invalid value or one of another kind writes nothing.
-void RegWriteValue(RegRoot root, const QString& keyPath, const QString& valueName, const QVariant& value,
-                   bool forceRegistry);
+// become text; an invalid value or one of another kind writes nothing. False, with *err saying why
+// ("写入失败：…"), when the value was not stored: a name or value that cannot be one INI line, or a file
+// that cannot be written.
+bool RegWriteValue(RegRoot root, const QString& keyPath, const QString& valueName, const QVariant& value,
+                   bool forceRegistry, QString* err = nullptr);
 qint32 RegQueryDword(const QString& keyPath, const QString& valueName, qint32 dft);
 
+// The default only when the setting was never written: a value saved empty reads back empty.
 QVariant GetRegSetting(const QString& name, const QVariant& dft);
-void SaveRegSetting(const QString& name, const QVariant& value);
+bool SaveRegSetting(const QString& name, const QVariant& value, QString* err = nullptr);
 
 // A value's text form as the settings store writes it: CStr (true -> "True", null -> "").
 QString RegValueText(const QVariant& value);

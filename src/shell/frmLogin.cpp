@@ -47,8 +47,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     lblPwd->setObjectName(QStringLiteral("lblPwd"));
     txtPwd = new QLineEdit(this);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
+    // No length limit of its own: the password dialogs store whatever they are given, and a login box
+    // that cut it would lock the user out.
     txtPwd->setEchoMode(QLineEdit::Password);
-    txtPwd->setMaxLength(20);
     chkIsSave = new QCheckBox(QStringLiteral("记住密码"), this);
     chkIsSave->setObjectName(QStringLiteral("chkIsSave"));
     chkIsSave->setToolTip(QStringLiteral("为了安全，密码不会被保存，只记住用户名"));
@@ -115,6 +116,7 @@ void frmLogin::fillUsersFromDb(const QString& sql) {
     RecordsetPtr rs = gDbData->OpenRs(sql);
     if (!rs) return;
     for (; !rs->Eof(); rs->MoveNext()) {
+        if (IsUserGroupRow(*rs)) continue;
         const QString name = CStr(rs->Fields(QStringLiteral("Name")));
         if (cmbUserID->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) cmbUserID->addItem(name);
     }
@@ -125,7 +127,8 @@ void frmLogin::Form_Load() {
     loaded_ = false;
     cmbUserID->clear();
     txtPwd->clear();
-    chkLoadDB->setChecked(CLng(GetRegSetting(SettingName(QStringLiteral("chkLoadDB")), 1)) != 0);
+    // A hand-cleared value reads as empty, which is no number: that box stays unticked.
+    chkLoadDB->setChecked(Val(GetRegSetting(SettingName(QStringLiteral("chkLoadDB")), 1)) != 0);
     if (chkLoadDB->isChecked()) {
         fillUsersFromDb(QStringLiteral("Select * From Sys_Users  Order By Name"));
         if (cmbUserID->count() == 0 && gDbData)
@@ -136,7 +139,7 @@ void frmLogin::Form_Load() {
         LoadComboHistory(this, cmbUserID);
     }
     cmbUserID->setEditText(CStr(GetRegSetting(SettingName(QStringLiteral("UserName")), QStringLiteral("Admin"))));
-    chkIsSave->setChecked(CLng(GetRegSetting(SettingName(QStringLiteral("IsSave")), 1)) != 0);
+    chkIsSave->setChecked(Val(GetRegSetting(SettingName(QStringLiteral("IsSave")), 1)) != 0);
     imgBanner->hide();
     lblNote->show();
     loaded_ = true;
@@ -198,21 +201,36 @@ void frmLogin::cmdCancel_Click() {
     QDialog::reject();
 }
 
+void frmLogin::Answer(const QString& answer) {
+    Form_Load();
+    const qsizetype colon = answer.indexOf(QLatin1Char(':'));
+    cmbUserID->setEditText(colon < 0 ? answer : answer.left(colon));
+    txtPwd->setText(colon < 0 ? QString() : answer.mid(colon + 1));
+    cmdOK_Click();
+    // A refused answer cannot be typed again: the login counts as cancelled.
+    if (Modal != 1) cmdCancel_Click();
+}
+
 QString EmptyPwdNotice(const QString& userName) {
     return QStringLiteral("用户") + userName + QStringLiteral("的密码为空，为了安全请设置密码！");
 }
 
 bool ShowLogin(QWidget* owner) {
     frmLogin login(owner);
-    login.exec();
+    const bool answered = qEnvironmentVariableIsSet("LANXU_LOGIN_ANSWER");
+    if (answered) login.Answer(qEnvironmentVariable("LANXU_LOGIN_ANSWER"));
+    else login.exec();
     if (login.Modal != 1) return false;
     UserName = login.mstrUserName;
     UserID = CLng(login.mlngLoginID);
     if (login.mblnEmptyPwd) {
         MsgBox(EmptyPwdNotice(UserName), vbInformation);
-        dlgPwd pwd(owner);
-        pwd.Init(gDbData.get(), UserName, 0);
-        pwd.exec();
+        // A run answered from outside puts the change off, as a user may.
+        if (!answered) {
+            dlgPwd pwd(owner);
+            pwd.Init(gDbData.get(), UserName, 0);
+            pwd.exec();
+        }
     }
     return true;
 }

@@ -41,6 +41,9 @@ public:
     void cmdClear_Click();
     void chkLoadDB_Click();
     void cmbUserID_Click();
+    // Whole-program runs (LANXU_LOGIN_ANSWER): "NAME:PASSWORD" typed into the boxes and confirmed, through
+    // the same check as OK; a refused answer ends the showing as cancelled.
+    void Answer(const QString& answer);
 
     // Names of the settings kept per operating-system user.
     static QString SettingName(const QString& name);
@@ -55,7 +58,7 @@ private:
     bool loaded_ = false;
 };
 
-// Shows the login window modally over owner. On a confirmed login the user goes into UserName and UserID
+// Shows the login window modally over owner (or answers it from LANXU_LOGIN_ANSWER). On a confirmed login the user goes into UserName and UserID
 // and true comes back; the caller then rebuilds the rights with InitUserPerm. A user without a password
 // is asked to set one (the change may be put off, but is asked for at every such login).
 bool ShowLogin(QWidget* owner);

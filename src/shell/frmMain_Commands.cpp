@@ -122,9 +122,11 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         GoWebURL(url);
         return true;
     }
-    case ID_HELP_ADVERTISE:
-        Shell::Open(URLAdv);
+    case ID_HELP_ADVERTISE: {
+        QString url = URLAdv;
+        GoWebURL(url);
         return true;
+    }
     case ID_HELP_MANUAL:
         ShowHelp(this);
         return true;

@@ -120,6 +120,26 @@ TEST(CompactFile, ReportsTheOutcomeAndLeavesTheConnectionUsable) {
     EXPECT_TRUE(db->ExecSQL(setMark(QStringLiteral("usable"))));
 }
 
+// SQLite takes an empty file for an empty database: compaction must not turn such a file, or any file
+// that is no database, into one and call it done.
+TEST(CompactFile, RefusesAFileThatIsNoDatabase) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("just some text, no database at all\n")}) {
+        const QString path = env.home.File(QStringLiteral("broken.sys"));
+        writeBytes(path, bytes);
+        auto db = std::make_shared<clsDbAdo>();
+        db->DBSource = path;
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(CompactDB(db));
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_TRUE(MsgBoxSeam::Log().first().text.startsWith(QStringLiteral("压缩数据库失败！")));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+}
+
 TEST(BackupServer, CreateOpenBackUpAndRestoreUnderAnotherNameWhileInUse) {
     AccountsEnv env;
     ASSERT_TRUE(env.ok);
@@ -226,6 +246,22 @@ TEST(BackRestoreWindow, BacksUpIntoTheChosenFolderAndRefusesABadBackup) {
     EXPECT_FALSE(backup.cmdRestore->isVisible());
     EXPECT_EQ(backup.cmbFilePath->currentText(), DftPathBackup);
     EXPECT_TRUE(backup.txtFileName->text().startsWith(QStringLiteral("a1.sys")));
+    // Without a file name, or into a folder that is not there: said at once, nothing asked or written.
+    const QString proposed = backup.txtFileName->text();
+    MsgBoxSeam::ClearLog();
+    backup.txtFileName->setText(QStringLiteral("  "));
+    backup.cmdBackup_Click();
+    backup.txtFileName->setText(proposed);
+    backup.cmbFilePath->setEditText(env.home.File(QStringLiteral("gone")));
+    backup.cmdBackup_Click();
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("请输入备份文件名！"));
+    EXPECT_EQ(MsgBoxSeam::Log()[1].text,
+              QStringLiteral("备份文件夹[") + env.home.File(QStringLiteral("gone")) + QStringLiteral("]不存在，请重新选择！"));
+    EXPECT_FALSE(QFileInfo::exists(env.home.File(QStringLiteral("gone"))));
+    backup.cmbFilePath->setCurrentIndex(0);
+    backup.cmbFilePath->setEditText(DftPathBackup);
+
     backup.cmdBackup_Click();
     const QString bak = JoinPath(DftPathBackup, backup.txtFileName->text());
     EXPECT_TRUE(QFileInfo::exists(bak));

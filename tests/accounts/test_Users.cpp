@@ -5,13 +5,18 @@
 #include <QLineEdit>
 
 #include "accounts/AcctFixture.h"
+#include "app/AcctTest.h"
 #include "accounts/dlgAddUser.h"
 #include "accounts/dlgPwd.h"
 #include "accounts/dlgUserSet.h"
 #include "accounts/mdlUsers.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/SysLog.h"
 #include "util/mdlString.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 
 namespace {
 
@@ -40,6 +45,31 @@ TEST(UserPwdTest, HashesAreSaltedAndNeverHoldThePassword) {
     // A stored text that is neither a hash nor a scrambled password matches nothing, the empty text included.
     EXPECT_FALSE(MatchUserPwd(QStringLiteral("$$$"), QString()));
     EXPECT_FALSE(MatchUserPwd(QStringLiteral("pbkdf2-sha256$0$x$y"), QString()));
+}
+
+// Only the parameters the program writes are accepted: an absurd round count would hold the login for
+// minutes, and a row with other parameters was not written by the program.
+TEST(UserPwdTest, HashesWithOtherParametersAreRejectedAtOnce) {
+    const QString good = HashUserPwd(QStringLiteral("pw"));
+    const QStringList parts = good.split(QLatin1Char('$'));
+    ASSERT_EQ(parts.size(), 4);
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const auto hashWith = [&](int rounds, const QByteArray& s, int bytes) {
+        const QByteArray h = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "pw", s, rounds, bytes);
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(rounds).arg(QString::fromLatin1(s.toBase64()),
+                                                                          QString::fromLatin1(h.toBase64()));
+    };
+    EXPECT_TRUE(MatchUserPwd(good, QStringLiteral("pw")));
+    EXPECT_TRUE(MatchUserPwd(hashWith(100000, salt, 32), QStringLiteral("pw")));
+    const QString forged[] = {
+        hashWith(1000, salt, 32),                                         // fewer rounds: cheap to guess
+        hashWith(100000, salt.left(8), 32),                               // a short salt
+        hashWith(100000, salt, 20),                                       // a short hash
+        QStringLiteral("pbkdf2-sha256$2000000000$") + parts[2] + u'$' + parts[3], // minutes of work
+        QStringLiteral("pbkdf2-sha256$+100000$") + parts[2] + u'$' + parts[3],
+        QStringLiteral("pbkdf2-sha256$100000$") + parts[2] + QStringLiteral("!!$") + parts[3],
+    };
+    for (const QString& stored : forged) EXPECT_FALSE(MatchUserPwd(stored, QStringLiteral("pw"))) << stored.toStdString();
 }
 
 TEST_F(UsersTest, LoginChecksAndMessages) {
@@ -182,6 +212,16 @@ TEST_F(UsersTest, AddUserDialog) {
     dlg.Init(100);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("增加用户"));
+    const long users = CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users")));
+    for (const char* blank : {"", "   "}) {
+        MsgBoxSeam::ClearLog();
+        dlg.txtUserName->setText(QString::fromUtf8(blank));
+        dlg.cmdOK_Click();
+        EXPECT_EQ(Shown(), QStringList{EmptyUserNameText()});
+        EXPECT_EQ(dlg.ModalResult, 0);
+    }
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users"))), users);
+    MsgBoxSeam::ClearLog();
     dlg.txtUserName->setText(QStringLiteral(" admin "));
     dlg.cmdOK_Click();
     dlg.txtUserName->setText(QStringLiteral("赵六"));
@@ -254,6 +294,63 @@ TEST(UsersPgTest, QuotesAndHashesOnTheServer) {
     ApplyConnectString(admin, *TestPgConnInfo());
     admin.DBName = QStringLiteral("master");
     if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + db.DBName + QStringLiteral(" WITH (FORCE)"));
+}
+
+// ---- on both engines ----
+
+class UsersEngineTest : public AcctTest {
+protected:
+    long UserCount() { return CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users"))); }
+    // The session may read but no longer write, as on a write-protected file or a read-only login.
+    void MakeReadOnly() {
+        ASSERT_TRUE(db.ExecSQL(Pg() ? QStringLiteral("Set default_transaction_read_only = on")
+                                    : QStringLiteral("PRAGMA query_only = 1")))
+            << db.ErrText().toStdString();
+    }
+};
+DB_ENGINES(UsersEngineTest);
+
+TEST_P(UsersEngineTest, GroupsNeverLogInWhateverTheirPassword) {
+    const QString missing = QStringLiteral("用户系统用户不存在！请重新输入");
+    LoginCheck r = CheckLogin(db, QStringLiteral("系统用户"), QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, missing);
+    // A group made by the permission editor sits at the top of the tree and may even have a password.
+    ASSERT_GT(AddUser(db, QStringLiteral("财务组"), QStringLiteral("g"), 0), 0);
+    EXPECT_FALSE(CheckLogin(db, QStringLiteral("财务组"), QStringLiteral("g")).ok);
+    // A row marked as a group below the top.
+    ASSERT_GT(AddUser(db, QStringLiteral("分组"), QString(), 100), 0);
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Users Set IsGroup=1 Where Name='分组'")));
+    EXPECT_FALSE(CheckLogin(db, QStringLiteral("分组"), QString()).ok);
+    EXPECT_TRUE(CheckLogin(db, QStringLiteral("Admin"), QString()).ok);
+}
+
+TEST_P(UsersEngineTest, BlankNamesAreRefused) {
+    const long before = UserCount();
+    for (const char* blank : {"", " ", "\t "}) {
+        QString err;
+        EXPECT_EQ(AddUser(db, QString::fromUtf8(blank), QStringLiteral("pw"), 100, &err), 0);
+        EXPECT_EQ(err, EmptyUserNameText());
+    }
+    EXPECT_EQ(UserCount(), before);
+    EXPECT_FALSE(CheckLogin(db, QString(), QString()).ok);
+}
+
+TEST_P(UsersEngineTest, ReadOnlyAccountSetReportsTheFailures) {
+    UserName = QStringLiteral("Admin");
+    AutoLog = 1;
+    MakeReadOnly();
+    QString err;
+    EXPECT_EQ(AddUser(db, QStringLiteral("张三"), QString(), 100, &err), 0);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("增加用户张三失败！"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("已经存在")));
+    err.clear();
+    EXPECT_FALSE(AddLogInfoEx(QStringLiteral("B1"), QStringLiteral("资产"), QStringLiteral("增加"), 0, &err));
+    EXPECT_FALSE(err.isEmpty());
+    // Nothing due is nothing failed.
+    AutoLog = 0;
+    EXPECT_TRUE(AddLogInfoEx(QStringLiteral("B1"), QStringLiteral("资产"), QStringLiteral("增加")));
+    AutoLog = 1;
 }
 
 } // namespace

@@ -89,6 +89,17 @@ TEST_F(UserSettingsTest, StoredValuesByKind) {
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
+// Cleared values are values (a printer left unchosen stays so), but a folder needs a name: an empty
+// work or backup folder means the default one.
+TEST_F(UserSettingsTest, ClearedValuesStayClearedAndClearedFoldersAreTheDefaults) {
+    writeConfig("DftPathWork=\r\nDftPathBackup= \r\nPrinterDftNamePre=\r\nSkinColor=\r\n");
+    LoadSysSetting();
+    EXPECT_EQ(DftPathWork, work);
+    EXPECT_EQ(DftPathBackup, work + QStringLiteral("/Backup"));
+    EXPECT_EQ(PrinterDftNamePre, QString());
+    EXPECT_EQ(SkinColor, QString());
+}
+
 TEST_F(UserSettingsTest, WorkFolderUnderAMissingParentIsNotMade) {
     const QString stored = user.filePath(QStringLiteral("gone/work"));
     writeConfig("DftPathWork=" + stored.toUtf8() + "\r\n");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -115,16 +116,17 @@ public:
         env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers.join(QLatin1Char(',')));
         env.insert(QStringLiteral("LANXU_QUIT_AFTER_START"), QString::number(quitAfterMs));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it) env.insert(it.key(), it.value());
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(BinDir() + QStringLiteral("/lanxu"), QStringList());
         return p;
     }
 
-    Outcome Start(const QStringList& answers = {}) {
+    Outcome Start(const QStringList& answers = {}, int quitAfterMs = 0) {
         QFile::remove(config_.filePath(QStringLiteral("boxes.log")));
         QFile::remove(File(QStringLiteral("Log/ErrorOper.log")));
-        std::unique_ptr<QProcess> p(Launch(answers));
+        std::unique_ptr<QProcess> p(Launch(answers, quitAfterMs));
         Outcome r;
         if (!p->waitForFinished(60000)) {
             p->kill();
@@ -149,6 +151,9 @@ public:
         return boxes;
     }
 
+    // Further environment of the runs.
+    QMap<QString, QString> extraEnv;
+
 private:
     QTemporaryDir root_;
     QTemporaryDir config_;
@@ -169,6 +174,26 @@ TEST(Startup, DefaultInstallationRunsThroughSilently) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.value(0).text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(inst.File(QStringLiteral("web.ini"))));
+}
+
+// A whole run answers the login from outside and reaches the main window; the answer passes the same
+// check as typed names, so a group or a wrong password still ends the run at the login.
+TEST(Startup, LoginAnsweredFromOutsideReachesTheMainWindow) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), QStringLiteral("Admin:"));
+    Outcome r = inst.Start({}, 3000);
+    EXPECT_EQ(r.exitCode, 0) << r.errLog.toStdString();
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_EQ(r.boxes[0].text, QStringLiteral("用户Admin的密码为空，为了安全请设置密码！"));
+
+    for (const QString& refused : {QStringLiteral("Admin:wrong"), QStringLiteral("系统用户:")}) {
+        inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), refused);
+        r = inst.Start({}, 3000);
+        EXPECT_EQ(r.exitCode, ProgramEndStatus) << refused.toStdString();
+        ASSERT_EQ(r.boxes.size(), 1) << refused.toStdString();
+        EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Exclamation"));
+    }
 }
 
 TEST(Startup, FirstRunEndsAfterItsMessagesAndTheNextStartRunsThrough) {

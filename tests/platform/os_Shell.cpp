@@ -62,6 +62,23 @@ TEST_F(ShellTest, GoWebURLTrimsTheCallersTextAndOpensIt) {
 }
 
 // An attached program only runs when the user says so; the answer defaults to no.
+TEST_F(ShellTest, GoWebURLSaysWhenNothingOpensTheTarget) {
+    ShellSeam::SetNoDesktopProgram(true);
+    QString url = QStringLiteral(" https://example.com ");
+    GoWebURL(url);
+    QString empty;
+    GoWebURL(empty); // nothing to open, nothing to say
+    ShellSeam::SetNoDesktopProgram(false);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Exclamation|") + NoDesktopProgramText(QStringLiteral("https://example.com"))});
+    // A program the user chose not to run is no missing program.
+    writeFile(home.File(QStringLiteral("run.sh")), "#!/bin/sh\n", true);
+    QString program = home.File(QStringLiteral("run.sh"));
+    MsgBoxSeam::Script({"No"});
+    GoWebURL(program);
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+}
+
 TEST_F(ShellTest, ProgramsAskBeforeTheyRun) {
     const QString tool = home.File(QStringLiteral("tool"));
     writeFile(tool, "#!/bin/sh\n", true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -8,6 +9,8 @@
 #include "platform/os/App.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,13 +60,49 @@ TEST_F(RegTest, IniModeSettings) {
               QByteArray("[SOFTWARE\\Norvik\\lanxu\\Setting]\nX=5\nFlag=True\nPath=/home/u/岚栩\n"));
     // Nothing went to the registry.
     EXPECT_FALSE(QFile::exists(Registry::FilePath()));
-    // A hand-written entry with blanks, and an empty one, which reads as the default.
+    // A hand-written entry with blanks, and an empty one, which is a value: a cleared field stays clear.
     QFile f(home.File(QStringLiteral("Config.ini")));
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("Blank=  7 \nEmpty=\n");
     f.close();
     EXPECT_EQ(GetRegSetting(QStringLiteral("blank"), 0), QVariant(QStringLiteral("7")));
-    EXPECT_EQ(GetRegSetting(QStringLiteral("Empty"), QStringLiteral("d")), QVariant(QStringLiteral("d")));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("Empty"), QStringLiteral("d")), QVariant(QString()));
+    EXPECT_TRUE(SaveRegSetting(QStringLiteral("Path"), QString()));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("Path"), QStringLiteral("/default")), QVariant(QString()));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("Never"), QStringLiteral("/default")), QVariant(QStringLiteral("/default")));
+}
+
+// A value the store cannot keep is reported, never answered with success.
+TEST_F(RegTest, SettingsThatCannotBeStoredAreReported) {
+    const QString ini = home.File(QStringLiteral("Config.ini"));
+    ASSERT_TRUE(SaveRegSetting(QStringLiteral("Kept"), QStringLiteral("1")));
+    const QByteArray before = readAll(ini);
+    const std::pair<const char*, const char*> refused[] = {
+        {"Name", "two\nlines"}, {"Name", "cr\rhere"}, {"a=b", "1"}, {"[x", "1"}, {";x", "1"}, {" ", "1"}};
+    for (const auto& [name, value] : refused) {
+        QString err;
+        EXPECT_FALSE(SaveRegSetting(QString::fromUtf8(name), QString::fromUtf8(value), &err)) << name;
+        EXPECT_TRUE(err.startsWith(QStringLiteral("写入失败："))) << err.toStdString();
+    }
+    EXPECT_EQ(readAll(ini), before);
+    // Names that only contain those characters further on are ordinary names.
+    EXPECT_TRUE(SaveRegSetting(QStringLiteral("a;b[c"), QStringLiteral("2")));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("a;b[c"), 0), QVariant(QStringLiteral("2")));
+
+    // A Config.ini that cannot be written: a folder in its place (a write-protected file stops no root).
+    QTemporaryDir other;
+    const QString blocked = other.filePath(QStringLiteral("Config.ini"));
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    UseIniFile(blocked);
+    QString err;
+    EXPECT_FALSE(SaveRegSetting(QStringLiteral("X"), 1, &err));
+    EXPECT_TRUE(err.contains(blocked)) << err.toStdString();
+    if (geteuid() != 0) {
+        UseIniFile(ini);
+        QFile::setPermissions(ini, QFile::ReadOwner);
+        EXPECT_FALSE(SaveRegSetting(QStringLiteral("Kept"), QStringLiteral("2")));
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TEST_F(RegTest, RegistryKindsRoundTrip) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "accounts/AcctFixture.h"
+#include "accounts/dlgPwd.h"
 #include "accounts/mdlUsers.h"
 #include "shell/dlgInputDB.h"
 #include "shell/frmLogin.h"
@@ -45,13 +46,13 @@ TEST_F(LoginTest, WindowAsDesigned) {
     EXPECT_FALSE(w.imgBanner->isVisible());
     EXPECT_TRUE(w.lblNote->isVisible());
     EXPECT_EQ(w.txtPwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w.txtPwd->maxLength(), 20);
     EXPECT_TRUE(w.cmdOK->isDefault());
     EXPECT_EQ(w.cmbUserID->currentText(), QStringLiteral("Admin"));
     EXPECT_TRUE(w.chkLoadDB->isChecked());
     EXPECT_FALSE(w.cmdClear->isVisible());
-    // From the account set: every row, the users' group too.
-    EXPECT_EQ(w.cmbUserID->count(), 2);
+    // From the account set: the users, never a group.
+    EXPECT_EQ(w.cmbUserID->count(), 1);
+    EXPECT_LT(w.cmbUserID->findText(QStringLiteral("系统用户")), 0);
     for (const char* name : {"imgBanner", "lblNote", "lblUser", "cmbUserID", "cmdClear", "lblPwd", "txtPwd",
                              "chkIsSave", "chkLoadDB", "cmdOK", "cmdCancel"})
         EXPECT_NE(w.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
@@ -142,6 +143,68 @@ TEST_F(LoginTest, UserListSourcesAndHistory) {
     SaveRegSetting(frmLogin::SettingName(QStringLiteral("chkLoadDB")), 0);
     cleared.show();
     EXPECT_EQ(cleared.cmbUserID->count(), 0);
+}
+
+// The password dialog and the login box follow one rule: what the one stores, the other takes whole.
+TEST_F(LoginTest, LongPasswordsSetInThePasswordDialogLogIn) {
+    QString pwd;
+    for (int length : {25, 64, 200}) {
+        const QString old = pwd;
+        pwd = QString(length, QLatin1Char('k')) + QStringLiteral("密");
+        dlgPwd change;
+        change.Init(db.get(), QStringLiteral("Admin"), 0);
+        change.show();
+        change.txtPwdOld->setText(old);
+        change.txtPwdNew->setText(pwd);
+        change.txtPwdCheck->setText(pwd);
+        change.cmdOk_Click();
+        ASSERT_EQ(change.ModalResult, 1) << length;
+
+        frmLogin w;
+        w.show();
+        Type(w, QStringLiteral("Admin"), pwd);
+        w.cmdOK_Click();
+        EXPECT_EQ(w.Modal, 1) << length;
+        w.show();
+        Type(w, QStringLiteral("Admin"), pwd.left(20));
+        w.cmdOK_Click();
+        EXPECT_EQ(w.Modal, 0) << length;
+    }
+}
+
+// Whole-program runs answer the window from outside; the answer goes through the same check as OK.
+TEST_F(LoginTest, AnswerFromOutsideIsCheckedAsTyped) {
+    ASSERT_TRUE(SetUserPwd(*db, QStringLiteral("Admin"), QStringLiteral("a:b")));
+    struct Case {
+        const char* answer;
+        long modal;
+        const char* message;
+    } cases[] = {
+        {"Admin:a:b", 1, nullptr},
+        {"Admin:a", 2, "用户Admin不存在或者密码错误，输入错误，请重新输入"},
+        {"Admin", 2, "用户Admin不存在或者密码错误，输入错误，请重新输入"},
+        {"系统用户:", 2, "用户系统用户不存在！请重新输入"},
+    };
+    for (const Case& c : cases) {
+        MsgBoxSeam::ClearLog();
+        frmLogin w;
+        w.Answer(QString::fromUtf8(c.answer));
+        EXPECT_EQ(w.Modal, c.modal) << c.answer;
+        EXPECT_EQ(Shown(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.answer;
+    }
+
+    ASSERT_TRUE(SetUserPwd(*db, QStringLiteral("Admin"), QString()));
+    MsgBoxSeam::ClearLog();
+    {
+        ScopedEnv answer("LANXU_LOGIN_ANSWER", QStringLiteral("Admin:"));
+        EXPECT_TRUE(ShowLogin(nullptr));
+    }
+    EXPECT_EQ(UserName, QStringLiteral("Admin"));
+    EXPECT_EQ(UserID, 1);
+    // Asked to set a password, and put off: no password window blocks the run.
+    EXPECT_EQ(Shown(), QStringList{EmptyPwdNotice(QStringLiteral("Admin"))});
+    ScopedEnv refused("LANXU_LOGIN_ANSWER", QStringLiteral("系统用户:"));
+    EXPECT_FALSE(ShowLogin(nullptr));
 }
 
 TEST_F(LoginTest, EscapeCancels) {

@@ -351,6 +351,23 @@ TEST_F(MainWindowTest, UserToolAsksBeforeRunning) {
     EXPECT_EQ(Shown().size(), 3);
 }
 
+// The help menu's links say so when the desktop has no program for them, as the notepad command does.
+TEST_F(MainWindowTest, LinksWithoutADesktopProgramAreNamed) {
+    Start();
+    ShellSeam::SetNoDesktopProgram(true);
+    main->ExecuteCommand(ID_HELP_SENDEMAIL);
+    main->ExecuteCommand(ID_HELP_SHOWWEB);
+    main->ExecuteCommand(ID_HELP_ADVERTISE);
+    ShellSeam::SetNoDesktopProgram(false);
+    EXPECT_EQ(Shown(), (QStringList{NoDesktopProgramText(Email), NoDesktopProgramText(URL.trimmed()),
+                                    NoDesktopProgramText(URLAdv.trimmed())}));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 3);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Exclamation"));
+    main->ExecuteCommand(ID_HELP_SHOWWEB);
+    EXPECT_EQ(Shown().size(), 3);
+    EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + URL.trimmed()});
+}
+
 TEST_F(MainWindowTest, ScreenshotAfterStartUp) {
     Start();
     main->resize(1280, 800);

@@ -79,9 +79,10 @@ int cmdAddUser(Ctx& c) {
     if (c.args.size() != 3) return usage(QStringLiteral("adduser NAME PASSWORD PARENTID"));
     if (!openAccountSet(c)) return 1;
     const QString name = c.args[0].trimmed();
-    const long id = AddUser(*gDbData, name, c.args[1].trimmed(), c.args[2].toLong());
+    QString err;
+    const long id = AddUser(*gDbData, name, c.args[1].trimmed(), c.args[2].toLong(), &err);
     if (id == 0) {
-        println(QStringLiteral("用户名") + name + QStringLiteral("已经存在，请重新输入！"));
+        println(err);
         return 1;
     }
     println(QString::number(id));

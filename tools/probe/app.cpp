@@ -16,6 +16,7 @@
 #include "services/SysLog.h"
 #include "settings/mdlReg.h"
 #include "util/Clock.h"
+#include "util/Err.h"
 #include "util/vb.h"
 
 namespace {
@@ -104,14 +105,25 @@ int cmdParms(Ctx& c) {
 int cmdLog(Ctx& c) {
     if (c.args.size() != 3) return usage(QStringLiteral("log ACTION OBJECT NAME"));
     if (!OpenProbeAccount(c)) return 1;
-    AddLogInfoEx(c.args[2], c.args[1], c.args[0], 0);
-    return 0;
+    QString err;
+    if (AddLogInfoEx(c.args[2], c.args[1], c.args[0], 0, &err)) return 0;
+    QTextStream(stderr) << "log: " << err << '\n';
+    return 1;
 }
 
 // probe lastday YEAR MONTH
 int cmdLastDay(Ctx& c) {
     if (c.args.size() != 2) return usage(QStringLiteral("lastday YEAR MONTH"));
-    println(QString::number(GetLastDay(CLng(c.args[0]), CLng(c.args[1]))));
+    bool yearOk = false, monthOk = false;
+    const long year = c.args[0].toLong(&yearOk), month = c.args[1].toLong(&monthOk);
+    if (!yearOk || !monthOk) return usage(QStringLiteral("lastday YEAR MONTH (whole numbers)"));
+    // Years outside what dates hold (100 to 9999; 0 to 99 read as 19xx/20xx) are refused by the date helpers.
+    try {
+        println(QString::number(GetLastDay(year, month)));
+    } catch (const VbError& e) {
+        QTextStream(stderr) << "lastday " << year << ' ' << month << ": " << e.Description << '\n';
+        return 1;
+    }
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/clsIniFile.h"
+#include "util/Err.h"
 #include "util/vb.h"
 
 namespace {
@@ -112,7 +113,17 @@ int main(int argc, char** argv) {
     ctx.args = args;
     const auto it = commands().find(name);
     if (it == commands().end()) return usage(QStringLiteral("unknown subcommand ") + name);
-    const int rc = it->second(ctx);
+    int rc = 1;
+    // A subcommand that meets an error it does not handle still ends with a message and a failure status.
+    try {
+        rc = it->second(ctx);
+    } catch (const VbError& e) {
+        out().flush();
+        QTextStream(stderr) << name << ": error " << e.Number << ": " << e.Description << '\n';
+    } catch (const std::exception& e) {
+        out().flush();
+        QTextStream(stderr) << name << ": " << e.what() << '\n';
+    }
     out().flush();
     return rc;
 }

@@ -28,9 +28,14 @@ int cmdSettings(Ctx& ctx) {
     if (a.size() != 3 || (a[0] != QLatin1String("get") && a[0] != QLatin1String("set")))
         return usage(QStringLiteral("settings get NAME DEFAULT | settings set NAME VALUE"));
     openSettingsStore();
-    if (a[0] == QLatin1String("get")) println(RegValueText(GetRegSetting(a[1], a[2])));
-    else SaveRegSetting(a[1], a[2]);
-    return 0;
+    if (a[0] == QLatin1String("get")) {
+        println(RegValueText(GetRegSetting(a[1], a[2])));
+        return 0;
+    }
+    QString err;
+    if (SaveRegSetting(a[1], a[2], &err)) return 0;
+    QTextStream(stderr) << err << '\n';
+    return 1;
 }
 
 int cmdLoadSysSetting(Ctx&) {

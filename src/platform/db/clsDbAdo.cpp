@@ -399,6 +399,13 @@ bool clsDbCompact::CompactFile(const QString& path, bool) {
         err_ = QStringLiteral("database file not found: ") + file;
         return false;
     }
+    // SQLite takes an empty file for an empty database, and compacting it would make one of it.
+    QFile head(file);
+    if (!head.open(QIODevice::ReadOnly) || head.read(16) != QByteArray("SQLite format 3", 16)) {
+        err_ = QStringLiteral("file is not a database: ") + file;
+        return false;
+    }
+    head.close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);

@@ -26,6 +26,7 @@ namespace {
 
 struct SeamState {
     bool dryRun = false;
+    bool noProgram = false;
     QStringList log;
 };
 SeamState& seam() {
@@ -71,6 +72,7 @@ public:
 
 namespace ShellSeam {
 void SetDryRun(bool on) { seam().dryRun = on; }
+void SetNoDesktopProgram(bool on) { seam().noProgram = on; }
 bool IsDryRun() { return seam().dryRun; }
 QStringList Log() { return seam().log; }
 void ClearLog() { seam().log.clear(); }
@@ -92,17 +94,22 @@ bool Start(const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args, QFileInfo(program).absolutePath());
 }
 
-bool Open(const QString& target) {
+bool Open(const QString& target, bool* declined) {
+    if (declined) *declined = false;
     if (target.isEmpty()) return false;
     const QString local = localPathOf(target);
     if (!local.isEmpty() && IsExecutable(local)) {
         const int answer = MsgBox(QStringLiteral("文件[") + QDir::toNativeSeparators(local) +
                                       QStringLiteral("]是可以运行的程序，确定要运行它吗？"),
                                   vbYesNo + vbQuestion + vbDefaultButton2);
-        if (answer != vbYes) return false;
+        if (answer != vbYes) {
+            if (declined) *declined = true;
+            return false;
+        }
         return Start(local);
     }
     if (seam().dryRun) {
+        if (seam().noProgram) return false;
         seam().log << QStringLiteral("open ") + (local.isEmpty() ? target : local);
         return true;
     }
@@ -122,14 +129,20 @@ void Clear() { icons().clear(); }
 
 QString HelpFilePath() { return App::Path() + QLatin1Char('/') + App::Title() + QStringLiteral("软件操作手册.CHM"); }
 
+QString NoDesktopProgramText(const QString& target) {
+    return QStringLiteral("没有找到能打开[") + target + QStringLiteral("]的程序，请先在系统中安装浏览器或邮件程序！");
+}
+
 void GoWebURL(QString& target) {
     target = target.trimmed();
     const QString t = target;
+    bool opened = false, declined = false;
     TrapVoid(QStringLiteral("mdlSystem"), "GoWebURL", [&] {
         WaitCursor wait;
-        // The Windows shell did not report a target it could not open; neither do we.
-        Shell::Open(t);
+        opened = Shell::Open(t, &declined);
     }, t);
+    // Without a program for the link the command would seem to do nothing.
+    if (!opened && !declined && !t.isEmpty()) MsgBox(NoDesktopProgramText(t), vbExclamation);
 }
 
 void ShowHelp(QWidget*) {

@@ -22,8 +22,8 @@ namespace Shell {
 // True for a local file that would run as a program when opened.
 bool IsExecutable(const QString& path);
 // Opens a file, folder, web or mail address with the desktop's program for it (executables ask
-// first). False when nothing was opened.
-bool Open(const QString& target);
+// first). False when nothing was opened; *declined then tells whether the user said no to running it.
+bool Open(const QString& target, bool* declined = nullptr);
 // Starts a program without waiting; False when it could not start.
 bool Start(const QString& program, const QStringList& args = {});
 // The full path of a program found on PATH, or empty.
@@ -35,6 +35,8 @@ QString FindProgram(const QString& name);
 namespace ShellSeam {
 void SetDryRun(bool on);
 bool IsDryRun();
+// In a dry run: answer as a desktop without a program for files, folders and addresses.
+void SetNoDesktopProgram(bool on);
 // "open <target>" and "start <program> <args…>" lines, in order.
 QStringList Log();
 void ClearLog();
@@ -52,8 +54,11 @@ void Clear();
 // The help file: program folder + application title + "软件操作手册.CHM".
 QString HelpFilePath();
 
-// Opens a web or mail address or a file with its desktop program; the target is trimmed in place.
+// Opens a web or mail address or a file with its desktop program; the target is trimmed in place. When the
+// desktop has no program for it, the user is told so.
 void GoWebURL(QString& target);
+// What GoWebURL says when nothing on the desktop opens the target.
+QString NoDesktopProgramText(const QString& target);
 // Opens the help file with the desktop's viewer, or says that there is none.
 void ShowHelp(QWidget* owner = nullptr);
 // Icon size of the main toolbar: code 0 16, 1 24, 2 32 pixels; remembered as "ShowIconSize".
