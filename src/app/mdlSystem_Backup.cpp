@@ -282,6 +282,10 @@ long EndDbSessions(clsDbAdo& server, const QString& database) {
 
 QString DBBackupDatabase(const QString& file, const QString& database, clsDbAdo* conn, bool) {
     if (!conn) return QStringLiteral("没有打开的帐套");
+    // Said in the program's words rather than as the engine's "unable to open database file".
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir()) return QStringLiteral("备份文件夹[") + folder + QStringLiteral("]不存在，请重新选择！");
+    if (QFileInfo(file).isDir()) return QStringLiteral("[") + file + QStringLiteral("]是文件夹，请输入备份文件名！");
     const QString tmp = besideTemp(file, "bak");
     QString err;
     if (conn->DBType == 0) {

@@ -91,9 +91,13 @@ TEST(BackupFile, FailedBackupKeepsTheOlderFile) {
     QFile f(bak);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older backup"));
-    EXPECT_NE(DBBackupDatabase(env.home.File(QStringLiteral("no/such/folder/x.bak")), QString(), env.File(MngTemplateFile()).get(),
-                               false),
-              QString());
+    // A missing folder, or a folder named as the file, is said in the program's words.
+    EXPECT_EQ(DBBackupDatabase(env.home.File(QStringLiteral("no/such/folder/x.bak")), QString(),
+                               env.File(MngTemplateFile()).get(), false),
+              QStringLiteral("备份文件夹[") + env.home.File(QStringLiteral("no/such/folder")) +
+                  QStringLiteral("]不存在，请重新选择！"));
+    EXPECT_EQ(DBBackupDatabase(env.home.Path(), QString(), env.File(MngTemplateFile()).get(), false),
+              QStringLiteral("[") + env.home.Path() + QStringLiteral("]是文件夹，请输入备份文件名！"));
 }
 
 TEST(CompactFile, ReportsTheOutcomeAndLeavesTheConnectionUsable) {
