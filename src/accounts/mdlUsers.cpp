@@ -113,6 +113,11 @@ RecordsetPtr GetUserRs(clsDbAdo& db, const QString& userName) {
 
 LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd) {
     LoginCheck r;
+    // A row without a name, left by an older version, is no user either.
+    if (userName.trimmed().isEmpty()) {
+        r.message = EmptyUserNameText();
+        return r;
+    }
     RecordsetPtr rs = GetUserRs(db, userName);
     if (!rs) {
         WriteErrLog(QStringLiteral("frmLogin."), QStringLiteral("cmdOK_Click"),

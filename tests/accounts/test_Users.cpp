@@ -333,7 +333,11 @@ TEST_P(UsersEngineTest, BlankNamesAreRefused) {
         EXPECT_EQ(err, EmptyUserNameText());
     }
     EXPECT_EQ(UserCount(), before);
-    EXPECT_FALSE(CheckLogin(db, QString(), QString()).ok);
+    // A nameless row an older version let in does not log in.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, Pwd) Values (90, '', 100, '')")));
+    const LoginCheck r = CheckLogin(db, QStringLiteral(" "), QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, EmptyUserNameText());
 }
 
 TEST_P(UsersEngineTest, ReadOnlyAccountSetReportsTheFailures) {

@@ -121,7 +121,8 @@ int cmdLastDay(Ctx& c) {
     try {
         println(QString::number(GetLastDay(year, month)));
     } catch (const VbError& e) {
-        QTextStream(stderr) << "lastday " << year << ' ' << month << ": " << e.Description << '\n';
+        QTextStream(stderr) << "lastday " << year << ' ' << month << ": " << e.Description
+                            << " (years 100 to 9999, or 0 to 99 as two-digit years)\n";
         return 1;
     }
     return 0;
