@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -13,47 +12,18 @@
 #include <map>
 
 #include "platform/db/clsDbAdo.h"
+#include "support/BenchTable.h"
 
 namespace {
 
-constexpr int kRows = 100000;
-const char* kSql = "SELECT * FROM Rec ORDER BY ID";
-
-QTemporaryDir& Dir() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-clsDbAdo& Db() {
-    static clsDbAdo db;
-    if (db.IsOpen()) return db;
-    db.DBSource = Dir().filePath(QStringLiteral("bench.sys"));
-    db.CreateDB();
-    db.ExecSQL(QStringLiteral(
-        "CREATE TABLE Rec (ID INTEGER PRIMARY KEY, Code TEXT(20) COLLATE NOCASE, Name TEXT(50) COLLATE NOCASE, "
-        "Spec TEXT(50) COLLATE NOCASE, Dept TEXT(50) COLLATE NOCASE, Keeper TEXT(20) COLLATE NOCASE, BuyDate DATETIME, "
-        "Qty REAL, Price NUMERIC, Amount REAL, State SMALLINT, Memo TEXT COLLATE NOCASE)"));
-    db.BeginTrans();
-    for (int i = 1; i <= kRows; ++i)
-        db.ExecSQLParams(QStringLiteral("INSERT INTO Rec VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {i, QStringLiteral("ZC%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("资产名称%1").arg(i),
-                          QStringLiteral("规格%1").arg(i % 50), QStringLiteral("部门%1").arg(i % 20),
-                          QStringLiteral("保管人%1").arg(i % 300),
-                          QStringLiteral("2024-%1-15 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')), 1 + i % 7,
-                          100.5 + i % 1000, (1 + i % 7) * (100.5 + i % 1000), i % 3,
-                          i % 10 ? QVariant() : QVariant(QStringLiteral("备注"))});
-    db.CommitTrans();
-    return db;
-}
-
 void BareStep(benchmark::State& state) {
-    Db();
+    BenchDb();
     sqlite3* lite = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Dir().filePath(QStringLiteral("bench.sys"))).constData(), &lite,
+    sqlite3_open_v2(QFile::encodeName(BenchDbPath()).constData(), &lite,
                     SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(lite, kSql, -1, &st, nullptr);
+        sqlite3_prepare_v2(lite, kBenchSql, -1, &st, nullptr);
         const int n = sqlite3_column_count(st);
         long long sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -76,8 +46,8 @@ void BareStep(benchmark::State& state) {
 double gBytesPerRow = 0;
 
 void OpenRs(benchmark::State& state) {
-    clsDbAdo& db = Db();
-    const QString sql = QString::fromLatin1(kSql);
+    clsDbAdo& db = BenchDb();
+    const QString sql = QString::fromLatin1(kBenchSql);
     for (auto _ : state) {
         RecordsetPtr rs = db.OpenRs(sql);
         benchmark::DoNotOptimize(rs->RecordCount());
@@ -87,7 +57,7 @@ void OpenRs(benchmark::State& state) {
     const struct mallinfo2 after = mallinfo2();
     const double bytes = double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
     gBytesPerRow = bytes / rs->RecordCount();
-    if (rs->RecordCount() != kRows) state.SkipWithError("rows missing");
+    if (rs->RecordCount() != kBenchRows) state.SkipWithError("rows missing");
 }
 
 BENCHMARK(BareStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);

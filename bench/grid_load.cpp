@@ -2,61 +2,27 @@
 // Prints both times and their ratio; the grid load must stay within twice the recordset load.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <map>
 
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "support/BenchTable.h"
 
 namespace {
 
-constexpr int kRows = 100000;
-const QString kSql = QStringLiteral("Select * From Rec Order By ID");
-
-clsDbAdo& Db() {
-    static QTemporaryDir dir;
-    static clsDbAdo db;
-    if (db.IsOpen()) return db;
-    const QString path = dir.filePath(QStringLiteral("bench.sys"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    db.DBSource = path;
-    db.OpenDB();
-    db.ExecSQL(QStringLiteral("CREATE TABLE Rec (ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT, Spec TEXT, Dept TEXT, "
-                              "Keeper TEXT, BuyDate TEXT, Qty REAL, Price REAL, Amount REAL, State INTEGER, Memo TEXT)"));
-    db.BeginTrans();
-    for (int i = 1; i <= kRows; ++i)
-        db.ExecSQL(QStringLiteral("INSERT INTO Rec VALUES (%1, 'ZC%2', '资产名称%1', '规格%3', '部门%4', '保管人%5', "
-                                  "'2024-%6-15 00:00:00', %7, %8, %9, %10, '备注')")
-                       .arg(i)
-                       .arg(i, 6, 10, QLatin1Char('0'))
-                       .arg(i % 50)
-                       .arg(i % 20)
-                       .arg(i % 300)
-                       .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                       .arg(1 + i % 7)
-                       .arg(100.5 + i % 1000)
-                       .arg((1 + i % 7) * (100.5 + i % 1000))
-                       .arg(i % 3));
-    db.CommitTrans();
-    return db;
-}
+const QString kSql = QString::fromLatin1(kBenchSql);
 
 void SetUpGrid(GridModel& g) {
-    const char* keys[] = {"ID", "Code", "Name", "Spec", "Dept", "Keeper", "BuyDate", "Qty", "Price", "Amount", "State", "Memo"};
     g.SetCols(13);
     g.SetRows(1);
     g.SetFixedRows(1);
     g.SetFixedCols(1);
-    for (int c = 0; c < 12; ++c) g.SetColKey(c + 1, QString::fromLatin1(keys[c]));
+    for (int c = 0; c < 12; ++c) g.SetColKey(c + 1, QString::fromLatin1(kBenchKeys[c]));
 }
 
 void RecordsetLoad(benchmark::State& state) {
-    clsDbAdo& db = Db();
+    clsDbAdo& db = BenchDb();
     for (auto _ : state) {
         RecordsetPtr rs = db.OpenRs(kSql);
         benchmark::DoNotOptimize(rs->RecordCount());
@@ -64,7 +30,7 @@ void RecordsetLoad(benchmark::State& state) {
 }
 
 void GridLoad(benchmark::State& state) {
-    clsDbAdo& db = Db();
+    clsDbAdo& db = BenchDb();
     RecordsetPtr rs = db.OpenRs(kSql);
     GridModel g;
     SetUpGrid(g);
@@ -72,7 +38,7 @@ void GridLoad(benchmark::State& state) {
         LoadGridByRs(&g, rs.get(), true, 0, false);
         benchmark::DoNotOptimize(g.Rows());
     }
-    if (g.Rows() != kRows + 1) state.SkipWithError("rows missing");
+    if (g.Rows() != kBenchRows + 1) state.SkipWithError("rows missing");
 }
 
 BENCHMARK(RecordsetLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -23,13 +23,60 @@ ensure_deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The packages whose files the configured build uses must all come with DEPS or what DEPS depends on:
+# one that came in some other way here (a recommendation, another project) is missing on a fresh machine.
+check_deps_cover_build() {
+    local files=() f owners=() missing=() line pkg
+    while IFS= read -r f; do
+        if [ -d "$f" ]; then
+            f="$(ls "$f"/*[Cc]onfig.cmake 2>/dev/null | head -n 1 || true)"
+        fi
+        [ -n "$f" ] && [ -e "$f" ] && files+=("$f")
+    done < <(sed -nE -e '/^CMAKE_/d' \
+                 -e 's/^[A-Za-z0-9_]+_DIR:PATH=(\/.*)$/\1/p' \
+                 -e 's/^(pkgcfg_lib_[^:]+|SQLite3_LIBRARY|PostgreSQL_LIBRARY_RELEASE|OPENGL_opengl_LIBRARY|OPENGL_glx_LIBRARY):FILEPATH=(\/.*)$/\2/p' \
+                 "$BUILD/CMakeCache.txt")
+    # One dpkg call for all (each call reads the whole file list); merged /usr: dpkg may know a file under /lib.
+    local found
+    found="$(dpkg -S "${files[@]}" "${files[@]#/usr}" 2>/dev/null || true)"
+    for f in "${files[@]}"; do
+        line="$(grep -m1 -E ": (${f}|${f#/usr})\$" <<<"$found" || true)"
+        [ -n "$line" ] || { echo "warning: no package owns $f" >&2; continue; }
+        for pkg in $(echo "${line%%: *}" | tr ',' ' '); do owners+=("${pkg%%:*} $f"); done
+    done
+    local closure
+    closure="$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+                   --no-replaces --no-enhances "${DEPS[@]}" | grep -v '^ ' | tr -d '<>' | sed 's/:.*//' | sort -u)"
+    for line in "${owners[@]}"; do
+        pkg="${line%% *}"
+        grep -qxF "$pkg" <<<"$closure" || missing+=("$pkg (${line#* })")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    printf 'missing package: %s, used by the build but not brought in by the list in scripts/common.sh\n' "${missing[@]}" >&2
+    exit 1
+}
+
+configure() {
+    mkdir -p "$BUILD"
+    # Debug information: 1 (line tables, for backtraces) keeps compiling and linking fast; 2 for a debugger.
+    if ! cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DLANXU_DEBUG_INFO="${LANXU_DEBUG_INFO:-1}" >"$BUILD/configure.log" 2>&1; then
+        if grep -q '^missing package: ' "$BUILD/configure.log"; then
+            grep '^missing package: ' "$BUILD/configure.log" >&2
+        else
+            tail -n 20 "$BUILD/configure.log" >&2
+        fi
+        echo "configuring the build failed (all of it: $BUILD/configure.log)" >&2
+        exit 1
+    fi
+    check_deps_cover_build
+}
+
 build_all() {
     export CCACHE_BASEDIR="$ROOT"
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     # Without these ccache refuses every unit compiled against the precompiled headers.
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-    if [ ! -f "$BUILD/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    fi
+    [ -f "$BUILD/build.ninja" ] || configure
     cmake --build "$BUILD" -j "${LANXU_JOBS:-$(nproc)}"
 }

@@ -2,7 +2,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -10,6 +9,7 @@
 
 #include "accounts/mdlUsers.h"
 #include "app/Globals.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 
 dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
@@ -30,19 +30,12 @@ dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("用 户 名"), txtUserName);
     form->addRow(QStringLiteral("密    码"), txtPwdNew);
     form->addRow(QStringLiteral("确认密码"), txtPwdCheck);
-    cmdOk = new QPushButton(QStringLiteral("确定"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确定"), QStringLiteral("取消"), "cmdOk");
+    cmdOk = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto* box = new QVBoxLayout(this);
     box->addWidget(frame);
-    box->addLayout(buttons);
+    box->addLayout(buttons.layout);
     box->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &dlgAddUser::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &dlgAddUser::cmdCancel_Click);

@@ -20,6 +20,7 @@
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/ProgramEnd.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/mdlReg.h"
 #include "util/Clock.h"
@@ -27,15 +28,6 @@
 #include "util/mdlFile.h"
 
 namespace {
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 // A new folder goes to the top of the history, which keeps 8.
 int addFolder(QComboBox* box, const QString& folder) {
     const int at = box->findText(folder);
@@ -50,27 +42,27 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgBackRestore"));
     setWindowTitle(QStringLiteral("备份恢复"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* kind = named(new QGroupBox(QStringLiteral("数据库类别："), this), "Frame1");
-    optDbType[0] = named(new QRadioButton(QStringLiteral("&1.Access"), kind), "optDbType0");
-    optDbType[1] = named(new QRadioButton(QStringLiteral("&2.SQL Server"), kind), "optDbType1");
+    auto* kind = Named(new QGroupBox(QStringLiteral("数据库类别："), this), "Frame1");
+    optDbType[0] = Named(new QRadioButton(QStringLiteral("&1.Access"), kind), "optDbType0");
+    optDbType[1] = Named(new QRadioButton(QStringLiteral("&2.SQL Server"), kind), "optDbType1");
     for (auto* o : optDbType) o->setEnabled(false);
     auto* kindBox = new QHBoxLayout(kind);
     kindBox->addWidget(optDbType[0]);
     kindBox->addWidget(optDbType[1]);
-    cmbDB = named(new QComboBox(this), "cmbDB");
-    txtFileName = named(new QLineEdit(this), "txtFileName");
-    cmbBrow = named(new QToolButton(this), "cmbBrow");
+    cmbDB = Named(new QComboBox(this), "cmbDB");
+    txtFileName = Named(new QLineEdit(this), "txtFileName");
+    cmbBrow = Named(new QToolButton(this), "cmbBrow");
     cmbBrow->setText(QStringLiteral("..."));
-    lblFolder = named(new QLabel(QStringLiteral("文件夹："), this), "lblFolder");
-    cmbFilePath = named(new QComboBox(this), "cmbFilePath");
+    lblFolder = Named(new QLabel(QStringLiteral("文件夹："), this), "lblFolder");
+    cmbFilePath = Named(new QComboBox(this), "cmbFilePath");
     cmbFilePath->setEditable(true);
-    cmbBrowFilePath = named(new QToolButton(this), "cmbBrowFilePath");
+    cmbBrowFilePath = Named(new QToolButton(this), "cmbBrowFilePath");
     cmbBrowFilePath->setText(QStringLiteral("..."));
-    cmdBrowFolder = named(new QPushButton(QStringLiteral("打开"), this), "cmdBrowFolder");
-    cmdBackup = named(new QPushButton(QStringLiteral("备份(&B)"), this), "cmdBackup");
-    cmdRestore = named(new QPushButton(QStringLiteral("恢复(&R)"), this), "cmdRestore");
-    cmdClose = named(new QPushButton(QStringLiteral("关闭(&C)"), this), "cmdClose");
-    lblMsg = named(new QLabel(QStringLiteral("注意：网络版的备份文件保存在本机，恢复时请选择本机上的备份文件"), this), "lblMsg");
+    cmdBrowFolder = Named(new QPushButton(QStringLiteral("打开"), this), "cmdBrowFolder");
+    cmdBackup = Named(new QPushButton(QStringLiteral("备份(&B)"), this), "cmdBackup");
+    cmdRestore = Named(new QPushButton(QStringLiteral("恢复(&R)"), this), "cmdRestore");
+    cmdClose = Named(new QPushButton(QStringLiteral("关闭(&C)"), this), "cmdClose");
+    lblMsg = Named(new QLabel(QStringLiteral("注意：网络版的备份文件保存在本机，恢复时请选择本机上的备份文件"), this), "lblMsg");
     lblMsg->setWordWrap(true);
 
     auto* grid = new QGridLayout(this);

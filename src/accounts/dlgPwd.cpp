@@ -2,7 +2,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 
 #include "accounts/mdlUsers.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
 #include "util/vb.h"
@@ -44,21 +44,14 @@ dlgPwd::dlgPwd(QWidget* parent) : QDialog(parent) {
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("color: red"));
     }
-    cmdOk = new QPushButton(QStringLiteral("确定"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确定"), QStringLiteral("取消"), "cmdOk");
+    cmdOk = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto* box = new QVBoxLayout(this);
     box->addWidget(frame);
     box->addWidget(lblNote);
     box->addWidget(lblNote2);
-    box->addLayout(buttons);
+    box->addLayout(buttons.layout);
     box->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &dlgPwd::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &dlgPwd::cmdCancel_Click);

@@ -16,6 +16,7 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
@@ -28,10 +29,6 @@
 namespace {
 
 // The hourglass for the length of a step; every way out puts the pointer back.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool isOn(const QString& text) {
     const QString t = text.trimmed();

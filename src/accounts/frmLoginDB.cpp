@@ -11,6 +11,7 @@
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/clsIniFile.h"
 #include "util/Err.h"
@@ -24,11 +25,6 @@ QLabel* blueLabel(const QString& text, const char* name, QWidget* parent) {
     l->setStyleSheet(QStringLiteral("color: blue"));
     return l;
 }
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 } // namespace
 
 frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
@@ -40,21 +36,21 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
                                       "Server机器登陆 SQL Server的用户名及密码    "),
                        "lblMsg", this);
     Label2 = blueLabel(QStringLiteral("数据库是缺省的工程项目库名称，建议不要随便修改，按缺省即可"), "Label2", this);
-    Frame1 = named(new QGroupBox(QStringLiteral("数据库连接设置"), this), "Frame1");
-    Label1 = named(new QLabel(QStringLiteral("数据库服务器:"), Frame1), "Label1");
-    txtServer = named(new QLineEdit(Frame1), "txtServer");
-    lblUserName = named(new QLabel(QStringLiteral("用户名："), Frame1), "lblUserName");
-    txtUserName = named(new QLineEdit(Frame1), "txtUserName");
-    lblPwd = named(new QLabel(QStringLiteral("密码："), Frame1), "lblPwd");
-    txtPwd = named(new QLineEdit(Frame1), "txtPwd");
+    Frame1 = Named(new QGroupBox(QStringLiteral("数据库连接设置"), this), "Frame1");
+    Label1 = Named(new QLabel(QStringLiteral("数据库服务器:"), Frame1), "Label1");
+    txtServer = Named(new QLineEdit(Frame1), "txtServer");
+    lblUserName = Named(new QLabel(QStringLiteral("用户名："), Frame1), "lblUserName");
+    txtUserName = Named(new QLineEdit(Frame1), "txtUserName");
+    lblPwd = Named(new QLabel(QStringLiteral("密码："), Frame1), "lblPwd");
+    txtPwd = Named(new QLineEdit(Frame1), "txtPwd");
     txtPwd->setEchoMode(QLineEdit::Password);
-    lblDBName = named(new QLabel(QStringLiteral("数据库："), Frame1), "lblDBName");
-    txtDBName = named(new QLineEdit(Frame1), "txtDBName");
-    cmdTest = named(new QPushButton(QStringLiteral("测试连接"), Frame1), "cmdTest");
-    cmdOK = named(new QPushButton(QStringLiteral("确  定"), this), "cmdOK");
-    cmdCancel = named(new QPushButton(QStringLiteral("取  消"), this), "cmdCancel");
-    cmdApply = named(new QPushButton(QStringLiteral("应用(&A)"), this), "cmdApply");
-    cmdOK->setDefault(true);
+    lblDBName = Named(new QLabel(QStringLiteral("数据库："), Frame1), "lblDBName");
+    txtDBName = Named(new QLineEdit(Frame1), "txtDBName");
+    cmdTest = Named(new QPushButton(QStringLiteral("测试连接"), Frame1), "cmdTest");
+    const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确  定"), QStringLiteral("取  消"));
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
+    cmdApply = Named(new QPushButton(QStringLiteral("应用(&A)"), this), "cmdApply");
 
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(Label1, 0, 0);
@@ -66,16 +62,12 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
     grid->addWidget(lblDBName, 3, 0);
     grid->addWidget(txtDBName, 3, 1);
     grid->addWidget(cmdTest, 4, 1, Qt::AlignRight);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdApply);
+    buttons.layout->addWidget(cmdApply);
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblMsg);
     box->addWidget(Frame1);
     box->addWidget(Label2);
-    box->addLayout(buttons);
+    box->addLayout(buttons.layout);
     setFixedWidth(420);
 
     connect(cmdTest, &QPushButton::clicked, this, &frmLoginDB::cmdTest_Click);

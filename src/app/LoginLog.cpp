@@ -6,7 +6,7 @@
 #include "util/Clock.h"
 
 namespace {
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString logText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 
 bool UpdateLogResult(const QString&, long result) {
@@ -22,12 +22,12 @@ void LoadUserDept(const QString& userName) {
         RecordsetPtr emp = gDbData->OpenRs(QStringLiteral("Select NewDepartMent From RS_Employee  Where Name=") +
                                            SqlQuote(userName));
         if (emp && emp->RecordCount() > 0) {
-            const QString dept = textOf(emp->Fields(QStringLiteral("NewDepartMent")));
+            const QString dept = logText(emp->Fields(QStringLiteral("NewDepartMent")));
             RecordsetPtr row = gDbData->OpenRs(QStringLiteral("Select * From Pub_TypeDetail  Where Name=") +
                                                SqlQuote(dept) + QStringLiteral(" And ObjID=51"));
             if (row && row->RecordCount() > 0) {
                 UserDept = dept;
-                UserDeptCode = textOf(row->Fields(QStringLiteral("Code")));
+                UserDeptCode = logText(row->Fields(QStringLiteral("Code")));
             }
         }
     }
@@ -53,7 +53,7 @@ bool CheckLoginState(const QString& userName, const QString& ipAddress) {
         return true;
     }
     if (rs->RecordCount() > 0) {
-        const QString otherIp = textOf(rs->Fields(QStringLiteral("ComputerIP")));
+        const QString otherIp = logText(rs->Fields(QStringLiteral("ComputerIP")));
         if (otherIp != ip) {
             MsgBox(QStringLiteral("系统检测到用户名【") + user + QStringLiteral("】,在IP=[") + otherIp +
                        QStringLiteral("]上登录！您将被迫下线！"),

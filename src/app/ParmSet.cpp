@@ -11,7 +11,7 @@ namespace {
 
 const QString kSelectByCode = QStringLiteral("Select * From Pub_ParmSet  Where Code=");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString parmText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // How a stored value text becomes a working value.
 enum class Kind { Whole, Number, Real, Text, Days22, Days0, NumberText };
@@ -135,9 +135,9 @@ void LoadParmSet() {
             continue;
         }
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString code = textOf(rs->Fields(QStringLiteral("Code")));
+            const QString code = parmText(rs->Fields(QStringLiteral("Code")));
             if (code.isEmpty() || ParmDict.contains(code)) continue;
-            ParmDict.insert(code, textOf(rs->Fields(QStringLiteral("Value"))));
+            ParmDict.insert(code, parmText(rs->Fields(QStringLiteral("Value"))));
         }
         rs->Close();
         fillWorkingValues();
@@ -187,7 +187,7 @@ QString GetParmValueEx(const QString& code, const QString& defaultValue) {
     if (gDbData) {
         if (RecordsetPtr rs = gDbData->OpenRs(kSelectByCode + SqlQuote(code))) {
             if (rs->RecordCount() > 0) {
-                const QString stored = textOf(rs->Fields(QStringLiteral("Value")));
+                const QString stored = parmText(rs->Fields(QStringLiteral("Value")));
                 ParmDict.insert(code, stored);
                 return stored;
             }
@@ -203,7 +203,7 @@ QString GetParmValue(const QString& code, const QString& defaultValue) {
     if (!gDbData) return QString();
     RecordsetPtr rs = gDbData->OpenRs(kSelectByCode + SqlQuote(code));
     if (!rs) return QString();
-    const QString result = rs->RecordCount() > 0 ? textOf(rs->Fields(QStringLiteral("Value"))) : defaultValue;
+    const QString result = rs->RecordCount() > 0 ? parmText(rs->Fields(QStringLiteral("Value"))) : defaultValue;
     rs->Close();
     return result;
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
+const QString kStartListsModule = QStringLiteral("mdlSystem");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString listText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // Fills one dictionary of units or currencies; gives the base unit of the last row.
 QString loadUnits(const QString& sql, QHash<QString, clsUnit>& dict) {
@@ -18,18 +18,18 @@ QString loadUnits(const QString& sql, QHash<QString, clsUnit>& dict) {
     QString base;
     RecordsetPtr rs = gDbData ? gDbData->OpenRs(sql) : nullptr;
     if (!rs) {
-        if (gDbData) WriteErrLog(kModule, QStringLiteral("InitSysParms"), sql, gDbData->ErrText());
+        if (gDbData) WriteErrLog(kStartListsModule, QStringLiteral("InitSysParms"), sql, gDbData->ErrText());
         return base;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
         clsUnit u;
-        u.BaseUnit = textOf(rs->Fields(QStringLiteral("BaseUnit")));
-        u.Name = textOf(rs->Fields(QStringLiteral("Name")));
-        u.dXS = Val(textOf(rs->Fields(QStringLiteral("XS"))));
+        u.BaseUnit = listText(rs->Fields(QStringLiteral("BaseUnit")));
+        u.Name = listText(rs->Fields(QStringLiteral("Name")));
+        u.dXS = Val(listText(rs->Fields(QStringLiteral("XS"))));
         base = u.BaseUnit;
         const QString key = UnitKey(u.Name);
         if (dict.contains(key)) {
-            WriteErrLog(kModule, QStringLiteral("InitSysParms"), sql,
+            WriteErrLog(kStartListsModule, QStringLiteral("InitSysParms"), sql,
                         QStringLiteral("duplicate name ") + u.Name);
             continue;
         }
@@ -47,21 +47,21 @@ void InitSysComboList(clsDbAdo& db) {
     const QString sql = QStringLiteral("Select * From Pub_TypeList Order By ID");
     if (RecordsetPtr rs = db.OpenRs(sql)) {
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString code = textOf(rs->Fields(QStringLiteral("Code")));
-            QString key = textOf(rs->Fields(QStringLiteral("DataField")));
+            const QString code = listText(rs->Fields(QStringLiteral("Code")));
+            QString key = listText(rs->Fields(QStringLiteral("DataField")));
             if (key.isEmpty()) key = QStringLiteral("ID");
             const long notDropDown =
-                DBVer > 12 ? static_cast<long>(Round(Val(textOf(rs->Fields(QStringLiteral("NotDropDown")))))) : 0;
+                DBVer > 12 ? static_cast<long>(Round(Val(listText(rs->Fields(QStringLiteral("NotDropDown")))))) : 0;
             if (notDropDown != 0 || ComboListDict.contains(code.toLower())) continue;
             clsCalcParm p;
-            p.Name = textOf(rs->Fields(QStringLiteral("tblName")));
+            p.Name = listText(rs->Fields(QStringLiteral("tblName")));
             p.Key = key;
             p.Func = QStringLiteral("null");
             ComboListDict.insert(code.toLower(), p);
         }
         rs->Close();
     } else {
-        WriteErrLog(kModule, QStringLiteral("InitSysComboList"), QString(), db.ErrText());
+        WriteErrLog(kStartListsModule, QStringLiteral("InitSysComboList"), QString(), db.ErrText());
     }
     InitSysParms();
     SubVersion = 6;
@@ -79,5 +79,5 @@ long GetIDByCode(const QString& code, const QString& tableName) {
     RecordsetPtr rs =
         gDbData->OpenRs(QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where Code=") + SqlQuote(code));
     if (!rs || rs->RecordCount() == 0) return 0;
-    return static_cast<long>(Round(Val(textOf(rs->Fields(QStringLiteral("ID"))))));
+    return static_cast<long>(Round(Val(listText(rs->Fields(QStringLiteral("ID"))))));
 }

@@ -7,10 +7,10 @@
 #include "util/vb.h"
 
 namespace {
-const QString kModule = QStringLiteral("mdlSoftPram");
+const QString kSoftPramModule = QStringLiteral("mdlSoftPram");
 
 [[noreturn]] void fail(const QString& message) {
-    WriteErrLog(kModule, QStringLiteral("InitSoftParm"), QString(), message);
+    WriteErrLog(kSoftPramModule, QStringLiteral("InitSoftParm"), QString(), message);
     EndProgram();
 }
 

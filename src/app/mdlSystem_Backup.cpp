@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
+const QString kBackupModule = QStringLiteral("mdlSystem");
 
 // ---- SQLite ----
 
@@ -216,7 +216,7 @@ QString swapIn(clsDbAdo& admin, const QString& tmp, const QString& database) {
         admin.ExecSQL(QStringLiteral("Alter Database ") + quoted(old) + QStringLiteral(" Rename To ") + quoted(database));
         return err;
     }
-    if (!dropDb(admin, old)) WriteErrLog(kModule, QStringLiteral("DBRestoreDatabase"), old, admin.ErrText());
+    if (!dropDb(admin, old)) WriteErrLog(kBackupModule, QStringLiteral("DBRestoreDatabase"), old, admin.ErrText());
     return QString();
 }
 
@@ -301,7 +301,7 @@ QString DBBackupDatabase(const QString& file, const QString& database, clsDbAdo*
         err = QStringLiteral("无法写入备份文件 ") + file;
     if (!err.isEmpty()) {
         QFile::remove(tmp);
-        WriteErrLog(kModule, QStringLiteral("DBBackupDatabase"), err, QString());
+        WriteErrLog(kBackupModule, QStringLiteral("DBBackupDatabase"), err, QString());
     }
     return err;
 }
@@ -310,7 +310,7 @@ QString DBRestoreDatabase(const QString& file, const QString& database, const QS
     const PgLogin login = loginOf(DBSource, DBUser, DBPwd);
     QString err;
     const auto fail = [&](const QString& text) {
-        WriteErrLog(kModule, QStringLiteral("DBRestoreDatabase"), database, text);
+        WriteErrLog(kBackupModule, QStringLiteral("DBRestoreDatabase"), database, text);
         return text;
     };
     if (!IsValidDbCode(database)) return fail(QStringLiteral("数据库名称不合法: ") + database);
@@ -346,7 +346,7 @@ QString RestoreDbFile(const QString& file, const QString& target) {
         }
         QFile::remove(tmp);
     }
-    if (!err.isEmpty()) WriteErrLog(kModule, QStringLiteral("RestoreDbFile"), file, err);
+    if (!err.isEmpty()) WriteErrLog(kBackupModule, QStringLiteral("RestoreDbFile"), file, err);
     return err;
 }
 
@@ -367,7 +367,7 @@ bool CompactDB(std::shared_ptr<clsDbAdo>& conn) {
         conn->ExecSQL(QStringLiteral("Set client_min_messages=warning"));
     }
     if (!err.isEmpty()) {
-        WriteErrLog(kModule, QStringLiteral("CompactDB"), conn->DBSource, err);
+        WriteErrLog(kBackupModule, QStringLiteral("CompactDB"), conn->DBSource, err);
         MsgBox(QStringLiteral("压缩数据库失败！") + QStringLiteral("\r\r") + err, vbExclamation);
         return false;
     }

@@ -22,10 +22,10 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
+const QString kWzdFileModule = QStringLiteral("mdlSystem");
 
 [[noreturn]] void endHere(const QString& why) {
-    WriteErrLog(kModule, QStringLiteral("ShowWzdFile"), why, QString());
+    WriteErrLog(kWzdFileModule, QStringLiteral("ShowWzdFile"), why, QString());
     EndProgram();
 }
 
@@ -68,7 +68,7 @@ bool createManagerDb() {
 bool ConnectDBMng(bool ask) {
     if (!gDbMng) gDbMng = std::make_shared<clsDbAdo>();
     gDbMng->DBType = 1;
-    const bool ok = Trap(kModule, "ConnectDBMng", false, [&] {
+    const bool ok = Trap(kWzdFileModule, "ConnectDBMng", false, [&] {
         if (!ask) {
             gDbMng->DBSource = DBSource;
             gDbMng->DBUser = DBUser;
@@ -132,7 +132,7 @@ bool ShowWzdFile(bool chooser) {
                 gDbMng->DBType = 1;
                 SetProgressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
                 if (ShowDebug == 1)
-                    WriteErrLog(kModule, QStringLiteral("ShowWzdFile"), QStringLiteral("开始连接 ConnectDBMng"), QString());
+                    WriteErrLog(kWzdFileModule, QStringLiteral("ShowWzdFile"), QStringLiteral("开始连接 ConnectDBMng"), QString());
                 bool connected = ConnectDBMng(false);
                 if (!connected) {
                     gDbMng->DBName = DBProj;
@@ -178,10 +178,10 @@ bool ShowWzdFile(bool chooser) {
         }
     } catch (const VbError& e) {
         MsgBox(e.Description, vbExclamation);
-        WriteErrLog(kModule, QStringLiteral("ShowWzdFile"), QString(), e.Description);
+        WriteErrLog(kWzdFileModule, QStringLiteral("ShowWzdFile"), QString(), e.Description);
     } catch (const std::exception& e) {
         MsgBox(QString::fromLocal8Bit(e.what()), vbExclamation);
-        WriteErrLog(kModule, QStringLiteral("ShowWzdFile"), QString(), QString::fromLocal8Bit(e.what()));
+        WriteErrLog(kWzdFileModule, QStringLiteral("ShowWzdFile"), QString(), QString::fromLocal8Bit(e.what()));
     }
     progressOff();
     return result;

@@ -17,11 +17,11 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlGridEx.");
+const QString kGridExModule = QStringLiteral("mdlGridEx.");
 const QString kSubtotal = QStringLiteral("小计：");
 const QString kTotal = QStringLiteral("合计：");
 
-long num(const QVariant& v) { return CLng(Val(v)); }
+long gridNum(const QVariant& v) { return CLng(Val(v)); }
 
 // A step whose failure is passed over: the next step runs.
 template <class F>
@@ -89,7 +89,12 @@ void addInto(GridModel* g, int target, int from, int col) {
 }
 
 void writeRecord(GridModel* g, int row, Recordset* rs, const std::vector<Match>& m) {
-    for (const Match& x : m) g->SetTextMatrix(row, x.col, CStr(rs->Fields(x.field)));
+    for (const Match& x : m) {
+        const Recordset::Number n = rs->FieldNumber(x.field);
+        if (n.kind == Recordset::Number::Whole) g->SetTextMatrixWhole(row, x.col, n.whole);
+        else if (n.kind == Recordset::Number::Real) g->SetTextMatrixNumber(row, x.col, n.real);
+        else g->SetTextMatrix(row, x.col, rs->FieldText(x.field));
+    }
 }
 
 } // namespace
@@ -106,7 +111,7 @@ QHash<QString, std::shared_ptr<clsGridDisp>>& GridDispDict() {
 std::shared_ptr<clsGridDisp> GetGridDisp(long gridType) { return GridDispDict().value(GridDispKey(gridType)); }
 
 void InitGridDispFromDB() {
-    TrapVoid(kModule, "InitGridDispFromDB", [] {
+    TrapVoid(kGridExModule, "InitGridDispFromDB", [] {
         if (!gDbSys) Err::Raise(91, QStringLiteral("Object variable not set"));
         const QString sql =
             SoftID != 0 ? QStringLiteral("Select * From GridList Where SoftID In (%1) Order By GridType").arg(StrGridListIndex)
@@ -115,11 +120,11 @@ void InitGridDispFromDB() {
         if (!rs) Err::Raise(3704, gDbSys->ErrText());
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             auto d = std::make_shared<clsGridDisp>();
-            d->SetFixRows(num(rs->Fields(QStringLiteral("FixRows"))));
-            d->SetWordWrap(num(rs->Fields(QStringLiteral("WordWrap"))));
-            d->SetRowHeightMin(num(rs->Fields(QStringLiteral("RowHeight"))));
+            d->SetFixRows(gridNum(rs->Fields(QStringLiteral("FixRows"))));
+            d->SetWordWrap(gridNum(rs->Fields(QStringLiteral("WordWrap"))));
+            d->SetRowHeightMin(gridNum(rs->Fields(QStringLiteral("RowHeight"))));
             if (SysVerNo > 4) d->SetFuncList(CStr(rs->Fields(QStringLiteral("FuncList"))));
-            const QString key = GridDispKey(num(rs->Fields(QStringLiteral("GridType"))));
+            const QString key = GridDispKey(gridNum(rs->Fields(QStringLiteral("GridType"))));
             if (GridDispDict().contains(key))
                 Err::Raise(457, QStringLiteral("This key is already associated with an element of this collection"));
             GridDispDict().insert(key, d);
@@ -253,11 +258,11 @@ void GridFitRowNoWidth(GridModel* grid) {
 }
 
 void LoadGridBySQL(GridModel* grid, clsDbAdo* db, const QString& sql, bool clear, long level, bool node) {
-    TrapVoid(kModule, "LoadGridBySQL", [&] {
+    TrapVoid(kGridExModule, "LoadGridBySQL", [&] {
         if (!db) Err::Raise(91, QStringLiteral("Object variable not set"));
         RecordsetPtr rs = db->OpenRs(sql, 2, 3, 3, 300);
         if (!rs) {
-            WriteErrLog(kModule, QStringLiteral("LoadGridBySQL"), QStringLiteral("[数据库应该升级]") + sql, db->ErrText());
+            WriteErrLog(kGridExModule, QStringLiteral("LoadGridBySQL"), QStringLiteral("[数据库应该升级]") + sql, db->ErrText());
             return;
         }
         LoadGridByRs(grid, rs.get(), clear, level, node, 0, 0, 0);
@@ -268,7 +273,7 @@ void LoadGridBySQL(GridModel* grid, clsDbAdo* db, const QString& sql, bool clear
 void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear, long level, bool node, long insertMode, long page,
                   long pageSize) {
     Progress progress;
-    TrapVoid(kModule, "LoadGridByRs", [&] {
+    TrapVoid(kGridExModule, "LoadGridByRs", [&] {
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
         if (!node) progress.start();
         const long count = rs->RecordCount();
@@ -291,7 +296,7 @@ void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear, long level, bool n
         grid->SetRedraw(false);
         for (; !rs->Eof(); rs->MoveNext()) {
             const int row = insertMode < 1 ? grid->AddItem() : int(GridInsertRow(grid, true));
-            grid->SetTextMatrix(row, 0, QString::number(row - fixed + 1));
+            grid->SetTextMatrixWhole(row, 0, row - fixed + 1);
             writeRecord(grid, row, rs, m);
             grid->SetIsSubtotal(row, node);
             grid->SetRowOutlineLevel(row, int(level));
@@ -303,7 +308,7 @@ void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear, long level, bool n
 }
 
 void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear) {
-    TrapVoid(kModule, "LoadGridByRsEx", [&] {
+    TrapVoid(kGridExModule, "LoadGridByRsEx", [&] {
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
         if (clear) grid->SetRows(grid->FixedRows());
         const std::vector<Match> m = matchColumns(grid, rs);
@@ -338,7 +343,7 @@ QString ShowPageInfo(Recordset* rs, long pageSize, long& pageCount, long curPage
 std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, bool total, bool clear,
                                     long mergeMode, long page, long pageSize) {
     std::optional<bool> result;
-    const bool ok = Trap(kModule, "LoadGridByRsSum", false, [&] {
+    const bool ok = Trap(kGridExModule, "LoadGridByRsSum", false, [&] {
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
         grid->SetMergeCells(mergeMode == 1 ? gmgRestrictColumns : gmgFixedOnly);
         const QString groupKey = grid->Cols() > 1 ? grid->ColKey(1) : QString();

@@ -11,11 +11,11 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
+const QString kSvcModule = QStringLiteral("mdlSystem");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : CStr(v); }
+QString svcText(const QVariant& v) { return v.isNull() ? QString() : CStr(v); }
 // The leading number of the field's text, rounded halves to even.
-long numOf(const QVariant& v) { return static_cast<long>(Round(Val(textOf(v)))); }
+long svcNum(const QVariant& v) { return static_cast<long>(Round(Val(svcText(v)))); }
 
 RecordsetPtr openRs(const QString& sql) { return gDbData ? gDbData->OpenRs(sql) : RecordsetPtr(); }
 
@@ -31,15 +31,15 @@ const QString kRefusalTail = QStringLiteral("您也可以 单击 【文件】再
 void addRoleRows(const QString& sql) {
     RecordsetPtr rs = openRsOrRaise(sql);
     for (; !rs->Eof(); rs->MoveNext()) {
-        const long id = numOf(rs->Fields(QStringLiteral("ID")));
-        const long code = numOf(rs->Fields(QStringLiteral("Code")));
+        const long id = svcNum(rs->Fields(QStringLiteral("ID")));
+        const long code = svcNum(rs->Fields(QStringLiteral("Code")));
         if (code == 0) {
             if (id != 0) InitUserRolesEx(id);
             continue;
         }
         clsPerm perm;
         perm.UserID = PermUserID;
-        perm.PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+        perm.PermString = svcText(rs->Fields(QStringLiteral("PermString")));
         perm.RoleID = QString::number(id);
         perm.MsgID = code;
         const QString key = perm.Key();
@@ -56,7 +56,7 @@ void replaceListEntry(long ownerId, long roleId) {
         clsPerm perm;
         perm.UserID = ownerId;
         perm.MsgID = roleId;
-        perm.PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+        perm.PermString = svcText(rs->Fields(QStringLiteral("PermString")));
         PermDict.remove(perm.Key());
         PermDict.insert(perm.Key(), perm);
     }
@@ -72,7 +72,7 @@ QStringList parentIdList(const QString& table, long id) {
         RecordsetPtr rs = openRs(QStringLiteral("Select ParentID From ") + table + QStringLiteral(" Where ID=") +
                                  QString::number(current));
         if (!rs || rs->Eof()) break;
-        const long parent = numOf(rs->Fields(QStringLiteral("ParentID")));
+        const long parent = svcNum(rs->Fields(QStringLiteral("ParentID")));
         if (parent == 0 || seen.contains(parent)) break;
         seen.insert(parent);
         ids << QString::number(parent);
@@ -94,9 +94,9 @@ long GetUserPermID(long userId, long* isTemp, QString* ownerName) {
                                                 "Where S.ID=") +
                                  QString::number(userId));
         if (!rs || rs->Eof()) return result;
-        const long permId = numOf(rs->Fields(QStringLiteral("PermID")));
+        const long permId = svcNum(rs->Fields(QStringLiteral("PermID")));
         if (permId == 0) return result;
-        if (ownerName) *ownerName = textOf(rs->Fields(QStringLiteral("UserAuthName")));
+        if (ownerName) *ownerName = svcText(rs->Fields(QStringLiteral("UserAuthName")));
         return permId;
     }
     RecordsetPtr rs = openRs(QStringLiteral("SELECT S.IsTemp, S.ID, S.UserAuthID, U.Name AS UserAuthName") +
@@ -104,17 +104,17 @@ long GetUserPermID(long userId, long* isTemp, QString* ownerName) {
                                             "Where S.ID=") +
                              QString::number(userId));
     if (!rs || rs->Eof()) return result;
-    const long authId = numOf(rs->Fields(QStringLiteral("UserAuthID")));
+    const long authId = svcNum(rs->Fields(QStringLiteral("UserAuthID")));
     if (authId != 0) {
         result = authId;
-        if (ownerName) *ownerName = textOf(rs->Fields(QStringLiteral("UserAuthName")));
+        if (ownerName) *ownerName = svcText(rs->Fields(QStringLiteral("UserAuthName")));
     }
-    if (isTemp) *isTemp = numOf(rs->Fields(QStringLiteral("IsTemp")));
+    if (isTemp) *isTemp = svcNum(rs->Fields(QStringLiteral("IsTemp")));
     return result;
 }
 
 void InitUserRoles() {
-    TrapVoid(kModule, "InitUserRoles", [] {
+    TrapVoid(kSvcModule, "InitUserRoles", [] {
         QString sql = QStringLiteral(" SELECT R.*") + QStringLiteral(" FROM Sys_Roles As R ");
         if (!RoleStrIndex.isEmpty()) sql += QStringLiteral(" Where R.ParentID In ( ") + RoleStrIndex + QStringLiteral(")");
         addRoleRows(sql);
@@ -122,14 +122,14 @@ void InitUserRoles() {
 }
 
 void InitUserRolesEx(long parentId) {
-    TrapVoid(kModule, "InitUserRoles", [parentId] {
+    TrapVoid(kSvcModule, "InitUserRoles", [parentId] {
         addRoleRows(QStringLiteral(" SELECT R.*") + QStringLiteral(" FROM Sys_Roles As R ") +
                     QStringLiteral(" Where R.ParentID =") + QString::number(parentId));
     });
 }
 
 void InitUserPermission(long parentId) {
-    TrapVoid(kModule, "InitUserPermission", [parentId] {
+    TrapVoid(kSvcModule, "InitUserPermission", [parentId] {
         QString sql = QStringLiteral(" SELECT R.ParentID,R.ID, R.Code, R.Name, P.PermString,P.RoleID,P.UserID ") +
                       QStringLiteral(" FROM Sys_Roles AS R LEFT JOIN Sys_Permission AS P ON R.ID = P.RoleID ");
         if (parentId != 0)
@@ -141,30 +141,30 @@ void InitUserPermission(long parentId) {
         // The join repeats a group row once per owner that has a row for it; one walk is enough.
         QSet<long> walked;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const long id = numOf(rs->Fields(QStringLiteral("ID")));
+            const long id = svcNum(rs->Fields(QStringLiteral("ID")));
             const QVariant code = rs->Fields(QStringLiteral("Code"));
-            if (numOf(code) == 0) {
+            if (svcNum(code) == 0) {
                 if (id != 0 && !walked.contains(id)) {
                     walked.insert(id);
                     InitUserPermission(id);
                 }
                 continue;
             }
-            const QString key = QString::number(PermUserID) + QLatin1Char('K') + textOf(code);
-            if (numOf(rs->Fields(QStringLiteral("UserID"))) != PermUserID) continue;
+            const QString key = QString::number(PermUserID) + QLatin1Char('K') + svcText(code);
+            if (svcNum(rs->Fields(QStringLiteral("UserID"))) != PermUserID) continue;
             auto it = PermDict.find(key);
-            if (it != PermDict.end()) it->PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+            if (it != PermDict.end()) it->PermString = svcText(rs->Fields(QStringLiteral("PermString")));
         }
         rs->Close();
     });
 }
 
 void InitUserRptPerm() {
-    TrapVoid(kModule, "InitUserRptPerm", [] { replaceListEntry(PermUserID, SoftID + 100000); });
+    TrapVoid(kSvcModule, "InitUserRptPerm", [] { replaceListEntry(PermUserID, SoftID + 100000); });
 }
 
 void InitUserRptPermEx(long base, long userId) {
-    TrapVoid(kModule, "InitUserRptPerm", [base, userId] { replaceListEntry(userId, base + SoftID); });
+    TrapVoid(kSvcModule, "InitUserRptPerm", [base, userId] { replaceListEntry(userId, base + SoftID); });
 }
 
 QString GetRolePermString(long ownerId, long roleId) {
@@ -172,7 +172,7 @@ QString GetRolePermString(long ownerId, long roleId) {
                              QStringLiteral(" And RoleID=") + QString::number(roleId));
     if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
     if (rs->Eof()) return QStringLiteral("all");
-    const QString text = textOf(rs->Fields(QStringLiteral("PermString")));
+    const QString text = svcText(rs->Fields(QStringLiteral("PermString")));
     return text.isEmpty() ? QStringLiteral("all") : text;
 }
 
@@ -184,7 +184,7 @@ bool IsOperPermByCode(long userId, long roleCode, long oper) {
                              QString::number(roleCode) + QStringLiteral("'"));
     if (!rs || rs->Eof()) return false;
     clsPerm perm;
-    perm.PermString = textOf(rs->Fields(QStringLiteral("PermString")));
+    perm.PermString = svcText(rs->Fields(QStringLiteral("PermString")));
     return perm.IsValidOper(oper);
 }
 
@@ -299,7 +299,7 @@ QString GetGroupPermSql(const QString& tableName, const QString& keyField, long 
                                  SqlQuote(UserDept));
         if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
         if (!rs->Eof()) {
-            const long d = numOf(rs->Fields(QStringLiteral("ID")));
+            const long d = svcNum(rs->Fields(QStringLiteral("ID")));
             QStringList list;
             if (withParent == 1) list = parentIdList(tableName, d);
             list << QString::number(d);
@@ -323,7 +323,7 @@ QString LoadUserCKList() {
     RecordsetPtr rs = openRs(QStringLiteral("Select * From JXC_CK where ") + cond + QStringLiteral("  Order By OrderNo"));
     if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
     QStringList names;
-    for (; !rs->Eof(); rs->MoveNext()) names << SqlQuote(textOf(rs->Fields(QStringLiteral("Name"))));
+    for (; !rs->Eof(); rs->MoveNext()) names << SqlQuote(svcText(rs->Fields(QStringLiteral("Name"))));
     UserCKList = names.join(QLatin1Char(','));
     return QString();
 }
@@ -335,6 +335,6 @@ bool CheckUserPwd(const QString& userName, const QString& pwd, long roleCode, lo
         MsgBox(QStringLiteral("用户") + userName + QStringLiteral("不存在或者密码错误！请重新输入"), vbExclamation);
         return false;
     }
-    if (roleCode != 0 && hasPerm) *hasPerm = IsOperPermByCode(numOf(rs->Fields(QStringLiteral("ID"))), roleCode, oper);
+    if (roleCode != 0 && hasPerm) *hasPerm = IsOperPermByCode(svcNum(rs->Fields(QStringLiteral("ID"))), roleCode, oper);
     return true;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kWho = QStringLiteral("mdlSystem");
+const QString kLanguageWho = QStringLiteral("mdlSystem");
 
 bool isOne(double v) { return v == 1; }
 
@@ -31,7 +31,7 @@ void SerialLan(QObject* object, const QString& code, const QString& name, bool l
     if (!gDbLan) return;
     if (!gDbLan->OpenDB()) return;
     clsDbAdo& db = *gDbLan;
-    TrapVoid(kWho, "SerialLan", [&] {
+    TrapVoid(kLanguageWho, "SerialLan", [&] {
         RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From FrmList Where Code=") + SqlQuote(code));
         if (!rs) Err::Raise(-1, db.ErrText());
         long id = 0;
@@ -61,7 +61,7 @@ void SetLanCtrlCaption(long objectId, const QString& key, const QString& caption
     clsDbAdo& db = *gDbLan;
     const QString sql = QStringLiteral("Select * From FrmDetail Where Code=") + SqlQuote(key) +
                         QStringLiteral(" And ObjID=") + QString::number(objectId);
-    TrapVoid(kWho, "SetLanCtrlCaption", [&] {
+    TrapVoid(kLanguageWho, "SetLanCtrlCaption", [&] {
         RecordsetPtr rs = db.OpenRs(sql);
         if (!rs) Err::Raise(-1, db.ErrText());
         if (rs->RecordCount() > 0) return;

@@ -4,15 +4,12 @@
 #include <QWidget>
 
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/Twips.h"
 #include "settings/CtrlFont.h"
 #include "settings/FormLanguage.h"
 #include "settings/mdlReg.h"
 
 namespace {
-
-// Twips in the store, pixels on screen: 15 twips a pixel at 96 dpi.
-int toPixels(long twips) { return int(qRound(twips / 15.0)); }
-long toTwips(int pixels) { return long(pixels) * 15; }
 
 bool gUsePosTable = false;      // mUsePosTable
 std::shared_ptr<clsDbAdo> gDbPos; // mDbPos
@@ -40,8 +37,8 @@ FormPlace defaultsOf(const QWidget* form, long left, long top, long width, long 
 // maximised state; a window saved minimised reopens normal.
 void place(QWidget* form, const FormPlace& p, bool keepPlace) {
     QWidget* frame = frameOf(form);
-    if (!keepPlace) frame->move(toPixels(p.Left), toPixels(p.Top));
-    frame->resize(toPixels(p.Width), toPixels(p.Height));
+    if (!keepPlace) frame->move(TwipsToPixels(p.Left), TwipsToPixels(p.Top));
+    frame->resize(TwipsToPixels(p.Width), TwipsToPixels(p.Height));
     const long state = p.State == 1 ? 0 : p.State;
     Qt::WindowStates s = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == 2) s |= Qt::WindowMaximized;
@@ -97,10 +94,10 @@ FormPlace FormPlaceOf(const QWidget* form) {
     FormPlace p;
     const Qt::WindowStates s = frame->windowState();
     p.State = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
-    p.Left = toTwips(frame->x());
-    p.Top = toTwips(frame->y());
-    p.Width = toTwips(frame->width());
-    p.Height = toTwips(frame->height());
+    p.Left = PixelsToTwips(frame->x());
+    p.Top = PixelsToTwips(frame->y());
+    p.Width = PixelsToTwips(frame->width());
+    p.Height = PixelsToTwips(frame->height());
     return p;
 }
 

@@ -59,13 +59,13 @@ bool isWindow(const QObject* o) {
 }
 
 // The controls of a window in creation order, nested ones too, but not those of other windows.
-void collect(QWidget* parent, QList<QWidget*>& out) {
+void collectControls(QWidget* parent, QList<QWidget*>& out) {
     for (QObject* c : parent->children()) {
         if (!c->isWidgetType()) continue;
         auto* w = static_cast<QWidget*>(c);
         if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) continue;
         out << w;
-        collect(w, out);
+        collectControls(w, out);
     }
 }
 
@@ -74,7 +74,7 @@ void walkWindow(QWidget* win, Walk& walk) {
     walk.caption(name, removeAll(name, {"frm"}), [&] { return win->windowTitle(); },
                  [&](const QString& t) { win->setWindowTitle(t); });
     QList<QWidget*> controls;
-    collect(win, controls);
+    collectControls(win, controls);
     for (QWidget* w : controls) {
         const QString key = w->objectName();
         if (key.isEmpty() || key.startsWith(QLatin1String("qt_"))) continue;

@@ -14,16 +14,12 @@
 
 #include "app/Globals.h"
 #include "app/mdlMain.h"
+#include "platform/ui/DialogParts.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 
 namespace {
 
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 const char* const kThemeNames[5] = {"Office 2000", "Office XP", "Office 2003", "Native WinXP", "Whidbey"};
 
@@ -34,43 +30,43 @@ frmOption::frmOption(QWidget* mainWindow, QWidget* parent) : QDialog(parent ? pa
     setWindowTitle(QStringLiteral("界面方案"));
     setModal(false);
 
-    optLocalSkins = named(new QRadioButton(QStringLiteral("本地皮肤")), "optLocalSkins");
-    optSystemSkins = named(new QRadioButton(QStringLiteral("系统皮肤")), "optSystemSkins");
-    optSkinType = named(new QRadioButton(QStringLiteral("无皮肤")), "optSkinType");
+    optLocalSkins = Named(new QRadioButton(QStringLiteral("本地皮肤")), "optLocalSkins");
+    optSystemSkins = Named(new QRadioButton(QStringLiteral("系统皮肤")), "optSystemSkins");
+    optSkinType = Named(new QRadioButton(QStringLiteral("无皮肤")), "optSkinType");
     optSkinType->setChecked(true);
-    lstSkins = named(new QListWidget, "lstSkins");
-    lblColorScheme = named(new QLabel(QStringLiteral("颜色设置:")), "lblColorScheme");
-    cboColorScheme = named(new QComboBox, "cboColorScheme");
-    cboFontSize = named(new QComboBox, "cboFontSize");
+    lstSkins = Named(new QListWidget, "lstSkins");
+    lblColorScheme = Named(new QLabel(QStringLiteral("颜色设置:")), "lblColorScheme");
+    cboColorScheme = Named(new QComboBox, "cboColorScheme");
+    cboFontSize = Named(new QComboBox, "cboFontSize");
     cboFontSize->setVisible(false);
-    lblFontSize = named(new QLabel(QStringLiteral("字体:")), "lblFontSize");
-    cmbFontSize = named(new QComboBox, "cmbFontSize");
+    lblFontSize = Named(new QLabel(QStringLiteral("字体:")), "lblFontSize");
+    cmbFontSize = Named(new QComboBox, "cmbFontSize");
 
-    frmOptions = named(new QGroupBox(QStringLiteral("皮肤选项")), "frmOptions");
-    chkApplyFrameSkin = named(new QCheckBox(QStringLiteral("Apply Frame Skin")), "chkApplyFrameSkin");
-    chkApplyMetrics = named(new QCheckBox(QStringLiteral("Apply Metrics")), "chkApplyMetrics");
-    chkApplyColors = named(new QCheckBox(QStringLiteral("Apply Colors")), "chkApplyColors");
+    frmOptions = Named(new QGroupBox(QStringLiteral("皮肤选项")), "frmOptions");
+    chkApplyFrameSkin = Named(new QCheckBox(QStringLiteral("Apply Frame Skin")), "chkApplyFrameSkin");
+    chkApplyMetrics = Named(new QCheckBox(QStringLiteral("Apply Metrics")), "chkApplyMetrics");
+    chkApplyColors = Named(new QCheckBox(QStringLiteral("Apply Colors")), "chkApplyColors");
     for (QCheckBox* c : {chkApplyFrameSkin, chkApplyMetrics, chkApplyColors}) c->setChecked(true);
     auto* optLayout = new QVBoxLayout(frmOptions);
     optLayout->addWidget(chkApplyFrameSkin);
     optLayout->addWidget(chkApplyMetrics);
     optLayout->addWidget(chkApplyColors);
 
-    frmThemes = named(new QGroupBox(QStringLiteral("CommandBars 外观")), "frmThemes");
+    frmThemes = Named(new QGroupBox(QStringLiteral("CommandBars 外观")), "frmThemes");
     auto* themeLayout = new QVBoxLayout(frmThemes);
     for (int i = 0; i < 5; ++i) {
         // A control array in the original: one name for the five options.
-        optCommandBarTheme[i] = named(new QRadioButton(QLatin1String(kThemeNames[i])), "optCommandBarTheme");
+        optCommandBarTheme[i] = Named(new QRadioButton(QLatin1String(kThemeNames[i])), "optCommandBarTheme");
         optCommandBarTheme[i]->setProperty("Index", i);
         themeLayout->addWidget(optCommandBarTheme[i]);
     }
-    chkSaveToolBar = named(new QCheckBox(QStringLiteral("允许工具栏自定义保存")), "chkSaveToolBar");
-    Label1 = named(new QLabel(QStringLiteral("说明：如果是64位操作系统要选择皮肤的话，请选择exe 右键属性兼容性设置禁用视觉元素禁用桌面主题")),
+    chkSaveToolBar = Named(new QCheckBox(QStringLiteral("允许工具栏自定义保存")), "chkSaveToolBar");
+    Label1 = Named(new QLabel(QStringLiteral("说明：如果是64位操作系统要选择皮肤的话，请选择exe 右键属性兼容性设置禁用视觉元素禁用桌面主题")),
                    "Label1");
     Label1->setWordWrap(true);
-    cmdOK = named(new QPushButton(QStringLiteral("确  定")), "cmdOK");
-    cmdCancel = named(new QPushButton(QStringLiteral("取  消")), "cmdCancel");
-    cmdApply = named(new QPushButton(QStringLiteral("应用(&A)")), "cmdApply");
+    cmdOK = Named(new QPushButton(QStringLiteral("确  定")), "cmdOK");
+    cmdCancel = Named(new QPushButton(QStringLiteral("取  消")), "cmdCancel");
+    cmdApply = Named(new QPushButton(QStringLiteral("应用(&A)")), "cmdApply");
 
     auto* left = new QVBoxLayout;
     auto* sources = new QHBoxLayout;

@@ -1,13 +1,13 @@
 #include "shell/dlgInputDB.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 
 dlgInputDB::dlgInputDB(QWidget* parent) : QDialog(parent) {
@@ -22,24 +22,17 @@ dlgInputDB::dlgInputDB(QWidget* parent) : QDialog(parent) {
     lblName->setObjectName(QStringLiteral("lblName"));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确定(&Y)"), QStringLiteral("取消(&C)"));
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto* fields = new QGridLayout;
     fields->addWidget(lblCode, 0, 0);
     fields->addWidget(txtCode, 0, 1);
     fields->addWidget(lblName, 1, 0);
     fields->addWidget(txtName, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(fields);
-    box->addLayout(buttons);
+    box->addLayout(buttons.layout);
     box->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, &dlgInputDB::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &dlgInputDB::cmdCancel_Click);

@@ -15,6 +15,7 @@
 #include "app/Globals.h"
 #include "app/LoginLog.h"
 #include "platform/os/App.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/mdlReg.h"
 #include "util/vb.h"
@@ -55,12 +56,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     chkIsSave->setToolTip(QStringLiteral("为了安全，密码不会被保存，只记住用户名"));
     chkLoadDB = new QCheckBox(QStringLiteral("从帐套中读用户名"), this);
     chkLoadDB->setObjectName(QStringLiteral("chkLoadDB"));
-    cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确定(&Y)"), QStringLiteral("取消(&C)"));
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     auto* fields = new QGridLayout;
     fields->addWidget(lblUser, 0, 0);
@@ -72,16 +70,12 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     checks->addWidget(chkIsSave);
     checks->addWidget(chkLoadDB);
     checks->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* box = new QVBoxLayout(this);
     box->addWidget(imgBanner);
     box->addWidget(lblNote);
     box->addLayout(fields);
     box->addLayout(checks);
-    box->addLayout(buttons);
+    box->addLayout(buttons.layout);
     box->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);

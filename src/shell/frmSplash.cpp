@@ -11,12 +11,10 @@
 
 #include "app/Globals.h"
 #include "platform/os/App.h"
+#include "platform/ui/Twips.h"
 #include "shell/CommandIcons.h"
 
 namespace {
-
-// Twips at 96 dots an inch.
-long twips(int pixels) { return long(pixels) * 15; }
 
 QFont songTi(int points, bool bold = false) {
     // The serif CJK face stands in for the Song face of the design.
@@ -79,10 +77,10 @@ frmSplash::frmSplash(QWidget* parent)
 frmSplash::TitleLayout frmSplash::LayoutTitle(const QString& title, const QString& dirName, const QString& caption,
                                               const QFont& windowFont) {
     const QFontMetrics fm(windowFont);
-    const long width = twips(fm.horizontalAdvance(title));
+    const long width = PixelsToTwips(fm.horizontalAdvance(title));
     if (width <= 2000) return {title, 24};
     if (width <= 2500) return {title, 20};
-    const double n = double(twips(fm.horizontalAdvance(dirName)) - twips(fm.horizontalAdvance(caption))) / 360.0;
+    const double n = double(PixelsToTwips(fm.horizontalAdvance(dirName)) - PixelsToTwips(fm.horizontalAdvance(caption))) / 360.0;
     if (n < 0) return {title, 16};
     return {dirName + QLatin1Char('\n') + QString(int(std::lround(n)), QLatin1Char(' ')) + caption, 16};
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,7 +116,33 @@ void splitDecimal(const Decimal& d, int places, QString* intPart, QString* fracP
     *fracPart = (digits + QString(qMax(0, places - int(digits.size())), QLatin1Char('0'))).left(places);
 }
 
+// Most values of a table (amounts, prices, quantities) print in plain notation with at most 15
+// significant digits; their shortest round-trip form is then exactly the 15-digit rounding, so it is
+// taken without the decimal detour (which costs more than the rest of a grid load).
+bool plainShortText(double x, QString* out) {
+    const double a = std::fabs(x);
+    if (!(a >= 1e-5 && a < 1e15)) return false;
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    if (r.ec != std::errc()) return false;
+    int significant = 0;
+    bool leading = true;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p < '0' || *p > '9') continue;
+        if (leading && *p == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    // Trailing zeros of a whole number are not significant but are printed; count them out.
+    if (std::memchr(buf, '.', size_t(r.ptr - buf)) == nullptr)
+        for (const char* p = r.ptr - 1; p > buf && *p == '0'; --p) --significant;
+    if (significant > 15) return false;
+    *out = QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+    return true;
+}
+
 QString numberText(double x) {
+    if (QString fast; plainShortText(x, &fast)) return fast;
     if (std::isnan(x)) return QStringLiteral("NaN");
     if (std::isinf(x)) return x < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
     const Decimal d = decimalOf(x);

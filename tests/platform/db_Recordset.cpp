@@ -2,6 +2,7 @@
 #include <QDateTime>
 
 #include "platform/db_TestDb.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -253,3 +254,35 @@ TEST(RecordsetEmpty, NullObjectIsSafe) {
 }
 
 } // namespace
+
+// The text and number paths of bulk copies give what CStr of the field gives, for every kind of value.
+TEST_P(Rs, FieldTextIsCStrOfTheField) {
+    Apply(QStringLiteral("CREATE TABLE Mix (ID LONG PRIMARY KEY, T TEXT(20), M MEMO, D DOUBLE, C CURRENCY, "
+                         "W DATETIME, B BIT, S INT);"),
+          QStringLiteral(
+              "INSERT INTO Mix VALUES (1, '资产', 'memo', 0.1, 100.5, '2024-05-01 00:00:00', 1, 7);\n"
+              "INSERT INTO Mix VALUES (2, '', NULL, -2.25, 0, '2024-03-15 10:20:30', 0, -3);\n"
+              "INSERT INTO Mix VALUES (3, NULL, '', 0.30000000000000004, 12345.6789, '1899-12-30 08:30:00', NULL, NULL);\n"
+              "INSERT INTO Mix VALUES (4, 'x', 'y', 1e-7, 99999999999999, NULL, 1, 0);\n"
+              "INSERT INTO Mix VALUES (5, 'z', 'w', 12345678901234567, -0.0001, '2023-12-31 23:59:59', 0, 1);\n"
+              "INSERT INTO Mix VALUES (6, 'z', 'w', 1e20, 1, '2000-02-29 00:00:01', 0, 1);\n"
+              "INSERT INTO Mix VALUES (7, 'z', 'w', 123456789012345, 2.5, '1999-01-01', 0, 1);\n"));
+    auto rs = Open(QStringLiteral("Select ID, T, M, D, C, W, B, S, D * 2 As E From Mix Order By ID"));
+    ASSERT_EQ(rs->RecordCount(), 7);
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const QString want = CStr(rs->Fields(i));
+            const std::string where = "row " + std::to_string(rs->AbsolutePosition()) + " field " + rs->Field(i).Name.toStdString();
+            EXPECT_EQ(rs->FieldText(i), want) << where;
+            const Recordset::Number n = rs->FieldNumber(i);
+            if (n.kind == Recordset::Number::Whole) EXPECT_EQ(QString::number(n.whole), want) << where;
+            if (n.kind == Recordset::Number::Real) EXPECT_EQ(CStr(n.real), want) << where;
+        }
+    rs->MoveFirst();
+    rs->SetField(QStringLiteral("D"), 4.5); // an edited row reads its edit
+    EXPECT_EQ(rs->FieldText(3), QStringLiteral("4.5"));
+    rs->CancelUpdate();
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_EQ(rs->FieldText(0), QString()); // past the end
+}

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/vb.h"
+
 namespace {
 
 // PostgreSQL's fixed type OIDs.
@@ -406,7 +408,13 @@ std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const
 
 QString IsoDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-QDateTime ParseIsoDateTime(const char* s, size_t n) {
+namespace {
+
+struct IsoParts {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+};
+
+bool parseIsoParts(const char* s, size_t n, IsoParts* out) {
     auto num = [&](size_t at, size_t len, int* out) {
         if (at + len > n) return false;
         int v = 0;
@@ -417,22 +425,53 @@ QDateTime ParseIsoDateTime(const char* s, size_t n) {
         *out = v;
         return true;
     };
-    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
-    if (n < 10 || !num(0, 4, &y) || s[4] != '-' || !num(5, 2, &mo) || s[7] != '-' || !num(8, 2, &d))
-        return QDateTime();
+    IsoParts& p = *out;
+    if (n < 10 || !num(0, 4, &p.y) || s[4] != '-' || !num(5, 2, &p.mo) || s[7] != '-' || !num(8, 2, &p.d))
+        return false;
     if (n > 10) {
-        if ((s[10] != ' ' && s[10] != 'T') || !num(11, 2, &h) || n < 16 || s[13] != ':' || !num(14, 2, &mi))
-            return QDateTime();
-        if (n > 16 && (s[16] != ':' || !num(17, 2, &sec))) return QDateTime();
+        if ((s[10] != ' ' && s[10] != 'T') || !num(11, 2, &p.h) || n < 16 || s[13] != ':' || !num(14, 2, &p.mi))
+            return false;
+        if (n > 16 && (s[16] != ':' || !num(17, 2, &p.sec))) return false;
         if (n > 19 && s[19] == '.') {
             int scale = 100;
-            for (size_t k = 20; k < n && k < 23 && s[k] >= '0' && s[k] <= '9'; ++k, scale /= 10) ms += (s[k] - '0') * scale;
+            for (size_t k = 20; k < n && k < 23 && s[k] >= '0' && s[k] <= '9'; ++k, scale /= 10) p.ms += (s[k] - '0') * scale;
         }
     }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, sec, ms);
-    if (!date.isValid() || !time.isValid()) return QDateTime();
-    return QDateTime(date, time);
+    return QDate(p.y, p.mo, p.d).isValid() && QTime(p.h, p.mi, p.sec, p.ms).isValid();
+}
+
+// CStr's text of a stored date without making a QDateTime (a local-time QDateTime costs microseconds):
+// the time alone on the zero date, the date alone at midnight, else both.
+bool isoDateText(const char* s, size_t n, QString* out) {
+    IsoParts p;
+    if (!parseIsoParts(s, n, &p)) return false;
+    char buf[20];
+    auto put = [&](int at, int v, int width) {
+        for (int k = width - 1; k >= 0; --k, v /= 10) buf[at + k] = char('0' + v % 10);
+    };
+    put(0, p.y, 4);
+    buf[4] = '-';
+    put(5, p.mo, 2);
+    buf[7] = '-';
+    put(8, p.d, 2);
+    buf[10] = ' ';
+    put(11, p.h, 2);
+    buf[13] = ':';
+    put(14, p.mi, 2);
+    buf[16] = ':';
+    put(17, p.sec, 2);
+    if (p.y == 1899 && p.mo == 12 && p.d == 30) *out = QString::fromLatin1(buf + 11, 8);
+    else if (p.h == 0 && p.mi == 0 && p.sec == 0 && p.ms == 0) *out = QString::fromLatin1(buf, 10);
+    else *out = QString::fromLatin1(buf, 19);
+    return true;
+}
+
+} // namespace
+
+QDateTime ParseIsoDateTime(const char* s, size_t n) {
+    IsoParts p;
+    if (!parseIsoParts(s, n, &p)) return QDateTime();
+    return QDateTime(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.sec, p.ms));
 }
 
 QString QuoteIdent(const QString& name) {
@@ -505,6 +544,55 @@ QVariant Recordset::Data::Value(long row, int col) const {
         return QVariant(QByteArray(arena.data() + c.off, qsizetype(c.len)));
     }
     return QVariant();
+}
+
+QString Recordset::Data::Text(long row, int col) const {
+    const Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    const FieldType t = fields[size_t(col)].Type;
+    switch (c.tag) {
+    case Cell::Null: return QString();
+    case Cell::Text: {
+        const char* p = arena.data() + c.off;
+        if (t == FieldType::Date) {
+            if (QString text; isoDateText(p, c.len, &text)) return text;
+            break;
+        }
+        if (t == FieldType::Binary) break;
+        return QString::fromUtf8(p, qsizetype(c.len));
+    }
+    case Cell::Int:
+        if (t == FieldType::Boolean || t == FieldType::Date) break;
+        if (t == FieldType::Double || t == FieldType::Currency) return CStr(QVariant(double(c.i)));
+        return QString::number(c.i);
+    case Cell::Real:
+        if (t == FieldType::Boolean || t == FieldType::Date) break;
+        if (t == FieldType::VarChar || t == FieldType::LongText) return QString::number(c.d, 'g', 15);
+        return CStr(QVariant(c.d));
+    case Cell::Blob: break;
+    }
+    return CStr(Value(row, col));
+}
+
+// The cases where Value() gives an int, a long long or a double.
+Recordset::Number Recordset::Data::NumberAt(long row, int col) const {
+    const Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    const FieldType t = fields[size_t(col)].Type;
+    Recordset::Number n;
+    if (t == FieldType::Boolean || t == FieldType::Date || t == FieldType::VarChar || t == FieldType::LongText)
+        return n;
+    if (c.tag == Cell::Int) {
+        if (t == FieldType::Double || t == FieldType::Currency) {
+            n.kind = Recordset::Number::Real;
+            n.real = double(c.i);
+        } else {
+            n.kind = Recordset::Number::Whole;
+            n.whole = c.i;
+        }
+    } else if (c.tag == Cell::Real) {
+        n.kind = Recordset::Number::Real;
+        n.real = c.d;
+    }
+    return n;
 }
 
 void Recordset::Data::SetValue(long row, int col, const QVariant& v) {

@@ -85,6 +85,9 @@ struct Recordset::Data {
     void AddField(const QString& name, FieldType type, int size);
     bool IsDeleted(long row) const { return !deleted.empty() && deleted[size_t(row)]; }
     QVariant Value(long row, int col) const;
+    // CStr(Value(row, col)), read straight from the cell.
+    QString Text(long row, int col) const;
+    Recordset::Number NumberAt(long row, int col) const;
     void SetValue(long row, int col, const QVariant& v);
     long AppendRow();
     void StoreText(Cell& c, const char* p, size_t n, uint8_t tag);

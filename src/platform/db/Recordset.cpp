@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/db/DbConn.h"
+#include "util/vb.h"
 
 bool IsNumericType(FieldType t) {
     switch (t) {
@@ -468,6 +469,24 @@ QVariant Recordset::Fields(int index) const {
     Sync(*d_, *c_);
     if (c.afterDelete || c.pos < 0 || c.pos >= Count(*d_, c)) return QVariant();
     return d_->Value(RowAt(c, c.pos), index);
+}
+
+QString Recordset::FieldText(int index) const {
+    if (!d_ || index < 0 || index >= d_->ncols) return QString();
+    const Cursor& c = *c_;
+    if (c.adding || c.editing) return CStr(Fields(index));
+    Sync(*d_, *c_);
+    if (c.afterDelete || c.pos < 0 || c.pos >= Count(*d_, c)) return QString();
+    return d_->Text(RowAt(c, c.pos), index);
+}
+
+Recordset::Number Recordset::FieldNumber(int index) const {
+    if (!d_ || index < 0 || index >= d_->ncols) return {};
+    const Cursor& c = *c_;
+    if (c.adding || c.editing) return {};
+    Sync(*d_, *c_);
+    if (c.afterDelete || c.pos < 0 || c.pos >= Count(*d_, c)) return {};
+    return d_->NumberAt(RowAt(c, c.pos), index);
 }
 
 void Recordset::SetField(const QString& name, const QVariant& value) { SetField(FieldIndex(name), value); }

@@ -65,6 +65,17 @@ public:
     int FieldIndex(const QString& name) const; // without regard to case; -1 when missing
     QVariant Fields(const QString& name) const;
     QVariant Fields(int index) const;
+    // CStr(Fields(index)), made from the stored value without the variant: the text path of bulk
+    // copies such as a grid load.
+    QString FieldText(int index) const;
+    // A field CStr prints as a number, read as that number without the variant; None for any other
+    // value (texts, dates, yes/no, null), whose text FieldText gives.
+    struct Number {
+        enum Kind : quint8 { None, Whole, Real } kind = None;
+        qint64 whole = 0;
+        double real = 0;
+    };
+    Number FieldNumber(int index) const;
     void SetField(const QString& name, const QVariant& value);
     void SetField(int index, const QVariant& value);
 

@@ -62,10 +62,10 @@ QUrl urlOf(const QString& target, const QString& local) {
     return QUrl::fromUserInput(target);
 }
 
-class WaitCursor {
+class ShellBusyCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    ShellBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~ShellBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -138,7 +138,7 @@ void GoWebURL(QString& target) {
     const QString t = target;
     bool opened = false, declined = false;
     TrapVoid(QStringLiteral("mdlSystem"), "GoWebURL", [&] {
-        WaitCursor wait;
+        ShellBusyCursor wait;
         opened = Shell::Open(t, &declined);
     }, t);
     // Without a program for the link the command would seem to do nothing.

@@ -60,14 +60,37 @@ bool parseNumber(const QString& s, double* v) {
     return ok;
 }
 
-int compareCells(const QString& a, const QString& b, bool numeric) {
+} // namespace
+
+QString GridModel::Cell::Str() const {
+    switch (kind) {
+    case Whole: return QString::number(whole);
+    case Number: return CStr(QVariant(number));
+    case Text: break;
+    }
+    return text;
+}
+
+bool GridModel::Cell::NumberOf(double* v) const {
+    switch (kind) {
+    case Whole: *v = double(whole); return true;
+    case Number: *v = number; return true;
+    case Text: break;
+    }
+    return parseNumber(text, v);
+}
+
+namespace {
+
+template <class C>
+int compareCells(const C& a, const C& b, bool numeric) {
     if (numeric) {
         double x = 0, y = 0;
-        const bool ox = parseNumber(a, &x), oy = parseNumber(b, &y);
+        const bool ox = a.NumberOf(&x), oy = b.NumberOf(&y);
         if (ox && oy) return x < y ? -1 : (x > y ? 1 : 0);
         if (ox != oy) return ox ? -1 : 1;
     }
-    return a.compare(b, Qt::CaseInsensitive);
+    return a.Str().compare(b.Str(), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -162,12 +185,30 @@ void GridModel::SetFixedCols(int n) {
 
 QString GridModel::TextMatrix(int row, int col) const {
     needCell(row, col, "TextMatrix");
-    return rows_[row].text[col];
+    return rows_[row].text[col].Str();
 }
 
 void GridModel::SetTextMatrix(int row, int col, const QString& text) {
     needCell(row, col, "TextMatrix");
-    rows_[row].text[col] = text;
+    rows_[row].text[col].Set(text);
+    touch();
+}
+
+void GridModel::SetTextMatrixWhole(int row, int col, qint64 value) {
+    needCell(row, col, "TextMatrix");
+    Cell& c = rows_[row].text[col];
+    c.text.clear();
+    c.whole = value;
+    c.kind = Cell::Whole;
+    touch();
+}
+
+void GridModel::SetTextMatrixNumber(int row, int col, double value) {
+    needCell(row, col, "TextMatrix");
+    Cell& c = rows_[row].text[col];
+    c.text.clear();
+    c.number = value;
+    c.kind = Cell::Number;
     touch();
 }
 
@@ -183,11 +224,11 @@ void GridModel::forRange(int r1, int c1, int r2, int c2, F&& f) {
 }
 
 void GridModel::SetCellText(int row1, int col1, int row2, int col2, const QString& text) {
-    forRange(row1, col1, row2, col2, [&](int r, int c) { rows_[r].text[c] = text; });
+    forRange(row1, col1, row2, col2, [&](int r, int c) { rows_[r].text[c].Set(text); });
 }
 
 QString GridModel::DisplayText(int row, int col) const {
-    const QString& t = rows_.at(row).text.at(col);
+    const QString t = rows_.at(row).text.at(col).Str();
     if (row < fixedRows_ || t.isEmpty()) return t;
     const ColRec& c = cols_[col];
     if (!c.combo.isEmpty() && c.combo.contains(QLatin1Char('#'))) return GridComboList::Parse(c.combo).TextOf(t);
@@ -282,7 +323,7 @@ void GridModel::ClearCellColors(int row1, int col1, int row2, int col2) {
 
 void GridModel::ClearData() {
     for (int r = fixedRows_; r < Rows(); ++r)
-        for (auto& t : rows_[r].text) t.clear();
+        for (auto& t : rows_[r].text) t.Set(QString());
     touch();
 }
 
@@ -423,7 +464,7 @@ int GridModel::AddItem(const QString& tabText, int row) {
     RowRec r = newRow();
     if (!tabText.isEmpty()) {
         const QStringList parts = tabText.split(QLatin1Char('\t'));
-        for (int c = 0; c < parts.size() && c < Cols(); ++c) r.text[c] = parts[c];
+        for (int c = 0; c < parts.size() && c < Cols(); ++c) r.text[c].Set(parts[c]);
     }
     rows_.insert(rows_.begin() + row, std::move(r));
     auto shift = [&](int& v) { if (v >= row && v >= 0) ++v; };
@@ -450,7 +491,7 @@ int GridModel::FindRow(const QString& text, int start, int col, bool caseSensiti
     if (!okCol(col)) return -1;
     const auto cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int r = start < 0 ? fixedRows_ : start; r < Rows(); ++r) {
-        const QString& t = rows_[r].text[col];
+        const QString t = rows_[r].text[col].Str();
         if (fullMatch ? t.compare(text, cs) == 0 : t.startsWith(text, cs)) return r;
     }
     return -1;
@@ -549,7 +590,7 @@ int GridModel::AddNode(int row, int relation, const QString& text) {
     const int r = AddItem(QString(), at);
     rows_[r].subtotal = true;
     rows_[r].level = newLevel;
-    if (!text.isEmpty() && okCol(outlineCol_)) rows_[r].text[outlineCol_] = text;
+    if (!text.isEmpty() && okCol(outlineCol_)) rows_[r].text[outlineCol_].Set(text);
     touchStructure();
     return r;
 }
@@ -567,9 +608,9 @@ void GridModel::MergedRange(int row, int col, int* row1, int* col1, int* row2, i
     if (!okRow(row) || !okCol(col) || mergeCells_ == gmgNever) return;
     const bool fixedRow = row < fixedRows_;
     if (!fixedRow && mergeCells_ == gmgFixedOnly) return;
-    const QString& t = rows_[row].text[col];
+    const QString t = rows_[row].text[col].Str();
     if (t.isEmpty()) return;
-    auto same = [&](int r, int c) { return rows_[r].text[c] == t; };
+    auto same = [&](int r, int c) { return rows_[r].text[c].Str() == t; };
     const int rLo = fixedRow ? 0 : fixedRows_, rHi = fixedRow ? fixedRows_ - 1 : Rows() - 1;
     // Down the column first: a caption written into every header row becomes one cell.
     if (cols_[col].merge) {
@@ -577,7 +618,7 @@ void GridModel::MergedRange(int row, int col, int* row1, int* col1, int* row2, i
             // Restricted merging: a cell joins its neighbour only when the cells to its left do.
             if (mergeCells_ != gmgRestrictColumns && mergeCells_ != gmgRestrictAll) return true;
             for (int c = fixedCols_; c < col; ++c)
-                if (!cols_[c].hidden && rows_[r].text[c] != rows_[rOther].text[c]) return false;
+                if (!cols_[c].hidden && rows_[r].text[c].Str() != rows_[rOther].text[c].Str()) return false;
             return true;
         };
         while (*row1 > rLo && same(*row1 - 1, col) && leftAgrees(*row1 - 1, *row1)) --*row1;
@@ -783,7 +824,7 @@ bool GridModel::EditCell() {
     if (cancel || !okRow(r) || !okCol(c)) return false;
     editRow_ = r;
     editCol_ = c;
-    editText_ = rows_[r].text[c];
+    editText_ = rows_[r].text[c].Str();
     emit StartEdit(r, c);
     return true;
 }
@@ -797,7 +838,7 @@ bool GridModel::CommitEdit(const QString& text) {
     if (cancel) return false;
     editRow_ = editCol_ = -1;
     if (okRow(r) && okCol(c)) {
-        rows_[r].text[c] = editText_;
+        rows_[r].text[c].Set(editText_);
         touch();
     }
     emit AfterEdit(r, c);
@@ -825,7 +866,7 @@ void GridModel::Sort(int col, int order) {
         numeric = true;
         double v = 0;
         for (int r = fixedRows_; r < Rows() && numeric; ++r)
-            if (!rows_[r].text[col].isEmpty() && !parseNumber(rows_[r].text[col], &v)) numeric = false;
+            if (!rows_[r].text[col].IsEmpty() && !rows_[r].text[col].NumberOf(&v)) numeric = false;
     }
     const bool desc = order == gsortDescending;
     std::stable_sort(rows_.begin() + fixedRows_, rows_.end(), [&](const RowRec& a, const RowRec& b) {

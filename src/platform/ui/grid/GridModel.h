@@ -71,6 +71,10 @@ public:
     // ---- cells ----
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    // A number kept as it came, its text (CStr's) made only when the cell is read: a load of a large
+    // list makes no text for the cells of its number columns.
+    void SetTextMatrixWhole(int row, int col, qint64 value);
+    void SetTextMatrixNumber(int row, int col, double value);
     // Writes one text into every cell of a range (rows and columns in either order).
     void SetCellText(int row1, int col1, int row2, int col2, const QString& text);
     // What the view shows: combo values as their texts, numbers and dates through the column format.
@@ -277,8 +281,27 @@ private:
         quint32 fore = 0;
         bool bold = false;
     };
+    // A text, or a number whose text is made when asked.
+    struct Cell {
+        enum Kind : quint8 { Text, Whole, Number };
+        QString text;
+        union {
+            qint64 whole;
+            double number;
+        };
+        Kind kind = Text;
+        Cell() : whole(0) {}
+        QString Str() const;
+        bool IsEmpty() const { return kind == Text && text.isEmpty(); }
+        void Set(const QString& t) {
+            text = t;
+            kind = Text;
+        }
+        // The cell's number when it has one (held, or its text read as one).
+        bool NumberOf(double* v) const;
+    };
     struct RowRec {
-        QList<QString> text;
+        QList<Cell> text;
         QVariant data;
         QHash<int, CellX> cx;
         quint32 back = 0;

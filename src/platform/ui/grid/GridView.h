@@ -7,13 +7,10 @@
 
 #include <vector>
 
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 
 class QPainter;
-
-// Twips and pixels at 96 dpi.
-inline int TwipsToPixels(int twips) { return (twips + 7) / 15; }
-inline int PixelsToTwips(int px) { return px * 15; }
 
 class GridView : public QAbstractScrollArea {
     Q_OBJECT

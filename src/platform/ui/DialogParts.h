@@ -1,0 +1,34 @@
+#pragma once
+// Parts the dialogs build alike.
+#include <QString>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// The OK/Cancel row at the foot of a dialog: right-aligned, OK the default button, Cancel never taking
+// Enter. The dialog connects the buttons and may add more to the row (an "Apply" after Cancel).
+struct OkCancelRow {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QHBoxLayout* layout = nullptr;
+};
+
+// The buttons get the object names the dialog's handlers and tests find them by.
+OkCancelRow MakeOkCancelRow(QWidget* dialog, const QString& okText, const QString& cancelText,
+                            const char* okName = "cmdOK", const char* cancelName = "cmdCancel");
+
+// A control given the object name its handlers and tests find it by.
+template <class W>
+W* Named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// The hourglass while a long step runs.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
