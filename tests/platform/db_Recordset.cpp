@@ -275,8 +275,11 @@ TEST_P(Rs, FieldTextIsCStrOfTheField) {
             const std::string where = "row " + std::to_string(rs->AbsolutePosition()) + " field " + rs->Field(i).Name.toStdString();
             EXPECT_EQ(rs->FieldText(i), want) << where;
             const Recordset::Number n = rs->FieldNumber(i);
-            if (n.kind == Recordset::Number::Whole) EXPECT_EQ(QString::number(n.whole), want) << where;
-            if (n.kind == Recordset::Number::Real) EXPECT_EQ(CStr(n.real), want) << where;
+            if (n.kind == Recordset::Number::Whole) {
+                EXPECT_EQ(QString::number(n.whole), want) << where;
+            } else if (n.kind == Recordset::Number::Real) {
+                EXPECT_EQ(CStr(n.real), want) << where;
+            }
         }
     rs->MoveFirst();
     rs->SetField(QStringLiteral("D"), 4.5); // an edited row reads its edit
