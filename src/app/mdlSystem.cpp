@@ -100,6 +100,7 @@ void InitSysInfo() {
         InitIniInfo();
         LoadDBSet();
         LoadSysSetting();
+        RemoveBackupLeftovers({DataFolder(), DftPathBackup, JoinPath(DftPathWork, QStringLiteral("Data"))});
         InitDbSys();
         UsePositionTable(gDbSys);
         InitSoftParm();

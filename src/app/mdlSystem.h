@@ -116,6 +116,9 @@ QString DBRestoreDatabase(const QString& file, const QString& database, const QS
 // Restores an SQLite backup file over an account-set file (or makes it): the backup is checked and
 // copied beside the target first, then copied in one transaction. Empty text on success.
 QString RestoreDbFile(const QString& file, const QString& target);
+// Removes the work files a killed backup or restore left in these folders ("*.bak<hex>~",
+// "*.rst<hex>~" and their journals); those of one running now are locked and stay.
+void RemoveBackupLeftovers(const QStringList& folders);
 // Compacts the account set (VACUUM) and opens the connection again; false (with the reason shown) when
 // compaction failed. The connection is usable afterwards either way.
 bool CompactDB(std::shared_ptr<clsDbAdo>& conn);

@@ -7,9 +7,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -86,11 +91,35 @@ QString liteCheck(const QString& file) {
     return err;
 }
 
-// A file name beside path that nobody else uses.
-QString besideTemp(const QString& path, const char* tag) {
-    return path + QLatin1Char('.') + QLatin1String(tag) + QString::number(QRandomGenerator::global()->generate(), 16) +
-           QLatin1Char('~');
-}
+// A work file beside path that nobody else uses ("<path>.<tag><hex>~"), made at once and locked for as
+// long as this object lives: a run killed midway leaves it unlocked, and the next run removes it.
+class WorkFile {
+public:
+    WorkFile(const QString& path, const char* tag)
+        : path_(path + QLatin1Char('.') + QLatin1String(tag) +
+                QString::number(QRandomGenerator::global()->generate(), 16) + QLatin1Char('~')) {
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~WorkFile() {
+        removeWithJournals(path_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    const QString& path() const { return path_; }
+    // Once renamed into place the file is no longer ours to remove.
+    void keep() { path_.clear(); }
+
+    static void removeWithJournals(const QString& path) {
+        if (path.isEmpty()) return;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
 
 // ---- server ----
 
@@ -280,13 +309,40 @@ long EndDbSessions(clsDbAdo& server, const QString& database) {
     return rs ? rs->RecordCount() : 0;
 }
 
+void RemoveBackupLeftovers(const QStringList& folders) {
+    static const QRegularExpression leftover(QStringLiteral(R"(^(.+\.(?:bak|rst)[0-9a-f]+~)(-journal|-wal|-shm)?$)"));
+    for (const QString& folder : folders) {
+        if (folder.trimmed().isEmpty()) continue;
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*~"), QStringLiteral("*~-journal"), QStringLiteral("*~-wal"),
+                                                   QStringLiteral("*~-shm")},
+                                                  QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch m = leftover.match(name);
+            if (!m.hasMatch()) continue;
+            const QString work = dir.filePath(m.captured(1));
+            if (!m.captured(2).isEmpty() && QFileInfo::exists(work)) continue; // goes with its work file
+            // A work file still locked belongs to a backup or restore running now.
+            const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                if (free) WorkFile::removeWithJournals(work);
+                ::close(fd);
+            } else {
+                QFile::remove(dir.filePath(name)); // a journal whose work file is gone
+            }
+        }
+    }
+}
+
 QString DBBackupDatabase(const QString& file, const QString& database, clsDbAdo* conn, bool) {
     if (!conn) return QStringLiteral("没有打开的帐套");
     // Said in the program's words rather than as the engine's "unable to open database file".
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir()) return QStringLiteral("备份文件夹[") + folder + QStringLiteral("]不存在，请重新选择！");
     if (QFileInfo(file).isDir()) return QStringLiteral("[") + file + QStringLiteral("]是文件夹，请输入备份文件名！");
-    const QString tmp = besideTemp(file, "bak");
+    RemoveBackupLeftovers({folder});
+    WorkFile work(file, "bak");
+    const QString& tmp = work.path();
     QString err;
     if (conn->DBType == 0) {
         err = liteCopy(conn->DBSource, tmp, true);
@@ -297,12 +353,11 @@ QString DBBackupDatabase(const QString& file, const QString& database, clsDbAdo*
                         login, database);
     }
     // Only a complete backup replaces a file of the same name.
-    if (err.isEmpty() && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(file).constData()) != 0)
-        err = QStringLiteral("无法写入备份文件 ") + file;
-    if (!err.isEmpty()) {
-        QFile::remove(tmp);
-        WriteErrLog(kBackupModule, QStringLiteral("DBBackupDatabase"), err, QString());
+    if (err.isEmpty()) {
+        if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(file).constData()) == 0) work.keep();
+        else err = QStringLiteral("无法写入备份文件 ") + file;
     }
+    if (!err.isEmpty()) WriteErrLog(kBackupModule, QStringLiteral("DBBackupDatabase"), err, QString());
     return err;
 }
 
@@ -333,18 +388,21 @@ QString RestoreDbFile(const QString& file, const QString& target) {
     QString err = liteCheck(file);
     if (err.isEmpty()) {
         // The backup is copied beside the target first: a failure there touches nothing.
-        const QString tmp = besideTemp(target, "rst");
+        RemoveBackupLeftovers({QFileInfo(target).absolutePath()});
+        WorkFile work(target, "rst");
+        const QString& tmp = work.path();
         err = liteCopy(file, tmp, true);
         if (err.isEmpty()) {
             if (!QFileInfo::exists(target)) {
-                if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0)
+                if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0)
+                    work.keep();
+                else
                     err = QStringLiteral("无法写入 ") + target;
             } else {
                 // One transaction on the target: connections open to it see either the old or the new data.
                 err = liteCopy(tmp, target, false);
             }
         }
-        QFile::remove(tmp);
     }
     if (!err.isEmpty()) WriteErrLog(kBackupModule, QStringLiteral("RestoreDbFile"), file, err);
     return err;

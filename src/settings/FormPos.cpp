@@ -1,7 +1,11 @@
 #include "settings/FormPos.h"
 
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/Twips.h"
@@ -10,6 +14,9 @@
 #include "settings/mdlReg.h"
 
 namespace {
+
+// A damaged entry may hold any number: it is bounded before it becomes pixels.
+int toPixels(long twips) { return TwipsToPixels(std::clamp(twips, -15000000L, 15000000L)); }
 
 bool gUsePosTable = false;      // mUsePosTable
 std::shared_ptr<clsDbAdo> gDbPos; // mDbPos
@@ -35,10 +42,21 @@ FormPlace defaultsOf(const QWidget* form, long left, long top, long width, long 
 
 // The move comes before the state, so the normal geometry is in place when the window leaves the
 // maximised state; a window saved minimised reopens normal.
+// Where the frame may lie: an MDI document inside its area, a window on the desktop's screens.
+QList<QRect> availableFor(const QWidget* frame) {
+    if (!frame->isWindow() && frame->parentWidget()) return {frame->parentWidget()->rect()};
+    QList<QRect> out;
+    for (const QScreen* s : QGuiApplication::screens()) out << s->availableGeometry();
+    return out;
+}
+
 void place(QWidget* form, const FormPlace& p, bool keepPlace) {
     QWidget* frame = frameOf(form);
-    if (!keepPlace) frame->move(TwipsToPixels(p.Left), TwipsToPixels(p.Top));
-    frame->resize(TwipsToPixels(p.Width), TwipsToPixels(p.Height));
+    QRect want(keepPlace ? frame->pos() : QPoint(toPixels(p.Left), toPixels(p.Top)),
+               QSize(toPixels(p.Width), toPixels(p.Height)));
+    want = FitOnScreen(want, availableFor(frame));
+    if (!keepPlace) frame->move(want.topLeft());
+    frame->resize(want.size());
     const long state = p.State == 1 ? 0 : p.State;
     Qt::WindowStates s = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == 2) s |= Qt::WindowMaximized;
@@ -81,6 +99,26 @@ void saveToRegistry(QWidget* form, const QString& subName) {
 }
 
 } // namespace
+
+QRect FitOnScreen(const QRect& want, const QList<QRect>& available) {
+    if (available.isEmpty()) return want;
+    // The screen that shows most of the window; the first one when none shows any of it.
+    QRect screen = available.first();
+    qint64 best = 0;
+    for (const QRect& a : available) {
+        const QRect part = a.intersected(want);
+        const qint64 area = part.isEmpty() ? 0 : qint64(part.width()) * part.height();
+        if (area > best) {
+            best = area;
+            screen = a;
+        }
+    }
+    const QSize size(std::clamp(want.width(), 1, std::max(1, screen.width())),
+                     std::clamp(want.height(), 1, std::max(1, screen.height())));
+    const int left = std::clamp(want.left(), screen.left(), screen.left() + screen.width() - size.width());
+    const int top = std::clamp(want.top(), screen.top(), screen.top() + screen.height() - size.height());
+    return QRect(QPoint(left, top), size);
+}
 
 void UsePositionTable(std::shared_ptr<clsDbAdo> db) {
     gUsePosTable = db != nullptr;

@@ -4,6 +4,8 @@
 // entries live in the registry until start-up switches to table RegPostion of the system database.
 // Place and size are stored in twips (15 a pixel) and converted here; a load also applies the window's
 // language captions and, in table mode, its control fonts.
+#include <QList>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -16,6 +18,11 @@ struct FormPlace {
     long State = 0, Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+
+// The window's place and size (pixels) moved and shrunk to lie wholly on the available area that shows
+// most of it, or on the first one when it lies off every one: a damaged entry never opens a window
+// larger than the screen or out of sight.
+QRect FitOnScreen(const QRect& want, const QList<QRect>& available);
 
 // Table mode from here on, on the given connection (start-up passes gDbSys); a null connection goes
 // back to the registry.

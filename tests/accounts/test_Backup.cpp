@@ -10,6 +10,10 @@
 
 #include "util/mdlFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 QString scalar(clsDbAdo& db, const QString& sql) {
@@ -98,6 +102,40 @@ TEST(BackupFile, FailedBackupKeepsTheOlderFile) {
                   QStringLiteral("]不存在，请重新选择！"));
     EXPECT_EQ(DBBackupDatabase(env.home.Path(), QString(), env.File(MngTemplateFile()).get(), false),
               QStringLiteral("[") + env.home.Path() + QStringLiteral("]是文件夹，请输入备份文件名！"));
+}
+
+// Work files of a backup or restore killed midway are removed by the next one; those of a run still
+// going (locked) and files of other names stay.
+TEST(BackupFile, LeftoversOfKilledRunsAreRemoved) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    QString path;
+    ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("a1"), &path), QString());
+    const QString setDir = QFileInfo(path).absolutePath();
+    const QString bakDir = env.home.File(QStringLiteral("bak"));
+    ASSERT_TRUE(QDir().mkpath(bakDir));
+    auto put = [](const QString& dir, const QString& name) { writeBytes(dir + u'/' + name, QByteArray(4096, 'x')); };
+    for (const char* n : {"a1.bak1f2e~", "a1.bak1f2e~-journal", "old.bak9~-wal", "a1.bakabc~", "notes~", "a1.bakxyz~"})
+        put(bakDir, QLatin1String(n));
+    for (const char* n : {"a1.sys.rst3c~", "a1.sys.rst3c~-journal"}) put(setDir, QLatin1String(n));
+    // a backup running now holds its work file locked
+    const int running = ::open(QFile::encodeName(bakDir + QStringLiteral("/a1.bakabc~")).constData(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    auto db = env.File(path);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(DBBackupDatabase(bakDir + QStringLiteral("/a1.bak"), QString(), db.get(), false), QString());
+    const QStringList others{QStringLiteral("*~*")};
+    EXPECT_EQ(QDir(bakDir).entryList(others, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a1.bakabc~"), QStringLiteral("a1.bakxyz~"), QStringLiteral("notes~")}));
+    ASSERT_EQ(RestoreDbFile(bakDir + QStringLiteral("/a1.bak"), path), QString());
+    EXPECT_EQ(QDir(setDir).entryList(others, QDir::Files), QStringList());
+
+    ::close(running); // that run ended without cleaning up: the next start-up's sweep takes it
+    RemoveBackupLeftovers({bakDir});
+    EXPECT_EQ(QDir(bakDir).entryList(others, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a1.bakxyz~"), QStringLiteral("notes~")}));
 }
 
 TEST(CompactFile, ReportsTheOutcomeAndLeavesTheConnectionUsable) {

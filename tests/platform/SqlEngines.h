@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/SqliteDates.h"
 #include "support/TestEnv.h"
 
 // A value as text for comparing results across engines: numbers in one form, null as "<null>",
@@ -29,7 +30,9 @@ public:
 
     bool Exec(const QString& sql) {
         char* err = nullptr;
+        IsoDatesBeforeStatement(db_, sql); // as the connection keeps dates in one form
         const bool ok = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK;
+        IsoDatesAfterStatement(db_, sql);
         error = ok ? QString() : QString::fromUtf8(err);
         sqlite3_free(err);
         return ok;

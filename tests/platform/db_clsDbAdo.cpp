@@ -199,6 +199,85 @@ TEST_P(DbAdo, DatesStoreAsIsoAndDateOnlyMeansMidnight) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 2")), QVariant(QDateTime(QDate(2025, 1, 1), QTime(0, 0))));
 }
 
+// Whatever form a statement gives a date column, the stored value is a date: conditions and order find
+// it, on a table the schema made and on one the program adds or copies later.
+TEST_P(DbAdo, DatesInShortFormsAreStoredAsDates) {
+    Apply(QString::fromLatin1(kGoods));
+    const QString later = Pg() ? QStringLiteral("'2024-01-05'") : QStringLiteral("#2024-01-05#");
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (1, 'a', '2024-1-5')")));
+    ASSERT_TRUE(db.ExecSQL(Pg() ? QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (2, 'b', '2024-01-31')")
+                                : QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (2, 'b', #31/01/2024#)")));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (3, 'c', ?)"),
+                                 {QStringLiteral("2024/1/6 8:05")}));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (4, 'd', '2023-12-31 23:59:59')")));
+    auto rs = db.OpenRs(QStringLiteral("SELECT * FROM Goods WHERE 1=-1"));
+    ASSERT_TRUE(rs);
+    rs->AddNew();
+    rs->SetField(QStringLiteral("ID"), 5);
+    rs->SetField(QStringLiteral("Code"), QStringLiteral("e"));
+    rs->SetField(QStringLiteral("Made"), QStringLiteral("2024-1-4"));
+    ASSERT_TRUE(rs->Update());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Made = '2024-2-1' WHERE ID = 4")));
+
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Made >= ") + later).toInt(), 4);
+    auto ordered = db.OpenRs(QStringLiteral("SELECT Code FROM Goods ORDER BY Made"));
+    ASSERT_TRUE(ordered);
+    QStringList codes;
+    for (; !ordered->Eof(); ordered->MoveNext()) codes << ordered->Fields(0).toString();
+    EXPECT_EQ(codes.join(u','), QStringLiteral("e,a,c,b,d"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 3")), QVariant(QDateTime(QDate(2024, 1, 6), QTime(8, 5))));
+
+    // A date column added later, and a copy of the table, keep the rule.
+    ASSERT_TRUE(db.ExecSQL(Pg() ? QStringLiteral("ALTER TABLE Goods ADD Checked datetime")
+                                : QStringLiteral("ALTER TABLE Goods ADD Checked datetime")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Checked = '2024-3-9' WHERE ID = 1")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Select * Into Goods2 From Goods Where ID = 1")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods2 (ID, Code, Made, Checked) VALUES (9, 'z', '2024-1-5', '2024-3-10')")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods2 WHERE Made = ") + later +
+                     QStringLiteral(" AND Checked >= ") + (Pg() ? QStringLiteral("'2024-03-09'") : QStringLiteral("#2024-03-09#")))
+                  .toInt(),
+              2);
+    if (!Pg()) { // the one stored form
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE length(Made) <> 19")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Checked FROM Goods2 WHERE ID = 9 AND Checked = '2024-03-10 00:00:00'")),
+                  QVariant(QDateTime(QDate(2024, 3, 10), QTime(0, 0))));
+        // a column can still be dropped, and a text that is no date is left for the reader to see
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("ALTER TABLE Goods DROP COLUMN Checked"))) << db.ErrText().toStdString();
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Made = 'n/a' WHERE ID = 5")));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 5")), QVariant(QStringLiteral("n/a")));
+    }
+}
+
+// Access's LIKE on the SQLite connection, whatever builds the pattern.
+TEST(DbAdoFile, AccessLikePatterns) {
+    QTemporaryDir dir;
+    clsDbAdo db;
+    db.DBSource = dir.filePath(QStringLiteral("like.sys"));
+    ASSERT_TRUE(db.CreateDB());
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* match; // "1", "0", "<null>" or "error"
+    } cases[] = {
+        {"a1c", "a#c", "1"},     {"abc", "a#c", "0"},      {"x*y", "*[*]*", "1"},    {"x[y]z", "*[*]*", "0"},
+        {"B", "[a-c]", "1"},     {"d", "[!a-c]", "1"},     {"b", "[!a-c]", "0"},     {"ABC", "a?c", "1"},
+        {"a%c", "a[%]c", "1"},   {"abc", "a[%]c", "0"},    {"中文Ab", "中*b", "1"}, {"ab", "a_", "1"},
+        {"a", "a%", "1"},        {"", "*", "1"},           {"ab", "[ab", "error"},  {"x", "", "0"},
+        {"ÄB", "äb", "1"},       {"a-c", "a[-]c", "1"},
+    };
+    for (const Case& c : cases) {
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("SELECT ? Like ?"),
+                                          {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)});
+        const QString got = !rs ? QStringLiteral("error") : rs->Fields(0).isNull() ? QStringLiteral("<null>") : rs->Fields(0).toString();
+        EXPECT_EQ(got.toStdString(), c.match) << c.text << " Like " << c.pattern;
+    }
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("SELECT Null Like 'a', 'a' Like Null, 'a*' Like 'a[*]' & ''"));
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->Fields(0).isNull());
+    EXPECT_TRUE(rs->Fields(1).isNull());
+    EXPECT_EQ(rs->Fields(2).toInt(), 1);
+}
+
 TEST(DbAdoFile, OpenFailsOnMissingOrForeignFileAndCreateRefusesExisting) {
     QTemporaryDir dir;
     clsDbAdo db;

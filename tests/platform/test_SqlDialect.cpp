@@ -27,10 +27,11 @@ TEST(SqlDialect, AccessToSqlitePairs) {
         {"Where d=#2024-02-30#", "Where d=#2024-02-30#"},
         // Top n, also in sub-queries and union members
         {"Select Top 1 * From Equip_WX Where ObjID=5 order by WXDate desc",
-         "Select * From Equip_WX Where ObjID=5 order by WXDate desc LIMIT 1"},
+         "Select * From Equip_WX Where ObjID=5 order by WXDate desc LIMIT (SELECT count(*) FROM (SELECT rank() OVER "
+         "(ORDER BY WXDate desc) AS lanxu_rank FROM Equip_WX Where ObjID=5) WHERE lanxu_rank <= 1)"},
         {"Select Distinct Top 5 Code From T", "Select Distinct Code From T LIMIT 5"},
-        {"Select * From A Where ID In (Select Top 3 ID From B Order By ID Desc) Order By ID",
-         "Select * From A Where ID In (Select ID From B Order By ID Desc LIMIT 3) Order By ID"},
+        {"Select * From A Where ID In (Select Top 3 ID From B) Order By ID",
+         "Select * From A Where ID In (Select ID From B LIMIT 3) Order By ID"},
         {"Select a From t Union Select Top 2 b From u",
          "Select a From t Union SELECT * FROM (Select b From u LIMIT 2) AS top_2"},
         {"Select Top 100 Percent * From T", "Select * From T"},
@@ -48,7 +49,9 @@ TEST(SqlDialect, AccessToSqlitePairs) {
          "Update T Set Memo='Delete * From x' -- Top 1 & [y]\nWhere ID=1"},
         // & concatenation: binds looser than +, and a null reads as empty text
         {"Select Code & '-' & Name As CN From T", "Select (coalesce(Code, '') || '-' || coalesce(Name, '')) As CN From T"},
-        {"Select a * 2 & b From T", "Select (coalesce(a * 2, '') || coalesce(b, '')) From T"},
+        {"Select a * 2 & b From T", "Select vb_cat(a * 2, b) From T"},
+        // a pattern built with &: every piece stays as written, the connection's like() reads it
+        {"Where Name Like '*' & Code & '*'", "Where Name Like ('*' || coalesce(Code, '') || '*')"},
         // + of texts is concatenation; of numbers it adds; where a column's type decides, VB's rule runs per row
         {"Select Rtrim(year(BDate))+'-'+Rtrim(month(BDate)) From T",
          "Select (Rtrim(year(BDate)) || '-' || Rtrim(month(BDate))) From T"},
@@ -68,14 +71,28 @@ TEST(SqlDialect, AccessToSqlitePairs) {
         {"update A a, B b set a.x = b.x where a.k=b.k and a.z>0",
          "UPDATE A AS a SET x = b.x FROM B AS b WHERE a.k=b.k and a.z>0"},
         {"Update T Set T.x=1, y=2 Where ID=3", "Update T Set x=1, y=2 Where ID=3"},
+        {"UPDATE (A INNER JOIN B ON A.k=B.k) INNER JOIN C ON C.j=B.j SET A.x = C.x",
+         "UPDATE A AS A SET x = C.x FROM B AS B, C AS C WHERE (A.k=B.k) AND (C.j=B.j)"},
         // the clock and date functions, both interval styles
         {"Select now(), date(), time() From T", "Select now(), vb_date(), vb_time() From T"},
         {"Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate is null",
          "Update EquipMent Set WXDateN=DateAdd('m',WXPeriod,BeginDate) Where EditDate is null"},
         {"Select DATEDIFF(\"yyyy\",RZDate,date()), DateAdd(Month, 1, d), DateAdd(Unit, 1, d) From T",
          "Select DATEDIFF('yyyy',RZDate,vb_date()), DateAdd('m', 1, d), DateAdd(Unit, 1, d) From T"},
-        // like and its wildcards
-        {"Where Name Like '*abc?' And Code Like '%[所有人]%'", "Where Name Like '%abc_' And Code Like '%[所有人]%'"},
+        // like: Access's wildcards are read by the connection, so the pattern passes as written
+        {"Where Name Like '*abc?' And Code Like '%[所有人]%' And x Like 'a#c'",
+         "Where Name Like '*abc?' And Code Like '%[所有人]%' And x Like 'a#c'"},
+        // a day-first date where the first number cannot be a month; no such day: refused whole, not divided
+        {"Where d=#31/01/2024# Or d=#2024年1月5日#", "Where d='2024-01-31 00:00:00' Or d='2024-01-05 00:00:00'"},
+        {"Where d=#31/31/2024#", "Where d=#31/31/2024#"},
+        // Top n keeps the rows that tie with the n-th: a count of the ranked rows, or a ranked derived table
+        // in a sub-query (which may name the outer query's columns)
+        {"Select Top 2 Code, Amount As A From T Where x=? Order By A Desc, 1",
+         "Select Code, Amount As A From T Where x=?1 Order By A Desc, 1 LIMIT (SELECT count(*) FROM (SELECT rank() "
+         "OVER (ORDER BY Amount Desc, Code) AS lanxu_rank FROM T Where x=?1) WHERE lanxu_rank <= 2)"},
+        {"Select * From A Where ID In (Select Top 1 B.ID From B Where B.K=A.K Order By B.D)",
+         "Select * From A Where ID In (SELECT \"ID\" FROM (SELECT B.ID, rank() OVER (ORDER BY B.D) AS lanxu_rank FROM B "
+         "Where B.K=A.K) AS lanxu_top WHERE lanxu_rank <= 1 ORDER BY lanxu_rank)"},
         // functions
         {"Select IIf(Amount>0, 'in', 'out'), Nz(Price, 0), Nz(Name), IsNull(Memo) From T",
          "Select (CASE WHEN Amount>0 THEN 'in' ELSE 'out' END), coalesce(Price, 0), coalesce(Name, ''), (Memo IS NULL) From T"},
@@ -119,6 +136,24 @@ TEST(SqlDialect, SqlServerToPgPairs) {
         {"Select a + b, a + 1, '1' + '2', x - 'a' From T", "Select a + b, a + 1, ('1' || '2'), x - 'a' From T"},
         {"UPDATE A  Set A.GCJZMJ=B.GCJZMJ,A.GCJRMJ=B.GCJRMJ From Anly_T001 As A,HT_XMB As B Where A.XMName=B.Name",
          "UPDATE Anly_T001 AS A SET GCJZMJ=B.GCJZMJ, GCJRMJ=B.GCJRMJ FROM HT_XMB AS B WHERE A.XMName=B.Name"},
+        // joined updates and deletes: the other tables move to From / Using, the join conditions to Where
+        {"Update T Set x = U.x From T Inner Join U On U.id = T.id Where U.k > 0",
+         "UPDATE T AS T SET x = U.x FROM U AS U WHERE (U.id = T.id) AND (U.k > 0)"},
+        {"Update a Set a.x = 1 From T a Join U b On b.id = a.id Inner Join V On V.id = b.v",
+         "UPDATE T AS a SET x = 1 FROM U AS b, V AS V WHERE (b.id = a.id) AND (V.id = b.v)"},
+        {"Update T Set x = U.x From U Where U.id = T.id", "UPDATE T AS T SET x = U.x FROM U AS U WHERE U.id = T.id"},
+        {"Delete T From T Inner Join U On U.id = T.id Where U.k = 1",
+         "DELETE FROM T AS T USING U AS U WHERE (U.id = T.id) AND (U.k = 1)"},
+        {"Delete From a From T a Inner Join U b On b.id = a.id", "DELETE FROM T AS a USING U AS b WHERE b.id = a.id"},
+        {"Delete From T Where ID In (Select ID From U)", "Delete From T Where ID In (Select ID From U)"},
+        {"Update T Set x = 1 From T Left Join U On U.id = T.id", "Update T Set x = 1 From T Left Join U On U.id = T.id"},
+        // table hints, and Top … With Ties
+        {"Select a From T With (NoLock) Inner Join U with (nolock, readpast) On U.id=T.id",
+         "Select a From T Inner Join U On U.id=T.id"},
+        {"Select Top 2 With Ties a From T Order By a", "Select a From T Order By a FETCH FIRST 2 ROWS WITH TIES"},
+        // SQL Server's bracket classes in like
+        {"Where Code Like 'A[0-9]%' And Name Not Like '%[^a-c]_'",
+         "Where Code ~* '^A[0-9].*$' And Name !~* '^.*[^a-c].$'"},
         // like compares without case
         {"Where Name like '%ab%' And Code Not Like 'x%'", "Where Name ilike '%ab%' And Code Not ILIKE 'x%'"},
         // convert and cast
@@ -194,11 +229,38 @@ const std::vector<Step>& Steps() {
         {"Select Code From EquipMent Where Name Like '*UMP*'", "Select Code From EquipMent Where Name like '%UMP%'", "A1"},
         {"Select Code From EquipMent Where Name='PUMP'", "Select Code From EquipMent Where Name='PUMP'", "A1"},
         {"Select Count(*) From EquipMent Where IsHide=True", "Select Count(*) From EquipMent Where IsHide=1", "1"},
+        // Access's wildcards: # one digit, a bracket class, a pattern joined with &
+        {"Select Count(*) From EquipMent Where Code Like 'a#'", "Select Count(*) From EquipMent Where Code like 'a[0-9]'", "2"},
+        {"Select Count(*) From EquipMent Where Name Like '[!f]*'", "Select Count(*) From EquipMent Where Name like '[^f]%'", "1"},
+        {"Select Code From EquipMent Where Name Like '*' & 'um' & '*'",
+         "Select Code From EquipMent Where Name like '%' + 'um' + '%'", "A1"},
+        // dates written in short forms are stored as dates and compared as dates
+        {"Insert Into EquipMent (ID, Code, Name, BeginDate) Values (7, 'S7', 'x*y', '2024-1-5')",
+         "Insert Into EquipMent (ID, Code, Name, BeginDate) Values (7, 'S7', 'x*y', '2024-1-5')", nullptr},
+        {"Insert Into EquipMent (ID, Code, Name, BeginDate) Values (8, 'S8', 'x[y]z', #31/01/2024#)",
+         "Insert Into EquipMent (ID, Code, Name, BeginDate) Values (8, 'S8', 'x[y]z', '2024-01-31')", nullptr},
+        {"Select Count(*) From EquipMent Where BeginDate>=#2024-01-05# And BeginDate<=#2024-01-31#",
+         "Select Count(*) From EquipMent Where BeginDate>='2024-01-05' And BeginDate<='2024-01-31'", "3"},
+        {"Update EquipMent Set EditDate='2024/2/9 8:05' Where ID=7", "Update EquipMent Set EditDate='2024/2/9 8:05' Where ID=7",
+         nullptr},
+        {"Select Code From EquipMent Where EditDate>#2024-02-09 08:00# And EditDate<#2024-02-10#",
+         "Select Code From EquipMent Where EditDate>'2024-02-09 08:00' And EditDate<'2024-02-10'", "S7"},
+        {"Select Code From EquipMent Where Name Like '*[*]*'", "Select Code From EquipMent Where Name like '%[*]%'", "S7"},
+        // Top n with ties in the order (the two rows of group 1)
+        {"Select Count(*) From EquipMent Where ID In (Select Top 1 ID From EquipMent Where GroupID>0 Order By GroupID)",
+         "Select Count(*) From EquipMent Where ID In (Select Top 1 With Ties ID From EquipMent Where GroupID>0 Order By GroupID)",
+         "2"},
+        {"Delete From EquipMent Where ID>6", "Delete From EquipMent Where ID>6", nullptr},
         // an update from a second table
         {"alter table Equip_Group add Memo varchar(20)", "alter table Equip_Group add Memo varchar(20)", nullptr},
         {"UPDATE EquipMent AS M INNER JOIN Equip_Group AS G ON G.ID=M.GroupID SET G.Memo = M.Name Where M.ID=2",
          "UPDATE G Set G.Memo=M.Name From EquipMent As M, Equip_Group As G Where G.ID=M.GroupID And M.ID=2", nullptr},
         {"Select Memo From Equip_Group", "Select Memo From Equip_Group", "Fan"},
+        {"UPDATE EquipMent AS M INNER JOIN Equip_Group AS G ON G.ID=M.GroupID SET G.Memo = M.Code Where M.ID=1",
+         "Update Equip_Group Set Memo = M.Code From Equip_Group Inner Join EquipMent M With (NoLock) On M.GroupID = Equip_Group.ID "
+         "Where M.ID = 1",
+         nullptr},
+        {"Select Memo From Equip_Group", "Select Memo From Equip_Group With (NoLock)", "A1"},
         // a computed share: exact division
         {"Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0",
          "Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0", "1"},
@@ -218,6 +280,11 @@ const std::vector<Step>& Steps() {
         {"Select   *   into   EquipMent001   From   EquipMent", "Select   *   into   EquipMent001   From   EquipMent", nullptr},
         {"Delete * From EquipMent001 Where ID=1", "Delete From EquipMent001 Where ID=1", nullptr},
         {"Select Count(*) From EquipMent001", "Select Count(*) From EquipMent001", "1"},
+        {"Delete From EquipMent001 Where GroupID In (Select ID From Equip_Group Where Code='g1')",
+         "Delete E From EquipMent001 E Inner Join Equip_Group G On G.ID = E.GroupID Where G.Code = 'g1'", nullptr},
+        {"Select Count(*) From EquipMent001", "Select Count(*) From EquipMent001", "0"},
+        {"Insert Into EquipMent001 Select * From EquipMent Where ID=2", "Insert Into EquipMent001 Select * From EquipMent Where ID=2",
+         nullptr},
         {"Select Count(*) From EquipMent001 Where Name='FAN'", "Select Count(*) From EquipMent001 Where Name='FAN'", "1"},
         {"alter table EquipMent add Memo2 text(50)", "alter table EquipMent add Memo2 varchar(50)", nullptr},
         {"alter table EquipMent add CheckDate datetime DEFAULT (date())", "alter table EquipMent add CheckDate datetime DEFAULT (getdate())", nullptr},
@@ -225,6 +292,10 @@ const std::vector<Step>& Steps() {
         {"Insert Into EquipMent (ID, Memo2) Values (3, 'abc')", "Insert Into EquipMent (ID, Memo2) Values (3, 'abc')", nullptr},
         {"Select Memo2 & '/' & IsGroup From EquipMent Where Memo2='ABC'",
          "Select Memo2 + '/' + convert(varchar(5), IsGroup) From EquipMent Where Memo2='ABC'", "abc/0"},
+        // & of two nulls is null; of a null and a text, the text
+        {"Select Memo2 & EditDate From EquipMent Where ID=1",
+         "Select Memo2 + convert(varchar(20), EditDate, 120) From EquipMent Where ID=1", "<null>"},
+        {"Select Memo2 & Name From EquipMent Where ID=1", "Select isnull(Memo2, '') + '' + Name From EquipMent Where ID=1", "Pump"},
         {" Create View v_Equip As SELECT G.Code As GroupCode, M.*  FROM Equip_Group AS G RIGHT JOIN EquipMent AS M ON G.ID = M.GroupID",
          " Create View v_Equip As SELECT G.Code As GroupCode, M.*  FROM Equip_Group AS G RIGHT JOIN EquipMent AS M ON G.ID = M.GroupID", nullptr},
         {"Select Count(*) From v_Equip Where GroupCode='g1'", "Select Count(*) From v_Equip Where GroupCode='g1'", "2"},

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,7 +202,7 @@ TEST_F(FormPosTableTest, SkinsWindowReopensWhereItWasClosed) {
     {
         frmOption w(&main);
         w.show();
-        w.setGeometry(QRect(210, 120, 640, 480));
+        w.setGeometry(QRect(110, 60, 640, 480)); // wholly on the 800 x 600 test screen
         where = w.pos();
         w.cmdCancel_Click();
     }
@@ -280,3 +282,44 @@ TEST_F(ControlFonts, MenusGrowOneLevelDownAndTabsByTheirCaptions) {
 }
 
 } // namespace
+
+// A damaged entry (the figures a user found in RegPostion) opens the window on the screen, never
+// larger than it, in table and registry mode alike.
+TEST_F(FormPosTableTest, DamagedEntriesAreBroughtOntoTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    putRow(QStringLiteral("frmHuge"), 0, -9999999, -9999999, 999999999, 999999999);
+    auto w = window("frmHuge");
+    LoadFormPos(w.get());
+    EXPECT_TRUE(screen.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().width();
+    EXPECT_EQ(w->size(), screen.size());
+
+    putRow(QStringLiteral("frmAway"), 0, 2000000, 2000000, 6000, 4500);
+    auto away = window("frmAway");
+    LoadFormPos(away.get());
+    EXPECT_EQ(away->geometry(), QRect(screen.right() - 399, screen.bottom() - 299, 400, 300));
+
+    UsePositionTable(nullptr);
+    const QString key = RegPosKey() + QStringLiteral("\\frmHugeReg");
+    for (const char* v : {"Left", "Top"}) RegWriteValue(HKEY_CURRENT_USER, key, QLatin1String(v), -9999999, true);
+    for (const char* v : {"Width", "Height"}) RegWriteValue(HKEY_CURRENT_USER, key, QLatin1String(v), 999999999, true);
+    auto reg = window("frmHugeReg");
+    LoadFormPos(reg.get());
+    EXPECT_TRUE(screen.contains(reg->geometry()));
+}
+
+TEST(FormPosFit, FitOnScreen) {
+    const QRect a(0, 0, 800, 600), b(800, 0, 1024, 768);
+    struct Case {
+        QRect want;
+        QList<QRect> screens;
+        QRect fit;
+    } cases[] = {
+        {QRect(100, 80, 400, 300), {a}, QRect(100, 80, 400, 300)},            // on screen: unchanged
+        {QRect(-50, -20, 400, 300), {a}, QRect(0, 0, 400, 300)},              // partly off: pushed in
+        {QRect(-9999999, 5, 66666666, 300), {a}, QRect(0, 5, 800, 300)},      // too wide: screen's width
+        {QRect(5000, 5000, 300, 200), {a, b}, QRect(500, 400, 300, 200)},     // off every screen: the first
+        {QRect(1700, 100, 300, 200), {a, b}, QRect(1524, 100, 300, 200)},     // mostly on the second
+        {QRect(10, 10, 300, 200), {}, QRect(10, 10, 300, 200)},               // nothing known: as asked
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitOnScreen(c.want, c.screens), c.fit) << c.want.x() << "," << c.want.y();
+}

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteDates.h"
 #include "util/vb.h"
 
 namespace {
@@ -353,6 +355,13 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
         PQclear(r);
         return ok;
     }
+    IsoDatesBeforeStatement(c.lite, sql);
+    // Set when this returns: the date triggers follow whatever the statement did to the schema.
+    struct After {
+        sqlite3* db;
+        const QString& sql;
+        ~After() { IsoDatesAfterStatement(db, sql); }
+    } after{c.lite, sql};
     const QByteArray text = sql.toUtf8();
     const char* p = text.constData();
     const char* end = p + text.size();
@@ -641,10 +650,7 @@ QVariant CoerceForField(FieldType type, const QVariant& v) {
         if (s.isEmpty()) return QVariant();
         const QByteArray b = s.toUtf8();
         QDateTime dt = ParseIsoDateTime(b.constData(), size_t(b.size()));
-        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("M/d/yyyy")), QTime(0, 0));
-        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("M/d/yyyy H:mm:ss"));
-        if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("yyyy/M/d")), QTime(0, 0));
-        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy/M/d H:mm:ss"));
+        if (!dt.isValid()) dt = ParseSqlDate(s); // the forms the date triggers take too
         return dt.isValid() ? QVariant(dt) : v;
     }
     if (type == FieldType::Date && v.typeId() == QMetaType::QDate) return QVariant(v.toDate().startOfDay());

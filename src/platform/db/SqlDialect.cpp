@@ -191,33 +191,10 @@ bool IsWordChar(QChar c) {
 }
 bool IsBlank(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || (c.unicode() > 0x7f && c.isSpace()); }
 
-// Access's #date# literals: ISO (yyyy-m-d, yyyy/m/d) or US (m/d/yyyy), each with an optional time.
 std::optional<QDateTime> ParseDateLiteral(const QString& body) {
-    static const QRegularExpression iso(
-        R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)");
-    static const QRegularExpression us(
-        R"(^\s*(\d{1,2})[-/](\d{1,2})[-/](\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)");
-    int y = 0, mo = 0, d = 0;
-    QRegularExpressionMatch m = iso.match(body);
-    if (m.hasMatch()) {
-        y = m.captured(1).toInt(), mo = m.captured(2).toInt(), d = m.captured(3).toInt();
-    } else {
-        m = us.match(body);
-        if (!m.hasMatch()) return std::nullopt;
-        mo = m.captured(1).toInt(), d = m.captured(2).toInt(), y = m.captured(3).toInt();
-        if (m.captured(3).size() == 2) y += y < 30 ? 2000 : 1900;
-    }
-    int h = m.captured(4).toInt();
-    const int mi = m.captured(5).toInt(), s = m.captured(6).toInt();
-    const QString ampm = m.captured(7).toLower();
-    if (!ampm.isEmpty()) {
-        if (h < 1 || h > 12) return std::nullopt;
-        h = (h % 12) + (ampm == "pm" ? 12 : 0);
-    }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, s);
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time);
+    const QDateTime d = ParseSqlDate(body);
+    if (!d.isValid()) return std::nullopt;
+    return d;
 }
 
 Nodes Lex(const QString& s, bool access) {
@@ -279,10 +256,15 @@ Nodes Lex(const QString& s, bool access) {
             const int j = s.indexOf('#', i + 1);
             std::optional<QDateTime> date;
             if (j > i && j - i < 40) date = ParseDateLiteral(s.mid(i + 1, j - i - 1));
+            static const QRegularExpression dateLike(QStringLiteral(R"(^[\d\s/:.\-年月日TAPMapm]+$)"));
             if (date) {
                 Node d = Tok(K::Date, s.mid(i, j - i + 1));
                 d.date = *date;
                 out.push_back(d);
+                i = j + 1;
+            } else if (j > i + 1 && j - i < 40 && dateLike.match(s.mid(i + 1, j - i - 1)).hasMatch()) {
+                // No such day (#2024-02-30#): kept whole for the engine to refuse, never read as arithmetic.
+                out.push_back(Raw(s.mid(i, j - i + 1)));
                 i = j + 1;
             } else {
                 out.push_back(Tok(K::Op, QStringLiteral("#")));
@@ -440,6 +422,8 @@ public:
 
     QString Run(const QString& sql) {
         Nodes tree = BuildTree(Lex(sql, d_.access));
+        int param = 0;
+        NumberParams(tree, param);
         Level(tree);
         QString out;
         out.reserve(sql.size() + 32);
@@ -449,11 +433,23 @@ public:
 
 private:
     const Dialect& d_;
-    int param_ = 0;
+    int depth_ = 0; // parentheses around the level being rewritten
+
+    static void NumberParams(Nodes& v, int& n) {
+        for (Node& k : v) {
+            if (k.kind == K::Param) k.text = QString::number(++n);
+            else if (k.kind == K::Group) NumberParams(k.kids, n);
+        }
+    }
 
     void Level(Nodes& v) {
         for (Node& n : v)
-            if (n.kind == K::Group) Level(n.kids);
+            if (n.kind == K::Group) {
+                ++depth_;
+                Level(n.kids);
+                --depth_;
+            }
+        if (d_.pg) DropTableHints(v);
         Tokens(v);
         Calls(v);
         Statements(v);
@@ -467,15 +463,67 @@ private:
             if (n.kind != K::Word) continue;
             if (IsWord(n, "true")) n = Tok(K::Number, "1");
             else if (IsWord(n, "false")) n = Tok(K::Number, "0");
-            else if (IsWord(n, "like")) {
-                if (d_.pg) n = Tok(K::Word, n.text.at(0).isUpper() ? QStringLiteral("ILIKE") : QStringLiteral("ilike"));
-                const size_t p = NextSig(v, i + 1);
-                if (d_.access && p < v.size() && v[p].kind == K::String) {
-                    v[p].text.replace('*', '%');
-                    v[p].text.replace('?', '_');
-                }
-            }
+            // Access's wildcards (* ? # [..]) are read by the SQLite connection's own like().
+            else if (IsWord(n, "like") && d_.pg && !ClassLike(v, i))
+                n = Tok(K::Word, n.text.at(0).isUpper() ? QStringLiteral("ILIKE") : QStringLiteral("ilike"));
         }
+    }
+
+    // The server's table hints (With (NoLock) …) have no meaning on PostgreSQL, which never blocks readers.
+    static void DropTableHints(Nodes& v) {
+        static const QSet<QString> hints{"nolock", "readuncommitted", "rowlock", "updlock", "holdlock", "readpast",
+                                         "tablock", "tablockx", "paglock", "xlock", "nowait", "readcommitted",
+                                         "repeatableread", "serializable"};
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!IsWord(v[i], "with")) continue;
+            const size_t g = NextSig(v, i + 1);
+            if (g >= v.size() || v[g].kind != K::Group) continue;
+            bool only = false;
+            for (const Node& k : v[g].kids) {
+                if (Skippable(k) || IsOp(k, ",")) continue;
+                only = k.kind == K::Word && hints.contains(k.key);
+                if (!only) break;
+            }
+            if (!only) continue;
+            size_t from = i;
+            while (from > 0 && v[from - 1].kind == K::Space) --from;
+            v.erase(v.begin() + from, v.begin() + g + 1);
+            i = from;
+        }
+    }
+
+    // The server's like with a bracket class ([a-c], [^0-9]), which PostgreSQL's like reads as text: the
+    // same pattern as a regular expression, without regard to case. Only a literal pattern is rewritten;
+    // i may move back over a Not.
+    static bool ClassLike(Nodes& v, size_t& i) {
+        const size_t p = NextSig(v, i + 1);
+        if (p >= v.size() || v[p].kind != K::String || !v[p].text.contains(u'[')) return false;
+        const size_t after = NextSig(v, p + 1);
+        if (after < v.size() && IsWord(v[after], "escape")) return false;
+        QString re = QStringLiteral("^");
+        const QString& t = v[p].text;
+        for (qsizetype k = 0; k < t.size(); ++k) {
+            const QChar c = t[k];
+            if (c == u'%') re += QStringLiteral(".*");
+            else if (c == u'_') re += u'.';
+            else if (c == u'[' && t.indexOf(u']', k + 1) > k + 1) {
+                const qsizetype close = t.indexOf(u']', k + 1);
+                re += u'[' + QString(t.mid(k + 1, close - k - 1)).replace(u'\\', QStringLiteral("\\\\")) + u']';
+                k = close;
+            } else if (QStringLiteral("\\.^$|?*+()[]{}").contains(c)) re += u'\\' + QString(c);
+            else re += c;
+        }
+        v[p].text = re + u'$';
+        size_t q = i;
+        while (q > 0 && Skippable(v[q - 1])) --q;
+        if (q > 0 && IsWord(v[q - 1], "not")) {
+            v[i] = Tok(K::Op, QStringLiteral("!~*"));
+            v.erase(v.begin() + q - 1, v.begin() + i);
+            i = q - 1;
+        } else {
+            v[i] = Tok(K::Op, QStringLiteral("~*"));
+        }
+        return true;
     }
 
     // ---- function calls ----
@@ -625,7 +673,10 @@ private:
             const size_t s = starts[k];
             if (s >= v.size()) continue;
             if (IsWord(v[s], "select")) SelectInto(v, s);
-            else if (IsWord(v[s], "delete")) DeleteStar(v, s);
+            else if (IsWord(v[s], "delete")) {
+                DeleteStar(v, s);
+                if (d_.pg) DeleteJoined(v, s);
+            }
             else if (IsWord(v[s], "update")) UpdateFrom(v, s);
             else if (IsWord(v[s], "create") || IsWord(v[s], "alter")) TableDef(v, s);
         }
@@ -645,6 +696,7 @@ private:
     // Select [Distinct] Top n … -> Select [Distinct] … LIMIT n, at the level of that Select.
     void Top(Nodes& v, size_t sel) {
         size_t t = NextSig(v, sel + 1);
+        const bool distinct = t < v.size() && IsWord(v[t], "distinct");
         if (t < v.size() && (IsWord(v[t], "distinct") || IsWord(v[t], "all"))) t = NextSig(v, t + 1);
         if (t >= v.size() || !IsWord(v[t], "top")) return;
         const size_t c = NextSig(v, t + 1);
@@ -661,6 +713,14 @@ private:
             whole = true;
             last = p;
         }
+        bool ties = false; // the server's Top n With Ties
+        if (const size_t w = NextSig(v, last + 1); d_.pg && !whole && w < v.size() && IsWord(v[w], "with")) {
+            const size_t tt = NextSig(v, w + 1);
+            if (tt < v.size() && IsWord(v[tt], "ties")) {
+                ties = true;
+                last = tt;
+            }
+        }
         size_t after = last + 1;
         while (after < v.size() && Skippable(v[after]) && v[after].kind == K::Space) ++after;
         v.erase(v.begin() + t, v.begin() + after);
@@ -675,7 +735,18 @@ private:
         }
         size_t ins = end;
         while (ins > sel && v[ins - 1].kind == K::Space) --ins;
-        const Nodes limit = Parse(" LIMIT " + count);
+        Nodes limit = Parse(ties ? " FETCH FIRST " + count + " ROWS WITH TIES" : " LIMIT " + count);
+        if (d_.access && !distinct) {
+            if (std::optional<TopParts> parts = SplitTop(v, sel, ins)) {
+                if (depth_ > 0 && !parts->star && !compound) { // a sub-query may name the outer query's columns
+                    const Nodes ranked = RankedRows(*parts, count);
+                    v.erase(v.begin() + sel, v.begin() + ins);
+                    v.insert(v.begin() + sel, ranked.begin(), ranked.end());
+                    return;
+                }
+                limit = TiesLimit(*parts, count);
+            }
+        }
         v.insert(v.begin() + ins, limit.begin(), limit.end());
         if (compound) { // a member of a union keeps its own limit inside a sub-query
             Nodes member(v.begin() + sel, v.begin() + ins + limit.size());
@@ -685,6 +756,123 @@ private:
             v.erase(v.begin() + sel, v.begin() + ins + limit.size());
             v.insert(v.begin() + sel, wrap.begin(), wrap.end());
         }
+    }
+
+    // ---- Access's Top n returns the rows that tie with the n-th in the order ----
+
+    struct TopParts {
+        std::vector<Nodes> items; // the select list
+        Nodes rest;               // From … up to Order By, without the From
+        Nodes order;              // the order terms, select-list names and positions replaced by what they name
+        bool star = false;
+    };
+
+    // An item's name in the select list: "x As n" -> n, "T.x" -> x, "x" -> x; empty for an expression.
+    static QString ItemName(const Nodes& item, Nodes* expr = nullptr) {
+        std::vector<size_t> sig;
+        for (size_t i = 0; i < item.size(); ++i)
+            if (!Skippable(item[i])) sig.push_back(i);
+        if (expr) *expr = item;
+        if (sig.empty()) return QString();
+        const Node& last = item[sig.back()];
+        const bool name = last.kind == K::Word || last.kind == K::Name;
+        if (sig.size() >= 3 && name && IsWord(item[sig[sig.size() - 2]], "as")) {
+            if (expr) *expr = Trimmed(Nodes(item.begin(), item.begin() + sig[sig.size() - 2]));
+            return last.text;
+        }
+        if (name && (sig.size() == 1 || (sig.size() == 3 && IsOp(item[sig[1]], ".")))) return last.text;
+        return QString();
+    }
+
+    // The parts are copies that the level's own rewrite never reaches: each is rewritten here.
+    std::optional<TopParts> SplitTop(const Nodes& v, size_t sel, size_t end) {
+        size_t from = sel + 1;
+        while (from < end && !IsWord(v[from], "from")) ++from;
+        size_t order = end;
+        for (size_t j = from; j < end; ++j)
+            if (IsWord(v[j], "order") && NextSig(v, j + 1) < end && IsWord(v[NextSig(v, j + 1)], "by")) order = j;
+        if (from >= end || order >= end) return std::nullopt; // no order: no ties
+        TopParts p;
+        for (Nodes& item : SplitAt(v, sel + 1, from)) {
+            item = Trimmed(item);
+            if (!item.empty() && IsOp(item.back(), "*")) p.star = true;
+            p.items.push_back(item);
+        }
+        p.rest = Trimmed(Nodes(v.begin() + from + 1, v.begin() + order));
+        Expressions(p.rest);
+        const size_t by = NextSig(v, order + 1);
+        std::vector<Nodes> terms = SplitAt(v, by + 1, end);
+        for (size_t k = 0; k < terms.size(); ++k) {
+            Nodes term = Trimmed(terms[k]);
+            Nodes dir;
+            if (!term.empty() && (IsWord(term.back(), "asc") || IsWord(term.back(), "desc"))) {
+                dir = {Raw(QStringLiteral(" ")), term.back()};
+                term = Trimmed(Nodes(term.begin(), term.end() - 1));
+            }
+            if (term.size() == 1 && term[0].kind == K::Number) { // Order By 2
+                const size_t at = size_t(term[0].text.toInt()) - 1;
+                if (at < p.items.size()) ItemName(p.items[at], &term);
+            } else if (term.size() == 1 && (term[0].kind == K::Word || term[0].kind == K::Name)) {
+                for (const Nodes& item : p.items) { // a name the select list gives
+                    Nodes expr;
+                    const QString name = ItemName(item, &expr);
+                    if (expr.size() != item.size() && name.compare(term[0].text, Qt::CaseInsensitive) == 0) term = expr;
+                }
+            }
+            Expressions(term);
+            if (k) Append(p.order, Parse(", "));
+            Append(p.order, term);
+            Append(p.order, dir);
+        }
+        for (Nodes& item : p.items) Expressions(item);
+        return p;
+    }
+
+    // rank() Over (Order By …) As lanxu_rank From …
+    static Nodes RankOver(const TopParts& p) {
+        Nodes over = Parse("ORDER BY ");
+        Append(over, p.order);
+        Nodes out = Parse("rank() OVER ");
+        out.push_back(Group(over));
+        Append(out, Parse(" AS lanxu_rank FROM "));
+        Append(out, p.rest);
+        return out;
+    }
+
+    // " LIMIT (the number of rows ranked n or better)"
+    static Nodes TiesLimit(const TopParts& p, const QString& count) {
+        Nodes ranks = Parse("SELECT ");
+        Append(ranks, RankOver(p));
+        Nodes inner = Parse("SELECT count(*) FROM ");
+        inner.push_back(Group(ranks));
+        Append(inner, Parse(" WHERE lanxu_rank <= " + count));
+        Nodes out = Parse(" LIMIT ");
+        out.push_back(Group(inner));
+        return out;
+    }
+
+    // Select names From (Select items, rank() … From …) Where lanxu_rank <= n Order By lanxu_rank
+    static Nodes RankedRows(const TopParts& p, const QString& count) {
+        Nodes inner = Parse("SELECT ");
+        Nodes names;
+        for (size_t k = 0; k < p.items.size(); ++k) {
+            Append(inner, p.items[k]);
+            QString name = ItemName(p.items[k]);
+            if (name.isEmpty()) {
+                name = QStringLiteral("lanxu_c%1").arg(k + 1);
+                Append(inner, Parse(" AS " + name));
+            }
+            if (k) Append(names, Parse(", "));
+            names.push_back(Tok(K::Name, name));
+            Append(inner, Parse(", "));
+        }
+        Append(inner, RankOver(p));
+        Nodes out = Parse("SELECT ");
+        Append(out, names);
+        Append(out, Parse(" FROM "));
+        out.push_back(Group(inner));
+        Append(out, Parse(" AS lanxu_top WHERE lanxu_rank <= " + count + " ORDER BY lanxu_rank"));
+        return out;
     }
 
     // Select … Into T From … -> CREATE TABLE T AS Select … From …
@@ -763,6 +951,71 @@ private:
         return parts;
     }
 
+    struct JoinList {
+        std::vector<TableItem> items;
+        Nodes on; // the join conditions joined by And; empty for a plain list
+    };
+
+    // "A a, B b" or "A a Inner Join B b On c1 Inner Join C On c2", also with Access's parentheses around
+    // the inner joins. Outer joins are not taken: their rows cannot be matched by a condition.
+    static std::optional<JoinList> ParseJoinList(const Nodes& nodes) {
+        JoinList out;
+        std::vector<Nodes> conds;
+        const Nodes v = Trimmed(nodes);
+        auto takeItem = [&](size_t b, size_t e) {
+            const Nodes part = Trimmed(Nodes(v.begin() + b, v.begin() + e));
+            if (part.size() == 1 && part[0].kind == K::Group) { // (A Inner Join B On …)
+                auto inner = ParseJoinList(part[0].kids);
+                if (!inner) return false;
+                out.items.insert(out.items.end(), inner->items.begin(), inner->items.end());
+                if (!inner->on.empty()) conds.push_back(inner->on);
+                return true;
+            }
+            auto it = ParseItem(part);
+            if (!it) return false;
+            out.items.push_back(*it);
+            return true;
+        };
+        auto outer = [&](size_t k) {
+            if (!(IsWord(v[k], "left") || IsWord(v[k], "right") || IsWord(v[k], "full") || IsWord(v[k], "cross")))
+                return false;
+            const size_t n = NextSig(v, k + 1);
+            return n < v.size() && (IsWord(v[n], "join") || IsWord(v[n], "outer"));
+        };
+        auto sepAt = [&](size_t from) {
+            size_t k = from;
+            while (k < v.size() && !IsOp(v[k], ",") && !IsWord(v[k], "inner") && !IsWord(v[k], "join") && !outer(k)) ++k;
+            return k;
+        };
+        size_t k = sepAt(0);
+        if (!takeItem(0, k)) return std::nullopt;
+        while (k < v.size()) {
+            if (outer(k)) return std::nullopt;
+            if (IsOp(v[k], ",")) {
+                const size_t next = sepAt(k + 1);
+                if (!takeItem(k + 1, next)) return std::nullopt;
+                k = next;
+                continue;
+            }
+            if (IsWord(v[k], "inner")) {
+                k = NextSig(v, k + 1);
+                if (k >= v.size() || !IsWord(v[k], "join")) return std::nullopt;
+            }
+            size_t on = k + 1;
+            while (on < v.size() && !IsWord(v[on], "on")) ++on;
+            if (on >= v.size() || !takeItem(k + 1, on)) return std::nullopt;
+            const size_t e = sepAt(on + 1);
+            conds.push_back(Trimmed(Nodes(v.begin() + on + 1, v.begin() + e)));
+            k = e;
+        }
+        for (size_t c = 0; c < conds.size(); ++c) {
+            if (c) Append(out.on, Parse(" AND "));
+            if (conds.size() == 1) Append(out.on, conds[c]);
+            else out.on.push_back(Group(conds[c]));
+        }
+        return out;
+    }
+
     // Access: Update A As a Inner Join B As b On … Set a.x = b.x [Where …] and Update A a, B b Set … Where …;
     // the server: Update a Set a.x = b.x From A a, B b Where …. Both engines take
     // Update A As a Set x = b.x From B As b Where …; a Set target never carries its table's name.
@@ -795,46 +1048,21 @@ private:
             join = join || IsWord(n, "join");
             comma = comma || IsOp(n, ",");
         }
-        if (join) { // A [As] a Inner Join B [As] b On cond
-            size_t j = 0, start = 0;
-            while (j < head.size()) {
-                if (IsWord(head[j], "inner") || IsWord(head[j], "join") || IsWord(head[j], "on")) {
-                    if (!IsWord(head[j], "join") && !IsWord(head[j], "inner")) break;
-                    if (IsWord(head[j], "inner")) {
-                        auto it = ParseItem(Nodes(head.begin() + start, head.begin() + j));
-                        if (!it) return;
-                        items.push_back(*it);
-                        j = NextSig(head, j + 1);
-                        if (j >= head.size() || !IsWord(head[j], "join")) return;
-                    } else if (items.empty()) {
-                        return; // only Inner Join joins the updated table
-                    }
-                    start = j + 1;
-                }
-                ++j;
-            }
-            if (j >= head.size() || !IsWord(head[j], "on")) return;
-            auto it = ParseItem(Nodes(head.begin() + start, head.begin() + j));
-            if (!it) return;
-            items.push_back(*it);
-            on = Trimmed(Nodes(head.begin() + j + 1, head.end()));
+        if (join || comma) { // A [As] a Inner Join B [As] b On cond …, or A a, B b
+            auto list = ParseJoinList(head);
+            if (!list) return;
+            items = std::move(list->items);
+            on = std::move(list->on);
             access = true;
-        } else if (comma) {
-            for (const Nodes& part : SplitAt(head, 0, head.size())) {
-                auto it = ParseItem(part);
-                if (!it) return;
-                items.push_back(*it);
-            }
-            access = true;
-        } else if (from != end) { // the server's form: the From list names the updated table too
+        } else if (from != end) { // the server's form: the From list names the updated table, or not
             auto target = ParseItem(head);
             if (!target) return;
             qualifier = target->alias.text;
-            for (const Nodes& part : SplitAt(v, from + 1, where)) {
-                auto it = ParseItem(part);
-                if (!it) return;
-                items.push_back(*it);
-            }
+            auto list = ParseJoinList(Nodes(v.begin() + from + 1, v.begin() + where));
+            if (!list) return;
+            items = std::move(list->items);
+            on = std::move(list->on);
+            if (TargetIn(items, qualifier) == items.size()) items.insert(items.begin(), *target);
         }
         if (items.empty()) { // one table: only qualified Set targets change, in place
             for (size_t j = setEnd; j-- > set;) {
@@ -847,9 +1075,8 @@ private:
             return;
         }
         if (!access && from == end) return;
-        size_t t = 0;
-        for (size_t k = 0; k < items.size(); ++k)
-            if (items[k].alias.text.compare(qualifier, Qt::CaseInsensitive) == 0) t = k;
+        size_t t = TargetIn(items, qualifier);
+        if (t == items.size()) t = 0;
         Nodes out = Parse("UPDATE ");
         Append(out, items[t].name);
         out.push_back(Raw(QStringLiteral(" AS ")));
@@ -861,27 +1088,78 @@ private:
         }
         if (items.size() > 1) {
             Append(out, Parse(" FROM "));
-            bool first = true;
-            for (size_t k = 0; k < items.size(); ++k) {
-                if (k == t) continue;
-                if (!first) Append(out, Parse(", "));
-                first = false;
-                Append(out, items[k].name);
-                out.push_back(Raw(QStringLiteral(" AS ")));
-                out.push_back(items[k].alias);
-            }
+            Append(out, ItemsBut(items, t));
         }
-        const Nodes cond = where < end ? Trimmed(Nodes(v.begin() + where + 1, v.begin() + end)) : Nodes{};
-        if (!on.empty() || !cond.empty()) {
-            Append(out, Parse(" WHERE "));
-            if (!on.empty() && !cond.empty()) {
-                out.push_back(Group(on));
-                Append(out, Parse(" AND "));
-                out.push_back(Group(cond));
-            } else {
-                Append(out, on.empty() ? cond : on);
-            }
+        Append(out, WhereOf(on, where < end ? Trimmed(Nodes(v.begin() + where + 1, v.begin() + end)) : Nodes{}));
+        v.erase(v.begin() + s, v.begin() + end);
+        v.insert(v.begin() + s, out.begin(), out.end());
+    }
+
+    // The item a statement changes, by its alias (or its name); items.size() when the list lacks it.
+    static size_t TargetIn(const std::vector<TableItem>& items, const QString& name) {
+        for (size_t k = 0; k < items.size(); ++k)
+            if (items[k].alias.text.compare(name, Qt::CaseInsensitive) == 0) return k;
+        for (size_t k = 0; k < items.size(); ++k)
+            if (items[k].name.size() == 1 && items[k].name[0].text.compare(name, Qt::CaseInsensitive) == 0) return k;
+        return items.size();
+    }
+
+    static Nodes ItemsBut(const std::vector<TableItem>& items, size_t skip) {
+        Nodes out;
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (k == skip) continue;
+            if (!out.empty()) Append(out, Parse(", "));
+            Append(out, items[k].name);
+            out.push_back(Raw(QStringLiteral(" AS ")));
+            out.push_back(items[k].alias);
         }
+        return out;
+    }
+
+    // " WHERE on And cond", each part in parentheses when both are there.
+    static Nodes WhereOf(const Nodes& on, const Nodes& cond) {
+        if (on.empty() && cond.empty()) return {};
+        Nodes out = Parse(" WHERE ");
+        if (!on.empty() && !cond.empty()) {
+            out.push_back(Group(on));
+            Append(out, Parse(" AND "));
+            out.push_back(Group(cond));
+        } else {
+            Append(out, on.empty() ? cond : on);
+        }
+        return out;
+    }
+
+    // The server's Delete [From] a From A a Inner Join B b On … [Where …] -> Delete From A As a Using B As b
+    // Where … (PostgreSQL names the other tables in Using).
+    void DeleteJoined(Nodes& v, size_t s) {
+        const size_t end = StatementEnd(v, s + 1);
+        size_t a = NextSig(v, s + 1);
+        if (a < end && IsWord(v[a], "from")) a = NextSig(v, a + 1);
+        size_t from = a;
+        while (from < end && !IsWord(v[from], "from") && !IsWord(v[from], "where")) ++from;
+        if (from >= end || !IsWord(v[from], "from")) return;
+        auto target = ParseItem(Nodes(v.begin() + a, v.begin() + from));
+        if (!target) return;
+        size_t where = from + 1;
+        while (where < end && !IsWord(v[where], "where")) ++where;
+        auto list = ParseJoinList(Nodes(v.begin() + from + 1, v.begin() + where));
+        if (!list) return;
+        std::vector<TableItem>& items = list->items;
+        size_t t = TargetIn(items, target->alias.text);
+        if (t == items.size()) {
+            items.insert(items.begin(), *target);
+            t = 0;
+        }
+        Nodes out = Parse("DELETE FROM ");
+        Append(out, items[t].name);
+        out.push_back(Raw(QStringLiteral(" AS ")));
+        out.push_back(items[t].alias);
+        if (items.size() > 1) {
+            Append(out, Parse(" USING "));
+            Append(out, ItemsBut(items, t));
+        }
+        Append(out, WhereOf(list->on, where < end ? Trimmed(Nodes(v.begin() + where + 1, v.begin() + end)) : Nodes{}));
         v.erase(v.begin() + s, v.begin() + end);
         v.insert(v.begin() + s, out.begin(), out.end());
     }
@@ -1154,6 +1432,18 @@ private:
         }
         if (!changed) return std::move(partNodes[0]);
         if (parts.size() == 1) return partNodes[0];
+        bool anyLiteral = false;
+        for (const auto& [a, z] : parts)
+            anyLiteral = anyLiteral || (a == z && ops[a].e - ops[a].b == 1 &&
+                                        (v[ops[a].b].kind == K::String || v[ops[a].b].kind == K::Number));
+        if (!anyLiteral) { // null only when every piece is null, as Access's & gives
+            Nodes args;
+            for (size_t p = 0; p < parts.size(); ++p) {
+                if (p) Append(args, Parse(", "));
+                Append(args, partNodes[p]);
+            }
+            return {Tok(K::Word, "vb_cat"), Group(args)};
+        }
         Nodes g;
         for (size_t p = 0; p < parts.size(); ++p) {
             if (p) Append(g, Parse(" || "));
@@ -1245,8 +1535,8 @@ private:
                 out += d_.pg ? QStringLiteral("timestamp '") + iso + '\'' : '\'' + iso + '\'';
                 break;
             }
-            case K::Param:
-                out += d_.pg ? QStringLiteral("$") + QString::number(++param_) : QStringLiteral("?");
+            case K::Param: // by number: a rewrite may repeat or reorder them
+                out += (d_.pg ? QStringLiteral("$") : QStringLiteral("?")) + n.text;
                 break;
             case K::Group:
                 out += '(';
@@ -1261,6 +1551,39 @@ private:
 };
 
 } // namespace
+
+QDateTime ParseSqlDate(const QString& text) {
+    static const QString time = QStringLiteral(R"((\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.\d+)?)?\s*([AaPp][Mm])?)");
+    static const QRegularExpression ymdRe(QStringLiteral(R"(^\s*(\d{4})\s*(?:[-/.]|年)\s*(\d{1,2})\s*(?:[-/.]|月)\s*(\d{1,2})\s*日?(?:(?:\s+|\s*T\s*))") +
+                                          time + QStringLiteral(R"()?\s*$)"));
+    static const QRegularExpression mdyRe(QStringLiteral(R"(^\s*(\d{1,2})[-/](\d{1,2})[-/](\d{2}|\d{4})(?:\s+)") + time +
+                                          QStringLiteral(R"()?\s*$)"));
+    static const QRegularExpression timeRe(QStringLiteral(R"(^\s*)") + time + QStringLiteral(R"(\s*$)"));
+    int y = 1899, mo = 12, d = 30, t = 0; // t: index of the first time capture
+    QRegularExpressionMatch m = ymdRe.match(text);
+    if (m.hasMatch()) {
+        y = m.captured(1).toInt(), mo = m.captured(2).toInt(), d = m.captured(3).toInt(), t = 4;
+    } else if ((m = mdyRe.match(text)).hasMatch()) {
+        mo = m.captured(1).toInt(), d = m.captured(2).toInt(), y = m.captured(3).toInt(), t = 4;
+        if (m.captured(3).size() == 2) y += y < 30 ? 2000 : 1900;
+        if (mo > 12 && d <= 12) std::swap(mo, d); // 31/01/2024: day first, as Access reads it
+    } else if ((m = timeRe.match(text)).hasMatch()) {
+        t = 1;
+    } else {
+        return QDateTime();
+    }
+    int h = m.captured(t).toInt();
+    const int mi = m.captured(t + 1).toInt(), sec = m.captured(t + 2).toInt();
+    const QString ampm = m.captured(t + 3).toLower();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12) return QDateTime();
+        h = (h % 12) + (ampm == QLatin1String("pm") ? 12 : 0);
+    }
+    const QDate date(y, mo, d);
+    const QTime clock(h, mi, sec);
+    if (!date.isValid() || !clock.isValid()) return QDateTime();
+    return QDateTime(date, clock);
+}
 
 QString TranslateAccessToSqlite(const QString& sql) { return Translator(AccessToSqlite()).Run(sql); }
 QString TranslateSqlServerToPg(const QString& sql) { return Translator(SqlServerToPg()).Run(sql); }

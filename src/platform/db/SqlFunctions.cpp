@@ -5,7 +5,11 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform/db/SqlDialect.h"
 
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -242,6 +246,145 @@ void CloneTable(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 1);
 }
 
+// ---- Access's LIKE ----
+// * or % any run of characters, ? or _ one, # one digit, [abc] [a-z] one of, [!abc] none of; compared
+// without regard to case. SQLite hands every X LIKE Y [ESCAPE e] to like(Y, X[, e]), so a pattern
+// built at run time (a column, a parameter, pieces joined with &) means what it meant in Access.
+struct LikeItem {
+    enum Kind : uint8_t { Any, One, Digit, Char, Class } kind = Char;
+    bool negate = false;
+    char16_t ch = 0;                               // Char: case-folded
+    std::vector<std::pair<char16_t, char16_t>> ranges; // Class
+    bool Matches(QChar c) const {
+        switch (kind) {
+        case One: return true;
+        case Digit: return c.unicode() >= '0' && c.unicode() <= '9';
+        case Char: return c.toCaseFolded().unicode() == ch;
+        case Class: {
+            bool in = false;
+            for (const QChar x : {c, c.toLower(), c.toUpper()})
+                for (const auto& [lo, hi] : ranges) in = in || (x.unicode() >= lo && x.unicode() <= hi);
+            return in != negate;
+        }
+        default: return false;
+        }
+    }
+};
+using LikePattern = std::vector<LikeItem>;
+
+// False for a bracket that is never closed (Access refuses the pattern).
+bool CompileLike(const QString& p, QChar escape, LikePattern* out) {
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        LikeItem it;
+        if (!escape.isNull() && c == escape) {
+            if (++i >= p.size()) return false;
+            it.ch = p[i].toCaseFolded().unicode();
+        } else if (c == u'*' || c == u'%') {
+            if (!out->empty() && out->back().kind == LikeItem::Any) continue;
+            it.kind = LikeItem::Any;
+        } else if (c == u'?' || c == u'_') {
+            it.kind = LikeItem::One;
+        } else if (c == u'#') {
+            it.kind = LikeItem::Digit;
+        } else if (c == u'[') {
+            const qsizetype close = p.indexOf(u']', i + 2);
+            if (close < 0) return false;
+            it.kind = LikeItem::Class;
+            qsizetype j = i + 1;
+            if (p[j] == u'!' && j + 1 < close) {
+                it.negate = true;
+                ++j;
+            }
+            for (; j < close; ++j) {
+                if (j + 2 < close && p[j + 1] == u'-') {
+                    it.ranges.push_back({p[j].unicode(), p[j + 2].unicode()});
+                    j += 2;
+                } else {
+                    it.ranges.push_back({p[j].unicode(), p[j].unicode()});
+                }
+            }
+            i = close;
+        } else {
+            it.ch = c.toCaseFolded().unicode();
+        }
+        out->push_back(std::move(it));
+    }
+    return true;
+}
+
+bool MatchLike(const LikePattern& p, const QString& s) {
+    size_t pi = 0, si = 0, star = SIZE_MAX, from = 0;
+    const size_t n = size_t(s.size());
+    while (si < n) {
+        if (pi < p.size() && p[pi].kind == LikeItem::Any) {
+            star = pi++;
+            from = si;
+        } else if (pi < p.size() && p[pi].Matches(s[qsizetype(si)])) {
+            ++pi;
+            ++si;
+        } else if (star != SIZE_MAX) {
+            pi = star + 1;
+            si = ++from;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == LikeItem::Any) ++pi;
+    return pi == p.size();
+}
+
+QString ValueText(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    // The compiled pattern is kept with the statement while the pattern stays the same.
+    auto* cached = argc == 2 ? static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0)) : nullptr;
+    std::unique_ptr<LikePattern> fresh;
+    if (!cached) {
+        QChar escape;
+        if (argc == 3) {
+            const QString e = ValueText(argv[2]);
+            if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            escape = e[0];
+        }
+        fresh = std::make_unique<LikePattern>();
+        if (!CompileLike(ValueText(argv[0]), escape, fresh.get()))
+            return sqlite3_result_error(ctx, "LIKE: invalid pattern (a [ without ])", -1);
+    }
+    const bool match = MatchLike(cached ? *cached : *fresh, ValueText(argv[1]).toCaseFolded());
+    if (fresh && argc == 2) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+    sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+// Access's &: null only when every piece is null; a null piece otherwise counts as empty text.
+void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QByteArray out;
+    bool any = false;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+        any = true;
+        out.append(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])), sqlite3_value_bytes(argv[i]));
+    }
+    if (!any) return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// The one stored form of a date written to a date column (the date triggers call it).
+void IsoDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const QDateTime d = ParseSqlDate(ValueText(argv[0]));
+        if (d.isValid()) {
+            const QByteArray s = d.toString(kIso).toUtf8();
+            return sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        }
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 void Add(sqlite3_context* ctx, int, sqlite3_value** argv) { Arith(ctx, argv, false); }
 void Sub(sqlite3_context* ctx, int, sqlite3_value** argv) { Arith(ctx, argv, true); }
 
@@ -258,6 +401,10 @@ bool RegisterSqliteFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
     return sqlite3_create_function_v2(db, "vb_add", 2, flags, nullptr, Add, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, "vb_sub", 2, flags, nullptr, Sub, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "like", 2, flags, nullptr, Like, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "like", 3, flags, nullptr, Like, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "vb_cat", -1, flags, nullptr, Concat, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "vb_isodate", 1, flags, nullptr, IsoDate, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, "vb_clone_table", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, CloneTable,
                                       nullptr, nullptr, nullptr) == SQLITE_OK;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
+#include "platform/db/SqliteDates.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ bool clsDbAdo::OpenDB() {
             return false;
         }
         RegisterSqliteFunctions(db);
+        EnsureIsoDateTriggers(db);
     }
     d_->conn = conn;
     return true;

@@ -1,0 +1,17 @@
+#pragma once
+// Dates in SQLite files are ISO text ("yyyy-MM-dd HH:mm:ss"), so that they compare and sort as dates.
+// Whatever form a statement gives a date column ('2024-1-5', '2024/1/5 8:05', a bound text), a trigger
+// per table turns it into that form as it is written. The triggers follow the schema: they are made
+// when a file is opened and again after each statement that creates or alters a table.
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// Makes, renews or drops the triggers of the named tables (all tables when none are named).
+void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables = {});
+// Around a native statement: before, the triggers of a table that loses a column are dropped (SQLite
+// refuses to drop a column a trigger names); after, those of every table the statement made or
+// changed are brought up to date.
+void IsoDatesBeforeStatement(sqlite3* db, const QString& sql);
+void IsoDatesAfterStatement(sqlite3* db, const QString& sql);
