@@ -52,9 +52,9 @@ std::map<QString, QString> TriggersFor(const QString& table, const QStringList& 
     const QString ins = QLatin1String(kPrefix) + QStringLiteral("i_") + table;
     const QString upd = QLatin1String(kPrefix) + QStringLiteral("u_") + table;
     return {
-        {ins.toCaseFolded(), QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2").arg(Quoted(ins), t) + body},
+        {ins.toCaseFolded(), QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON %2").arg(Quoted(ins), t) + body},
         {upd.toCaseFolded(),
-         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3").arg(Quoted(upd), names.join(QStringLiteral(", ")), t) + body},
+         QStringLiteral("CREATE TEMP TRIGGER %1 AFTER UPDATE OF %2 ON %3").arg(Quoted(upd), names.join(QStringLiteral(", ")), t) + body},
     };
 }
 
@@ -104,7 +104,7 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
 
     std::map<QString, QString> present;
     for (const QStringList& r :
-         Rows(db, "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'")) {
+         Rows(db, "SELECT name, tbl_name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'")) {
         if (r.size() < 3) continue;
         if (!asked(r[1]) && !asked(TableOfTrigger(r[0]))) continue;
         const auto it = desired.find(r[0].toCaseFolded());
@@ -112,7 +112,7 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
             present.insert({r[0].toCaseFolded(), r[2]});
             continue;
         }
-        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + Quoted(r[0]));
+        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + Quoted(r[0]));
     }
     for (const auto& [name, sql] : desired)
         if (!present.count(name)) Run(db, sql); // a read-only file keeps what it has
@@ -125,7 +125,7 @@ void IsoDatesBeforeStatement(sqlite3* db, const QString& sql) {
     for (auto it = drop.globalMatch(sql); it.hasNext();) {
         const QString table = NameIn(it.next(), 1);
         for (const char* kind : {"i_", "u_"})
-            Run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + Quoted(QLatin1String(kPrefix) + QLatin1String(kind) + table));
+            Run(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + Quoted(QLatin1String(kPrefix) + QLatin1String(kind) + table));
     }
 }
 

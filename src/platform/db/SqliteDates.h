@@ -1,8 +1,10 @@
 #pragma once
 // Dates in SQLite files are ISO text ("yyyy-MM-dd HH:mm:ss"), so that they compare and sort as dates.
 // Whatever form a statement gives a date column ('2024-1-5', '2024/1/5 8:05', a bound text), a trigger
-// per table turns it into that form as it is written. The triggers follow the schema: they are made
-// when a file is opened and again after each statement that creates or alters a table.
+// per table turns it into that form as it is written. The triggers are TEMP ones of each connection
+// (they call the connection's own vb_isodate, and a file holding them could not be written by any other
+// SQLite program); they follow the schema: made when a file is opened and again after each statement
+// that creates or alters a table.
 #include <QString>
 #include <QStringList>
 
