@@ -230,7 +230,7 @@ QString swapIn(clsDbAdo& admin, const QString& tmp, const QString& database) {
             return QString();
         return admin.ErrText();
     }
-    const QString old = database.left(40) + QStringLiteral("_old") + QString::number(QRandomGenerator::global()->generate(), 16);
+    const QString old = database.left(40) + QStringLiteral("~old") + QString::number(QRandomGenerator::global()->generate(), 16);
     QString err;
     bool moved = false;
     // A client may connect again between ending its session and the rename: try a few times.
@@ -374,7 +374,14 @@ QString DBRestoreDatabase(const QString& file, const QString& database, const QS
     if (!admin) return fail(err);
     if (!replace && admin->IsExistDB(database)) return QStringLiteral("数据库已经存在!");
 
-    const QString tmp = database.left(40) + QStringLiteral("_rst") + QString::number(QRandomGenerator::global()->generate(), 16);
+    // Databases an earlier restore of this one left when it was killed, and nobody uses.
+    if (const RecordsetPtr left = admin->OpenRsParams(
+            QStringLiteral("Select datname From pg_database d Where datname ~ ? And Not Exists "
+                           "(Select 1 From pg_stat_activity a Where a.datname = d.datname)"),
+            {QStringLiteral("^") + database.left(40).toLower() + QStringLiteral("~(rst|old)[0-9a-f]+$")}))
+        for (; !left->Eof(); left->MoveNext()) admin->ExecSQL(QStringLiteral("Drop Database ") + quoted(left->Fields(0).toString()));
+    // "~" is in no account-set code, so these names never stand for an account set.
+    const QString tmp = database.left(40) + QStringLiteral("~rst") + QString::number(QRandomGenerator::global()->generate(), 16);
     err = fillFromBackup(*admin, login, file, tmp);
     if (err.isEmpty()) err = swapIn(*admin, tmp, database);
     if (!err.isEmpty()) {

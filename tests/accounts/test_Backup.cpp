@@ -232,8 +232,13 @@ TEST(BackupServer, FailedRestoreKeepsTheOldDatabaseAndLeavesNothingBehind) {
         EXPECT_EQ(scalar(*env.Server(code), kMark), QStringLiteral("kept"));
     }
     EXPECT_NE(DBRestoreDatabase(bad, QStringLiteral("x; drop database postgres")), QString());
+    // what a killed restore left is dropped by the next restore of that account set
+    ASSERT_TRUE(env.admin->ExecSQL(QStringLiteral("Create Database [") + code.left(40) + QStringLiteral("~rst1a2b]")));
+    ASSERT_TRUE(env.admin->ExecSQL(QStringLiteral("Create Database [") + code.left(40) + QStringLiteral("~old3c]")));
+    EXPECT_NE(DBRestoreDatabase(bad, code), QString());
     const RecordsetPtr left = env.admin->OpenRsParams(
-        QStringLiteral("Select datname From pg_database Where datname Like ?"), {code.left(40) + QStringLiteral("\\_%")});
+        QStringLiteral("Select datname From pg_database Where datname Like ? Or datname Like ?"),
+        {code.left(40) + QStringLiteral("\\_%"), code.left(40).toLower() + QStringLiteral("~%")});
     ASSERT_TRUE(left);
     EXPECT_EQ(left->RecordCount(), 0);
 }

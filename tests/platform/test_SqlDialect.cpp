@@ -30,6 +30,9 @@ TEST(SqlDialect, AccessToSqlitePairs) {
          "Select * From Equip_WX Where ObjID=5 order by WXDate desc LIMIT (SELECT count(*) FROM (SELECT rank() OVER "
          "(ORDER BY WXDate desc) AS lanxu_rank FROM Equip_WX Where ObjID=5) WHERE lanxu_rank <= 1)"},
         {"Select Distinct Top 5 Code From T", "Select Distinct Code From T LIMIT 5"},
+        {"Select Distinct Top 2 Code, Year(d) From T Order By 2 Desc",
+         "SELECT \"Code\", \"lanxu_c2\" FROM (SELECT *, rank() OVER (ORDER BY \"lanxu_c2\" Desc) AS lanxu_rank FROM "
+         "(SELECT DISTINCT Code, Year(d) AS lanxu_c2 FROM T) AS lanxu_d) AS lanxu_top WHERE lanxu_rank <= 2 ORDER BY lanxu_rank"},
         {"Select * From A Where ID In (Select Top 3 ID From B) Order By ID",
          "Select * From A Where ID In (Select ID From B LIMIT 3) Order By ID"},
         {"Select a From t Union Select Top 2 b From u",
@@ -249,6 +252,9 @@ const std::vector<Step>& Steps() {
         // Top n with ties in the order (the two rows of group 1)
         {"Select Count(*) From EquipMent Where ID In (Select Top 1 ID From EquipMent Where GroupID>0 Order By GroupID)",
          "Select Count(*) From EquipMent Where ID In (Select Top 1 With Ties ID From EquipMent Where GroupID>0 Order By GroupID)",
+         "2"},
+        {"Select Count(*) From (Select Distinct Top 1 GroupID, Name From EquipMent Where GroupID>0 Order By GroupID) As X",
+         "Select Count(*) From (Select Distinct Top 1 With Ties GroupID, Name From EquipMent Where GroupID>0 Order By GroupID) As X",
          "2"},
         {"Delete From EquipMent Where ID>6", "Delete From EquipMent Where ID>6", nullptr},
         // an update from a second table

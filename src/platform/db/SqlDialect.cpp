@@ -736,15 +736,15 @@ private:
         size_t ins = end;
         while (ins > sel && v[ins - 1].kind == K::Space) --ins;
         Nodes limit = Parse(ties ? " FETCH FIRST " + count + " ROWS WITH TIES" : " LIMIT " + count);
-        if (d_.access && !distinct) {
+        if (d_.access) {
             if (std::optional<TopParts> parts = SplitTop(v, sel, ins)) {
-                if (depth_ > 0 && !parts->star && !compound) { // a sub-query may name the outer query's columns
-                    const Nodes ranked = RankedRows(*parts, count);
+                if ((depth_ > 0 || distinct) && !parts->star && !compound) { // a sub-query may name the outer query's columns
+                    const Nodes ranked = RankedRows(*parts, count, distinct);
                     v.erase(v.begin() + sel, v.begin() + ins);
                     v.insert(v.begin() + sel, ranked.begin(), ranked.end());
                     return;
                 }
-                limit = TiesLimit(*parts, count);
+                if (!distinct) limit = TiesLimit(*parts, count);
             }
         }
         v.insert(v.begin() + ins, limit.begin(), limit.end());
@@ -764,6 +764,7 @@ private:
         std::vector<Nodes> items; // the select list
         Nodes rest;               // From … up to Order By, without the From
         Nodes order;              // the order terms, select-list names and positions replaced by what they name
+        std::vector<Nodes> orderTerms; // the order terms as written (with Asc/Desc)
         bool star = false;
     };
 
@@ -793,7 +794,9 @@ private:
             if (IsWord(v[j], "order") && NextSig(v, j + 1) < end && IsWord(v[NextSig(v, j + 1)], "by")) order = j;
         if (from >= end || order >= end) return std::nullopt; // no order: no ties
         TopParts p;
-        for (Nodes& item : SplitAt(v, sel + 1, from)) {
+        size_t first = NextSig(v, sel + 1);
+        if (first < from && (IsWord(v[first], "distinct") || IsWord(v[first], "all"))) ++first;
+        for (Nodes& item : SplitAt(v, first, from)) {
             item = Trimmed(item);
             if (!item.empty() && IsOp(item.back(), "*")) p.star = true;
             p.items.push_back(item);
@@ -804,6 +807,7 @@ private:
         std::vector<Nodes> terms = SplitAt(v, by + 1, end);
         for (size_t k = 0; k < terms.size(); ++k) {
             Nodes term = Trimmed(terms[k]);
+            p.orderTerms.push_back(term);
             Nodes dir;
             if (!term.empty() && (IsWord(term.back(), "asc") || IsWord(term.back(), "desc"))) {
                 dir = {Raw(QStringLiteral(" ")), term.back()};
@@ -851,11 +855,14 @@ private:
         return out;
     }
 
-    // Select names From (Select items, rank() … From …) Where lanxu_rank <= n Order By lanxu_rank
-    static Nodes RankedRows(const TopParts& p, const QString& count) {
-        Nodes inner = Parse("SELECT ");
+    // Select names From (Select items, rank() … From …) Where lanxu_rank <= n Order By lanxu_rank; with
+    // Distinct the rows are made distinct first and ranked by the names the order terms stand for.
+    static Nodes RankedRows(const TopParts& p, const QString& count, bool distinct) {
+        Nodes inner = Parse(distinct ? "SELECT DISTINCT " : "SELECT ");
         Nodes names;
+        QStringList plain; // each item's name, and its expression as written, for the order terms
         for (size_t k = 0; k < p.items.size(); ++k) {
+            if (k) Append(inner, Parse(", "));
             Append(inner, p.items[k]);
             QString name = ItemName(p.items[k]);
             if (name.isEmpty()) {
@@ -864,9 +871,51 @@ private:
             }
             if (k) Append(names, Parse(", "));
             names.push_back(Tok(K::Name, name));
-            Append(inner, Parse(", "));
+            plain << name;
         }
-        Append(inner, RankOver(p));
+        if (distinct) {
+            Nodes order;
+            for (const Nodes& term : p.orderTerms) {
+                Nodes t = term;
+                Nodes dir;
+                if (!t.empty() && (IsWord(t.back(), "asc") || IsWord(t.back(), "desc"))) {
+                    dir = {Raw(QStringLiteral(" ")), t.back()};
+                    t = Trimmed(Nodes(t.begin(), t.end() - 1));
+                }
+                // the item the term names (by position, name or the same text); else as written
+                QString text;
+                for (const Node& n : t) text += n.text;
+                for (size_t k = 0; k < p.items.size(); ++k) {
+                    QString item;
+                    Nodes expr;
+                    ItemName(p.items[k], &expr);
+                    for (const Node& n : expr) item += n.text;
+                    const QString last = t.empty() ? QString() : t.back().text;
+                    if ((t.size() == 1 && t[0].kind == K::Number && t[0].text.toInt() == int(k) + 1) ||
+                        text.compare(item, Qt::CaseInsensitive) == 0 ||
+                        (t.size() == 1 && last.compare(plain[int(k)], Qt::CaseInsensitive) == 0)) {
+                        t = {Tok(K::Name, plain[int(k)])};
+                        break;
+                    }
+                }
+                if (!order.empty()) Append(order, Parse(", "));
+                Append(order, t);
+                Append(order, dir);
+            }
+            Nodes over = Parse("ORDER BY ");
+            Append(over, order);
+            Nodes rows = Parse("SELECT *, rank() OVER ");
+            rows.push_back(Group(over));
+            Append(rows, Parse(" AS lanxu_rank FROM "));
+            Append(inner, Parse(" FROM "));
+            Append(inner, p.rest);
+            rows.push_back(Group(inner));
+            Append(rows, Parse(" AS lanxu_d"));
+            inner = rows;
+        } else {
+            Append(inner, Parse(", "));
+            Append(inner, RankOver(p));
+        }
         Nodes out = Parse("SELECT ");
         Append(out, names);
         Append(out, Parse(" FROM "));

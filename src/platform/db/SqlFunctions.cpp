@@ -338,7 +338,7 @@ QString ValueText(sqlite3_value* v) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
-void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void AccessLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     // The compiled pattern is kept with the statement while the pattern stays the same.
@@ -361,7 +361,7 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // Access's &: null only when every piece is null; a null piece otherwise counts as empty text.
-void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void AccessConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     QByteArray out;
     bool any = false;
     for (int i = 0; i < argc; ++i) {
@@ -374,7 +374,7 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // The one stored form of a date written to a date column (the date triggers call it).
-void IsoDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void IsoDateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         const QDateTime d = ParseSqlDate(ValueText(argv[0]));
         if (d.isValid()) {
@@ -401,10 +401,10 @@ bool RegisterSqliteFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
     return sqlite3_create_function_v2(db, "vb_add", 2, flags, nullptr, Add, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, "vb_sub", 2, flags, nullptr, Sub, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "like", 2, flags, nullptr, Like, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "like", 3, flags, nullptr, Like, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "vb_cat", -1, flags, nullptr, Concat, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "vb_isodate", 1, flags, nullptr, IsoDate, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "like", 2, flags, nullptr, AccessLike, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "like", 3, flags, nullptr, AccessLike, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "vb_cat", -1, flags, nullptr, AccessConcat, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "vb_isodate", 1, flags, nullptr, IsoDateFn, nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, "vb_clone_table", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, CloneTable,
                                       nullptr, nullptr, nullptr) == SQLITE_OK;
 }

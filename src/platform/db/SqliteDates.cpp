@@ -10,12 +10,12 @@
 
 namespace {
 
-const char kPrefix[] = "lanxu_iso_";
+const char kIsoPrefix[] = "lanxu_iso_";
 
-QString Quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+QString IsoQuoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// Rows of a native query as texts.
-std::vector<QStringList> Rows(sqlite3* db, const char* sql) {
+// IsoRows of a native query as texts.
+std::vector<QStringList> IsoRows(sqlite3* db, const char* sql) {
     std::vector<QStringList> out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return out;
@@ -29,51 +29,51 @@ std::vector<QStringList> Rows(sqlite3* db, const char* sql) {
     return out;
 }
 
-bool Run(sqlite3* db, const QString& sql) {
+bool IsoRun(sqlite3* db, const QString& sql) {
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // The two triggers of one table, by name: they rewrite every date column of a row that was written in
 // another form. A value already in the form, a null, a number or a text that is no date stays as it is.
-std::map<QString, QString> TriggersFor(const QString& table, const QStringList& columns) {
+std::map<QString, QString> IsoTriggersFor(const QString& table, const QStringList& columns) {
     QStringList cond, sets, names;
     for (const QString& c : columns) {
-        const QString q = Quoted(c);
+        const QString q = IsoQuoted(c);
         cond << QStringLiteral("(typeof(NEW.%1) = 'text' AND NEW.%1 NOT GLOB "
                                "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]')")
                     .arg(q);
         sets << QStringLiteral("%1 = vb_isodate(%1)").arg(q);
         names << q;
     }
-    const QString t = Quoted(table);
+    const QString t = IsoQuoted(table);
     const QString body = QStringLiteral(" FOR EACH ROW WHEN ") + cond.join(QStringLiteral(" OR ")) +
                          QStringLiteral(" BEGIN UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
                          QStringLiteral(" WHERE rowid = NEW.rowid; END");
-    const QString ins = QLatin1String(kPrefix) + QStringLiteral("i_") + table;
-    const QString upd = QLatin1String(kPrefix) + QStringLiteral("u_") + table;
+    const QString ins = QLatin1String(kIsoPrefix) + QStringLiteral("i_") + table;
+    const QString upd = QLatin1String(kIsoPrefix) + QStringLiteral("u_") + table;
     return {
-        {ins.toCaseFolded(), QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON %2").arg(Quoted(ins), t) + body},
+        {ins.toCaseFolded(), QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON %2").arg(IsoQuoted(ins), t) + body},
         {upd.toCaseFolded(),
-         QStringLiteral("CREATE TEMP TRIGGER %1 AFTER UPDATE OF %2 ON %3").arg(Quoted(upd), names.join(QStringLiteral(", ")), t) + body},
+         QStringLiteral("CREATE TEMP TRIGGER %1 AFTER UPDATE OF %2 ON %3").arg(IsoQuoted(upd), names.join(QStringLiteral(", ")), t) + body},
     };
 }
 
 // The table a trigger name of ours stands for ("" when it is none of ours).
-QString TableOfTrigger(const QString& name) {
-    const QString p = QLatin1String(kPrefix);
+QString IsoTableOfTrigger(const QString& name) {
+    const QString p = QLatin1String(kIsoPrefix);
     if (!name.startsWith(p, Qt::CaseInsensitive) || name.size() < p.size() + 3) return QString();
     return name.mid(p.size() + 2);
 }
 
-QString NameIn(const QRegularExpressionMatch& m, int first) {
+QString IsoNameIn(const QRegularExpressionMatch& m, int first) {
     for (int i = first; i < first + 3; ++i)
         if (!m.captured(i).isEmpty()) return i == first ? m.captured(i).replace(QStringLiteral("\"\""), QStringLiteral("\"")) : m.captured(i);
     return QString();
 }
 
-const QString kName = QStringLiteral(R"re((?:(?:\w+)\s*\.\s*)?(?:"((?:[^"]|"")+)"|\[([^\]]+)\]|([^\s(),;."'\[]+)))re");
+const QString kIsoTableName = QStringLiteral(R"re((?:(?:\w+)\s*\.\s*)?(?:"((?:[^"]|"")+)"|\[([^\]]+)\]|([^\s(),;."'\[]+)))re");
 
-bool MayChangeSchema(const QString& sql) {
+bool IsoMayChangeSchema(const QString& sql) {
     return sql.contains(QLatin1String("table"), Qt::CaseInsensitive) ||
            sql.contains(QLatin1String("vb_clone_table"), Qt::CaseInsensitive);
 }
@@ -90,7 +90,7 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
     // Date columns: declared types that name a date or a time, as the recordset reads them.
     std::map<QString, std::pair<QString, QStringList>> dateColumns; // folded table -> (table, columns)
     for (const QStringList& r :
-         Rows(db, "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+         IsoRows(db, "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                   "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' "
                   "AND instr(upper(m.sql), 'WITHOUT ROWID') = 0 AND instr(upper(m.sql), 'CREATE VIRTUAL') = 0 "
                   "AND (instr(upper(p.type), 'DATE') > 0 OR instr(upper(p.type), 'TIME') > 0) ORDER BY m.name, p.cid")) {
@@ -100,45 +100,45 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
         e.second << r[1];
     }
     std::map<QString, QString> desired; // folded trigger name -> statement
-    for (const auto& [key, e] : dateColumns) desired.merge(TriggersFor(e.first, e.second));
+    for (const auto& [key, e] : dateColumns) desired.merge(IsoTriggersFor(e.first, e.second));
 
     std::map<QString, QString> present;
     for (const QStringList& r :
-         Rows(db, "SELECT name, tbl_name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'")) {
+         IsoRows(db, "SELECT name, tbl_name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'")) {
         if (r.size() < 3) continue;
-        if (!asked(r[1]) && !asked(TableOfTrigger(r[0]))) continue;
+        if (!asked(r[1]) && !asked(IsoTableOfTrigger(r[0]))) continue;
         const auto it = desired.find(r[0].toCaseFolded());
         if (it != desired.end() && it->second == r[2]) {
             present.insert({r[0].toCaseFolded(), r[2]});
             continue;
         }
-        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + Quoted(r[0]));
+        IsoRun(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + IsoQuoted(r[0]));
     }
     for (const auto& [name, sql] : desired)
-        if (!present.count(name)) Run(db, sql); // a read-only file keeps what it has
+        if (!present.count(name)) IsoRun(db, sql); // a read-only file keeps what it has
 }
 
 void IsoDatesBeforeStatement(sqlite3* db, const QString& sql) {
-    if (!db || !MayChangeSchema(sql)) return;
-    static const QRegularExpression drop(QStringLiteral(R"(\balter\s+table\s+)") + kName + QStringLiteral(R"(\s+drop\b)"),
+    if (!db || !IsoMayChangeSchema(sql)) return;
+    static const QRegularExpression drop(QStringLiteral(R"(\balter\s+table\s+)") + kIsoTableName + QStringLiteral(R"(\s+drop\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
     for (auto it = drop.globalMatch(sql); it.hasNext();) {
-        const QString table = NameIn(it.next(), 1);
+        const QString table = IsoNameIn(it.next(), 1);
         for (const char* kind : {"i_", "u_"})
-            Run(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + Quoted(QLatin1String(kPrefix) + QLatin1String(kind) + table));
+            IsoRun(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + IsoQuoted(QLatin1String(kIsoPrefix) + QLatin1String(kind) + table));
     }
 }
 
 void IsoDatesAfterStatement(sqlite3* db, const QString& sql) {
-    if (!db || !MayChangeSchema(sql)) return;
+    if (!db || !IsoMayChangeSchema(sql)) return;
     static const QRegularExpression names(
         QStringLiteral(R"(\b(?:create\s+(?:temp(?:orary)?\s+)?table\s+(?:if\s+not\s+exists\s+)?|alter\s+table\s+|rename\s+to\s+))") +
-            kName + QStringLiteral(R"(|\bvb_clone_table\s*\(\s*'(?:[^']|'')*'\s*,\s*'((?:[^']|'')*)')"),
+            kIsoTableName + QStringLiteral(R"(|\bvb_clone_table\s*\(\s*'(?:[^']|'')*'\s*,\s*'((?:[^']|'')*)')"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList tables;
     for (auto it = names.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString t = m.captured(4).isEmpty() ? NameIn(m, 1) : m.captured(4).replace(QStringLiteral("''"), QStringLiteral("'"));
+        const QString t = m.captured(4).isEmpty() ? IsoNameIn(m, 1) : m.captured(4).replace(QStringLiteral("''"), QStringLiteral("'"));
         if (!t.isEmpty()) tables << t;
     }
     if (!tables.isEmpty()) EnsureIsoDateTriggers(db, tables);
