@@ -21,8 +21,12 @@ void SetUpGrid(GridModel& g) {
     for (int c = 0; c < 12; ++c) g.SetColKey(c + 1, QString::fromLatin1(kBenchKeys[c]));
 }
 
+// Each side loads once untimed first: the heap then holds the pages a load needs, as in a program that
+// has loaded lists before. Otherwise a side that runs once or twice is timed on the kernel's page
+// faults (on a loaded virtual machine several seconds for the first 100 000 rows).
 void RecordsetLoad(benchmark::State& state) {
     clsDbAdo& db = BenchDb();
+    db.OpenRs(kSql);
     for (auto _ : state) {
         RecordsetPtr rs = db.OpenRs(kSql);
         benchmark::DoNotOptimize(rs->RecordCount());
@@ -34,6 +38,7 @@ void GridLoad(benchmark::State& state) {
     RecordsetPtr rs = db.OpenRs(kSql);
     GridModel g;
     SetUpGrid(g);
+    LoadGridByRs(&g, rs.get(), true, 0, false);
     for (auto _ : state) {
         LoadGridByRs(&g, rs.get(), true, 0, false);
         benchmark::DoNotOptimize(g.Rows());
