@@ -194,22 +194,17 @@ void GridModel::SetTextMatrix(int row, int col, const QString& text) {
     touch();
 }
 
-void GridModel::SetTextMatrixWhole(int row, int col, qint64 value) {
-    needCell(row, col, "TextMatrix");
-    Cell& c = rows_[row].text[col];
-    c.text.clear();
-    c.whole = value;
-    c.kind = Cell::Whole;
-    touch();
-}
+void GridModel::SetTextMatrixWhole(int row, int col, qint64 value) { numberCell(row, col, Cell::Whole).whole = value; }
 
-void GridModel::SetTextMatrixNumber(int row, int col, double value) {
+void GridModel::SetTextMatrixNumber(int row, int col, double value) { numberCell(row, col, Cell::Number).number = value; }
+
+GridModel::Cell& GridModel::numberCell(int row, int col, Cell::Kind kind) {
     needCell(row, col, "TextMatrix");
     Cell& c = rows_[row].text[col];
     c.text.clear();
-    c.number = value;
-    c.kind = Cell::Number;
+    c.kind = kind;
     touch();
+    return c;
 }
 
 template <class F>

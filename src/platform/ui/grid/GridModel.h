@@ -331,6 +331,7 @@ private:
     bool okRow(int r) const { return r >= 0 && r < Rows(); }
     bool okCol(int c) const { return c >= 0 && c < Cols(); }
     void needCell(int r, int c, const char* what) const;
+    Cell& numberCell(int row, int col, Cell::Kind kind);
     RowRec newRow() const;
     void touch();
     void touchStructure();
