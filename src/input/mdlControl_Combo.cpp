@@ -26,6 +26,13 @@ int comboFieldIndex(const Recordset& rs, const QString& fieldName) {
     return digits && pos >= 0 && pos < rs.FieldCount() ? pos : -1;
 }
 
+// The ID as a 32-bit whole number; integer columns skip the text round trip.
+int comboItemId(const QVariant& id) {
+    if (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int)
+        return int(qBound(qint64(INT_MIN), id.toLongLong(), qint64(INT_MAX)));
+    return int(qBound<double>(INT_MIN, Round(Val(id)), INT_MAX));
+}
+
 void loadComboBySql(QComboBox* cmb, clsDbAdo* db, const QString& sql, const QString& fieldName,
                     QString& settingName, bool selectSaved) {
     if (!cmb || !db) return;
@@ -60,8 +67,7 @@ void FillComboFromRs(QComboBox* cmb, Recordset* rs, const QString& fieldName, QS
     for (; !rs->Eof(); rs->MoveNext()) {
         if (textAt < 0) continue;
         auto* item = new QStandardItem(CStr(rs->Fields(textAt)));
-        const double id = idAt >= 0 ? Round(Val(rs->Fields(idAt))) : 0;
-        item->setData(int(qBound<double>(INT_MIN, id, INT_MAX)), Qt::UserRole);
+        item->setData(comboItemId(rs->Fields(idAt)), Qt::UserRole);
         items << item;
     }
     if (!items.isEmpty()) {
