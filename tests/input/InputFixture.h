@@ -28,11 +28,12 @@ protected:
     }
     void TearDown() override { gDbSys = savedSys; }
 
-    // The system database of the installation's data, as gDbSys.
+    // The system database of the installation's data, as gDbSys, where the probe finds it too.
     void OpenSys() {
+        QDir(home.Path()).mkpath(QStringLiteral("Data"));
         auto db = std::make_shared<clsDbAdo>();
         db->DBType = 0;
-        db->DBSource = home.File(QStringLiteral("wqcfg.sys"));
+        db->DBSource = home.File(QStringLiteral("Data/wqcfg.sys"));
         ASSERT_TRUE(db->CreateDB()) << db->ErrText().toStdString();
         QString err;
         ASSERT_TRUE(ApplySchemaFolder(*db, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();

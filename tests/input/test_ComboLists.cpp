@@ -105,8 +105,7 @@ TEST_P(ComboLoadTest, NoRowsChangeNothingAndAFailingQueryLogsOnce) {
     LoadComboListBySql(cmb, &db, QStringLiteral("Select * From NoSuchTable"), QStringLiteral("Name"), name, true);
     EXPECT_EQ(Items(), QStringList{"kept"});
     const QString log = ErrLog();
-    EXPECT_EQ(log.count(QLatin1Char('\n')), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("LoadComboListBySql")));
+    EXPECT_EQ(log.count(QStringLiteral("LoadComboListBySql")), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Name|Select * From NoSuchTable")));
 }
 

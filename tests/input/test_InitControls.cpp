@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QImage>
+#include <QProcess>
 
 #include "input/ControlItems.h"
 #include "input/InputFixture.h"
@@ -179,6 +181,43 @@ TEST_F(InitControlsTest, TheAssetCardHasNoFieldOverAnother) {
             EXPECT_FALSE(a.intersects(b)) << all[i]->mCtrl->objectName().toStdString() << " "
                                           << all[j]->mCtrl->objectName().toStdString();
         }
+}
+
+} // namespace
+
+namespace {
+
+class ProbeInputTest : public InputFixture {
+protected:
+    void SetUp() override {
+        InputFixture::SetUp();
+        OpenSys();
+    }
+    QString Run(const QStringList& args) {
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(ProbeInputTest, SubcommandsPrintWhatTheProceduresDid) {
+    const QString png = home.File(QStringLiteral("card.png"));
+    const QStringList form = Run({"form", "5101", "--frame", "fraA", "--png", png}).split(QLatin1Char('\n'));
+    EXPECT_EQ(form.value(0), QStringLiteral("-1\tlblfraACode\tCode\t120\t250\t1100\t300\t资产编号*\t-"));
+    EXPECT_EQ(form.value(1), QStringLiteral("0\tfraACode\tCode\t1020\t200\t2600\t300\t\tR"));
+    EXPECT_TRUE(form.contains(QStringLiteral("0\ttxtRemark0\tRemark\t1020\t3240\t10000\t600\t\tM")));
+    EXPECT_EQ(form.value(form.size() - 2), QStringLiteral("rows\t10"));
+    EXPECT_TRUE(QImage(png).width() > 600);
+    EXPECT_EQ(Run({"basekey", "LRMan", "ProjName"}), QStringLiteral("empman\nProjName\n"));
+    EXPECT_EQ(Run({"combohistory", "b", "A", "B"}), QStringLiteral("1\nA\nB\n"));
+    EXPECT_EQ(Run({"combohistory", "c", "A", "B"}), QStringLiteral("0\nc\nA\nB\n"));
+    EXPECT_EQ(Run({"panelsize", "save", "frmXelc", "4", "0", "900", "0"}), QString());
+    EXPECT_EQ(Run({"panelsize", "load", "frmXelc", "4", "0", "500"}), QStringLiteral("0\t0\n"));
+    EXPECT_EQ(Run({"combolist", "--sys", "Select * From DBTblList Where ID In (5101, 5120) Order By ID", "Caption"}),
+              QStringLiteral("资产卡片\t5101\t0\n资产明细\t5120\t0\n"));
+    SaveRegSetting(QStringLiteral("pos"), 1);
+    EXPECT_EQ(Run({"combolist", "--sys", "--table", "GridGroup", "Name", "--setting", "pos"}), QString());
 }
 
 } // namespace
