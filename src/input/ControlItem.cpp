@@ -41,6 +41,11 @@ long checkValueOf(const QCheckBox* c) {
 
 } // namespace
 
+ControlItem::~ControlItem() {
+    // The control may outlive its wrapper (Remove keeps it on the form).
+    if (auto* u = dynamic_cast<UpDownBox*>(updDown.data())) u->stepHook = nullptr;
+}
+
 void ControlItem::Init(QWidget* ctl, ControlItems* parnt) {
     mCtrl = ctl;
     Key = ctl ? ctl->objectName() : QString();

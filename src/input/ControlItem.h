@@ -20,6 +20,7 @@ class QWidget;
 
 class ControlItem : public QObject {
 public:
+    ~ControlItem() override;
     QPointer<QWidget> mCtrl;
     QString Key;
     QString FieldName;
