@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "platform/ui/Twips.h"
+
 CmbBox::CmbBox(QWidget* parent) : QComboBox(parent) {}
 
 void CmbBox::SetLocked(bool locked) {
@@ -37,15 +39,11 @@ void UpDownBox::stepBy(int steps) {
     if (stepHook && steps != 0) stepHook(steps > 0);
 }
 
-namespace {
-int twipsToPx(long twips) { return int((twips + 7) / 15); }
-} // namespace
-
 void PlaceTwips(QWidget* w, long left, long top, long width, long height) {
     if (!w) return;
-    const int h = height < 0 ? w->sizeHint().height() : twipsToPx(height);
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), h);
-    w->setProperty("twips", QRect(int(left), int(top), int(width), height < 0 ? h * 15 : int(height)));
+    const int h = height < 0 ? w->sizeHint().height() : TwipsToPixels(height);
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), h);
+    w->setProperty("twips", QRect(int(left), int(top), int(width), height < 0 ? PixelsToTwips(h) : int(height)));
 }
 
 QRect TwipsRect(const QWidget* w) {
@@ -53,10 +51,10 @@ QRect TwipsRect(const QWidget* w) {
     const QRect kept = w->property("twips").toRect();
     const QRect g = w->geometry();
     // Moved or resized since: the pixels tell.
-    if (!kept.isNull() && twipsToPx(kept.left()) == g.x() && twipsToPx(kept.top()) == g.y() &&
-        twipsToPx(kept.width()) == g.width() && twipsToPx(kept.height()) == g.height())
+    if (!kept.isNull() && TwipsToPixels(kept.left()) == g.x() && TwipsToPixels(kept.top()) == g.y() &&
+        TwipsToPixels(kept.width()) == g.width() && TwipsToPixels(kept.height()) == g.height())
         return kept;
-    return QRect(g.x() * 15, g.y() * 15, g.width() * 15, g.height() * 15);
+    return QRect(PixelsToTwips(g.x()), PixelsToTwips(g.y()), PixelsToTwips(g.width()), PixelsToTwips(g.height()));
 }
 
 int VbKeyCode(const QKeyEvent* e) {

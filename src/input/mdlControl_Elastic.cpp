@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
+#include "platform/ui/Twips.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -69,14 +70,14 @@ long SplitterPanel::PanelSize(long, long index) const {
     if (!splitter_) return 0;
     const QList<int> sizes = splitter_->sizes();
     if (index < 0 || index >= sizes.size()) Err::Raise(381, QStringLiteral("Invalid property array index"));
-    return long(sizes[int(index)]) * 15;
+    return PixelsToTwips(sizes[int(index)]);
 }
 
 void SplitterPanel::SetPanelSize(long, long index, long size) {
     if (!splitter_) return;
     QList<int> sizes = splitter_->sizes();
     if (index < 0 || index >= sizes.size()) Err::Raise(381, QStringLiteral("Invalid property array index"));
-    const int px = int((qMax(0L, size) + 7) / 15);
+    const int px = TwipsToPixels(qMax(0L, size));
     // The other panes share what this one gives or takes, so the splitter keeps its size.
     const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
     const int rest = total - sizes[int(index)];
