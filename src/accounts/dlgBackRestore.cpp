@@ -18,6 +18,7 @@
 #include "accounts/AccountSets.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
+#include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/ui/DialogParts.h"
@@ -26,17 +27,6 @@
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/mdlFile.h"
-
-namespace {
-// A new folder goes to the top of the history, which keeps 8.
-int addFolder(QComboBox* box, const QString& folder) {
-    const int at = box->findText(folder);
-    if (at >= 0) box->removeItem(at);
-    box->insertItem(0, folder);
-    while (box->count() > 8) box->removeItem(box->count() - 1);
-    return 0;
-}
-} // namespace
 
 dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgBackRestore"));
@@ -124,7 +114,7 @@ void dlgBackRestore::Form_Load() {
         cmbFilePath->setCurrentIndex(qMin(index, cmbFilePath->count() - 1));
     }
     if (cmbFilePath->currentIndex() < 0) {
-        addFolder(cmbFilePath, DftPathBackup);
+        AddToComboBoxList(cmbFilePath, DftPathBackup);
         cmbFilePath->setCurrentIndex(0);
     }
     const bool restore = oper_ != 0;
@@ -166,7 +156,7 @@ void dlgBackRestore::cmbBrow_Click() {
 
 void dlgBackRestore::cmbBrowFilePath_Click() {
     const QString folder = GetExistingDirectory(QStringLiteral("浏览其他文件夹："), cmbFilePath->currentText());
-    if (!folder.isEmpty()) cmbFilePath->setCurrentIndex(addFolder(cmbFilePath, folder));
+    if (!folder.isEmpty()) cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, folder));
 }
 
 void dlgBackRestore::cmdBackup_Click() {
@@ -204,8 +194,7 @@ void dlgBackRestore::cmdBackup_Click() {
             MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + err, vbCritical);
             return;
         }
-        addFolder(cmbFilePath, cmbFilePath->currentText());
-        cmbFilePath->setCurrentIndex(0);
+        cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, cmbFilePath->currentText()));
         MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("备份成功！"), vbInformation);
     });
 }

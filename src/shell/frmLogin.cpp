@@ -14,6 +14,7 @@
 #include "accounts/mdlUsers.h"
 #include "app/Globals.h"
 #include "app/LoginLog.h"
+#include "input/mdlControl.h"
 #include "platform/os/App.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
@@ -108,12 +109,19 @@ void frmLogin::done(int result) {
 void frmLogin::fillUsersFromDb(const QString& sql) {
     if (!gDbData) return;
     RecordsetPtr rs = gDbData->OpenRs(sql);
-    if (!rs) return;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        if (IsUserGroupRow(*rs)) continue;
-        const QString name = CStr(rs->Fields(QStringLiteral("Name")));
-        if (cmbUserID->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) cmbUserID->addItem(name);
-    }
+    if (!rs || rs->RecordCount() <= 0) return;
+    const int first = cmbUserID->count();
+    QString setting;
+    FillComboFromRs(cmbUserID, rs.get(), QStringLiteral("Name"), setting, true);
+    // Groups never log in: their rows leave the list again, as does a name listed already.
+    QList<int> groups;
+    int at = first;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++at)
+        if (IsUserGroupRow(*rs)) groups << at;
+    for (int i = int(groups.size()) - 1; i >= 0; --i) cmbUserID->removeItem(groups[i]);
+    for (int i = cmbUserID->count() - 1; i > 0; --i)
+        if (cmbUserID->findText(cmbUserID->itemText(i), Qt::MatchFixedString | Qt::MatchCaseSensitive) < i)
+            cmbUserID->removeItem(i);
 }
 
 void frmLogin::Form_Load() {
@@ -180,10 +188,7 @@ void frmLogin::cmdOK_Click() {
     // Older versions kept the password here; it is cleared whatever the box says.
     SaveRegSetting(SettingName(QStringLiteral("UserPwd")) + typed, QString());
     if (!chkLoadDB->isChecked()) {
-        const int at = cmbUserID->findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (at >= 0) cmbUserID->removeItem(at);
-        cmbUserID->insertItem(0, typed);
-        while (cmbUserID->count() > 8) cmbUserID->removeItem(cmbUserID->count() - 1);
+        AddToComboBoxList(cmbUserID, typed);
         cmbUserID->setEditText(typed);
         SaveComboHistory(this, cmbUserID);
     }

@@ -1,0 +1,84 @@
+#pragma once
+// One run-time control bound to one field of a layout: one interface for every kind of control, and its
+// events turned into the events of the collection that made it.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class CmbBox;
+class ControlItems;
+class PictureBox;
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+class ControlItem : public QObject {
+public:
+    ~ControlItem() override;
+    QPointer<QWidget> mCtrl;
+    QString Key;
+    QString FieldName;
+    long ControlType = 0; // -1 label, 0 text box, 1 combo, 2 date picker, 3 check box, 4 button, 5 picture, 6 up-down
+    bool IsLoadList = false;
+    long DateType = 0;
+    long NotNull = 0;
+    long IsMul = 0;
+    long CmbStyle = 0; // 1: choose only, typed keys are swallowed
+
+    QPointer<QPlainTextEdit> txtBoxMul;
+    QPointer<QLabel> Label;
+    QPointer<QCheckBox> chkBox;
+    QPointer<QPushButton> cmdButton;
+    QPointer<CmbBox> cmbBox;
+    QPointer<QLineEdit> txtBox;
+    QPointer<PictureBox> picBox;
+    QPointer<QDateTimeEdit> dtp;
+    QPointer<QSpinBox> updDown;
+
+    // Binds the control (IsMul set before: a multi-line box is keyed by its tag) and its events.
+    void Init(QWidget* ctl, ControlItems* parnt);
+    bool SetContainer(QWidget* FrameP);
+
+    QString Text() const;
+    void SetText(const QString& text);
+    QVariant Value() const;
+    void SetValue(const QVariant& value);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    bool Visible() const;
+    void SetVisible(bool visible);
+    QVariant Tag() const;
+    void SetTag(const QVariant& tag);
+    void SetFocus();
+    void MoveStep(long lHeight);
+
+    // The controls' events, as the control reports them (tests call them directly).
+    void OnChange();
+    void OnClick();
+    void OnGotFocus();
+    void OnLostFocus();
+    // False when Cancel was set: the focus stays.
+    bool OnValidate();
+    void OnKeyDown(int& keyCode, int& shift);
+    void OnKeyUp(int& keyCode, int& shift);
+    void OnKeyPress(int& keyAscii);
+    void OnUpClick();
+    void OnDownClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectEvents();
+    bool raisesKeys() const;
+    QWidget* valueWidget() const; // the single-line box, or the remark box of a multi-line field
+    ControlItems* parent_ = nullptr;
+    bool focused_ = false;
+    bool indexChanged_ = false;
+};

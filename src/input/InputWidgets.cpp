@@ -1,0 +1,92 @@
+#include "input/InputWidgets.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/ui/Twips.h"
+
+CmbBox::CmbBox(QWidget* parent) : QComboBox(parent) {}
+
+void CmbBox::SetLocked(bool locked) {
+    locked_ = locked;
+    if (lineEdit()) lineEdit()->setReadOnly(locked);
+}
+
+void CmbBox::showPopup() {
+    if (!locked_) QComboBox::showPopup();
+}
+
+void CmbBox::keyPressEvent(QKeyEvent* e) {
+    if (locked_ && (!e->text().isEmpty() || e->key() == Qt::Key_Up || e->key() == Qt::Key_Down ||
+                    e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_F4)) {
+        if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab && e->key() != Qt::Key_Escape) return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void CmbBox::mousePressEvent(QMouseEvent* e) {
+    if (locked_) return;
+    QComboBox::mousePressEvent(e);
+}
+
+void CmbBox::wheelEvent(QWheelEvent* e) {
+    if (locked_) return;
+    QComboBox::wheelEvent(e);
+}
+
+void UpDownBox::stepBy(int steps) {
+    QSpinBox::stepBy(steps);
+    if (stepHook && steps != 0) stepHook(steps > 0);
+}
+
+void PlaceTwips(QWidget* w, long left, long top, long width, long height) {
+    if (!w) return;
+    const int h = height < 0 ? w->sizeHint().height() : TwipsToPixels(height);
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), h);
+    w->setProperty("twips", QRect(int(left), int(top), int(width), height < 0 ? PixelsToTwips(h) : int(height)));
+}
+
+QRect TwipsRect(const QWidget* w) {
+    if (!w) return {};
+    const QRect kept = w->property("twips").toRect();
+    const QRect g = w->geometry();
+    // Moved or resized since: the pixels tell.
+    if (!kept.isNull() && TwipsToPixels(kept.left()) == g.x() && TwipsToPixels(kept.top()) == g.y() &&
+        TwipsToPixels(kept.width()) == g.width() && TwipsToPixels(kept.height()) == g.height())
+        return kept;
+    return QRect(PixelsToTwips(g.x()), PixelsToTwips(g.y()), PixelsToTwips(g.width()), PixelsToTwips(g.height()));
+}
+
+int VbKeyCode(const QKeyEvent* e) {
+    const int k = e->key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F16) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return k & 0xffff;
+    }
+}
+
+int VbShift(const QKeyEvent* e) {
+    const auto m = e->modifiers();
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The run-time controls of generated forms where a plain Qt widget lacks what the forms need, and their
+// placement in twips.
+#include <QComboBox>
+#include <QLabel>
+#include <QRect>
+#include <QSpinBox>
+
+#include <functional>
+
+// A combo box that can be locked: shown as it is, but neither typed into nor dropped down.
+class CmbBox : public QComboBox {
+public:
+    explicit CmbBox(QWidget* parent = nullptr);
+    void SetLocked(bool locked);
+    bool Locked() const { return locked_; }
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    bool locked_ = false;
+};
+
+// A picture box: the picture scaled to the box.
+class PictureBox : public QLabel {
+public:
+    explicit PictureBox(QWidget* parent = nullptr) : QLabel(parent) { setScaledContents(true); }
+};
+
+// An up-down control: a spin box whose arrow steps are reported as up or down clicks.
+class UpDownBox : public QSpinBox {
+public:
+    explicit UpDownBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
+    std::function<void(bool up)> stepHook;
+    void stepBy(int steps) override;
+};
+
+// Places a control in twips (15 a pixel); a negative height keeps the control's own height. The twips
+// given are kept on the control, so that reading them back gives what was placed.
+void PlaceTwips(QWidget* w, long left, long top, long width, long height);
+QRect TwipsRect(const QWidget* w);
+// VB key codes and Shift mask of a key event (Shift 1, Ctrl 2, Alt 4).
+int VbKeyCode(const QKeyEvent* e);
+int VbShift(const QKeyEvent* e);
