@@ -64,6 +64,10 @@ inline double LanKind = 0;
 // Section DBSet: the manager database; the rest are the connection globals above.
 inline QString DBProj;
 
+// The current accounting period; nothing assigns it yet, so both stay 0.
+inline long CurYear = 0;
+inline long CurMonth = 0;
+
 // Versions of the system database.
 inline long DBSysVer = 0;
 inline long SysVerNo = 0;

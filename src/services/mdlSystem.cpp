@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Globals.h"
+#include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -61,24 +62,6 @@ void replaceListEntry(long ownerId, long roleId) {
         PermDict.insert(perm.Key(), perm);
     }
     rs->Close();
-}
-
-// The ancestors of a row of a group table, nearest first.
-QStringList parentIdList(const QString& table, long id) {
-    QStringList ids;
-    QSet<long> seen{id};
-    long current = id;
-    for (;;) {
-        RecordsetPtr rs = openRs(QStringLiteral("Select ParentID From ") + table + QStringLiteral(" Where ID=") +
-                                 QString::number(current));
-        if (!rs || rs->Eof()) break;
-        const long parent = svcNum(rs->Fields(QStringLiteral("ParentID")));
-        if (parent == 0 || seen.contains(parent)) break;
-        seen.insert(parent);
-        ids << QString::number(parent);
-        current = parent;
-    }
-    return ids;
 }
 
 } // namespace
@@ -301,7 +284,8 @@ QString GetGroupPermSql(const QString& tableName, const QString& keyField, long 
         if (!rs->Eof()) {
             const long d = svcNum(rs->Fields(QStringLiteral("ID")));
             QStringList list;
-            if (withParent == 1) list = parentIdList(tableName, d);
+            if (withParent == 1)
+                list = GetParentIDList(gDbData.get(), d, tableName).split(QLatin1Char(','), Qt::SkipEmptyParts);
             list << QString::number(d);
             cond = keyField + QStringLiteral(" In (") + list.join(QLatin1Char(',')) + QStringLiteral(",0)");
         }

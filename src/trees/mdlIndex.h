@@ -1,9 +1,88 @@
 #pragma once
-// The one ID generator of the system: new rows take the largest ID of their table plus one.
+// Group trees (module mdlIndex): group tables shown in a tree control one level at a time or whole,
+// the helpers that expand, tick, find and locate their nodes, the per-user group ticks, and the one ID
+// generator of the system with its companions.
+//
+// A group node's key is its ID followed by "K" (12K), a member node's the parent's key, the member's ID
+// and "C" (12K34C); a node whose level is unread has one placeholder child keyed by GetDummyNodeKey.
+// The table a tree shows is its Tag. The owning window answers the tree's Expand by calling the loader
+// with the opened node; the placeholder makes a second opening a no-op.
 #include <QString>
+#include <QVariant>
 
 class clsDbAdo;
+class Recordset;
+class TreeView;
+class QTreeWidgetItem;
+using TreeNode = QTreeWidgetItem;
 
+// ---- trees ----
+QString GetDummyNodeKey(const QString& key);
+// The ID a node key starts with (12K and 12K34C give 12).
+long GetNodeKeyID(const QString& key);
+long GetNodeID(const TreeNode* node);
+
+// One level: the top level (no parent, group ID 0), one group alone at the top (group ID not 0), or the
+// children of a parent whose placeholder is still there. Tags: the depth from 1.
+void LoadIndex(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, bool showCode, const QString& idList,
+               const QString& extra);
+// The same for trees that show members beside subgroups: no extra condition, Tag 0 at the top and the
+// group's ID below, and a placeholder under every group.
+void LoadIndexEx(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, bool showCode, const QString& idList);
+// A level and everything below it, without placeholders; show codes applies to the first level only.
+void LoadIndexAll(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, bool showCode = false,
+                  const QString& idList = QString());
+// The members of one group under its node: tableOrSql names a table, or is a whole query.
+void LoadIndexChild(TreeView* tree, clsDbAdo* db, const QString& tableOrSql, const QString& groupField,
+                    TreeNode* parent, bool showCode, const QString& textField, const QString& codeField = QString());
+bool IsExistRsField(const Recordset* rs, const QString& name);
+
+void ExpandNode(TreeView* tree);
+void ExpandNodeAll(TreeView* tree);
+void ClearTreeNodes(TreeView* tree);
+void ColapseNode(TreeView* tree);
+// The IDs of the ticked nodes in node order, joined by ","; "" when none is ticked.
+QString GetSelectNodeIndex(TreeView* tree);
+// Ticks each node whose ID is in the comma list; unticks nothing.
+void SetSelectNodeIndex(TreeView* tree, const QString& list);
+// The IDs of the node and of everything loaded below it, children first.
+QString GetNodeChildIndexS(TreeNode* node);
+// "selall", "unselall" or "unsel" (inverts), compared without regard to case.
+void SelectTree(TreeView* tree, const QString& command);
+bool GetNodeIndexByKey(const QString& key, TreeView* tree);
+// ---- end trees ----
+
+// ---- finding groups ----
+// The group's ParentID, with its Name into name; empty (name untouched) when the row is missing.
+QVariant GetParentIDAndName(clsDbAdo* db, long groupId, const QString& table, QString& name);
+// The group's ancestors, nearest first, without the group and without 0; the walk stops at an ID it
+// has met, so a ParentID cycle ends.
+QString GetParentIDList(clsDbAdo* db, long groupId, const QString& table);
+// The node keyed ID + "K", selected; null when the tree has none.
+TreeNode* FindNode(TreeView* tree, long groupId);
+// Reads the levels down to the group's parent (mode 1 through LoadIndexEx, else LoadIndex with extra).
+void LoadParentNodes(clsDbAdo* db, TreeView* tree, long groupId, const QString& extra, long mode);
+// The group's node, selected, reading its ancestors' levels first when needed; null when unreachable.
+TreeNode* FindNodeByDB(clsDbAdo* db, TreeView* tree, long groupId, const QString& extra, long mode);
+// ---- end finding groups ----
+
+// ---- IDs ----
 // The largest value of the column (ID when empty) plus 1; 1 when the table is empty or the query
-// fails. Never raises.
+// fails; 0 when the next value does not fit in 32 bits. Never raises, logs nothing.
 long GetMaxID(clsDbAdo* db, const QString& table, const QString& field = QString());
+// The largest value; 0 when the table is empty or the query fails.
+long GetMaxValue(clsDbAdo* db, const QString& table, const QString& field = QString());
+// The smallest value; 0 when the table is empty or the query fails.
+long GetMinID(clsDbAdo* db, const QString& table, const QString& field = QString());
+// The next number among the rows whose BillDate lies in the current period (CurYear, CurMonth; the
+// clock's year and month while those are 0); 1 when there is none.
+long GetMaxIDOfMonth(clsDbAdo* db, const QString& table, const QString& field = QString());
+// ---- end IDs ----
+
+// ---- group permissions ----
+// Ticks exactly the groups the user's row lists (kind: the table's group-permission kind; the user is
+// userId when above 0, else the selected node of the user tree).
+void LoadUserGroupPerm(TreeView* userTree, TreeView* groupTree, long kind, long userId);
+// Stores the ticked groups as the user's row and refreshes the user's cached entry.
+void SaveUserGroupPerm(TreeView* userTree, TreeView* groupTree, long kind, long userId);
+// ---- end group permissions ----

@@ -34,6 +34,7 @@ struct DbConn {
 struct clsDbAdo::Impl {
     std::shared_ptr<DbConn> conn = std::make_shared<DbConn>();
     QString err;
+    long statements = 0;
 };
 
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.

@@ -110,6 +110,7 @@ clsDbAdo::clsDbAdo() : d_(std::make_unique<Impl>()) {}
 clsDbAdo::~clsDbAdo() { CloseDB(); }
 
 QString clsDbAdo::ErrText() const { return d_->err; }
+long clsDbAdo::StatementCount() const { return d_->statements; }
 bool clsDbAdo::IsOpen() const { return d_->conn && d_->conn->IsOpen(); }
 
 QString clsDbAdo::ConnectString() const {
@@ -251,6 +252,7 @@ RecordsetPtr clsDbAdo::OpenRs(const QString& sql, int, int, int, int) { return O
 
 RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
+    ++d_->statements;
     auto data = DbQuery(d_->conn, Translate(DBType, sql), params, &d_->err);
     if (!data) return nullptr;
     return std::make_shared<Recordset>(std::move(data));
@@ -260,11 +262,13 @@ bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {});
 
 bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
+    ++d_->statements;
     return DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
 }
 
 void clsDbAdo::ClearTable(const QString& table, int) {
     d_->err.clear();
+    ++d_->statements;
     DbExec(*d_->conn, QStringLiteral("DELETE FROM ") + table, {}, &d_->err);
 }
 

@@ -24,6 +24,8 @@ public:
     QString DBPwd;
     QString ConnectString() const;
     QString ErrText() const;
+    // How many statements OpenRs, ExecSQL and ClearTable have sent since the object was made.
+    long StatementCount() const;
 
     bool OpenDB();
     RecordsetPtr OpenRs(const QString& sql, int cursorType = 2, int lockType = 3, int cursorLocation = 3,

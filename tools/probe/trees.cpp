@@ -1,0 +1,191 @@
+// probe subcommands of trees/: group trees, next IDs, group permissions and the tree picker, on the
+// account set of --db/--pg as --user (default Admin), in the asset module.
+#include "Probe.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+
+#include "app/Globals.h"
+#include "app/LoginLog.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PickOwner.h"
+#include "platform/ui/TreeView.h"
+#include "services/mdlSystem.h"
+#include "trees/dlgTree.h"
+#include "trees/mdlIndex.h"
+#include "util/vb.h"
+
+namespace {
+
+bool openTreesAccountSet(const Ctx& c) {
+    if (!ProbeOpenAccountSet(c) || !ProbeLoginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return false;
+    LoadUserDept(UserName);
+    SoftID = 5;
+    return true;
+}
+
+// A tree of the table whose Expand reads the opened level, as an owning window's handler does.
+struct ProbeTree {
+    TreeView view;
+    bool ex = false;
+    explicit ProbeTree(const QString& table, bool withEx = false) : ex(withEx) {
+        view.SetTag(table);
+        QObject::connect(&view, &TreeView::Expand, [this](QTreeWidgetItem* node) {
+            if (ex) LoadIndexEx(&view, gDbData.get(), node, 0, false, QString());
+            else LoadIndex(&view, gDbData.get(), node, 0, false, QString(), QString());
+        });
+    }
+    void LoadTop() {
+        if (ex) LoadIndexEx(&view, gDbData.get(), nullptr, 0, false, QString());
+        else LoadIndex(&view, gDbData.get(), nullptr, 0, false, QString(), QString());
+    }
+    // Opens the nodes of a comma list of IDs in turn, through the expand event.
+    void Open(const QString& ids) {
+        for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (QTreeWidgetItem* n = view.NodeByKey(id.trimmed() + QLatin1Char('K'))) view.SetExpanded(n, true);
+    }
+};
+
+QString probeNodeKey(QTreeWidgetItem* node) { return TreeView::Key(node).replace(QLatin1Char('\r'), QStringLiteral("\\r")); }
+
+// tree TABLE OPENS [--ex]: every node in display order, then the statements the loads sent.
+int cmdTree(Ctx& c) {
+    const bool ex = c.args.removeAll(QStringLiteral("--ex")) > 0;
+    if (c.args.size() != 2) return usage(QStringLiteral("tree TABLE OPENS [--ex]"));
+    if (!openTreesAccountSet(c)) return 1;
+    ProbeTree t(c.args[0], ex);
+    const long before = gDbData->StatementCount();
+    t.LoadTop();
+    t.Open(c.args[1]);
+    const long sent = gDbData->StatementCount() - before;
+    for (QTreeWidgetItemIterator it(&t.view); *it; ++it) {
+        int depth = 1;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        println(QString::number(depth) + QLatin1Char('\t') + probeNodeKey(*it) + QLatin1Char('\t') + (*it)->text(0) +
+                QLatin1Char('\t') + CStr(TreeView::NodeTag(*it)));
+    }
+    println(QStringLiteral("queries=") + QString::number(sent));
+    return 0;
+}
+
+// treeids TABLE OPENS ID: the IDs of the group and of everything loaded below it.
+int cmdTreeIds(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("treeids TABLE OPENS ID"));
+    if (!openTreesAccountSet(c)) return 1;
+    ProbeTree t(c.args[0]);
+    t.LoadTop();
+    t.Open(c.args[1]);
+    println(GetNodeChildIndexS(t.view.NodeByKey(c.args[2].trimmed() + QLatin1Char('K'))));
+    return 0;
+}
+
+// tick TABLE LIST [COMMAND]: the ticked IDs of the whole tree after ticking LIST and the command.
+int cmdTick(Ctx& c) {
+    if (c.args.size() != 2 && c.args.size() != 3) return usage(QStringLiteral("tick TABLE LIST [COMMAND]"));
+    if (!openTreesAccountSet(c)) return 1;
+    TreeView t;
+    t.SetTag(c.args[0]);
+    LoadIndexAll(&t, gDbData.get(), nullptr, 0);
+    SetSelectNodeIndex(&t, c.args[1]);
+    if (c.args.size() == 3) SelectTree(&t, c.args[2]);
+    println(GetSelectNodeIndex(&t));
+    return 0;
+}
+
+// parentids TABLE ID: the group's ancestors, nearest first.
+int cmdParentIds(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("parentids TABLE ID"));
+    if (!openTreesAccountSet(c)) return 1;
+    println(GetParentIDList(gDbData.get(), c.args[1].toLong(), c.args[0]));
+    return 0;
+}
+
+// findnode TABLE ID: the group's node found from the top level: key and text, or an empty line.
+int cmdFindNode(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("findnode TABLE ID"));
+    if (!openTreesAccountSet(c)) return 1;
+    ProbeTree t(c.args[0]);
+    t.LoadTop();
+    QTreeWidgetItem* node = FindNodeByDB(gDbData.get(), &t.view, c.args[1].toLong(), QString(), 0);
+    println(node ? TreeView::Key(node) + QLatin1Char('\t') + node->text(0) : QString());
+    return 0;
+}
+
+// maxid TABLE [FIELD]: GetMaxID, GetMaxValue, GetMinID and GetMaxIDOfMonth.
+int cmdMaxId(Ctx& c) {
+    if (c.args.size() != 1 && c.args.size() != 2) return usage(QStringLiteral("maxid TABLE [FIELD]"));
+    if (!openTreesAccountSet(c)) return 1;
+    clsDbAdo* db = gDbData.get();
+    const QString table = c.args[0], field = c.args.value(1);
+    println(QStringList{QString::number(GetMaxID(db, table, field)), QString::number(GetMaxValue(db, table, field)),
+                        QString::number(GetMinID(db, table, field)), QString::number(GetMaxIDOfMonth(db, table, field))}
+                .join(QLatin1Char('\t')));
+    return 0;
+}
+
+// groupperm USERID TABLE load|save [LIST]: the user's ticks, or the message of saving exactly LIST.
+int cmdGroupPerm(Ctx& c) {
+    const QString mode = c.args.value(2);
+    if (!(c.args.size() == 3 && mode == QLatin1String("load")) &&
+        !((c.args.size() == 3 || c.args.size() == 4) && mode == QLatin1String("save")))
+        return usage(QStringLiteral("groupperm USERID TABLE load|save [LIST]"));
+    if (!openTreesAccountSet(c)) return 1;
+    TreeView groups;
+    groups.SetTag(c.args[1]);
+    groups.SetCheckBoxes(true);
+    LoadIndexAll(&groups, gDbData.get(), nullptr, 0);
+    TreeView users;
+    users.SetSelected(users.Add(nullptr, c.args[0].trimmed() + QLatin1Char('K'), c.args[0]));
+    const long kind = GetGroupPermMsgID(c.args[1]);
+    if (mode == QLatin1String("load")) {
+        LoadUserGroupPerm(&users, &groups, kind, 0);
+        println(GetSelectNodeIndex(&groups));
+        return 0;
+    }
+    SelectTree(&groups, QStringLiteral("unselall"));
+    SetSelectNodeIndex(&groups, c.args.value(3));
+    MsgBoxSeam::ClearLog();
+    SaveUserGroupPerm(&users, &groups, kind, 0);
+    for (const auto& shown : MsgBoxSeam::Log()) println(shown.text);
+    return 0;
+}
+
+// The probe as the picker's opener: prints what it is handed.
+class ProbePickOwner : public PickOwner {
+public:
+    void SetControlText(const QString& code, const QString& text, long id) override {
+        println(QStringLiteral("SetControlText\t") + code + QLatin1Char('\t') + text + QLatin1Char('\t') +
+                QString::number(id));
+    }
+};
+
+// treepick TABLE CURRENT PICK [--all]: the picker opened on CURRENT, then PICK double-clicked (or exit).
+int cmdTreePick(Ctx& c) {
+    const bool all = c.args.removeAll(QStringLiteral("--all")) > 0;
+    if (c.args.size() != 3) return usage(QStringLiteral("treepick TABLE CURRENT PICK [--all]"));
+    if (!openTreesAccountSet(c)) return 1;
+    ProbePickOwner opener;
+    dlgTree dlg;
+    dlg.Init(gDbData.get(), &opener, c.args[0], 0, c.args[1].toLong());
+    if (all) dlg.SetAllRight(1);
+    dlg.show();
+    QTreeWidgetItem* selected = dlg.treeGroup->SelectedItem();
+    println(QStringLiteral("selected=") + (selected ? TreeView::Key(selected) : QString()));
+    const QString pick = c.args[2].trimmed();
+    if (pick.compare(QLatin1String("exit"), Qt::CaseInsensitive) == 0) {
+        dlg.tbrGroup_ButtonClick(dlg.tbrGroup->findChild<QAction*>(QStringLiteral("Exit")));
+    } else if (QTreeWidgetItem* node = dlg.treeGroup->NodeByKey(pick + QLatin1Char('K'))) {
+        dlg.treeGroup->SetSelected(node);
+        dlg.treeGroup_DblClick();
+    }
+    println(QStringLiteral("open=") + (dlg.isVisible() ? QStringLiteral("1") : QStringLiteral("0")));
+    return 0;
+}
+
+const ProbeRegistrar treesCommands{{"tree", cmdTree},         {"treeids", cmdTreeIds},   {"tick", cmdTick},
+                                   {"parentids", cmdParentIds}, {"findnode", cmdFindNode}, {"maxid", cmdMaxId},
+                                   {"groupperm", cmdGroupPerm}, {"treepick", cmdTreePick}};
+
+} // namespace
