@@ -223,6 +223,8 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     EXPECT_FALSE(QFileInfo::exists(AccountSets::FilePath(QStringLiteral("gone1"))));
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
     EXPECT_EQ(rowOf(w, QStringLiteral("gone1")), -1);
+    EXPECT_TRUE(MsgBoxSeam::Log().last().text.startsWith(QStringLiteral("删除下列行：") + QString(25, u' ') +
+                                                         QStringLiteral("\r\r")));
 }
 
 TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
