@@ -178,9 +178,9 @@ TEST_F(MainWindowTest, SelectAllTakesTheActiveControlOfTheActiveChild) {
     auto* other = new QLineEdit(QStringLiteral("abc"), doc);
     GridModel* g = view->grid();
     g->SetCols(3);
+    g->SetRows(4);
     g->SetFixedRows(1);
     g->SetFixedCols(1);
-    g->SetRows(4);
     QMdiSubWindow* sub = main->mdiArea->addSubWindow(doc);
     sub->show();
     main->mdiArea->setActiveSubWindow(sub);
