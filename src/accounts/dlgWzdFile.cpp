@@ -437,12 +437,9 @@ void dlgWzdFile::ProcImportDB() {
 
 // The grid row goes after its confirmation, then the DBList entry.
 bool dlgWzdFile::removeRow(int row, const QString& code) {
-    QStringList texts;
-    for (int c = 0; c < grid()->Cols(); ++c)
-        if (!grid()->ColHidden(c)) texts << grid()->TextMatrix(row, c);
-    if (MsgBox(QStringLiteral("删除下列行：") + QStringLiteral("\r") + texts.join(QLatin1Char(' ')), vbQuestion | vbYesNo) != vbYes)
-        return false;
-    grid()->RemoveItem(row);
+    GridModel* g = grid();
+    g->Select(row, std::max(0, g->Col()), row, std::max(0, g->Col()));
+    if (!GridDelSelRows(g, QString(), 0)) return false;
     AccountSets::RemoveEntry(*gDbMng, code);
     return true;
 }

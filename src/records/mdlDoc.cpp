@@ -1,5 +1,7 @@
 #include "records/mdlDoc.h"
 
+#include "shell/NotBuilt.h"
+
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -19,3 +21,6 @@ bool StrToBool(const QString& text) {
         return false;
     }
 }
+
+// The asset recount comes with the record operations.
+void CalcEquipSBAmount(long, long, long) { ShowNotBuilt(QStringLiteral("资产数量重算")); }

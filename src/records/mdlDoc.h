@@ -6,3 +6,6 @@
 int GetFieldTypeClass(int adoType);
 // False for empty text; "True"/"False" or a number (non-zero is true); anything else is false.
 bool StrToBool(const QString& text);
+// Recounts the quantities and values of asset equipId in EquipMent from its movements, leaving out
+// record excludeId (0 for none) for the movement grid types that say so.
+void CalcEquipSBAmount(long equipId, long gridType, long excludeId);

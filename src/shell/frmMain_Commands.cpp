@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "app/LoginLog.h"
+#include "grid/mdlGridEx.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
@@ -141,9 +142,13 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_TOOL_QUERYIDCARD:
         RunWqTool(id);
         return true;
-    case ID_EDIT_SELECTALL:
-        clipboard("selectAll");
+    case ID_EDIT_SELECTALL: {
+        // The control that has, or last had, the focus in the active child window.
+        QMdiSubWindow* sub = mdiArea->activeSubWindow();
+        QWidget* active = sub && sub->widget() ? sub->widget()->focusWidget() : nullptr;
+        SelectAllText(active ? active : QApplication::focusWidget());
         return true;
+    }
     case ID_EDIT_COPY:
         clipboard("copy");
         return true;

@@ -223,6 +223,10 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     EXPECT_FALSE(QFileInfo::exists(AccountSets::FilePath(QStringLiteral("gone1"))));
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
     EXPECT_EQ(rowOf(w, QStringLiteral("gone1")), -1);
+    QStringList shown;
+    for (const auto& b : MsgBoxSeam::Log()) shown << b.text;
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("删除下列行：") + QString(25, u' ') + QStringLiteral("\r\r")))
+        << shown.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {

@@ -1,12 +1,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include "platform/os/App.h"
+#include "platform/ui/grid/GridView.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
 #include "shell/NotBuilt.h"
@@ -165,6 +168,30 @@ TEST_F(MainWindowTest, DispatchPassesOnAsTheTableSays) {
     main->ExecuteCommand(ID_APP_ABOUT);
     EXPECT_EQ(dialogs.size(), 2);
     EXPECT_TRUE(FakeDoc::received.isEmpty());
+}
+
+TEST_F(MainWindowTest, SelectAllTakesTheActiveControlOfTheActiveChild) {
+    UseFakeDocs();
+    Start();
+    auto* doc = new QWidget;
+    auto* view = new GridView(doc);
+    auto* other = new QLineEdit(QStringLiteral("abc"), doc);
+    GridModel* g = view->grid();
+    g->SetCols(3);
+    g->SetRows(4);
+    g->SetFixedRows(1);
+    g->SetFixedCols(1);
+    QMdiSubWindow* sub = main->mdiArea->addSubWindow(doc);
+    sub->show();
+    main->mdiArea->setActiveSubWindow(sub);
+    view->setFocus();
+    main->ExecuteCommand(ID_EDIT_SELECTALL);
+    EXPECT_EQ(g->SelectedRows(), 3);
+    EXPECT_TRUE(g->IsCellSelected(3, 2));
+    EXPECT_TRUE(other->selectedText().isEmpty());
+    other->setFocus();
+    main->ExecuteCommand(ID_EDIT_SELECTALL);
+    EXPECT_EQ(other->selectedText(), QStringLiteral("abc"));
 }
 
 TEST_F(MainWindowTest, RefusedCommandDoesNothing) {

@@ -1,4 +1,4 @@
-// probe subcommands of grid/: layouts and loading.
+// probe subcommands of grid/: layouts, loading, outline trees, row moves, adds, deletes and sums.
 #include "Probe.h"
 
 #include <QDir>
@@ -9,6 +9,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
 #include "platform/ui/grid/GridView.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -88,10 +89,161 @@ int cmdGridLoad(Ctx& ctx) {
     return 0;
 }
 
+// The grid of a row command: layouts of the installation, the account set of --db or --pg, a grid of the
+// type set up on an offscreen view.
+struct RowsGrid {
+    GridView view;
+    GridModel* g = view.grid();
+};
+
+bool openRowsGrid(Ctx& ctx, RowsGrid& grid, long type) {
+    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
+        usage(QStringLiteral("this subcommand needs --db or --pg"));
+        return false;
+    }
+    if (!openGridDbs(ctx, true)) return false;
+    InitGridDispFromDB();
+    InitGridByType(grid.g, type, true, 0);
+    return true;
+}
+
+// "Select * From TABLE Order By OrderNo", every data row a level-0 outline node.
+void loadOrdered(GridModel* g, const QString& table) {
+    LoadGridBySQL(g, gDbData.get(), QStringLiteral("Select * From ") + table + QStringLiteral(" Order By OrderNo"), true, 0, true);
+}
+
+void printOrdered(const GridModel* g) {
+    const int id = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        println(g->TextMatrix(r, 0) + QLatin1Char('\t') + (id >= 0 ? g->TextMatrix(r, id) : QString()));
+}
+
+// Data row n (1 = the first) as a grid row; -1 when there is none.
+int dataRow(const GridModel* g, const QString& n) {
+    bool ok = false;
+    const int r = n.toInt(&ok) + g->FixedRows() - 1;
+    return ok && r >= g->FixedRows() && r < g->Rows() ? r : -1;
+}
+
+int cmdGridTree(Ctx& ctx) {
+    QStringList args = ctx.args;
+    QString memberTable, memberField;
+    const int m = int(args.indexOf(QStringLiteral("--member")));
+    if (m >= 0) {
+        if (m + 2 >= args.size()) return usage(QStringLiteral("gridtree GRIDTYPE TABLE [ID...] [--member TABLE FIELD]"));
+        memberTable = args[m + 1];
+        memberField = args[m + 2];
+        args.erase(args.begin() + m, args.begin() + m + 3);
+    }
+    if (args.size() < 2) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridtree GRIDTYPE TABLE [ID...] [--member TABLE FIELD]"));
+    RowsGrid grid;
+    if (!openRowsGrid(ctx, grid, args[0].toLong())) return 1;
+    GridModel* g = grid.g;
+    LoadGridIndex(g, gDbData.get(), args[1]);
+    for (int i = 2; i < args.size(); ++i) {
+        int node = -1;
+        for (int r = g->FixedRows(); r < g->Rows() && node < 0; ++r)
+            if (g->RowData(r).isValid() && g->RowData(r).toLongLong() == args[i].toLongLong() && g->RowHeight(r) != 2) node = r;
+        if (node < 0) {
+            QTextStream(stderr) << "no row of ID " << args[i] << '\n';
+            return 1;
+        }
+        // As a window's expand handler does.
+        const int first = g->FirstChild(node);
+        const long mark = first >= 0 ? g->RowData(first).toLongLong() : 0;
+        if (mark == -1 && !memberTable.isEmpty()) LoadGridChild(g, gDbData.get(), memberTable, node, memberField);
+        else LoadGridIndex(g, gDbData.get(), args[1], node);
+        g->SetIsCollapsed(node, false);
+    }
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const QVariant data = g->RowData(r);
+        QStringList cells{QString::number(g->RowOutlineLevel(r)), data.isValid() ? QString::number(data.toLongLong()) : QString()};
+        for (int c = 1; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+        println(cells.join(QLatin1Char('\t')));
+    }
+    return 0;
+}
+
+int cmdGridMove(Ctx& ctx) {
+    if (ctx.args.size() != 4) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridmove GRIDTYPE TABLE ROW top|up|down|bottom"));
+    RowsGrid grid;
+    if (!openRowsGrid(ctx, grid, ctx.args[0].toLong())) return 1;
+    GridModel* g = grid.g;
+    loadOrdered(g, ctx.args[1]);
+    const int row = dataRow(g, ctx.args[2]);
+    const int type = ProcGridMoveType(ctx.args[3]);
+    if (row < 0 || type == 0) return usage(QStringLiteral("gridmove: ROW is a data row (1 = the first), KEY top, up, down or bottom"));
+    g->SetRow(row);
+    ProcGridMove(g, type, true, gDbData.get(), ctx.args[1]);
+    printOrdered(g);
+    return 0;
+}
+
+int cmdGridDel(Ctx& ctx) {
+    QStringList args = ctx.args;
+    const bool allowSys = args.removeAll(QStringLiteral("--allowsys")) > 0;
+    if (args.size() != 3) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] griddel GRIDTYPE TABLE ROWS [--allowsys]"));
+    RowsGrid grid;
+    const long type = args[0].toLong();
+    if (!openRowsGrid(ctx, grid, type)) return 1;
+    GridModel* g = grid.g;
+    loadOrdered(g, args[1]);
+    g->SetSelectionMode(gselListBox);
+    for (const QString& n : args[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int r = dataRow(g, n.trimmed());
+        if (r < 0) return usage(QStringLiteral("griddel: no data row ") + n);
+        g->SetRow(r);
+        g->SetIsSelected(r, true);
+    }
+    GridDelFromDB(g, gDbData.get(), args[1], allowSys, false, type);
+    printOrdered(g);
+    return 0;
+}
+
+int cmdGridAdd(Ctx& ctx) {
+    if (ctx.args.size() != 3 && ctx.args.size() != 5)
+        return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridadd GRIDTYPE TABLE ROW [FIELD VALUE]"));
+    RowsGrid grid;
+    if (!openRowsGrid(ctx, grid, ctx.args[0].toLong())) return 1;
+    GridModel* g = grid.g;
+    loadOrdered(g, ctx.args[1]);
+    const int row = dataRow(g, ctx.args[2]);
+    if (row >= 0) g->SetRow(row);
+    const long added = GridAddToDB(g, gnodeNextSibling, gDbData.get(), ctx.args[1], ctx.args.value(3),
+                                   ctx.args.size() == 5 ? QVariant(ctx.args[4]) : QVariant(), 0);
+    println(QString::number(added));
+    printOrdered(g);
+    return 0;
+}
+
+int cmdGridSum(Ctx& ctx) {
+    QStringList args = ctx.args;
+    const bool total = args.removeAll(QStringLiteral("--total")) > 0;
+    if (args.size() != 3) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridsum GRIDTYPE SQL KEY [--total]"));
+    RowsGrid grid;
+    if (!openRowsGrid(ctx, grid, args[0].toLong())) return 1;
+    GridModel* g = grid.g;
+    RecordsetPtr rs = gDbData->OpenRs(args[1]);
+    if (!rs) {
+        QTextStream(stderr) << gDbData->ErrText() << '\n';
+        return 1;
+    }
+    LoadGridByRsSum(g, rs.get(), false, false, true, 0, 1, 0);
+    if (total) GridRefreshSumRow(g);
+    println(CStr(QVariant(GridSumCol(g, args[2]))));
+    println(CStr(QVariant(GridSumColAll(g, args[2]))));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"layout", cmdLayout},
     {"orderby", cmdOrderBy},
     {"gridload", cmdGridLoad},
+    {"gridtree", cmdGridTree},
+    {"gridmove", cmdGridMove},
+    {"griddel", cmdGridDel},
+    {"gridadd", cmdGridAdd},
+    {"gridsum", cmdGridSum},
 };
 
 } // namespace

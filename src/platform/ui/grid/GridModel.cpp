@@ -482,6 +482,18 @@ void GridModel::RemoveItem(int row) {
     touchStructure();
 }
 
+void GridModel::MoveRows(int first, int last, int position) {
+    const int k = last - first + 1;
+    if (k < 1 || first < fixedRows_ || !okRow(last) || position < fixedRows_ || position > Rows() - k)
+        Err::Raise(381, QStringLiteral("MoveRows: %1..%2 to %3").arg(first).arg(last).arg(position));
+    if (position == first) return;
+    if (IsEditing()) CancelEdit();
+    const auto b = rows_.begin();
+    if (position < first) std::rotate(b + position, b + first, b + last + 1);
+    else std::rotate(b + first, b + last + 1, b + position + k);
+    touchStructure();
+}
+
 int GridModel::FindRow(const QString& text, int start, int col, bool caseSensitive, bool fullMatch) const {
     if (!okCol(col)) return -1;
     const auto cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;

@@ -143,6 +143,9 @@ public:
     // Inserts a row before 'row' (-1 appends) holding the tab-separated texts; gives its index.
     int AddItem(const QString& tabText = QString(), int row = -1);
     void RemoveItem(int row);
+    // Moves the rows first..last (a node with its descendants) so that 'first' ends up at 'position',
+    // counted in the grid as it is after the move; the current cell keeps its index.
+    void MoveRows(int first, int last, int position);
     // Finds the first row from 'start' whose cell in 'col' equals the text; -1 when none.
     int FindRow(const QString& text, int start = -1, int col = 0, bool caseSensitive = false,
                 bool fullMatch = true) const;
