@@ -36,6 +36,12 @@ int usage(const QString& text);
 std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& conninfo, QString* err);
 inline std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) { return OpenProbeDb(c.db, c.pg, err); }
 
+// The account set of --db/--pg (or the installation's default) as gDbData, read as opening it reads it
+// before the login; with an installation beside the probe, the module's product parameters too.
+bool ProbeOpenAccountSet(const Ctx& c);
+// The user's rights as after a login, without the password.
+bool ProbeLoginAs(const QString& name);
+
 // A field as one cell of a tab-separated line.
 QString ProbeCell(const QVariant& v);
 

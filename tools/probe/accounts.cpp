@@ -19,11 +19,7 @@
 #include "shell/frmLogin.h"
 #include "util/vb.h"
 
-namespace {
-
-// The account set of --db/--pg (or the installation's default) as gDbData, read as opening it reads it
-// before the login; with an installation beside the probe, the module's product parameters too.
-bool openAccountSet(const Ctx& c) {
+bool ProbeOpenAccountSet(const Ctx& c) {
     QString err;
     std::shared_ptr<clsDbAdo> db = OpenProbeDb(c, &err);
     if (!db) {
@@ -41,8 +37,7 @@ bool openAccountSet(const Ctx& c) {
     return true;
 }
 
-// The user's rights as after a login, without the password.
-bool loginAs(const QString& name) {
+bool ProbeLoginAs(const QString& name) {
     RecordsetPtr rs = GetUserRs(*gDbData, name);
     if (!rs || rs->Eof()) {
         QTextStream(stderr) << "no user " << name << '\n';
@@ -53,6 +48,11 @@ bool loginAs(const QString& name) {
     InitUserPerm();
     return true;
 }
+
+namespace {
+
+bool openAccountSet(const Ctx& c) { return ProbeOpenAccountSet(c); }
+bool loginAs(const QString& name) { return ProbeLoginAs(name); }
 
 // login USER PASSWORD: True or False, then the message the login window would show.
 int cmdLogin(Ctx& c) {
