@@ -4,7 +4,6 @@
 #include <QString>
 
 class CalcParmDict;
-class QComboBox;
 class clsDbAdo;
 
 // Message IDs with a fixed meaning.
@@ -109,13 +108,6 @@ void InitMemGrade();
 // Moves a member into the grade the points total reaches; False when none does or the update fails.
 bool UpdateMemberAgio(long lngMemberID, double dblTotalJF);
 // ---- end member discounts ----
-
-// ---- combo lists ----
-// Fills cmb with the drop-down list of a field key; clear empties it first. Never raises.
-void LoadCmbList(QComboBox* cmb, const QString& fieldName, bool clear = true, long inOutType = 0);
-// The Pub_TypeList ID of the field's category list, created after the user agrees; 0 when none.
-long CheckCmbListField(const QString& fieldName);
-// ---- end combo lists ----
 
 // ---- account-set tables ----
 // Brings an account set opened from an older template up to the tables and columns these services
