@@ -27,10 +27,10 @@ INSERT INTO TP_OrderCode (OrderType, OrderNumber) VALUES (71, 0);
 INSERT INTO TP_OrderCode (OrderType, OrderNumber) VALUES (81, 0);
 INSERT INTO TP_OrderCode (OrderType, OrderNumber) VALUES (101, 0);
 
-INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (1, '01', '无折扣', 1, '0', 1);
-INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (2, '02', '九五折', 0.95, '1', 2);
-INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (3, '03', '九折', 0.9, '1', 3);
-INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (4, '04', '八五折', 0.85, '1', 4);
+INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (1, '01', '无折扣', 1, 0, 1);
+INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (2, '02', '九五折', 0.95, 1, 2);
+INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (3, '03', '九折', 0.9, 1, 3);
+INSERT INTO Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) VALUES (4, '04', '八五折', 0.85, 1, 4);
 
 -- A member above Data points reaches the grade.
 INSERT INTO Mem_Grade (ID, Code, Name, Data, Agio, OrderNo) VALUES (1, '01', '普通会员', 0, 1, 1);

@@ -240,10 +240,16 @@ void dlgBackRestore::cmdRestore_Click() {
 
 void dlgBackRestore::cmdClose_Click() { close(); }
 
-void ShowBackRestore(QWidget* owner, long operType) {
+void ShowBackRestore(QWidget* owner, long operType, long modal) {
     if (!gDbData) return;
-    if (operType != 0 && MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), vbQuestion | vbYesNo) != vbYes) return;
-    dlgBackRestore dlg(owner);
-    dlg.Init(gDbData.get(), operType);
-    AccountSets::RunModal()(&dlg);
+    if (modal != 0) {
+        dlgBackRestore dlg(owner);
+        dlg.Init(gDbData.get(), operType);
+        AccountSets::RunModal()(&dlg);
+        return;
+    }
+    auto* dlg = new dlgBackRestore(owner);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->Init(gDbData.get(), operType);
+    dlg->show();
 }

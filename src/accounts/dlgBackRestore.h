@@ -55,6 +55,6 @@ private:
     bool loaded_ = false;
 };
 
-// Opens the dialog over the main window for the open account set (0 backup, 1 restore). A restore
-// closes nothing beforehand: it is swapped in only when it succeeded.
-void ShowBackRestore(QWidget* owner, long operType);
+// Opens the dialog over owner for the open account set (0 backup, 1 restore), modal when modal is not 0.
+// A restore is swapped in only when it succeeded; asking first is the caller's business (ConfirmRestore).
+void ShowBackRestore(QWidget* owner, long operType, long modal = 1);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include "services/CalcParmDict.h"
 #include "services/clsPerm.h"
 
 // ---- permissions ----
@@ -13,3 +14,19 @@ inline long PermUserID = 0;
 // The permitted stores as 'A','B' for SQL, or empty when every store is permitted.
 inline QString UserCKList;
 // ---- end permissions ----
+
+// ---- member discounts ----
+// Discount types of Mem_YHType by ID & "K" (Value the rate, Code the kind); reloaded at every opening.
+inline CalcParmDict YHTypeDict;
+// Member grades of Mem_Grade by ID & "K", highest threshold first (Value the threshold, Code the rate).
+inline CalcParmDict MemGradeDict;
+// ---- end member discounts ----
+
+// ---- combo lists ----
+// The charging methods of billing lines, listed under the key "ratetype"; nothing fills it yet.
+struct RateType {
+    long ID = 0;
+    QString Name;
+};
+inline QList<RateType> RateTypeDict;
+// ---- end combo lists ----

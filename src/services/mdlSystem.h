@@ -3,6 +3,7 @@
 // before it acts, and the row filters that limit lists to what the user may see.
 #include <QString>
 
+class CalcParmDict;
 class clsDbAdo;
 
 // Message IDs with a fixed meaning.
@@ -60,3 +61,56 @@ QString LoadUserCKList();
 // the operation of roleCode (when roleCode is not 0).
 bool CheckUserPwd(const QString& userName, const QString& pwd, long roleCode, long oper, bool* hasPerm = nullptr);
 // ---- end row filters ----
+
+// ---- table helpers ----
+// A drop-down text "|" + "|Name" per entry: the rows of table by OrderNo, or with no table the entries
+// of the category list code; "" when the query fails. keyField is not used.
+QString GetTypeListString(const QString& listCode, const QString& table, const QString& keyField = QString());
+// "|" + the named GridDisp field per column of the grid type; adds Key -> Caption items to dict.
+QString LoadGridDispList(long gridType, CalcParmDict& dict, const QString& fieldName);
+// The Key of the first item whose Name is name; "" when none.
+QString GetCalcParmKey(const CalcParmDict& dict, const QString& name);
+// Adds ID & "K" -> Name of the table's rows, by OrderNo.
+void LoadCalcParms(const QString& table, CalcParmDict& dict);
+// The names of the columns but the long binary ones, joined by ","; raises when the name cannot be opened.
+QString GetFieldList(const QString& table);
+// The user's own copy of a work table (table + UserID "000" + suffix); on a file account set without
+// force, the shared table itself.
+QString MakeUserTable(const QString& table, bool force, const QString& suffix);
+// True when a row of table has value in field; False (logged) when the query fails.
+bool IsExistRs(const QString& table, const QString& value, const QString& field);
+// Count(*) of what follows From; 0 on failure.
+long GetRsCount(const QString& fromText);
+// The backup (restore 0) or restore window over the main window, modal when modal is 1. A restore asks
+// first and closes the main window's active window; the account set stays open.
+void ConfirmRestore(long restore, long modal);
+// ---- end table helpers ----
+
+// ---- document numbers ----
+// The next number of a voucher type for the bill date; strBillDate is handed back normalised. Empty
+// after a failure (logged).
+QString GetOrderCode(long lngOrderType, const QString& strPreCode, const QString& strFormat, QString& strBillDate);
+// The next code of column strCodeField of a table; strDate is handed back normalised. Empty after a
+// failure (logged).
+QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString& strCodeField,
+                       const QString& strPreCode, const QString& strFormat, QString& strDate,
+                       const QString& strDateField);
+// Steps the counter of a voucher type: up for lngStep 1, otherwise down; a counter at 0 stays 0.
+void UpdateOrderNumber(long lngOrderType, long lngStep);
+// The numbering columns of DBTblList row lngID; the out-parameters stay as they were when it is missing.
+QString GetAutoCodeByTbl(long lngID, QString& strTableName, bool& bAutoCode, QString& strPreCode,
+                         QString& strFormat, QString& strDateField);
+// ---- end document numbers ----
+
+// ---- member discounts ----
+void InitYHType();
+void InitMemGrade();
+// Moves a member into the grade the points total reaches; False when none does or the update fails.
+bool UpdateMemberAgio(long lngMemberID, double dblTotalJF);
+// ---- end member discounts ----
+
+// ---- account-set tables ----
+// Brings an account set opened from an older template up to the tables and columns these services
+// read. Safe to run at every opening.
+void CheckServiceTables(clsDbAdo& db);
+// ---- end account-set tables ----

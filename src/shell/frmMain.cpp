@@ -22,6 +22,7 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
+#include "services/Globals.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
 #include "settings/FormPos.h"
@@ -323,10 +324,14 @@ bool frmMain::OpenFile(long& lngSoftID) {
         }
     }
 
+    if (gDbData) CheckServiceTables(*gDbData);
     if (gDbData) InitSysComboList(*gDbData);
     InitUserPerm();
-    // The colour and size dictionaries, the grid row colours and the member discount types load here
-    // once the goods, grid-colour and member modules provide their loaders.
+    // The colour and size dictionaries and the grid row colours load here once the goods and grid-colour
+    // modules provide their loaders.
+    InitYHType();
+    // Grades load on first use; emptied here so that another account set's grades are not applied.
+    MemGradeDict.RemoveAll();
     LoadUserDept(UserName);
     mbLogin = true;
 

@@ -199,7 +199,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     case ID_FILE_BACKUP:
     case ID_FILE_RESTORE:
-        ShowBackRestore(this, id == ID_FILE_BACKUP ? 0 : 1);
+        ConfirmRestore(id == ID_FILE_BACKUP ? 0 : 1, 0);
         passOn = false;
         return true;
     case ID_FILE_COMPACT:
@@ -344,7 +344,7 @@ bool frmMain::databaseUpgrade() {
                                   QStringLiteral("单击是备份数据库后再升级，单击否则直接升级数据库，取消则退出升级！"),
                               vbQuestion | vbYesNoCancel);
     if (answer == vbCancel) return false;
-    if (answer == vbYes) ShowNotBuilt(QStringLiteral("备份数据"));
+    if (answer == vbYes) ConfirmRestore(0, 1);
     // The schema upgrade itself runs at start-up; here only the pointer comes back.
     QApplication::restoreOverrideCursor();
     return true;

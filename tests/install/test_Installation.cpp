@@ -82,7 +82,9 @@ const QStringList kSystemNames{
 const QStringList kAccountNames{
     "Sys_DBInfo", "Sys_Info", "Pub_ParmSet", "Sys_Log", "Sys_Users", "Sys_UGroup", "Sys_Roles", "Sys_Permission",
     "Sys_PermGroup", "v_Sys_users", "Pub_TypeList", "Pub_TypeDetail", "TP_OrderCode", "Sys_UnitTran", "Sys_MoneyTran",
-    "Sys_Color", "Mem_YHType", "Mem_Grade", "RS_Employee", "Pub_CJGroup", "Pub_CJB",
+    "Sys_Color", "Mem_YHType", "Mem_Grade", "TP_CodeReserve", "RS_Employee", "Pub_CJGroup", "Pub_CJB", "JXC_CK",
+    "Pub_Bank", "OA_FlowList", "OA_FlowDetail", "FZ_Color", "FZ_Size", "FZ_SizeGroup", "FZ_ColorGroup",
+    "Mem_CardType", "SC_CJB", "GZ_ZTB", "Member",
     "EquipMent", "equip_group", "Equip_WX", "Equip_WXJH", "Equip_JYJH", "Equip_JYJLM", "Equip_JYJLD", "Equip_SYM",
     "Equip_SYD", "Equip_IOM", "Equip_IOD", "Equip_DBM", "Equip_DBD", "Equip_YX", "Equip_BF", "Equip_ZCIO",
     "Equip_ZCBG", "Equip_ZCCZ", "Equip_FS", "Equip_IO", "Equip_DBGL", "EQUIP_DBAUTH", "Equip_BY", "Equip_TypeX",

@@ -176,8 +176,8 @@ TEST_F(PermTest, OwnRecordsAndStores) {
     EXPECT_EQ(GetBillManSql(1134), QStringLiteral("billman = 'O''Brien'")); // 1134 denies audit by default
     EXPECT_EQ(GetBillManSql(1074), QStringLiteral("billman = 'O''Brien'"));
 
-    Exec(QStringLiteral("Create Table JXC_CK (ID integer, Name text, OrderNo integer)"));
-    Exec(QStringLiteral("Insert Into JXC_CK Values (1, 'B', 2), (2, 'A', 1), (3, 'C''s', 3), (4, 'D', 4)"));
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Name, OrderNo) Values (1, 'B', 2), (2, 'A', 1), (3, 'C''s', 3), (4, 'D', 4)"));
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 102005, '|1|2|3|')"));
     InitUserPerm();
     EXPECT_EQ(UserCKList, QStringLiteral("'A','B','C''s'"));

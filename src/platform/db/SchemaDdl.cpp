@@ -375,3 +375,70 @@ bool ApplySchemaFolder(clsDbAdo& db, const QString& folder, QString* err) {
     if (!read(QStringLiteral("*.schema"), &schemas) || !read(QStringLiteral("*.rows.sql"), &rows)) return false;
     return Apply(db, schemas, rows, err);
 }
+
+namespace {
+
+// The tables and columns the database lacks, as statements; the names of the tables to be created.
+QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created) {
+    QStringList out;
+    QStringList widened;
+    for (const SchemaTable& t : schema.Tables) {
+        if (!db.IsExistTable(t.Name)) {
+            Schema one;
+            one.Tables << t;
+            for (const SchemaIndex& i : schema.Indexes)
+                if (i.Table.compare(t.Name, Qt::CaseInsensitive) == 0) one.Indexes << i;
+            out += SchemaDdl(one, db.DBType);
+            *created << t.Name;
+            continue;
+        }
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + t.Name + QStringLiteral(" Where 1=-1"));
+        if (!rs) continue;
+        for (const SchemaColumn& c : t.Columns) {
+            if (rs->FieldIndex(c.Name) >= 0) continue;
+            QString def = c.Name + u' ' + ColumnType(c, db.DBType);
+            if (!c.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultSql(c.Default, db.DBType);
+            out << BracketNames(QStringLiteral("ALTER TABLE ") + t.Name + QStringLiteral(" ADD COLUMN ") + def, db.DBType);
+            if (!widened.contains(t.Name)) widened << t.Name;
+        }
+    }
+    // A server view keeps the columns its tables had when it was made.
+    if (db.DBType == 1)
+        for (const SchemaView& v : schema.Views)
+            for (const QString& t : widened)
+                if (v.Select.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(t)),
+                                                         QRegularExpression::CaseInsensitiveOption))) {
+                    out << QStringLiteral("DROP VIEW IF EXISTS ") + v.Name
+                        << BracketNames(QStringLiteral("CREATE VIEW ") + v.Name + QStringLiteral(" AS ") + v.Select, 1);
+                    break;
+                }
+    return out;
+}
+
+} // namespace
+
+bool UpgradeSchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err) {
+    Schema schema;
+    if (!ParseSchema(schemaText, &schema, err)) return false;
+    QStringList created;
+    QStringList statements = MissingDdl(db, schema, &created);
+    for (const QString& stmt : SplitSqlStatements(BracketNames(rowsText, db.DBType))) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption).match(stmt);
+        if (m.hasMatch() && created.contains(m.captured(1), Qt::CaseInsensitive)) statements << stmt;
+    }
+    if (statements.isEmpty()) return true;
+    if (!db.BeginTrans()) {
+        *err = db.ErrText();
+        return false;
+    }
+    if (!RunAll(db, statements, QStringLiteral("upgrade"), err)) {
+        db.RollbackTrans();
+        return false;
+    }
+    if (!db.CommitTrans()) {
+        *err = db.ErrText();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The shipped account set on each engine as gDbData and the shipped system database as gDbSys, a fixed
+// clock, and the logged-in user 3 of department code 02.
+#include "app/AcctTest.h"
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
+#include "services/Globals.h"
+#include "util/mdlFile.h"
+#include "util/vb.h"
+#include <QFile>
+
+class LookupTest : public AcctTest {
+protected:
+    TempHome home;
+    ScopedEnv now{"LANXU_NOW", QStringLiteral("2024-05-20 10:00:00")};
+    std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
+
+    void SetUp() override {
+        AcctTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sys->DBType = 0;
+        sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
+        ASSERT_TRUE(sys->CreateDB()) << sys->ErrText().toStdString();
+        QString err;
+        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+        gDbSys = sys;
+        UserID = 3;
+        UserName = QStringLiteral("Admin");
+        UserDeptCode = QStringLiteral("02");
+        ComputerName = QStringLiteral("pc1");
+        StartTime = QStringLiteral("2024-05-20 09:00:00");
+        UnitDict.clear();
+        MoneyDict.clear();
+        YHTypeDict.RemoveAll();
+        MemGradeDict.RemoveAll();
+        GridDispDict().clear();
+    }
+    void TearDown() override {
+        gDbSys.reset();
+        GridDispDict().clear();
+        UserID = 0;
+        UserDeptCode.clear();
+        AcctTest::TearDown();
+    }
+    void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
+    // The error-log lines written since the test began.
+    QStringList LogLines() const {
+        QFile f(ErrLogPath());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        // A record starts with its quote; a server's message may carry further lines.
+        QStringList records;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(u'"') || records.isEmpty()) records << line;
+            else records.last() += u'\n' + line;
+        return records;
+    }
+};
