@@ -267,8 +267,11 @@ bool OpenMngDb(bool create, QString* err) {
     gDbMng->DBType = DBType;
     if (DBType == 0) {
         const QString work = MngWorkFile();
-        if (!QFileInfo::exists(work)) QFile::copy(MngTemplateFile(), work);
-        QFile::setPermissions(work, QFile::permissions(work) | QFile::WriteOwner);
+        const QString bad = PrepareMngWorkFile();
+        if (!bad.isEmpty()) {
+            *err = bad;
+            return false;
+        }
         gDbMng->DBSource = work;
         gDbMng->DBName.clear();
     } else {
@@ -296,7 +299,7 @@ bool OpenMngDb(bool create, QString* err) {
 }
 
 bool IsValidDbCode(const QString& code) {
-    if (code.isEmpty() || code.toUtf8().size() > 63 || code.at(0).isDigit()) return false;
+    if (code.isEmpty() || code.toUtf8().size() > 63) return false;
     for (QChar ch : code)
         if (!ch.isLetterOrNumber() && ch != u'_') return false;
     return true;
