@@ -507,12 +507,6 @@ bool holdsTable(const QString& path, const QString& table) {
     return db.Ok() && !db.Column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='%1' COLLATE NOCASE").arg(table)).isEmpty();
 }
 
-// True when the database holds rows in the table (a list or an account set someone worked in).
-bool holdsRows(const QString& path, const QString& table) {
-    if (!holdsTable(path, table)) return false;
-    Lite db(path, false);
-    return !db.Column(QStringLiteral("SELECT 1 FROM [%1] LIMIT 1").arg(table)).isEmpty();
-}
 } // namespace
 
 QString ServerSql(const QString& folder, QString* err) {
@@ -608,13 +602,12 @@ bool LayOut(const QString& dir, const QString& stageDir, bool keep, QString* err
     const QDir data(home.filePath(QStringLiteral("Data")));
 
     // The product's files are replaced, but never what users wrote: the system database (window
-    // positions, layouts) is upgraded in place, and a manager list with entries stays. Account sets
-    // live in the work folder, which the installation does not touch.
+    // positions, layouts) is upgraded in place. The manager list here is only the template of the
+    // user's list, and account sets live in the work folder, which the installation does not touch.
     const QString sysPath = data.filePath(QStringLiteral("wqcfg.sys"));
     const bool upgrade = holdsTable(sysPath, QStringLiteral("SoftParm"));
     for (const QString& name : stageData.entryList(QDir::Files)) {
         if (upgrade && name == QLatin1String("wqcfg.sys")) continue;
-        if (name == QLatin1String("dbmng.sys") && holdsRows(data.filePath(name), QStringLiteral("DBList"))) continue;
         if (!CopyFileOver(stageData.filePath(name), data.filePath(name))) {
             if (err) *err = QStringLiteral("cannot copy ") + name + QStringLiteral(" into ") + data.path();
             return false;

@@ -64,7 +64,9 @@ void failedListingLeavesNothing(bool server) {
     const QString code = env.Name(QStringLiteral("half"));
     EXPECT_FALSE(AccountSets::NewAccountSet(*gDbMng, code, QStringLiteral("半")).isEmpty());
     EXPECT_FALSE(stored(env, code));
-    if (!server) EXPECT_EQ(QDir(DftPathWork).entryList(QDir::Files), QStringList());
+    if (!server) {
+        EXPECT_EQ(QDir(DftPathWork).entryList(QDir::Files), QStringList());
+    }
 }
 
 } // namespace

@@ -353,8 +353,8 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserDat
               QStringLiteral("0"));
     EXPECT_FALSE(dir.exists(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys")));
 
-    // An account set an earlier version kept in the data folder, and a list with entries, stay whatever
-    // the installation is asked; the settings files stay when kept.
+    // An account set an earlier version kept in the data folder stays whatever the installation is asked,
+    // while the list template is the product's again; the settings files stay when kept.
     const QString account = dir.filePath(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys"));
     ASSERT_TRUE(QFile::copy(Data(QStringLiteral("tmpwq.sys")), account));
     ASSERT_TRUE(Lite(account).Exec(QStringLiteral("INSERT INTO Sys_Info (ID, Code, Name) VALUES (99, 'Mine', 'x')")));
@@ -371,7 +371,7 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserDat
     EXPECT_FALSE(ReadFile(dir.filePath(QStringLiteral("SysInfo.ini"))).contains(QLatin1String("ToolBarCount")));
     EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT Code FROM Sys_Info WHERE ID=99")), QStringLiteral("Mine"));
     EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
-              QStringLiteral("1"));
+              QStringLiteral("0"));
 
     // A system database that is no database holds nothing to keep: the product's replaces it.
     {
