@@ -68,9 +68,9 @@ bool createManagerDb() {
 }
 
 // A file made under a passing name beside its place, so that a half-made one is never taken for it.
-QString passingName(const QString& path) { return path + QStringLiteral(".new~"); }
+QString passingFileName(const QString& path) { return path + QStringLiteral(".new~"); }
 
-bool makeWritable(const QString& path) {
+bool makeOwnerWritable(const QString& path) {
     return QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
 }
 
@@ -114,25 +114,25 @@ QString PrepareMngWorkFile() {
     if (QFileInfo::exists(work)) {
         const QString bad = CheckDatabaseFile(work, QStringLiteral("DBList"));
         if (bad.isEmpty()) {
-            makeWritable(work);
+            makeOwnerWritable(work);
             return QString();
         }
-        WriteErrLog(kModule, QStringLiteral("PrepareMngWorkFile"), work, bad);
+        WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), work, bad);
         return QStringLiteral("帐套列表文件【") + work + QStringLiteral("】") + bad +
                QStringLiteral("，无法读取帐套列表。请从备份恢复该文件，或删除它后重新启动（系统将按模板重建列表，已有帐套可再导入）。");
     }
     const QString tmpl = MngTemplateFile();
     const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("DBList"));
     if (!bad.isEmpty()) {
-        WriteErrLog(kModule, QStringLiteral("PrepareMngWorkFile"), tmpl, bad);
+        WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), tmpl, bad);
         return work + QStringLiteral(" 文件丢失，请修复或重新安装！") + QLatin1Char('\r') + QStringLiteral("模板文件【") + tmpl +
                QStringLiteral("】") + bad + QStringLiteral("，请重新安装软件。");
     }
     // The copy is listed before it takes its place, so a run killed half-way leaves no list without its default.
-    const QString part = passingName(work);
+    const QString part = passingFileName(work);
     QFile::remove(part);
     QString why;
-    if (!QFile::copy(tmpl, part) || !makeWritable(part)) {
+    if (!QFile::copy(tmpl, part) || !makeOwnerWritable(part)) {
         why = QStringLiteral("无法写入 ") + part;
     } else {
         clsDbAdo m;
@@ -149,7 +149,7 @@ QString PrepareMngWorkFile() {
     }
     if (why.isEmpty()) return QString();
     QFile::remove(part);
-    WriteErrLog(kModule, QStringLiteral("PrepareMngWorkFile"), work, why);
+    WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), work, why);
     return QStringLiteral("无法建立帐套列表文件【") + work + QStringLiteral("】：") + why + QStringLiteral("，请检查工作目录是否可写。");
 }
 
@@ -157,21 +157,21 @@ QString MakeAccountFile(const QString& path) {
     const QString tmpl = DataFolder() + QStringLiteral("tmpwq.sys");
     const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("Sys_DBInfo"));
     if (!bad.isEmpty()) {
-        WriteErrLog(kModule, QStringLiteral("MakeAccountFile"), tmpl, bad);
+        WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), tmpl, bad);
         return QStringLiteral("帐套模板文件【") + tmpl + QStringLiteral("】") + bad + QStringLiteral("，无法创建帐套") + path +
                QStringLiteral("，请重新安装软件！");
     }
-    const QString part = passingName(path);
+    const QString part = passingFileName(path);
     QFile::remove(part);
-    if (!QFile::copy(tmpl, part) || !makeWritable(part)) {
+    if (!QFile::copy(tmpl, part) || !makeOwnerWritable(part)) {
         QFile::remove(part);
-        WriteErrLog(kModule, QStringLiteral("MakeAccountFile"), part, QStringLiteral("copy failed"));
+        WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), part, QStringLiteral("copy failed"));
         return QStringLiteral("无法创建帐套文件 ") + path + QStringLiteral("，请检查工作目录是否可写。");
     }
     InitNewAccountDB(part, QString(), QString());
     if (!QFile::rename(part, path)) {
         QFile::remove(part);
-        WriteErrLog(kModule, QStringLiteral("MakeAccountFile"), path, QStringLiteral("rename failed"));
+        WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), path, QStringLiteral("rename failed"));
         return QStringLiteral("无法创建帐套文件 ") + path + QStringLiteral("，请检查工作目录是否可写。");
     }
     return QString();
