@@ -1,6 +1,7 @@
 #include "accounts/AccountSets.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,7 +21,7 @@ QString TemplatePath(bool network) { return network ? AccountServerScript() : Da
 QString FilePath(const QString& code) { return JoinPath(DftPathWork, code) + QStringLiteral(".sys"); }
 
 bool IsListed(clsDbAdo& mng, const QString& code) {
-    const RecordsetPtr rs = mng.OpenRsParams(QStringLiteral("Select * From DBList Where DBName=?"), {code});
+    const RecordsetPtr rs = mng.OpenRsParams(QStringLiteral("Select * From DBList Where lower(DBName)=lower(?)"), {code});
     return rs && rs->RecordCount() > 0;
 }
 
@@ -54,23 +55,25 @@ bool RemoveEntry(clsDbAdo& mng, const QString& code) {
     return mng.ExecSQLParams(QStringLiteral("Delete From DBList Where DBName=?"), {code});
 }
 
+namespace {
+// A file of that name in the folder, whatever the case of its letters: codes differ by more than case.
+QString existingFileOf(const QString& path) {
+    if (QFileInfo::exists(path)) return path;
+    const QFileInfo fi(path);
+    const QStringList same = fi.absoluteDir().entryList({fi.fileName()}, QDir::Files | QDir::Hidden);
+    return same.isEmpty() ? QString() : fi.absoluteDir().filePath(same.first());
+}
+} // namespace
+
 QString CreateFile(const QString& code, QString* path) {
     if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
     const QString target = FilePath(code);
     if (path) *path = target;
-    if (QFileInfo::exists(target)) return QStringLiteral("帐套") + target + QStringLiteral(" 已经存在,请重新输入!");
+    const QString existing = existingFileOf(target);
+    if (!existing.isEmpty()) return QStringLiteral("帐套") + existing + QStringLiteral(" 已经存在,请重新输入!");
     const QString tmpl = TemplatePath(false);
     if (!QFileInfo::exists(tmpl)) return QStringLiteral("模板文件[") + tmpl + QStringLiteral("]不存在!请修复之后再运行！");
-    QFile::remove(target + QStringLiteral("~"));
-    // Copied under a passing name and moved into place, so a half-written file is never an account set.
-    if (!QFile::copy(tmpl, target + QStringLiteral("~")) ||
-        !QFile::setPermissions(target + QStringLiteral("~"), QFile::permissions(target + QStringLiteral("~")) | QFile::WriteOwner) ||
-        !QFile::rename(target + QStringLiteral("~"), target)) {
-        QFile::remove(target + QStringLiteral("~"));
-        return QStringLiteral("无法创建帐套文件 ") + target;
-    }
-    InitNewAccountDB(target, QString(), QString());
-    return QString();
+    return MakeAccountFile(target);
 }
 
 QString CreateServer(clsDbAdo& mng, const QString& code, const QString& templateDb) {
@@ -116,13 +119,42 @@ QString DropServer(clsDbAdo& mng, const QString& code) {
     return QString();
 }
 
-QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name) {
+QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name, QString* source) {
     const bool network = mng.DBType == 1;
-    if (network && IsListed(mng, code)) return QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!");
-    QString path;
-    const QString err = network ? CreateServer(mng, code) : CreateFile(code, &path);
-    if (!err.isEmpty()) return err;
-    if (!AddEntry(mng, code, name, network ? mng.DBSource : path)) return mng.ErrText();
+    if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
+    if (IsListed(mng, code)) return QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!");
+    if (network) {
+        const QString err = CreateServer(mng, code);
+        if (!err.isEmpty()) return err;
+        if (!AddEntry(mng, code, name, mng.DBSource)) {
+            const QString why = mng.ErrText();
+            DropServer(mng, code);
+            return QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why;
+        }
+        if (source) *source = mng.DBSource;
+        return QString();
+    }
+    // The entry is written in a transaction that commits only once the file is in place: a failure on
+    // either side, or a run killed half-way, leaves neither a file nor an entry behind.
+    const QString path = FilePath(code);
+    if (!mng.BeginTrans()) return QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + mng.ErrText();
+    if (!AddEntry(mng, code, name, path)) {
+        const QString why = mng.ErrText();
+        mng.RollbackTrans();
+        return QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why;
+    }
+    const QString err = CreateFile(code, nullptr);
+    if (!err.isEmpty()) {
+        mng.RollbackTrans();
+        return err;
+    }
+    if (!mng.CommitTrans()) {
+        const QString why = mng.ErrText();
+        mng.RollbackTrans();
+        QFile::remove(path);
+        return QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + why;
+    }
+    if (source) *source = path;
     return QString();
 }
 

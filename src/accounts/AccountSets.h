@@ -39,9 +39,10 @@ QString CreateServer(clsDbAdo& mng, const QString& code, const QString& template
 // Drops a server account set after ending the sessions of that database alone.
 QString DropServer(clsDbAdo& mng, const QString& code);
 
-// Creates an account set in the edition of gDbMng and lists it, without asking anything: the whole
-// creation for callers that have code and name already. Empty text on success.
-QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name);
+// Creates an account set in the edition of mng and lists it, without asking anything: all or nothing
+// (a failed listing removes what was made). Codes are unique whatever the case of their letters.
+// Empty text on success, with *source the entry's data source.
+QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name, QString* source = nullptr);
 
 // ---- seams: the modal windows these flows open ----
 // Shows a dialog modally over the main window and gives its result. Tests replace it.

@@ -296,6 +296,10 @@ int dlgWzdFile::AddListedRow(const QString& code, const QString& name, const QSt
                vbInformation);
         return -1;
     }
+    return ShowListedRow(code, name, source);
+}
+
+int dlgWzdFile::ShowListedRow(const QString& code, const QString& name, const QString& source) {
     const int row = int(GridInsertRow(grid(), true));
     const auto put = [&](const char* key, const QString& text) {
         const int c = grid()->ColIndex(QLatin1String(key));
@@ -336,13 +340,13 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
         }
         QString source;
         if (!network()) {
-            QString path;
-            const QString err = AccountSets::CreateFile(code, &path);
+            const QString err = AccountSets::NewAccountSet(*gDbMng, code, name, &source);
             if (!err.isEmpty()) {
                 MsgBox(err, vbExclamation);
                 return;
             }
-            source = path;
+            ShowListedRow(code, name, source);
+            return;
         } else {
             source = gDbMng->DBSource;
             if (AccountSets::IsListed(*gDbMng, code)) {

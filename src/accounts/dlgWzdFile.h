@@ -45,6 +45,8 @@ public:
 
     // The row a new account set was listed in, -1 when none.
     int AddListedRow(const QString& code, const QString& name, const QString& source);
+    // The grid row of an account set listed already.
+    int ShowListedRow(const QString& code, const QString& name, const QString& source);
 
 protected:
     void showEvent(QShowEvent* event) override;

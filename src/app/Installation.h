@@ -39,11 +39,19 @@ bool Generate(const QString& dataDir, const QString& outDir, QString* err);
 // Where the build leaves the generated folders: LANXU_STAGE_DIR, else "stage" beside the bin folder.
 QString StageDir();
 
-// The account set a fresh installation lists and the single-user edition opens.
+// The code of the account set the single-user edition opens and the manager list names as default.
 QString DefaultAccountName();
+// The configuration file the product parameters name (DftCfgFile): layouts the start-up merges.
+QString ConfigFile();
+// The data folder's copy of the system database as the last installation shipped it.
+QString ShippedSystemFile();
+// SysInfo.ini of a fresh installation.
+QString DefaultSysInfoIni();
 
-// Lays a complete installation into dir from a generated stage. keep leaves the user's data that is
-// already there: the settings files, the manager database and account-set files, the logs.
+// Lays a complete installation into dir from a generated stage. The user's system database is kept
+// and upgraded (new tables and columns, new product rows, product changes the user did not override),
+// a manager list with entries is kept, account sets are never touched, logs stay. keep also leaves
+// the settings files (SysInfo.ini, Config.ini, web.ini) as they are.
 bool LayOut(const QString& dir, const QString& stageDir, bool keep, QString* err);
 
 } // namespace Install

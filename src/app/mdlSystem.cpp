@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+#include "app/Installation.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
@@ -52,6 +53,22 @@ bool guarded(F&& body) {
     return false;
 }
 
+bool isBlankFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.size() < 4096 && f.readAll().trimmed().isEmpty();
+}
+
+// SysInfo.ini as the installation writes it, with RunInfo telling where the data folder is found.
+void rebuildSysInfo(const QString& path) {
+    QString text = Install::DefaultSysInfoIni();
+    const QString beside = GetParentFolder(QString()) + QStringLiteral("/Data/wqcfg.sys");
+    if (!QFileInfo::exists(App::Path() + QStringLiteral("/Data/wqcfg.sys")) && QFileInfo::exists(beside))
+        text.replace(QStringLiteral("\nRunInfo=0\n"), QStringLiteral("\nRunInfo=1\n"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0)
+        Err::Raise(75, QStringLiteral("Path/File access error: ") + path);
+}
+
 void createEmptyFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) Err::Raise(75, QStringLiteral("Path/File access error: ") + path);
@@ -90,14 +107,28 @@ std::shared_ptr<clsDbAdo> fileConnection(const QString& path, const QString& pwd
 
 // ---- start-up ----
 
+namespace {
+// The edition decides which manager and account sets are reached: a value that names none would send
+// the user to the wrong file, so the run ends here and says which line to mend.
+void checkEdition() {
+    const QString text = IniFile().ReadStringEx(QStringLiteral("DBSet"), QStringLiteral("DBType"), QStringLiteral("0")).toString().trimmed();
+    if (text == QLatin1String("0") || text == QLatin1String("1")) return;
+    const QString path = App::Path() + QStringLiteral("/SysInfo.ini");
+    WriteErrLog(kModule, QStringLiteral("LoadDBSet"), path, QStringLiteral("DBType=") + text);
+    MsgBox(QStringLiteral("系统文件【") + path + QStringLiteral("】中 [DBSet] 的 DBType=") + text +
+               QStringLiteral(" 无效：应为 0(单机版)或 1(网络版)。请改正该行(或删除该行按单机版运行)后重新启动程序！"),
+           vbCritical);
+    EndProgram();
+}
+} // namespace
+
 void InitSysInfo() {
     TrapVoid(kModule, "InitSysInfo", [] {
         AuditText = QStringLiteral("审核");
         UnAuditText = QStringLiteral("反审");
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-        UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
+        InitSettingsStore();
         InitIniInfo();
+        checkEdition();
         LoadDBSet();
         LoadSysSetting();
         RemoveBackupLeftovers({DataFolder(), DftPathBackup, JoinPath(DftPathWork, QStringLiteral("Data"))});
@@ -111,6 +142,12 @@ void InitSysInfo() {
         WinUserName = GetWinUserName();
         StartTime = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     });
+}
+
+void InitSettingsStore() {
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
 }
 
 void ReadSysInfoKeys() {
@@ -135,9 +172,17 @@ void ReadSysInfoKeys() {
 void InitIniInfo() {
     const QString path = App::Path() + QStringLiteral("/SysInfo.ini");
     const bool ok = guarded([&] {
-        if (!QFileInfo::exists(path)) {
-            MsgBox(QStringLiteral("系统文件 SysInfo.ini 丢失,程序将不能正常运行!"), vbExclamation);
-            createEmptyFile(path);
+        // A missing or empty file is made anew from the installation's defaults, with the data folder
+        // where it is found: an empty one would send every later step to the wrong folder.
+        if (!QFileInfo::exists(path) || isBlankFile(path)) {
+            const bool missing = !QFileInfo::exists(path);
+            WriteErrLog(kModule, QStringLiteral("InitIniInfo"), path, missing ? QStringLiteral("文件不存在") : QStringLiteral("文件为空"));
+            MsgBox((missing ? QStringLiteral("系统文件 SysInfo.ini 丢失,程序将不能正常运行!")
+                            : QStringLiteral("系统文件 SysInfo.ini 是空的,程序将不能正常运行!")) +
+                       QLatin1Char('\r') + QStringLiteral("已按安装时的默认设置重新生成【") + path +
+                       QStringLiteral("】(单机版)。如使用网络版，请在【工具】-【系统选项】-【版本设置】中重新设置。"),
+                   vbExclamation);
+            rebuildSysInfo(path);
         }
         makeWritable(path);
         IniFile().SpecifyIni(path, true);
@@ -194,7 +239,20 @@ QString DataFilePwd() {
 
 namespace {
 [[noreturn]] void systemFileMissing(const QString& path) {
+    WriteErrLog(kModule, QStringLiteral("OpenDbSys"), path, QStringLiteral("文件不存在"));
     MsgBox(QStringLiteral("系统文件丢失【") + path + QStringLiteral("】，请重新安装软件！"), vbExclamation, App::Title());
+    EndProgram();
+}
+
+// An installation file that opens but is no database of its kind (empty, cut short, overwritten): the
+// start-up would end later without a word.
+void endUnlessDatabaseWith(const QString& path, const QString& table, const char* where) {
+    const QString bad = CheckDatabaseFile(path, table);
+    if (bad.isEmpty()) return;
+    WriteErrLog(kModule, QLatin1String(where), path, bad);
+    MsgBox(QStringLiteral("系统文件【") + path + QStringLiteral("】") + bad +
+               QStringLiteral("，不能使用。请重新安装软件（或用安装程序重新生成该文件）！"),
+           vbExclamation, App::Title());
     EndProgram();
 }
 } // namespace
@@ -209,6 +267,7 @@ bool OpenDbSys() {
         gDbSys->DBType = 0;
         gDbSys->DBSource = path;
         gDbSys->DBPwd = SysFilePwd();
+        if (QFileInfo(path).isFile()) endUnlessDatabaseWith(path, QStringLiteral("SoftParm"), "OpenDbSys");
         opened = gDbSys->OpenDB();
         OpenDbLan();
     });
@@ -245,6 +304,7 @@ bool OpenDbTemp() {
         gDbTemp->DBType = 0;
         gDbTemp->DBSource = path;
         gDbTemp->DBPwd = DataFilePwd();
+        if (QFileInfo(path).isFile()) endUnlessDatabaseWith(path, QStringLiteral("Sys_DBInfo"), "OpenDbTemp");
         opened = gDbTemp->OpenDB();
     });
     if (ok) return opened;
@@ -362,19 +422,9 @@ struct WaitCursor {
     bool on = false;
 };
 
-struct MergedTable {
-    const char* list;
-    const char* detail;
-    const char* keyField;
-    const char* listKey;
-};
-constexpr MergedTable kMerged[] = {{"GridList", "GridDisp", "GridType", "GridType"},
-                                   {"OrderList", "OrderField", "ObjID", "ID"},
-                                   {"DBTblList", "DBTblField", "ObjID", "ID"}};
-
 // Every layout of the configuration file into the system database; false at the first that fails.
 bool mergeLayouts(clsDbAdo* cfg) {
-    for (const MergedTable& t : kMerged) {
+    for (const MergedTable& t : kMergedTables) {
         const RecordsetPtr rs = cfg->OpenRs(QStringLiteral("Select * From ") + QLatin1String(t.list));
         if (!rs) continue; // a configuration file without this table has nothing of it to merge
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -391,24 +441,32 @@ bool mergeLayouts(clsDbAdo* cfg) {
 
 void DBSysInit() {
     if (!gDbSys) return;
-    WaitCursor wait;
-    bool inTrans = false;
     const bool ok = guarded([&] {
         const RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("Select * From SysInfo"));
         if (!rs) return;
         const long flag = rs->Eof() ? 0 : CLng(Val(rs->Fields(QStringLiteral("ValueF"))));
         if (flag == 1) return;
-        const QString path = DataFolder() + DftCfgFile;
+        MergeConfigFile(DftCfgFile.isEmpty() ? QString() : DataFolder() + DftCfgFile);
+    });
+    if (!ok) WriteErrLog(kModule, QStringLiteral("DBSysInit"), QString(), QString());
+}
+
+bool MergeConfigFile(const QString& path) {
+    if (!gDbSys) return false;
+    WaitCursor wait;
+    bool inTrans = false;
+    bool merged = false;
+    const bool ok = guarded([&] {
         auto cfg = fileConnection(path, DataFilePwd());
         // No configuration file means nothing to merge: the system database counts as merged.
-        if (DftCfgFile.isEmpty() || !QFileInfo(path).isFile() || !cfg->OpenDB()) {
-            gDbSys->ExecSQL(QStringLiteral("Update SysInfo Set ValueF=1"));
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !cfg->OpenDB()) {
+            merged = gDbSys->ExecSQL(QStringLiteral("Update SysInfo Set ValueF=1"));
             return;
         }
         // One transaction, and the flag only after every layout is in: a merge that stops half-way
         // leaves the system database as it was and runs again at the next start.
         inTrans = gDbSys->BeginTrans();
-        const bool merged = mergeLayouts(cfg.get()) && gDbSys->ExecSQL(QStringLiteral("Update SysInfo Set ValueF=1"));
+        merged = mergeLayouts(cfg.get()) && gDbSys->ExecSQL(QStringLiteral("Update SysInfo Set ValueF=1"));
         cfg->CloseDB();
         if (merged) {
             gDbSys->CommitTrans();
@@ -418,9 +476,10 @@ void DBSysInit() {
         }
         inTrans = false;
     });
-    if (ok) return;
+    if (ok) return merged;
     if (inTrans) gDbSys->RollbackTrans();
     WriteErrLog(kModule, QStringLiteral("DBSysInit"), QString(), QString());
+    return false;
 }
 
 QVariant DBUpdateTableSysToAdo(clsDbAdo* source, const QString& tableName) {
@@ -606,6 +665,18 @@ long ReadVersion(clsDbAdo* db, const QString& sql, const QString& field) {
 
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
     return Trap(kWho, "DBAdoConnect", false, [&] {
+        // An SQLite file that is no account set would open as an empty database and fail later, silently.
+        if (DBType == 0) {
+            const QString bad = CheckDatabaseFile(DBSource, QStringLiteral("Sys_Users"));
+            if (!bad.isEmpty()) {
+                WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
+                MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad +
+                           QStringLiteral("，不是可用的帐套。请用备份恢复该帐套，或删除该文件后重新创建。连接失败！"),
+                       vbOKOnly);
+                conn.reset();
+                return false;
+            }
+        }
         conn = std::make_shared<clsDbAdo>();
         conn->DBType = DBType;
         conn->DBSource = DBSource;

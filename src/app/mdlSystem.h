@@ -15,6 +15,8 @@ class clsDbAdo;
 // The system initialisation of start-up, in its fixed order.
 void InitSysInfo();
 
+// The settings store's key paths, and named settings switched to Config.ini of the program folder.
+void InitSettingsStore();
 // Section SysInfo of SysInfo.ini into its globals, the first-run branch, web.ini.
 void InitIniInfo();
 // Reads the keys of section SysInfo (shared object IniFile already on SysInfo.ini).
@@ -52,8 +54,22 @@ void RepairControls();
 // ---- end machine facts, font lists, installation check ----
 
 // ---- metadata merge and row copies ----
+// The layouts the merge brings in, each a whole: list table, detail table, the detail's column that names
+// its layout and the list's column it names.
+struct MergedTable {
+    const char* list;
+    const char* detail;
+    const char* keyField;
+    const char* listKey;
+};
+inline constexpr MergedTable kMergedTables[] = {{"GridList", "GridDisp", "GridType", "GridType"},
+                                                {"OrderList", "OrderField", "ObjID", "ID"},
+                                                {"DBTblList", "DBTblField", "ObjID", "ID"}};
 // The one-time merge of the configuration file's layouts into the system database.
 void DBSysInit();
+// The merge itself: every layout of the configuration file at path into gDbSys in one transaction, then
+// the merged flag. True when merged (a missing file counts as merged).
+bool MergeConfigFile(const QString& path);
 // Replaces the rows of the account set's table by the same table of the source; true when copied.
 QVariant DBUpdateTableSysToAdo(clsDbAdo* source, const QString& tableName);
 void CopyRsData(const RecordsetPtr& source, const RecordsetPtr& target, const QString& skipName);
@@ -99,6 +115,20 @@ QString MngWorkFile();
 // manager file (copied from its template when missing), or the manager database DBProj on the server
 // (made from the installation's script when create is true). False with the reason in *err.
 bool OpenMngDb(bool create, QString* err);
+// Makes the working copy of the single-user manager file from its template when it is missing (a
+// template that is no manager database is never copied) and lists the default account set in it.
+// Empty text on success, otherwise the message for the user; the failure is in the error log.
+QString PrepareMngWorkFile();
+// The account set the single-user edition opens at start, the one the manager list marks as default:
+// the template itself when RunInfo is 1, otherwise <executable>Data.sys in the work folder.
+QString DefaultAccountFile();
+// Makes an account-set file from the installation's template: the template is checked, copied under a
+// passing name, given its start data and only then moved to path. Empty text on success, otherwise the
+// message for the user naming the file at fault (logged too); nothing is left at path on failure.
+QString MakeAccountFile(const QString& path);
+// Why the file is no SQLite database holding the table (missing, empty, not a database, table
+// missing), in the user's words; empty text when it is one.
+QString CheckDatabaseFile(const QString& path, const QString& table);
 // The server script that makes a manager database or an account set when none exists yet.
 QString MngServerScript();
 QString AccountServerScript();
@@ -124,7 +154,7 @@ void RemoveBackupLeftovers(const QStringList& folders);
 bool CompactDB(std::shared_ptr<clsDbAdo>& conn);
 // Ends the other sessions of one server database; the connection is open on the server. The count ended.
 long EndDbSessions(clsDbAdo& server, const QString& database);
-// A name that may become a server database or an account-set file: letters, digits and "_", starting
-// with a letter or "_", at most 63 characters.
+// A name that may become a server database or an account-set file: letters, digits and "_", at most
+// 63 bytes.
 bool IsValidDbCode(const QString& code);
 // ---- end account-set manager, backup and restore ----

@@ -162,7 +162,8 @@ QString runPgTool(const QString& name, const QStringList& args, const PgLogin& l
     if (!login.port.isEmpty()) env.insert(QStringLiteral("PGPORT"), login.port);
     if (!login.user.isEmpty()) env.insert(QStringLiteral("PGUSER"), login.user);
     env.insert(QStringLiteral("PGPASSWORD"), login.pwd);
-    env.insert(QStringLiteral("PGDATABASE"), database);
+    // Server names are made in lower case ([Name] in a statement), whatever case the code was typed in.
+    env.insert(QStringLiteral("PGDATABASE"), database.toLower());
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
     QProcess p;
@@ -213,7 +214,7 @@ QString fillFromBackup(clsDbAdo& admin, const PgLogin& login, const QString& fil
         return runPgTool(QStringLiteral("pg_restore"),
                          {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                           QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                          QStringLiteral("--dbname=") + tmp, file},
+                          QStringLiteral("--dbname=") + tmp.toLower(), file},
                          login, tmp);
     }
     if (!admin.ExecSQL(QStringLiteral("Create Database ") + quoted(tmp))) return admin.ErrText();
@@ -267,8 +268,11 @@ bool OpenMngDb(bool create, QString* err) {
     gDbMng->DBType = DBType;
     if (DBType == 0) {
         const QString work = MngWorkFile();
-        if (!QFileInfo::exists(work)) QFile::copy(MngTemplateFile(), work);
-        QFile::setPermissions(work, QFile::permissions(work) | QFile::WriteOwner);
+        const QString bad = PrepareMngWorkFile();
+        if (!bad.isEmpty()) {
+            *err = bad;
+            return false;
+        }
         gDbMng->DBSource = work;
         gDbMng->DBName.clear();
     } else {
@@ -296,7 +300,7 @@ bool OpenMngDb(bool create, QString* err) {
 }
 
 bool IsValidDbCode(const QString& code) {
-    if (code.isEmpty() || code.toUtf8().size() > 63 || code.at(0).isDigit()) return false;
+    if (code.isEmpty() || code.toUtf8().size() > 63) return false;
     for (QChar ch : code)
         if (!ch.isLetterOrNumber() && ch != u'_') return false;
     return true;

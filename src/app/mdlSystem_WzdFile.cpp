@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <sqlite3.h>
+
 #include "accounts/AccountSets.h"
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLoginDB.h"
 #include "app/Globals.h"
+#include "app/Installation.h"
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/MsgBox.h"
 #include "settings/clsIniFile.h"
 #include "shell/dlgInputDB.h"
+#include "util/Clock.h"
 #include "util/Err.h"
 #include "util/mdlFile.h"
 
@@ -63,7 +67,115 @@ bool createManagerDb() {
     return true;
 }
 
+// A file made under a passing name beside its place, so that a half-made one is never taken for it.
+QString passingFileName(const QString& path) { return path + QStringLiteral(".new~"); }
+
+bool makeOwnerWritable(const QString& path) {
+    return QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
+}
+
 } // namespace
+
+QString CheckDatabaseFile(const QString& path, const QString& table) {
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return QStringLiteral("文件不存在");
+    if (fi.size() == 0) return QStringLiteral("文件为空（0 字节）");
+    sqlite3* db = nullptr;
+    QString why;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        why = QStringLiteral("无法打开: ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    } else {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray name = table.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1, &st,
+                               nullptr) != SQLITE_OK) {
+            why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
+        } else {
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+                why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
+            else if (rc != SQLITE_ROW)
+                why = QStringLiteral("缺少数据表 ") + table;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return why;
+}
+
+QString DefaultAccountFile() {
+    if (RunInfo == 1) return DataFolder() + QStringLiteral("tmpwq.sys");
+    return JoinPath(DftPathWork, Install::DefaultAccountName()) + QStringLiteral(".sys");
+}
+
+QString PrepareMngWorkFile() {
+    const QString work = MngWorkFile();
+    if (QFileInfo::exists(work)) {
+        const QString bad = CheckDatabaseFile(work, QStringLiteral("DBList"));
+        if (bad.isEmpty()) {
+            makeOwnerWritable(work);
+            return QString();
+        }
+        WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), work, bad);
+        return QStringLiteral("帐套列表文件【") + work + QStringLiteral("】") + bad +
+               QStringLiteral("，无法读取帐套列表。请从备份恢复该文件，或删除它后重新启动（系统将按模板重建列表，已有帐套可再导入）。");
+    }
+    const QString tmpl = MngTemplateFile();
+    const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("DBList"));
+    if (!bad.isEmpty()) {
+        WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), tmpl, bad);
+        return work + QStringLiteral(" 文件丢失，请修复或重新安装！") + QLatin1Char('\r') + QStringLiteral("模板文件【") + tmpl +
+               QStringLiteral("】") + bad + QStringLiteral("，请重新安装软件。");
+    }
+    // The copy is listed before it takes its place, so a run killed half-way leaves no list without its default.
+    const QString part = passingFileName(work);
+    QFile::remove(part);
+    QString why;
+    if (!QFile::copy(tmpl, part) || !makeOwnerWritable(part)) {
+        why = QStringLiteral("无法写入 ") + part;
+    } else {
+        clsDbAdo m;
+        m.DBType = 0;
+        m.DBSource = part;
+        const QString code = Install::DefaultAccountName();
+        const RecordsetPtr rs = m.OpenDB() ? m.OpenRsParams(QStringLiteral("Select * From DBList Where DBName=?"), {code}) : nullptr;
+        if (!rs || (rs->Eof() && !m.ExecSQLParams(QStringLiteral("Insert Into DBList (DBName, ChineseName, DBSource, CreateTime, "
+                                                                  "IsDft) Values (?, ?, ?, ?, 1)"),
+                                                   {code, QStringLiteral("默认帐套"), DefaultAccountFile(), Now()})))
+            why = m.ErrText();
+        m.CloseDB();
+        if (why.isEmpty() && !QFile::rename(part, work)) why = QStringLiteral("无法写入 ") + work;
+    }
+    if (why.isEmpty()) return QString();
+    QFile::remove(part);
+    WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), work, why);
+    return QStringLiteral("无法建立帐套列表文件【") + work + QStringLiteral("】：") + why + QStringLiteral("，请检查工作目录是否可写。");
+}
+
+QString MakeAccountFile(const QString& path) {
+    const QString tmpl = DataFolder() + QStringLiteral("tmpwq.sys");
+    const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("Sys_DBInfo"));
+    if (!bad.isEmpty()) {
+        WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), tmpl, bad);
+        return QStringLiteral("帐套模板文件【") + tmpl + QStringLiteral("】") + bad + QStringLiteral("，无法创建帐套") + path +
+               QStringLiteral("，请重新安装软件！");
+    }
+    const QString part = passingFileName(path);
+    QFile::remove(part);
+    if (!QFile::copy(tmpl, part) || !makeOwnerWritable(part)) {
+        QFile::remove(part);
+        WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), part, QStringLiteral("copy failed"));
+        return QStringLiteral("无法创建帐套文件 ") + path + QStringLiteral("，请检查工作目录是否可写。");
+    }
+    InitNewAccountDB(part, QString(), QString());
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), path, QStringLiteral("rename failed"));
+        return QStringLiteral("无法创建帐套文件 ") + path + QStringLiteral("，请检查工作目录是否可写。");
+    }
+    return QString();
+}
 
 bool ConnectDBMng(bool ask) {
     if (!gDbMng) gDbMng = std::make_shared<clsDbAdo>();
@@ -103,16 +215,12 @@ bool ShowWzdFile(bool chooser) {
             again = false;
             if (DBType == 0) {
                 const QString work = MngWorkFile();
-                if (!QFileInfo::exists(work)) {
-                    QFile::remove(work);
-                    QFile::copy(MngTemplateFile(), work);
-                }
-                if (!QFileInfo::exists(work)) {
-                    MsgBox(work + QStringLiteral(" 文件丢失，请修复或重新安装！"), vbCritical);
+                const QString bad = PrepareMngWorkFile();
+                if (!bad.isEmpty()) {
+                    MsgBox(bad, vbCritical);
                     progressOff();
                     return false;
                 }
-                QFile::setPermissions(work, QFile::permissions(work) | QFile::WriteOwner | QFile::ReadOwner);
                 gDbMng->DBType = 0;
                 gDbMng->DBSource = work;
                 gDbMng->DBName.clear();

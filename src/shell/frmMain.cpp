@@ -304,22 +304,17 @@ bool frmMain::OpenFile(long& lngSoftID) {
     }
     if (DBType == 0) {
         DBPwd.clear();
-        if (RunInfo == 1) {
-            // The template in the data folder beside the program folder, as it is.
-            DBSource = DataFolder() + QStringLiteral("tmpwq.sys");
-        } else {
-            DBSource = DftPathWork + QLatin1Char('/') + App::EXEName() + QStringLiteral("Data.sys");
-            if (!QFileInfo::exists(DBSource)) {
-                QFile::remove(DBSource);
-                QFile::copy(DataFolder() + QStringLiteral("tmpwq.sys"), DBSource);
-                QFile(DBSource).setPermissions(QFile(DBSource).permissions() | QFile::WriteOwner);
-                InitNewAccountDB(DBSource, QStringLiteral("sa"), QString());
-            }
+        // The default account set of the manager list; made from the template on first use.
+        DBSource = DefaultAccountFile();
+        QString notMade;
+        if (!QFileInfo::exists(DBSource)) {
+            notMade = MakeAccountFile(DBSource);
+            if (!notMade.isEmpty()) MsgBox(notMade, vbExclamation);
         }
         if (!mbLogin) {
-            if (DBAdoConnect(gDbData)) {
-                if (!LoginRunner()(this)) EndProgram();
-            }
+            // Without an account set the window stays empty; the next opening tries again.
+            if (!notMade.isEmpty() || !DBAdoConnect(gDbData)) return false;
+            if (!LoginRunner()(this)) EndProgram();
             mbLogin = true;
         }
     }

@@ -87,9 +87,9 @@ public:
         c->DBSource = path;
         return c->OpenDB() ? c : nullptr;
     }
-    // The single-user manager database, as the chooser has it.
+    // The single-user manager database, prepared as the program prepares it.
     void FileManager() {
-        QFile::copy(MngTemplateFile(), MngWorkFile());
+        EXPECT_EQ(PrepareMngWorkFile(), QString());
         gDbMng = File(MngWorkFile());
     }
 

@@ -283,7 +283,9 @@ TEST(ShowWzdFile, SingleUserOpensTheCurrentAccountSetAtStartAndReportsAMissingMa
     QFile::remove(MngTemplateFile());
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(ShowWzdFile(true));
-    EXPECT_EQ(texts(), QStringList{MngWorkFile() + QStringLiteral(" 文件丢失，请修复或重新安装！")});
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(MngWorkFile() + QStringLiteral(" 文件丢失，请修复或重新安装！")));
+    EXPECT_TRUE(texts()[0].contains(MngTemplateFile()));
 }
 
 TEST(ShowWzdFileDeath, ClosingTheChooserEndsTheProgram) {

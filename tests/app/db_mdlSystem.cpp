@@ -27,7 +27,10 @@ protected:
 DB_ENGINES(Connect);
 
 TEST_P(Connect, EachCallLeavesOneFreshOpenConnection) {
-    if (!Pg()) DBPwd = QStringLiteral("server-secret"); // the file opens whatever the server password
+    if (!Pg()) {
+        DBPwd = QStringLiteral("server-secret"); // the file opens whatever the server password
+        Apply(QStringLiteral("CREATE TABLE Sys_Users (ID LONG);"), QString()); // what makes the file an account set
+    }
     ASSERT_TRUE(DBAdoConnect(gDbData)) << (gDbData ? gDbData->ErrText().toStdString() : "");
     std::weak_ptr<clsDbAdo> first = gDbData;
     ASSERT_TRUE(DBAdoConnect(gDbData));
@@ -57,6 +60,22 @@ TEST_P(Connect, FailedOpen) {
         ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
         EXPECT_TRUE(MsgBoxSeam::Log()[0].text.endsWith(QStringLiteral("连接失败！")));
         EXPECT_TRUE(MsgBoxSeam::Log()[0].icon.isEmpty());
+        // An empty file, or a database that is no account set, would open and fail later without a word.
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.close();
+        for (int round = 0; round < 2; ++round) {
+            MsgBoxSeam::ClearLog();
+            EXPECT_FALSE(DBAdoConnect(gDbData));
+            EXPECT_FALSE(gDbData);
+            ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+            EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("帐套文件【") + f.fileName() + QStringLiteral("】")));
+            QFile::remove(f.fileName());
+            clsDbAdo other;
+            other.DBSource = f.fileName();
+            ASSERT_TRUE(other.CreateDB()) << other.ErrText().toStdString();
+            ASSERT_TRUE(other.ExecSQL(QStringLiteral("Create Table Other (ID int)")));
+            other.CloseDB();
+        }
     }
 }
 

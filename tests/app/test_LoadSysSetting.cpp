@@ -152,7 +152,7 @@ TEST(UserSettingsAcrossRuns, ProbeChildProcesses) {
     const QStringList lines = probe({QStringLiteral("loadsyssetting")}).split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("SysFontSize=LargeSize")));
     EXPECT_TRUE(lines.contains(QStringLiteral("DftCK=总仓 1")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("DftPathWork=") + user.path() + QStringLiteral("/岚栩软件/") +
-                               App::Title()));
+    // The probe starts with the program's constants, so it names the program's work folder.
+    EXPECT_TRUE(lines.contains(QStringLiteral("DftPathWork=") + user.path() + QStringLiteral("/岚栩软件/岚栩固定资产管理系统")));
     EXPECT_EQ(lines.size(), 34); // 33 working values and the final line end
 }

@@ -112,6 +112,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LANXU_HOME"), home_);
         env.insert(QStringLiteral("LANXU_CONFIG"), config_.path());
+        env.insert(QStringLiteral("HOME"), config_.path());
         env.insert(QStringLiteral("LANXU_MSGBOX_LOG"), config_.filePath(QStringLiteral("boxes.log")));
         env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers.join(QLatin1Char(',')));
         env.insert(QStringLiteral("LANXU_QUIT_AFTER_START"), QString::number(quitAfterMs));
@@ -225,17 +226,52 @@ TEST(Startup, FirstRunEndsAfterItsMessagesAndTheNextStartRunsThrough) {
     EXPECT_TRUE(inst.IniText().contains(QStringLiteral("RegTimes=2")));
 }
 
-TEST(Startup, MissingSysInfoIsRecreatedAndStartUpGoesOnWithDefaults) {
-    // The defaults put the data folder beside the program folder.
-    Installation inst(true);
+// A missing or empty SysInfo.ini is made anew with the data folder where it lies, said and logged.
+TEST(Startup, MissingOrEmptySysInfoIsRebuiltForTheDataFolderItFinds) {
+    for (bool besideData : {true, false}) {
+        SCOPED_TRACE(besideData);
+        Installation inst(besideData);
+        REQUIRE_INSTALL(inst);
+        const QString path = inst.File(QStringLiteral("SysInfo.ini"));
+        ASSERT_TRUE(QFile::remove(path));
+        Outcome r = inst.Start();
+        EXPECT_EQ(r.exitCode, 0);
+        ASSERT_EQ(r.boxes.size(), 1);
+        EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Exclamation"));
+        EXPECT_TRUE(r.boxes[0].text.startsWith(QStringLiteral("系统文件 SysInfo.ini 丢失,程序将不能正常运行!")));
+        EXPECT_TRUE(r.boxes[0].text.contains(path));
+        EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemInitIniInfo(") + path));
+        EXPECT_TRUE(inst.IniText().contains(besideData ? QStringLiteral("RunInfo=1") : QStringLiteral("RunInfo=0")));
+
+        // Emptied by hand: said once, and the next start runs through.
+        QFile(path).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        r = inst.Start();
+        EXPECT_EQ(r.exitCode, 0);
+        ASSERT_EQ(r.boxes.size(), 1);
+        EXPECT_TRUE(r.boxes[0].text.contains(QStringLiteral("是空的")));
+        EXPECT_TRUE(r.boxes[0].text.contains(path));
+        r = inst.Start();
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.boxes.isEmpty()) << r.boxes.value(0).text.toStdString();
+    }
+}
+
+TEST(Startup, AnEmptyOrForeignSystemDatabaseEndsNamingIt) {
+    Installation inst;
     REQUIRE_INSTALL(inst);
-    ASSERT_TRUE(QFile::remove(inst.File(QStringLiteral("SysInfo.ini"))));
-    const Outcome r = inst.Start();
-    EXPECT_EQ(r.exitCode, 0);
-    ASSERT_EQ(r.boxes.size(), 1);
-    EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Exclamation"));
-    EXPECT_EQ(r.boxes[0].text, QStringLiteral("系统文件 SysInfo.ini 丢失,程序将不能正常运行!"));
-    EXPECT_TRUE(QFileInfo(inst.File(QStringLiteral("SysInfo.ini"))).isFile());
+    const QString path = inst.DataFile(QStringLiteral("wqcfg.sys"));
+    for (const QByteArray& content : {QByteArray(), QByteArray(5000, 'x')}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        const Outcome r = inst.Start();
+        EXPECT_EQ(r.exitCode, ProgramEndStatus);
+        ASSERT_EQ(r.boxes.size(), 1);
+        EXPECT_TRUE(r.boxes[0].text.startsWith(QStringLiteral("系统文件【") + path + QStringLiteral("】"))) << r.boxes[0].text.toStdString();
+        EXPECT_TRUE(r.boxes[0].text.contains(QStringLiteral("请重新安装软件")));
+        EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemOpenDbSys(") + path));
+    }
 }
 
 TEST(Startup, UnwritableSysInfoEndsAfterTheCheckAndALogLine) {
@@ -291,7 +327,7 @@ TEST(Startup, SystemDatabaseThatCannotBeMadeWritableEndsAfterTheCheck) {
     EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemOpenDbSys(") + path));
 }
 
-TEST(Startup, MissingProductRowEndsSilentlyWithALogLine) {
+TEST(Startup, MissingProductRowEndsSilentlyWithALogLineAndAMissingTableNamesTheFile) {
     Installation inst;
     REQUIRE_INSTALL(inst);
     inst.ExecSys({QStringLiteral("Delete From SoftParm Where SoftID=5")});
@@ -301,20 +337,27 @@ TEST(Startup, MissingProductRowEndsSilentlyWithALogLine) {
     EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSoftPramInitSoftParm")));
     EXPECT_TRUE(r.errLog.contains(QStringLiteral("无法读取软件配置信息")));
 
+    // Without the table the file is no system database: that is said, with the file.
     inst.ExecSys({QStringLiteral("Drop Table SoftParm")});
     r = inst.Start();
     EXPECT_EQ(r.exitCode, ProgramEndStatus);
-    EXPECT_TRUE(r.boxes.isEmpty());
-    EXPECT_TRUE(r.errLog.contains(QStringLiteral("rs 为空 数据库访问出错！5")));
+    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_TRUE(r.boxes[0].text.contains(inst.DataFile(QStringLiteral("wqcfg.sys")) + QStringLiteral("】缺少数据表 SoftParm")));
+    EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemOpenDbSys(")));
 }
 
-TEST(Startup, AnErrorInALaterStepIsLoggedAndTheMainWindowStillComes) {
+TEST(Startup, AnEditionThatIsNoneEndsNamingTheLineToMend) {
     Installation inst;
     REQUIRE_INSTALL(inst);
-    inst.SetIni(QStringLiteral("DBType"), QStringLiteral("abc"), QStringLiteral("DBSet"));
-    const Outcome r = inst.Start();
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemInitSysInfo(")));
+    for (const char* value : {"abc", "2"}) {
+        inst.SetIni(QStringLiteral("DBType"), QLatin1String(value), QStringLiteral("DBSet"));
+        const Outcome r = inst.Start();
+        EXPECT_EQ(r.exitCode, ProgramEndStatus);
+        ASSERT_EQ(r.boxes.size(), 1);
+        EXPECT_TRUE(r.boxes[0].text.contains(inst.File(QStringLiteral("SysInfo.ini"))));
+        EXPECT_TRUE(r.boxes[0].text.contains(QStringLiteral("DBType=") + QLatin1String(value)));
+        EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemLoadDBSet(")));
+    }
 }
 
 TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {

@@ -250,7 +250,7 @@ TEST_F(InstallationTest, RightsExistForEveryTestedIdAndTheAdministratorHoldsThem
                                .arg(QLatin1String(code))),
                   QStringLiteral("AX"));
     }
-    for (const QString& ps : acct.Rows(QStringLiteral("SELECT PermString FROM Sys_Permission")))
+    for (const QString& ps : acct.Rows(QStringLiteral("SELECT PermString FROM Sys_Permission WHERE RoleID<100000")))
         EXPECT_EQ(ps.size(), 15) << ps.toStdString();
 }
 
@@ -298,7 +298,7 @@ const Probe kStartUp[] = {
     {"tmpwq.sys", "Select * From Pub_ParmSet  Where Code='NeedAudit'", 1},
     {"tmpwq.sys", "Select * From Sys_Users Where Name='admin'", 1},
     {"tmpwq.sys", "Select * From Sys_Roles Where  ParentID In (1,5) Order By ParentID,OrderNo", 11},
-    {"tmpwq.sys", "Select * From Sys_Permission Where UserID=1 And RoleID=100005", 0},
+    {"tmpwq.sys", "Select * From Sys_Permission Where UserID=1 And RoleID=100005", 1},
     {"tmpwq.sys", "Select * From Sys_Color Where ObjID=1 Order By OrderNo", 22},
     {"tmpwq.sys", "Select * From Pub_TypeDetail  Where Name='办公室' And ObjID=51", 1},
     {"tmpwq.sys", "Select NewDepartMent From RS_Employee  Where Name='Admin'", 0},
@@ -338,7 +338,7 @@ QString ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndKeepsUserData) {
+TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserData) {
     QTemporaryDir home;
     QString err;
     ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), false, &err)) << err.toStdString();
@@ -350,38 +350,113 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndKeepsUserData) {
     EXPECT_TRUE(ini.contains(QLatin1String("\nFirstRun=0\n")));
     EXPECT_TRUE(dir.exists(QStringLiteral("Config.ini")));
     EXPECT_TRUE(dir.exists(QStringLiteral("web.ini")));
+    // Account sets live in the work folder: the installation makes none and its list template is empty.
+    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys")));
 
-    // The manager lists the default account set, a real copy of the template.
+    // An account set an earlier version kept in the data folder stays whatever the installation is asked,
+    // while the list template is the product's again; the settings files stay when kept.
     const QString account = dir.filePath(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys"));
-    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys")))
-                  .Rows(QStringLiteral("SELECT DBName, DBSource, IsDft FROM DBList")),
-              QStringList{Install::DefaultAccountName() + u'|' + account + QStringLiteral("|1")});
-    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT Name FROM Sys_Users WHERE ID=1")), QStringLiteral("Admin"));
-
-    // Keeping: the user's settings, account sets and their list stay; the product files are renewed.
+    ASSERT_TRUE(QFile::copy(Data(QStringLiteral("tmpwq.sys")), account));
+    ASSERT_TRUE(Lite(account).Exec(QStringLiteral("INSERT INTO Sys_Info (ID, Code, Name) VALUES (99, 'Mine', 'x')")));
+    ASSERT_TRUE(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys")))
+                    .Exec(QStringLiteral("INSERT INTO DBList (DBName, DBSource) VALUES ('other', '/x/other.sys')")));
     {
         QFile f(dir.filePath(QStringLiteral("SysInfo.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
         f.write("[ToolBar]\nToolBarCount=1\n");
     }
-    ASSERT_TRUE(Lite(account).Exec(QStringLiteral("INSERT INTO Sys_Info (ID, Code, Name) VALUES (99, 'Mine', 'x')")));
-    ASSERT_TRUE(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys")))
-                    .Exec(QStringLiteral("INSERT INTO DBList (DBName, DBSource) VALUES ('other', '/x/other.sys')")));
-    ASSERT_TRUE(Lite(dir.filePath(QStringLiteral("Data/wqcfg.sys"))).Exec(QStringLiteral("DELETE FROM SoftParm")));
     ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
     EXPECT_TRUE(ReadFile(dir.filePath(QStringLiteral("SysInfo.ini"))).contains(QLatin1String("ToolBarCount=1")));
-    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT Code FROM Sys_Info WHERE ID=99")), QStringLiteral("Mine"));
-    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
-              QStringLiteral("2"));
-    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/wqcfg.sys"))).One(QStringLiteral("SELECT count(*) FROM SoftParm")),
-              QStringLiteral("7"));
-
-    // Without keeping, a fresh installation again.
     ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), false, &err)) << err.toStdString();
     EXPECT_FALSE(ReadFile(dir.filePath(QStringLiteral("SysInfo.ini"))).contains(QLatin1String("ToolBarCount")));
-    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT count(*) FROM Sys_Info WHERE ID=99")), QStringLiteral("0"));
+    EXPECT_EQ(Lite(account).One(QStringLiteral("SELECT Code FROM Sys_Info WHERE ID=99")), QStringLiteral("Mine"));
     EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
-              QStringLiteral("1"));
+              QStringLiteral("0"));
+
+    // A system database that is no database holds nothing to keep: the product's replaces it.
+    {
+        QFile f(dir.filePath(QStringLiteral("Data/wqcfg.sys")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
+    EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/wqcfg.sys"))).One(QStringLiteral("SELECT count(*) FROM SoftParm")),
+              QStringLiteral("7"));
+}
+
+namespace {
+void CopyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir()) CopyTree(fi.filePath(), to + u'/' + fi.fileName());
+        else QFile::copy(fi.filePath(), to + u'/' + fi.fileName());
+    }
+}
+void Append(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(text.toUtf8());
+}
+void Replace(const QString& path, const QString& from, const QString& to) {
+    QString text = ReadFile(path);
+    ASSERT_TRUE(text.contains(from)) << from.toStdString();
+    text.replace(from, to);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+} // namespace
+
+// The user's system database across installations: the user's layout width and window position stay, a
+// layout row and a table the product added come in, a caption the product changed replaces the shipped one
+// unless the user changed it too.
+TEST(LayOut, KeepsTheUsersSystemDatabaseAndBringsTheProductsChanges) {
+    QTemporaryDir work, home;
+    const QString data = work.filePath(QStringLiteral("data"));
+    CopyTree(DataDir(), data);
+    QString err;
+    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
+    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
+    const QString sysPath = home.filePath(QStringLiteral("Data/wqcfg.sys"));
+    {
+        const Lite sys(sysPath);
+        ASSERT_TRUE(sys.Exec(QStringLiteral("UPDATE GridDisp SET Width=4321 WHERE GridType=101 AND Key='DBName'")));
+        ASSERT_TRUE(sys.Exec(QStringLiteral("UPDATE GridDisp SET Caption='我的名称' WHERE GridType=101 AND Key='ChineseName'")));
+        ASSERT_TRUE(sys.Exec(QStringLiteral("INSERT INTO RegPostion (Name, State, Left, Top, Width, Height) "
+                                            "VALUES ('frmMain', 0, 150, 300, 9000, 6000)")));
+        ASSERT_TRUE(sys.Exec(QStringLiteral("UPDATE SysInfo SET ValueF=1")));
+    }
+
+    // The developer's changes in data/.
+    Append(data + QStringLiteral("/sys/07-grid.rows.sql"),
+           QStringLiteral("\nINSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, "
+                          "OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (101, 'Memo', '备注', '备注', "
+                          "2000, 1, '', 8, 0, 9, 0, '', 0, 'tpEdit', 0, 0);\n"));
+    Replace(data + QStringLiteral("/sys/07-grid.rows.sql"), QStringLiteral("'DBSource', '数据位置', '数据位置'"),
+            QStringLiteral("'DBSource', '数据文件', '数据文件'"));
+    Replace(data + QStringLiteral("/sys/07-grid.rows.sql"), QStringLiteral("'ChineseName', '帐套名称', '帐套名称'"),
+            QStringLiteral("'ChineseName', '帐套全称', '帐套全称'"));
+    Append(data + QStringLiteral("/sys/01-system.schema"), QStringLiteral("\nCREATE TABLE NewThing (\n  ID LONG PRIMARY KEY,\n  Name TEXT(50)\n);\n"));
+    Append(data + QStringLiteral("/sys/01-system.rows.sql"), QStringLiteral("\nINSERT INTO NewThing (ID, Name) VALUES (1, '新');\n"));
+    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage2")), &err)) << err.toStdString();
+
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage2")), keep, &err)) << err.toStdString();
+        const Lite sys(sysPath);
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT Width FROM GridDisp WHERE GridType=101 AND Key='DBName'")), QStringLiteral("4321"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT Left, Top, Width, Height FROM RegPostion WHERE Name='frmMain'")),
+                  QStringLiteral("150|300|9000|6000"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT Caption, Width FROM GridDisp WHERE GridType=101 AND Key='Memo'")),
+                  QStringLiteral("备注|2000"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM GridDisp WHERE GridType=101")), QStringLiteral("6"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT Caption FROM GridDisp WHERE GridType=101 AND Key='DBSource'")), QStringLiteral("数据文件"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT Caption FROM GridDisp WHERE GridType=101 AND Key='ChineseName'")), QStringLiteral("我的名称"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT Name FROM NewThing WHERE ID=1")), QStringLiteral("新"));
+        // Merged as the start-up merges: the flag is set and nothing waits for the next start.
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("1"));
+    }
 }
 
 TEST(LayOut, RefusesAFolderWithoutGeneratedData) {

@@ -31,8 +31,8 @@ QTextStream& out();
 void println(const QString& line);
 int usage(const QString& text);
 
-// The account set that --db FILE or --pg CONNINFO names, open; with neither, the default account set of
-// the installation (the row of Data/dbmng.sys marked IsDft). Null with *err set when none opens.
+// The account set that --db FILE or --pg CONNINFO names, open; with neither, the default account set the
+// program opens (made from the template on first use, as there). Null with *err set when none opens.
 std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& conninfo, QString* err);
 inline std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) { return OpenProbeDb(c.db, c.pg, err); }
 
@@ -45,5 +45,5 @@ bool ProbeLoginAs(const QString& name);
 // A field as one cell of a tab-separated line.
 QString ProbeCell(const QVariant& v);
 
-// SysInfo.ini read as start-up reads it, without its first-run branch.
+// The settings store and SysInfo.ini as start-up sets them up, without the first-run branch.
 void readSysInfo();

@@ -17,6 +17,7 @@
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "shell/frmLogin.h"
+#include "util/Err.h"
 #include "util/vb.h"
 
 bool ProbeOpenAccountSet(const Ctx& c) {
@@ -101,7 +102,12 @@ int cmdGroupSql(Ctx& c) {
 // The manager database of the edition in force (SysInfo.ini); --pg gives the server and its login.
 bool openAccountsManager(Ctx& ctx) {
     readSysInfo();
-    LoadDBSet();
+    try {
+        LoadDBSet();
+    } catch (const VbError& e) {
+        QTextStream(stderr) << App::Path() << "/SysInfo.ini [DBSet]: " << e.Description << '\n';
+        return false;
+    }
     LoadSysSetting();
     if (!ctx.pg.isEmpty()) {
         clsDbAdo server;

@@ -6,6 +6,7 @@
 //   probe [--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ARGS...
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <map>
 
@@ -52,17 +53,16 @@ std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& connin
     } else if (!file.isEmpty()) {
         db->DBSource = file;
     } else {
-        const QString mng = App::Path() + QStringLiteral("/Data/dbmng.sys");
-        clsDbAdo m;
-        m.DBSource = mng;
-        RecordsetPtr rs = m.OpenDB() ? m.OpenRs(QStringLiteral("Select * From DBList Where IsDft=1")) : nullptr;
-        if (!rs || rs->Eof()) {
-            *err = QStringLiteral("no account set: give --db FILE or --pg CONNINFO (the installation in %1 has no "
-                                  "default account set in Data/dbmng.sys)")
-                       .arg(App::Path());
+        // The default account set, prepared as the program's first opening prepares it.
+        readSysInfo();
+        LoadSysSetting();
+        QString bad = PrepareMngWorkFile();
+        db->DBSource = DefaultAccountFile();
+        if (bad.isEmpty() && !QFileInfo::exists(db->DBSource)) bad = MakeAccountFile(db->DBSource);
+        if (!bad.isEmpty()) {
+            *err = bad;
             return nullptr;
         }
-        db->DBSource = QDir(App::Path() + QStringLiteral("/Data")).absoluteFilePath(CStr(rs->Fields(QStringLiteral("DBSource"))));
     }
     if (!db->OpenDB()) {
         *err = db->ErrText();
@@ -81,8 +81,9 @@ QString ProbeCell(const QVariant& v) {
     return t.remove(u'\r');
 }
 
-// SysInfo.ini read as start-up reads it, without its first-run branch.
+// The settings store and SysInfo.ini as start-up sets them up, without the first-run branch.
 void readSysInfo() {
+    InitSettingsStore();
     IniFile().SpecifyIni(App::Path() + QStringLiteral("/SysInfo.ini"), true);
     ReadSysInfoKeys();
 }
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
+    // The program's constants first: the work folders and titles follow from them.
+    InitSoftConst();
     out().setEncoding(QStringConverter::Utf8);
 
     Ctx ctx;

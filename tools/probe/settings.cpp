@@ -16,11 +16,7 @@
 namespace {
 
 // The store as start-up points it: the program's registry key, then Config.ini in the program folder.
-void openSettingsStore() {
-    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
-}
+void openSettingsStore() { InitSettingsStore(); }
 
 // settings get NAME DEFAULT | settings set NAME VALUE
 int cmdSettings(Ctx& ctx) {

@@ -15,9 +15,10 @@
 
 namespace {
 
+// Databases are created through statements that write [Name] as "name": they are reached in lower case.
 QString MaintenanceName(const QString& name) {
     return name.isEmpty() || name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0 ? QStringLiteral("postgres")
-                                                                                             : name;
+                                                                                             : name.toLower();
 }
 
 bool IsPlainIdent(const QString& name) {
