@@ -1,6 +1,7 @@
 #include "util/clsExcel.h"
 
 #include "platform/office/Workbook.h"
+#include "platform/ui/Twips.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -15,8 +16,6 @@ using office::VAlign;
 using office::Workbook;
 
 namespace {
-
-constexpr double kTwipsPerPixel = 15.0;
 
 [[noreturn]] void raiseExcel(const QString& what) {
     Err::Raise(1004, what);
@@ -395,7 +394,7 @@ void clsExcel::SetCellText(int SheetNumber, long RowStart, long ColumnStart, lon
 void clsExcel::SetColumnWidth(int SheetNumber, const QString& ColumnStart, const QString& ColumnEnd,
                               double ColumnWidth) {
     Rng r;
-    const double chars = ColumnWidth / kTwipsPerPixel;
+    const double chars = ColumnWidth / double(kTwipsPerPixel);
     if (chars < 0 || chars > 255 || !rangeOf(SheetNumber, ColumnStart + QLatin1Char(':') + ColumnEnd, &r))
         return;
     if (r.r1 != 0 || r.r2 != office::kMaxRows - 1) return; // rows are no columns
@@ -439,7 +438,7 @@ double clsExcel::GetColumnWidthByKey(int SheetNumber, const QString& ColumnKey) 
 
 void clsExcel::SetRowHeight(int SheetNumber, int RowStart, int RowEnd, double RowHeight) {
     Sheet* sh = sheetOf(SheetNumber);
-    const double pts = RowHeight / kTwipsPerPixel;
+    const double pts = RowHeight / double(kTwipsPerPixel);
     if (!sh || pts < 0 || pts > 409 || RowStart < 1 || RowEnd < 1 || RowStart > office::kMaxRows ||
         RowEnd > office::kMaxRows)
         return;
