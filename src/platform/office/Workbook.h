@@ -1,0 +1,93 @@
+// A spreadsheet workbook held in memory: read from .xlsx (libzip + QXmlStreamReader) or .xls (libfreexl),
+// written as .xlsx with libxlsxwriter, the program's one writer of spreadsheet files.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace office {
+
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxCols = 16384;
+inline constexpr double kDefaultColWidth = 8.43;  // characters
+inline constexpr double kDefaultRowHeight = 15.0; // points
+
+enum class HAlign : quint8 { General, Left, Center, Right, Justify };
+enum class VAlign : quint8 { Bottom, Center, Top };
+
+// Colours are 0xAARRGGBB with alpha 0xFF; 0 means none (fill) or automatic (font).
+struct CellStyle {
+    HAlign h = HAlign::General;
+    VAlign v = VAlign::Bottom;
+    bool wrap = false;
+    quint32 fill = 0;
+    quint32 font = 0;
+    bool operator==(const CellStyle&) const = default;
+    bool isDefault() const { return *this == CellStyle{}; }
+};
+
+// Margins in points, in the order header, footer, top, bottom, left, right.
+struct Margins {
+    double m[6] = {0.3 * 72, 0.3 * 72, 0.75 * 72, 0.75 * 72, 0.7 * 72, 0.7 * 72};
+};
+
+// Cells, rows and columns are counted from 0 here; values are QString, double, bool, QDate or QDateTime.
+struct Sheet {
+    QString name;
+    std::vector<std::vector<QVariant>> rows;
+    QHash<quint64, CellStyle> styles;
+    std::map<int, double> colWidths; // characters
+    QSet<int> hiddenCols;
+    std::map<int, double> rowHeights; // points
+    QSet<int> hiddenRows;
+    QList<QList<int>> merges; // {row1, col1, row2, col2}
+    QList<int> rowBreaks;     // first row of a new page
+    QList<int> colBreaks;     // first column of a new page
+    Margins margins;
+
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    QVariant value(int row, int col) const;
+    void setValue(int row, int col, const QVariant& v);
+    CellStyle style(int row, int col) const { return styles.value(key(row, col)); }
+    void setStyle(int row, int col, const CellStyle& s);
+    int rowCount() const { return int(rows.size()); }
+    int colCount() const;
+    double colWidth(int col) const;
+    double rowHeight(int row) const;
+};
+
+struct DefinedName {
+    QString name;
+    int sheet = 0; // index into sheets
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+};
+
+class Workbook {
+public:
+    QList<Sheet> sheets;
+    QList<DefinedName> names;
+
+    // Reads an .xlsx or .xls file; null with *error set when it is missing or no workbook.
+    static std::unique_ptr<Workbook> Load(const QString& path, QString* error = nullptr);
+    // Writes the workbook as .xlsx (the whole file is replaced only when writing succeeded).
+    bool SaveXlsx(const QString& path, QString* error = nullptr) const;
+
+    int findName(const QString& name) const; // -1 when none (names compare without regard to case)
+    int findSheet(const QString& name) const;
+};
+
+// "A" for 1, "Z" for 26, "AA" for 27 …; empty outside 1 to 16384.
+QString ColumnLetters(int column);
+// 1 for "A" …; 0 for anything that is no column.
+int ColumnNumber(const QString& letters);
+bool IsValidSheetName(const QString& name);
+bool IsValidDefinedName(const QString& name);
+
+} // namespace office
