@@ -103,8 +103,9 @@ TEST_F(ExportTest, CsvKindAndCancelledDialog) {
     ProcExport(nullptr, &grid, QStringLiteral("资产"));
     QFile f(home.File(QStringLiteral("list.csv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.startsWith(QChar(0xFEFF)));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes);
     EXPECT_TRUE(text.contains(QStringLiteral(",001,\"电脑, 台式\",4999.5\r\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("17")));
     EXPECT_EQ(MsgBoxSeam::Log().last().text, "已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！");
