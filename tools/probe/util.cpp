@@ -3,11 +3,22 @@
 
 #include "platform/ui/MsgBox.h"
 #include "platform/office/Workbook.h"
+#include "app/mdlMain.h"
+#include "io/mdlIO.h"
+#include "platform/os/App.h"
+#include "settings/mdlReg.h"
 #include "util/Clock.h"
+#include "util/clsBinaryFile.h"
+#include "util/dlgExport.h"
 #include "util/Err.h"
 #include "util/clsExcel.h"
 #include "util/mdlFile.h"
 #include "util/mdlString.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 
@@ -236,6 +247,111 @@ int cmdXlsx(Ctx& c) {
 }
 
 
+// ---- exportdlg: the export options dialog -------------------------------------------------------
+
+int cmdExportDlg(Ctx& c) {
+    if (c.args.isEmpty())
+        return usage(QStringLiteral("exportdlg CAPTION [type=N | name=TEXT | browse | ok | cancel | close]..."));
+    readSysInfo();
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
+    LoadSysSetting();
+    dlgExport dlg(ExportDialogHost());
+    dlg.Init(1, nullptr, c.args[0]);
+    for (const QString& a : c.args.mid(1)) {
+        if (a.startsWith(QLatin1String("type="))) dlg.lstType->setCurrentRow(a.mid(5).toInt());
+        else if (a.startsWith(QLatin1String("name="))) dlg.txtFileName->setText(a.mid(5));
+        else if (a == QLatin1String("browse")) dlg.cmbBrowFilePath_Click();
+        else if (a == QLatin1String("ok")) dlg.cmdOK_Click();
+        else if (a == QLatin1String("cancel")) dlg.cmdCancel_Click();
+        else if (a == QLatin1String("close")) dlg.close();
+        else return usage(QStringLiteral("unknown action: ") + a);
+    }
+    QStringList items;
+    for (int i = 0; i < dlg.cmbFilePath->count(); ++i) items << dlg.cmbFilePath->itemText(i);
+    println(QStringLiteral("txtFileName=") + dlg.txtFileName->text());
+    println(QStringLiteral("lblNote=") + dlg.lblNote->text());
+    println(QStringLiteral("chkExcelType=") + (dlg.chkExcelType->isHidden() ? QStringLiteral("0") : QStringLiteral("1")));
+    println(QStringLiteral("cmbFilePath=") + items.join(QLatin1Char('|')));
+    println(QStringLiteral("selected=") + dlg.cmbFilePath->currentText());
+    println(QStringLiteral("mRet=") + QString::number(dlg.mRet));
+    println(QStringLiteral("mlngExportType=") + QString::number(dlg.mlngExportType));
+    println(QStringLiteral("mstrPath=") + dlg.mstrPath);
+    println(QStringLiteral("mstrFileName=") + dlg.mstrFileName);
+    println(QStringLiteral("target=") + (dlg.mRet == 1 ? dlg.Target() : QString()));
+    return 0;
+}
+
+// ---- binfile: the sectioned binary file ----------------------------------------------------------
+
+int cmdBinFile(Ctx& c) {
+    const QString use = QStringLiteral(
+        "binfile write FILE [S:name L:n D:x B:0|1 T:text X:hex type=T ver=MAJOR.MINOR pwdall=P pwdro=P]... | "
+        "binfile read FILE [SECTION KINDS]");
+    if (c.args.size() < 2) return usage(use);
+    clsBinaryFile f;
+    try {
+        if (c.args[0] == QLatin1String("write")) {
+            const long rc = f.OpenFileForWrite(c.args[1]);
+            println(QString::number(rc));
+            if (rc != 0) return 1;
+            for (const QString& a : c.args.mid(2)) {
+                const QString v = a.mid(2);
+                if (a.startsWith(QLatin1String("S:"))) f.AddSect(v);
+                else if (a.startsWith(QLatin1String("L:"))) f.WriteLong(v.toLong());
+                else if (a.startsWith(QLatin1String("D:"))) f.WriteDouble(v.toDouble());
+                else if (a.startsWith(QLatin1String("B:"))) f.WriteBool(v == QLatin1String("1"));
+                else if (a.startsWith(QLatin1String("T:"))) f.WriteString(v);
+                else if (a.startsWith(QLatin1String("X:"))) f.WriteBinary(QByteArray::fromHex(v.toLatin1()));
+                else if (a.startsWith(QLatin1String("type="))) f.FileType = a.mid(5);
+                else if (a.startsWith(QLatin1String("ver="))) {
+                    f.VerMajor = a.mid(4).section(QLatin1Char('.'), 0, 0).toLong();
+                    f.VerMinor = a.mid(4).section(QLatin1Char('.'), 1, 1).toLong();
+                } else if (a.startsWith(QLatin1String("pwdall="))) f.PwdAccessAll = a.mid(7);
+                else if (a.startsWith(QLatin1String("pwdro="))) f.PwdReadOnly = a.mid(6);
+                else {
+                    f.CloseFile();
+                    return usage(QStringLiteral("unknown item: ") + a);
+                }
+            }
+            f.CloseFile();
+            return 0;
+        }
+        if (c.args[0] != QLatin1String("read") || (c.args.size() != 2 && c.args.size() != 4)) return usage(use);
+        const long rc = f.OpenFileForRead(c.args[1]);
+        println(QString::number(rc));
+        if (rc != 0) return 1;
+        println(QStringList{f.FileType, QString::number(f.VerMajor), QString::number(f.VerMinor), f.PwdAccessAll,
+                            f.PwdReadOnly}
+                    .join(QLatin1Char('\t')));
+        for (long i = 1; i <= f.SectCount(); ++i) {
+            println(f.SectName(i) + QLatin1Char('\t') + QString::number(f.SectPosition(i)));
+        }
+        if (c.args.size() == 4) {
+            const bool found = f.GotoSect(c.args[2]);
+            println(found ? QStringLiteral("True") : QStringLiteral("False"));
+            if (found)
+                for (QChar k : c.args[3]) {
+                    switch (k.toUpper().unicode()) {
+                    case 'L': println(QString::number(f.ReadLong())); break;
+                    case 'D': println(QString::number(f.ReadDouble(), 'g', QLocale::FloatingPointShortest)); break;
+                    case 'B': println(f.ReadBool() ? QStringLiteral("True") : QStringLiteral("False")); break;
+                    case 'T': println(f.ReadString()); break;
+                    case 'X': println(QString::fromLatin1(f.ReadBinary().toHex())); break;
+                    default: return usage(QStringLiteral("kinds are L, D, B, T, X"));
+                    }
+                }
+        }
+        f.CloseFile();
+        return 0;
+    } catch (const VbError& e) {
+        println(QStringLiteral("error %1: %2").arg(e.Number).arg(e.Description));
+        return 1;
+    }
+}
+
+
 const ProbeRegistrar registrar{
     {"now", cmdNow},
     {"pinyin", cmdPinyin},
@@ -247,6 +363,8 @@ const ProbeRegistrar registrar{
     {"errlog", cmdErrLog},
     {"msgbox", cmdMsgBox},
     {"xlsx", cmdXlsx},
+    {"exportdlg", cmdExportDlg},
+    {"binfile", cmdBinFile},
 };
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "io/mdlIO.h"
+
+#include "app/Globals.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/DialogParts.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridSave.h"
+#include "settings/mdlReg.h"
+#include "shell/NotBuilt.h"
+#include "util/Err.h"
+#include "util/clsExcel.h"
+#include "util/dlgExport.h"
+#include "util/mdlFile.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+
+std::function<int(QDialog*)>& mdlIOSeam::RunModal() {
+    static std::function<int(QDialog*)> run = [](QDialog* d) { return d->exec(); };
+    return run;
+}
+
+dlgExportHost ExportDialogHost() {
+    dlgExportHost h;
+    h.getSetting = [](const QString& n, const QVariant& d) { return GetRegSetting(n, d); };
+    h.saveSetting = [](const QString& n, const QVariant& v) { SaveRegSetting(n, v); };
+    h.loadHistory = [](const QWidget* w, QComboBox* c) { LoadComboHistory(w, c); };
+    h.saveHistory = [](const QWidget* w, const QComboBox* c) { SaveComboHistory(w, c); };
+    h.defaultFolder = [] { return DftPathOutput; };
+    return h;
+}
+
+namespace {
+
+// Tidies an exported workbook: no fills, automatic font colour, the grid's row height.
+void exportFormatBook(const QString& path, const GridModel& grid) {
+    clsExcel x;
+    if (x.OpenExcelBook(path)) {
+        x.SetCellColorEx(1, 1, grid.FixedCols(), grid.Rows(), grid.Cols(), -4142);
+        x.SetRowHeight(1, 1, grid.Rows(), grid.RowHeight(grid.FixedRows()));
+    }
+    x.CloseExcel(true);
+}
+
+void exportOfferFile(const QString& path) {
+    if (MsgBox(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"),
+               vbQuestion + vbYesNo) == vbYes)
+        Shell::Open(path);
+}
+
+void exportOfferFolder(const QString& folder) {
+    if (MsgBox(QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"),
+               vbQuestion + vbYesNo) == vbYes)
+        Shell::Open(folder);
+}
+
+void exportRaise(const QString& error) {
+    Err::Raise(75, error);
+}
+
+} // namespace
+
+void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject*) {
+    const QString who = window ? WhoOfType(typeid(*window)) : QString();
+    TrapVoid(who, "ProcExport", [&] {
+        if (!grid) return;
+        dlgExport dlg(ExportDialogHost(), window);
+        dlg.Init(1, window, caption);
+        mdlIOSeam::RunModal()(&dlg);
+        if (dlg.mRet != 1) return;
+        const QString target = dlg.Target();
+        QString error;
+        switch (dlg.mlngExportType) {
+        case 0: {
+            BusyCursor wait;
+            if (!SaveGridXlsx(*grid, target, &error)) exportRaise(error);
+            if (dlg.chkExcelType->isChecked() && grid->Rows() > 1) exportFormatBook(target, *grid);
+            exportOfferFile(target);
+            break;
+        }
+        case 1:
+            ShowNotBuilt(QStringLiteral("导出到 Access文件"));
+            break;
+        case 2:
+            if (!SaveGridCsv(*grid, target, &error)) exportRaise(error);
+            exportOfferFolder(dlg.mstrPath);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void ProcExportExcel(QWidget* window, GridModel* grid) {
+    const QString who = window ? WhoOfType(typeid(*window)) : QString();
+    TrapVoid(who, "ProcExportExcel", [&] {
+        if (!grid) return;
+        const QString title = window ? window->windowTitle() : QString();
+        QString path = GetSaveFileName(QString(), JoinPath(DftPathOutput, title + QStringLiteral(".xlsx")),
+                                       QStringLiteral("Excel (*.xlsx)"));
+        if (path.isEmpty()) return;
+        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+            path = JoinPath(QFileInfo(path).absolutePath(),
+                            QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
+        BusyCursor wait;
+        QString error;
+        if (!SaveGridXlsx(*grid, path, &error)) exportRaise(error);
+        if (grid->HasDataRows()) exportFormatBook(path, *grid);
+        exportOfferFile(path);
+    });
+}

@@ -1,0 +1,26 @@
+// Export of lists: the one export entry of every list window.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class GridModel;
+class QDialog;
+class QObject;
+class QWidget;
+struct dlgExportHost;
+
+// The export dialog with the settings, folder history and export folder of this installation.
+dlgExportHost ExportDialogHost();
+
+// General export: the export dialog, then the grid as shown to .xlsx or .csv (the Access kind is not
+// built yet), then the offer to open the file or its folder. 'extra' is not read.
+void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject* extra = nullptr);
+// Direct export of a grid to an .xlsx file chosen in a save dialog, tidied, then the open offer.
+void ProcExportExcel(QWidget* window, GridModel* grid);
+
+namespace mdlIOSeam {
+// Shows the export dialog modally and gives its result; tests and the probe replace it.
+std::function<int(QDialog*)>& RunModal();
+} // namespace mdlIOSeam

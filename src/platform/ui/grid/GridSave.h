@@ -1,0 +1,12 @@
+// The grid saved as shown: hidden rows and columns left out, fixed rows and columns written, merged
+// header cells merged, numbers of numeric columns as numbers.
+#pragma once
+
+#include <QString>
+
+class GridModel;
+
+bool SaveGridXlsx(const GridModel& grid, const QString& path, QString* error = nullptr);
+// UTF-8 with a byte-order mark (spreadsheet programs then read the Chinese texts right); fields quoted
+// where they hold a comma, a quote or a line break.
+bool SaveGridCsv(const GridModel& grid, const QString& path, QString* error = nullptr);

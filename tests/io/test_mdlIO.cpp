@@ -1,0 +1,142 @@
+#include "app/Globals.h"
+#include "io/mdlIO.h"
+#include "platform/office/Workbook.h"
+#include "platform/os/App.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "settings/mdlReg.h"
+#include "util/dlgExport.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+// A list grid: two header rows ("资产" merged over code and name), a hidden column, a numeric column.
+void fillGrid(GridModel& g) {
+    g.SetCols(5);
+    g.SetRows(4);
+    g.SetFixedRows(2);
+    g.SetFixedCols(1);
+    g.SetMergeCells(gmgFixedOnly);
+    g.SetMergeRow(0, true);
+    const QStringList head0{QString(), QStringLiteral("资产"), QStringLiteral("资产"), QStringLiteral("内部"),
+                            QStringLiteral("金额")};
+    const QStringList head1{QString(), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("ID"),
+                            QStringLiteral("原值")};
+    for (int c = 0; c < 5; ++c) {
+        g.SetTextMatrix(0, c, head0[c]);
+        g.SetTextMatrix(1, c, head1[c]);
+    }
+    g.SetColHidden(3, true);
+    g.SetColDataType(4, gdtNumber);
+    g.SetTextMatrix(2, 1, QStringLiteral("001"));
+    g.SetTextMatrix(2, 2, QStringLiteral("电脑, 台式"));
+    g.SetTextMatrix(2, 3, QStringLiteral("17"));
+    g.SetTextMatrix(2, 4, QStringLiteral("4999.5"));
+    g.SetTextMatrix(3, 1, QStringLiteral("002"));
+    g.SetTextMatrix(3, 2, QStringLiteral("打印机"));
+    g.SetTextMatrix(3, 4, QStringLiteral("1200"));
+}
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
+        DftPathOutput = home.Path();
+        ShellSeam::SetDryRun(true);
+        ShellSeam::ClearLog();
+        MsgBoxSeam::ClearLog();
+        fillGrid(grid);
+    }
+    void TearDown() override {
+        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        ShellSeam::SetDryRun(false);
+    }
+    // Answers the export dialog with a kind and a name and OK.
+    void answer(int kind, const QString& name) {
+        mdlIOSeam::RunModal() = [kind, name](QDialog* d) {
+            auto* dlg = static_cast<dlgExport*>(d);
+            dlg->lstType->setCurrentRow(kind);
+            dlg->txtFileName->setText(name);
+            dlg->cmdOK_Click();
+            return dlg->result();
+        };
+    }
+    TempHome home;
+    ScopedEnv config{"LANXU_CONFIG", home.Path()};
+    GridModel grid;
+};
+
+} // namespace
+
+TEST_F(ExportTest, ExcelKindWritesTheGridAsShown) {
+    answer(0, QStringLiteral("list.txt"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    ProcExport(nullptr, &grid, QStringLiteral("资产"));
+    const QString path = home.File(QStringLiteral("list.xlsx"));
+    auto book = office::Workbook::Load(path);
+    ASSERT_TRUE(book);
+    const office::Sheet& sh = book->sheets[0];
+    EXPECT_EQ(sh.colCount(), 4); // the hidden column is left out
+    EXPECT_EQ(sh.value(1, 3).toString(), "原值");
+    EXPECT_EQ(sh.value(2, 1).toString(), "001"); // codes stay text
+    EXPECT_EQ(sh.value(2, 2).toString(), "电脑, 台式");
+    EXPECT_EQ(sh.value(2, 3), QVariant(4999.5));
+    EXPECT_EQ(sh.value(3, 3), QVariant(1200.0));
+    EXPECT_TRUE(sh.merges.contains(QList<int>({0, 1, 0, 2})));
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, "已成功导出,是否打开相应的文件? 单击是打开相应的文件！");
+    EXPECT_EQ(ShellSeam::Log(), QStringList{"open " + path});
+}
+
+TEST_F(ExportTest, CsvKindAndCancelledDialog) {
+    answer(2, QStringLiteral("list"));
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    ProcExport(nullptr, &grid, QStringLiteral("资产"));
+    QFile f(home.File(QStringLiteral("list.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral(",001,\"电脑, 台式\",4999.5\r\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("17")));
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, "已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！");
+    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+
+    mdlIOSeam::RunModal() = [](QDialog* d) {
+        static_cast<dlgExport*>(d)->cmdCancel_Click();
+        return 0;
+    };
+    MsgBoxSeam::ClearLog();
+    ProcExport(nullptr, &grid, QStringLiteral("其他"));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(QDir(home.Path()).entryList({QStringLiteral("其他*")}).size(), 0);
+}
+
+TEST_F(ExportTest, AccessKindIsNotBuiltAndDirectExportAsksForAFile) {
+    answer(1, QStringLiteral("list"));
+    ProcExport(nullptr, &grid, QStringLiteral("资产"));
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_TRUE(MsgBoxSeam::Log().last().text.contains(QStringLiteral("尚未完成")));
+    EXPECT_FALSE(QFileInfo::exists(home.File(QStringLiteral("list.mdb"))));
+
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({home.File(QStringLiteral("direct.xls")), QStringLiteral("No")});
+    ProcExportExcel(nullptr, &grid);
+    auto book = office::Workbook::Load(home.File(QStringLiteral("direct.xlsx")));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheets[0].rowHeight(2), grid.RowHeight(2) / 15.0);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QString()});
+    ProcExportExcel(nullptr, &grid); // cancelled: nothing asked
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].kind, "save");
+}
