@@ -13,6 +13,7 @@
 
 #include "platform/db/clsDbAdo.h"
 #include "support/BenchTable.h"
+#include "support/BenchTimes.h"
 
 namespace {
 
@@ -63,20 +64,12 @@ void OpenRs(benchmark::State& state) {
 BENCHMARK(BareStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenRs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareStep/min_time:2.000"], rs = reporter.ms["OpenRs/min_time:2.000"];
     if (bare > 0 && rs > 0) std::printf("OpenRs / bare sqlite3_step = %.2f (limit 1.50)\n", rs / bare);

@@ -8,6 +8,7 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "support/BenchTable.h"
+#include "support/BenchTimes.h"
 
 namespace {
 
@@ -49,20 +50,12 @@ void GridLoad(benchmark::State& state) {
 BENCHMARK(RecordsetLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(GridLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double rs = reporter.ms["RecordsetLoad/min_time:2.000"], grid = reporter.ms["GridLoad/min_time:2.000"];
     if (rs > 0 && grid > 0) std::printf("grid load / recordset load = %.2f\n", grid / rs);

@@ -12,6 +12,7 @@
 
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "support/BenchTimes.h"
 
 namespace {
 
@@ -81,20 +82,12 @@ void MoveToBottom(benchmark::State& state) {
 BENCHMARK(BareUpdates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(MoveToBottom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class MoveCollect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    MoveCollect reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareUpdates/min_time:2.000"], move = reporter.ms["MoveToBottom/min_time:2.000"];
     if (bare > 0 && move > 0) std::printf("move to bottom / bare updates = %.2f\n", move / bare);

@@ -134,10 +134,10 @@ private:
     bool open_ = false;
 };
 
+// One statement text for every row, so that the connection compiles it once.
 bool rowsSetOrderNo(clsDbAdo* db, const QString& table, long orderNo, long id) {
-    return db->ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=") + QString::number(orderNo) +
-                           QStringLiteral(" where id=") + QString::number(id),
-                       600);
+    return db->ExecSQLParams(QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=? where id=?"),
+                             {QVariant(qlonglong(orderNo)), QVariant(qlonglong(id))});
 }
 
 // A grid's model from its view, the view's drawing area or the model itself.

@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -307,6 +308,8 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
 } // namespace
 
 void DbConn::Close() {
+    for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
+    kept.clear();
     if (lite) sqlite3_close_v2(lite);
     if (pg) PQfinish(pg);
     lite = nullptr;
@@ -341,6 +344,28 @@ FieldType SqliteDeclType(const char* decl, int* size) {
     return FieldType::VarChar;
 }
 
+namespace {
+// The compiled form of a single parameterised statement, made once per connection; null for texts of
+// several statements or that do not compile (the general path reports those).
+sqlite3_stmt* keptLiteStatement(DbConn& c, const QByteArray& text) {
+    if (sqlite3_stmt* st = c.kept.value(text)) return st;
+    if (c.kept.size() >= 64) return nullptr;
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(c.lite, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+        if (st) sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (; tail && *tail; ++tail)
+        if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+    c.kept.insert(text, st);
+    return st;
+}
+} // namespace
+
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes) {
     if (!c.IsOpen()) {
         *err = QStringLiteral("the connection is not open");
@@ -363,6 +388,20 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
         ~After() { IsoDatesAfterStatement(db, sql); }
     } after{c.lite, sql};
     const QByteArray text = sql.toUtf8();
+    if (!params.isEmpty()) {
+        if (sqlite3_stmt* st = keptLiteStatement(c, text)) {
+            for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) *err = LiteErr(c.lite);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            if (rc != SQLITE_DONE) return false;
+            if (changes) *changes = sqlite3_changes64(c.lite);
+            return true;
+        }
+    }
     const char* p = text.constData();
     const char* end = p + text.size();
     qint64 total = 0;

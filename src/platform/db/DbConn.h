@@ -15,6 +15,7 @@
 #include "platform/db/clsDbAdo.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
 
 struct DbConn {
@@ -23,6 +24,9 @@ struct DbConn {
     pg_conn* pg = nullptr;
     unsigned citextOid = 0; // citext has no fixed type OID
     int txDepth = 0;
+    // Statements with parameters, which callers run over and over (a renumbering writes one per row),
+    // keep their compiled form until the connection closes.
+    QHash<QByteArray, sqlite3_stmt*> kept;
     DbConn() = default;
     DbConn(const DbConn&) = delete;
     DbConn& operator=(const DbConn&) = delete;
@@ -35,6 +39,9 @@ struct clsDbAdo::Impl {
     std::shared_ptr<DbConn> conn = std::make_shared<DbConn>();
     QString err;
     long statements = 0;
+    // The last parameterised statement and its translation, for statements run many times.
+    long lastType = -1;
+    QString lastSql, lastNative;
 };
 
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.

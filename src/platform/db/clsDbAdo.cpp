@@ -264,7 +264,13 @@ bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {});
 bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
-    return DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
+    if (params.isEmpty()) return DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
+    if (d_->lastType != DBType || d_->lastSql != sql) {
+        d_->lastNative = Translate(DBType, sql);
+        d_->lastSql = sql;
+        d_->lastType = DBType;
+    }
+    return DbExec(*d_->conn, d_->lastNative, params, &d_->err);
 }
 
 void clsDbAdo::ClearTable(const QString& table, int) {
