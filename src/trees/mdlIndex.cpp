@@ -70,6 +70,13 @@ long indexColumnValue(clsDbAdo* db, const QString& sql, long empty, long add) {
 
 QString indexColumn(const QString& field) { return field.isEmpty() ? QStringLiteral("ID") : field; }
 
+// A group row as a node under parent (top-level nodes carry tag 0).
+TreeNode* indexAddGroupNode(TreeView* tree, TreeNode* parent, const QString& id, const QString& text) {
+    TreeNode* node = parent ? tree->Add(parent, id + QLatin1Char('K'), text, 1, 2) : tree->Add(nullptr, id + QLatin1Char('K'), text, 1);
+    TreeView::SetNodeTag(node, parent ? id.toLongLong() : 0LL);
+    return node;
+}
+
 } // namespace
 
 // ---- trees ----
@@ -164,9 +171,7 @@ void LoadIndexEx(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, b
         const bool codes = showCode && IsExistRsField(rs.get(), QStringLiteral("Code"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString id = indexIdText(rs->Fields(QStringLiteral("ID")));
-            TreeNode* node = parent ? tree->Add(parent, id + QLatin1Char('K'), indexNodeText(*rs, codes), 1, 2)
-                                    : tree->Add(nullptr, id + QLatin1Char('K'), indexNodeText(*rs, codes), 1);
-            TreeView::SetNodeTag(node, parent ? id.toLongLong() : 0LL);
+            TreeNode* node = indexAddGroupNode(tree, parent, id, indexNodeText(*rs, codes));
             // Every group gets the button: opening a group is what loads its members.
             if (db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ParentID =") + id +
                            QStringLiteral(" Order By OrderNo ")))
@@ -188,9 +193,7 @@ void LoadIndexAll(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, 
         const bool codes = showCode && IsExistRsField(rs.get(), QStringLiteral("Code"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString id = indexIdText(rs->Fields(QStringLiteral("ID")));
-            TreeNode* node = parent ? tree->Add(parent, id + QLatin1Char('K'), indexNodeText(*rs, codes), 1, 2)
-                                    : tree->Add(nullptr, id + QLatin1Char('K'), indexNodeText(*rs, codes), 1);
-            TreeView::SetNodeTag(node, parent ? id.toLongLong() : 0LL);
+            TreeNode* node = indexAddGroupNode(tree, parent, id, indexNodeText(*rs, codes));
             LoadIndexAll(tree, db, node, 0, false, QString());
             if (QCoreApplication::instance()) QCoreApplication::processEvents();
         }
