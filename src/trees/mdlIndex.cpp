@@ -8,6 +8,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
+#include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -424,6 +425,13 @@ long GetMaxIDOfMonth(clsDbAdo* db, const QString& table, const QString& field) {
                                 QStringLiteral(" Where Year(BillDate)=") + QString::number(year) +
                                 QStringLiteral(" And Month(BillDate)=") + QString::number(month),
                             1, 1);
+}
+
+long GetDftDeptID(const QString& table) {
+    if (UseDftDept != 1) return 0;
+    const RecordsetPtr rs = GetRsByName(UserDept, table);
+    if (!rs || rs->Eof()) return 0;
+    return static_cast<long>(Val(CStr(rs->Fields(QStringLiteral("ID")))));
 }
 
 // ---- group permissions ----

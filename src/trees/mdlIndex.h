@@ -64,6 +64,9 @@ TreeNode* FindNode(TreeView* tree, long groupId);
 void LoadParentNodes(clsDbAdo* db, TreeView* tree, long groupId, const QString& extra, long mode);
 // The group's node, selected, reading its ancestors' levels first when needed; null when unreachable.
 TreeNode* FindNodeByDB(clsDbAdo* db, TreeView* tree, long groupId, const QString& extra, long mode);
+// The ID of the group named like the login user's department, when the option UseDftDept is 1;
+// 0 otherwise, when no group has that name, or when the table cannot be read (logged).
+long GetDftDeptID(const QString& table);
 // ---- end finding groups ----
 
 // ---- IDs ----

@@ -4,13 +4,10 @@
 #include <QTemporaryDir>
 
 #include "settings/clsIniFile.h"
+#include "support/TestEnv.h"
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 void writeAll(const QString& path, const QByteArray& data) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -111,7 +108,7 @@ TEST_F(IniFileTest, WriteKeepsTheRestOfTheFile) {
     EXPECT_TRUE(ini.WriteString(QStringLiteral("sysinfo"), QStringLiteral("runinfo"), QStringLiteral("0")));
     EXPECT_TRUE(ini.WriteString(QStringLiteral("SysInfo"), QStringLiteral("FirstRun"), QStringLiteral("岚栩")));
     EXPECT_TRUE(ini.WriteString(QStringLiteral("Color"), QStringLiteral("Back"), QStringLiteral("")));
-    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF; settings\r\n[SysInfo]\r\nRunInfo =0\r\nLanKind=0\r\n"
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xEF\xBB\xBF; settings\r\n[SysInfo]\r\nRunInfo =0\r\nLanKind=0\r\n"
                                         "FirstRun=岚栩\r\n\r\n[DBSet]\r\nDBType=0\r\n[Color]\r\nBack=\r\n"));
     // A second object on the same file sees the write at once.
     clsIniFile other;
@@ -122,7 +119,7 @@ TEST_F(IniFileTest, WriteKeepsTheRestOfTheFile) {
 TEST_F(IniFileTest, WriteCreatesFileAndKeepsBackslashSections) {
     const QString section = QStringLiteral("SOFTWARE\\Norvik\\lanxu\\Setting");
     EXPECT_TRUE(ini.WriteString(section, QStringLiteral("SkinType"), QStringLiteral("2")));
-    EXPECT_EQ(readAll(path), QByteArray("[SOFTWARE\\Norvik\\lanxu\\Setting]\nSkinType=2\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[SOFTWARE\\Norvik\\lanxu\\Setting]\nSkinType=2\n"));
     EXPECT_EQ(ini.ReadString(section, QStringLiteral("SkinType")), QStringLiteral("2"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("SOFTWARE\\Norvik\\lanxu"), QStringLiteral("SkinType")), QString());
 }
@@ -134,7 +131,7 @@ TEST_F(IniFileTest, RefusedWrites) {
     EXPECT_EQ(ini.ErrorMsg, QStringLiteral("写入失败"));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("v")));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S]x"), QStringLiteral("K"), QStringLiteral("v")));
-    EXPECT_EQ(readAll(path), QByteArray("[S]\nK=v\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nK=v\n"));
 
     clsIniFile missingFolder;
     missingFolder.SpecifyIni(dir.filePath(QStringLiteral("no/such/folder.ini")));

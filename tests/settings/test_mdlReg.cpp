@@ -16,10 +16,6 @@ namespace {
 
 const QString kBase = QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName();
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A program folder, a registry of its own, and the store set up as start-up sets it.
 class RegTest : public ::testing::Test {
@@ -56,7 +52,7 @@ TEST_F(RegTest, IniModeSettings) {
     SaveRegSetting(QStringLiteral("Path"), QStringLiteral("/home/u/岚栩"));
     EXPECT_EQ(GetRegSetting(QStringLiteral("X"), 0), QVariant(QStringLiteral("5")));
     EXPECT_EQ(GetRegSetting(QStringLiteral("Flag"), 0), QVariant(QStringLiteral("True")));
-    EXPECT_EQ(readAll(home.File(QStringLiteral("Config.ini"))),
+    EXPECT_EQ(ReadFileBytes(home.File(QStringLiteral("Config.ini"))),
               QByteArray("[SOFTWARE\\Norvik\\lanxu\\Setting]\nX=5\nFlag=True\nPath=/home/u/岚栩\n"));
     // Nothing went to the registry.
     EXPECT_FALSE(QFile::exists(Registry::FilePath()));
@@ -76,7 +72,7 @@ TEST_F(RegTest, IniModeSettings) {
 TEST_F(RegTest, SettingsThatCannotBeStoredAreReported) {
     const QString ini = home.File(QStringLiteral("Config.ini"));
     ASSERT_TRUE(SaveRegSetting(QStringLiteral("Kept"), QStringLiteral("1")));
-    const QByteArray before = readAll(ini);
+    const QByteArray before = ReadFileBytes(ini);
     const std::pair<const char*, const char*> refused[] = {
         {"Name", "two\nlines"}, {"Name", "cr\rhere"}, {"a=b", "1"}, {"[x", "1"}, {";x", "1"}, {" ", "1"}};
     for (const auto& [name, value] : refused) {
@@ -84,7 +80,7 @@ TEST_F(RegTest, SettingsThatCannotBeStoredAreReported) {
         EXPECT_FALSE(SaveRegSetting(QString::fromUtf8(name), QString::fromUtf8(value), &err)) << name;
         EXPECT_TRUE(err.startsWith(QStringLiteral("写入失败："))) << err.toStdString();
     }
-    EXPECT_EQ(readAll(ini), before);
+    EXPECT_EQ(ReadFileBytes(ini), before);
     // Names that only contain those characters further on are ordinary names.
     EXPECT_TRUE(SaveRegSetting(QStringLiteral("a;b[c"), QStringLiteral("2")));
     EXPECT_EQ(GetRegSetting(QStringLiteral("a;b[c"), 0), QVariant(QStringLiteral("2")));
@@ -122,7 +118,7 @@ TEST_F(RegTest, RegistryKindsRoundTrip) {
     EXPECT_EQ(readReg(QStringLiteral("Invalid"), dft), dft);
     EXPECT_EQ(readReg(QStringLiteral("Big"), dft), dft);
     // The file stays readable and editable by hand.
-    const QByteArray file = readAll(Registry::FilePath());
+    const QByteArray file = ReadFileBytes(Registry::FilePath());
     EXPECT_TRUE(file.contains("[SOFTWARE\\Norvik\\lanxu\\Setting]\nInt=dword:00000005\nTrue=dword:ffffffff\n"))
         << file.toStdString();
     EXPECT_TRUE(file.contains("\nText=\"a \\\"b\\\" \\\\c\\r\\n\"\n")) << file.toStdString();

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
@@ -23,4 +24,9 @@ std::optional<QString> TestPgConnInfo() {
 QString BinDir() {
     const QByteArray v = qgetenv("LANXU_BIN_DIR");
     return v.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(v);
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

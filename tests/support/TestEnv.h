@@ -35,6 +35,8 @@ private:
 std::optional<QString> TestPgConnInfo();
 // Folder of the built programs (lanxu, probe).
 QString BinDir();
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString& path);
 
 // Skips the current test when no test PostgreSQL is running.
 #define REQUIRE_PG()                                                                                        \

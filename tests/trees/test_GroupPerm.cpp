@@ -91,4 +91,17 @@ TEST_P(GroupPermTest, NeedsOneUserSelected) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Permission Where RoleID>=150000")).toLongLong(), 0);
 }
 
+TEST_P(GroupPermTest, DefaultGroupIsTheUsersDepartment) {
+    struct Case { long option; const char* dept; const char* table; long id; } cases[] = {
+        {1, "计算机", "equip_group", 51}, {1, "计算机", "Sys_UGroup", 51}, {0, "计算机", "equip_group", 0},
+        {1, "无此部门", "equip_group", 0}, {1, "O'Neil", "equip_group", 0}, {1, "计算机", "no_such_table", 0}};
+    for (const auto& c : cases) {
+        UseDftDept = c.option;
+        UserDept = QString::fromUtf8(c.dept);
+        EXPECT_EQ(GetDftDeptID(QString::fromLatin1(c.table)), c.id) << c.dept << " " << c.table;
+    }
+    UseDftDept = 0;
+    UserDept.clear();
+}
+
 } // namespace
