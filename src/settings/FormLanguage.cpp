@@ -1,8 +1,11 @@
 #include "settings/FormLanguage.h"
 
+#include <QAction>
 #include <QObject>
+#include <QToolBar>
 
 #include "app/Globals.h"
+#include "platform/os/Shell.h"
 #include "util/Err.h"
 
 namespace {
@@ -91,4 +94,14 @@ QString LanCaptionOf(const QString& code, const QString& key) {
     if (!obj || obj->RecordCount() == 0) return QString();
     obj->MoveFirst();
     return LoadLanCaptions(obj->Fields(QStringLiteral("ID")).toLongLong()).value(key);
+}
+
+void InitToolBar(QToolBar* toolbar) {
+    if (!toolbar) return;
+    for (QAction* a : toolbar->actions()) {
+        const QString key = a->objectName();
+        if (key.isEmpty() || a->isSeparator()) continue;
+        if (ToolbarIcons::Has(key)) a->setIcon(ToolbarIcons::Get(key));
+    }
+    ApplyFormLanguage(toolbar, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
 }

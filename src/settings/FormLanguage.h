@@ -27,6 +27,9 @@ using LanCaptionMap = QHash<QString, QString>;
 
 // The one entry point: capture and/or load the captions of a window or control. Never raises.
 void ApplyFormLanguage(QObject* object, const QString& code, const QString& name);
+class QToolBar;
+// Gives a toolbar the shared icons and its language captions.
+void InitToolBar(QToolBar* toolbar);
 // One mode for one object: finds (capture: creates) its FrmList row and walks the object.
 void SerialLan(QObject* object, const QString& code, const QString& name, bool load);
 // The walk over one object's captions.

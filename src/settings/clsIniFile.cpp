@@ -1,6 +1,6 @@
 #include "settings/clsIniFile.h"
 
-#include "settings/IniText.h"
+#include "platform/os/IniText.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "settings/IniText.h"
+#include "platform/os/IniText.h"
 #include "settings/clsIniFile.h"
 #include "util/vb.h"
 

@@ -19,6 +19,9 @@ class QStatusBar;
 class QTimer;
 class paneDoc;
 
+// Icon size of the main toolbar: code 0 16, 1 24, 2 32 pixels; remembered as "ShowIconSize".
+void SaveToolBarIconSize(QMainWindow* mainWindow, int sizeCode);
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:

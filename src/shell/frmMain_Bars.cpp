@@ -1,6 +1,8 @@
 // The main window's menus and toolbar: their definition, the changes made at start, the saved toolbar
 // layout, the state of each command and the pop-up menu.
 #include <QCursor>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QToolBar>
@@ -255,4 +257,17 @@ void frmMain::ShowPopupMenu(int iType) {
 QString frmMain::CommandCaption(long id) const {
     if (CommandBarControl* c = CmdBars->FindControl(id)) return c->Caption();
     return QString();
+}
+
+void SaveToolBarIconSize(QMainWindow* mainWindow, int sizeCode) {
+    if (!mainWindow) return;
+    // The main toolbar is the first toolbar of the main window.
+    const auto bars = mainWindow->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ShowIconSize = sizeCode;
+    if (!bars.isEmpty()) {
+        if (const int px = ToolBarIconPixels(sizeCode)) bars.first()->setIconSize(QSize(px, px));
+    }
+    SaveRegSetting(QStringLiteral("ShowIconSize"), int(ShowIconSize));
+    for (QToolBar* bar : bars) bar->updateGeometry();
+    if (mainWindow->layout()) mainWindow->layout()->activate();
 }

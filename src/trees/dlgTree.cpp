@@ -8,6 +8,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PickOwner.h"
 #include "platform/ui/TreeView.h"
+#include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "trees/TreePick.h"
 #include "trees/mdlIndex.h"

@@ -11,7 +11,9 @@
 #include "platform/os/App.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/FormLanguage.h"
 #include "settings/mdlReg.h"
+#include "shell/frmMain.h"
 #include "support/TestEnv.h"
 
 namespace {

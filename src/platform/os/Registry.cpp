@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "settings/IniText.h"
+#include "platform/os/IniText.h"
 
 namespace Registry {
 namespace {

@@ -14,12 +14,9 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "app/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
-#include "settings/FormLanguage.h"
-#include "settings/mdlReg.h"
 #include "util/mdlFile.h"
 
 namespace {
@@ -167,19 +164,6 @@ int ToolBarIconPixels(int sizeCode) {
     }
 }
 
-void SaveToolBarIconSize(QMainWindow* mainWindow, int sizeCode) {
-    if (!mainWindow) return;
-    // The main toolbar is the first toolbar of the main window.
-    const auto bars = mainWindow->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
-    ShowIconSize = sizeCode;
-    if (!bars.isEmpty()) {
-        if (const int px = ToolBarIconPixels(sizeCode)) bars.first()->setIconSize(QSize(px, px));
-    }
-    SaveRegSetting(QStringLiteral("ShowIconSize"), int(ShowIconSize));
-    for (QToolBar* bar : bars) bar->updateGeometry();
-    if (mainWindow->layout()) mainWindow->layout()->activate();
-}
-
 void InitToolBarByGridType(long gridType, QToolBar* first, QToolBar* second) {
     if (gridType != 5076) return;
     if (first) {
@@ -196,16 +180,6 @@ void InitToolBarByGridType(long gridType, QToolBar* first, QToolBar* second) {
                 second->removeAction(a);
         }
     }
-}
-
-void InitToolBar(QToolBar* toolbar) {
-    if (!toolbar) return;
-    for (QAction* a : toolbar->actions()) {
-        const QString key = a->objectName();
-        if (key.isEmpty() || a->isSeparator()) continue;
-        if (ToolbarIcons::Has(key)) a->setIcon(ToolbarIcons::Get(key));
-    }
-    ApplyFormLanguage(toolbar, QStringLiteral("ToolBar"), QStringLiteral("ToolBar"));
 }
 
 bool SavePicToField(Recordset& rs, const QString& field, const QString& filePath) {

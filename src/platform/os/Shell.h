@@ -61,14 +61,10 @@ void GoWebURL(QString& target);
 QString NoDesktopProgramText(const QString& target);
 // Opens the help file with the desktop's viewer, or says that there is none.
 void ShowHelp(QWidget* owner = nullptr);
-// Icon size of the main toolbar: code 0 16, 1 24, 2 32 pixels; remembered as "ShowIconSize".
-void SaveToolBarIconSize(QMainWindow* mainWindow, int sizeCode);
 // Pixel size of an icon-size code; 0 for a code outside 0 to 2.
 int ToolBarIconPixels(int sizeCode);
 // Adapts the two toolbars of an object browser for one grid type (only 5076 changes anything).
 void InitToolBarByGridType(long gridType, QToolBar* first, QToolBar* second);
-// Gives a toolbar the shared icons and its language captions.
-void InitToolBar(QToolBar* toolbar);
 // Stores a file's bytes into a binary column of the current row. False (after saying so) for a file
 // that is empty or missing, since nothing was stored.
 bool SavePicToField(Recordset& rs, const QString& field, const QString& filePath);

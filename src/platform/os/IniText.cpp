@@ -1,4 +1,4 @@
-#include "settings/IniText.h"
+#include "platform/os/IniText.h"
 
 #include <QFile>
 #include <QFileInfo>
