@@ -28,6 +28,13 @@ double excelColPoints(double chars) {
     return px * 0.75;
 }
 
+// A page break before the 1-based row or column `at`; the first one and one already there change nothing.
+bool addExcelBreak(QList<int>& breaks, long at, long last) {
+    if (at <= 1 || at > last || breaks.contains(int(at) - 1)) return false;
+    breaks.append(int(at) - 1);
+    return true;
+}
+
 } // namespace
 
 QString ExcelColumnLetter(long column) {
@@ -228,19 +235,13 @@ void clsExcel::Visible(bool vNewValue) {
 
 QVariant clsExcel::SetPageBreakByRow(int SheetNumber, long Row) {
     Sheet* sh = sheetOf(SheetNumber);
-    if (sh && Row > 1 && Row <= office::kMaxRows && !sh->rowBreaks.contains(int(Row) - 1)) {
-        sh->rowBreaks.append(int(Row) - 1);
-        mChanged = true;
-    }
+    if (sh && addExcelBreak(sh->rowBreaks, Row, office::kMaxRows)) mChanged = true;
     return {};
 }
 
 QVariant clsExcel::SetPageBreakByCol(int SheetNumber, long Col) {
     Sheet* sh = sheetOf(SheetNumber);
-    if (sh && Col > 1 && Col <= office::kMaxCols && !sh->colBreaks.contains(int(Col) - 1)) {
-        sh->colBreaks.append(int(Col) - 1);
-        mChanged = true;
-    }
+    if (sh && addExcelBreak(sh->colBreaks, Col, office::kMaxCols)) mChanged = true;
     return {};
 }
 
