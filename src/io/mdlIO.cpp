@@ -1,6 +1,7 @@
 #include "io/mdlIO.h"
 
 #include "app/Globals.h"
+#include "input/mdlControl.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
@@ -28,6 +29,7 @@ dlgExportHost ExportDialogHost() {
     h.loadHistory = [](const QWidget* w, QComboBox* c) { LoadComboHistory(w, c); };
     h.saveHistory = [](const QWidget* w, const QComboBox* c) { SaveComboHistory(w, c); };
     h.defaultFolder = [] { return DftPathOutput; };
+    h.addToHistory = [](QComboBox* c, const QString& f) { return AddToComboBoxList(c, f); };
     return h;
 }
 

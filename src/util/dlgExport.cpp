@@ -158,7 +158,8 @@ void dlgExport::chkUseRptTemp_Click() {
 void dlgExport::cmbBrowFilePath_Click() {
     const QString folder = GetExistingDirectory(QString(), cmbFilePath->currentText());
     if (folder.isEmpty()) return;
-    int i = cmbFilePath->findText(folder, Qt::MatchFixedString);
+    int i = host_.addToHistory ? host_.addToHistory(cmbFilePath, folder)
+                               : cmbFilePath->findText(folder, Qt::MatchFixedString);
     if (i < 0) {
         cmbFilePath->insertItem(0, folder);
         i = 0;

@@ -22,6 +22,8 @@ struct dlgExportHost {
     std::function<void(const QWidget* window, QComboBox* combo)> loadHistory;
     std::function<void(const QWidget* window, const QComboBox* combo)> saveHistory;
     std::function<QString()> defaultFolder; // the export folder
+    // Puts a folder at the top of the history (or finds it there) and gives its index.
+    std::function<int(QComboBox* combo, const QString& folder)> addToHistory;
 };
 
 class dlgExport : public QDialog {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -140,3 +141,23 @@ TEST_F(ExportTest, AccessKindIsNotBuiltAndDirectExportAsksForAFile) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log()[0].kind, "save");
 }
+
+namespace {
+
+TEST_F(ExportTest, FolderHistoryKeepsEightFolders) {
+    dlgExport dlg(ExportDialogHost());
+    dlg.Init(1, nullptr, QStringLiteral("x"));
+    for (int i = 0; i < 9; ++i) {
+        MsgBoxSeam::Script({QStringLiteral("/f%1").arg(i)});
+        dlg.cmbBrowFilePath_Click();
+    }
+    EXPECT_EQ(dlg.cmbFilePath->count(), 8);
+    EXPECT_EQ(dlg.cmbFilePath->itemText(0), "/f8");
+    EXPECT_EQ(dlg.cmbFilePath->currentIndex(), 0);
+    MsgBoxSeam::Script({QStringLiteral("/F5")}); // found again without regard to case
+    dlg.cmbBrowFilePath_Click();
+    EXPECT_EQ(dlg.cmbFilePath->count(), 8);
+    EXPECT_EQ(dlg.cmbFilePath->currentText(), "/f5");
+}
+
+} // namespace
