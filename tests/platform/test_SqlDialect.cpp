@@ -302,6 +302,8 @@ const std::vector<Step>& Steps() {
         {"Select Memo2 & EditDate From EquipMent Where ID=1",
          "Select Memo2 + convert(varchar(20), EditDate, 120) From EquipMent Where ID=1", "<null>"},
         {"Select Memo2 & Name From EquipMent Where ID=1", "Select isnull(Memo2, '') + '' + Name From EquipMent Where ID=1", "Pump"},
+        // a text fallback makes the + a concatenation on the server too
+        {"Select Nz(Memo2, '') & Name From EquipMent Where ID=1", "Select isnull(Memo2, '') + Name From EquipMent Where ID=1", "Pump"},
         {" Create View v_Equip As SELECT G.Code As GroupCode, M.*  FROM Equip_Group AS G RIGHT JOIN EquipMent AS M ON G.ID = M.GroupID",
          " Create View v_Equip As SELECT G.Code As GroupCode, M.*  FROM Equip_Group AS G RIGHT JOIN EquipMent AS M ON G.ID = M.GroupID", nullptr},
         {"Select Count(*) From v_Equip Where GroupCode='g1'", "Select Count(*) From v_Equip Where GroupCode='g1'", "2"},

@@ -1408,6 +1408,12 @@ private:
         if (text.contains(f)) return Ty::Text;
         if (date.contains(f)) return Ty::Date;
         if (number.contains(f)) return Ty::Number;
+        if (f == "isnull" || f == "coalesce" || f == "ifnull" || f == "nz") { // a text fallback makes a text
+            for (const Node& k : group.kids) {
+                bool num = false;
+                if (k.kind == K::String && (k.text.trimmed().toDouble(&num), !num)) return Ty::Text;
+            }
+        }
         if (f == "cast") {
             for (size_t i = 0; i < group.kids.size(); ++i)
                 if (IsWord(group.kids[i], "as")) {
