@@ -73,10 +73,9 @@ INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutT
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (52, 74, 0, '01', '固定资产', '', 1, 0, 1, NULL);
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (53, 74, 0, '02', '库存物资', '', 2, 0, 2, NULL);
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (54, 75, 0, '01', '平均年限法', '', 1, 0, 1, NULL);
-INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (55, 75, 0, '02', '工作量法', '', 2, 0, 2, NULL);
-INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (56, 75, 0, '03', '双倍余额递减法', '', 3, 0, 3, NULL);
-INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (57, 75, 0, '04', '年数总和法', '', 4, 0, 4, NULL);
-INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (58, 75, 0, '05', '不提折旧', '', 5, 0, 5, NULL);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (55, 75, 0, '02', '年数总和法', '', 2, 0, 2, NULL);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (56, 75, 0, '03', '双倍差额法', '', 3, 0, 3, NULL);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (57, 75, 0, '04', '不计提折旧', '', 4, 0, 4, NULL);
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (59, 76, 0, '01', '基地', '', 1, 0, 1, NULL);
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (60, 76, 0, '02', '办公楼', '', 2, 0, 2, NULL);
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (61, 76, 0, '03', '车间', '', 3, 0, 3, NULL);

@@ -1,0 +1,279 @@
+#include "assets/clsZJF.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
+#include "platform/db/Recordset.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+// The run reads 100 000 dates at a time: the stored form is read without the general date reader.
+QDate zjfDate(const QString& text) {
+    if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-' &&
+        (text.size() == 10 || text[10] == u' ' || text[10] == u'T')) {
+        bool okY = false, okM = false, okD = false;
+        const int y = QStringView(text).mid(0, 4).toInt(&okY);
+        const int m = QStringView(text).mid(5, 2).toInt(&okM);
+        const int d = QStringView(text).mid(8, 2).toInt(&okD);
+        const QDate date(y, m, d);
+        if (okY && okM && okD && date.isValid()) return date;
+    }
+    if (!IsDate(text)) Err::Raise(13, QStringLiteral("日期无效：") + text);
+    return CDate(text).date();
+}
+
+// Month boundaries from a to b; the day plays no part.
+long zjfMonthSpan(QDate a, QDate b) { return long(b.year() - a.year()) * 12 + (b.month() - a.month()); }
+
+QString zjfNum(double v) { return CStr(QVariant(v == 0 ? 0.0 : v)); }
+
+} // namespace
+
+void clsZJF::clearResults() {
+    UseMonths = 0;
+    SYYears = 0;
+    SYMonths = 0;
+    CurYearZJVal = 0;
+    CurMonthZJVal = 0;
+    CurVal = 0;
+    LjZjVal = 0;
+    YearZJRate = 0;
+    MonthZJRate = 0;
+    SumYear = 0;
+    SumMonhs = 0;
+}
+
+void clsZJF::Calc() {
+    const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (CalcDate.isEmpty()) CalcDate = today;
+    if (DelDate.isEmpty()) DelDate = today;
+    if (BeginDate.isEmpty()) BeginDate = today;
+    clearResults();
+
+    const QDate calc = zjfDate(CalcDate);
+    const QDate begin = zjfDate(BeginDate);
+    const QDate del = DelFlag ? zjfDate(DelDate) : QDate();
+    if (UseYears == 0) UseYears = 1;
+    const long useMonths = long(Round(UseYears * 12));
+    // A life of no months would divide by zero below; nothing is computed for it.
+    if (useMonths < 1) Err::Raise(5, QStringLiteral("使用年限无效：") + zjfNum(UseYears));
+
+    const long span = zjfMonthSpan(begin, calc);
+    // Disposed on or before the calculation date: counted up to the disposal.
+    const long used = DelFlag && del <= calc ? zjfMonthSpan(begin, del) : span;
+    // The calendar year's months up to the calculation month, none after the disposal month.
+    const long yearMonths = std::max(0L, std::min<long>(calc.month() - (span - used), used));
+    const long rest = used % 12;
+    long years = std::max(0L, (used - rest) / 12 + (rest > 0 ? 1 : 0));
+    const long lifeYears = long(Round(UseYears));
+    UseMonths = useMonths;
+    SumYear = lifeYears >= 1 ? double(lifeYears) * (lifeYears + 1) / 2 : 0;
+    SumMonhs = double(UseMonths) * (UseMonths + 1) / 2;
+    if (years >= UseYears) years = lifeYears;
+    SYMonths = used;
+    SYYears = years;
+    const bool pastLife = UseYears * 12 < used;
+    const double base = OriginValue - EndValue;
+
+    bool depreciates = true;
+    if (ZJMethod == QStringLiteral("平均年限法")) {
+        YearZJRate = (1 - JRate / 100) / UseYears;
+        MonthZJRate = YearZJRate / 12;
+        if (pastLife) {
+            LjZjVal = base;
+        } else if (used > 0) {
+            CurMonthZJVal = OriginValue * MonthZJRate;
+            CurYearZJVal = yearMonths * CurMonthZJVal;
+            LjZjVal = used * CurMonthZJVal;
+        }
+        CurVal = OriginValue - LjZjVal;
+    } else if (ZJMethod == QStringLiteral("年数总和法") && UseYears >= 1) {
+        if (years > 0) {
+            const long k = years;
+            const long taken = used - 12 * (k - 1);
+            YearZJRate = (UseYears - k + 1) / SumYear;
+            MonthZJRate = YearZJRate / 12;
+            if (pastLife) {
+                LjZjVal = base;
+            } else {
+                CurMonthZJVal = base * MonthZJRate;
+                double before = 0;
+                for (long j = 1; j < k; ++j) before += base * (UseYears - j + 1) / SumYear;
+                LjZjVal = before + taken * CurMonthZJVal;
+                CurYearZJVal = yearMonths * CurMonthZJVal;
+            }
+        }
+        CurVal = OriginValue - LjZjVal;
+    } else if (ZJMethod == QStringLiteral("年数总和法")) {
+        // A life under a year: the digits of its months.
+        const long m = used;
+        if (m > UseMonths) {
+            MonthZJRate = 1 / SumMonhs;
+            YearZJRate = 12 * MonthZJRate;
+            LjZjVal = base;
+        } else if (m > 0) {
+            MonthZJRate = (UseMonths - m + 1) / SumMonhs;
+            YearZJRate = 12 * MonthZJRate;
+            CurMonthZJVal = base * MonthZJRate;
+            double weights = 0;
+            for (long i = 1; i <= m; ++i) weights += UseMonths - i + 1;
+            LjZjVal = base * weights / SumMonhs;
+            CurYearZJVal = yearMonths * CurMonthZJVal;
+        }
+        CurVal = OriginValue - LjZjVal;
+    } else if (ZJMethod == QStringLiteral("双倍差额法")) {
+        YearZJRate = 2 / UseYears;
+        MonthZJRate = YearZJRate / 12;
+        if (pastLife) {
+            LjZjVal = base;
+        } else if (used > 0) {
+            const long k = years;
+            const long taken = used - 12 * (k - 1);
+            // The last two years share what the declining years left above the residual value.
+            const long declining = long(Round(UseYears - 2));
+            double leftAfterDeclining = OriginValue;
+            for (long j = 1; j <= declining; ++j) leftAfterDeclining -= leftAfterDeclining * YearZJRate;
+            double net = OriginValue, before = 0, amount = 0;
+            for (long j = 1; j <= k; ++j) {
+                amount = UseYears - j >= 2 ? net * YearZJRate : (leftAfterDeclining - EndValue) / 2;
+                if (j < k) before += amount;
+                net -= amount;
+            }
+            CurMonthZJVal = amount / 12;
+            LjZjVal = before + taken * CurMonthZJVal;
+            CurYearZJVal = UseYears - k >= 2 ? yearMonths * CurMonthZJVal : amount;
+        }
+        CurVal = OriginValue - LjZjVal;
+    } else {
+        // "不计提折旧" and any other name: nothing accumulates, the net value stays the original value.
+        depreciates = false;
+        CurVal = OriginValue;
+    }
+
+    if (depreciates && CurVal <= EndValue) {
+        LjZjVal = base;
+        CurVal = EndValue;
+        // Past the end of the life; the life's last month keeps its depreciation.
+        if (SYMonths > UseMonths) CurMonthZJVal = 0;
+    }
+    // Disposed before the calculation month: the figures stay those of the disposal.
+    if (span > SYMonths) {
+        CurMonthZJVal = 0;
+        SYMonths = span;
+    }
+}
+
+void clsZJF::Serial(bool bLoad, Recordset& rs) {
+    auto column = [&rs](const char* name, auto&& use) {
+        const int i = rs.FieldIndex(QLatin1String(name));
+        if (i < 0) return;
+        try {
+            use(i);
+        } catch (const VbError&) {
+            Err::Clear();
+        }
+    };
+    if (!bLoad) {
+        column("SYYears", [&](int i) { rs.SetField(i, qlonglong(SYYears)); });
+        column("SYMonths", [&](int i) { rs.SetField(i, qlonglong(SYMonths)); });
+        column("CurMonthZJVal", [&](int i) { rs.SetField(i, CurMonthZJVal); });
+        column("CurVal", [&](int i) { rs.SetField(i, CurVal); });
+        column("LjZjVal", [&](int i) { rs.SetField(i, LjZjVal); });
+        column("CurYearZJVal", [&](int i) { rs.SetField(i, CurYearZJVal); });
+        return;
+    }
+    // Null or an empty text cannot be converted where the conversion is strict: the field keeps its value.
+    auto strict = [&rs](int i) {
+        const QVariant v = rs.Fields(i);
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) Err::Raise(94, QString());
+        return v;
+    };
+    column("ID", [&](int i) { ID = CLng(Round(Val(rs.FieldText(i)))); });
+    column("ZJType", [&](int i) { ZJType = CLng(strict(i)); });
+    column("ZJMethod", [&](int i) { ZJMethod = CStr(strict(i)); });
+    column("UseYears", [&](int i) { UseYears = Val(rs.FieldText(i)); });
+    column("DelFlag", [&](int i) { DelFlag = CBool(strict(i)); });
+    column("BeginDate", [&](int i) { BeginDate = rs.FieldText(i); });
+    column("DelDate", [&](int i) { DelDate = rs.FieldText(i); });
+    column("OriginValue", [&](int i) { OriginValue = CDbl(strict(i)); });
+    column("EndValue", [&](int i) { EndValue = Val(rs.FieldText(i)); });
+    column("JRate", [&](int i) { JRate = Val(rs.FieldText(i)); });
+    Calc();
+}
+
+void clsZJF::SerialControls(bool bLoad, ControlItems* mCtrlItems) {
+    if (!mCtrlItems) return;
+    for (long n = 1; n <= mCtrlItems->Count(); ++n) {
+        try {
+            ControlItem* item = mCtrlItems->Item(int(n));
+            if (!item) continue;
+            const QString name = item->FieldName.toLower();
+            double* field = name == QLatin1String("price")         ? &Price
+                            : name == QLatin1String("amount")      ? &Amount
+                            : name == QLatin1String("originvalue") ? &OriginValue
+                            : name == QLatin1String("endvalue")    ? &EndValue
+                            : name == QLatin1String("jrate")       ? &JRate
+                                                                   : nullptr;
+            if (!field) continue;
+            if (bLoad) item->SetText(zjfNum(*field));
+            else if (item->ControlType != -1 && item->ControlType != 4) *field = Val(item->Text());
+        } catch (const VbError&) {
+            Err::Clear();
+        }
+    }
+}
+
+void clsZJF::Init(long lZJType, long lUseYears, const QString& strBgeinDate, double dOriginvalue, double dEndValue,
+                  double dJRate, const QDateTime& sCalcDate) {
+    ZJType = lZJType;
+    UseYears = lUseYears;
+    BeginDate = strBgeinDate;
+    OriginValue = dOriginvalue;
+    EndValue = dEndValue;
+    JRate = dJRate;
+    CalcDate = CStr(QVariant(sCalcDate));
+}
+
+QString clsZJF::GetMsg() const {
+    const QString nl = QStringLiteral("\r\n");
+    return QStringLiteral("折旧方法:") + ZJMethod + nl + QStringLiteral("使用年限:") + zjfNum(UseYears) + nl +
+           QStringLiteral("期初值:") + zjfNum(OriginValue) + nl + QStringLiteral("净残值:") + zjfNum(EndValue) + nl +
+           QStringLiteral("残值率:") + zjfNum(JRate) + QStringLiteral("%") + nl + QStringLiteral("使用年数:") +
+           QString::number(SYYears) + nl + QStringLiteral("使用月数:") + QString::number(SYMonths) + nl +
+           QStringLiteral("累计折旧:") + zjfNum(LjZjVal) + nl + QStringLiteral("净值:") + zjfNum(CurVal) + nl +
+           QStringLiteral("年折旧率:") + zjfNum(Round(YearZJRate * 100, 2)) + QStringLiteral("%") + nl +
+           QStringLiteral("月折旧率:") + zjfNum(Round(MonthZJRate * 100, 2)) + QStringLiteral("%") + nl +
+           QStringLiteral("本月折旧:") + zjfNum(CurMonthZJVal) + nl;
+}
+
+void clsZJF::SetEndValue(double dVal) {
+    EndValue = dVal;
+    if (OriginValue != 0) JRate = dVal * 100 / OriginValue;
+}
+
+void clsZJF::SetOriginValue(double dVal) {
+    OriginValue = dVal;
+    if (dVal != 0) EndValue = JRate / 100 * dVal;
+}
+
+void clsZJF::SetJRate(double dVal) {
+    JRate = dVal;
+    EndValue = dVal / 100 * OriginValue;
+}
+
+void clsZJF::SetAmount(double dVal) {
+    Amount = dVal;
+    OriginValue = dVal * Price;
+    EndValue = JRate / 100 * OriginValue;
+}
+
+void clsZJF::SetPrice(double dVal) {
+    Price = dVal;
+    OriginValue = dVal * Amount;
+    EndValue = JRate / 100 * OriginValue;
+}

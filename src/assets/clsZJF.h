@@ -1,0 +1,61 @@
+#pragma once
+// The depreciation calculator of one asset: four methods chosen by name ("不计提折旧", "平均年限法",
+// "年数总和法", "双倍差额法"). It touches no database and no window: the recordset or the control
+// collection is handed to it. Money and rates are never rounded here.
+#include <QDateTime>
+#include <QString>
+
+class ControlItems;
+class Recordset;
+
+class clsZJF {
+public:
+    double UseYears = 0;     // life in years; 0 is taken as 1 by Calc
+    long UseMonths = 0;      // UseYears x 12, rounded
+    long ZJType = 0;         // depreciation kind of the register; carried only
+    QString ZJMethod;
+    long SYYears = 0;        // years used, at most the life
+    long SYMonths = 0;       // months used
+    double CurYearZJVal = 0; // depreciation of the calendar year up to the calculation month
+    double CurMonthZJVal = 0;
+    double CurVal = 0;       // net value
+    double LjZjVal = 0;      // accumulated depreciation, the calculation month included
+    QString BeginDate;
+    double OriginValue = 0;
+    double EndValue = 0;     // residual value
+    double JRate = 0;        // residual rate in percent
+    double YearZJRate = 0;   // fractions, not percent
+    double MonthZJRate = 0;
+    double SumYear = 0;
+    double SumMonhs = 0;
+    double Amount = 0;
+    double Price = 0;
+    bool DelFlag = false;
+    QString DelDate;
+    QString CalcDate;
+    long ID = 0;
+
+    // Load reads the row's columns (each on its own: a missing or unreadable column keeps the field) and
+    // calculates; a failing calculation raises, as Calc does. Save writes the results into the row and
+    // leaves updating it to the caller.
+    void Serial(bool bLoad, Recordset& rs);
+    // Load writes price, amount, originvalue, endvalue and jrate into the controls of those fields; save
+    // reads them back (labels and buttons skipped).
+    void SerialControls(bool bLoad, ControlItems* mCtrlItems);
+    void Init(long lZJType, long lUseYears, const QString& strBgeinDate, double dOriginvalue, double dEndValue,
+              double dJRate, const QDateTime& sCalcDate);
+    // Raises (VbError 13) for a date that is no date and (5) for a life of no months; the results are then
+    // all 0, never half computed.
+    void Calc();
+    // Twelve lines, each ended by CR LF.
+    QString GetMsg() const;
+
+    void SetEndValue(double dVal);
+    void SetOriginValue(double dVal);
+    void SetJRate(double dVal);
+    void SetAmount(double dVal);
+    void SetPrice(double dVal);
+
+private:
+    void clearResults();
+};
