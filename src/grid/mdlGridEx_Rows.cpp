@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
@@ -113,26 +114,7 @@ private:
     bool on_ = false;
 };
 
-// One transaction for the statements of one call; rolled back unless committed.
-class RowsTrans {
-public:
-    explicit RowsTrans(clsDbAdo* db) : db_(db) { open_ = db_ && db_->BeginTrans(); }
-    ~RowsTrans() { Rollback(); }
-    bool Open() const { return open_; }
-    bool Commit() {
-        if (!open_) return false;
-        open_ = false;
-        return db_->CommitTrans();
-    }
-    void Rollback() {
-        if (open_) db_->RollbackTrans();
-        open_ = false;
-    }
-
-private:
-    clsDbAdo* db_;
-    bool open_ = false;
-};
+using RowsTrans = DbTransaction;
 
 // One statement text for every row, so that the connection compiles it once.
 bool rowsSetOrderNo(clsDbAdo* db, const QString& table, long orderNo, long id) {

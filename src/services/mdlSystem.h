@@ -1,10 +1,20 @@
 #pragma once
 // Rights of the logged-in user: the permission cache, its rebuild at login, the tests every window makes
 // before it acts, and the row filters that limit lists to what the user may see.
+#include <QImage>
 #include <QString>
+#include <QVariant>
+
+#include "platform/db/Recordset.h"
+#include "util/Err.h"
+#include "util/vb.h"
 
 class CalcParmDict;
 class clsDbAdo;
+class GridModel;
+class QComboBox;
+class QDateTimeEdit;
+class QAction;
 
 // Message IDs with a fixed meaning.
 inline constexpr long MsgIDUserSet = 1073;  // user settings
@@ -108,6 +118,75 @@ void InitMemGrade();
 // Moves a member into the grade the points total reaches; False when none does or the update fails.
 bool UpdateMemberAgio(long lngMemberID, double dblTotalJF);
 // ---- end member discounts ----
+
+// ---- date ranges ----
+// Days of the month; 0 for a month outside 1..12.
+long GetMonthDays(long year, long month);
+// Appends the range names of a query field's date combo box.
+void LoadDateRangeList(QComboBox* cmb);
+// Sets both pickers from the range named by the combo box's text (midnight day boundaries); raises on a
+// name it does not know or a value a picker refuses.
+void GetDateRange(QComboBox* cmb, QDateTimeEdit* dtpStart, QDateTimeEdit* dtpEnd);
+// The first month of the quarter of a month; 0 outside 1..12.
+long GetQuarterStartMonth(long month);
+// Access date syntax for SQL Server: "#" to "'", time(), now() and date() to getdate(); the argument
+// receives the same text.
+QString ConvertSqlServerSql(QString& sql);
+// Modes 0 and 1 give the toolbar button its drop-down menu of presets (built once per button); any
+// other mode makes it a plain button.
+void LoadDateRangeMenu(QAction* button, long mode);
+// Sets both pickers from a preset key of that menu, the day starting at the setting DayTimeStart;
+// failures are logged.
+void TbrButtonMenuClick(const QString& key, QDateTimeEdit* dtpStart, QDateTimeEdit* dtpEnd);
+// ---- end date ranges ----
+
+// ---- bar codes, pinyin codes and small services ----
+// Splits a weighing-scale bar code by the mask StrBarCodeMode (the default mask when it is empty).
+void ParseBarCode(const QString& code, QString& goodsCode, double& quantity, double& amount);
+// Writes the pinyin initials of each row's Name into SName of the table and of the grid, in one
+// transaction; rows whose ID is no number are passed over.
+void BuildPinyinCode(GridModel* grid, const QString& table);
+// The browser's "send notice" command: nothing is sent.
+void ProcSendMsg(GridModel* grid, Recordset* rs);
+// The next step of the older approval model: its name (empty when the flow has none), step receiving
+// its number.
+QString GetNextFlowStep(long gridType, long recordId, const QString& table, long& step);
+// GridType of a row (0 without the row), or null when the query cannot be opened.
+QVariant GetGridTypeByID(const QString& table, long id);
+// A picture from a file path or a web address (fetched with a time-out and a size limit); ok tells
+// whether one loaded.
+QImage LoadPicturePath(const QString& path, bool& ok, int timeoutMs = 15000);
+// The member summary handed to a member points voucher (types 46 and 47), which also takes the
+// member's grade; empty for other vouchers. A member recordset without the columns raises.
+template <class Order>
+QString GetMemberInfoText(Order& header, const Recordset& rs) {
+    if (header.OrderType != 46 && header.OrderType != 47) return QString();
+    auto field = [&rs](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        if (rs.FieldIndex(n) < 0) Err::Raise(3265, QStringLiteral("Item cannot be found: ") + n);
+        return CStr(rs.Fields(n));
+    };
+    header.MemGrade = field("MemGrade");
+    return QStringLiteral("客户：") + header.Customer + QStringLiteral(" 等级:") + header.MemGrade +
+           QStringLiteral(" 可用金额:") + field("TotalJE") + QStringLiteral(" 可用积分:") + field("TotalJF");
+}
+// ---- end bar codes, pinyin codes and small services ----
+
+// ---- automatic jobs ----
+// Scraps the assets past their useful life, logging each scrapping.
+void EquipAutoBF();
+// The accumulated rent of every lent asset.
+void EquipAutoCalcRent();
+// One detail row per unit of the grid's current asset, in the detail table of the layout; bar codes the
+// asset has already are not added again.
+void EquipAutoBuildFS(GridModel* grid, long layoutId);
+// Runs the daily job of the table (once a day, or at once when forced); gives the name of the job run,
+// empty when none ran.
+QString ProcAutoCalc(const QString& tableName, bool force);
+// The jobs ProcAutoCalc runs; false when the job failed (and changed nothing).
+bool HTZWAutoCalc();
+bool RSAutoCalcAge();
+// ---- end automatic jobs ----
 
 // ---- account-set tables ----
 // Brings an account set opened from an older template up to the tables and columns these services

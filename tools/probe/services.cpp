@@ -2,12 +2,21 @@
 // recordset helpers, on the account set of --db/--pg as the --user user.
 #include "Probe.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QMenu>
+#include <QToolBar>
+
 #include "app/Globals.h"
 #include "app/LoginLog.h"
+#include "app/ParmSet.h"
 #include "app/StartLists.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/MachineInfo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ToolbarButton.h"
+#include "platform/ui/grid/GridModel.h"
 #include "services/CalcParmDict.h"
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
@@ -169,3 +178,195 @@ const ProbeRegistrar registrar{
 };
 
 } // namespace
+
+// ---- date ranges, bar codes, short codes and the automatic jobs ----
+namespace {
+
+QString svcDateText(const QDateTimeEdit& e) { return e.dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Two pickers as a list window has them, both at 1900-01-01 00:00:00.
+struct SvcPickers {
+    QDateTimeEdit start, end;
+    SvcPickers() {
+        for (QDateTimeEdit* e : {&start, &end}) {
+            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            e->setDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+        }
+    }
+    void Print() const { println(svcDateText(start) + u'\t' + svcDateText(end)); }
+};
+
+// The text of the last message box shown, line breaks as \n; empty when none was shown.
+QString svcLastMessage() {
+    const QList<MsgBoxSeam::Shown> shown = MsgBoxSeam::Log();
+    return shown.isEmpty() ? QString() : QString(shown.last().text).replace(u'\n', QStringLiteral("\\n"));
+}
+
+// barcode CODE [MASK]
+int cmdBarCode(Ctx& c) {
+    if (c.args.size() != 1 && c.args.size() != 2) return usage(QStringLiteral("barcode CODE [MASK]"));
+    if (!svcOpen(c)) return 1;
+    LoadParmSet();
+    if (c.args.size() == 2) {
+        SetParmValue(QStringLiteral("StrBarCodeMode"), c.args[1]);
+        StrBarCodeMode = c.args[1];
+    }
+    QString goods;
+    double quantity = 0, amount = 0;
+    ParseBarCode(c.args[0], goods, quantity, amount);
+    println(goods + u'\t' + svcNum(quantity) + u'\t' + svcNum(amount));
+    return 0;
+}
+
+// monthdays YEAR MONTH
+int cmdMonthDays(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("monthdays YEAR MONTH"));
+    println(QString::number(GetMonthDays(c.args[0].toLong(), c.args[1].toLong())));
+    return 0;
+}
+
+// sqlserversql TEXT
+int cmdSqlServerSql(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("sqlserversql TEXT"));
+    QString sql = c.args[0];
+    println(ConvertSqlServerSql(sql));
+    return 0;
+}
+
+// daterange TEXT: the pickers after the query-field range of that name.
+int cmdDateRange(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("daterange TEXT"));
+    QComboBox cmb;
+    cmb.setEditable(true);
+    LoadDateRangeList(&cmb);
+    cmb.setEditText(c.args[0]);
+    SvcPickers p;
+    int status = 0;
+    try {
+        GetDateRange(&cmb, &p.start, &p.end);
+    } catch (const VbError& e) {
+        QTextStream(stderr) << e.Description << '\n';
+        status = 1;
+    }
+    p.Print();
+    return status;
+}
+
+// datepreset KEY: the pickers after that toolbar preset.
+int cmdDatePreset(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("datepreset KEY"));
+    readSysInfo();
+    SvcPickers p;
+    TbrButtonMenuClick(c.args[0], &p.start, &p.end);
+    p.Print();
+    return 0;
+}
+
+// datemenu: the presets of the toolbar's drop-down menu.
+int cmdDateMenu(Ctx& c) {
+    if (!c.args.isEmpty()) return usage(QStringLiteral("datemenu"));
+    QToolBar bar;
+    QAction* find = bar.addAction(QStringLiteral("查询"));
+    find->setObjectName(QStringLiteral("Find"));
+    LoadDateRangeMenu(find, 0);
+    for (const QAction* entry : ButtonMenus(find)->actions()) println(ButtonMenuKey(entry) + u'\t' + entry->text());
+    return 0;
+}
+
+// flowstep GRIDTYPE RECORDID TABLE
+int cmdFlowStep(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("flowstep GRIDTYPE RECORDID TABLE"));
+    if (!svcOpen(c)) return 1;
+    long step = 0;
+    const QString name = GetNextFlowStep(c.args[0].toLong(), c.args[1].toLong(), c.args[2], step);
+    println(QString::number(step) + u'\t' + name);
+    return 0;
+}
+
+// gridtypebyid TABLE ID
+int cmdGridTypeById(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("gridtypebyid TABLE ID"));
+    if (!svcOpen(c)) return 1;
+    println(CStr(GetGridTypeByID(c.args[0], c.args[1].toLong())));
+    return 0;
+}
+
+// pinyincode TABLE: ID, Name (and SName) of the table in a grid, the short codes made, the grid printed.
+int cmdPinyinCode(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("pinyincode TABLE"));
+    if (!svcOpen(c)) return 1;
+    const QString& table = c.args[0];
+    RecordsetPtr shape = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    if (!shape) {
+        QTextStream(stderr) << gDbData->ErrText() << '\n';
+        return 1;
+    }
+    QStringList keys{QStringLiteral("ID"), QStringLiteral("Name")};
+    if (shape->FieldIndex(QStringLiteral("SName")) >= 0) keys << QStringLiteral("SName");
+    GridModel grid;
+    grid.SetCols(int(keys.size()) + 1);
+    grid.SetRows(1);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    for (int i = 0; i < keys.size(); ++i) grid.SetColKey(i + 1, keys[i]);
+    LoadGridBySQL(&grid, gDbData.get(), QStringLiteral("Select ") + keys.join(u',') + QStringLiteral(" From ") + table +
+                                            QStringLiteral(" Order By ID"));
+    BuildPinyinCode(&grid, table);
+    const int sn = grid.ColIndex(QStringLiteral("SName"));
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        println(grid.TextMatrix(r, 1) + u'\t' + (sn >= 0 ? grid.TextMatrix(r, sn) : QString()));
+    return 0;
+}
+
+// autocalc TABLE FORCE: the job that ran, or an empty line.
+int cmdAutoCalc(Ctx& c) {
+    if (c.args.size() != 2 || (c.args[1] != QLatin1String("1") && c.args[1] != QLatin1String("0")))
+        return usage(QStringLiteral("autocalc TABLE FORCE (1 or 0)"));
+    if (!svcOpen(c)) return 1;
+    LoadParmSet();
+    try {
+        println(ProcAutoCalc(c.args[0], c.args[1] == QLatin1String("1")));
+    } catch (const VbError& e) {
+        QTextStream(stderr) << e.Description << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// equipjob bf | rent | buildfs ASSETID: the message the job shows.
+int cmdEquipJob(Ctx& c) {
+    const QString op = c.args.value(0);
+    const bool ok = ((op == QLatin1String("bf") || op == QLatin1String("rent")) && c.args.size() == 1) ||
+                    (op == QLatin1String("buildfs") && c.args.size() == 2);
+    if (!ok) return usage(QStringLiteral("equipjob bf | rent | buildfs ASSETID"));
+    if (!svcOpen(c)) return 1;
+    MsgBoxSeam::ClearLog();
+    if (op == QLatin1String("bf")) {
+        EquipAutoBF();
+    } else if (op == QLatin1String("rent")) {
+        EquipAutoCalcRent();
+    } else {
+        // The asset list with that one asset current.
+        GridModel grid;
+        grid.SetCols(2);
+        grid.SetRows(2);
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        grid.SetColKey(1, QStringLiteral("ID"));
+        grid.SetTextMatrix(1, 1, c.args[1]);
+        grid.SetRow(1);
+        EquipAutoBuildFS(&grid, 5120);
+    }
+    println(svcLastMessage());
+    return 0;
+}
+
+const ProbeRegistrar dateJobRegistrar{
+    {"barcode", cmdBarCode},       {"monthdays", cmdMonthDays},     {"sqlserversql", cmdSqlServerSql},
+    {"daterange", cmdDateRange},   {"datepreset", cmdDatePreset},   {"datemenu", cmdDateMenu},
+    {"flowstep", cmdFlowStep},     {"gridtypebyid", cmdGridTypeById}, {"pinyincode", cmdPinyinCode},
+    {"autocalc", cmdAutoCalc},     {"equipjob", cmdEquipJob},
+};
+
+} // namespace
+// ---- end date ranges, bar codes, short codes and the automatic jobs ----
