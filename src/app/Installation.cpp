@@ -33,6 +33,8 @@ const std::vector<DataFile>& DataFiles() {
         {QStringLiteral("wqCfgInit.sys"), QStringLiteral("sys"), QStringLiteral("*"), false},
         // Named by SoftParm.DftDBMtlFile: the goods catalogue a new account set starts with.
         {QStringLiteral("wqMtl.mtl"), QStringLiteral("acct"), QStringLiteral("*-goods"), true},
+        // The template of layout style files: the six layout tables, empty.
+        {QStringLiteral("style.grd"), QStringLiteral("sys"), QStringLiteral("07-grid;21-layouts"), false},
     };
     return files;
 }
@@ -62,7 +64,9 @@ bool WriteText(const QString& path, const QString& text) {
 QStringList FolderFiles(const QString& folder, const QString& pattern, const QString& ext) {
     QStringList out;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({pattern + ext}, QDir::Files, QDir::Name)) out << dir.filePath(name);
+    QStringList filters;
+    for (const QString& p : pattern.split(u';')) filters << p + ext;
+    for (const QString& name : dir.entryList(filters, QDir::Files, QDir::Name)) out << dir.filePath(name);
     return out;
 }
 

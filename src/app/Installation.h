@@ -13,7 +13,7 @@ namespace Install {
 struct DataFile {
     QString name;
     QString folder;
-    QString filePattern;
+    QString filePattern; // file-name patterns without extension, separated by ";"
     bool rows = true;
 };
 const std::vector<DataFile>& DataFiles();

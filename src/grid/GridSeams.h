@@ -2,6 +2,7 @@
 // What the grid layer asks of other subsystems: rights, parameters and language captions. Rights and
 // parameters default to the real procedures; tests may put stand-ins in. The caption hook is set by its
 // owner at start; unset, captions stay as the layout gives them.
+#include <QDialog>
 #include <QObject>
 #include <QString>
 
@@ -15,4 +16,6 @@ namespace GridSeams {
 inline std::function<bool(long msgId, long oper)> IsOperDenied = ::IsOperDenied;
 inline std::function<QString(const QString& code, const QString& defaultValue)> GetParmValueEx = ::GetParmValueEx;
 inline std::function<void(QObject* object, const QString& code, const QString& name)> ApplyFormLanguage;
+// Shows a pop-up or input box modally; tests and the probe answer it instead.
+inline std::function<int(QDialog* dialog)> RunModal = [](QDialog* d) { return d->exec(); };
 } // namespace GridSeams

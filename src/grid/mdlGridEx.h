@@ -12,8 +12,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/grid/GridModel.h"
 
+class CalcParmDict;
 class clsDbAdo;
+class QImage;
 class QLabel;
+class QWidget;
 
 // ---- layout cache ----
 // "K" followed by the grid type in decimal ("K101").
@@ -110,10 +113,68 @@ void GridSelSrcToDst(GridModel* srcGrid, GridModel* dstGrid, bool copyAll, bool 
 void GridSelDstToSrc(GridModel* dstGrid, GridModel* srcGrid);
 void GridSetColHidden(GridModel* grid, const QString& colKey, bool hidden);
 
+// ---- document-grid helpers ----
+// Enter in a goods-line grid: mode 0 code -> quantity -> next line, 1 code -> quantity -> price -> next
+// line, 2 the next column, 3 (and any other) nothing.
+void GridKeyEnter(GridModel* grid, long mode);
+// Marks: a table's MarkF column (1 marked) shown as a picture in column 0. An empty table name means the
+// grid's tag.
+void GridSetMark(GridModel* grid, clsDbAdo* db, const QString& table);
+void GridClearMark(GridModel* grid, clsDbAdo* db, const QString& table);
+// direction: 1 the previous mark, 2 the next.
+void GridGotoMark(GridModel* grid, long direction);
+void GridShowMark(GridModel* grid, long row, long value);
+// The mark picture of column 0.
+const QImage& GridMarkPicture();
+// Drop-down lists of the code columns; editEntry appends "      编辑...".
+void InitGridComboList(GridModel* grid, long gridType, bool editEntry);
+// Sets one column of the selected records to one value, in the table and the grid (the input box asks
+// for field and value).
+void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable);
+
+// ---- approval columns ----
+// Check-box columns in front of the layout's: state 1 the approver's, any other the submitter's; both
+// get the hidden lock column.
+void GridAddAuthCols(GridModel* grid, long state);
+void GridShowAuthSubmit(GridModel* grid, bool hidden);
+
+// ---- pop-up editors and code lists ----
+// Places a pop-up window under the current cell of a grid shown in a view (above it when the screen ends
+// below), or under a control.
+void MovePopToGridCell(GridModel* grid, QWidget* form);
+void MovePopToCtrl(QWidget* ctrl, QWidget* form);
+// The list layout of a code table: member 3001, pub_customer 2013, pub_vender 1001, pub_typedetail 12,
+// rs_employee 7001, any other 0.
+long GetGridTypeByTable(const QString& tableName);
+// The editor pop-up under the cell of colKey; resultText in: the start value, out: the choice.
+bool ShowPopEditor(GridModel* grid, const QString& colKey, const QString& title, QString& resultText, long kind);
+// Goods whose code, name or short name contain code, in a list under the current cell; code out: the
+// chosen code, or restoreText when the user leaves the list (the typed text when nothing matches).
+bool ShowPopCodeList(GridModel* grid, QString& code, const QString& restoreText);
+bool ShowPopCodeListByTextBox(QWidget* ctrl, QString& code, const QString& restoreText);
+// Any code table with a further condition (" 1=1" for none); nameText in: what code gets back when the
+// user leaves, out: the chosen row's Name.
+bool ShowPopCodeListByTextBoxEx(QWidget* ctrl, QString& code, const QString& tableName, QString& nameText,
+                                const QString& filter);
+
+// ---- row colours ----
+// The colour list of a category list code ("Name" + "K" -> Value = BackColor), read once per process;
+// null when its query failed (logged).
+std::shared_ptr<const CalcParmDict> GetDicColorKey(const QString& code);
+// Colours each data row by the category colour of the text in every colour column (GridDisp.FlagC > 0);
+// grid types 4249 and 4251 also paint rows whose FlagE is 1 green.
+void GridSetColor(GridModel* grid, long gridType);
+
 // ---- layout style files ----
 // Copies layout number typeValue of one kind (list table, detail table, key field: GridList/GridDisp/
 // GridType, OrderList/OrderField/ObjID or DBTblList/DBTblField/ObjID) into the system database
-// (direction 1) or out of it into styleDb (direction -1). False when nothing was copied or a step failed;
-// the failure is logged.
+// (direction 1) or out of it into styleDb (direction -1), in one transaction of the destination: a
+// failure (logged) leaves the destination's layout as it was. False when nothing was copied.
 bool GridDispImpExpSingle(int direction, long typeValue, const QString& listTable, const QString& detailTable,
                           const QString& keyField, clsDbAdo* styleDb);
+// Imports (1) from or exports (-1) to a style file the user chooses the layouts of one window; a number
+// 0 leaves that kind out.
+void GridDispImpExp(int direction, GridModel* grid, long gridType, long orderType, long formType);
+// Exports the grid layouts that condition selects of GridList (empty: all), or imports every grid layout
+// of a style file.
+void GridDispExpBySql(int direction, const QString& condition);

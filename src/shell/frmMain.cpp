@@ -17,6 +17,7 @@
 #include "app/LoginLog.h"
 #include "app/StartLists.h"
 #include "app/mdlSystem.h"
+#include "grid/mdlColor.h"
 #include "platform/os/App.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/Shell.h"
@@ -322,8 +323,8 @@ bool frmMain::OpenFile(long& lngSoftID) {
     if (gDbData) CheckServiceTables(*gDbData);
     if (gDbData) InitSysComboList(*gDbData);
     InitUserPerm();
-    // The colour and size dictionaries and the grid row colours load here once the goods and grid-colour
-    // modules provide their loaders.
+    // The colour and size dictionaries load here once the goods module provides their loaders.
+    InitGridColorDispFromDB();
     InitYHType();
     // Grades load on first use; emptied here so that another account set's grades are not applied.
     MemGradeDict.RemoveAll();

@@ -2,13 +2,19 @@
 #include "Probe.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 #include "app/Globals.h"
+#include "app/StartLists.h"
 #include "app/mdlSoftPram.h"
+#include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "grid/GridSeams.h"
 #include "platform/os/App.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "trees/popBillCode.h"
 #include "util/vb.h"
 
 namespace {
@@ -235,6 +241,152 @@ int cmdGridSum(Ctx& ctx) {
     return 0;
 }
 
+// The account set of --db or --pg as an opening leaves it: the settings store, the start lists, the layouts.
+bool openGridAccount(Ctx& ctx) {
+    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
+        usage(QStringLiteral("this subcommand needs --db or --pg"));
+        return false;
+    }
+    readSysInfo();
+    if (!openGridDbs(ctx, true)) return false;
+    DBType = gDbData->DBType;
+    InitSysComboList(*gDbData);
+    InitGridDispFromDB();
+    return true;
+}
+
+int cmdColors(Ctx& ctx) {
+    if (!ctx.args.isEmpty()) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] colors"));
+    if (!openGridAccount(ctx)) return 1;
+    InitGridColorDispFromDB();
+    for (int i = ColorIndexFirst; i <= ColorIndexLast; ++i)
+        println(QStringLiteral("%1\t%2\t%3").arg(i).arg(ForeColors(i)).arg(BackColors(i)));
+    return 0;
+}
+
+int cmdGridColor(Ctx& ctx) {
+    if (ctx.args.size() != 2) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridcolor GRIDTYPE SQL"));
+    if (!openGridAccount(ctx)) return 1;
+    const long type = ctx.args[0].toLong();
+    GridView view;
+    GridModel* g = view.grid();
+    InitGridByType(g, type, true, 0);
+    LoadGridBySQL(g, gDbData.get(), ctx.args[1], true, 0, false);
+    GridSetColor(g, type);
+    const int id = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const quint32 back = g->CellBackColor(r, g->FixedCols());
+        println((id >= 0 ? g->TextMatrix(r, id) : QString()) + QLatin1Char('\t') + (back ? QString::number(back) : QString()));
+    }
+    return 0;
+}
+
+int cmdGridCombo(Ctx& ctx) {
+    QStringList args = ctx.args;
+    const bool edit = args.removeAll(QStringLiteral("--edit")) > 0;
+    if (args.size() != 1) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridcombo GRIDTYPE [--edit]"));
+    if (!openGridAccount(ctx)) return 1;
+    const long type = args[0].toLong();
+    GridView view;
+    GridModel* g = view.grid();
+    InitGridByType(g, type, true, 0);
+    InitGridComboList(g, type, edit);
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) println(g->ColKey(c) + QLatin1Char('\t') + g->ColComboList(c));
+    return 0;
+}
+
+int cmdGridMark(Ctx& ctx) {
+    if (ctx.args.size() != 3) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridmark GRIDTYPE TABLE ROWS"));
+    if (!openGridAccount(ctx)) return 1;
+    GridView view;
+    GridModel* g = view.grid();
+    InitGridByType(g, ctx.args[0].toLong(), true, 0);
+    LoadGridBySQL(g, gDbData.get(), QStringLiteral("Select * From ") + ctx.args[1] + QStringLiteral(" Order By ID"), true, 0, false);
+    g->SetSelectionMode(gselListBox);
+    for (const QString& n : ctx.args[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int r = dataRow(g, n.trimmed());
+        if (r < 0) return usage(QStringLiteral("gridmark: no data row ") + n);
+        g->SetIsSelected(r, true);
+    }
+    GridSetMark(g, gDbData.get(), ctx.args[1]);
+    const int id = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        println((id >= 0 ? g->TextMatrix(r, id) : QString()) + (g->CellPicture(r, 0).isNull() ? QStringLiteral("\t0") : QStringLiteral("\t1")));
+    return 0;
+}
+
+int cmdAuthCols(Ctx& ctx) {
+    if (ctx.args.size() != 2) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] authcols GRIDTYPE STATE"));
+    if (!openGridAccount(ctx)) return 1;
+    GridView view;
+    GridModel* g = view.grid();
+    InitGridByType(g, ctx.args[0].toLong(), true, 0);
+    GridAddAuthCols(g, ctx.args[1].toLong());
+    for (int c = 1; c < g->Cols(); ++c) println(g->ColKey(c) + (g->ColHidden(c) ? QStringLiteral("\t1") : QStringLiteral("\t0")));
+    return 0;
+}
+
+int cmdPopGridType(Ctx& ctx) {
+    if (ctx.args.size() != 1) return usage(QStringLiteral("popgridtype TABLE"));
+    println(QString::number(GetGridTypeByTable(ctx.args[0])));
+    return 0;
+}
+
+// The list is answered with data row ROW and Enter, or with Esc; a list offered again is left with Esc.
+int cmdPopCode(Ctx& ctx) {
+    if (ctx.args.size() != 3 && ctx.args.size() != 4)
+        return usage(QStringLiteral("[--db FILE | --pg CONNINFO] popcode TABLE TEXT NAMETEXT [ROW]"));
+    if (!openGridAccount(ctx)) return 1;
+    QString answer = ctx.args.value(3);
+    GridSeams::RunModal = [&answer](QDialog* d) {
+        auto* pop = static_cast<popBillCode*>(d);
+        GridModel* g = pop->grid();
+        const int code = g->ColIndex(QStringLiteral("Code"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) println(code >= 0 ? g->TextMatrix(r, code) : QString());
+        const int row = answer.isEmpty() ? -1 : answer.toInt() + g->FixedRows() - 1;
+        answer.clear();
+        if (row < 0 || row >= g->Rows()) {
+            pop->Form_KeyPress(Qt::Key_Escape);
+        } else {
+            g->MoveTo(row, std::max(g->Col(), g->FixedCols()));
+            pop->Form_KeyPress(Qt::Key_Return);
+        }
+        return 0;
+    };
+    QWidget window;
+    QLineEdit box(&window);
+    QString code = ctx.args[1];
+    QString name = ctx.args[2];
+    const bool chosen = ShowPopCodeListByTextBoxEx(&box, code, ctx.args[0], name, QStringLiteral(" 1=1"));
+    println(chosen ? QStringLiteral("True\t") + code + QLatin1Char('\t') + name : QStringLiteral("False\t") + code);
+    return 0;
+}
+
+int cmdStyle(Ctx& ctx) {
+    const QString use = QStringLiteral("style export|import FILE GRIDTYPE [ORDERTYPE [FORMTYPE]] | style exportall|importall FILE [CONDITION]");
+    if (ctx.args.size() < 2) return usage(use);
+    const QString op = ctx.args[0];
+    readSysInfo();
+    if (!openGridDbs(ctx, false)) return 1;
+    InitGridDispFromDB();
+    MsgBoxSeam::Script({ctx.args[1]});
+    if (op == QLatin1String("export") || op == QLatin1String("import")) {
+        if (ctx.args.size() < 3 || ctx.args.size() > 5) return usage(use);
+        const long type = ctx.args[2].toLong();
+        GridView view;
+        InitGridByType(view.grid(), type, true, 0);
+        GridDispImpExp(op == QLatin1String("import") ? 1 : -1, view.grid(), type, ctx.args.value(3).toLong(), ctx.args.value(4).toLong());
+    } else if (op == QLatin1String("exportall") || op == QLatin1String("importall")) {
+        if (ctx.args.size() > 3) return usage(use);
+        GridDispExpBySql(op == QLatin1String("importall") ? 1 : -1, ctx.args.value(2));
+    } else {
+        return usage(use);
+    }
+    for (const MsgBoxSeam::Shown& b : MsgBoxSeam::Log())
+        if (b.kind == QLatin1String("msgbox")) println(b.icon + QLatin1Char('\t') + QString(b.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"layout", cmdLayout},
     {"orderby", cmdOrderBy},
@@ -244,6 +396,14 @@ const ProbeRegistrar registrar{
     {"griddel", cmdGridDel},
     {"gridadd", cmdGridAdd},
     {"gridsum", cmdGridSum},
+    {"colors", cmdColors},
+    {"gridcolor", cmdGridColor},
+    {"gridcombo", cmdGridCombo},
+    {"gridmark", cmdGridMark},
+    {"authcols", cmdAuthCols},
+    {"popgridtype", cmdPopGridType},
+    {"popcode", cmdPopCode},
+    {"style", cmdStyle},
 };
 
 } // namespace

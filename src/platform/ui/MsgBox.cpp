@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "platform/os/App.h"
+#include "platform/ui/ColorNumber.h"
 
 namespace {
 
@@ -189,6 +190,14 @@ QColor GetColor(const QColor& initial, const QString& title) {
     QString p;
     if (scriptedPath(QStringLiteral("color"), title, initial.name(), &p)) return QColor(p);
     return QColorDialog::getColor(initial, state().owner, title);
+}
+
+bool PickColor(quint32 initial, const QString& title, quint32* chosen) {
+    const QPalette pal = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
+    const QColor c = GetColor(ColorFromNumber(initial, pal), title);
+    if (!c.isValid()) return false;
+    if (chosen) *chosen = ColorToNumber(c);
+    return true;
 }
 
 namespace MsgBoxSeam {

@@ -32,6 +32,9 @@ QString GetSaveFileName(const QString& title, const QString& startPath, const QS
 QString GetExistingDirectory(const QString& title, const QString& startFolder);
 // Invalid colour on cancel.
 QColor GetColor(const QColor& initial, const QString& title = QString());
+// The colour dialog on colour numbers (red in the lowest byte; a system colour starts from the palette's
+// colour). False on cancel, *chosen unchanged.
+bool PickColor(quint32 initial, const QString& title, quint32* chosen);
 
 namespace MsgBoxSeam {
 

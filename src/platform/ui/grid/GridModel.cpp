@@ -309,6 +309,11 @@ void GridModel::SetCellForeColor(int row1, int col1, int row2, int col2, quint32
     });
 }
 
+void GridModel::SetBackColorBkg(quint32 color) {
+    backColorBkg_ = color;
+    touch();
+}
+
 void GridModel::ClearCellColors(int row1, int col1, int row2, int col2) {
     forRange(row1, col1, row2, col2, [&](int r, int c) {
         rows_[r].back = rows_[r].fore = 0;

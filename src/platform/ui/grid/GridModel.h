@@ -12,7 +12,7 @@
 #include <vector>
 
 // Column data types (numbered as the COM variant types).
-inline constexpr int gdtAuto = 0, gdtLong = 3, gdtNumber = 5, gdtCurrency = 6, gdtDate = 7, gdtText = 8,
+inline constexpr int gdtAuto = 0, gdtLong = 3, gdtSingle = 4, gdtNumber = 5, gdtCurrency = 6, gdtDate = 7, gdtText = 8,
                      gdtBoolean = 11;
 // Alignments: horizontal left/centre/right times three vertical positions, 9 by data type.
 inline constexpr int galLeftTop = 0, galLeftCenter = 1, galLeftBottom = 2, galCenterTop = 3,
@@ -90,6 +90,9 @@ public:
     quint32 CellForeColor(int row, int col) const;
     void SetCellBackColor(int row1, int col1, int row2, int col2, quint32 color);
     void SetCellForeColor(int row1, int col1, int row2, int col2, quint32 color);
+    // The colour of the area outside the cells; 0 leaves it to the view's palette.
+    quint32 BackColorBkg() const { return backColorBkg_; }
+    void SetBackColorBkg(quint32 color);
     // Removes the colours of a range (back and fore).
     void ClearCellColors(int row1, int col1, int row2, int col2);
     // Clears the texts of the data rows, keeping the rows.
@@ -367,4 +370,5 @@ private:
     bool notified_ = false;
     quint64 structure_ = 0;
     QString tag_;
+    quint32 backColorBkg_ = 0;
 };

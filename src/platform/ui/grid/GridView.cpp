@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/ColorNumber.h"
+
 namespace {
 
 Qt::Alignment toQtAlign(int a, bool numeric) {
@@ -51,23 +53,7 @@ GridView::~GridView() = default;
 
 QSize GridView::sizeHint() const { return {400, 300}; }
 
-QColor GridView::ToQColor(quint32 v) const {
-    if (v & 0x80000000u) {
-        const QPalette& p = palette();
-        switch (v & 0xFF) {
-        case 5: return p.color(QPalette::Base);
-        case 8: return p.color(QPalette::Text);
-        case 13: return p.color(QPalette::Highlight);
-        case 14: return p.color(QPalette::HighlightedText);
-        case 15: return p.color(QPalette::Button);
-        case 18: return p.color(QPalette::ButtonText);
-        case 23: return p.color(QPalette::ToolTipText);
-        case 24: return p.color(QPalette::ToolTipBase);
-        default: return p.color(QPalette::Window);
-        }
-    }
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
+QColor GridView::ToQColor(quint32 v) const { return ColorFromNumber(v, palette()); }
 
 // ---- change notices ----
 
@@ -356,7 +342,7 @@ void GridView::paintEvent(QPaintEvent*) {
     if (!model_->Redraw()) return;
     rebuildRowMap();
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), palette().color(QPalette::Window));
+    p.fillRect(viewport()->rect(), model_->BackColorBkg() ? ToQColor(model_->BackColorBkg()) : palette().color(QPalette::Window));
     const int H = viewport()->height(), W = viewport()->width();
     const int fixH = fixedHeightPx(), fixW = fixedWidthPx();
 
