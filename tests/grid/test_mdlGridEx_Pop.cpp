@@ -44,8 +44,9 @@ TEST(PopPlacement, UnderAControlUnlessTheScreenEndsBelow) {
 
 TEST(PopPlacement, UnderACellOrAboveItNearTheScreensEnd) {
     GridView view;
-    view.setGeometry(0, 0, 500, 400);
+    view.setGeometry(0, 0, 500, 200);
     view.show();
+    QCoreApplication::processEvents();
     GridModel* g = view.grid();
     g->SetCols(3);
     g->SetRows(30);
@@ -60,10 +61,11 @@ TEST(PopPlacement, UnderACellOrAboveItNearTheScreensEnd) {
     EXPECT_EQ(pop.pos(), view.viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)) + QPoint(0, 5));
 
     // Near the screen's end the list stands above the cell, unless above would leave the grid.
-    view.move(0, ScreenBottom() - 120);
-    g->MoveTo(10, 2);
+    view.move(0, ScreenBottom() - 180);
+    QCoreApplication::processEvents();
+    g->MoveTo(5, 2);
     MovePopToGridCell(g, &pop);
-    cell = view.CellRect(10, 2);
+    cell = view.CellRect(5, 2);
     ASSERT_GE(cell.top(), 100);
     EXPECT_EQ(pop.pos(), view.viewport()->mapToGlobal(QPoint(cell.left(), cell.top() - 100)) + QPoint(0, 5));
     g->MoveTo(1, 1);
