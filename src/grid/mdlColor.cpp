@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/Globals.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -88,7 +89,7 @@ void SaveColorSetting(GridModel* grid) {
         }
         Err::Clear();
     };
-    const bool trans = gDbData && gDbData->BeginTrans();
+    DbTransaction trans(gDbData.get());
     for (int i = grid->FixedRows(); i < grid->Rows(); ++i) {
         const qint64 id = grid->RowData(i).toLongLong();
         const quint32 fore = grid->CellForeColor(i, 1);
@@ -108,7 +109,7 @@ void SaveColorSetting(GridModel* grid) {
         step([&] { ForeColors(id) = fore; });
         step([&] { BackColors(id) = back; });
     }
-    if (trans && !gDbData->CommitTrans()) gDbData->RollbackTrans();
+    trans.Commit();
     step([&] { SaveRegSetting(kObjBackSetting, qlonglong(grid->BackColorBkg())); });
 }
 

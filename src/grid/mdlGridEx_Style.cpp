@@ -7,6 +7,7 @@
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
@@ -84,8 +85,7 @@ bool GridDispImpExpSingle(int direction, long typeValue, const QString& listTabl
     clsDbAdo* from = direction == 1 ? styleDb : gDbSys.get();
     clsDbAdo* to = direction == 1 ? gDbSys.get() : styleDb;
     const QString n = QString::number(typeValue);
-    bool inTrans = false;
-    const bool ok = Trap(kStyleModule, "GridDispImpExpSingle", false, [&] {
+    return Trap(kStyleModule, "GridDispImpExpSingle", false, [&] {
         const QString listSql = styleListSql(listTable, keyField, n);
         const QString detailSql =
             QStringLiteral("Select * From ") + detailTable + QStringLiteral(" Where ") + keyField + QStringLiteral("=") + n;
@@ -94,8 +94,8 @@ bool GridDispImpExpSingle(int direction, long typeValue, const QString& listTabl
         // The source's rows are all read before anything of the destination changes.
         const RecordsetPtr srcRows = from->OpenRs(detailSql);
         if (!srcRows) Err::Raise(3021, from->ErrText());
-        inTrans = to->BeginTrans();
-        if (!inTrans) Err::Raise(-1, to->ErrText());
+        DbTransaction trans(to);
+        if (!trans.Open()) Err::Raise(-1, to->ErrText());
         const RecordsetPtr dst = to->OpenRs(listSql);
         if (!dst) Err::Raise(3021, to->ErrText());
         if (dst->Eof()) dst->AddNew();
@@ -120,13 +120,9 @@ bool GridDispImpExpSingle(int direction, long typeValue, const QString& listTabl
         const RecordsetPtr copied = to->OpenRs(detailSql);
         if (!copied || copied->RecordCount() != srcRows->RecordCount())
             Err::Raise(-1, QStringLiteral("%1 of %2 rows copied").arg(copied ? copied->RecordCount() : 0).arg(srcRows->RecordCount()));
-        const bool committed = to->CommitTrans();
-        inTrans = false;
-        if (!committed) Err::Raise(-1, to->ErrText());
+        if (!trans.Commit()) Err::Raise(-1, to->ErrText());
         return true;
     });
-    if (inTrans) to->RollbackTrans();
-    return ok;
 }
 
 void GridDispImpExp(int direction, GridModel* grid, long gridType, long orderType, long formType) {
