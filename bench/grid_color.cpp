@@ -16,14 +16,6 @@ namespace {
 
 const QString kSql = QString::fromLatin1(kBenchSql);
 
-void SetUpGrid(GridModel& g) {
-    g.SetCols(13);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int c = 0; c < 12; ++c) g.SetColKey(c + 1, QString::fromLatin1(kBenchKeys[c]));
-}
-
 // The column "Dept" is a colour column: its category list gives each of the 20 departments a colour.
 void SetUpColors() {
     static QTemporaryDir dir;
@@ -47,7 +39,7 @@ void SetUpColors() {
 void GridLoad(benchmark::State& state) {
     RecordsetPtr rs = BenchDb().OpenRs(kSql);
     GridModel g;
-    SetUpGrid(g);
+    SetUpBenchGrid(g);
     LoadGridByRs(&g, rs.get(), true, 0, false);
     for (auto _ : state) {
         LoadGridByRs(&g, rs.get(), true, 0, false);
@@ -59,7 +51,7 @@ void GridColor(benchmark::State& state) {
     SetUpColors();
     RecordsetPtr rs = BenchDb().OpenRs(kSql);
     GridModel g;
-    SetUpGrid(g);
+    SetUpBenchGrid(g);
     LoadGridByRs(&g, rs.get(), true, 0, false);
     GridSetColor(&g, 5101);
     for (auto _ : state) {

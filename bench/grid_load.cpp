@@ -14,14 +14,6 @@ namespace {
 
 const QString kSql = QString::fromLatin1(kBenchSql);
 
-void SetUpGrid(GridModel& g) {
-    g.SetCols(13);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int c = 0; c < 12; ++c) g.SetColKey(c + 1, QString::fromLatin1(kBenchKeys[c]));
-}
-
 // Each side loads once untimed first: the heap then holds the pages a load needs, as in a program that
 // has loaded lists before. Otherwise a side that runs once or twice is timed on the kernel's page
 // faults (on a loaded virtual machine several seconds for the first 100 000 rows).
@@ -38,7 +30,7 @@ void GridLoad(benchmark::State& state) {
     clsDbAdo& db = BenchDb();
     RecordsetPtr rs = db.OpenRs(kSql);
     GridModel g;
-    SetUpGrid(g);
+    SetUpBenchGrid(g);
     LoadGridByRs(&g, rs.get(), true, 0, false);
     for (auto _ : state) {
         LoadGridByRs(&g, rs.get(), true, 0, false);

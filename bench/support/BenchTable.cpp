@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
 
 namespace {
 
@@ -35,4 +36,12 @@ clsDbAdo& BenchDb() {
                           i % 10 ? QVariant() : QVariant(QStringLiteral("备注"))});
     db.CommitTrans();
     return db;
+}
+
+void SetUpBenchGrid(GridModel& g) {
+    g.SetCols(13);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int c = 0; c < 12; ++c) g.SetColKey(c + 1, QString::fromLatin1(kBenchKeys[c]));
 }

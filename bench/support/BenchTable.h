@@ -4,6 +4,7 @@
 // an SQLite file of a temporary folder made at the first call.
 #include <QString>
 
+class GridModel;
 class clsDbAdo;
 
 inline constexpr int kBenchRows = 100000;
@@ -13,3 +14,5 @@ inline constexpr const char* kBenchKeys[12] = {"ID",  "Code",  "Name",  "Spec", 
 
 clsDbAdo& BenchDb();
 QString BenchDbPath();
+// A grid with one header row, the row-number column and one column keyed by each field of the table.
+void SetUpBenchGrid(GridModel& g);

@@ -10,6 +10,7 @@
 #include "settings/clsIniFile.h"
 #include "settings/mdlReg.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 
 namespace {
@@ -82,13 +83,6 @@ void InitSetting(GridModel* grid) {
 
 void SaveColorSetting(GridModel* grid) {
     if (!grid) return;
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-        Err::Clear();
-    };
     DbTransaction trans(gDbData.get());
     for (int i = grid->FixedRows(); i < grid->Rows(); ++i) {
         const qint64 id = grid->RowData(i).toLongLong();
@@ -96,21 +90,21 @@ void SaveColorSetting(GridModel* grid) {
         const quint32 back = grid->CellBackColor(i, 1);
         // As a signed 32-bit number, which a long column of either engine holds (0x80000005 is -2147483643).
         const QString where = QStringLiteral(" Where ID=%1 And ObjID=%2").arg(id).arg(ColorObjID);
-        step([&] {
+        ResumeNext([&] {
             if (gDbData)
                 gDbData->ExecSQL(QStringLiteral("Update ") + TableColor + QStringLiteral(" Set ForeColor =") +
                                  QString::number(qint32(fore)) + where);
         });
-        step([&] {
+        ResumeNext([&] {
             if (gDbData)
                 gDbData->ExecSQL(QStringLiteral("Update ") + TableColor + QStringLiteral(" Set BackColor =") +
                                  QString::number(qint32(back)) + where);
         });
-        step([&] { ForeColors(id) = fore; });
-        step([&] { BackColors(id) = back; });
+        ResumeNext([&] { ForeColors(id) = fore; });
+        ResumeNext([&] { BackColors(id) = back; });
     }
     trans.Commit();
-    step([&] { SaveRegSetting(kObjBackSetting, qlonglong(grid->BackColorBkg())); });
+    ResumeNext([&] { SaveRegSetting(kObjBackSetting, qlonglong(grid->BackColorBkg())); });
 }
 
 void ResetColorSetting(GridModel* grid) {
@@ -126,7 +120,7 @@ void ResetColorSetting(GridModel* grid) {
 }
 
 void PickSettingColor(GridModel* grid, long row, long col, quint32& color) {
-    try {
+    ResumeNext([&] {
         if (!grid) return;
         const int f = grid->ColIndex(QStringLiteral("ForeColor"));
         quint32 chosen = 0;
@@ -137,7 +131,5 @@ void PickSettingColor(GridModel* grid, long row, long col, quint32& color) {
         if (col == f) grid->SetCellForeColor(int(row), 1, int(row), 2, color);
         else grid->SetCellBackColor(int(row), 1, int(row), 2, color);
         grid->SetCellBackColor(int(row), int(col), int(row), int(col), color);
-    } catch (...) {
-    }
-    Err::Clear();
+    });
 }

@@ -8,6 +8,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 
 namespace {
@@ -46,16 +47,6 @@ void docGoTo(GridModel* g, int row, int col) {
     g->MoveTo(row, col);
     g->ShowCell(row, col);
     g->EditCell();
-}
-
-// A step whose failure is passed over.
-template <class F>
-void docStep(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-    Err::Clear();
 }
 
 QString markTable(const GridModel* g, const QString& table) { return table.isEmpty() ? g->Tag() : table; }
@@ -115,7 +106,7 @@ const QImage& GridMarkPicture() {
 }
 
 void GridShowMark(GridModel* grid, long row, long value) {
-    docStep([&] {
+    ResumeNext([&] {
         if (!grid) return;
         grid->SetCellPicture(int(row), 0, value == 1 ? QVariant(GridMarkPicture()) : QVariant());
     });
@@ -129,14 +120,14 @@ void GridSetMark(GridModel* grid, clsDbAdo* db, const QString& table) {
         if (row < grid->FixedRows()) return;
         // Each row's own record: its ID cell, whatever its row data holds.
         qint64 id = 0;
-        docStep([&] { id = qint64(Round(Val(grid->TextMatrix(row, idCol)))); });
+        ResumeNext([&] { id = qint64(Round(Val(grid->TextMatrix(row, idCol)))); });
         RecordsetPtr rs;
-        docStep([&] {
+        ResumeNext([&] {
             if (db) rs = db->OpenRs(QStringLiteral("Select * From ") + t + QStringLiteral(" Where ID=") + QString::number(id));
         });
         if (rs && rs->FieldIndex(QStringLiteral("MarkF")) < 0) return;
         long mark = 0;
-        docStep([&] {
+        ResumeNext([&] {
             if (!rs || rs->Eof()) return;
             rs->SetField(QStringLiteral("MarkF"), CLng(Val(rs->Fields(QStringLiteral("MarkF")))) == 1 ? 0 : 1);
             rs->Update();
@@ -152,13 +143,13 @@ void GridClearMark(GridModel* grid, clsDbAdo* db, const QString& table) {
     const QString t = markTable(grid, table);
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
         if (showsMark(grid, r)) GridShowMark(grid, r, 0);
-    docStep([&] {
+    ResumeNext([&] {
         if (db) db->ExecSQL(QStringLiteral("Update ") + t + QStringLiteral(" set MarkF =0"));
     });
 }
 
 void GridGotoMark(GridModel* grid, long direction) {
-    docStep([&] {
+    ResumeNext([&] {
         if (!grid || !grid->HasDataRows()) return;
         int from = 0, to = 0, step = 0;
         if (direction == 1) {

@@ -17,6 +17,7 @@
 #include "shell/NotBuilt.h"
 #include "trees/popBillCode.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 
 namespace {
@@ -102,7 +103,7 @@ bool popCodeList(const char* proc, const PopList& how, QString& code, const QStr
 } // namespace
 
 void MovePopToGridCell(GridModel* grid, QWidget* form) {
-    try {
+    ResumeNext([&] {
         if (!grid || !form) return;
         if (grid->Row() < 0) grid->SetRow(grid->FixedRows());
         grid->ShowCell(grid->Row(), grid->Col());
@@ -116,21 +117,17 @@ void MovePopToGridCell(GridModel* grid, QWidget* form) {
         if (!fits && cell.top() - h >= 0) top = QPoint(cell.left(), cell.top() - h);
         const QPoint at = view->viewport()->mapToGlobal(top);
         form->move(at.x(), at.y() + TwipsToPixels(70));
-    } catch (...) {
-    }
-    Err::Clear();
+    });
 }
 
 void MovePopToCtrl(QWidget* ctrl, QWidget* form) {
-    try {
+    ResumeNext([&] {
         if (!ctrl || !form) return;
         QPoint at = ctrl->mapToGlobal(QPoint(0, 0));
         if (at.y() + form->height() > screenHeightOf(ctrl))
             at.setY(at.y() - (form->height() + ctrl->height() - TwipsToPixels(100)));
         form->move(at.x(), at.y() + TwipsToPixels(300));
-    } catch (...) {
-    }
-    Err::Clear();
+    });
 }
 
 long GetGridTypeByTable(const QString& tableName) {
