@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "grid/mdlColor.h"
 #include "platform/os/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "shell/CommandIds.h"
@@ -93,6 +94,14 @@ TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
     EXPECT_FALSE(main->OpenFile(soft));
     RunInfo = 0;
     EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 3);
+}
+
+TEST_F(MainWindowTest, OpeningAnAccountSetLoadsTheRowColours) {
+    UseFakeDocs();
+    for (int i = ColorIndexFirst; i <= ColorIndexLast; ++i) BackColors(i) = 7;
+    Start();
+    EXPECT_EQ(BackColors(3), 13434828u);
+    EXPECT_EQ(BackColors(ObjBackColorIndex), sysColorWindow);
 }
 
 TEST_F(MainWindowTest, CommandStates) {
