@@ -45,101 +45,82 @@ void acBegin(DbTransaction& trans) {
 
 QString acTodayText() { return Today().toString(QStringLiteral("yyyy-MM-dd")); }
 
+// A job over the rows of a query, in one transaction under the hourglass: row(rs, sql) handles the
+// current row (sql receives the statement it runs, for the error log) and answers whether it counts.
+// Gives the count, or -1 when the job failed and was rolled back (logged under proc).
+template <class Row>
+long acRowJob(const char* proc, const QString& query, Row&& row) {
+    QString sql = query;
+    BusyCursor busy;
+    return Trap(
+        kAutoCalcWho, proc, -1L,
+        [&] {
+            clsDbAdo& db = acDb();
+            RecordsetPtr rs = acOpen(query);
+            DbTransaction trans(&db);
+            acBegin(trans);
+            long count = 0;
+            for (; !rs->Eof(); rs->MoveNext())
+                if (row(*rs, sql)) ++count;
+            rs->Close();
+            acCommit(trans);
+            return count;
+        },
+        sql);
+}
+
 } // namespace
 
 void EquipAutoBF() {
-    QString sql;
-    long count = 0;
+    const bool server = gDbData && gDbData->DBType == 1;
+    // The end of life as a date on both engines (dates are no numbers there): 365 days a year.
+    const QString end = server ? QStringLiteral("DateAdd(day,Cast(UseYears*365 As int),BeginDate)")
+                               : QStringLiteral("DateAdd('d',UseYears*365,BeginDate)");
+    QString query = QStringLiteral("select ID,Code,Name, BeginDate,UseYears,") + end +
+                    QStringLiteral(" As newyears from equipment where date()>") + end + QStringLiteral("  And UseState<>'已报废'");
+    if (server) query.replace(QStringLiteral("date()"), QStringLiteral("getdate()"));
     QString list;
-    bool done = false;
-    {
-        BusyCursor busy;
-        done = Trap(
-            kAutoCalcWho, "EquipAutoBF", false,
-            [&] {
-                clsDbAdo& db = acDb();
-                // The end of life as a date on both engines (dates are no numbers there): 365 days a year.
-                const QString end = db.DBType == 0 ? QStringLiteral("DateAdd('d',UseYears*365,BeginDate)")
-                                                   : QStringLiteral("DateAdd(day,Cast(UseYears*365 As int),BeginDate)");
-                sql = QStringLiteral("select ID,Code,Name, BeginDate,UseYears,") + end +
-                      QStringLiteral(" As newyears from equipment where date()>") + end +
-                      QStringLiteral("  And UseState<>'已报废'");
-                if (db.DBType == 1) sql.replace(QStringLiteral("date()"), QStringLiteral("getdate()"));
-                RecordsetPtr rs = acOpen(sql);
-                DbTransaction trans(&db);
-                acBegin(trans);
-                for (; !rs->Eof(); rs->MoveNext()) {
-                    sql = QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=") +
-                          QString::number(CLng(Val(rs->Fields(QStringLiteral("ID")))));
-                    acExec(sql);
-                    const QString code = CStr(rs->Fields(QStringLiteral("Code")));
-                    // Scrapping is logged whatever AutoLog says.
-                    QString why;
-                    if (!AddLogInfoEx(code, QStringLiteral("报废设备"), QStringLiteral("报废"), 1, &why))
-                        Err::Raise(3146, why);
-                    list += QStringLiteral("[") + code + QStringLiteral("]") + CStr(rs->Fields(QStringLiteral("Name"))) +
-                            QStringLiteral("\n");
-                    ++count;
-                }
-                rs->Close();
-                acCommit(trans);
-                return true;
-            },
-            sql);
-    }
-    if (!done) return;
+    const long count = acRowJob("EquipAutoBF", query, [&](Recordset& rs, QString& sql) {
+        sql = QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=") +
+              QString::number(CLng(Val(rs.Fields(QStringLiteral("ID")))));
+        acExec(sql);
+        const QString code = CStr(rs.Fields(QStringLiteral("Code")));
+        // Scrapping is logged whatever AutoLog says.
+        QString why;
+        if (!AddLogInfoEx(code, QStringLiteral("报废设备"), QStringLiteral("报废"), 1, &why)) Err::Raise(3146, why);
+        list += QStringLiteral("[") + code + QStringLiteral("]") + CStr(rs.Fields(QStringLiteral("Name"))) + QStringLiteral("\n");
+        return true;
+    });
     if (count == 0)
         MsgBox(QStringLiteral("无有效的报废资产信息！"), vbExclamation);
-    else
+    else if (count > 0)
         MsgBox(QStringLiteral("自动报废成功，共报废 ") + QString::number(count) + QStringLiteral("个资产！\n") + list,
                vbExclamation);
 }
 
 void EquipAutoCalcRent() {
-    QString sql;
-    long count = 0;
-    bool done = false;
-    {
-        BusyCursor busy;
-        done = Trap(
-            kAutoCalcWho, "EquipAutoCalcRent", false,
-            [&] {
-                clsDbAdo& db = acDb();
-                const QString query = QStringLiteral("Select M.DayRent,P.ObjID,P.ID,P.JCDate From v_EquipMent As M "
-                                                     "Inner Join Equip_IO As P On M.ID=P.ObjID Where P.ZCIOType='借出'");
-                sql = query;
-                RecordsetPtr rs = acOpen(sql);
-                DbTransaction trans(&db);
-                acBegin(trans);
-                const QDateTime now = Now();
-                for (; !rs->Eof(); rs->MoveNext()) {
-                    const QString id = QString::number(CLng(Val(rs->Fields(QStringLiteral("ID")))));
-                    const QVariant lent = rs->Fields(QStringLiteral("JCDate"));
-                    // A row without a usable date keeps its rent; the others are still computed.
-                    if (IsNull(lent) || !IsDate(lent)) {
-                        WriteErrLog(kAutoCalcWho, QStringLiteral("EquipAutoCalcRent"), query,
-                                    QStringLiteral("借出日期无效，未计算租金：Equip_IO.ID=") + id);
-                        continue;
-                    }
-                    const double rent = double(DateDiff(QStringLiteral("d"), CDate(lent), now)) *
-                                        Val(rs->Fields(QStringLiteral("DayRent")));
-                    sql = QStringLiteral("Update Equip_IO Set SumRent=") + CStr(rent) + QStringLiteral(" Where ID=") + id +
-                          QStringLiteral(" And ObjID=") + QString::number(CLng(Val(rs->Fields(QStringLiteral("ObjID")))));
-                    acExec(sql);
-                    ++count;
-                }
-                rs->Close();
-                acCommit(trans);
-                return true;
-            },
-            sql);
-    }
-    if (!done) return;
+    const QString query = QStringLiteral("Select M.DayRent,P.ObjID,P.ID,P.JCDate From v_EquipMent As M "
+                                         "Inner Join Equip_IO As P On M.ID=P.ObjID Where P.ZCIOType='借出'");
+    const QDateTime now = Now();
+    const long count = acRowJob("EquipAutoCalcRent", query, [&](Recordset& rs, QString& sql) {
+        const QString id = QString::number(CLng(Val(rs.Fields(QStringLiteral("ID")))));
+        const QVariant lent = rs.Fields(QStringLiteral("JCDate"));
+        // A row without a usable date keeps its rent; the others are still computed.
+        if (IsNull(lent) || !IsDate(lent)) {
+            WriteErrLog(kAutoCalcWho, QStringLiteral("EquipAutoCalcRent"), query,
+                        QStringLiteral("借出日期无效，未计算租金：Equip_IO.ID=") + id);
+            return false;
+        }
+        const double rent = double(DateDiff(QStringLiteral("d"), CDate(lent), now)) * Val(rs.Fields(QStringLiteral("DayRent")));
+        sql = QStringLiteral("Update Equip_IO Set SumRent=") + CStr(rent) + QStringLiteral(" Where ID=") + id +
+              QStringLiteral(" And ObjID=") + QString::number(CLng(Val(rs.Fields(QStringLiteral("ObjID")))));
+        acExec(sql);
+        return true;
+    });
     if (count == 0)
         MsgBox(QStringLiteral("无有效的资产借出信息！"), vbExclamation);
-    else
-        MsgBox(QStringLiteral("自动计算日租金成功，共有 ") + QString::number(count) + QStringLiteral("个资产！\n"),
-               vbExclamation);
+    else if (count > 0)
+        MsgBox(QStringLiteral("自动计算日租金成功，共有 ") + QString::number(count) + QStringLiteral("个资产！\n"), vbExclamation);
 }
 
 void EquipAutoBuildFS(GridModel* grid, long layoutId) {

@@ -95,17 +95,21 @@ void BuildPinyinCode(GridModel* grid, const QString& table) {
         int shown = -1;
         for (int r = grid->FixedRows(); r < rows; ++r) {
             const QString idText = idCol >= 0 ? grid->TextMatrix(r, idCol) : QString();
-            if (idCol >= 0 && !IsNumeric(idText)) continue; // subtotal and group rows carry no ID
-            const QString initials = nameCol >= 0 ? GetPinyinInitials(grid->TextMatrix(r, nameCol)) : QString();
-            bool ok = trans.Open() && idCol >= 0 && nameCol >= 0;
-            if (ok) {
-                long id = 0;
+            // Plain digits are read directly; anything else as VB reads a number.
+            bool plain = false;
+            long id = idText.toInt(&plain);
+            if (idCol >= 0 && !plain) {
+                if (!IsNumeric(idText)) continue; // subtotal and group rows carry no ID
                 try {
                     id = CLng(idText);
                 } catch (const VbError&) {
                     Err::Clear();
                     continue;
                 }
+            }
+            const QString initials = nameCol >= 0 ? GetPinyinInitials(grid->TextMatrix(r, nameCol)) : QString();
+            bool ok = trans.Open() && idCol >= 0 && nameCol >= 0;
+            if (ok) {
                 ok = db->ExecSQLParams(sql, {initials, QVariant(qlonglong(id))});
                 if (!ok && firstError.isEmpty()) firstError = db->ErrText();
             }
@@ -113,7 +117,7 @@ void BuildPinyinCode(GridModel* grid, const QString& table) {
                 written.emplace_back(r, initials);
             else
                 ++failed;
-            const int percent = int(Round(double(r) * 100 / (rows - 1)));
+            const int percent = int((qint64(r) * 200 + (rows - 1)) / (2 * qint64(rows - 1)));
             if (percent != shown) SetProgressValue(shown = percent);
         }
         if (failed == 0 && !trans.Commit()) {
