@@ -1,10 +1,12 @@
 #pragma once
 // Module mdlControl: the layout builder, field-key aliases, the shared combo loaders and the saved sizes
 // of sizer panels.
+#include <QList>
 #include <QString>
 
 class ControlItems;
 class QComboBox;
+class QStandardItem;
 class QWidget;
 class Recordset;
 class SizerPanel;
@@ -46,6 +48,8 @@ void LoadComboListByTable(QComboBox* cmb, clsDbAdo* db, const QString& tableName
 // The row loop: appends the remaining rows of rs in one batch, then optionally selects the saved item.
 void FillComboFromRs(QComboBox* cmb, Recordset* rs, const QString& fieldName, QString& settingName,
                      bool selectSaved);
+// Appends items (item data in Qt::UserRole) in one batch and takes them over; the selection stays as it was.
+void AppendComboItems(QComboBox* cmb, const QList<QStandardItem*>& items);
 // The item data of a combo entry (the row's ID), 0 when none.
 long ComboItemData(const QComboBox* cmb, int index);
 // The name a saved list position is kept under: the combo's window name followed by its own name.

@@ -57,6 +57,31 @@ long ComboItemData(const QComboBox* cmb, int index) {
     return cmb->itemData(index).toInt();
 }
 
+void AppendComboItems(QComboBox* cmb, const QList<QStandardItem*>& items) {
+    if (!cmb || items.isEmpty()) {
+        qDeleteAll(items);
+        return;
+    }
+    auto* model = qobject_cast<QStandardItemModel*>(cmb->model());
+    // Filling selects nothing: Qt would make the first item of an empty list current.
+    const int oldIndex = cmb->currentIndex();
+    const QString oldText = cmb->currentText();
+    const bool blocked = cmb->blockSignals(true);
+    if (model) {
+        model->invisibleRootItem()->insertRows(model->rowCount(), items);
+    } else {
+        for (QStandardItem* item : items) {
+            cmb->addItem(item->text(), item->data(Qt::UserRole));
+            delete item;
+        }
+    }
+    if (cmb->currentIndex() != oldIndex) {
+        cmb->setCurrentIndex(oldIndex);
+        if (cmb->isEditable()) cmb->setEditText(oldText);
+    }
+    cmb->blockSignals(blocked);
+}
+
 void FillComboFromRs(QComboBox* cmb, Recordset* rs, const QString& fieldName, QString& settingName, bool selectSaved) {
     if (!cmb || !rs) return;
     // 1. One item per remaining row, added to the list in one batch so that a long list costs one
@@ -70,26 +95,7 @@ void FillComboFromRs(QComboBox* cmb, Recordset* rs, const QString& fieldName, QS
         item->setData(comboItemId(rs->Fields(idAt)), Qt::UserRole);
         items << item;
     }
-    if (!items.isEmpty()) {
-        auto* model = qobject_cast<QStandardItemModel*>(cmb->model());
-        // Filling selects nothing: Qt would make the first item of an empty list current.
-        const int oldIndex = cmb->currentIndex();
-        const QString oldText = cmb->currentText();
-        const bool blocked = cmb->blockSignals(true);
-        if (model) {
-            model->invisibleRootItem()->insertRows(model->rowCount(), items);
-        } else {
-            for (QStandardItem* item : items) {
-                cmb->addItem(item->text(), item->data(Qt::UserRole));
-                delete item;
-            }
-        }
-        if (cmb->currentIndex() != oldIndex) {
-            cmb->setCurrentIndex(oldIndex);
-            if (cmb->isEditable()) cmb->setEditText(oldText);
-        }
-        cmb->blockSignals(blocked);
-    }
+    AppendComboItems(cmb, items);
     // 2.-5. The saved position.
     if (!selectSaved) return;
     if (settingName.isEmpty()) settingName = ComboSettingName(cmb);

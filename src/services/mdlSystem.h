@@ -10,6 +10,7 @@
 #include "util/vb.h"
 
 class CalcParmDict;
+class QComboBox;
 class clsDbAdo;
 class GridModel;
 class QComboBox;
@@ -95,6 +96,13 @@ long GetRsCount(const QString& fromText);
 // first and closes the main window's active window; the account set stays open.
 void ConfirmRestore(long restore, long modal);
 // ---- end table helpers ----
+
+// ---- combo lists ----
+// Fills cmb with the drop-down list of a field key; clear empties it first. Never raises.
+void LoadCmbList(QComboBox* cmb, const QString& fieldName, bool clear = true, long inOutType = 0);
+// The Pub_TypeList ID of the field's category list, created after the user agrees; 0 when there is none.
+long CheckCmbListField(const QString& fieldName);
+// ---- end combo lists ----
 
 // ---- document numbers ----
 // The next number of a voucher type for the bill date; strBillDate is handed back normalised. Empty

@@ -43,6 +43,47 @@ bool svcOpen(const Ctx& c) {
 
 QString svcNum(double v) { return CStr(v); }
 
+// cmblist KEY [INOUTTYPE] [--keep TEXT]...: the list in an offscreen combo.
+int cmdCmbList(Ctx& c) {
+    QStringList args = c.args;
+    QStringList keep;
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) {
+            keep << args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.isEmpty() || args.size() > 2) return usage(QStringLiteral("cmblist KEY [INOUTTYPE] [--keep TEXT]..."));
+    if (!svcOpen(c)) return 1;
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmProbe"));
+    auto* cmb = new QComboBox(&form);
+    cmb->setObjectName(QStringLiteral("cmbList"));
+    for (const QString& k : keep) cmb->addItem(k);
+    cmb->setCurrentIndex(-1); // kept items are there, none chosen
+    LoadCmbList(cmb, args[0], keep.isEmpty(), args.size() > 1 ? args[1].toLong() : 0);
+    for (int i = 0; i < cmb->count(); ++i)
+        println(cmb->itemText(i) + u'\t' + QString::number(cmb->itemData(i).toInt()));
+    println(QStringLiteral("#selected=") + QString::number(cmb->currentIndex()));
+    println(QStringLiteral("#tag=") + cmb->property("Tag").toString());
+    return 0;
+}
+
+// cmbcheck FIELD: the list ID (answers from LANXU_MSGBOX_ANSWERS).
+int cmdCmbCheck(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("cmbcheck FIELD"));
+    if (!svcOpen(c)) return 1;
+    try {
+        println(QString::number(CheckCmbListField(c.args[0])));
+    } catch (const VbError& e) {
+        QTextStream(stderr) << e.Description << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 // ordercode TYPE PRECODE FORMAT DATE: the number, then the date handed back.
 int cmdOrderCode(Ctx& c) {
     if (c.args.size() != 4) return usage(QStringLiteral("ordercode TYPE PRECODE FORMAT DATE"));
@@ -172,6 +213,7 @@ int cmdRsHelp(Ctx& c) {
 }
 
 const ProbeRegistrar registrar{
+    {"cmblist", cmdCmbList},     {"cmbcheck", cmdCmbCheck},
     {"ordercode", cmdOrderCode}, {"ordercodeex", cmdOrderCodeEx},
     {"autocode", cmdAutoCode},   {"units", cmdUnits},       {"memgrade", cmdMemGrade},   {"yhtypes", cmdYHTypes},
     {"rshelp", cmdRsHelp},
