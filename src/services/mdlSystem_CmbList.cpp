@@ -60,10 +60,11 @@ void cmbCategory(QComboBox* cmb, const QString& listCode, bool entryData) {
                        : QStringLiteral("SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON "
                                         "D.ObjID = L.ID  Where L.Code =") +
                              SqlQuote(listCode) + QStringLiteral(" Order By L.OrderNo,D.OrderNo");
-    RecordsetPtr rs = gDbData && (own.isEmpty() || plainName.match(own).hasMatch()) ? gDbData->OpenRs(sql) : nullptr;
+    const bool plain = own.isEmpty() || plainName.match(own).hasMatch();
+    RecordsetPtr rs = gDbData && plain ? gDbData->OpenRs(sql) : nullptr;
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), sql,
-                    gDbData ? gDbData->ErrText() : QString());
+                    !plain ? QStringLiteral("not a table name") : gDbData ? gDbData->ErrText() : QString());
         return;
     }
     const bool detail = own.isEmpty() || LCase(own) == QLatin1String("pub_typedetail");

@@ -7,6 +7,7 @@
 #include "LookupFixture.h"
 #include "records/Globals.h"
 #include "services/mdlSystem.h"
+#include "platform/os/App.h"
 #include "settings/mdlReg.h"
 
 namespace {
@@ -21,6 +22,9 @@ protected:
     void SetUp() override {
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
         form.setObjectName(QStringLiteral("frmTest"));
         cmb = new QComboBox(&form);
         cmb->setObjectName(QStringLiteral("cmbField"));
@@ -114,8 +118,12 @@ TEST_P(CmbListTest, DispatchTables) {
         LoadCmbList(cmb, QString::fromUtf8(c.key), true, c.inOut);
         const std::string what = std::string(c.key) + " " + std::to_string(c.inOut);
         EXPECT_EQ(cmb->count(), c.count) << what << " " << Texts().join(u',').toStdString();
-        if (!c.texts.isEmpty()) EXPECT_EQ(Texts(), c.texts) << what;
-        if (!c.data.isEmpty()) EXPECT_EQ(Data(), c.data) << what;
+        if (!c.texts.isEmpty()) {
+            EXPECT_EQ(Texts(), c.texts) << what;
+        }
+        if (!c.data.isEmpty()) {
+            EXPECT_EQ(Data(), c.data) << what;
+        }
         EXPECT_EQ(cmb->currentIndex(), c.selected) << what;
         EXPECT_EQ(cmb->property("Tag").toString(), QString::fromLatin1(c.tag) == QLatin1String("-") ? QStringLiteral("old")
                                                                                                   : QString::fromLatin1(c.tag))
@@ -128,11 +136,11 @@ TEST_P(CmbListTest, DispatchTables) {
     LoadCmbList(cmb, QStringLiteral("pointtimeb"));
     EXPECT_EQ(cmb->itemText(24), QStringLiteral("24:00:00"));
     EXPECT_EQ(cmb->itemData(24).toInt(), 24);
-    // Logged: the own table that is no plain name, and dbid without record forms to list.
+    // Logged once: the own table that is no plain name (dbid with no record forms to list finds nothing).
     const QStringList log = LogLines();
-    ASSERT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log[0].contains(QStringLiteral("LoadCmbList(SELECT * From Sys_UGroup; Delete"))) << log[0].toStdString();
-    EXPECT_TRUE(log[1].contains(QStringLiteral("LoadComboListBySql"))) << log[1].toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("not a table name"))) << log[0].toStdString();
 }
 
 TEST_P(CmbListTest, AppendingAndContext) {
