@@ -41,7 +41,7 @@ protected:
         InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
                     QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
         UseIniFile(home.File(QStringLiteral("Config.ini")));
-        ASSERT_TRUE(db.ExecSQL("Create Table BT (ID integer, Name varchar(20), HTSFType integer, Qty double precision)"));
+        ASSERT_TRUE(db.ExecSQL("Create Table BT (ID integer, Name varchar(20), HTSFType integer, Qty real)"));
         for (const char* sql : {"Insert Into BT Values (1, 'a', 0, 1)", "Insert Into BT Values (2, 'b', 0, 2)",
                                 "Insert Into BT Values (3, 'c', 0, 3)"})
             ASSERT_TRUE(db.ExecSQL(sql));
