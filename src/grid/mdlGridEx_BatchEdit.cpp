@@ -1,0 +1,72 @@
+// Batch edit: one column of the selected records set to one value, in the table and in the grid.
+#include <QComboBox>
+
+#include "app/Globals.h"
+#include "grid/GridSeams.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "trees/dlgInput.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+const QString kBatchModule = QStringLiteral("mdlGridEx.");
+} // namespace
+
+void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable) {
+    TrapVoid(kBatchModule, "GridBatchEdit", [&] {
+        if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
+        dlgInput* box = dlgInput::Default();
+        box->Init(3, grid->Tag(), groupTable);
+        box->cmbField->clear();
+        const int caption = grid->FixedRows() - 1;
+        for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+            box->cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + (caption >= 0 ? grid->TextMatrix(caption, c) : QString()));
+        box->RegLoadCmbField();
+        GridSeams::RunModal(box);
+        if (box->mRet != 1) return;
+        const QString entry = box->cmbField->currentText();
+        const QString field = entry.section(QLatin1Char('|'), 0, 0);
+        const QString text = box->cmbEdit->currentText();
+        QString value = text;
+        static const QStringList coded{QStringLiteral("htsftype"),     QStringLiteral("groupid"),     QStringLiteral("objid"),
+                                       QStringLiteral("mtltype"),      QStringLiteral("colorgroupid"), QStringLiteral("sizegroupid"),
+                                       QStringLiteral("permid"),       QStringLiteral("zjtype")};
+        const int chosen = box->cmbEdit->currentIndex();
+        if (coded.contains(field.toLower()) && chosen >= 0) value = QString::number(box->cmbEdit->itemData(chosen).toLongLong());
+        if (!gDbData) Err::Raise(91, QStringLiteral("Object variable not set"));
+        RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+        if (!rs) return;
+        // Only a column the table has; its own name goes into the statement.
+        const int f = rs->FieldIndex(field);
+        if (f < 0) Err::Raise(3265, QStringLiteral("Item not found in this collection: ") + field);
+        const QString column = rs->Field(f).Name;
+        const QString set = IsNumericType(rs->Field(f).Type) ? CStr(QVariant(Val(value))) : SqlQuote(text);
+        const int idCol = grid->ColIndex(QStringLiteral("ID"));
+        const int fieldCol = grid->ColIndex(field);
+        if (idCol < 0 || fieldCol < 0) Err::Raise(381, QStringLiteral("Subscript out of range"));
+        // All rows or none: a refused update puts the cells back.
+        struct Undo {
+            int row;
+            QString text;
+        };
+        QList<Undo> undo;
+        DbTransaction trans(gDbData.get());
+        bool ok = trans.Open();
+        for (const int row : grid->SelectedRowList()) {
+            const qint64 id = qint64(Round(Val(grid->TextMatrix(row, idCol))));
+            undo.append({row, grid->TextMatrix(row, fieldCol)});
+            grid->SetTextMatrix(row, fieldCol, text);
+            if (ok && !gDbData->ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + column +
+                                        QStringLiteral(" = ") + set + QStringLiteral(" Where ID=") + QString::number(id)))
+                ok = false;
+        }
+        if (ok && trans.Commit()) return;
+        const QString why = gDbData->ErrText();
+        trans.Rollback();
+        for (const Undo& u : undo) grid->SetTextMatrix(u.row, fieldCol, u.text);
+        Err::Raise(-1, why);
+    });
+    dlgInput::Unload();
+}
