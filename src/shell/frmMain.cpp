@@ -17,6 +17,7 @@
 #include "app/LoginLog.h"
 #include "app/StartLists.h"
 #include "app/mdlSystem.h"
+#include "assets/mdlRpt.h"
 #include "grid/mdlColor.h"
 #include "platform/os/App.h"
 #include "platform/os/ProgramEnd.h"
@@ -321,6 +322,7 @@ bool frmMain::OpenFile(long& lngSoftID) {
     }
 
     if (gDbData) CheckServiceTables(*gDbData);
+    if (gDbData) CheckDeprTables(*gDbData);
     if (gDbData) InitSysComboList(*gDbData);
     InitUserPerm();
     // The colour and size dictionaries load here once the goods module provides their loaders.

@@ -1,10 +1,16 @@
-// probe subcommands of assets/: the depreciation calculator.
+// probe subcommands of assets/: the depreciation calculator and the monthly depreciation run.
 #include "Probe.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "app/Globals.h"
 #include "assets/clsZJF.h"
+#include "assets/mdlRpt.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
+#include "wages/dlgInputDate.h"
 
 namespace {
 
@@ -74,9 +80,38 @@ int cmdZjfMsg(Ctx& c) {
     return 0;
 }
 
+// zjrun YEAR MONTH [CONDITION]: the run as the asset list starts it, the period dialog answered with YEAR
+// and MONTH.
+int cmdZjRun(Ctx& c) {
+    if (c.args.size() < 2 || c.args.size() > 3) return usage(QStringLiteral("zjrun YEAR MONTH [CONDITION]"));
+    if (!ProbeOpenAccountSet(c) || !ProbeLoginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return 1;
+    CheckDeprTables(*gDbData);
+    const QString year = c.args[0], month = c.args[1];
+    mdlRptSeam::RunModal() = [&](QDialog* d) {
+        auto* dlg = static_cast<dlgInputDate*>(d);
+        dlg->show();
+        dlg->txtYear->setText(year);
+        dlg->cmbPeriod->setEditText(month);
+        dlg->cmdOK->click();
+        if (dlg->isVisible()) dlg->cmdCancel->click();
+        return int(dlg->result());
+    };
+    QString condition = c.args.value(2);
+    const ZJRunResult r = AutoEquipZJF(QString(), condition);
+    if (!r.ok) {
+        println(QStringLiteral("False\t") + (r.message.isEmpty() ? QStringLiteral("cancelled") : r.message));
+        return 1;
+    }
+    RecordsetPtr n = gDbData->OpenRsParams(QStringLiteral("Select Count(*) From Equip_ZJDetail Where PID=?"),
+                                           {qlonglong(r.pid)});
+    println(QStringLiteral("True\t%1\t%2\t%3").arg(r.pid).arg(r.zjDate).arg(n && !n->Eof() ? CLng(n->Fields(0)) : 0));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"zjf", cmdZjf},
     {"zjfmsg", cmdZjfMsg},
+    {"zjrun", cmdZjRun},
 };
 
 } // namespace

@@ -1,0 +1,251 @@
+// The monthly depreciation run on both engines: a month booked once however often it runs, the assets
+// it takes, the totals, cancel, refused periods, rollback of a failing run and older account sets.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/AcctTest.h"
+#include "app/Globals.h"
+#include "assets/mdlRpt.h"
+#include "platform/ui/MsgBox.h"
+#include "support/TestEnv.h"
+#include "util/mdlFile.h"
+#include "wages/dlgInputDate.h"
+
+namespace {
+
+class DeprRunTest : public AcctTest {
+protected:
+    TempHome home;
+    ScopedEnv now{"LANXU_NOW", QStringLiteral("2024-03-30 10:00:00")};
+
+    void SetUp() override {
+        AcctTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UserName = QStringLiteral("Admin");
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+        // 12000 at 5 %, 5 years, from 2023-01-10, by each method; a register row with no disposal flag, a
+        // disposed one, one starting on the period date, one earlier in the period month, one whose life
+        // gives no months.
+        const struct {
+            int id;
+            const char* code;
+            const char* method;
+            const char* begin;
+            const char* delFlag;
+            double years;
+        } rows[] = {{1, "A1", "平均年限法", "2023-01-10", "0", 5},    {2, "A2", "年数总和法", "2023-01-10", "0", 5},
+                    {3, "A3", "双倍差额法", "2023-01-10", "0", 5},    {4, "A4", "平均年限法", "2023-01-10", "Null", 5},
+                    {5, "A5", "平均年限法", "2023-01-10", "1", 5},    {6, "A6", "平均年限法", "2024-02-28", "0", 5},
+                    {7, "A7", "平均年限法", "2024-02-10", "0", 5},    {8, "A8", "平均年限法", "2023-01-10", "0", 0.02}};
+        for (const auto& r : rows)
+            Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                                "ZJMethod, BeginDate, DelFlag) Values (%1, '%2', '资产%1', 12000, 600, 5, %3, 1, '%4', "
+                                "'%5', %6)")
+                     .arg(r.id)
+                     .arg(QString::fromLatin1(r.code))
+                     .arg(r.years)
+                     .arg(QString::fromUtf8(r.method), QString::fromLatin1(r.begin), QString::fromLatin1(r.delFlag)));
+    }
+    void TearDown() override {
+        mdlRptSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        UserName.clear();
+        AcctTest::TearDown();
+    }
+    void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
+    ZJRunResult Run(long year, long month, QString condition = QString()) {
+        return EquipZJFOfMonth(db, year, month, condition);
+    }
+    double Num(const QString& sql) { return Scalar(sql).toDouble(); }
+    long Count(const QString& sql) { return long(Scalar(QStringLiteral("Select Count(*) From ") + sql).toLongLong()); }
+    // Every asset's total equals the sum of its booked months.
+    void ExpectTotalsMatchDetails() {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral(
+            "Select ID, SumZJVal, (Select Sum(CurMonthZJVal) From Equip_ZJDetail D Where D.ObjID=E.ID) As Booked "
+            "From EquipMent E"));
+        ASSERT_TRUE(rs);
+        for (; !rs->Eof(); rs->MoveNext())
+            EXPECT_DOUBLE_EQ(rs->Fields(1).toDouble(), rs->Fields(2).toDouble()) << "asset " << rs->Fields(0).toLongLong();
+    }
+    QStringList Boxes() const {
+        QStringList texts;
+        for (const auto& b : MsgBoxSeam::Log()) texts << b.text;
+        return texts;
+    }
+    QString ErrLog() const {
+        QFile f(ErrLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The period dialog answered: year and month typed, then OK (or Cancel).
+    void AnswerDialog(const QString& year, const QString& month, bool ok = true) {
+        mdlRptSeam::RunModal() = [=](QDialog* d) {
+            auto* dlg = static_cast<dlgInputDate*>(d);
+            dlg->show();
+            dlg->txtYear->setText(year);
+            dlg->cmbPeriod->setEditText(month);
+            (ok ? dlg->cmdOK : dlg->cmdCancel)->click();
+            return dlg->result();
+        };
+    }
+};
+
+} // namespace
+
+TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
+    AnswerDialog(QStringLiteral("2024"), QStringLiteral("2"));
+    QString condition;
+    const ZJRunResult first = AutoEquipZJF(QStringLiteral("ignored"), condition);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    // Run on the 30th: the 28th of the month chosen.
+    EXPECT_EQ(first.zjDate, QStringLiteral("2024-02-28"));
+    EXPECT_EQ(condition, QStringLiteral(" And BeginDate<#2024-02-28# And DelFlag=0"));
+    EXPECT_EQ(first.rows, 5); // A1-A4 and A7: A5 disposed, A6 starts on the period date, A8 cannot be computed
+    EXPECT_EQ(first.skipped, 1);
+    EXPECT_TRUE(ErrLog().contains(QStringLiteral("A8")));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Equip_ZJB")).toString(), QStringLiteral("Admin"));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where PID=%1 And ZJYear=2024 And ZJMonth=2").arg(first.pid)), 5);
+    EXPECT_EQ(Count(QStringLiteral("EquipMent Where DelFlag Is Null")), 0);
+    const QString a1 = QStringLiteral(" From Equip_ZJDetail Where ObjID=1");
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SYMonths") + a1), 13);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal") + a1), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + a1), 380);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + a1), 2470);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ZJMethod") + a1).toString(), QStringLiteral("平均年限法"));
+    EXPECT_NEAR(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=2")), 253.333333333, 1e-6);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")), 240);
+    // Cost rows: one per detail row, also where the month's depreciation is 0.
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1 And FYLY='折旧费'").arg(first.pid)), 5);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select ZJF From Equip_FY Where ObjID=7")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select ZJF From Equip_FY Where ObjID=1")), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190);
+
+    // Again, with another original value: the same period row, the rows of the second run only.
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=24000, EndValue=1200 Where ID=1"));
+    const ZJRunResult again = AutoEquipZJF(QString(), condition = QString());
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.pid, first.pid);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 5);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY")), 5);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal") + a1), 380);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 380);
+
+    // Another month adds to the totals.
+    const ZJRunResult march = Run(2024, 3);
+    ASSERT_TRUE(march.ok);
+    EXPECT_NE(march.pid, first.pid);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 760);
+    ExpectTotalsMatchDetails();
+
+    // February for A1 alone: the others lose their February rows and their totals follow.
+    const ZJRunResult one = Run(2024, 2, QStringLiteral("Code='A1'"));
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.rows, 1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=2")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1").arg(first.pid)), 1);
+    ExpectTotalsMatchDetails();
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'|').toStdString();
+}
+
+TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
+    QString given = QStringLiteral("  and Code In ('A1','A2')");
+    ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, given);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(given, QStringLiteral(" and Code In ('A1','A2') And BeginDate<#2024-02-28# And DelFlag=0"));
+    QString named = QStringLiteral("Name Like '资产%'"); // begins with neither "and" nor a blank
+    r = EquipZJFOfMonth(db, 2024, 2, named);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.rows, 5);
+    EXPECT_TRUE(named.startsWith(QStringLiteral(" And Name Like")));
+    // No asset qualifies: the month keeps no rows, and the totals drop its depreciation.
+    r = Run(2024, 2, QStringLiteral("1=0"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.rows, 0);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(SumZJVal) From EquipMent")), 0);
+}
+
+TEST_P(DeprRunTest, CancelAndRefusedPeriodsWriteNothing) {
+    QString condition;
+    AnswerDialog(QStringLiteral("2024"), QStringLiteral("2"), false);
+    ZJRunResult r = AutoEquipZJF(QString(), condition);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.isEmpty());
+    const struct {
+        const char* year;
+        const char* month;
+    } refused[] = {{"2024", "13"}, {"2024", "0"}, {"abc", "5"}, {"1899", "12"}, {"10000", "1"}};
+    for (const auto& p : refused) {
+        AnswerDialog(QString::fromLatin1(p.year), QString::fromLatin1(p.month));
+        r = AutoEquipZJF(QString(), condition);
+        EXPECT_FALSE(r.ok) << p.year << "-" << p.month;
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("折旧期间无效："))) << r.message.toStdString();
+    }
+    EXPECT_EQ(Boxes().size(), 5);
+    EXPECT_EQ(MsgBoxSeam::Log().value(0).icon, QStringLiteral("Exclamation"));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 0);
+    EXPECT_EQ(Count(QStringLiteral("EquipMent Where DelFlag Is Null")), 1);
+}
+
+TEST_P(DeprRunTest, AFailingStatementUndoesTheWholeRun) {
+    ZJRunResult r = Run(2024, 2);
+    ASSERT_TRUE(r.ok);
+    const QString billDate = Scalar(QStringLiteral("Select BillDate From Equip_ZJB")).toString();
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=24000, DelFlag=Null Where ID=1"));
+    Exec(QStringLiteral("Drop Table Equip_FY"));
+    {
+        ScopedEnv later("LANXU_NOW", QStringLiteral("2024-04-02 09:00:00"));
+        r = Run(2024, 2);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("计提折旧失败，本次计提已全部撤销："))) << r.message.toStdString();
+    EXPECT_EQ(Boxes(), QStringList{r.message});
+    EXPECT_TRUE(ErrLog().contains(QStringLiteral("Equip_FY")));
+    // The month as the first run left it.
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillDate From Equip_ZJB")).toString(), billDate);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ZJDate From Equip_ZJDetail Where ObjID=1")).toString().left(10),
+              QStringLiteral("2024-02-28"));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 5);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=1")), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190);
+    EXPECT_EQ(Count(QStringLiteral("EquipMent Where DelFlag Is Null")), 1);
+}
+
+TEST_P(DeprRunTest, OnePeriodRowPerMonth) {
+    ASSERT_TRUE(Run(2024, 2).ok);
+    // A second row for the month, as a second run at the same moment would add, is refused.
+    EXPECT_FALSE(db.ExecSQL(QStringLiteral("Insert Into Equip_ZJB (ID, ZJYear, ZJMonth) Values (99, 2024, 2)")));
+    // A second connection runs the month again and finds the same period.
+    auto other = Second();
+    QString condition;
+    const ZJRunResult r = EquipZJFOfMonth(*other, 2024, 2, condition);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 5);
+}
+
+TEST_P(DeprRunTest, OlderAccountSetsGetTheTables) {
+    Exec(QStringLiteral("Drop Table Equip_ZJB"));
+    Exec(QStringLiteral("Drop Table Equip_FY"));
+    Exec(QStringLiteral("Drop Table Equip_ZJDetail"));
+    Apply(QStringLiteral("CREATE TABLE Equip_ZJDetail (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0, TJYear LONG, "
+                         "TJMonth LONG, OriginValue DOUBLE, CurMonthZJVal DOUBLE, SumZJVal DOUBLE, EndValue DOUBLE, "
+                         "BillMan TEXT(50), BillDate DATETIME);"),
+          QStringLiteral("INSERT INTO Equip_ZJDetail (ID, ObjID, TJYear, TJMonth) VALUES (40, 9, 2020, 1);"));
+    CheckDeprTables(db);
+    const ZJRunResult r = Run(2024, 2);
+    ASSERT_TRUE(r.ok) << r.message.toStdString() << ErrLog().toStdString();
+    EXPECT_EQ(r.rows, 5);
+    EXPECT_GT(Num(QStringLiteral("Select Min(ID) From Equip_ZJDetail Where ZJMonth=2")), 40);
+}
+
+DB_ENGINES(DeprRunTest);
