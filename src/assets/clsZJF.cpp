@@ -49,10 +49,13 @@ void clsZJF::clearResults() {
 }
 
 void clsZJF::Calc() {
-    const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (CalcDate.isEmpty()) CalcDate = today;
-    if (DelDate.isEmpty()) DelDate = today;
-    if (BeginDate.isEmpty()) BeginDate = today;
+    // The disposal date only counts for a disposed asset; the clock is read only when a date is missing.
+    if (CalcDate.isEmpty() || (DelFlag && DelDate.isEmpty()) || BeginDate.isEmpty()) {
+        const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+        if (CalcDate.isEmpty()) CalcDate = today;
+        if (DelFlag && DelDate.isEmpty()) DelDate = today;
+        if (BeginDate.isEmpty()) BeginDate = today;
+    }
     clearResults();
 
     const QDate calc = zjfDate(CalcDate);
@@ -168,9 +171,28 @@ void clsZJF::Calc() {
     }
 }
 
+namespace {
+
+// The columns Serial reads, found once per recordset: the run loads a calculator per row of one recordset.
+constexpr const char* kZjfLoadCols[] = {"ID",       "ZJType",  "ZJMethod",    "UseYears", "DelFlag",
+                                        "BeginDate", "DelDate", "OriginValue", "EndValue", "JRate"};
+constexpr int kZjfLoadColCount = int(sizeof(kZjfLoadCols) / sizeof(kZjfLoadCols[0]));
+
+const int* zjfLoadColumns(const Recordset& rs) {
+    static thread_local std::weak_ptr<Recordset::Data> seen;
+    static thread_local int cols[kZjfLoadColCount];
+    const std::shared_ptr<Recordset::Data> data = rs.SharedData();
+    if (!data || seen.lock() != data) {
+        for (int i = 0; i < kZjfLoadColCount; ++i) cols[i] = rs.FieldIndex(QLatin1String(kZjfLoadCols[i]));
+        seen = data;
+    }
+    return cols;
+}
+
+} // namespace
+
 void clsZJF::Serial(bool bLoad, Recordset& rs) {
-    auto column = [&rs](const char* name, auto&& use) {
-        const int i = rs.FieldIndex(QLatin1String(name));
+    auto atColumn = [](int i, auto&& use) {
         if (i < 0) return;
         try {
             use(i);
@@ -178,6 +200,7 @@ void clsZJF::Serial(bool bLoad, Recordset& rs) {
             Err::Clear();
         }
     };
+    auto column = [&](const char* name, auto&& use) { atColumn(rs.FieldIndex(QLatin1String(name)), use); };
     if (!bLoad) {
         column("SYYears", [&](int i) { rs.SetField(i, qlonglong(SYYears)); });
         column("SYMonths", [&](int i) { rs.SetField(i, qlonglong(SYMonths)); });
@@ -193,16 +216,24 @@ void clsZJF::Serial(bool bLoad, Recordset& rs) {
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) Err::Raise(94, QString());
         return v;
     };
-    column("ID", [&](int i) { ID = CLng(Round(Val(rs.FieldText(i)))); });
-    column("ZJType", [&](int i) { ZJType = CLng(strict(i)); });
-    column("ZJMethod", [&](int i) { ZJMethod = CStr(strict(i)); });
-    column("UseYears", [&](int i) { UseYears = Val(rs.FieldText(i)); });
-    column("DelFlag", [&](int i) { DelFlag = CBool(strict(i)); });
-    column("BeginDate", [&](int i) { BeginDate = rs.FieldText(i); });
-    column("DelDate", [&](int i) { DelDate = rs.FieldText(i); });
-    column("OriginValue", [&](int i) { OriginValue = CDbl(strict(i)); });
-    column("EndValue", [&](int i) { EndValue = Val(rs.FieldText(i)); });
-    column("JRate", [&](int i) { JRate = Val(rs.FieldText(i)); });
+    const int* cols = zjfLoadColumns(rs);
+    // The numeric value of a field's text; a stored number is that number without its text.
+    auto number = [&rs](int i) {
+        const Recordset::Number n = rs.FieldNumber(i);
+        if (n.kind == Recordset::Number::Whole) return double(n.whole);
+        if (n.kind == Recordset::Number::Real) return n.real;
+        return Val(rs.FieldText(i));
+    };
+    atColumn(cols[0], [&](int i) { ID = CLng(Round(number(i))); });
+    atColumn(cols[1], [&](int i) { ZJType = CLng(strict(i)); });
+    atColumn(cols[2], [&](int i) { ZJMethod = CStr(strict(i)); });
+    atColumn(cols[3], [&](int i) { UseYears = number(i); });
+    atColumn(cols[4], [&](int i) { DelFlag = CBool(strict(i)); });
+    atColumn(cols[5], [&](int i) { BeginDate = rs.FieldText(i); });
+    atColumn(cols[6], [&](int i) { DelDate = rs.FieldText(i); });
+    atColumn(cols[7], [&](int i) { OriginValue = CDbl(strict(i)); });
+    atColumn(cols[8], [&](int i) { EndValue = number(i); });
+    atColumn(cols[9], [&](int i) { JRate = number(i); });
     Calc();
 }
 

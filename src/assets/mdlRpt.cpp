@@ -26,29 +26,6 @@ namespace {
 
 const QString kRptWho = QStringLiteral("mdlRpt");
 
-// The detail columns the run writes, in the order of the bound values.
-const char* const kZjfDetailCols[] = {"ObjID",   "Code",    "Name",     "OriginValue", "EndValue",      "UseYears",
-                                      "JRate",   "ZJType",  "ZJMethod", "BeginDate",   "DelFlag",       "DelDate",
-                                      "PID",     "ZJDate",  "ZJYear",   "ZJMonth",     "SYYears",       "SYMonths",
-                                      "CurMonthZJVal", "CurVal", "LjZjVal", "CurYearZJVal"};
-constexpr int kZjfDetailColCount = int(sizeof(kZjfDetailCols) / sizeof(kZjfDetailCols[0]));
-// The register's columns copied into a detail row, as read by the asset query.
-constexpr int kZjfAssetColCount = 12;
-// Rows per insert statement: one statement text, compiled once, carries many rows.
-constexpr int kZjfBatchRows = 100;
-
-QString zjfInsertText(int rows) {
-    QStringList cols;
-    for (const char* c : kZjfDetailCols) cols << QString::fromLatin1(c);
-    QString one = QStringLiteral("(?");
-    for (int i = 1; i < kZjfDetailColCount; ++i) one += QStringLiteral(",?");
-    one += u')';
-    QStringList all;
-    for (int r = 0; r < rows; ++r) all << one;
-    return QStringLiteral("Insert Into Equip_ZJDetail (") + cols.join(u',') + QStringLiteral(") Values ") +
-           all.join(u',');
-}
-
 // One run's statements inside its transaction; the first failing one ends it.
 struct ZjfRun {
     clsDbAdo& db;
@@ -154,26 +131,25 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         olds.reset();
         if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"), period)) return false;
 
-        QString select = QStringLiteral(
-                             "Select ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
-                             "DelDate From EquipMent Where 1=1 ") +
-                         cond + QStringLiteral(" Order By ID");
-        if (db.DBType == 1) select.replace(u'#', u'\'');
-        RecordsetPtr rs = run.open(select);
+        // The detail rows from the register in one statement, then each row's results.
+        QString insert = QStringLiteral(
+                             "Insert Into Equip_ZJDetail (ObjID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,"
+                             "ZJMethod,BeginDate,DelFlag,DelDate,PID,ZJDate,ZJYear,ZJMonth) Select ID,Code,Name,"
+                             "OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,DelDate,") +
+                         QString::number(pid) + QStringLiteral(",#") + zjDate + QStringLiteral("#,") +
+                         QString::number(lngYear) + u',' + QString::number(lngMonth) +
+                         QStringLiteral(" From EquipMent Where 1=1 ") + cond;
+        if (db.DBType == 1) insert.replace(u'#', u'\'');
+        if (!run.exec(insert)) return false;
+        RecordsetPtr rs = run.open(
+            QStringLiteral("Select ID,ObjID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,EndValue,"
+                           "JRate From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"),
+            period);
         if (!rs) return false;
 
+        const QString save = QStringLiteral(
+            "Update Equip_ZJDetail Set SYYears=?,SYMonths=?,CurMonthZJVal=?,CurVal=?,LjZjVal=?,CurYearZJVal=? Where ID=?");
         const long count = rs->RecordCount();
-        const QString fullInsert = zjfInsertText(kZjfBatchRows);
-        QVariantList batch;
-        batch.reserve(kZjfBatchRows * kZjfDetailColCount);
-        int batchRows = 0;
-        auto flush = [&]() {
-            if (batchRows == 0) return true;
-            const bool ok = run.exec(batchRows == kZjfBatchRows ? fullInsert : zjfInsertText(batchRows), batch);
-            batch.clear();
-            batchRows = 0;
-            return ok;
-        };
         QSet<qlonglong> booked;
         booked.reserve(count);
         long done = 0;
@@ -187,36 +163,36 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             } catch (const VbError& e) {
                 // One asset that cannot be computed stays out of the month; the others are booked.
                 Err::Clear();
-                WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), rs->FieldText(1), e.Description);
+                WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), rs->FieldText(2), e.Description);
                 ++skipped;
+                if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ID=?"), {rs->Fields(0)})) return false;
                 continue;
             }
-            for (int i = 0; i < kZjfAssetColCount; ++i) batch << rs->Fields(i);
-            batch << qlonglong(pid) << zjDateTime << qlonglong(lngYear) << qlonglong(lngMonth)
-                  << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurMonthZJVal << zjf.CurVal
-                  << zjf.LjZjVal << zjf.CurYearZJVal;
-            booked.insert(rs->Fields(0).toLongLong());
+            if (!run.exec(save, {qlonglong(zjf.SYYears), qlonglong(zjf.SYMonths), zjf.CurMonthZJVal, zjf.CurVal,
+                                 zjf.LjZjVal, zjf.CurYearZJVal, qlonglong(zjf.ID)}))
+                return false;
+            booked.insert(rs->Fields(1).toLongLong());
             ++rows;
-            if (++batchRows == kZjfBatchRows && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
             if (percent != shown) {
                 shown = percent;
                 SetProgressValue(percent);
             }
         }
-        if (!flush()) return false;
         rs.reset();
 
         const QVariantList pidParam{qlonglong(pid)};
         if (!run.exec(QStringLiteral("Delete From Equip_FY Where ZJID=?"), pidParam)) return false;
         if (!run.exec(QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,TJDate,FYLY) Select ObjID,PID,CurMonthZJVal,"
-                                     "ZJDate,'折旧费' As FYLY From Equip_ZJDetail Where PID=?"),
-                      pidParam))
+                                     "ZJDate,'折旧费' As FYLY From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"),
+                      period))
             return false;
+        // Only totals that change are written: a register row is wide.
         if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=(Select Coalesce(Sum(D.CurMonthZJVal),0) From "
                                      "Equip_ZJDetail D Where D.ObjID=EquipMent.ID) Where ID In (Select ObjID From "
-                                     "Equip_ZJDetail Where PID=?)"),
-                      pidParam))
+                                     "Equip_ZJDetail Where ZJYear=? And ZJMonth=?) And Coalesce(SumZJVal,0)<>(Select "
+                                     "Coalesce(Sum(D.CurMonthZJVal),0) From Equip_ZJDetail D Where D.ObjID=EquipMent.ID)"),
+                      period))
             return false;
         for (qlonglong id : before) {
             if (booked.contains(id)) continue;

@@ -317,7 +317,7 @@ TEST_P(clsZJFRow, SerialReadsTheRowAndWritesTheResults) {
     EXPECT_EQ(z.ZJType, 1);
     EXPECT_EQ(z.SYMonths, 14);
     EXPECT_DOUBLE_EQ(z.CurMonthZJVal, 190);
-    EXPECT_EQ(z.DelDate, QStringLiteral("2024-02-20")); // Null, then today
+    EXPECT_TRUE(z.DelDate.isEmpty()); // not disposed: no date needed
     // Null where the conversion is strict keeps the field; Val-read columns give 0.
     RecordsetPtr empty = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID = 8"));
     clsZJF kept;
