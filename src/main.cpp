@@ -2,9 +2,11 @@
 #include <QTimer>
 
 #include "app/mdlMain.h"
+#include "browser/frmDocument.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    RegisterBrowserWindows();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;

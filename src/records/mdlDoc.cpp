@@ -24,3 +24,8 @@ bool StrToBool(const QString& text) {
 
 // The asset recount comes with the record operations.
 void CalcEquipSBAmount(long, long, long) { ShowNotBuilt(QStringLiteral("资产数量重算")); }
+
+bool IsTreeTable(const QString& table) {
+    const QString t = table.toLower();
+    return t == QLatin1String("htb") || t == QLatin1String("equipment") || t == QLatin1String("equip_lbsubject");
+}

@@ -9,3 +9,5 @@ bool StrToBool(const QString& text);
 // Recounts the quantities and values of asset equipId in EquipMent from its movements, leaving out
 // record excludeId (0 for none) for the movement grid types that say so.
 void CalcEquipSBAmount(long equipId, long gridType, long excludeId);
+// The master tables whose rows form a ParentID tree: "htb", "equipment", "equip_lbsubject", in any case.
+bool IsTreeTable(const QString& table);

@@ -42,7 +42,15 @@ private:
     long softId_;
 };
 
+ListDialogOpener& listOpener() {
+    static ListDialogOpener f;
+    return f;
+}
+
 } // namespace
+
+void SetListDialogOpener(ListDialogOpener opener) { listOpener() = std::move(opener); }
+bool OpenListDialogFor(long commandId, const QString& caption) { return listOpener() && listOpener()(commandId, caption); }
 
 void SetModuleWindowFactory(ModuleWindowFactory f) { factory() = std::move(f); }
 

@@ -24,6 +24,11 @@ public:
 using ModuleWindowFactory = std::function<IModuleWindow*(long softId)>;
 void SetModuleWindowFactory(ModuleWindowFactory factory);
 IModuleWindow* CreateModuleWindow(long softId);
+// Opens the list dialog of a list command of the main window (staff, members, customers), modeless;
+// false when the command opens none or no opener is registered.
+using ListDialogOpener = std::function<bool(long commandId, const QString& caption)>;
+void SetListDialogOpener(ListDialogOpener opener);
+bool OpenListDialogFor(long commandId, const QString& caption);
 // The module window a widget is (or holds), or null.
 IModuleWindow* ModuleWindowOf(QWidget* widget);
 

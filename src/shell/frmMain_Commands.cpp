@@ -189,10 +189,13 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_VIEW_SHOWICONSMALLL:
         SaveToolBarIconSize(this, 0);
         return true;
+    case ID_HOTEL_HYGL: // the list windows
+    case ID_HOTEL_YGGL:
+        if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
+        passOn = false;
+        return true;
     case ID_HOTEL_SPGL:   // goods catalogue
     case ID_FILE_PREVIEW: // report window
-    case ID_HOTEL_HYGL: // the browsers of other modules
-    case ID_HOTEL_YGGL:
     case ID_HOTEL_JSGL:
         ShowNotBuilt(caption);
         passOn = false;
@@ -234,7 +237,6 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     case ID_TOOL_SETTING:     // options dialog
     case ID_TOOL_FORUM:       // system log viewer
-    case ID_PERSON:           // staff browser
     case ID_OBJECT_SHOWREMIND: // reminders
     case ID_HOTEL:
     case ID_TOOL_CORPSET:     // company information
@@ -244,10 +246,13 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_IO:        // new records through the entry window
     case ID_OBJECT_SY:
     case ID_OBJECT_WX:
-    case ID_OBJECT_CRM:
     case ID_OBJECT_PD:
     case 1705:
         ShowNotBuilt(caption.isEmpty() ? QString::number(id) : caption);
+        return true;
+    case ID_PERSON: // the list windows
+    case ID_OBJECT_CRM:
+        if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         return true;
     case ID_OBJECT_HTGL:
         OpenFile(4);

@@ -311,7 +311,7 @@ const Probe kStartUp[] = {
     {"tmpwq.sys", "Select *,ID as ObjID From v_EquipMent Where UseDepartment ='设备部'", 0},
     {"tmpwq.sys", "SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON D.ObjID = L.ID  Where L.Code ='UseState' Order By L.OrderNo,D.OrderNo", 6},
     {"tmpwq.sys", "Select * From Pub_TypeDetail Where InOutType=-1 And ObjID=72 Order By OrderNo", 5},
-    {"tmpwq.sys", "Select * From equip_group Order By OrderNo", 14},
+    {"tmpwq.sys", "Select * From equip_group Order By OrderNo", 15},
     {"tmpwq.sys", "Update Sys_Info Set Cont='' Where Code='Mobile'", -1},
 };
 

@@ -1,0 +1,127 @@
+// The asset register's first page: LoadData of the module window over 100 000 assets until page 1 is in
+// the grid, against a bare sqlite3_step loop over the rows of the same statement. Prints the ratio; the
+// full load must stay within one and a half times the bare query.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "browser/Browser.h"
+#include "browser/BrowserList.h"
+#include "browser/frmDocument.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/SchemaDdl.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
+#include "support/BenchTimes.h"
+
+namespace {
+
+constexpr int kAssets = 100000;
+
+struct BrowserBench {
+    QTemporaryDir dir;
+    std::shared_ptr<clsDbAdo> acct = std::make_shared<clsDbAdo>();
+    std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
+    frmDocument* doc = nullptr;
+    QString sql; // the statement of the load, as SQLite runs it
+
+    BrowserBench() {
+        qputenv("LANXU_CONFIG", dir.path().toUtf8());
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\bench"), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                    QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
+        QString err;
+        sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
+        sys->CreateDB();
+        ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err);
+        acct->DBSource = dir.filePath(QStringLiteral("acct.sys"));
+        acct->CreateDB();
+        ApplySchemaFolder(*acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err);
+        acct->BeginTrans();
+        for (int i = 1; i <= kAssets; ++i)
+            acct->ExecSQLParams(
+                QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name, XHType, UseDepartMent, BuyDate, Amount, "
+                               "Price, OriginValue) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {i, 1 + i % 14, QStringLiteral("ZC%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("资产名称%1").arg(i),
+                 QStringLiteral("型号%1").arg(i % 50), QStringLiteral("部门%1").arg(i % 20),
+                 QStringLiteral("2024-%1-15 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')), 1 + i % 7,
+                 100.5 + i % 1000, (1 + i % 7) * (100.5 + i % 1000)});
+        acct->CommitTrans();
+        gDbSys = sys;
+        gDbData = acct;
+        SysVerNo = 15;
+        ShowDebug = 0;
+        InitGridDispFromDB();
+        UserName = QStringLiteral("Admin");
+        UserID = 1;
+        InitUserPerm();
+        doc = MakeDocument(5);
+        doc->browser->SetLoadAll(0);
+        doc->show();
+        // The root: every asset, as choosing "所有" lists them.
+        doc->browser->mstrNodeIndexs.clear();
+        sql = TranslateAccessToSqlite(ComposeListSql(*doc->browser, QString(), 0, QString()));
+    }
+};
+
+BrowserBench& Bench() {
+    static BrowserBench b;
+    return b;
+}
+
+void BareQuery(benchmark::State& state) {
+    BrowserBench& b = Bench();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(b.acct->DBSource.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray text = b.sql.toUtf8();
+    long rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(h));
+            break;
+        }
+        rows = 0;
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_value(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    if (rows != kAssets) state.SkipWithError("rows missing");
+}
+
+void FirstPage(benchmark::State& state) {
+    Browser* br = Bench().doc->browser;
+    br->LoadData(QString(), 0);
+    for (auto _ : state) benchmark::DoNotOptimize(br->LoadData(QString(), 0));
+    GridModel* g = br->PageGrid();
+    if (g->Rows() - g->FixedRows() != 600) state.SkipWithError("page 1 is not 600 rows");
+}
+
+BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(FirstPage)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double bare = reporter.ms["BareQuery/iterations:8"], first = reporter.ms["FirstPage/iterations:8"];
+    if (bare > 0 && first > 0) std::printf("first page / bare query = %.2f\n", first / bare);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,47 @@
+-- English captions of the object browser. FrmList IDs 960-969 and FrmDetail IDs 96000-96999 are kept
+-- for the browser windows; its captions are found under the grid type of the list (the asset register
+-- 5101), its toolbar buttons under ToolBar.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (960, '5101', '固定资产管理', 960);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96001, 96001, 960, 'frmDocument', '固定资产管理', '固定资产管理', 'Fixed assets');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96002, 96002, 960, 'dlgCustomer', '固定资产管理', '固定资产管理', 'Fixed assets');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96003, 96003, 960, 'lblField', '查询字段', '查询字段', 'Query field');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96004, 96004, 960, 'lblStart', '起始日期', '起始日期', 'From');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96005, 96005, 960, 'lblEnd', '终止日期', '终止日期', 'To');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96006, 96006, 960, 'cmdReadCard', '读取卡号', '读取卡号', 'Read card');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96007, 96007, 960, 'chkShowSum', '显示汇总', '显示汇总', 'Show totals');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96008, 96008, 960, 'chkShowSelGroup', '仅显示选定组', '仅显示选定组', 'Selected group only');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96009, 96009, 960, 'chkSqlUnion', '导航自动组合分组查询', '导航自动组合分组查询', 'Combine navigation with the group');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96010, 96010, 960, 'chkSelType', '模糊查询', '模糊查询', 'Fuzzy match');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96011, 96011, 960, 'FrameParent', '查询条件', '查询条件', 'Query conditions');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96012, 96012, 960, 'lblPageInfo', '当前页', '当前页', 'Page');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96013, 96013, 960, 'lblPageSize', '每页记录数', '每页记录数', 'Rows per page');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96014, 96014, 960, 'chkShowPropSum', '显示汇总', '显示汇总', 'Show totals');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96101, 96101, 951, 'Add', '增加', '增加', 'Add');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96102, 96102, 951, 'AddLike', '类似', '类似', 'Like');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96103, 96103, 951, 'DelNull', '删空', '删空', 'Delete empty');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96104, 96104, 951, 'First', '首项', '首项', 'First');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96105, 96105, 951, 'Pre', '前项', '前项', 'Previous');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96106, 96106, 951, 'Next', '下项', '下项', 'Next');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96107, 96107, 951, 'Last', '末项', '末项', 'Last');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96108, 96108, 951, 'Top', '顶部', '顶部', 'Top');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96109, 96109, 951, 'Up', '向上', '向上', 'Up');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96110, 96110, 951, 'Down', '向下', '向下', 'Down');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96111, 96111, 951, 'Bottom', '底部', '底部', 'Bottom');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96112, 96112, 951, 'Import', '导入', '导入', 'Import');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96113, 96113, 951, 'Export', '导出', '导出', 'Export');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96114, 96114, 951, 'Cancel', '取消', '取消', 'Cancel');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96115, 96115, 951, 'Audit', '审核', '审核', 'Approve');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96116, 96116, 951, 'UnAudit', '反审', '反审', 'Revoke');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96117, 96117, 951, 'Set', '设置', '设置', 'Settings');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96118, 96118, 951, 'Design', '设计', '设计', 'Design');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96119, 96119, 951, 'BatchSubmit', '批量提交', '批量提交', 'Submit selected');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96120, 96120, 951, 'SearchOrder', '排序设置', '排序设置', 'Sort order');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96121, 96121, 951, 'ReCode', '重新编码', '重新编码', 'Renumber');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96122, 96122, 951, 'PrintPreview', '打印', '打印', 'Print');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96123, 96123, 951, 'Find', '查询', '查询', 'Find');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96124, 96124, 951, 'AdvSql', '高级', '高级', 'Advanced');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96125, 96125, 951, 'FindProjIO', '历史工程', '历史工程', 'Past projects');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96126, 96126, 951, 'AdvSqlFind', '按选定条件查询', '按选定条件查询', 'Find by these conditions');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96127, 96127, 951, 'ReName', '更名', '更名', 'Rename');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96128, 96128, 951, 'Open', '打开', '打开', 'Open');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96129, 96129, 951, 'Preview', '预览', '预览', 'Preview');

@@ -1,0 +1,176 @@
+#pragma once
+// The object browser: one window body that lists, groups and filters the rows its configuration names.
+// Two hosts carry it, the dialog dlgCustomer and the module window frmDocument; the host's objectName
+// is the window name the saved settings begin with, so each host keeps its own.
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "browser/BrowserConfig.h"
+#include "platform/db/Recordset.h"
+
+class GridView;
+class GridModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QTreeWidgetItem;
+class QPushButton;
+class TreeView;
+class clsDbAdo;
+
+class Browser : public QWidget, public BrowserConfig {
+    Q_OBJECT
+public:
+    // host: the window whose name keys the settings (the dialog or the module window).
+    explicit Browser(QWidget* host);
+    ~Browser() override;
+
+    // The host window's name: "dlgCustomer" or "frmDocument".
+    QString Name() const;
+    QWidget* Host() const { return host_; }
+
+    // ---- load and unload ----
+    void Form_Load();
+    void Form_Unload();
+    void InitDisp();
+    bool IsLoaded() const { return mbLoaded; }
+
+    // ---- layout ----
+    void elcMain_Layout();
+    void elcLeft_Layout();
+    // Whether the top toolbar row (row 0 of elcMain) is collapsed.
+    bool TopRowCollapsed() const;
+    void SetTopRowCollapsed(bool collapsed);
+    // Whether the property area (row 2 of elcRight) is collapsed.
+    bool PropAreaCollapsed() const;
+
+    // ---- list ----
+    bool LoadData(const QString& strCondition = QString(), const QVariant& top = QVariant());
+    // The statement of the last full load.
+    QString LastListSql() const { return lastSql_; }
+    void LoadDftRptList();
+    void GroupdSetGridType(long scope);
+    void UpdateDisp(long) {}
+
+    // ---- group tree ----
+    void treeGroup_Expand(QTreeWidgetItem* node);
+    void treeGroup_NodeClick(QTreeWidgetItem* node);
+    void tbrGroup_ButtonClick(QAction* button);
+
+    // ---- commands ----
+    void WinCmdMsg(long iMsgID, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant());
+    void tbrTop_ButtonClick(int index, QAction* button);
+    void tbrTop_ButtonMenuClick(int index, QAction* item);
+    void TabNav_Switch(int newTab);
+
+    // ---- entries of the parts built later: they do nothing yet ----
+    void InitTabProp(long objId);
+    void LoadNavigate();
+    void ProcAutoCalc();
+
+    // A toolbar button (or separator) by key; null when the toolbar has none.
+    static QAction* Button(QToolBar* toolbar, const QString& key);
+
+    // ---- controls ----
+    QWidget* elcTop = nullptr;      // row 0 of elcMain: tbrTop(0) with cmbFile, tbrTop(1)
+    QSplitter* elcMain = nullptr;   // column 0 the left pane, then elcRight(0)
+    QSplitter* elcRight = nullptr;  // query bar, elcGridEx, elcPropEx
+    QSplitter* elcLeft = nullptr;   // tbrGroup, treeGroup, chkSqlUnion over treeNavigate
+    QWidget* elcGridEx = nullptr;
+    QWidget* elcPropEx = nullptr;
+    std::array<QToolBar*, 4> tbrTop{};
+    QComboBox* cmbFile = nullptr;
+    QTabWidget* TabNav = nullptr;
+    QToolBar* tbrGroup = nullptr;
+    TreeView* treeGroup = nullptr;
+    QCheckBox* chkSqlUnion = nullptr;
+    TreeView* treeNavigate = nullptr;
+    QCheckBox* chkSelType = nullptr;
+    QGroupBox* FrameParent = nullptr;
+    QComboBox* cmbField = nullptr;
+    QFrame* frameSql0 = nullptr; // frameSql(0): the date range
+    QFrame* frameSql1 = nullptr; // frameSql(1): the value
+    QDateEdit* dtpStart = nullptr;
+    QDateEdit* dtpEnd = nullptr;
+    QComboBox* cmbValue = nullptr;
+    QLineEdit* txtValue = nullptr;
+    QPushButton* cmdReadCard = nullptr;
+    QCheckBox* chkShowSum = nullptr;
+    QCheckBox* chkShowSelGroup = nullptr;
+    GridView* grdPage = nullptr;
+    GridView* grdSum = nullptr;
+    QWidget* pagingRow = nullptr;
+    QToolBar* tbrPage = nullptr;
+    QLabel* lblPageInfo = nullptr;
+    QLineEdit* txtPageSize = nullptr;
+    QTabBar* TabPropM = nullptr;
+    QTabBar* TabPropEx = nullptr;
+    QToolBar* tbrTab = nullptr;
+    QToolBar* tbrPropEx = nullptr;
+    QToolBar* tbrProp = nullptr;
+    QCheckBox* chkShowPropSum = nullptr;
+    QStackedWidget* TabProp = nullptr;
+    GridView* grdProp = nullptr;
+    GridView* grdPropEx = nullptr;
+    GridView* grdPropSum = nullptr;
+    GridView* grdPropPic = nullptr;
+    QListWidget* lstProp = nullptr;
+    QTextEdit* txtDetail = nullptr;
+    QTextEdit* txtDetailEx = nullptr;
+    QTextEdit* rtfProp = nullptr;
+
+    GridModel* PageGrid() const;
+
+    // ---- state ----
+    long mCurGroupIndex = -1;
+    QString mstrNodeIndexs;
+    long mlngElcState = 1;
+    RecordsetPtr mAdoRs;
+    RecordsetPtr mAdoRsPage;
+    long mlngCurID = -1;
+    long mlngPageSize = 600;
+    long mlngPageNo = 1;
+    long mlngPageCount = 0;
+    long mlngFieldMatch = 0;
+    long mlngShowSum = 0;
+    long mlngShowPropSum = 0;
+    long mlngSqlUnion = 0;
+    long mlngShowSelGroup = 0;
+    long mlngSelType = 1;
+    long mlngSqlNo = 1002;
+    QString mstrFieldCrypt;
+    bool mbLoaded = false;
+    clsDbAdo* mDbAdo = nullptr;
+    std::shared_ptr<clsDbAdo> mDbHold; // keeps the account set of the load alive
+
+private:
+    void buildControls();
+    QString rowName(const char* panel) const;
+    void restoreGroup();
+    void applyModeButtons();
+    QString groupCondition() const;
+
+    QWidget* host_;
+    QString lastSql_;
+    bool unloaded_ = false;
+};
+
+// The root of a group tree: the node "0K" ("所有"), or the only top-level node. Choosing it lists every
+// row; any other node, top-level ones included, lists its own groups.
+bool IsRootGroupNode(TreeView* tree, QTreeWidgetItem* node);

@@ -1,0 +1,78 @@
+#include "browser/dlgCustomer.h"
+
+#include <QVBoxLayout>
+
+#include "browser/Browser.h"
+#include "platform/ui/Twips.h"
+#include "shell/frmMain.h"
+
+dlgCustomer::dlgCustomer(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgCustomer"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    browser = new Browser(this);
+    box->addWidget(browser);
+    resize(TwipsToPixels(11880), TwipsToPixels(8000));
+}
+
+dlgCustomer::~dlgCustomer() = default;
+
+void dlgCustomer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (loaded_) return;
+    loaded_ = true;
+    browser->Form_Load();
+}
+
+void dlgCustomer::done(int result) {
+    if (loaded_) browser->Form_Unload();
+    QDialog::done(result);
+}
+
+void dlgCustomer::closeEvent(QCloseEvent* event) {
+    if (loaded_) browser->Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+bool OpenListDialog(long commandId, const QString& caption) {
+    auto* dlg = new dlgCustomer(MainForm());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    Browser* b = dlg->browser;
+    switch (commandId) {
+    case 1043: // staff
+        b->Init(7);
+        break;
+    case 1189: // by the command's caption
+        b->SetMsgID(1189);
+        if (caption == QStringLiteral("医疗机构")) {
+            b->InitEx(1021, QStringLiteral("DBTblList"));
+            b->SetShowNav(true);
+            break;
+        }
+        if (caption == QStringLiteral("会员管理")) b->Init(3);
+        else if (caption == QStringLiteral("乙方单位") || caption == QStringLiteral("供应商管理") ||
+                 caption == QStringLiteral("建设单位"))
+            b->Init(1);
+        else b->Init(2);
+        b->SetShowProp(false);
+        b->SetParm(caption);
+        break;
+    case 1192:
+        b->SetMsgID(1192);
+        b->Init(7);
+        b->SetShowProp(false);
+        break;
+    case 1213:
+        b->Init(2);
+        if (caption == QStringLiteral("签约单位")) b->SetParm(caption);
+        break;
+    default:
+        delete dlg;
+        return false;
+    }
+    dlg->show();
+    if (commandId == 1189) b->SetShowProp(false);
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The object browser as a dialog: modal for pickers, modeless for the lists the main window's commands
+// open. Its settings begin with "dlgCustomer".
+#include <QDialog>
+
+class Browser;
+
+class dlgCustomer : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgCustomer(QWidget* parent = nullptr);
+    ~dlgCustomer() override;
+
+    Browser* browser; // the configuration, controls and handlers
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool loaded_ = false;
+};
+
+// Opens the list a command of the main window asks for (1043, 1189, 1192, 1213), modeless over the main
+// window; false for any other command.
+bool OpenListDialog(long commandId, const QString& caption);

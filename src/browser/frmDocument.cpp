@@ -1,0 +1,49 @@
+#include "browser/frmDocument.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "browser/Browser.h"
+#include "browser/dlgCustomer.h"
+#include "platform/ui/Twips.h"
+
+frmDocument::frmDocument(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmDocument"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    browser = new Browser(this);
+    box->addWidget(browser);
+    resize(TwipsToPixels(13680), TwipsToPixels(9432));
+}
+
+frmDocument::~frmDocument() = default;
+
+long frmDocument::SoftID() const { return browser->SoftID(); }
+long frmDocument::GetMsgID() const { return browser->mlngMsgID; }
+long frmDocument::GetAuthState() const { return browser->mlngAuthState; }
+void frmDocument::WinCmdMsg(long id, const QVariant& wParam, const QVariant& lParam) { browser->WinCmdMsg(id, wParam, lParam); }
+
+void frmDocument::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (loaded_) return;
+    loaded_ = true;
+    browser->Form_Load();
+}
+
+void frmDocument::closeEvent(QCloseEvent* event) {
+    if (loaded_) browser->Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+frmDocument* MakeDocument(long softId) {
+    auto* doc = new frmDocument;
+    doc->browser->SetSoftID(softId);
+    doc->browser->Init(softId, nullptr);
+    return doc;
+}
+
+void RegisterBrowserWindows() {
+    SetModuleWindowFactory([](long softId) -> IModuleWindow* { return MakeDocument(softId); });
+    SetListDialogOpener(&OpenListDialog);
+}

@@ -1,0 +1,221 @@
+// The browser offscreen on both engines, in both hosts: set-up, the group tree, the list, saved state.
+#include "browser/BrowserFixture.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include "browser/dlgCustomer.h"
+#include "browser/frmDocument.h"
+#include "io/mdlIO.h"
+#include "settings/FormPos.h"
+
+namespace {
+
+class BrowserWindowTest : public BrowserTest {
+protected:
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+
+    Browser* OpenDocument(long soft = 5) {
+        auto* d = MakeDocument(soft);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        host.reset(d);
+        b = d->browser;
+        d->show();
+        return b;
+    }
+    Browser* OpenDialog(long soft = 5) {
+        auto* d = new dlgCustomer;
+        host.reset(d);
+        b = d->browser;
+        b->Init(soft);
+        d->show();
+        return b;
+    }
+    void Close() {
+        if (host) host->close();
+        host.reset();
+        b = nullptr;
+    }
+    void Click(const char* key) {
+        QTreeWidgetItem* n = b->treeGroup->NodeByKey(QString::fromLatin1(key));
+        ASSERT_TRUE(n) << key;
+        b->treeGroup->SetSelected(n);
+        b->treeGroup_NodeClick(n);
+    }
+    static QStringList Sorted(QStringList l) {
+        l.sort();
+        return l;
+    }
+    void TearDown() override {
+        Close();
+        BrowserTest::TearDown();
+    }
+};
+DB_ENGINES(BrowserWindowTest);
+
+TEST_P(BrowserWindowTest, ModuleWindowListsTheChosenGroup) {
+    OpenDocument();
+    EXPECT_EQ(host->objectName(), QStringLiteral("frmDocument"));
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("固定资产管理"));
+    EXPECT_EQ(b->treeGroup->Tag(), QStringLiteral("equip_group"));
+    EXPECT_EQ(TopKeys(b), (QStringList{"0K", "1K", "2K", "3K", "4K", "5K", "6K"}));
+    EXPECT_EQ(b->treeGroup->NodeByKey(QStringLiteral("0K"))->text(0), QStringLiteral("所有"));
+    // Nothing saved: group 2 with its loaded subgroups.
+    EXPECT_EQ(b->mCurGroupIndex, 2);
+    EXPECT_EQ(b->mstrNodeIndexs, QStringLiteral("7,8,2"));
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"1", "2", "3", "7"}));
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[4]条记录"));
+    EXPECT_EQ(b->txtPageSize->text(), QStringLiteral("600"));
+    EXPECT_EQ(b->mlngMsgID, 1134);
+    EXPECT_EQ(b->PageGrid()->Row(), b->PageGrid()->FixedRows());
+    // The module window shows no top toolbars; its property area is open.
+    EXPECT_TRUE(b->TopRowCollapsed());
+    EXPECT_FALSE(b->PropAreaCollapsed());
+    EXPECT_TRUE(b->IsLoaded());
+
+    // The root lists every row, also of groups not loaded; choosing it again sends nothing.
+    Click("0K");
+    EXPECT_EQ(b->mCurGroupIndex, 0);
+    EXPECT_EQ(b->mstrNodeIndexs, QString());
+    EXPECT_EQ(Ids(b).size(), 7);
+    const long sent = db.StatementCount();
+    Click("0K");
+    EXPECT_EQ(db.StatementCount(), sent);
+
+    // A top-level group lists itself and the subgroups loaded so far (set-up opened the first levels).
+    Click("4K");
+    EXPECT_EQ(b->mstrNodeIndexs, QStringLiteral("12,13,14,9,10,11,4"));
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"4", "6"}));
+    Click("9K");
+    EXPECT_EQ(Ids(b), QStringList{"4"});
+    Click("12K");
+    EXPECT_EQ(b->mstrNodeIndexs, QStringLiteral("12"));
+}
+
+TEST_P(BrowserWindowTest, ClosingSavesAndReopeningRestores) {
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("25"));
+    b->chkShowSum->setChecked(true);
+    Click("5K");
+    Close();
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocumentCurGroupIndex5101"), QString())), QStringLiteral("5"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocumentPageSize"), QString())), QStringLiteral("25"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocumentchkShowSum"), QString())), QStringLiteral("1"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocument5chkShowSelGroup"), QString())), QStringLiteral("0"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("TabNav5101"), QString())), QStringLiteral("0"));
+    for (const char* row : {"frmDocument5101elcMain", "frmDocument5101elcRight", "frmDocument5101elcLeft0N0S"})
+        EXPECT_EQ(sys->OpenRs(QStringLiteral("Select * From RegPostion Where Name='%1'").arg(QString::fromLatin1(row)))->RecordCount(), 1)
+            << row;
+
+    OpenDocument();
+    EXPECT_EQ(b->mCurGroupIndex, 5);
+    EXPECT_EQ(b->txtPageSize->text(), QStringLiteral("25"));
+    EXPECT_TRUE(b->chkShowSum->isChecked());
+    EXPECT_TRUE(b->grdSum->isVisibleTo(host.get()));
+    // The root chosen last time is selected again but lists nothing unless told to load all.
+    Click("0K");
+    Close();
+    OpenDocument();
+    EXPECT_EQ(TreeView::Key(b->treeGroup->SelectedItem()), QStringLiteral("0K"));
+    EXPECT_EQ(b->mCurGroupIndex, -1);
+    EXPECT_TRUE(Ids(b).isEmpty());
+    Close();
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocumentCurGroupIndex5101"), QString())), QStringLiteral("-1"));
+
+    // The dialog keeps its own settings: group 2 by default, top toolbars shown, its property area
+    // folded by set-up and opened by the layout pass.
+    OpenDialog();
+    EXPECT_EQ(host->objectName(), QStringLiteral("dlgCustomer"));
+    EXPECT_EQ(b->mCurGroupIndex, 2);
+    EXPECT_FALSE(b->TopRowCollapsed());
+    EXPECT_EQ(b->txtPageSize->text(), QStringLiteral("600"));
+    Close();
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("dlgCustomerCurGroupIndex5101"), QString())), QStringLiteral("2"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocumentCurGroupIndex5101"), QString())), QStringLiteral("-1"));
+}
+
+TEST_P(BrowserWindowTest, GroupRightsLimitTreeAndList) {
+    RestrictToGroup4();
+    OpenDocument();
+    EXPECT_EQ(TopKeys(b), (QStringList{"0K", "4K"}));
+    // Group 2 is not the user's: nothing chosen, nothing listed.
+    EXPECT_EQ(b->mCurGroupIndex, -1);
+    EXPECT_TRUE(Ids(b).isEmpty());
+    Click("4K");
+    EXPECT_EQ(b->mstrNodeIndexs, QStringLiteral("12,9,4"));
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"4", "6"}));
+    // The root lists every row the user may see: groups 4, 9, 12 and no group.
+    Click("0K");
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"4", "5", "6"}));
+    EXPECT_TRUE(b->LastListSql().contains(QStringLiteral("GroupID In (4,9,12,0)")));
+}
+
+TEST_P(BrowserWindowTest, LoadDataConditionsAndFailures) {
+    OpenDocument();
+    // Access date literals reach either engine; a "#" inside quoted text stays as written.
+    Exec(QStringLiteral("Update EquipMent Set Remark='a#b' Where ID=3"));
+    EXPECT_TRUE(b->LoadData(QStringLiteral("BuyDate>=#2024-03-01# and Remark='a#b'"), 0));
+    EXPECT_EQ(Ids(b), QStringList{"3"});
+    EXPECT_TRUE(b->LoadData(QStringLiteral(" and BuyDate>=#2024-04-01#"), 0));
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"3", "4"}));
+    // The newest rows only, of the chosen group.
+    EXPECT_TRUE(b->LoadData(QString(), 2));
+    EXPECT_EQ(Ids(b), (QStringList{"7", "3"}));
+    // A page size below 10 becomes 10.
+    b->txtPageSize->setText(QStringLiteral("x"));
+    EXPECT_TRUE(b->LoadData(QStringLiteral("ID<0"), 0));
+    EXPECT_EQ(b->mlngPageSize, 10);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+
+    // A failed load leaves an empty grid and writes the statement to the log.
+    EXPECT_FALSE(b->LoadData(QStringLiteral("NoSuchColumn=1"), 0));
+    EXPECT_TRUE(Ids(b).isEmpty());
+    const QStringList log = LogLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(QStringLiteral("LoadData")));
+    EXPECT_TRUE(log.last().contains(QStringLiteral("NoSuchColumn=1")));
+}
+
+TEST_P(BrowserWindowTest, ExportCommandsExportTheList) {
+    OpenDocument();
+    QStringList shown;
+    const auto saved = mdlIOSeam::RunModal();
+    mdlIOSeam::RunModal() = [&](QDialog* d) {
+        shown << d->objectName();
+        return 0;
+    };
+    b->WinCmdMsg(1075);
+    b->WinCmdMsg(1094);
+    mdlIOSeam::RunModal() = saved;
+    EXPECT_EQ(shown, (QStringList{"dlgExport", "dlgExport"}));
+}
+
+TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
+    const struct { long id; const char* caption; const char* title; long soft; long msgId; bool prop; } cases[] = {
+        {1043, "Person", "员工资料", 7, 1133, true},
+        {1189, "供应商管理", "供应商管理", 1, 1189, false},
+        {1189, "会员管理", "会员管理", 3, 1133, false}, // the layout row's empty MsgID wins
+        {1192, "员工管理", "员工资料", 7, 1133, false},
+        {1213, "客户管理", "客户资料", 2, 1133, true},
+        {1213, "签约单位", "签约单位", 2, 1133, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(OpenListDialog(c.id, QString::fromUtf8(c.caption)));
+        dlgCustomer* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+        ASSERT_TRUE(dlg) << c.id;
+        EXPECT_FALSE(dlg->isModal());
+        EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8(c.title)) << c.id;
+        EXPECT_EQ(dlg->browser->SoftID(), c.soft) << c.caption;
+        EXPECT_EQ(dlg->browser->mlngMsgID, c.msgId) << c.caption;
+        EXPECT_EQ(dlg->browser->mbShowProp, c.prop) << c.caption;
+        EXPECT_EQ(dlg->browser->mfrmOwner, nullptr);
+        dlg->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(OpenListDialog(1134, QString()));
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The probe's browser subcommands on a temporary installation and an SQLite account set.
+#include "browser/BrowserFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+class ProbeBrowserTest : public BrowserTest {
+protected:
+    QTemporaryDir inst;
+
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || Pg()) return;
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QStringList Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+DB_ENGINES(ProbeBrowserTest);
+
+TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    QStringList lines = Run({"browse", "5"});
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=2", "nodes=7,8,2",
+                                            "label=当前页[1]共[1]页：共[4]条记录"}));
+    EXPECT_EQ(lines.size(), 10);
+    EXPECT_TRUE(lines.contains(QStringLiteral("row\t3\tA03\t钻床")));
+
+    // The root lists every row; the dialog saves it as its own current group.
+    lines = Run({"browse", "--dlg", "5", "open=4", "click=0"});
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=0", "nodes=",
+                                            "label=当前页[1]共[1]页：共[7]条记录"}));
+    lines = Run({"browse", "--dlg", "5", "load=Code='A05'"});
+    EXPECT_EQ(lines.value(2), QStringLiteral("group=-1"));
+    EXPECT_EQ(lines.last(), QStringLiteral("row\t5\tA05\t未分类"));
+
+    EXPECT_EQ(Run({"browsecfg", "--msgid", "17072", "--owner", "5"}),
+              (QStringList{"GridType=5101", "TableName=EquipMent", "ViewName=v_EquipMent", "TableGroup=equip_group",
+                           "ParentKey=GroupID", "TGField=GroupID", "MsgID=1134", "StrNavIndex=", "ShowNav=1",
+                           "ShowProp=1", "Caption=固定资产管理"}));
+    EXPECT_EQ(Run({"browsecfg", "--ex", "DBTblList", "5101"}).value(8), QStringLiteral("ShowNav=0"));
+
+    EXPECT_EQ(Run({"openfile", "5", "21", "5", "2"}),
+              (QStringList{"frmDocument\t5\t固定资产管理", "frmDocument\t2\t客户资料"}));
+}
+
+} // namespace

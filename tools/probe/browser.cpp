@@ -1,0 +1,183 @@
+// probe subcommands of browser/: the object browser offscreen as the program makes it, its
+// configuration, and the module windows the main window opens.
+#include "Probe.h"
+
+#include <QLabel>
+#include <QTreeWidgetItem>
+
+#include <memory>
+#include <optional>
+
+#include "app/Globals.h"
+#include "app/LoginLog.h"
+#include "app/mdlMain.h"
+#include "app/mdlSystem.h"
+#include "browser/Browser.h"
+#include "browser/BrowserConfig.h"
+#include "browser/dlgCustomer.h"
+#include "browser/frmDocument.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlSystem.h"
+#include "shell/frmMain.h"
+#include "util/vb.h"
+
+namespace {
+
+bool openBrowserAccountSet(const Ctx& c) {
+    readSysInfo();
+    if (!ProbeOpenAccountSet(c) || !ProbeLoginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return false;
+    LoadUserDept(UserName);
+    if (gDbSys && gDbSys->IsOpen()) {
+        SysVerNo = GetSysVer(gDbSys.get());
+        if (GridDispDict().isEmpty()) InitGridDispFromDB();
+    }
+    return true;
+}
+
+// "--ex TABLE" taken out of the arguments; null when absent.
+std::optional<QString> takeEx(QStringList& args) {
+    const int i = args.indexOf(QStringLiteral("--ex"));
+    if (i < 0 || i + 1 >= args.size()) return std::nullopt;
+    const QString table = args.at(i + 1);
+    args.remove(i, 2);
+    return table;
+}
+
+QString cellByKey(GridModel* g, int row, const char* key) {
+    const int col = g->ColIndex(QString::fromLatin1(key));
+    return col < 0 ? QString() : g->TextMatrix(row, col);
+}
+
+// browse [--dlg] [--owner] [--ex TABLE] ID [ACTION...]
+int cmdBrowse(Ctx& c) {
+    const bool dlg = c.args.removeAll(QStringLiteral("--dlg")) > 0;
+    const bool withOwner = c.args.removeAll(QStringLiteral("--owner")) > 0;
+    const std::optional<QString> ex = takeEx(c.args);
+    if (c.args.isEmpty()) return usage(QStringLiteral("browse [--dlg] [--owner] [--ex TABLE] ID [open=G|click=G|load=COND ...]"));
+    const long id = long(Val(c.args.takeFirst()));
+    if (!openBrowserAccountSet(c)) return 1;
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("probe"));
+    QWidget* ownerWindow = withOwner ? &owner : nullptr;
+
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+    if (dlg) {
+        auto* d = new dlgCustomer;
+        b = d->browser;
+        host.reset(d);
+    } else {
+        auto* d = new frmDocument;
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        b = d->browser;
+        b->SetSoftID(id);
+        host.reset(d);
+    }
+    if (ex) b->InitEx(id, *ex, ownerWindow);
+    else b->Init(id, ownerWindow);
+
+    clsDbAdo* db = gDbData.get();
+    long before = db->StatementCount();
+    host->show();
+    long last = db->StatementCount() - before;
+    for (const QString& action : c.args) {
+        const int eq = action.indexOf(QLatin1Char('='));
+        const QString name = action.left(eq);
+        const QString value = eq < 0 ? QString() : action.mid(eq + 1);
+        before = db->StatementCount();
+        if (name == QLatin1String("open") || name == QLatin1String("click")) {
+            QTreeWidgetItem* node = b->treeGroup->NodeByKey(value.trimmed() + QLatin1Char('K'));
+            if (!node) {
+                QTextStream(stderr) << "no node " << value << "K\n";
+            } else if (name == QLatin1String("open")) {
+                b->treeGroup->SetExpanded(node, true);
+            } else {
+                b->treeGroup->SetSelected(node);
+                b->treeGroup_NodeClick(node);
+            }
+        } else if (name == QLatin1String("load")) {
+            b->LoadData(value, 0);
+        } else {
+            return usage(QStringLiteral("unknown action ") + action);
+        }
+        last = db->StatementCount() - before;
+    }
+    println(QStringLiteral("caption=") + host->windowTitle());
+    println(QStringLiteral("msgid=") + QString::number(b->mlngMsgID));
+    println(QStringLiteral("group=") + QString::number(b->mCurGroupIndex));
+    println(QStringLiteral("nodes=") + b->mstrNodeIndexs);
+    println(QStringLiteral("label=") + b->lblPageInfo->text());
+    println(QStringLiteral("queries=") + QString::number(last));
+    GridModel* g = b->grdPage->grid();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        println(QStringLiteral("row\t") + cellByKey(g, r, "ID") + QLatin1Char('\t') + cellByKey(g, r, "Code") +
+                QLatin1Char('\t') + cellByKey(g, r, "Name"));
+    host->close();
+    return 0;
+}
+
+// browsecfg [--owner] [--msgid N] [--ex TABLE] ID
+int cmdBrowseCfg(Ctx& c) {
+    const bool withOwner = c.args.removeAll(QStringLiteral("--owner")) > 0;
+    std::optional<long> msgId;
+    if (const int i = c.args.indexOf(QStringLiteral("--msgid")); i >= 0 && i + 1 < c.args.size()) {
+        msgId = long(Val(c.args.at(i + 1)));
+        c.args.remove(i, 2);
+    }
+    const std::optional<QString> ex = takeEx(c.args);
+    if (c.args.size() != 1) return usage(QStringLiteral("browsecfg [--owner] [--msgid N] [--ex TABLE] ID"));
+    if (!openBrowserAccountSet(c)) return 1;
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("probe"));
+    BrowserConfig cfg;
+    if (msgId) cfg.SetMsgID(*msgId);
+    const long id = long(Val(c.args.first()));
+    if (ex) cfg.InitEx(id, *ex, withOwner ? &owner : nullptr);
+    else cfg.Init(id, withOwner ? &owner : nullptr);
+    println(QStringLiteral("GridType=") + QString::number(cfg.mlngGridType));
+    println(QStringLiteral("TableName=") + cfg.mstrTableName);
+    println(QStringLiteral("ViewName=") + cfg.mstrViewName);
+    println(QStringLiteral("TableGroup=") + cfg.mstrTableGroup);
+    println(QStringLiteral("ParentKey=") + cfg.mstrParentKey);
+    println(QStringLiteral("TGField=") + cfg.mstrGroupField);
+    println(QStringLiteral("MsgID=") + QString::number(cfg.mlngMsgID));
+    println(QStringLiteral("StrNavIndex=") + cfg.mstrNavIndex);
+    println(QStringLiteral("ShowNav=") + QString::number(cfg.mbShowNav ? 1 : 0));
+    println(QStringLiteral("ShowProp=") + QString::number(cfg.mbShowProp ? 1 : 0));
+    println(QStringLiteral("Caption=") + cfg.mstrCaption);
+    return 0;
+}
+
+// openfile SOFT...: the module window of each soft type, as choosing the module opens it.
+int cmdOpenFile(Ctx& c) {
+    if (c.args.isEmpty()) return usage(QStringLiteral("openfile SOFT..."));
+    InitSysInfo();
+    if (!openBrowserAccountSet(c)) return 1;
+    RegisterBrowserWindows();
+    auto w = std::make_unique<frmMain>();
+    w->MDIForm_Load();
+    w->show();
+    w->mbLogin = true;
+    for (const QString& s : c.args) {
+        long soft = long(Val(s));
+        w->OpenFile(soft);
+    }
+    for (QWidget* f : w->Forms()) {
+        if (f->objectName() != QLatin1String("frmDocument")) continue;
+        auto* doc = qobject_cast<frmDocument*>(f);
+        println(f->objectName() + QLatin1Char('\t') + QString::number(doc ? doc->SoftID() : 0) + QLatin1Char('\t') +
+                f->windowTitle());
+    }
+    return 0;
+}
+
+const ProbeRegistrar registrar{
+    {"browse", cmdBrowse},
+    {"browsecfg", cmdBrowseCfg},
+    {"openfile", cmdOpenFile},
+};
+
+} // namespace
