@@ -928,17 +928,6 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         const QString key = button->objectName().toLower();
         if (key == QLatin1String("exit")) {
             host_->close();
-        } else if (key == QLatin1String("export")) {
-            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
-            if (Name() == QLatin1String("dlgCustomer") &&
-                (IsOperDenied(mlngMsgID, 7) || IsOperDenied(MsgIDUserSet, 7) || IsOperDenied(MsgIDSysAdmin, 1))) {
-                MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("需要有操作员管理权限,才能导出数据！") +
-                           QStringLiteral("\r\r") +
-                           QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
-                       vbExclamation);
-                return;
-            }
-            ProcExport(host_, grdPage->grid(), host_->windowTitle());
         } else if (!button->isSeparator()) {
             ShowNotBuilt(button->text());
         }
@@ -948,8 +937,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
 void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
     TrapVoid(WhoOf(this), "tbrTop_ButtonMenuClick", [&] {
         if (!item) return;
-        if (item->objectName().toLower() == QLatin1String("export")) ProcExport(host_, grdPage->grid(), host_->windowTitle());
-        else ShowNotBuilt(item->text());
+        ShowNotBuilt(item->text());
     });
 }
 

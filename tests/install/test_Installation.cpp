@@ -382,7 +382,7 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserDat
     }
     ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
     EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/wqcfg.sys"))).One(QStringLiteral("SELECT count(*) FROM SoftParm")),
-              QStringLiteral("7"));
+              QStringLiteral("8"));
 }
 
 namespace {
