@@ -40,6 +40,7 @@
 #include "records/mdlDoc.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
+#include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 #include "shell/NotBuilt.h"
