@@ -913,6 +913,23 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1094: // 导出到Excel
             ProcExport(host_, grdPage->grid(), host_->windowTitle());
             return;
+        case 1092: // 生成拼音码
+            BuildPinyinCode(grdPage->grid(), mstrTableName);
+            return;
+        case 1467: // 自动报废
+            EquipAutoBF();
+            return;
+        case 1468: // 自动计算日租金
+            EquipAutoCalcRent();
+            return;
+        case 1829: // 自动生成附属设备
+            EquipAutoBuildFS(grdPage->grid(), 5120);
+            return;
+        case 1515: // 自动计算
+            ::ProcAutoCalc(mstrTableName, true);
+            return;
+        case 1901: // 发送通知信息: nothing is sent
+            return;
         default:
             if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID))
                 ShowNotBuilt(main->CommandCaption(iMsgID));
@@ -942,8 +959,8 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
     });
 }
 
-// ---- entries of the parts built later ----
+// ---- entries of the parts built later, and the daily jobs ----
 
 void Browser::InitTabProp(long) {}
 void Browser::LoadNavigate() {}
-void Browser::ProcAutoCalc() {}
+void Browser::ProcAutoCalc() { ::ProcAutoCalc(mstrTableName, false); }

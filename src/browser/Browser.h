@@ -82,6 +82,7 @@ public:
     // ---- entries of the parts built later: they do nothing yet ----
     void InitTabProp(long objId);
     void LoadNavigate();
+    // The once-a-day jobs of the listed table.
     void ProcAutoCalc();
 
     // A toolbar button (or separator) by key; null when the toolbar has none.

@@ -177,7 +177,7 @@ TEST_P(BrowserWindowTest, LoadDataConditionsAndFailures) {
     EXPECT_TRUE(log.last().contains(QStringLiteral("NoSuchColumn=1")));
 }
 
-TEST_P(BrowserWindowTest, ExportCommandsExportTheList) {
+TEST_P(BrowserWindowTest, ListCommandsReachTheirServices) {
     OpenDocument();
     QStringList shown;
     const auto saved = mdlIOSeam::RunModal();
@@ -189,6 +189,11 @@ TEST_P(BrowserWindowTest, ExportCommandsExportTheList) {
     b->WinCmdMsg(1094);
     mdlIOSeam::RunModal() = saved;
     EXPECT_EQ(shown, (QStringList{"dlgExport", "dlgExport"}));
+
+    // 生成拼音码 writes the initials of the listed rows only.
+    b->WinCmdMsg(1092);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SName From EquipMent Where ID=3")).toString(), QStringLiteral("ZC"));
+    EXPECT_TRUE(Scalar(QStringLiteral("Select SName From EquipMent Where ID=6")).toString().isEmpty());
 }
 
 TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
