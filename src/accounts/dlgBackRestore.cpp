@@ -150,12 +150,11 @@ void dlgBackRestore::cmbDB_Click() {
 }
 
 void dlgBackRestore::cmbBrow_Click() {
-    txtFileName->setText(GetOpenFileName(QStringLiteral("选用备份文件"), DftPathBackup,
-                                         QStringLiteral("备份文件(*.bak);;所有文件(*)")));
+    txtFileName->setText(ShowOpenFileDlg(QString(), QStringLiteral("bak")));
 }
 
 void dlgBackRestore::cmbBrowFilePath_Click() {
-    const QString folder = GetExistingDirectory(QStringLiteral("浏览其他文件夹："), cmbFilePath->currentText());
+    const QString folder = BrowseFolder(this, QStringLiteral("浏览其他文件夹："));
     if (!folder.isEmpty()) cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, folder));
 }
 

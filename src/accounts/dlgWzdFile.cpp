@@ -374,11 +374,7 @@ void dlgWzdFile::ProcImportDB() {
     Trap(WhoOf(this), "ProcImportDB", 0, [&] {
         try {
             if (!gDbMng) return 0;
-            const QString file = network()
-                                     ? GetOpenFileName(QStringLiteral("选用备份文件"), DftPathBackup,
-                                                       QStringLiteral("备份文件(*.bak);;所有文件(*)"))
-                                     : GetOpenFileName(QStringLiteral("选择帐套文件"), QString(),
-                                                       QStringLiteral("帐套文件(*.sys);;所有文件(*)"));
+            const QString file = ShowOpenFileDlg(QString(), network() ? QStringLiteral("bak") : QStringLiteral("sys"));
             if (file.isEmpty()) return 0;
             if (!network()) {
                 clsDbAdo check;
@@ -454,7 +450,7 @@ void dlgWzdFile::offerBackup() {
     const QString code = gDbData->DBType == 0 ? QFileInfo(gDbData->DBSource).fileName() : gDbData->DBName;
     const QString proposed =
         JoinPath(DftPathBackup, code + Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
-    const QString file = GetSaveFileName(QStringLiteral("备份帐套"), proposed, QStringLiteral("备份文件(*.bak);;所有文件(*)"));
+    const QString file = ShowSaveFileDlg(proposed, QStringLiteral("bak"), QStringLiteral("备份帐套"));
     if (file.isEmpty()) return;
     BusyCursor busy;
     const QString err = DBBackupDatabase(file, gDbData->DBName, gDbData.get(), false);

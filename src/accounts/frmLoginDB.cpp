@@ -98,26 +98,8 @@ void frmLoginDB::Form_Load() {
 }
 
 void frmLoginDB::cmdTest_Click() {
-    TrapVoid(WhoOf(this), "cmdTest_Click", [&] {
-        clsDbAdo test;
-        test.DBType = 1;
-        test.DBPwd = txtPwd->text();
-        test.DBUser = txtUserName->text().trimmed();
-        test.DBSource = txtServer->text();
-        test.DBName = QStringLiteral("master");
-        if (!test.OpenDB()) {
-            MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：") + test.ErrText(),
-                   vbExclamation);
-            return;
-        }
-        if (test.IsExistDB(txtDBName->text().trimmed()))
-            MsgBox(QStringLiteral("连接服务器和数据库成功!"), vbInformation);
-        else
-            MsgBox(QStringLiteral("连接服务器成功，但是数据库") + txtDBName->text() + QStringLiteral("并不存在，建议先创建数据库！"),
-                   vbInformation);
-        test.CloseDB();
-    });
-    Err::Clear();
+    TestServerConnection(txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
+                         QStringLiteral("连接服务器和数据库成功!"));
 }
 
 void frmLoginDB::SaveDBSet() {

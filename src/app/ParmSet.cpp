@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "platform/ui/MsgBox.h"
+#include "util/mdlString.h"
 #include "util/vb.h"
 
 namespace {
@@ -14,7 +15,7 @@ const QString kSelectByCode = QStringLiteral("Select * From Pub_ParmSet  Where C
 QString parmText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // How a stored value text becomes a working value.
-enum class Kind { Whole, Number, Real, Text, Days22, Days0, NumberText };
+enum class Kind { Whole, Number, Real, Text, Secret, Days22, Days0, NumberText };
 
 struct WorkingValue {
     const char* code;
@@ -54,13 +55,13 @@ const WorkingValue kWorkingValues[] = {
     {"ServerFTP", Kind::Text, &ServerFTP},
     {"ServerHTTP", Kind::Text, &ServerHTTP},
     {"FtpUser", Kind::Text, &FtpUser},
-    {"FtpPwd", Kind::Text, &FtpPwd},
+    {"FtpPwd", Kind::Secret, &FtpPwd},
     {"ImgPath", Kind::Whole, &ImgPath},
     {"ServerSharePath", Kind::Text, &ServerSharePath},
     {"SoftVerPath", Kind::Text, &SoftVerPath},
     {"SoftVerDB", Kind::Number, &SoftVerDB},
     {"SoftVerUser", Kind::Text, &SoftVerUser},
-    {"SoftVerPwd", Kind::Text, &SoftVerPwd},
+    {"SoftVerPwd", Kind::Secret, &SoftVerPwd},
     {"UseServerShare", Kind::NumberText, &UseServerShare},
     {"FileSaveToDB", Kind::Number, &FileSaveToDB},
     {"UsePermGroup", Kind::Number, &UsePermGroup},
@@ -81,6 +82,12 @@ void fill(const WorkingValue& w) {
     case Kind::Number: *std::get<long*>(w.target) = roundedVal(text); break;
     case Kind::Real: *std::get<double*>(w.target) = Val(text); break;
     case Kind::Text: *std::get<QString*>(w.target) = text; break;
+    case Kind::Secret: {
+        // Stored scrambled; a value an older version stored in the clear does not unscramble and is kept.
+        const QString plain = DecodePwd(text);
+        *std::get<QString*>(w.target) = plain.isEmpty() ? text : plain;
+        break;
+    }
     case Kind::NumberText: *std::get<QString*>(w.target) = QString::number(roundedVal(text)); break;
     // Day counts take their default only when the code is absent; present but empty gives 0.
     case Kind::Days22: *std::get<long*>(w.target) = ParmDict.contains(code) ? roundedVal(text) : 22; break;

@@ -73,9 +73,21 @@ private:
 
 QString under(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
+// The work folders the file dialogs start in, by setting name.
+QString fileDlgSettingFolder(const QString& name) {
+    static const QHash<QString, QString*> folders{
+        {QStringLiteral("DftPathWork"), &DftPathWork},     {QStringLiteral("DftPathPhoto"), &DftPathPhoto},
+        {QStringLiteral("DftPathMtl"), &DftPathMtl},       {QStringLiteral("DftPathOutput"), &DftPathOutput},
+        {QStringLiteral("DftPathBackup"), &DftPathBackup}, {QStringLiteral("DftPathLog"), &DftPathLog},
+        {QStringLiteral("DftPathRpt"), &DftPathRpt}};
+    const QString* folder = folders.value(name);
+    return folder ? *folder : QString();
+}
+
 } // namespace
 
 void LoadSysSetting() {
+    SetFileDlgFolderSource(&fileDlgSettingFolder);
     SettingLoad load;
     const QString soft = QString::number(SoftID);
     load.Whole(RemindMinutes, QStringLiteral("RemindMinutes") + soft, 10);

@@ -663,6 +663,30 @@ long ReadVersion(clsDbAdo* db, const QString& sql, const QString& field) {
 }
 } // namespace
 
+void TestServerConnection(const QString& server, const QString& user, const QString& pwd, const QString& dbName,
+                          const QString& okText) {
+    TrapVoid(kModule, "TestServerConnection", [&] {
+        clsDbAdo test;
+        test.DBType = 1;
+        test.DBPwd = pwd;
+        test.DBUser = user;
+        test.DBSource = server;
+        test.DBName = QStringLiteral("master");
+        if (!test.OpenDB()) {
+            MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：") + test.ErrText(),
+                   vbExclamation);
+            return;
+        }
+        if (test.IsExistDB(dbName.trimmed()))
+            MsgBox(okText, vbInformation);
+        else
+            MsgBox(QStringLiteral("连接服务器成功，但是数据库") + dbName + QStringLiteral("并不存在，建议先创建数据库！"),
+                   vbInformation);
+        test.CloseDB();
+    });
+    Err::Clear();
+}
+
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
     return Trap(kWho, "DBAdoConnect", false, [&] {
         // An SQLite file that is no account set would open as an empty database and fail later, silently.

@@ -85,6 +85,11 @@ void DBInitMtl(const QString& source, const QString& user, const QString& dbName
 // Makes a new connection in conn from the connection globals and opens it. An SQLite account set that
 // does not open is reported ("…连接失败！"), closed and conn emptied; a server one stays with its ErrText.
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn);
+// Tries the server of the given settings (its maintenance database) and says how it went: the failure
+// with the server's error, a missing database dbName (as typed) or, when both are reached, okText.
+// Nothing is kept or written.
+void TestServerConnection(const QString& server, const QString& user, const QString& pwd, const QString& dbName,
+                          const QString& okText);
 // Deletes every row of the table in the connection's own dialect; the result is not reported.
 void DBAdoDelTable(clsDbAdo* db, const QString& table);
 // ---- end connections ----

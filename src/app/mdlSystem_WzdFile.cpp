@@ -45,7 +45,7 @@ bool createManagerDb() {
         endHere(QStringLiteral("项目库未创建"));
     QString file = MngServerScript();
     if (!QFileInfo::exists(file))
-        file = GetOpenFileName(QStringLiteral("选用备份文件"), file, QStringLiteral("备份文件(*.bak *.sql);;所有文件(*)"));
+        file = ShowOpenFileDlg(file, QStringLiteral("mdf"));
     if (file.isEmpty() || !QFileInfo::exists(file)) endHere(QStringLiteral("项目库模板不存在"));
 
     dlgInputDB input(MainWindow());

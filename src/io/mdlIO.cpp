@@ -10,9 +10,9 @@
 #include "settings/mdlReg.h"
 #include "shell/NotBuilt.h"
 #include "util/Err.h"
+#include "util/mdlFile.h"
 #include "util/clsExcel.h"
 #include "util/dlgExport.h"
-#include "util/mdlFile.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -99,8 +99,7 @@ void ProcExportExcel(QWidget* window, GridModel* grid) {
     TrapVoid(who, "ProcExportExcel", [&] {
         if (!grid) return;
         const QString title = window ? window->windowTitle() : QString();
-        QString path = GetSaveFileName(QString(), JoinPath(DftPathOutput, title + QStringLiteral(".xlsx")),
-                                       QStringLiteral("Excel (*.xlsx)"));
+        QString path = ShowSaveFileDlg(JoinPath(DftPathOutput, title + QStringLiteral(".xlsx")), QStringLiteral("xls"));
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path = JoinPath(QFileInfo(path).absolutePath(),

@@ -10,6 +10,7 @@
 
 #include "accounts/dlgBackRestore.h"
 #include "accounts/dlgPwd.h"
+#include "app/dlgSysInfo.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "app/LoginLog.h"
@@ -232,12 +233,18 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_FILE_DBUPDATE:
         passOn = databaseUpgrade();
         return true;
+    case ID_TOOL_CORPSET: {
+        auto* info = new dlgSysInfo(this);
+        info->setAttribute(Qt::WA_DeleteOnClose);
+        if (info->Form_Load()) runDialog(info);
+        else info->deleteLater();
+        return true;
+    }
     case ID_TOOL_SETTING:     // options dialog
     case ID_TOOL_FORUM:       // system log viewer
     case ID_PERSON:           // staff browser
     case ID_OBJECT_SHOWREMIND: // reminders
     case ID_HOTEL:
-    case ID_TOOL_CORPSET:     // company information
     case ID_HOTEL_SHOUPGL:
     case ID_OBJECT_WXJH:      // plans in the report window
     case ID_OBJECT_JXJH:

@@ -156,7 +156,7 @@ void dlgExport::chkUseRptTemp_Click() {
 }
 
 void dlgExport::cmbBrowFilePath_Click() {
-    const QString folder = GetExistingDirectory(QString(), cmbFilePath->currentText());
+    const QString folder = BrowseFolderEx(this, cmbFilePath->currentText());
     if (folder.isEmpty()) return;
     int i = host_.addToHistory ? host_.addToHistory(cmbFilePath, folder)
                                : cmbFilePath->findText(folder, Qt::MatchFixedString);

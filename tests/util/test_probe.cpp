@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "support/TestEnv.h"
 
@@ -39,4 +40,18 @@ TEST(Probe, PasswordRoundTripAndErrLog) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString line = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(line.endsWith(" 2026-01-02 03:04:05 frmMain.OpenFile(select 1) Err(0):说明\"\r\n")) << line.toStdString();
+}
+
+TEST(Probe, FileDialogSetUpAndChoice) {
+    TempHome home;
+    QTemporaryDir user;
+    ScopedEnv homeEnv("HOME", user.path());
+    ScopedEnv cfg("LANXU_CONFIG", user.path());
+    ScopedEnv answers("LANXU_MSGBOX_ANSWERS", "/out/list");
+    EXPECT_EQ(probe({"filedlg", "save", "/d/Out/goods.xls", "XLS"}),
+              "另存为...\t/d/Out\tgoods.xls\txlsx\t电子表格文件(*.xlsx)|*.xlsx|所有文件(*.*)|*.*\n/out/list.xlsx\n");
+    ScopedEnv two("LANXU_MSGBOX_ANSWERS", "/pic/a.jpg|/pic/b.png");
+    EXPECT_EQ(probe({"filedlg", "open", "", "picex", "--multi"}),
+              "选用图片文件\t\t\tpicex\t所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*\n"
+              "/pic|a.jpg|b.png\n");
 }

@@ -42,6 +42,11 @@ bool ProbeOpenAccountSet(const Ctx& c);
 // The user's rights as after a login, without the password.
 bool ProbeLoginAs(const QString& name);
 
+// The settings store, SysInfo.ini, the user settings, the account set of --db/--pg with its parameters and
+// start lists, the grid layouts, and the --user user (default the administrator) logged in: what a
+// window of the main window finds after start-up and login. False (said on standard error) otherwise.
+bool ProbeStartAs(const Ctx& c);
+
 // A field as one cell of a tab-separated line.
 QString ProbeCell(const QVariant& v);
 

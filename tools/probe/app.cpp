@@ -2,9 +2,11 @@
 #include "Probe.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QThread>
 
 #include "app/Globals.h"
+#include "app/dlgSysInfo.h"
 #include "app/Installation.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
@@ -13,6 +15,8 @@
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/MachineInfo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "shell/dlgInputDB.h"
 #include "services/SysLog.h"
 #include "settings/mdlReg.h"
 #include "util/Clock.h"
@@ -150,7 +154,67 @@ int cmdLoginWatch(Ctx& c) {
     return 0;
 }
 
+// sysinfo [msgid=N] [ACTION]...: the company-information dialog as the --user user opens it, driven by
+// the actions (data rows counted from 1), then its rows as shown.
+int cmdSysInfo(Ctx& c) {
+    const QString use = QStringLiteral(
+        "sysinfo [msgid=N] [edit=ROW:KEY:TEXT | first=ROW | up=ROW | down=ROW | last=ROW | add=CODE:NAME | delete=ROW]...");
+    if (!ProbeStartAs(c)) return 1;
+    dlgSysInfo dlg;
+    QStringList actions = c.args;
+    if (!actions.isEmpty() && actions.first().startsWith(QLatin1String("msgid="))) dlg.SetMsgID(actions.takeFirst().mid(6).toLong());
+    if (!dlg.Form_Load()) {
+        println(QStringLiteral("closed"));
+        return 0;
+    }
+    GridModel* g = dlg.grid();
+    const auto rowOf = [g](const QString& n) { return g->FixedRows() - 1 + n.toInt(); };
+    for (const QString& a : actions) {
+        const int eq = a.indexOf(QLatin1Char('='));
+        const QString verb = a.left(eq), arg = a.mid(eq + 1);
+        if (eq < 0) return usage(use);
+        if (verb == QLatin1String("edit")) {
+            const QStringList parts = arg.split(QLatin1Char(':'));
+            if (parts.size() < 3) return usage(use);
+            g->MoveTo(rowOf(parts[0]), g->ColIndex(parts[1]));
+            bool ok = g->EditCell() && g->CommitEdit(parts.mid(2).join(QLatin1Char(':')));
+            if (!ok) g->CancelEdit();
+            println(ok ? QStringLiteral("edited") : QStringLiteral("refused"));
+        } else if (verb == QLatin1String("first") || verb == QLatin1String("up") || verb == QLatin1String("down") ||
+                   verb == QLatin1String("last")) {
+            g->SetRow(rowOf(arg));
+            dlg.tbrTop_ButtonClick(verb);
+        } else if (verb == QLatin1String("add")) {
+            const QString code = arg.section(QLatin1Char(':'), 0, 0), name = arg.section(QLatin1Char(':'), 1);
+            dlgSysInfo::RunModal() = [code, name](QDialog* d) {
+                auto* input = qobject_cast<dlgInputDB*>(d);
+                if (!input) return 0;
+                input->txtCode->setText(code);
+                input->txtName->setText(name);
+                input->cmdOK_Click();
+                return input->result();
+            };
+            dlg.tbrTop_ButtonClick(QStringLiteral("Add"));
+        } else if (verb == QLatin1String("delete")) {
+            g->SetRow(rowOf(arg));
+            dlg.tbrTop_ButtonClick(QStringLiteral("Delete"));
+        } else {
+            return usage(use);
+        }
+    }
+    if (dlg.ReadOnly()) println(QStringLiteral("readonly"));
+    const QStringList keys{QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("IsOrg"),
+                           QStringLiteral("Cont")};
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        QStringList cells;
+        for (const QString& k : keys) cells << g->TextMatrix(r, g->ColIndex(k));
+        println(cells.join(QLatin1Char('\t')));
+    }
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"sysinfo", cmdSysInfo},
     {"install", cmdInstall},
     {"cmdline", cmdCmdline},
     {"datafolder", cmdDatafolder},

@@ -11,8 +11,12 @@
 #include <map>
 
 #include "Probe.h"
+#include "app/Globals.h"
+#include "app/ParmSet.h"
+#include "app/StartLists.h"
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
@@ -86,6 +90,17 @@ void readSysInfo() {
     InitSettingsStore();
     IniFile().SpecifyIni(App::Path() + QStringLiteral("/SysInfo.ini"), true);
     ReadSysInfoKeys();
+}
+
+bool ProbeStartAs(const Ctx& c) {
+    readSysInfo();
+    TrapVoid(QStringLiteral("probe"), "LoadDBSet", [] { LoadDBSet(); });
+    LoadSysSetting();
+    if (!ProbeOpenAccountSet(c) || !ProbeLoginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return false;
+    LoadParmSet();
+    InitSysComboList(*gDbData);
+    InitGridDispFromDB();
+    return true;
 }
 
 int main(int argc, char** argv) {

@@ -352,7 +352,34 @@ int cmdBinFile(Ctx& c) {
 }
 
 
+// The file dialogs as the program sets them up, then the choice (answered through LANXU_MSGBOX_ANSWERS).
+int cmdFileDlg(Ctx& c) {
+    const QString use = QStringLiteral("filedlg save|open PATH TYPEWORD [--multi] [--rpt FOLDER]");
+    if (c.args.size() < 3) return usage(use);
+    const bool save = c.args[0] == QLatin1String("save");
+    if (!save && c.args[0] != QLatin1String("open")) return usage(use);
+    bool multi = false;
+    QString rpt;
+    for (int i = 3; i < c.args.size(); ++i) {
+        if (c.args[i] == QLatin1String("--multi")) multi = true;
+        else if (c.args[i] == QLatin1String("--rpt") && i + 1 < c.args.size()) rpt = c.args[++i];
+        else return usage(use);
+    }
+    readSysInfo();
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
+    LoadSysSetting();
+    const QString path = c.args[1], word = c.args[2];
+    const FileDlgSetup s = save ? SaveFileDlgSetup(path, word, QString()) : OpenFileDlgSetup(path, word, multi, rpt);
+    println(QStringList{s.title, s.folder, s.file, s.suffix, s.filter}.join(QLatin1Char('\t')));
+    QString chosen = save ? ShowSaveFileDlg(path, word) : ShowOpenFileDlg(path, word, multi, rpt);
+    println(chosen.replace(QChar(0), QLatin1Char('|')));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"filedlg", cmdFileDlg},
     {"now", cmdNow},
     {"pinyin", cmdPinyin},
     {"inccode", cmdIncCode},

@@ -161,23 +161,43 @@ bool scriptedPath(const QString& kind, const QString& title, const QString& star
 }
 } // namespace
 
-QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter) {
+namespace {
+// The desktop's file dialog, modal to the owner.
+QStringList runFileDialog(QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& title,
+                          const QString& startPath, const QString& filter, const QString& defaultSuffix) {
+    QFileDialog dlg(state().owner, title, startPath, filter);
+    dlg.setAcceptMode(accept);
+    dlg.setFileMode(mode);
+    if (!defaultSuffix.isEmpty()) dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted) return {};
+    return dlg.selectedFiles();
+}
+} // namespace
+
+QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter,
+                        const QString& defaultSuffix) {
     QString p;
     if (scriptedPath(QStringLiteral("open"), title, startPath, &p)) return p;
-    return QFileDialog::getOpenFileName(state().owner, title, startPath, filter);
+    const QStringList files =
+        runFileDialog(QFileDialog::AcceptOpen, QFileDialog::AnyFile, title, startPath, filter, defaultSuffix);
+    return files.value(0);
 }
 
-QStringList GetOpenFileNames(const QString& title, const QString& startPath, const QString& filter) {
+QStringList GetOpenFileNames(const QString& title, const QString& startPath, const QString& filter,
+                             const QString& defaultSuffix) {
     QString p;
     if (scriptedPath(QStringLiteral("open"), title, startPath, &p))
         return p.isEmpty() ? QStringList() : p.split(QLatin1Char('|'));
-    return QFileDialog::getOpenFileNames(state().owner, title, startPath, filter);
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, title, startPath, filter, defaultSuffix);
 }
 
-QString GetSaveFileName(const QString& title, const QString& startPath, const QString& filter) {
+QString GetSaveFileName(const QString& title, const QString& startPath, const QString& filter,
+                        const QString& defaultSuffix) {
     QString p;
     if (scriptedPath(QStringLiteral("save"), title, startPath, &p)) return p;
-    return QFileDialog::getSaveFileName(state().owner, title, startPath, filter);
+    const QStringList files =
+        runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, title, startPath, filter, defaultSuffix);
+    return files.value(0);
 }
 
 QString GetExistingDirectory(const QString& title, const QString& startFolder) {

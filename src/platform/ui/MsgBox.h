@@ -25,10 +25,14 @@ int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title =
 // Gives the text typed, or an empty text on cancel (ok, when given, tells the two apart).
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
                  bool* ok = nullptr);
-// File dialogs: filter in Qt's form ("Excel (*.xlsx);;All (*)"); empty result on cancel.
-QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter = QString());
-QStringList GetOpenFileNames(const QString& title, const QString& startPath, const QString& filter = QString());
-QString GetSaveFileName(const QString& title, const QString& startPath, const QString& filter = QString());
+// File dialogs: filter in Qt's form ("Excel (*.xlsx);;All (*)"); empty result on cancel. A default suffix
+// is what the dialog adds to a name typed without one.
+QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter = QString(),
+                        const QString& defaultSuffix = QString());
+QStringList GetOpenFileNames(const QString& title, const QString& startPath, const QString& filter = QString(),
+                             const QString& defaultSuffix = QString());
+QString GetSaveFileName(const QString& title, const QString& startPath, const QString& filter = QString(),
+                        const QString& defaultSuffix = QString());
 QString GetExistingDirectory(const QString& title, const QString& startFolder);
 // Invalid colour on cancel.
 QColor GetColor(const QColor& initial, const QString& title = QString());
