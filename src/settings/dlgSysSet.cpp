@@ -31,7 +31,6 @@
 #include "settings/clsIniFile.h"
 #include "settings/clsPrint.h"
 #include "settings/mdlReg.h"
-#include "shell/NotBuilt.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/mdlFile.h"
@@ -93,12 +92,6 @@ void sysSetRow(QGridLayout* g, const QString& label, QWidget* w) {
     l->setObjectName(QStringLiteral("lbl") + w->objectName().mid(3));
     g->addWidget(l, r, 0);
     g->addWidget(w, r, 1);
-}
-
-// The lists of "CKSet", "DepartMent" and "DftPriceType" come from the shared drop-down lists by field
-// key, which are not part of this build yet.
-void sysSetLoadLists(QComboBox*, QComboBox*, QComboBox*) {
-    ShowNotBuilt(QStringLiteral("下拉列表(LoadCmbList)"));
 }
 
 // Account sets made before the kitchen printers were kept per category lack their column.
@@ -725,14 +718,13 @@ void dlgSysSet::InitSetting() {
         chkAllowAppend->setChecked(KeyDownAppend == 1);
         fill(QStringLiteral("chkAllowAppend"));
         // 8
-        sysSetLoadLists(cmbCK, cmbDept, cmbDftPriceType);
-        // Without its list the price kind has nothing to show, and so nothing to write back.
-        if (cmbDftPriceType->count() > 0) {
-            if (DftPriceType < -1 || DftPriceType >= cmbDftPriceType->count())
-                Err::Raise(380, QStringLiteral("无效的属性值"));
-            cmbDftPriceType->setCurrentIndex(int(DftPriceType));
-            fill(QStringLiteral("cmbDftPriceType"));
-        }
+        LoadCmbList(cmbCK, QStringLiteral("CKSet"), true, 0);
+        LoadCmbList(cmbDept, QStringLiteral("DepartMent"), true, 0);
+        LoadCmbList(cmbDftPriceType, QStringLiteral("DftPriceType"), true, 0);
+        if (DftPriceType < -1 || DftPriceType >= cmbDftPriceType->count())
+            Err::Raise(380, QStringLiteral("无效的属性值"));
+        cmbDftPriceType->setCurrentIndex(int(DftPriceType));
+        fill(QStringLiteral("cmbDftPriceType"));
         cmbCK->setCurrentText(DftCK);
         fill(QStringLiteral("cmbCK"));
         cmbDept->setCurrentText(CurDept);
