@@ -19,6 +19,7 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
+#include "settings/dlgSysSet.h"
 #include "settings/frmOption.h"
 #include "shell/CommandIds.h"
 #include "shell/ModuleWindow.h"
@@ -243,7 +244,9 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         else info->deleteLater();
         return true;
     }
-    case ID_TOOL_SETTING:     // options dialog
+    case ID_TOOL_SETTING:
+        dlgSysSet::ShowFor(this);
+        return true;
     case ID_TOOL_FORUM:       // system log viewer
     case ID_OBJECT_SHOWREMIND: // reminders
     case ID_HOTEL:

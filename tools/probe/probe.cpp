@@ -16,6 +16,7 @@
 #include "app/StartLists.h"
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
+#include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
@@ -100,6 +101,7 @@ bool ProbeStartAs(const Ctx& c) {
     LoadParmSet();
     InitSysComboList(*gDbData);
     InitGridDispFromDB();
+    InitGridColorDispFromDB();
     return true;
 }
 

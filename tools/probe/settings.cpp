@@ -6,8 +6,11 @@
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridView.h"
 #include "settings/FormLanguage.h"
 #include "settings/clsIniFile.h"
+#include "settings/dlgSysSet.h"
 #include "settings/mdlReg.h"
 #include "settings/mdlSkin.h"
 #include "app/mdlMain.h"
@@ -96,7 +99,51 @@ int cmdSkins(Ctx&) {
     return 0;
 }
 
+// sysset [soft=N] [ARG]...: the options dialog as the --user user opens it from the main window, driven
+// by the arguments, then its page, title and every bound control.
+int cmdSysSet(Ctx& c) {
+    const QString use = QStringLiteral("sysset [soft=N] [NAME=VALUE | node=KEY | browse=ROW | apply | ok | cancel | test]...");
+    QStringList args = c.args;
+    SoftID = 5;
+    if (!args.isEmpty() && args.first().startsWith(QLatin1String("soft="))) SoftID = args.takeFirst().mid(5).toLong();
+    if (!ProbeStartAs(c)) return 1;
+    dlgSysSet dlg;
+    dlg.Init();
+    if (!dlg.Form_Load()) {
+        println(QStringLiteral("closed"));
+        return 0;
+    }
+    for (const QString& a : args) {
+        const int eq = a.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? a : a.left(eq), value = a.mid(eq + 1);
+        if (a == QLatin1String("apply")) dlg.cmdApply_Click();
+        else if (a == QLatin1String("ok")) dlg.cmdOK_Click();
+        else if (a == QLatin1String("cancel")) dlg.cmdCancel_Click();
+        else if (a == QLatin1String("test")) dlg.cmdTest_Click();
+        else if (eq > 0 && name == QLatin1String("node")) {
+            QTreeWidgetItem* node = dlg.treeNavigate->NodeByKey(value);
+            if (!node) return usage(QStringLiteral("no node ") + value);
+            dlg.treeNavigate_NodeClick(node);
+        } else if (eq > 0 && name == QLatin1String("browse")) {
+            GridModel* g = dlg.grdFilePath->grid();
+            dlg.grdFilePath_CellButtonClick(g->FixedRows() - 1 + value.toInt(), g->ColIndex(QStringLiteral("FilePath")));
+        } else if (eq < 0 || !dlg.SetValue(name, value)) {
+            return usage(use);
+        }
+        if (dlg.Unloaded()) break;
+    }
+    if (dlg.Unloaded()) {
+        println(QStringLiteral("closed"));
+        return 0;
+    }
+    println(QStringLiteral("page=") + QString::number(dlg.CurrentPage()));
+    println(QStringLiteral("title=") + dlg.Title());
+    for (const QString& name : dlg.BindingNames()) println(name + QLatin1Char('=') + dlg.Value(name));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"sysset", cmdSysSet},
     {"settings", cmdSettings},
     {"loadsyssetting", cmdLoadSysSetting},
     {"ini", cmdIni},
