@@ -100,29 +100,28 @@ QString UpdFormValue(const ControlItems* ctrls, const QString& field) {
 
 bool UpdIsServer() { return gDbData && gDbData->DBType == 1; }
 
-UpdSession::UpdSession(const QString& proc) : db_(gDbData.get()), proc_(proc) {
-    if (db_ && db_->IsOpen()) open_ = db_->BeginTrans();
-    else if (db_) WriteErrLog(kCtlWho, proc_, QString(), QStringLiteral("no account set is open"));
+UpdSession::UpdSession(const QString& proc)
+    : db_(gDbData && gDbData->IsOpen() ? gDbData.get() : nullptr), proc_(proc), tx_(db_) {
+    if (!db_) WriteErrLog(kCtlWho, proc_, QString(), QStringLiteral("no account set is open"));
 }
 
 UpdSession::~UpdSession() { Commit(); }
 
 void UpdSession::Commit() {
-    if (!open_) return;
-    open_ = false;
-    if (!db_->CommitTrans()) WriteErrLog(kCtlWho, proc_, QStringLiteral("Commit"), db_->ErrText());
+    if (tx_.Open() && !tx_.Commit()) WriteErrLog(kCtlWho, proc_, QStringLiteral("Commit"), db_->ErrText());
 }
 
 template <class F>
 bool UpdSession::guarded(const QString& sql, F&& body) {
     if (!db_) return false;
-    if (open_ && !db_->ExecSQL(QStringLiteral("SAVEPOINT upd_step"))) {
+    const bool inTx = tx_.Open();
+    if (inTx && !db_->ExecSQL(QStringLiteral("SAVEPOINT upd_step"))) {
         WriteErrLog(kCtlWho, proc_, sql, db_->ErrText());
         return false;
     }
     const bool ok = body();
     const QString err = db_->ErrText();
-    if (open_) db_->ExecSQL(ok ? QStringLiteral("RELEASE SAVEPOINT upd_step") : QStringLiteral("ROLLBACK TO SAVEPOINT upd_step"));
+    if (inTx) db_->ExecSQL(ok ? QStringLiteral("RELEASE SAVEPOINT upd_step") : QStringLiteral("ROLLBACK TO SAVEPOINT upd_step"));
     if (!ok) WriteErrLog(kCtlWho, proc_, sql, err);
     return ok;
 }

@@ -5,10 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/db/DbTransaction.h"
 #include "platform/db/Recordset.h"
 
 class ControlItems;
-class clsDbAdo;
 
 // ---- shared rules ----
 // The leading decimal number of a value's text (blanks ignored, sign, one point, exponent); 0 for none.
@@ -48,7 +48,7 @@ private:
     bool guarded(const QString& sql, F&& body);
     clsDbAdo* db_ = nullptr;
     QString proc_;
-    bool open_ = false;
+    DbTransaction tx_;
 };
 // ---- end shared rules ----
 

@@ -1,10 +1,13 @@
 #include "records/mdlDoc.h"
 
 #include "app/Globals.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "records/mdlControl.h"
 #include "util/Err.h"
 #include "util/vb.h"
+
+#include <optional>
 
 int GetFieldTypeClass(int t) {
     if ((t >= 2 && t <= 6) || t == 14 || (t >= 16 && t <= 21) || t == 131) return 1;
@@ -39,7 +42,8 @@ bool CalcEquipSBAmount(long equipId, long gridType, long excludeId, EquipAmounts
     const bool ioGrid = gridType == 5102 || gridType == 5103 || gridType == 5302 || gridType == 5303;
     auto excl = [&](bool leavesOut) { return excludeId > 0 && leavesOut ? exclusion : QString(); };
 
-    if (store && !db->BeginTrans()) {
+    std::optional<DbTransaction> tx;
+    if (store && !tx.emplace(db).Open()) {
         WriteErrLog(who, proc, QString(), db->ErrText());
         return false;
     }
@@ -92,8 +96,7 @@ bool CalcEquipSBAmount(long equipId, long gridType, long excludeId, EquipAmounts
     exec(QStringLiteral("Update EquipMent Set Amount=AmountDJ-AmountHB-AmountCZ-AmountBG Where ID=") + id);
     exec(QStringLiteral("Update EquipMent Set SumP=Amount*Price Where ID=") + id);
     if (!store) return ok;
-    if (ok && db->CommitTrans()) return true;
+    if (ok && tx->Commit()) return true;
     if (ok) WriteErrLog(who, proc, QString(), db->ErrText());
-    else db->RollbackTrans();
     return false;
 }
