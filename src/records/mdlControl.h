@@ -1,0 +1,64 @@
+#pragma once
+// Module mdlControl of the record operations: the parent updater, which brings a parent record's derived
+// columns up to date after one of its child rows was saved or deleted, the asset expense split, and the
+// rules every branch of the updater reads and writes values by.
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/DbTransaction.h"
+#include "platform/db/Recordset.h"
+
+class ControlItems;
+
+// ---- shared rules ----
+// The leading decimal number of a value's text (blanks ignored, sign, one point, exponent); 0 for none.
+double UpdNum(const QVariant& value);
+// The same rounded to a whole number, halves to the even neighbour.
+long UpdId(const QVariant& value);
+// Plain decimal text: "." as point, no grouping, at most 15 significant digits, never an exponent.
+QString UpdNumText(double value);
+// A field's value as text; a null value gives the empty text. Dates give "yyyy-MM-dd HH:mm:ss", so that
+// a date copied into another column stays a date on both engines.
+QString UpdRowText(const QVariant& value);
+// The text of the input bound to field on ctrls (case-blind, first bound input); empty without one.
+QString UpdFormValue(const ControlItems* ctrls, const QString& field);
+// True when the open account set speaks the server dialect.
+bool UpdIsServer();
+
+// One updater call's statements on the open account set inside one transaction. A query or statement
+// that fails is logged and passed over alone (a savepoint keeps the rest of the transaction alive on
+// the server); the transaction is committed at the end.
+class UpdSession {
+public:
+    UpdSession(const QString& proc);
+    ~UpdSession();
+    UpdSession(const UpdSession&) = delete;
+    UpdSession& operator=(const UpdSession&) = delete;
+    clsDbAdo* Db() const { return db_; }
+    // Rows of sql; null when it fails.
+    RecordsetPtr Query(const QString& sql);
+    // Runs a statement; false when it failed.
+    bool Exec(const QString& sql);
+    // The first row of "Select Top 1 * From table Where ObjID=parent Order By ..." (the caller's text).
+    RecordsetPtr FirstRow(const QString& sql);
+    void Commit();
+
+private:
+    template <class F>
+    bool guarded(const QString& sql, F&& body);
+    clsDbAdo* db_ = nullptr;
+    QString proc_;
+    DbTransaction tx_;
+};
+// ---- end shared rules ----
+
+// Recomputes the derived columns of the parent of a saved or deleted child row of table (any case):
+// the branch the upper-cased name selects. Never raises and shows nothing; failures are logged.
+void UpdateParentByChild(const ControlItems* ctrls, const QString& table, long parentId, long recordId);
+// The order number of the branch that table selects, 0 for none.
+int UpdateParentBranch(const QString& table);
+// Divides the amounts of the asset expense document recordId equally over its cost rows; acts only for
+// table "Equip_FYM" (any case).
+void EquipADDFYMX(const QString& table, long recordId);
+// The same inside a running updater session.
+void EquipADDFYMX(UpdSession& s, const QString& table, long recordId);
