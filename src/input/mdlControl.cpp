@@ -2,6 +2,7 @@
 #include "input/mdlControl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,9 +49,6 @@ QWidget* createdOrRaise(QWidget* w) {
 }
 
 } // namespace
-
-// New combo boxes get their lists and presets with the combo-list work; until then they start empty.
-void InitCtrlCmbList(ControlItems&, const QString&) {}
 
 QString FormLayoutSql(long layoutId) {
     return QStringLiteral("SELECT DBTblList.*, DBTblField.*") +
@@ -138,7 +136,7 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
             }
             case 1: {
                 QWidget* cmb = ctrlItems.AddCtrl(1, key, caption, inputLeft, top, width, height, 0, 0, notNull, cmbStyle);
-                InitCtrlCmbList(ctrlItems, key);
+                InitCtrlCmbList(qobject_cast<QComboBox*>(cmb), key);
                 if (isLocked == 1) {
                     paintButtonFace(createdOrRaise(cmb));
                     if (auto* c = dynamic_cast<CmbBox*>(cmb)) c->SetLocked(true);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class ControlItem;
 class ControlItems;
 class QComboBox;
 class QStandardItem;
@@ -19,8 +20,12 @@ class clsDbAdo;
 // stands at its end afterwards. Any failure but a missing column ends the build with one log line.
 void InitControls(ControlItems& ctrlItems, Recordset* rs);
 
-// Prepares a combo box right after the builder made it.
-void InitCtrlCmbList(ControlItems& ctrlItems, const QString& key);
+// Prepares a combo box right after a builder made it: the lists needed at once, the user's department.
+// 1 for a department field (a query form puts a "..." button beside it), else 0.
+long InitCtrlCmbList(QComboBox* cmb, const QString& fieldKey);
+// Loads a generated combo's list by its field key on its first focus (the discount kinds on every focus);
+// inOutType goes on to LoadCmbList.
+void FillCtrlListOnFocus(ControlItems* ctrlItems, ControlItem* ctrlItem, long inOutType);
 
 // The callers' layout queries (system database).
 QString FormLayoutSql(long layoutId);
@@ -50,6 +55,8 @@ void FillComboFromRs(QComboBox* cmb, Recordset* rs, const QString& fieldName, QS
                      bool selectSaved);
 // Appends items (item data in Qt::UserRole) in one batch and takes them over; the selection stays as it was.
 void AppendComboItems(QComboBox* cmb, const QList<QStandardItem*>& items);
+// The chosen entry: the current one while the combo shows its text, else -1 (typed text chooses nothing).
+int ComboListIndex(const QComboBox* cmb);
 // The item data of a combo entry (the row's ID), 0 when none.
 long ComboItemData(const QComboBox* cmb, int index);
 // The name a saved list position is kept under: the combo's window name followed by its own name.
@@ -58,6 +65,42 @@ QString ComboSettingName(const QComboBox* cmb);
 // A most-recent-first history of at most 8 entries: the position of text (found without regard to case),
 // inserted at the top when new.
 int AddToComboBoxList(QComboBox* cmb, const QString& text);
+
+// ---- values between controls and records ----
+
+// Field keys never moved between controls and records: pwdex, oldpwd, groupname, objname.
+bool IsSkipField(const QString& fieldKey);
+// load true: the current row of rs into the controls; false: the controls into the current row (the caller
+// positions the row before and updates it after). False when rs is missing, empty or off its rows, when
+// ctrlItems is missing, or after a control whose column has the wrong kind (told and logged).
+bool SerialAdoRs(ControlItems* ctrlItems, Recordset* rs, bool load);
+// A combo box's share of SerialAdoRs; on saving, value receives the text to store.
+void SerialComboValue(bool load, Recordset* rs, ControlItem* item, QString& value);
+// False, after telling which and focusing it, at the first enabled required field left empty.
+bool IsValidData(ControlItems* ctrlItems);
+
+// ---- query forms ----
+
+// The query form of a grid type's query columns on window (inside frame when given); mode 1 puts one field
+// on a row, any other two. Nothing happens when the grid type has no query columns.
+void InitDynamicControlSql(ControlItems* ctrlItems, QWidget* window, QWidget* frame, long gridType, long mode);
+// The query columns of a grid type with their form's sizes (system database).
+QString QueryFormSql(long gridType);
+void InitControlsEx(ControlItems& ctrlItems, Recordset* rs);
+void InitControlsEx1(ControlItems& ctrlItems, Recordset* rs);
+// The condition the controls express, each term starting " and "; rs (the list searched) tells the columns'
+// kinds. fuzzy 1 finds typed text anywhere in a column. Typed text is always data, never SQL.
+QString BuildQuerySql(ControlItems* ctrlItems, Recordset* rs, long fuzzy);
+
+// ---- edit commands ----
+
+// The main window's Cut, Copy and Paste on the focused control: grids, text boxes and rich-text boxes;
+// any other control is left alone.
+void EditCut(QWidget* obj);
+void EditCopy(QWidget* obj);
+void EditPaste(QWidget* obj);
+// Empties the form's text boxes and sets its date pickers to now; everything else stays.
+void ClearFormControls(QWidget* frm);
 
 // ---- sizer panels ----
 

@@ -52,6 +52,13 @@ QString ComboSettingName(const QComboBox* cmb) {
     return cmb ? formOfCombo(cmb)->objectName() + cmb->objectName() : QString();
 }
 
+int ComboListIndex(const QComboBox* cmb) {
+    if (!cmb) return -1;
+    const int at = cmb->currentIndex();
+    if (at < 0 || !cmb->isEditable()) return at;
+    return cmb->itemText(at) == cmb->currentText() ? at : -1;
+}
+
 long ComboItemData(const QComboBox* cmb, int index) {
     if (!cmb || index < 0 || index >= cmb->count()) return 0;
     return cmb->itemData(index).toInt();

@@ -9,8 +9,10 @@
 
 #include <optional>
 
+bool IsNumericFieldType(int t) { return (t >= 2 && t <= 6) || t == 14 || (t >= 16 && t <= 21) || t == 131; }
+
 int GetFieldTypeClass(int t) {
-    if ((t >= 2 && t <= 6) || t == 14 || (t >= 16 && t <= 21) || t == 131) return 1;
+    if (IsNumericFieldType(t)) return 1;
     if (t == 7 || (t >= 133 && t <= 135)) return 2;
     if (t == 11) return 3;
     return 0;
@@ -104,4 +106,11 @@ bool CalcEquipSBAmount(long equipId, long gridType, long excludeId, EquipAmounts
 bool IsTreeTable(const QString& table) {
     const QString t = table.toLower();
     return t == QLatin1String("htb") || t == QLatin1String("equipment") || t == QLatin1String("equip_lbsubject");
+}
+
+QString GetAttachUrl(const QString& relPath) {
+    QString base = ServerHTTP;
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    if (!base.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) base.prepend(QStringLiteral("http://"));
+    return base + QLatin1Char('/') + relPath;
 }

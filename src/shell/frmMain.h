@@ -114,7 +114,7 @@ private:
     void compactDatabase();
     bool databaseUpgrade();
     void runDesktopTool(long id);
-    void clipboard(const char* method);
+    QWidget* activeDocControl() const;
     bool ownAction(long id, CommandBarControl* control, bool& passOn);
 
     QLabel* panels_[7] = {};

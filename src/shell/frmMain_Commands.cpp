@@ -15,6 +15,7 @@
 #include "app/mdlSystem.h"
 #include "app/LoginLog.h"
 #include "grid/mdlGridEx.h"
+#include "input/mdlControl.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
@@ -152,13 +153,13 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     }
     case ID_EDIT_COPY:
-        clipboard("copy");
+        if (QWidget* active = activeDocControl()) EditCopy(active);
         return true;
     case ID_EDIT_CUT:
-        clipboard("cut");
+        if (QWidget* active = activeDocControl()) EditCut(active);
         return true;
     case ID_EDIT_PASTE:
-        clipboard("paste");
+        if (QWidget* active = activeDocControl()) EditPaste(active);
         return true;
     case ID_FILE_USERSET:
         if (!adminTest()) {
@@ -376,12 +377,10 @@ void frmMain::runDesktopTool(long id) {
     Shell::Start(program);
 }
 
-void frmMain::clipboard(const char* method) {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) return;
-    // Text controls (line edits, text editors, a combo box's line edit) take these commands themselves.
-    const QByteArray signature = QByteArray(method) + "()";
-    if (w->metaObject()->indexOfMethod(signature.constData()) >= 0) QMetaObject::invokeMethod(w, method);
+QWidget* frmMain::activeDocControl() const {
+    // The control that has, or last had, the focus in the active child window; none without one.
+    QMdiSubWindow* sub = mdiArea->activeSubWindow();
+    return sub && sub->widget() ? sub->widget()->focusWidget() : nullptr;
 }
 
 void RunExternExe(long id) {

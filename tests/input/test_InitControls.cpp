@@ -12,6 +12,8 @@
 
 #include "input/ControlItems.h"
 #include "input/InputFixture.h"
+#include "platform/db/SchemaDdl.h"
+#include "util/vb.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 
@@ -183,6 +185,7 @@ TEST_F(InitControlsTest, TheAssetCardHasNoFieldOverAnother) {
         }
 }
 
+
 } // namespace
 
 namespace {
@@ -218,6 +221,42 @@ TEST_F(ProbeInputTest, SubcommandsPrintWhatTheProceduresDid) {
               QStringLiteral("资产卡片\t5101\t0\n资产明细\t5120\t0\n"));
     SaveRegSetting(QStringLiteral("pos"), 1);
     EXPECT_EQ(Run({"combolist", "--sys", "--table", "GridGroup", "Name", "--setting", "pos"}), QString());
+}
+
+
+TEST_F(ProbeInputTest, RecordsThroughAFormAndQueryConditions) {
+    const QString file = home.File(QStringLiteral("Data/acct.sys"));
+    {
+        clsDbAdo acct;
+        acct.DBSource = file;
+        ASSERT_TRUE(acct.CreateDB()) << acct.ErrText().toStdString();
+        QString err;
+        ASSERT_TRUE(ApplySchemaFolder(acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
+        ASSERT_TRUE(acct.ExecSQL(QStringLiteral(
+            "Insert Into EquipMent (ID, Code, Name, GroupID, ZJMethod, EquipType, Amount, AmountDJ) "
+            "Values (1, 'A001', '电脑', 0, '平均年限法', '通用设备', 1, 1)")));
+        acct.CloseDB();
+    }
+    const QStringList fields = Run({"--db", file, "fields", "5101", "--load", "EquipMent", "1", "Name=打印机",
+                                    "GroupID=办公设备", "--focus", "UseDepartMent", "--save"})
+                                   .split(QLatin1Char('\n'));
+    EXPECT_EQ(fields.value(0), QStringLiteral("saved"));
+    EXPECT_TRUE(fields.contains(QStringLiteral("Name\t0\t打印机\t1\t"))) << fields.join(u'\n').toStdString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("UseDepartMent\t1\t\t1\t办公室|财务部|设备部|生产部|仓储部")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("ZJMethod\t1\t平均年限法\t1\t不计提折旧|平均年限法|年数总和法|双倍余额法")));
+    {
+        clsDbAdo acct;
+        acct.DBSource = file;
+        ASSERT_TRUE(acct.OpenDB());
+        RecordsetPtr rs = acct.OpenRs(QStringLiteral("Select Name, ZJType From EquipMent Where ID=1"));
+        ASSERT_TRUE(rs && !rs->Eof());
+        EXPECT_EQ(CStr(rs->Fields(0)), QStringLiteral("打印机"));
+        EXPECT_EQ(CStr(rs->Fields(1)), QStringLiteral("1"));
+    }
+    const QStringList form = Run({"--db", file, "queryform", "5101"}).split(QLatin1Char('\n'));
+    EXPECT_EQ(form.value(0), QStringLiteral("-1\tlblCode\tCode\t120\t170\t1100\t300\t资产编号\t-"));
+    EXPECT_EQ(Run({"--db", file, "where", "5101", "Name=O'Neil"}), QStringLiteral(" and Name='O''Neil'\n"));
+    EXPECT_EQ(Run({"--db", file, "where", "5101", "--fuzzy", "Name=5%"}), QStringLiteral(" and Name like '%5\\%%' ESCAPE '\\'\n"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -201,6 +203,42 @@ TEST_F(MainWindowTest, SelectAllTakesTheActiveControlOfTheActiveChild) {
     other->setFocus();
     main->ExecuteCommand(ID_EDIT_SELECTALL);
     EXPECT_EQ(other->selectedText(), QStringLiteral("abc"));
+}
+
+TEST_F(MainWindowTest, CutCopyPasteActOnTheActiveControlOfTheActiveChild) {
+    UseFakeDocs();
+    Start();
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    main->ExecuteCommand(ID_EDIT_COPY); // no child window: nothing
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
+    auto* doc = new QWidget;
+    auto* box = new QLineEdit(QStringLiteral("abcdef"), doc);
+    auto* locked = new QLineEdit(QStringLiteral("xyz"), doc);
+    locked->setReadOnly(true);
+    auto* view = new GridView(doc);
+    GridModel* g = view->grid();
+    g->SetCols(2);
+    g->SetRows(2);
+    g->SetFixedRows(1);
+    g->SetTextMatrix(1, 1, QStringLiteral("格"));
+    g->Select(1, 1, 1, 1);
+    QMdiSubWindow* sub = main->mdiArea->addSubWindow(doc);
+    sub->show();
+    main->mdiArea->setActiveSubWindow(sub);
+    box->setFocus();
+    box->setSelection(0, 3);
+    main->ExecuteCommand(ID_EDIT_CUT);
+    EXPECT_EQ(box->text(), QStringLiteral("def"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+    locked->setFocus();
+    locked->selectAll();
+    main->ExecuteCommand(ID_EDIT_CUT); // read-only: nothing
+    EXPECT_EQ(locked->text(), QStringLiteral("xyz"));
+    main->ExecuteCommand(ID_EDIT_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("xyz"));
+    view->setFocus();
+    main->ExecuteCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("xyz"));
 }
 
 TEST_F(MainWindowTest, RefusedCommandDoesNothing) {

@@ -17,6 +17,8 @@
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
+#include "services/mdlJxc.h"
+#include "util/vb.h"
 #include "settings/mdlReg.h"
 
 namespace {
@@ -65,6 +67,34 @@ QString formCaption(const QWidget* w) {
     return QString();
 }
 
+// A window with the three remark boxes every owner of generated fields has.
+QWidget* MakeProbeHost() {
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("frmProbeForm"));
+    for (int i = 0; i < 3; ++i) new QPlainTextEdit(host);
+    const auto remarks = host->findChildren<QPlainTextEdit*>();
+    for (int i = 0; i < remarks.size(); ++i) remarks[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+    return host;
+}
+
+// One line per control made: kind, name, field, twips rectangle, caption, flags; gives their bounds.
+QRect printFormControls(const ControlItems& items) {
+    QRect bounds;
+    for (const ControlItem* i : items.CreationOrder()) {
+        const QRect r = TwipsRect(i->mCtrl);
+        println(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
+                    .arg(i->ControlType)
+                    .arg(i->mCtrl->objectName(), i->FieldName)
+                    .arg(r.left())
+                    .arg(r.top())
+                    .arg(r.width())
+                    .arg(r.height())
+                    .arg(formCaption(i->mCtrl), formFlags(i)));
+        bounds |= i->mCtrl->geometry();
+    }
+    return bounds;
+}
+
 // form LAYOUTID [--voucher] [--frame NAME] [--png FILE]
 int cmdForm(Ctx& ctx) {
     QStringList args = ctx.args;
@@ -79,11 +109,8 @@ int cmdForm(Ctx& ctx) {
         QTextStream(stderr) << "no layout rows for " << id << '\n';
         return 1;
     }
-    QWidget host;
-    host.setObjectName(QStringLiteral("frmProbeForm"));
-    for (int i = 0; i < 3; ++i) new QPlainTextEdit(&host);
-    const auto remarks = host.findChildren<QPlainTextEdit*>();
-    for (int i = 0; i < remarks.size(); ++i) remarks[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+    std::unique_ptr<QWidget> owner(MakeProbeHost());
+    QWidget& host = *owner;
     QFrame* frame = nullptr;
     if (!frameName.isEmpty()) {
         frame = new QFrame(&host);
@@ -93,19 +120,7 @@ int cmdForm(Ctx& ctx) {
     items.SetForm(&host, frame);
     items.SetRemarkTextBox(&host, 3);
     InitControls(items, rs.get());
-    QRect bounds;
-    for (const ControlItem* i : items.CreationOrder()) {
-        const QRect r = TwipsRect(i->mCtrl);
-        println(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
-                    .arg(i->ControlType)
-                    .arg(i->mCtrl->objectName(), i->FieldName)
-                    .arg(r.left())
-                    .arg(r.top())
-                    .arg(r.width())
-                    .arg(r.height())
-                    .arg(formCaption(i->mCtrl), formFlags(i)));
-        bounds |= i->mCtrl->geometry();
-    }
+    const QRect bounds = printFormControls(items);
     println(QStringLiteral("rows\t%1").arg(items.Rows));
     if (!png.isEmpty()) {
         const QSize size(bounds.right() + 8, bounds.bottom() + 8);
@@ -201,12 +216,145 @@ int cmdPanelSize(Ctx& ctx) {
     return 0;
 }
 
+// A window of generated fields as the record entry window hosts them: first focus fills a combo's list.
+struct ProbeFieldHost : ControlItemsEvents {
+    ControlItems* items = nullptr;
+    long inOutType = 0;
+    void CtrlItems_GotFocus(ControlItem* item) override { FillCtrlListOnFocus(items, item, inOutType); }
+};
+
+// FIELD=TEXT through the field's Text; a combo box selects its first entry of that text.
+bool probeSetField(ControlItems& items, const QString& assignment) {
+    const int eq = assignment.indexOf(QLatin1Char('='));
+    if (eq <= 0) return false;
+    ControlItem* item = items.Item(assignment.left(eq));
+    if (!item) item = items.GetItem(assignment.left(eq));
+    if (!item) {
+        QTextStream(stderr) << "no field " << assignment.left(eq) << '\n';
+        return false;
+    }
+    const QString text = assignment.mid(eq + 1);
+    if (item->cmbBox) {
+        const int at = item->cmbBox->findText(text, Qt::MatchExactly);
+        if (at >= 0) {
+            item->cmbBox->setCurrentIndex(at);
+            return true;
+        }
+    }
+    item->SetText(text);
+    return true;
+}
+
+void probePrintFields(const ControlItems& items) {
+    for (ControlItem* i : items) {
+        QStringList entries;
+        if (i->cmbBox)
+            for (int n = 0; n < i->cmbBox->count(); ++n) entries << i->cmbBox->itemText(n);
+        println(QStringList{i->FieldName, QString::number(i->ControlType), i->Text(), i->Enabled() ? QStringLiteral("1") : QStringLiteral("0"),
+                            entries.join(QLatin1Char('|'))}
+                    .join(QLatin1Char('\t')));
+    }
+}
+
+// fields LAYOUTID [--load TABLE ID | FIELD=TEXT | --focus FIELD | --save]...
+int cmdFields(Ctx& ctx) {
+    const QString use = QStringLiteral("fields LAYOUTID [--load TABLE ID | FIELD=TEXT | --focus FIELD | --save]...");
+    if (ctx.args.isEmpty()) return usage(use);
+    if (!ProbeOpenAccountSet(ctx) || !ProbeLoginAs(ctx.user.isEmpty() ? QStringLiteral("Admin") : ctx.user)) return 1;
+    if (!gDbSys && !openInputSysDb()) return 1;
+    openInputSettings();
+    const long id = ctx.args[0].toLong();
+    RecordsetPtr layout = gDbSys->OpenRs(FormLayoutSql(id));
+    if (!layout || layout->RecordCount() <= 0) {
+        QTextStream(stderr) << "no layout rows for " << id << '\n';
+        return 1;
+    }
+    QWidget* host = MakeProbeHost();
+    std::unique_ptr<QWidget> owner(host);
+    ControlItems items;
+    ProbeFieldHost events;
+    events.items = &items;
+    events.inOutType = long(Val(CStr(layout->Fields(QStringLiteral("GridType")))));
+    items.SetForm(host);
+    items.SetRemarkTextBox(host, 3);
+    items.SetListener(&events);
+    InitControls(items, layout.get());
+    RecordsetPtr row;
+    const QStringList& a = ctx.args;
+    for (int n = 1; n < a.size(); ++n) {
+        if (a[n] == QLatin1String("--load") && n + 2 < a.size()) {
+            row = OpenRsByID(a[n + 2].toLong(), nullptr, a[n + 1]);
+            if (!row || row->Eof()) {
+                QTextStream(stderr) << "no row " << a[n + 2] << " in " << a[n + 1] << '\n';
+                return 1;
+            }
+            SerialAdoRs(&items, row.get(), true);
+            n += 2;
+        } else if (a[n] == QLatin1String("--focus") && n + 1 < a.size()) {
+            ControlItem* item = items.GetItem(a[++n]);
+            if (item) item->OnGotFocus();
+        } else if (a[n] == QLatin1String("--save")) {
+            if (!IsValidData(&items)) println(QStringLiteral("refused"));
+            else if (row && SerialAdoRs(&items, row.get(), false) && row->Update()) println(QStringLiteral("saved"));
+            else println(QStringLiteral("failed"));
+        } else if (!probeSetField(items, a[n])) {
+            return usage(use);
+        }
+    }
+    probePrintFields(items);
+    return 0;
+}
+
+// The query form of a grid type on a host window.
+bool probeQueryForm(ControlItems& items, QWidget* host, long gridType, long mode) {
+    if (!gDbSys && !openInputSysDb()) return false;
+    InitDynamicControlSql(&items, host, nullptr, gridType, mode);
+    return true;
+}
+
+// queryform GRIDTYPE [--mode 1]
+int cmdQueryForm(Ctx& ctx) {
+    QStringList args = ctx.args;
+    const QString mode = takeOption(args, QStringLiteral("--mode"));
+    if (args.size() != 1) return usage(QStringLiteral("queryform GRIDTYPE [--mode 1]"));
+    if (!ProbeOpenAccountSet(ctx)) return 1;
+    openInputSettings();
+    std::unique_ptr<QWidget> host(MakeProbeHost());
+    ControlItems items;
+    if (!probeQueryForm(items, host.get(), args[0].toLong(), mode.isEmpty() ? 2 : mode.toLong())) return 1;
+    printFormControls(items);
+    return 0;
+}
+
+// where GRIDTYPE [--fuzzy] [KEY=VALUE...]
+int cmdWhere(Ctx& ctx) {
+    QStringList args = ctx.args;
+    const bool fuzzy = args.removeAll(QStringLiteral("--fuzzy")) > 0;
+    if (args.isEmpty()) return usage(QStringLiteral("where GRIDTYPE [--fuzzy] [KEY=VALUE...]"));
+    if (!ProbeOpenAccountSet(ctx)) return 1;
+    openInputSettings();
+    std::unique_ptr<QWidget> host(MakeProbeHost());
+    ControlItems items;
+    const long gridType = args[0].toLong();
+    if (!probeQueryForm(items, host.get(), gridType, 2)) return 1;
+    for (int n = 1; n < args.size(); ++n)
+        if (!probeSetField(items, args[n])) return usage(QStringLiteral("where GRIDTYPE [--fuzzy] [KEY=VALUE...]"));
+    RecordsetPtr list = gDbSys->OpenRs(QStringLiteral("Select tblName From GridList Where GridType=") + QString::number(gridType));
+    const QString table = list && !list->Eof() ? CStr(list->Fields(QStringLiteral("tblName"))) : QString();
+    RecordsetPtr rs = table.isEmpty() ? nullptr : gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    println(BuildQuerySql(&items, rs.get(), fuzzy ? 1 : 0));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"form", cmdForm},
     {"basekey", cmdBaseKey},
     {"combolist", cmdComboList},
     {"combohistory", cmdComboHistory},
     {"panelsize", cmdPanelSize},
+    {"fields", cmdFields},
+    {"queryform", cmdQueryForm},
+    {"where", cmdWhere},
 };
 
 } // namespace

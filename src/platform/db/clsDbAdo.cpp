@@ -364,6 +364,16 @@ QString SqlQuote(const QString& text) {
     return u'\'' + q + u'\'';
 }
 
+QString SqlQuoteLike(const QString& text) {
+    // Both engines' wildcards (% _) and the file engine's (* ? # [) are escaped.
+    QString p;
+    for (const QChar c : text) {
+        if (QStringLiteral("\\%_*?#[").contains(c)) p += u'\\';
+        p += c;
+    }
+    return SqlQuote(u'%' + p + u'%') + QStringLiteral(" ESCAPE '\\'");
+}
+
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField) {
     clsDbAdo::Impl& d = *db.impl();

@@ -61,6 +61,9 @@ private:
 
 // The one quoting helper: a text as an SQL literal, quotes doubled ("O'Brien" -> 'O''Brien').
 QString SqlQuote(const QString& text);
+// Its pattern form: a LIKE operand finding text anywhere, every character of text standing for itself on
+// both engines ("50%" -> '%50\%%' ESCAPE '\').
+QString SqlQuoteLike(const QString& text);
 
 // Sets DBType, DBSource, DBName, DBUser and DBPwd from a ConnectString text, or from a libpq
 // connection text ("host=... port=... dbname=... user=... password=...") for a server. False when
