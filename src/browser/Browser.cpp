@@ -26,6 +26,8 @@
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/mdlSoftPram.h"
+#include "assets/clsZJF.h"
+#include "assets/mdlRpt.h"
 #include "browser/BrowserList.h"
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"
@@ -39,6 +41,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
 #include "services/Globals.h"
+#include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
@@ -930,6 +933,9 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         case 1901: // 发送通知信息: nothing is sent
             return;
+        case 1154: // 查看折旧信息
+            ShowDepreciationOfCurrentRow();
+            return;
         default:
             if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID))
                 ShowNotBuilt(main->CommandCaption(iMsgID));
@@ -946,6 +952,12 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         const QString key = button->objectName().toLower();
         if (key == QLatin1String("exit")) {
             host_->close();
+        } else if (key == QLatin1String("zcjt")) {
+            // The run rewrites a whole month of every asset: it needs the edit right of the list.
+            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 3)) return;
+            QString condition;
+            AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
+            LoadData(QString(), 0);
         } else if (!button->isSeparator()) {
             ShowNotBuilt(button->text());
         }
@@ -957,6 +969,23 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
         if (!item) return;
         ShowNotBuilt(item->text());
     });
+}
+
+void Browser::ShowDepreciationOfCurrentRow() {
+    GridModel* g = grdPage->grid();
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    if (g->Row() < g->FixedRows() || col < 0) return;
+    mlngCurID = long(Val(g->TextMatrix(g->Row(), col)));
+    mAdoRs = OpenRsByID(mlngCurID, mDbAdo, mstrTableName);
+    if (!mAdoRs || mAdoRs->Eof()) return;
+    clsZJF zjf;
+    try {
+        zjf.Serial(true, *mAdoRs);
+        MsgBox(zjf.GetMsg(), vbInformation);
+    } catch (const VbError& e) {
+        WriteErrLog(WhoOf(this), QStringLiteral("WinCmdMsg"), QStringLiteral("1154"), e.Description);
+        MsgBox(e.Description, vbExclamation);
+    }
 }
 
 // ---- entries of the parts built later, and the daily jobs ----

@@ -75,6 +75,8 @@ public:
 
     // ---- commands ----
     void WinCmdMsg(long iMsgID, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant());
+    // 查看折旧信息: the calculator's text for the asset of the current row.
+    void ShowDepreciationOfCurrentRow();
     void tbrTop_ButtonClick(int index, QAction* button);
     void tbrTop_ButtonMenuClick(int index, QAction* item);
     void TabNav_Switch(int newTab);

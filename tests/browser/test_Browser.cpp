@@ -1,12 +1,21 @@
 // The browser offscreen on both engines, in both hosts: set-up, the group tree, the list, saved state.
 #include "browser/BrowserFixture.h"
 
+#include "assets/clsZJF.h"
+#include "assets/mdlRpt.h"
+#include "services/mdlJxc.h"
+#include "wages/dlgInputDate.h"
+
 #include <QDialog>
 #include <QLabel>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolBar>
 
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
 #include "io/mdlIO.h"
+#include "platform/os/Shell.h"
 #include "settings/FormPos.h"
 
 namespace {
@@ -221,6 +230,58 @@ TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_FALSE(OpenListDialog(1134, QString()));
+}
+
+TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
+    OpenDocument();
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, idCol) == QLatin1String("3")) g->SetRow(r);
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1154);
+    RecordsetPtr rs = OpenRsByID(3, gDbData.get(), QStringLiteral("EquipMent"));
+    ASSERT_TRUE(rs && !rs->Eof());
+    clsZJF expected;
+    expected.Serial(true, *rs);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().first().text, expected.GetMsg());
+    EXPECT_EQ(b->mlngCurID, 3);
+
+    // The list of grid type 5076 carries the run's button; it books the chosen month and reloads the list.
+    InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
+    QAction* run = nullptr;
+    for (QAction* a : b->tbrTop[0]->actions())
+        if (a->objectName() == QLatin1String("ZCJT")) run = a;
+    ASSERT_TRUE(run);
+    const auto saved = mdlRptSeam::RunModal();
+    mdlRptSeam::RunModal() = [](QDialog* d) {
+        auto* dlg = static_cast<dlgInputDate*>(d);
+        dlg->show();
+        dlg->txtYear->setText(QStringLiteral("2024"));
+        dlg->cmbPeriod->setEditText(QStringLiteral("3"));
+        dlg->cmdOK->click();
+        return dlg->result();
+    };
+    Exec(QStringLiteral("Delete From EquipMent Where ID=7"));
+    ASSERT_TRUE(Ids(b).contains(QStringLiteral("7")));
+    MsgBoxSeam::ClearLog();
+    b->tbrTop_ButtonClick(0, run);
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
+    EXPECT_GT(Scalar(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")).toDouble(), 0);
+    EXPECT_FALSE(Ids(b).contains(QStringLiteral("7")));
+
+    // Without the list's edit right the run does not start.
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')")); // 新增资产 (1134) without the edit right
+    RestrictToGroup4();
+    Exec(QStringLiteral("Delete From Equip_ZJB"));
+    b->tbrTop_ButtonClick(0, run);
+    mdlRptSeam::RunModal() = saved;
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB")).toInt(), 0);
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, OperDeniedText());
 }
 
 } // namespace
