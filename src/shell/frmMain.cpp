@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "accounts/AccountUpgrade.h"
 #include "app/Globals.h"
 #include "app/LoginLog.h"
 #include "app/StartLists.h"
@@ -321,6 +322,7 @@ bool frmMain::OpenFile(long& lngSoftID) {
         }
     }
 
+    if (gDbData) AccountSets::UpgradeAccountSet(*gDbData);
     if (gDbData) CheckServiceTables(*gDbData);
     if (gDbData) CheckDeprTables(*gDbData);
     if (gDbData) InitSysComboList(*gDbData);

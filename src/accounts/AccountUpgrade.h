@@ -1,0 +1,13 @@
+#pragma once
+// Brings an account set made by an older version up to the shipped schema when it is opened.
+class clsDbAdo;
+
+namespace AccountSets {
+
+// Creates the tables the account set lacks (with their shipped rows) and adds the columns its tables
+// lack; adds the shipped rights definitions (Sys_Roles) whose ID it does not hold, leaving the ones it
+// holds as they are. Nothing the user made is changed. One transaction per step; a failure is logged and
+// leaves that step undone.
+void UpgradeAccountSet(clsDbAdo& db);
+
+} // namespace AccountSets
