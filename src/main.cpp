@@ -3,10 +3,12 @@
 
 #include "app/mdlMain.h"
 #include "browser/frmDocument.h"
+#include "entry/dlgInputEx.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterBrowserWindows();
+    RegisterEntryWindow();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;

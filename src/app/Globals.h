@@ -132,6 +132,11 @@ inline QString UserName;
 inline QString UserDept;
 inline QString UserDeptCode;
 inline QString DftDeptName;
+// The login user's user group, its parent group's name and its first approver: only the user-group
+// branch of the department look-up fills them, and it is switched off, so they stay 0 and empty.
+inline long UserGroupID = 0;
+inline QString UserGroupParentName;
+inline QString UserGroupAuthMan;
 // What opening an account set reads before the login.
 inline long DBVer = 0;        // the open account set's version (highest Sys_DBInfo.DBVer)
 inline long UsePermGroup = 0; // 1: permission groups; set from version 15 on, and by the parameter store

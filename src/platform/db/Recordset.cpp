@@ -350,7 +350,8 @@ std::shared_ptr<Recordset::Data> Recordset::SharedData() const { return d_; }
 long Recordset::RecordCount() const {
     if (!d_) return 0;
     Sync(*d_, *c_);
-    return Count(*d_, *c_);
+    // As in ADO, a row being added counts from AddNew on.
+    return Count(*d_, *c_) + (c_->adding ? 1 : 0);
 }
 
 bool Recordset::Eof() const {

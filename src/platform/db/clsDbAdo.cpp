@@ -21,13 +21,6 @@ QString MaintenanceName(const QString& name) {
                                                                                              : name.toLower();
 }
 
-bool IsPlainIdent(const QString& name) {
-    if (name.isEmpty() || name.size() > 128) return false;
-    for (QChar ch : name)
-        if (!ch.isLetterOrNumber() && ch != u'_') return false;
-    return !name[0].isDigit();
-}
-
 PGconn* PgConnect(const QString& source, const QString& dbName, const QString& user, const QString& pwd,
                   QString* err) {
     QString host = source.trimmed(), port;
@@ -106,6 +99,13 @@ QString EncodePart(const QString& v) {
 }
 
 } // namespace
+
+bool IsPlainIdent(const QString& name) {
+    if (name.isEmpty() || name.size() > 128) return false;
+    for (QChar ch : name)
+        if (!ch.isLetterOrNumber() && ch != u'_') return false;
+    return !name[0].isDigit();
+}
 
 clsDbAdo::clsDbAdo() : d_(std::make_unique<Impl>()) {}
 clsDbAdo::~clsDbAdo() { CloseDB(); }

@@ -65,6 +65,9 @@ QString SqlQuote(const QString& text);
 // both engines ("50%" -> '%50\%%' ESCAPE '\').
 QString SqlQuoteLike(const QString& text);
 
+// True for a name that can stand in SQL as it is: letters, digits and "_", not starting with a digit.
+bool IsPlainIdent(const QString& name);
+
 // Sets DBType, DBSource, DBName, DBUser and DBPwd from a ConnectString text, or from a libpq
 // connection text ("host=... port=... dbname=... user=... password=...") for a server. False when
 // the text is neither.

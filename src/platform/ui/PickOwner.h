@@ -9,3 +9,16 @@ public:
     // One picked row: its code (may be empty), the text as shown and its ID.
     virtual void SetControlText(const QString& code, const QString& text, long id) = 0;
 };
+
+class GridModel;
+class clsMtl;
+
+// A record entry window as the pickers it opens see it: besides a picked row, a picked group, a goods
+// line for a text field (SetMtl) or for its line grid (InsertMtl), and rows of a related list.
+class EntryPickOwner : public PickOwner {
+public:
+    virtual void SetSelGroup(long id, const QString& text, const QString& table) = 0;
+    virtual void SetMtl(clsMtl* mtl) = 0;
+    virtual void InsertMtl(clsMtl* mtl, bool addRow) = 0;
+    virtual bool InsertRelOrderInfo(GridModel* source) = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Steps of the record entry window that other parts of the program carry out: the sub-record page, the
+// approval panel, printing and the pickers' hand-backs. Each answers "not built yet" until its part is
+// connected here.
+#include <QString>
+
+class GridModel;
+class clsMtl;
+class dlgInputEx;
+
+namespace EntryHooks {
+// Whether the user may start a flow of the kind (always, for kinds without approval).
+bool IsHasStartFlow(dlgInputEx& w);
+void LoadProp(dlgInputEx& w);
+void LoadAuthInfo(dlgInputEx& w);
+void ProcPrintPreview(dlgInputEx& w);
+// Save followers, run inside the save's transaction: false makes the whole save fail.
+bool SaveProp(dlgInputEx& w);
+bool CalcProp(dlgInputEx& w);
+bool AddEditAuthList(dlgInputEx& w);
+// The approval flow's own edit rule for a submitted record.
+bool IsCanEditObject(dlgInputEx& w);
+void SetControlText(dlgInputEx& w, const QString& text, long id);
+void SetSelGroup(dlgInputEx& w, long id, const QString& text, const QString& table);
+void SetMtl(dlgInputEx& w, clsMtl* mtl);
+void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow);
+bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source);
+} // namespace EntryHooks

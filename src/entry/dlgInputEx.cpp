@@ -1,0 +1,658 @@
+// The record entry window: state, set-up, the load sequence, its panels and its closing.
+#include "entry/dlgInputEx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/Globals.h"
+#include "app/ParmSet.h"
+#include "app/StartupWindows.h"
+#include "entry/EntryHooks.h"
+#include "grid/mdlGridEx.h"
+#include "input/SizerPanel.h"
+#include "input/mdlControl.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlSystem.h"
+#include "settings/FormLanguage.h"
+#include "settings/FormPos.h"
+#include "settings/mdlReg.h"
+#include "shell/NotBuilt.h"
+#include "util/Err.h"
+#include "util/ResumeNext.h"
+#include "util/vb.h"
+
+namespace {
+
+const char* const kInputExName = "dlgInputEx";
+
+struct TopButton {
+    const char* key;
+    const char* caption;
+    const char* tip;
+};
+const TopButton kTopButtons[] = {
+    {"Print", "打印", "打印预览单据"}, {"Excel", "导出", ""},      {"", "", ""}, // the report-file box
+    {"Set", "设置", "报表设置"},       {"Design", "设计", "设计输入表格形式"},
+    {"Audit", "审核", ""},             {"Exec", "执行", ""},        {"OK", "确定", "确定操作"},
+    {"BatchSubmit", "提交", ""},       {"Cancel", "取消", "取消操作"},
+};
+const TopButton kPropButtons[] = {
+    {"Add", "增加", "增加记录"}, {"AddNew", "新增", ""},     {"Sel", "引用", ""},
+    {"Edit", "修改", "修改记录"}, {"ReName", "更名", ""},    {"Delete", "删除", "删除记录"},
+    {"Find", "查看", "点击查看大图"}, {"Import", "引用", ""}, {"Export", "导出", "导出到Excel"},
+    {"Print", "打印", "设计输入框形式"},
+};
+const char* const kPropVisible[] = {"Sel", "Delete"};
+
+// The owner strip's width is column 0 of elcTop, the tab area's height row 1 of the centre.
+class InputExPanels : public SizerPanel {
+public:
+    InputExPanels(QSplitter* cols, QSplitter* rows) : cols_(cols), rows_(rows) {}
+    long PanelSize(long setting, long index) const override {
+        return setting == 4 ? SplitterPanel(rows_).PanelSize(4, index) : SplitterPanel(cols_).PanelSize(5, index);
+    }
+    void SetPanelSize(long setting, long index, long size) override {
+        if (setting == 4) SplitterPanel(rows_).SetPanelSize(4, index, size);
+        else SplitterPanel(cols_).SetPanelSize(5, index, size);
+    }
+
+private:
+    QSplitter* cols_;
+    QSplitter* rows_;
+};
+
+} // namespace
+
+dlgInputEx::dlgInputEx(QWidget* parent) : QDialog(parent) {
+    setObjectName(QString::fromLatin1(kInputExName));
+    setWindowTitle(QStringLiteral("增加对象窗口"));
+    buildControls();
+}
+
+dlgInputEx::~dlgInputEx() {
+    // Unloading stores the kind's settings; the fields go before the frame that holds them.
+    if (loadedOnce_ && !unloaded_) Form_Unload();
+    mCtrlItems.reset();
+}
+
+void dlgInputEx::buildControls() {
+    auto* main = new QVBoxLayout(this);
+    main->setObjectName(QStringLiteral("elcMain"));
+    main->setContentsMargins(4, 4, 4, 4);
+
+    elcTop = new QSplitter(Qt::Horizontal, this);
+    elcTop->setObjectName(QStringLiteral("elcTop"));
+    elcTop->setChildrenCollapsible(true);
+    main->addWidget(elcTop, 1);
+
+    // Column 0: the owner strip.
+    ownerStrip = new QWidget(elcTop);
+    ownerStrip->setObjectName(QStringLiteral("ownerStrip"));
+    auto* strip = new QVBoxLayout(ownerStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    cmdSelObj = new QPushButton(QStringLiteral("选择设备"), ownerStrip);
+    cmdSelObj->setObjectName(QStringLiteral("cmdSelObj"));
+    cmdSelObj->hide();
+    cmdReadCard = new QPushButton(QStringLiteral("读取卡号"), ownerStrip);
+    cmdReadCard->setObjectName(QStringLiteral("cmdReadCard"));
+    txtDetail = new QPlainTextEdit(ownerStrip);
+    txtDetail->setObjectName(QStringLiteral("txtDetail"));
+    txtDetail->setReadOnly(true);
+    strip->addWidget(cmdSelObj);
+    strip->addWidget(cmdReadCard);
+    strip->addWidget(txtDetail, 1);
+    elcTop->addWidget(ownerStrip);
+
+    // Column 1: the approval frame and the fields above the tabs.
+    elcCenter = new QSplitter(Qt::Vertical, elcTop);
+    elcCenter->setObjectName(QStringLiteral("elcCenter"));
+    elcRight = new QWidget(elcCenter);
+    elcRight->setObjectName(QStringLiteral("elcRight"));
+    auto* right = new QVBoxLayout(elcRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    frameAuth = new QFrame(elcRight);
+    frameAuth->setObjectName(QStringLiteral("frameAuth"));
+    frameAuth->setFixedHeight(TwipsToPixels(1));
+    auto* fieldArea = new QScrollArea(elcRight);
+    fieldArea->setObjectName(QStringLiteral("fieldArea"));
+    fieldArea->setWidgetResizable(false);
+    fieldArea->setFrameShape(QFrame::NoFrame);
+    fieldArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frameParent = new QFrame;
+    frameParent->setObjectName(QStringLiteral("frameParent"));
+    fieldArea->setWidget(frameParent);
+    right->addWidget(frameAuth);
+    right->addWidget(fieldArea, 1);
+    lblFlag = new QLabel(QStringLiteral("审核标志"), frameParent);
+    lblFlag->setObjectName(QStringLiteral("lblFlag"));
+    lblExec = new QLabel(QStringLiteral("执行标志"), frameParent);
+    lblExec->setObjectName(QStringLiteral("lblExec"));
+    for (QLabel* l : {lblFlag, lblExec}) l->setStyleSheet(QStringLiteral("color: red"));
+    for (int i = 0; i < 3; ++i) {
+        txtRemark[i] = new QPlainTextEdit(frameParent);
+        txtRemark[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+    }
+    elcCenter->addWidget(elcRight);
+
+    TabProp = new QTabWidget(elcCenter);
+    TabProp->setObjectName(QStringLiteral("TabProp"));
+    auto* page0 = new QWidget;
+    auto* p0 = new QVBoxLayout(page0);
+    p0->setContentsMargins(0, 0, 0, 0);
+    auto* propRow = new QHBoxLayout;
+    tbrProp = new QToolBar(page0);
+    tbrProp->setObjectName(QStringLiteral("tbrProp"));
+    for (const TopButton& b : kPropButtons) {
+        QAction* a = tbrProp->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        a->setToolTip(QString::fromUtf8(*b.tip ? b.tip : b.caption));
+        bool visible = false;
+        for (const char* k : kPropVisible) visible = visible || qstrcmp(k, b.key) == 0;
+        a->setVisible(visible);
+        propButtons_.insert(QString::fromLatin1(b.key).toLower(), a);
+        connect(a, &QAction::triggered, this, [this, a] { ShowNotBuilt(a->text()); });
+    }
+    lblTXM = new QLabel(QStringLiteral("条码"), page0);
+    lblTXM->setObjectName(QStringLiteral("lblTXM"));
+    txtBarCode = new QLineEdit(page0);
+    txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
+    propRow->addWidget(tbrProp, 1);
+    propRow->addWidget(lblTXM);
+    propRow->addWidget(txtBarCode);
+    p0->addLayout(propRow);
+    grdPage = new GridView(page0);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    p0->addWidget(grdPage, 1);
+    TabProp->addTab(page0, QStringLiteral("相关属性"));
+    auto* page1 = new QWidget;
+    page1->setObjectName(QStringLiteral("pageAuth"));
+    TabProp->addTab(page1, QStringLiteral("审批流程"));
+    elcCenter->addWidget(TabProp);
+    elcTop->addWidget(elcCenter);
+
+    // Column 2: the scroll bar of the fields.
+    VScrollFrame = new QScrollBar(Qt::Vertical, elcTop);
+    VScrollFrame->setObjectName(QStringLiteral("VScrollFrame"));
+    VScrollFrame->setRange(0, 0);
+    VScrollFrame->hide();
+    connect(VScrollFrame, &QScrollBar::valueChanged, this, [this](int v) { VScrollFrame_Change(v); });
+    elcTop->addWidget(VScrollFrame);
+    elcTop->setStretchFactor(1, 1);
+
+    // The bottom command row.
+    auto* bottom = new QHBoxLayout;
+    chkCheckCode = new QCheckBox(QStringLiteral("编码校验"), this);
+    chkCheckCode->setObjectName(QStringLiteral("chkCheckCode"));
+    connect(chkCheckCode, &QCheckBox::clicked, this, [this] { chkCheckCode_Click(); });
+    cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
+    cmdAddLike->setObjectName(QStringLiteral("cmdAddLike"));
+    connect(cmdAddLike, &QPushButton::clicked, this, [this] { cmdAddLike_Click(); });
+    chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
+    chkAddType->setObjectName(QStringLiteral("chkAddType"));
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    for (const TopButton& b : kTopButtons) {
+        if (!*b.key) {
+            cmbFile = new QComboBox(tbrTop);
+            cmbFile->setObjectName(QStringLiteral("cmbFile"));
+            cmbFile->setEditable(true);
+            cmbFile->setFixedWidth(TwipsToPixels(1900));
+            tbrTop->addWidget(cmbFile);
+            connect(cmbFile, &QComboBox::activated, this, [this] { cmbFile_Click(); });
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = tbrTop->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(key);
+        if (*b.tip) a->setToolTip(QString::fromUtf8(b.tip));
+        buttons_.insert(key.toLower(), a);
+        buttonKeys_ << key;
+        connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
+    }
+    for (const char* hidden : {"excel", "audit", "exec", "batchsubmit"}) buttons_.value(QLatin1String(hidden))->setVisible(false);
+    bottom->addWidget(chkCheckCode);
+    bottom->addWidget(cmdAddLike);
+    bottom->addWidget(chkAddType);
+    bottom->addStretch(1);
+    bottom->addWidget(tbrTop);
+    main->addLayout(bottom);
+    resize(TwipsToPixels(9200), TwipsToPixels(6500));
+}
+
+QAction* dlgInputEx::Button(const QString& key) const { return buttons_.value(key.toLower()); }
+QAction* dlgInputEx::PropButton(const QString& key) const { return propButtons_.value(key.toLower()); }
+QStringList dlgInputEx::ButtonKeys() const { return buttonKeys_; }
+
+// ---- set-up ----
+
+void dlgInputEx::Init(long lngOperType, long lngGridType, long lParentID, GridModel* Grid, RecordsetPtr rs,
+                      const QString& strObjDetail, RecordsetPtr rsParent, const QString& strTableGroup, long lMsgID) {
+    ResumeNext([&] {
+        mlngOperType = lngOperType;
+        mlngGridType = lngGridType;
+        mlngObjID = lParentID;
+        mstrObjDetail = strObjDetail;
+        mrsParent = std::move(rsParent);
+        mGrid = Grid;
+    });
+    ResumeNext([&] {
+        mAdoRs = rs ? rs->Clone() : nullptr;
+        if (mAdoRs && mAdoRs->RecordCount() > 0) mAdoRs->MoveFirst();
+    });
+    mRet = 2;
+    mblnLoaded = false;
+    mblnShowNav = true;
+    mstrTableGroup = strTableGroup;
+    mlngMsgID = lMsgID;
+    mblnSaved = false;
+    mlngSoftID = SoftID;
+    mlngPropType = 0;
+    // Presets by grid type; the kind's layout row replaces them where it has the columns.
+    switch (lngGridType) {
+    case 4051:
+    case 4082: mlngPropType = 6; break;
+    case 4054: mlngPropType = 7; break;
+    case 6003:
+    case 6028:
+        mlngPropType = 6;
+        if (lngOperType == 3 && mAdoRs && !mAdoRs->Eof()) mlngRelID = long(Val(mAdoRs->Fields(QStringLiteral("RelID"))));
+        break;
+    case 6022: SetSub(nullptr, QStringLiteral("Equip_JYJLD"), 6023, QStringLiteral("v_Equip_JYJH"), QStringLiteral("DateN"), false); break;
+    case 6026:
+        mlngPropType = 6;
+        SetSub(nullptr, QStringLiteral("Equip_SYD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), false);
+        break;
+    case 6027:
+    case 6073:
+        mlngPropType = 6;
+        SetSub(nullptr, QStringLiteral("Equip_IOD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), false);
+        break;
+    case 6053:
+        mlngPropType = 6;
+        SetSub(nullptr, QStringLiteral("Equip_DBD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), false);
+        break;
+    default: break;
+    }
+    if (lngOperType == 5) {
+        mlngAuthFlag = 1;
+        const QString status =
+            mAdoRs && !mAdoRs->Eof() && mAdoRs->FieldIndex(QStringLiteral("AuthStatus")) >= 0
+                ? CStr(mAdoRs->Fields(QStringLiteral("AuthStatus")))
+                : QStringLiteral("未提交/未通过");
+        if (status == QStringLiteral("未提交/未通过")) mlngAuthFlag = 0;
+    }
+}
+
+void dlgInputEx::InitEx(long lngOperType, long lngGridType, long lParentID, QTreeWidget* trvView, RecordsetPtr rs,
+                        long lMsgID) {
+    if (!rs) Err::Raise(91, QStringLiteral("没有记录集"));
+    mlngOperType = lngOperType;
+    mlngGridType = lngGridType;
+    mlngObjID = lParentID;
+    mtrvView = trvView;
+    mAdoRs = rs->Clone();
+    if (mAdoRs->RecordCount() > 0) mAdoRs->MoveFirst();
+    mRet = 2;
+    mblnLoaded = false;
+    mblnShowNav = true;
+    mblnInitEx = true;
+    mlngMsgID = lMsgID;
+    mlngSoftID = SoftID;
+    mblnSaved = false;
+}
+
+void dlgInputEx::SetSub(RecordsetPtr, const QString& strTalbeSub, long lGridTypeC, const QString& strTableRel,
+                        const QString& strDateCode, bool lngShowNav) {
+    mblnShowNav = lngShowNav;
+    mlngGridTypeC = lGridTypeC;
+    mstrTableSub = strTalbeSub;
+    mstrTableSubView = QStringLiteral("v_") + strTalbeSub;
+    mstrTableRel = strTableRel;
+    mstrDateCode = strDateCode;
+}
+
+QString dlgInputEx::GetRelPath() const {
+    try {
+        if (!mrsParent || mrsParent->RecordCount() <= 0 || mrsParent->Eof()) return mstrParentPath;
+        return mstrParentPath + QStringLiteral("\\") + CStr(mrsParent->Fields(QStringLiteral("Code")));
+    } catch (...) {
+        Err::Clear();
+        return QString();
+    }
+}
+
+// ---- showing ----
+
+bool dlgInputEx::LoadAndShow() {
+    if (!loadedOnce_) {
+        loadedOnce_ = true;
+        Form_Load();
+    }
+    if (unloaded_) return false;
+    show();
+    elcMain_Resize();
+    return true;
+}
+
+long dlgInputEx::ShowModal(QWidget* owner) {
+    if (owner && owner != parentWidget()) setParent(owner, windowFlags() | Qt::Dialog);
+    if (!loadedOnce_) {
+        loadedOnce_ = true;
+        Form_Load();
+    }
+    if (unloaded_) return mRet;
+    setModal(true);
+    elcMain_Resize();
+    exec();
+    return mRet;
+}
+
+// ---- the load sequence ----
+
+void dlgInputEx::Form_Load() {
+    const QString who = WhoOf(this);
+    ResumeNext([&] {
+        for (QPlainTextEdit* t : txtRemark) t->hide();
+        cmdReadCard->hide();
+    });
+    mblnChanged = false;
+    mblnCancel = false;
+    ResumeNext([&] { txtDetail->setPlainText(mstrObjDetail); });
+    ResumeNext([&] { InitDynamicControl(); });
+    ResumeNext([&] { LoadDefaultReportList(); });
+    ResumeNext([&] {
+        InitToolBar(tbrTop);
+        InitToolBar(tbrProp);
+    });
+    ResumeNext([&] { LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false); });
+    ResumeNext([&] {
+        if (mlngObjID == -1 || mlngObjID == -2 || mlngObjID == -3 || mlngShowSelObj == 1) {
+            QString caption;
+            const QString g = mstrTableGroup;
+            if (g == QLatin1String("HTB") || g == QLatin1String("HT_Group") || g == QLatin1String("HT_SB"))
+                caption = QStringLiteral("选择合同项目");
+            else if (g == QLatin1String("RS_EmpGroup") || g == QLatin1String("RS_Employee"))
+                caption = QStringLiteral("选择人员");
+            else if (g == QLatin1String("EquipMent"))
+                caption = QStringLiteral("选择设备");
+            else if (g == QLatin1String("RS_DAB"))
+                caption = QStringLiteral("选择档案");
+            cmdSelObj->setText(caption);
+            cmdSelObj->setVisible(!caption.isEmpty());
+            if (mlngObjID == -3) Button(QStringLiteral("OK"))->setVisible(false);
+        }
+    });
+    // Kinds that need approval: a user who may start no flow of the kind adds nothing.
+    bool startable = true;
+    ResumeNext([&] { startable = EntryHooks::IsHasStartFlow(*this); });
+    if (!startable && (mlngOperType == 2 || mlngOperType == 8)) {
+        unloaded_ = true;
+        hide();
+        return;
+    }
+    bool loaded = false;
+    ResumeNext([&] { loaded = SerialControls(true, mlngOperType); });
+    if (unloaded_) return;
+    if (loaded) {
+        try {
+            InitFormState();
+        } catch (const VbError& e) {
+            Err::Set(e.Number, e.Description);
+            WriteErrLog(who, QStringLiteral("InitFormState"), QString(), e.Description);
+        }
+        ResumeNext([&] { SetFieldStates(); });
+    }
+    mblnChanged = false;
+}
+
+void dlgInputEx::InitFormState() {
+    if (mlngGridTypeC > 0) {
+        InitGridByType(grdPage->grid(), mlngGridTypeC, true, 0);
+        InitGridComboList(grdPage->grid(), mlngGridTypeC, false);
+        if (mlngOperType == 3 || mlngOperType == 5) EntryHooks::LoadProp(*this);
+    }
+    if (mlngGridType != 6027) cmdAddLike->hide();
+    chkAddType->setChecked(Val(GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
+    chkAddType->setVisible(mlngOperType != 3);
+    chkCheckCode->setChecked(
+        Val(GetRegSetting(QString::fromLatin1(kInputExName) + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1)) != 0);
+    chkCheckCode->hide();
+    mstrCheckCode = QStringLiteral("1");
+
+    const QString dftList = mstrTableGroup == QLatin1String("Pub_CusGroup")
+                                ? QStringLiteral("Code|Name|QQ|MobileTel|Phone|CorpWebUrl")
+                                : QString();
+    mstrFieldList = GetParmValue(QStringLiteral("fieldlist") + mstrTableName, dftList);
+    mstrFieldCrypt = GetParmValue(QStringLiteral("fieldcrypt") + QString::number(mlngGridType), QString());
+    mstrFieldStrict = GetParmValue(QStringLiteral("fieldstrict") + QString::number(mlngGridType), QString());
+
+    lblTXM->setVisible(mlngPropType > 0);
+    txtBarCode->setVisible(mlngPropType > 0);
+    if (mlngPropType == 6) PropButton(QStringLiteral("Add"))->setVisible(false);
+    switch (mlngGridType) {
+    case 5036: PropButton(QStringLiteral("Export"))->setVisible(true); break;
+    case 5101: Button(QStringLiteral("Print"))->setVisible(false); break;
+    case 6022:
+        lblTXM->hide();
+        txtBarCode->hide();
+        break;
+    case 6027:
+        cmdAddLike->setText(QStringLiteral("入库确定"));
+        cmdAddLike->hide();
+        break;
+    case 6053:
+    case 6073:
+    case 6093: break;
+    default: PropButton(QStringLiteral("Add"))->setVisible(true); break;
+    }
+
+    // A kind is audited when the list names it as a whole item (a plain text search would take 16003
+    // for 6003).
+    const bool audited = (QStringLiteral(",") + CheckList).contains(u',' + QString::number(mlngGridType) + u',');
+    if (audited) {
+        Button(QStringLiteral("Audit"))->setVisible(true);
+        lblFlag->show();
+        lblFlag->setText(mlngCheckFlag == 1 ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+        Button(QStringLiteral("Audit"))->setText(mlngCheckFlag != 0 ? UnAuditText : AuditText);
+    } else {
+        lblFlag->hide();
+    }
+    if (mlngShowExec == 1) {
+        Button(QStringLiteral("Exec"))->setVisible(true);
+        lblExec->show();
+        lblExec->setText(mlngFlagE != 0 ? QStringLiteral("已执行") : QStringLiteral("未执行"));
+        Button(QStringLiteral("Exec"))->setText(mlngFlagE != 0 ? QStringLiteral("反执行") : QStringLiteral("执行"));
+    } else {
+        lblExec->hide();
+    }
+    if (PixelsToTwips(width()) < 8658) resize(TwipsToPixels(9200), height());
+
+    if (mlngAuthFlag > 0 || mlngNeedAuth == 1) {
+        if (mlngAuthFlag == 1 || PrintFlagAuth == 1) {
+            Button(QStringLiteral("Print"))->setVisible(false);
+            cmbFile->hide();
+        }
+        EntryHooks::LoadAuthInfo(*this);
+        if (mlngAuthFlag == 1) tbrProp->setEnabled(false);
+        if (mlngNeedAuth == 1 && mlngAuthFlag == 0) frameAuth->setFixedHeight(TwipsToPixels(300));
+    } else {
+        frameAuth->setFixedHeight(TwipsToPixels(1));
+    }
+    if (mstrTableRel.isEmpty()) PropButton(QStringLiteral("Sel"))->setVisible(false);
+}
+
+// ---- panels ----
+
+void dlgInputEx::elasticEntry(bool save) {
+    const QString name = QString::fromLatin1(kInputExName) + QStringLiteral("elcTop") + QString::number(mlngGridType);
+    InputExPanels panels(elcTop, elcCenter);
+    long state = 1;
+    if (save) {
+        if (mblnShowNav) RegSaveElasticPos(name, panels, 5, 0, 1);
+        if (mlngGridTypeC > 0 || mlngAuthFlag > 0 || mlngNeedAuth > 0) RegSaveElasticPos(name, panels, 4, 1, 1);
+        return;
+    }
+    if (mblnShowNav) RegLoadSaveElasticPos(name, panels, 5, 0, state);
+    else panels.SetPanelSize(5, 0, 1);
+}
+
+void dlgInputEx::elcMain_Resize() {
+    if (!mblnLoaded) ResumeNext([&] { elasticEntry(false); });
+    mblnLoaded = true;
+    elcTop_Resize();
+}
+
+void dlgInputEx::elcTop_Resize() {
+    InputExPanels panels(elcTop, elcCenter);
+    if (mlngGridTypeC <= 0 && mlngAuthFlag <= 0 && mlngNeedAuth != 1) {
+        panels.SetPanelSize(4, 1, 0);
+        return;
+    }
+    if (!resizedOnce_) {
+        resizedOnce_ = true;
+        long state = 1;
+        ResumeNext([&] {
+            RegLoadSaveElasticPos(QString::fromLatin1(kInputExName) + QStringLiteral("elcTop") + QString::number(mlngGridType),
+                                  panels, 4, 1, state);
+        });
+    }
+    if (mlngAuthFlag == 0 && mlngNeedAuth == 0) {
+        TabProp->setTabVisible(1, false);
+        TabProp->setCurrentIndex(0);
+    }
+    if (mlngGridTypeC == 0) {
+        TabProp->setTabVisible(0, false);
+        TabProp->setCurrentIndex(1);
+    }
+}
+
+void dlgInputEx::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (loadedOnce_ && !unloaded_) elcMain_Resize();
+}
+
+void dlgInputEx::VScrollFrame_Change(int value) {
+    if (!mCtrlItems) return;
+    const long steps = mlngScrollPos - value;
+    mCtrlItems->MoveStep(steps);
+    mlngScrollPos = value;
+}
+
+// ---- closing ----
+
+void dlgInputEx::CancelInput() {
+    // A record saved earlier in this opening stays saved: the caller must still refresh and log it.
+    mRet = savedInOpening_ ? 1 : 2;
+    mblnCancel = true;
+    hide();
+}
+
+bool dlgInputEx::Form_QueryUnload() {
+    if (mblnChanged && !mblnCancel) {
+        raise();
+        // Unsaved changes are asked about also after an earlier save of this opening.
+        const int answer = MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion);
+        mblnChanged = false;
+        if (answer == vbYes) {
+            SaveData(true);
+            return false;
+        }
+    }
+    return true;
+}
+
+void dlgInputEx::closeEvent(QCloseEvent* event) {
+    if (unloaded_ || Form_QueryUnload()) {
+        event->accept();
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+void dlgInputEx::reject() {
+    // Escape closes as the title bar does.
+    if (Form_QueryUnload()) QDialog::reject();
+}
+
+void dlgInputEx::Form_Unload() {
+    const QString who = WhoOf(this);
+    ResumeNext([&] {
+        SaveRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
+    });
+    ResumeNext([&] { SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType)); });
+    ResumeNext([&] {
+        SaveRegSetting(QString::fromLatin1(kInputExName) + QStringLiteral("CheckCode") + QString::number(mlngGridType),
+                       chkCheckCode->isChecked() ? 1 : 0);
+    });
+    ResumeNext([&] { elasticEntry(true); });
+    ResumeNext([&] {
+        if (mlngGridTypeC > 0 || mlngAuthFlag > 0 || mlngNeedAuth > 0) SaveGridColWidth(grdPage->grid(), mlngGridTypeC, 0);
+    });
+}
+
+// ---- the command toolbar ----
+
+void dlgInputEx::tbrTop_ButtonClick(const QString& key) {
+    ResumeNext([&] {
+        const QString k = key.toLower();
+        if (k == QLatin1String("ok")) {
+            SaveData(true);
+        } else if (k == QLatin1String("cancel")) {
+            CancelInput();
+        } else if (k == QLatin1String("print")) {
+            if (SaveData(false)) EntryHooks::ProcPrintPreview(*this);
+        } else if (k == QLatin1String("batchsubmit") || k == QLatin1String("audit") || k == QLatin1String("exec") ||
+                   k == QLatin1String("design")) {
+            ShowNotBuilt(Button(key) ? Button(key)->text() : key);
+        }
+    });
+}
+
+// ---- pickers' call-backs (the pickers come with their own windows) ----
+
+void dlgInputEx::SetControlText(const QString&, const QString& sText, long lID) {
+    EntryHooks::SetControlText(*this, sText, lID);
+}
+void dlgInputEx::SetSelGroup(long lID, const QString& sText, const QString& strTalbe) {
+    EntryHooks::SetSelGroup(*this, lID, sText, strTalbe);
+}
+void dlgInputEx::SetMtl(clsMtl* tMtl) { EntryHooks::SetMtl(*this, tMtl); }
+void dlgInputEx::InsertMtl(clsMtl* tMtl, bool bAddRow) { EntryHooks::InsertMtl(*this, tMtl, bAddRow); }
+bool dlgInputEx::InsertRelOrderInfo(GridModel* grdSrc) { return EntryHooks::InsertRelOrderInfo(*this, grdSrc); }
+
+// ---- field events ----
+
+void dlgInputEx::CtrlItems_Change(ControlItem*) {
+    if (mblnLoaded) mblnChanged = true;
+}
+
+void dlgInputEx::CtrlItems_Click(ControlItem* item) {
+    // A ticked or chosen value is a change as typing is.
+    if (mblnLoaded && item && (item->ControlType == 1 || item->ControlType == 3)) mblnChanged = true;
+}
+
+void dlgInputEx::CtrlItems_GotFocus(ControlItem* item) {
+    if (item && mCtrlItems) FillCtrlListOnFocus(mCtrlItems.get(), item, 0);
+}
+
+void RegisterEntryWindow() {
+    SetEntryWindowFactory([] { return std::unique_ptr<IEntryWindow>(new dlgInputEx(MainWindow())); });
+}

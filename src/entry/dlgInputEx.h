@@ -1,0 +1,237 @@
+#pragma once
+// "增加对象窗口": the one dialog in which a record of any kind the layout metadata describes is added,
+// edited, viewed or approved. The caller sets it up (Init or InitEx and the setters), shows it modally,
+// reads mRet and unloads it.
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+#include "platform/ui/PickOwner.h"
+#include "input/ControlItems.h"
+#include "platform/db/Recordset.h"
+#include "records/EntryWindow.h"
+
+class GridModel;
+class GridView;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+class clsDbAdo;
+
+class dlgInputEx : public QDialog, public IEntryWindow, public EntryPickOwner, public ControlItemsEvents {
+public:
+    explicit dlgInputEx(QWidget* parent = nullptr);
+    ~dlgInputEx() override;
+
+    // ---- public state ----
+    long mRet = 2;
+    long mlngGridTypeG = 0;
+    long mlngGridType = 0;
+    long mlngGridTypeC = 0;
+    QString mstrTableSub, mstrTableSubView, mstrTableRel;
+    RecordsetPtr mAdoRs;
+    long mlngSoftID = 0;
+    QString mstrFileName;
+
+    // ---- private state (public for the tests and the probe) ----
+    long mlngOperType = 0;
+    QString mstrCaption;
+    QString mstrTableName;
+    QString mstrParentPath;
+    QString mstrRptFileName;
+    QString mstrRelField;
+    long mlngShowSelObj = 0;
+    long mlngShowSelObjSet = 0;
+    long mlngShowExec = 0;
+    long mlngFlagE = 0;
+    GridModel* mGrid = nullptr;
+    QPointer<QTreeWidget> mtrvView;
+    long mlngObjID = 0;
+    bool mblnAutoCode = false;
+    QString mstrPreCode, mstrFormat, mstrDateField, mstrDateCode;
+    QString mstrSelKey;
+    QString mstrObjDetail;
+    RecordsetPtr mrsParent;
+    bool mblnLoaded = false;
+    bool mblnShowNav = false;
+    QString mstrTableGroup;
+    QString mstrTableView;
+    QString mstrTGField;
+    long mlngNeedAuth = 0;
+    long mlngAuthFlag = 0;
+    QString mstrCaptionFlag;
+    long mlngMsgID = 0;
+    QString mstrCheckCode;
+    clsDbAdo* mDbAdo = nullptr;
+    bool mblnInitEx = false;
+    QString mstrFieldList, mstrFieldCrypt, mstrFieldStrict;
+    long mlngPID = 0;
+    long mlngRelID = 0;
+    long mlngID = 0;
+    long mlngCheckFlag = 0;
+    long mlngPropType = 0;
+    bool mblnSaved = false;
+    bool mblnChanged = false;
+    bool mblnCancel = false;
+    QString mstrBillMan;
+    long mlngJYDone = 0;
+    long mlngScrollPos = 0;
+    std::unique_ptr<ControlItems> mCtrlItems;
+
+    // ---- fixed controls ----
+    QSplitter* elcTop = nullptr;
+    QSplitter* elcCenter = nullptr;
+    QWidget* elcRight = nullptr;
+    QWidget* ownerStrip = nullptr;
+    QPushButton* cmdSelObj = nullptr;
+    QPushButton* cmdReadCard = nullptr;
+    QPlainTextEdit* txtDetail = nullptr;
+    QFrame* frameAuth = nullptr;
+    QFrame* frameParent = nullptr;
+    QLabel* lblFlag = nullptr;
+    QLabel* lblExec = nullptr;
+    QPlainTextEdit* txtRemark[3] = {};
+    QTabWidget* TabProp = nullptr;
+    QToolBar* tbrProp = nullptr;
+    QLabel* lblTXM = nullptr;
+    QWidget* txtBarCode = nullptr;
+    GridView* grdPage = nullptr;
+    QScrollBar* VScrollFrame = nullptr;
+    QCheckBox* chkCheckCode = nullptr;
+    QPushButton* cmdAddLike = nullptr;
+    QCheckBox* chkAddType = nullptr;
+    QToolBar* tbrTop = nullptr;
+    QComboBox* cmbFile = nullptr;
+    QAction* Button(const QString& key) const;      // of tbrTop
+    QAction* PropButton(const QString& key) const;  // of tbrProp
+    QStringList ButtonKeys() const;                  // of tbrTop, in order
+
+    // ---- IEntryWindow ----
+    void Init(long lngOperType, long lngGridType, long lParentID, GridModel* Grid, RecordsetPtr rs,
+              const QString& strObjDetail, RecordsetPtr rsParent, const QString& strTableGroup,
+              long lMsgID) override;
+    void SetNeedAuth(long lNeedAuth) override { mlngNeedAuth = lNeedAuth; }
+    void SetPID(long lParentID) override { mlngPID = lParentID; }
+    void SetRelID(long lngRelID) override { mlngRelID = lngRelID; }
+    void SetDbAdo(clsDbAdo* db) override { mDbAdo = db; }
+    void SetShowSelObj(long lShowSelObj) override { mlngShowSelObjSet = lShowSelObj; }
+    long ShowModal(QWidget* owner) override;
+
+    // ---- further set-up ----
+    // A record of a tree-shaped group table (the category window); rs is required.
+    void InitEx(long lngOperType, long lngGridType, long lParentID, QTreeWidget* trvView, RecordsetPtr rs,
+                long lMsgID = 0);
+    void SetAddToState(long) {}
+    void SetSub(RecordsetPtr rsSub, const QString& strTalbeSub, long lGridTypeC, const QString& strTableRel,
+                const QString& strDateCode, bool lngShowNav);
+    void SetObjID(long lngObjID) { mlngObjID = lngObjID; }
+    void SetCaptionFlag(const QString& strCaptionFlag) { mstrCaptionFlag = strCaptionFlag; }
+    long GetMsgID() const { return mlngMsgID; }
+    QString GetRelPath() const;
+    QVariant UpdateObjectState(const QString&, long, RecordsetPtr = nullptr) { return QVariant(); }
+
+    // Loads the window as showing it does, then shows it without waiting; false when it unloaded itself
+    // while loading (the probe and the tests drive it from here).
+    bool LoadAndShow();
+    bool Unloaded() const { return unloaded_; }
+
+    // ---- pickers' call-backs ----
+    void SetControlText(const QString& sCode, const QString& sText, long lID) override;
+    void SetSelGroup(long lID, const QString& sText, const QString& strTalbe) override;
+    void SetMtl(clsMtl* tMtl) override;
+    void InsertMtl(clsMtl* tMtl, bool bAddRow) override;
+    bool InsertRelOrderInfo(GridModel* grdSrc) override;
+
+    // ---- load sequence and state (12.101) ----
+    void Form_Load();
+    void InitFormState();
+    // False when the close is refused (a save was asked for and refused, or the window was kept).
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void CancelInput();
+    void VScrollFrame_Change(int value);
+    void elcMain_Resize();
+    void elcTop_Resize();
+
+    // ---- layout (12.102) ----
+    void InitDynamicControl();
+    void LoadDefaultReportList();
+    void cmbFile_Click();
+    void SetFieldStates();
+
+    // ---- loading (12.103) ----
+    bool SerialControls(bool bLoad, long& lngOperType);
+    void LoadDataToControls(Recordset* rs);
+    void LoadPwdFields(Recordset* rs);
+    bool PreLoadSerialControl();
+    void GetAutoCode();
+
+    // ---- saving (12.104) ----
+    bool SaveData(bool bClose);
+    void SaveExtraFields(Recordset& rs);
+    bool CheckEditRight();
+    bool CheckContractMoney();
+    bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);
+    long UpdateCallerGrid(long lngOperType, GridModel* grid);
+    void RefreshCallerRow(long& lRow);
+    void cmdAddLike_Click();
+    void chkCheckCode_Click();
+
+    // ---- command toolbar (13.106) ----
+    void tbrTop_ButtonClick(const QString& key);
+
+    // ---- field events ----
+    void CtrlItems_Change(ControlItem* item) override;
+    void CtrlItems_Click(ControlItem* item) override;
+    void CtrlItems_GotFocus(ControlItem* item) override;
+
+    // The reason the last save was not written (empty after a success or a refusal).
+    QString LastSaveError() const { return saveError_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    ControlItem* field(const QString& key) const;
+    QString fieldText(const QString& key) const;
+    void setFieldText(const QString& key, const QString& text);
+    clsDbAdo* dataDb() const;
+    bool addType() const;
+    bool isAutoCodeLeft(const QString& key) const;
+    // The write of steps 12 to 15 in one transaction; false (nothing written) with saveError_ set.
+    bool writeRecord(long lngOperType, bool rewrite);
+    bool writeRow(long lngOperType, bool rewrite, clsDbAdo& db);
+    void restoreAutoCodes(const QHash<QString, QString>& codes);
+    void elasticEntry(bool save);
+
+    QHash<QString, QAction*> buttons_;
+    QHash<QString, QAction*> propButtons_;
+    QStringList buttonKeys_;
+    QHash<QString, QString> autoCodes_; // field key (lower case) -> the code GetAutoCode gave
+    QString saveError_;
+    QVariant storedPwd_; // the row's password before the fields were moved into it
+    bool unloaded_ = false;
+    bool loadedOnce_ = false;
+    bool resizedOnce_ = false;
+    bool savedInOpening_ = false;
+    QString recordSql_;
+};
+
+// Lets the record operations open this window.
+void RegisterEntryWindow();

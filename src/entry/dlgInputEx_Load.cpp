@@ -1,0 +1,247 @@
+// Filling the entry window's fields once: the stored record, the record being copied, or the defaults
+// and automatic codes of a new one.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "app/Globals.h"
+#include "entry/dlgInputEx.h"
+#include "input/InputWidgets.h"
+#include "input/mdlControl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "shell/NotBuilt.h"
+#include "trees/mdlIndex.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/ResumeNext.h"
+#include "util/vb.h"
+
+namespace {
+
+bool hasColumn(const Recordset* rs, const char* name) { return rs && rs->FieldIndex(QString::fromLatin1(name)) >= 0; }
+
+bool hasRow(const Recordset* rs) { return rs && rs->RecordCount() > 0 && !rs->Eof() && !rs->Bof(); }
+
+// Selects every entry whose item data is id in turn, so that the last of them stays chosen.
+void selectByItemData(ControlItem* item, long id) {
+    if (!item || !item->cmbBox) return;
+    for (int i = 0; i < item->cmbBox->count(); ++i)
+        if (ComboItemData(item->cmbBox, i) == id) item->cmbBox->setCurrentIndex(i);
+}
+
+} // namespace
+
+ControlItem* dlgInputEx::field(const QString& key) const { return mCtrlItems ? mCtrlItems->GetItem(key) : nullptr; }
+
+QString dlgInputEx::fieldText(const QString& key) const {
+    ControlItem* f = field(key);
+    return f ? f->Text() : QString();
+}
+
+void dlgInputEx::setFieldText(const QString& key, const QString& text) {
+    if (ControlItem* f = field(key)) f->SetText(text);
+}
+
+clsDbAdo* dlgInputEx::dataDb() const { return mDbAdo ? mDbAdo : gDbData.get(); }
+
+bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
+    if (!bLoad) return writeRecord(lngOperType, false);
+    try {
+        if (!mCtrlItems) return false;
+        LoadDataToControls(mAdoRs.get());
+        if (lngOperType == 2) {
+            if (!PreLoadSerialControl()) return false;
+        } else if (!hasRow(mAdoRs.get())) {
+            // A stored record that could not be read leaves nothing to show.
+            Err::Raise(3021, QStringLiteral("没有当前记录"));
+        }
+        SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+        if (lngOperType == 8) {
+            QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+            if (mlngGridType == 6080 && field(QStringLiteral("GBCode")))
+                setFieldText(QStringLiteral("GBCode"), GetOrderCodeEx(mlngObjID, mstrTableName, QStringLiteral("GBCode"),
+                                                                      QString(), mstrFormat, today, mstrDateField));
+            setFieldText(QStringLiteral("BookInDate"), Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            GetAutoCode();
+            setFieldText(QStringLiteral("AuthResult"), QString());
+            setFieldText(QStringLiteral("AuthStepNo"), QStringLiteral("0"));
+            setFieldText(QStringLiteral("AuthStatus"), QString());
+            setFieldText(QStringLiteral("AuthMan"), QString());
+            setFieldText(QStringLiteral("NextAuthMan"), QString());
+        }
+        LoadPwdFields(mAdoRs.get());
+        return true;
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"), QStringLiteral("|"), e.Description);
+    }
+    return false;
+}
+
+void dlgInputEx::LoadDataToControls(Recordset* rs) {
+    const bool objid = hasColumn(rs, "objid"), checkflag = hasColumn(rs, "checkflag"), xmid = hasColumn(rs, "xmid");
+    const bool row = hasRow(rs);
+    // Passwords are never shown: the fields start empty, and an empty password keeps the stored one.
+    ResumeNext([&] {
+        ControlItem* group = field(QStringLiteral("groupid"));
+        if (!group || group->IsLoadList || mstrTableGroup.isEmpty() || !group->cmbBox) return;
+        static const char* const limited[] = {"pub_cusgroup", "equip_group", "mem_group", "ht_group", "rs_empgroup", "sys_ugroup"};
+        QString cond;
+        const QString lower = mstrTableGroup.toLower();
+        for (const char* t : limited)
+            if (lower == QLatin1String(t) && mlngGridType != 6082) cond = GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"));
+        const QString sql = cond.isEmpty()
+                                ? QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
+                                : QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ") + cond +
+                                      QStringLiteral("  Order By ParentID, OrderNo");
+        clsDbAdo* db = mDbAdo && lower == QLatin1String("pub_cjgroup") ? mDbAdo : gDbData.get();
+        LoadComboListBySql(group->cmbBox, db, sql, QStringLiteral("Name"));
+        group->IsLoadList = true;
+    });
+    ResumeNext([&] {
+        ControlItem* objName = field(QStringLiteral("ObjName"));
+        if (!objName || !row) return;
+        if (objid) mlngObjID = long(Val(rs->Fields(QStringLiteral("ObjID"))));
+        if (mlngObjID <= 0) return;
+        mrsParent = OpenRsByID(mlngObjID, gDbData.get(), mstrTableGroup);
+        if (hasRow(mrsParent.get())) objName->SetText(CStr(mrsParent->Fields(QStringLiteral("Name"))));
+    });
+    ResumeNext([&] {
+        if (!xmid || !row) return;
+        if (ControlItem* xm = field(QStringLiteral("XMName"))) xm->SetTag(qlonglong(Val(rs->Fields(QStringLiteral("XMID")))));
+    });
+    ResumeNext([&] {
+        if (!objid || !row) return;
+        mlngObjID = long(Val(rs->Fields(QStringLiteral("ObjID"))));
+        if (!mstrTableGroup.isEmpty()) {
+            mrsParent = OpenRsByID(mlngObjID, gDbData.get(), mstrTableGroup);
+            if (hasRow(mrsParent.get()) && mlngGridType >= 5101 && mlngGridType <= 5107)
+                txtDetail->setPlainText(CStr(GetTextFromRs(5101, mrsParent.get(), 0)));
+        }
+        if (mlngShowSelObj == 1 || (mlngObjID > 0 && mlngGridTypeG > 0)) {
+            txtDetail->setProperty("Tag", QString::number(mlngObjID));
+            txtDetail->setPlainText(CStr(GetTextFromRs(mlngGridTypeG, mrsParent.get(), 0)));
+        }
+    });
+    if (!row) return;
+    ResumeNext([&] {
+        if (objid && mlngObjID == 0) mlngObjID = long(Val(rs->Fields(QStringLiteral("ObjID"))));
+        if (hasColumn(rs, "billman")) mstrBillMan = CStr(rs->Fields(QStringLiteral("BillMan")));
+        if (mlngGridType == 4002 && hasColumn(rs, "htsftype"))
+            if (ControlItem* sfk = field(QStringLiteral("SFKName")))
+                sfk->SetTag(qlonglong(Val(rs->Fields(QStringLiteral("HTSFType")))));
+    });
+    ResumeNext([&] {
+        mlngID = long(Val(rs->Fields(QStringLiteral("ID"))));
+        if (checkflag) mlngCheckFlag = long(Val(rs->Fields(QStringLiteral("CheckFlag"))));
+        if (mlngShowExec == 1) mlngFlagE = long(Val(rs->Fields(QStringLiteral("FlagE"))));
+    });
+}
+
+void dlgInputEx::LoadPwdFields(Recordset*) {
+    // The stored password (a hash, or an older scrambled text) is never put into a field.
+    ResumeNext([&] {
+        setFieldText(QStringLiteral("Pwd"), QString());
+        setFieldText(QStringLiteral("PwdEx"), QString());
+    });
+}
+
+bool dlgInputEx::PreLoadSerialControl() {
+    bool reached = false;
+    try {
+        setFieldText(QStringLiteral("BillMan"), UserName);
+        setFieldText(QStringLiteral("EmpMan"), UserName);
+        setFieldText(QStringLiteral("DepartMent"), UserDept);
+        reached = true;
+        if (field(QStringLiteral("LJYZHours"))) ShowNotBuilt(QStringLiteral("运行时数统计"));
+        if (mlngGridType == 6060) setFieldText(QStringLiteral("PeriodUnit"), QStringLiteral("小时"));
+        if (ControlItem* group = field(QStringLiteral("GroupID"))) {
+            if (mlngObjID == 0) mlngObjID = GetDftDeptID(mstrTableGroup);
+            selectByItemData(group, mlngObjID);
+        }
+        setFieldText(QStringLiteral("ObjID"), QString::number(mlngObjID));
+        GetAutoCode();
+        switch (mlngGridType) {
+        case 4077: setFieldText(QStringLiteral("JCState"), QStringLiteral("进行中")); break;
+        case 4108:
+            setFieldText(QStringLiteral("ZCIOType"), QStringLiteral("出库"));
+            setFieldText(QStringLiteral("JCState"), QStringLiteral("进行中"));
+            break;
+        case 5008:
+        case 6008:
+            if (mrsParent) {
+                setFieldText(QStringLiteral("OldDepartMent"), CStr(mrsParent->Fields(QStringLiteral("UseDepartMent"))));
+                setFieldText(QStringLiteral("OldEmpMan"), CStr(mrsParent->Fields(QStringLiteral("EmpMan"))));
+                setFieldText(QStringLiteral("OldBGMan"), CStr(mrsParent->Fields(QStringLiteral("BGMan"))));
+                setFieldText(QStringLiteral("OldAddress"), CStr(mrsParent->Fields(QStringLiteral("Address"))));
+                setFieldText(QStringLiteral("OldTeam"), CStr(mrsParent->Fields(QStringLiteral("UseTeam"))));
+            }
+            break;
+        case 5101:
+        case 5106:
+            // The user-group defaults exist only where user groups give them; without one the group the
+            // list window was on stays chosen.
+            if (UserGroupID > 0) {
+                mlngObjID = UserGroupID;
+                setFieldText(QStringLiteral("GroupID"), UserDept);
+                selectByItemData(field(QStringLiteral("GroupID")), mlngObjID);
+            }
+            setFieldText(QStringLiteral("UseDepartMent"), UserDept);
+            if (!UserGroupParentName.isEmpty()) setFieldText(QStringLiteral("DepartMent"), UserGroupParentName);
+            if (!UserGroupAuthMan.isEmpty()) setFieldText(QStringLiteral("BGMan"), UserGroupAuthMan);
+            break;
+        case 6107: setFieldText(QStringLiteral("Amount"), QStringLiteral("1")); break;
+        case 7002:
+            if (!mrsParent) Err::Raise(91, QStringLiteral("Object variable not set"));
+            setFieldText(QStringLiteral("OldDepartMent"), CStr(mrsParent->Fields(QStringLiteral("NewDepartMent"))));
+            setFieldText(QStringLiteral("OldHeadShip"), CStr(mrsParent->Fields(QStringLiteral("HeadShip"))));
+            break;
+        default: break;
+        }
+        if (mlngGridType == 6085) {
+            long step = 0;
+            const QString name = GetNextFlowStep(mlngGridType, mlngObjID, mstrTableName, step);
+            if (name.isEmpty()) {
+                MsgBox(QStringLiteral("已经审核完毕，无需再审核！"), vbExclamation);
+                unloaded_ = true;
+                hide();
+                return false;
+            }
+            setFieldText(QStringLiteral("FlowCurNo"), QString::number(step));
+            setFieldText(QStringLiteral("FlowCurStep"), name);
+        }
+        setFieldText(QStringLiteral("AuthMan"), UserName);
+        setFieldText(QStringLiteral("AuthDate"), Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return true;
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("PreLoadSerialControl"), QString(), e.Description);
+    }
+    return reached;
+}
+
+void dlgInputEx::GetAutoCode() {
+    const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+    auto give = [&](const QString& key, const QString& pre, const QString& format) {
+        ResumeNext([&] {
+            if (!field(key)) return;
+            QString date = today;
+            const QString code = GetOrderCodeEx(mlngObjID, mstrTableName, key, pre, format, date, mstrDateField);
+            setFieldText(key, code);
+            autoCodes_.insert(key.toLower(), code);
+        });
+    };
+    if (mblnAutoCode) {
+        if (mlngGridType != 6020) give(QStringLiteral("Code"), mstrPreCode, mstrFormat);
+        give(QStringLiteral("BillCode"), mstrPreCode, mstrFormat);
+    }
+    give(QStringLiteral("BarCode"), QString(), IsNumeric(mstrFormat) ? mstrFormat : QStringLiteral("00000000"));
+}
+
+bool dlgInputEx::isAutoCodeLeft(const QString& key) const {
+    const auto it = autoCodes_.constFind(key.toLower());
+    return it != autoCodes_.cend() && !it->isEmpty() && Trim(fieldText(key)) == *it;
+}

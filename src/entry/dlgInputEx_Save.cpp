@@ -1,0 +1,493 @@
+// Saving the record of the entry window: the refusals, then one transaction for the row, its window-owned
+// columns and the steps that follow it, then the caller's list and the next record.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QAction>
+
+#include "accounts/mdlUsers.h"
+#include "app/Globals.h"
+#include "entry/EntryHooks.h"
+#include "entry/EntryStore.h"
+#include "entry/dlgInputEx.h"
+#include "grid/mdlGridEx.h"
+#include "input/InputWidgets.h"
+#include "input/mdlControl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "records/mdlControl.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/ResumeNext.h"
+#include "util/mdlString.h"
+#include "util/vb.h"
+
+namespace {
+
+const char* const kCodeKeys[] = {"Code", "BillCode", "BarCode"};
+
+// Restores the normal pointer on every way out.
+struct WaitPointer {
+    bool on = false;
+    void Start() {
+        if (!on) QApplication::setOverrideCursor(Qt::WaitCursor);
+        on = true;
+    }
+    ~WaitPointer() {
+        if (on) QApplication::restoreOverrideCursor();
+    }
+};
+
+bool isDateColumn(FieldType t) { return t == FieldType::Date; }
+
+} // namespace
+
+bool dlgInputEx::addType() const { return chkAddType->isChecked(); }
+
+bool dlgInputEx::SaveData(bool bClose) {
+    saveError_.clear();
+    WaitPointer pointer;
+    if (mlngGridType == 5101) MsgBox(QStringLiteral("注意：流程选择不能保存！"), vbExclamation);
+    if (!lblFlag->isHidden() && mlngCheckFlag == 1) {
+        MsgBox(QStringLiteral("单据记录已审核，不能再修改！"), vbExclamation);
+        return false;
+    }
+    const long oper = mlngOperType == 8 ? 2 : mlngOperType;
+    if (CheckOperPerm(mlngMsgID, oper)) return false;
+    if (mlngObjID == -3) return true;
+    if (!IsValidData(mCtrlItems.get())) return false;
+    if (!CheckEditRight()) return false;
+
+    if (mblnSaved) {
+        // Changes made after the record was saved in this opening go onto that row.
+        if (mblnChanged && savedInOpening_ && mlngID > 0) {
+            pointer.Start();
+            long edit = 3;
+            if (!writeRecord(edit, true)) {
+                MsgBox(QStringLiteral("记录没有保存！") + u'\n' + saveError_, vbExclamation);
+                return false;
+            }
+            long row = 0;
+            if (!mblnInitEx && mGrid) {
+                row = UpdateCallerGrid(3, mGrid);
+                RefreshCallerRow(row);
+            }
+        }
+    } else {
+        ControlItem* pwd = field(QStringLiteral("Pwd"));
+        ControlItem* pwdEx = field(QStringLiteral("PwdEx"));
+        if (pwd && pwdEx && pwd->Text() != pwdEx->Text()) {
+            MsgBox(QStringLiteral("两次密码输入不一致！"), vbExclamation);
+            return false;
+        }
+        if (ControlItem* group = field(QStringLiteral("GroupID"))) {
+            if (group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
+                MsgBox(QStringLiteral("请选定分组！"), vbExclamation);
+                group->SetFocus();
+                return false;
+            }
+        }
+        if (!CheckContractMoney()) return false;
+        if ((mlngOperType == 2 || mlngOperType == 8) && Val(mstrCheckCode) == 1 && field(QStringLiteral("Code")) &&
+            !isAutoCodeLeft(QStringLiteral("Code"))) {
+            const QString code = Trim(fieldText(QStringLiteral("Code")));
+            if (IsExistRs(mstrTableName, code, QStringLiteral("Code")) &&
+                MsgBox(QStringLiteral("编码[") + code + QStringLiteral("]已存在，是否继续增加？"), vbYesNo | vbQuestion) != vbYes)
+                return false;
+        }
+        pointer.Start();
+        if (!SerialControls(false, mlngOperType)) {
+            MsgBox(QStringLiteral("记录没有保存！") + u'\n' + saveError_, vbExclamation);
+            return false;
+        }
+        long row = 0;
+        if (!mblnInitEx) ResumeNext([&] { row = UpdateCallerGrid(mlngOperType, mGrid); });
+        ResumeNext([&] { RefreshCallerRow(row); });
+    }
+
+    mRet = 1;
+    mblnSaved = true;
+    savedInOpening_ = true;
+    if (addType() && mlngOperType != 3) {
+        mblnSaved = false;
+        ResumeNext([&] { GetAutoCode(); });
+    } else if (bClose) {
+        hide();
+    }
+    mblnChanged = false;
+    return true;
+}
+
+bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
+    saveError_.clear();
+    clsDbAdo* db = dataDb();
+    const long idBefore = mlngID;
+    const QHash<QString, QString> codesBefore = autoCodes_;
+    QHash<QString, QString> textsBefore;
+    for (const char* k : kCodeKeys) textsBefore.insert(QString::fromLatin1(k), fieldText(QString::fromLatin1(k)));
+
+    EntryWriteTx tx(db, mstrTableName);
+    bool ok = tx.Open();
+    if (!ok) saveError_ = tx.Error();
+    const bool adding = !rewrite && (lngOperType == 2 || lngOperType == 8);
+    if (ok && adding) {
+        // An automatic code that someone stored meanwhile becomes the next free one.
+        for (const char* k : kCodeKeys) {
+            const QString key = QString::fromLatin1(k);
+            if (!isAutoCodeLeft(key) || !IsValueTaken(*db, mstrTableName, key, autoCodes_.value(key.toLower()))) continue;
+            QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+            const bool bar = key == QLatin1String("BarCode");
+            const QString code = GetOrderCodeEx(mlngObjID, mstrTableName, key, bar ? QString() : mstrPreCode,
+                                                bar ? (IsNumeric(mstrFormat) ? mstrFormat : QStringLiteral("00000000")) : mstrFormat,
+                                                today, mstrDateField);
+            if (code.isEmpty() || IsValueTaken(*db, mstrTableName, key, code)) {
+                ok = false;
+                saveError_ = QStringLiteral("无法取得新的编码：") + key;
+                break;
+            }
+            setFieldText(key, code);
+            autoCodes_.insert(key.toLower(), code);
+        }
+    }
+    if (ok) ok = writeRow(lngOperType, rewrite, *db);
+    if (ok && mlngGridTypeC > 0) ok = EntryHooks::SaveProp(*this);
+    if (ok && db == gDbData.get()) {
+        const bool noRecord = mlngGridType == 4077 || mlngGridType == 4106;
+        UpdateParentByChild(mCtrlItems.get(), mstrTableName, mlngObjID, noRecord ? 0 : mlngID);
+    }
+    if (ok) ok = EntryHooks::CalcProp(*this);
+    if (ok) {
+        ok = tx.Commit();
+        if (!ok) saveError_ = tx.Error();
+    }
+    if (ok) {
+        if (db != gDbData.get()) {
+            const bool noRecord = mlngGridType == 4077 || mlngGridType == 4106;
+            UpdateParentByChild(mCtrlItems.get(), mstrTableName, mlngObjID, noRecord ? 0 : mlngID);
+        }
+        return true;
+    }
+    tx.Rollback();
+    mlngID = idBefore;
+    autoCodes_ = codesBefore;
+    for (auto it = textsBefore.cbegin(); it != textsBefore.cend(); ++it)
+        if (field(it.key())) setFieldText(it.key(), it.value());
+    WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"), mstrTableName, saveError_);
+    return false;
+}
+
+bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
+    const bool adding = !rewrite && (lngOperType == 2 || lngOperType == 8);
+    RecordsetPtr rs;
+    if (adding) {
+        rs = db.OpenRs(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
+        if (!rs) {
+            saveError_ = db.ErrText();
+            return false;
+        }
+        rs->AddNew();
+        if (field(QStringLiteral("FilePath"))) rs->SetField(QStringLiteral("RelPath"), GetRelPath());
+    } else {
+        long id = mlngID;
+        if (!rewrite) {
+            if (!mAdoRs || mAdoRs->RecordCount() <= 0) {
+                saveError_ = QStringLiteral("没有当前记录");
+                return false;
+            }
+            mAdoRs->MoveFirst();
+            id = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
+        }
+        rs = db.OpenRs(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=") + QString::number(id));
+        if (!rs || rs->Eof()) {
+            saveError_ = rs ? QStringLiteral("记录已被其他用户删除") : db.ErrText();
+            return false;
+        }
+        mlngID = id;
+    }
+    storedPwd_ = rs->Fields(QStringLiteral("Pwd"));
+    // A value its column cannot take stops the save: a half-moved row is never written.
+    if (!SerialAdoRs(mCtrlItems.get(), rs.get(), false)) {
+        saveError_ = QStringLiteral("字段值无法保存");
+        return false;
+    }
+    SaveExtraFields(*rs);
+    if (adding) {
+        long id = 0;
+        if (!AddRowWithNewID(db, *rs, mstrTableName, id, &saveError_)) return false;
+        mlngID = id;
+    } else if (!rs->Update()) {
+        saveError_ = rs->ErrText();
+        return false;
+    }
+    if (mlngNeedAuth > 0 && !EntryHooks::AddEditAuthList(*this)) {
+        if (saveError_.isEmpty()) saveError_ = QStringLiteral("审批列表无法更新");
+        return false;
+    }
+    mAdoRs = rs;
+    return true;
+}
+
+void dlgInputEx::SaveExtraFields(Recordset& rs) {
+    const bool adding = mlngOperType == 2 || mlngOperType == 8;
+    QStringList columns;
+    for (int i = 0; i < rs.FieldCount(); ++i) columns << rs.Field(i).Name.toLower();
+    auto has = [&](const char* c) { return columns.contains(QLatin1String(c)); };
+    const QString now = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString name = rs.Field(i).Name;
+        const QString lower = name.toLower();
+        ResumeNext([&] {
+            if (lower == QLatin1String("objid")) {
+                if (mlngObjID > 0) rs.SetField(i, qlonglong(mlngObjID));
+            } else if (lower == QLatin1String("groupid")) {
+                if (!field(QStringLiteral("GroupID")) && mlngObjID > 0) rs.SetField(i, qlonglong(mlngObjID));
+            } else if (lower == QLatin1String("xmid")) {
+                if (ControlItem* xm = field(QStringLiteral("XMName"))) rs.SetField(i, qlonglong(Val(xm->Tag())));
+            } else if (lower == QLatin1String("htsftype")) {
+                ControlItem* sfk = field(QStringLiteral("SFKName"));
+                if (mlngGridType == 4002 && !field(QStringLiteral("HTSFType")) && sfk) rs.SetField(i, qlonglong(Val(sfk->Tag())));
+            } else if (isDateColumn(rs.Field(i).Type) && !field(name)) {
+                if (CStr(rs.Fields(i)).isEmpty()) {
+                    const bool stamped = lower == QLatin1String("billdate") || lower == QLatin1String("lrdate") ||
+                                         lower == QLatin1String("bookindate") || lower == QLatin1String("jddate");
+                    rs.SetField(i, stamped ? QVariant(now) : QVariant());
+                }
+            }
+        });
+    }
+    ResumeNext([&] {
+        if (!has("sname")) return;
+        if (ControlItem* s = field(QStringLiteral("SName"))) rs.SetField(QStringLiteral("SName"), Trim(s->Text()));
+        else rs.SetField(QStringLiteral("SName"), GetPinyinInitials(CStr(rs.Fields(QStringLiteral("Name")))));
+    });
+    ResumeNext([&] {
+        if (!has("pwd")) return;
+        const QString typed = fieldText(QStringLiteral("Pwd"));
+        if (typed.isEmpty()) {
+            // An empty password box keeps the stored password.
+            if (!adding) rs.SetField(QStringLiteral("Pwd"), storedPwd_);
+            return;
+        }
+        const bool users = mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
+        rs.SetField(QStringLiteral("Pwd"), users ? HashUserPwd(typed) : EncodePwd(typed));
+    });
+    ResumeNext([&] {
+        if (!has("authstatus") || !CStr(rs.Fields(QStringLiteral("AuthStatus"))).isEmpty()) return;
+        ControlItem* st = field(QStringLiteral("AuthStatus"));
+        rs.SetField(QStringLiteral("AuthStatus"), st ? st->Text() : QStringLiteral("未提交/未通过"));
+    });
+    ResumeNext([&] {
+        if (has("parentid") && mlngPID != 0 && mlngOperType != 3) rs.SetField(QStringLiteral("ParentID"), qlonglong(mlngPID));
+    });
+    ResumeNext([&] {
+        if (has("relid") && mlngRelID != 0) rs.SetField(QStringLiteral("RelID"), qlonglong(mlngRelID));
+    });
+    ResumeNext([&] {
+        if (has("billman") && !field(QStringLiteral("BillMan")) && CStr(rs.Fields(QStringLiteral("BillMan"))).isEmpty())
+            rs.SetField(QStringLiteral("BillMan"), UserName);
+    });
+    ResumeNext([&] {
+        if (!has("billcode") || field(QStringLiteral("BillCode")) || !CStr(rs.Fields(QStringLiteral("BillCode"))).isEmpty())
+            return;
+        QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+        rs.SetField(QStringLiteral("BillCode"), GetOrderCodeEx(mlngObjID, mstrTableName, QStringLiteral("BillCode"),
+                                                               mstrPreCode, mstrFormat, today, mstrDateField));
+    });
+    ResumeNext([&] {
+        const bool dj = mlngGridType == 5101 || mlngGridType == 5301 || (mlngGridType == 5106 && has("ismain"));
+        if (dj && has("amountdj")) rs.SetField(QStringLiteral("AmountDJ"), rs.Fields(QStringLiteral("Amount")));
+        if (mlngGridType == 5106 && has("ismain")) rs.SetField(QStringLiteral("IsMain"), 1);
+    });
+    ResumeNext([&] {
+        if (mlngGridType != 5115) return;
+        if (has("authman")) rs.SetField(QStringLiteral("AuthMan"), UserName);
+        if (has("authtime")) rs.SetField(QStringLiteral("AuthTime"), now);
+    });
+    ResumeNext([&] {
+        if (mlngShowSelObj == 1 && has("objid"))
+            rs.SetField(QStringLiteral("ObjID"), qlonglong(Val(txtDetail->property("Tag"))));
+    });
+    ResumeNext([&] {
+        clsDbAdo* db = dataDb();
+        if (has("contb") && !mstrFileName.isEmpty() && FileSaveToDB == 1 && db && db->DBType == 1)
+            SavePicToField(rs, QStringLiteral("ContB"), mstrFileName);
+    });
+}
+
+bool dlgInputEx::CheckEditRight() {
+    bool answer = true;
+    ResumeNext([&] {
+        if (mlngOperType == 3 && mAdoRs && !mAdoRs->Eof()) mlngID = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
+        if (mlngOperType == 3 && mlngNeedAuth == 1 && !EntryHooks::IsCanEditObject(*this)) answer = false;
+    });
+    if (!answer) return false;
+    ResumeNext([&] {
+        if (mlngGridType == 4 || mlngGridType == 5122) return;
+        if (mlngGridType == 4048) {
+            if (mlngOperType != 3 || !IsOperDenied(mlngMsgID, 5)) return;
+            for (const char* k : {"PrjManager", "FZMan", "JSMan"})
+                if (ControlItem* f = field(QString::fromLatin1(k)); f && f->Text() == UserName) return;
+            MsgBox(QStringLiteral("只有具有项目管理审核权限能够修改项目信息，或者自己建立的项目能够修改自己的项目！ "), vbExclamation);
+            answer = false;
+            return;
+        }
+        if (!mstrBillMan.isEmpty() && mstrBillMan != UserName && IsOperDenied(mlngMsgID, 5)) {
+            MsgBox(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "), vbExclamation);
+            answer = false;
+        }
+    });
+    if (!answer) return false;
+    if (mlngGridTypeC > 0 && mlngPropType == 6 && grdPage->grid()->Rows() <= grdPage->grid()->FixedRows()) {
+        MsgBox(QStringLiteral("还未引用资产，请先引用再保存！"), vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool dlgInputEx::CheckContractMoney() {
+    bool answer = true;
+    const QString group = mstrTableGroup.toLower();
+    if (!mstrTableName.isEmpty()) {
+        if (group == QLatin1String("pub_cusgroup") || group == QLatin1String("rs_empgroup") ||
+            group == QLatin1String("pub_vengroup") || group == QLatin1String("equip_group") ||
+            group == QLatin1String("pub_cjgroup"))
+            answer = IsValidCrm(mCtrlItems.get(), mstrTableName, 0);
+        else if (group == QLatin1String("sys_ugroup") || group == QLatin1String("ht_group"))
+            answer = IsValidCrm(mCtrlItems.get(), mstrTableName, 1);
+    }
+    const QString table = mstrTableName.toLower();
+    if (table == QLatin1String("ht_sfb") && field(QStringLiteral("SSMoney")) && field(QStringLiteral("YSMoney"))) {
+        const double received = Val(fieldText(QStringLiteral("SSMoney")));
+        const double planned = Val(fieldText(QStringLiteral("YSMoney")));
+        if (planned < received &&
+            MsgBox(QStringLiteral("实际收款[") + CStr(received) + QStringLiteral("]大于收付款计划金额[") + CStr(planned) +
+                       QStringLiteral("]，是否强制执行本次操作？"),
+                   vbYesNo | vbQuestion) != vbYes)
+            return false;
+    }
+    if (table == QLatin1String("ht_fkb") && field(QStringLiteral("FKMoneySQ"))) {
+        const double others = GetSumByObjID(gDbData.get(), QStringLiteral("HT_FKB"), mlngObjID, QStringLiteral("FKMoneySQ"),
+                                            QStringLiteral(" And ID<>") + QString::number(mlngID));
+        const double total = others + Val(fieldText(QStringLiteral("FKMoneySQ")));
+        const double contract = mrsParent ? Val(mrsParent->Fields(QStringLiteral("TotalPrice"))) : 0;
+        if (total > contract) {
+            MsgBox(QStringLiteral("总付款金额[") + CStr(total) + QStringLiteral("]合同总金额[") + CStr(contract) + QStringLiteral("]"),
+                   vbExclamation);
+            return false;
+        }
+    }
+    return answer;
+}
+
+bool dlgInputEx::IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce) {
+    if (!ctrlItems) return true;
+    QString sql;
+    try {
+        clsDbAdo* db = dataDb();
+        const bool adding = mlngOperType == 2 || mlngOperType == 8;
+        QStringList names = mstrFieldList.split(u'|');
+        if (mstrFieldList.endsWith(u'|')) names.removeLast();
+        for (const QString& name : names) {
+            ControlItem* f = ctrlItems->GetItem(name);
+            if (!f || !IsPlainIdent(name)) continue;
+            QString text = Trim(f->Text());
+            text.remove(u'\r');
+            text.remove(u'\n');
+            f->SetText(text);
+            if (text.isEmpty()) continue;
+            // The record's own row is told by its ID: a table without Code could not be checked otherwise.
+            sql = QStringLiteral("Select * From ") + strTableName + QStringLiteral(" Where ") + name + QStringLiteral(" =?");
+            QVariantList params{text};
+            if (!adding && mlngID > 0) {
+                sql += QStringLiteral(" And ID<>?");
+                params << qlonglong(mlngID);
+            }
+            RecordsetPtr rs = db ? db->OpenRsParams(sql, params) : nullptr;
+            if (!rs) Err::Raise(3704, db ? db->ErrText() : QStringLiteral("no database"));
+            if (rs->Eof()) continue;
+            const QString found = CStr(rs->Fields(name));
+            if (lForce == 1) {
+                MsgBox(name + QStringLiteral("[") + found + QStringLiteral("]资料已经存在,不能保存，请修改后再保存!"), vbExclamation);
+                f->SetFocus();
+                return false;
+            }
+            if (MsgBox(name + QStringLiteral("[") + found + QStringLiteral("]资料已经存在，是否继续录入？"), vbYesNo | vbQuestion) != vbYes) {
+                f->SetFocus();
+                return false;
+            }
+        }
+        return true;
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("IsValidCrm"), QStringLiteral("strsql=") + sql, e.Description);
+    }
+    return false;
+}
+
+long dlgInputEx::UpdateCallerGrid(long lngOperType, GridModel* grid) {
+    if (!grid) return 0;
+    long row = 0;
+    ResumeNext([&] {
+        if (lngOperType == 2 || lngOperType == 8) row = GridInsertRow(grid, true);
+        else row = grid->Row();
+    });
+    ResumeNext([&] { RefreshGridRowByRs(grid, mAdoRs.get(), int(row)); });
+    ResumeNext([&] {
+        const int col = grid->ColIndex(QStringLiteral("GroupName"));
+        if (col >= 0 && field(QStringLiteral("GroupID"))) grid->SetTextMatrix(int(row), col, fieldText(QStringLiteral("GroupID")));
+    });
+    ResumeNext([&] {
+        if (mlngPID != 0) grid->SetRowOutlineLevel(int(row), 1);
+    });
+    return row;
+}
+
+void dlgInputEx::RefreshCallerRow(long& lRow) {
+    if (!mGrid) return;
+    try {
+        if (lRow == 0) lRow = mGrid->Row();
+        clsDbAdo* db = dataDb();
+        const QString id = QString::number(mlngID);
+        QString sql;
+        if (!mstrTableView.isEmpty()) {
+            sql = QStringLiteral("Select * From ") + mstrTableView + QStringLiteral(" Where ID=") + id;
+        } else if (!mstrTGField.isEmpty() && !mstrTableGroup.isEmpty()) {
+            const QString tg = mstrTGField.toLower();
+            const QString join = tg == QLatin1String("objid") ? QStringLiteral("ObjID")
+                                 : tg == QLatin1String("permid") ? QStringLiteral("PermID")
+                                                                 : QStringLiteral("GroupID");
+            const QString prefix = tg == QLatin1String("objid") ? QStringLiteral("Obj") : QStringLiteral("Group");
+            sql = QStringLiteral("Select G.Code As ") + prefix + QStringLiteral("Code,G.Name As ") + prefix +
+                  QStringLiteral("Name, M.* From ") + mstrTableGroup + QStringLiteral("  As G RIGHT Join   ") + mstrTableName +
+                  QStringLiteral(" As M On G.ID=M.") + join + QStringLiteral(" Where M.ID=") + id;
+        } else {
+            sql = QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=") + id;
+        }
+        RecordsetPtr rs = db ? db->OpenRs(sql) : nullptr;
+        if (!rs) Err::Raise(3704, db ? db->ErrText() : QStringLiteral("no database"));
+        RefreshGridRowByRs(mGrid, rs.get(), int(lRow));
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("SaveData"), QString(), e.Description);
+    }
+}
+
+void dlgInputEx::cmdAddLike_Click() {
+    mlngOperType = 2;
+    setWindowTitle(mstrCaption + QStringLiteral("_增加类似"));
+    GetAutoCode();
+    if (!cmdAddLike->isHidden()) Button(QStringLiteral("OK"))->setEnabled(true);
+}
+
+void dlgInputEx::chkCheckCode_Click() {
+    mstrCheckCode = QString::number(chkCheckCode->checkState() == Qt::Checked ? 1 : chkCheckCode->checkState() == Qt::PartiallyChecked ? 2 : 0);
+}
