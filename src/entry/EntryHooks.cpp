@@ -5,6 +5,11 @@
 
 namespace EntryHooks {
 
+std::vector<SaveStep>& ExtraSaveSteps() {
+    static std::vector<SaveStep> steps;
+    return steps;
+}
+
 bool IsHasStartFlow(dlgInputEx& w) {
     if (w.mlngNeedAuth != 1 || (w.mlngOperType != 2 && w.mlngOperType != 8)) return true;
     ShowNotBuilt(QStringLiteral("审批流程"));

@@ -4,6 +4,9 @@
 // connected here.
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class GridModel;
 class clsMtl;
 class dlgInputEx;
@@ -18,6 +21,10 @@ void ProcPrintPreview(dlgInputEx& w);
 bool SaveProp(dlgInputEx& w);
 bool CalcProp(dlgInputEx& w);
 bool AddEditAuthList(dlgInputEx& w);
+// Steps other parts add to every save, run in order inside its transaction after the row and the
+// followers above; one answering false undoes the whole save, its reason (why) told to the user.
+using SaveStep = std::function<bool(dlgInputEx& w, QString& why)>;
+std::vector<SaveStep>& ExtraSaveSteps();
 // The approval flow's own edit rule for a submitted record.
 bool IsCanEditObject(dlgInputEx& w);
 void SetControlText(dlgInputEx& w, const QString& text, long id);

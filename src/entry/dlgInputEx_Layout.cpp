@@ -106,6 +106,9 @@ void dlgInputEx::InitDynamicControl() {
         mCtrlItems->SetForm(this, frameParent);
         mCtrlItems->SetRemarkTextBox(this, 3);
         InitControls(*mCtrlItems, fields.get());
+        for (const char* key : {"Pwd", "PwdEx", "OldPwd"})
+            if (ControlItem* f = mCtrlItems->GetItem(QString::fromLatin1(key)); f && f->txtBox)
+                f->txtBox->setEchoMode(QLineEdit::Password);
         // The field frame takes the size of what was laid out in it.
         frameParent->resize(frameParent->childrenRect().bottomRight().x() + 8,
                             frameParent->childrenRect().bottomRight().y() + 8);

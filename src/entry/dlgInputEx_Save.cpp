@@ -164,6 +164,12 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
         UpdateParentByChild(mCtrlItems.get(), mstrTableName, mlngObjID, noRecord ? 0 : mlngID);
     }
     if (ok) ok = EntryHooks::CalcProp(*this);
+    for (const EntryHooks::SaveStep& step : EntryHooks::ExtraSaveSteps()) {
+        if (!ok) break;
+        QString why;
+        ok = step(*this, why);
+        if (!ok) saveError_ = why;
+    }
     if (ok) {
         ok = tx.Commit();
         if (!ok) saveError_ = tx.Error();

@@ -1,0 +1,83 @@
+// probe entry on a temporary installation: one card added as a user does, and two processes adding
+// twenty cards each into one account set at once, on both engines.
+#include "entry/EntryFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+class ProbeEntryTest : public EntryTest {
+protected:
+    QTemporaryDir inst;
+
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QStringList Target() const {
+        if (Pg()) return {QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName};
+        return {QStringLiteral("--db"), db.DBSource};
+    }
+    void Start(QProcess& p, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QStringLiteral("/probe"), Target() + QStringList{QStringLiteral("entry")} + args);
+    }
+    QStringList Finish(QProcess& p) {
+        EXPECT_TRUE(p.waitForFinished(180000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static QStringList NewCard(const QString& name) {
+        return {QStringLiteral("5101"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("--obj"), QStringLiteral("2"),
+                QStringLiteral("--set"), QStringLiteral("Name=") + name, QStringLiteral("--set"), QStringLiteral("EquipType=固定资产"),
+                QStringLiteral("--set"), QStringLiteral("Amount=2"), QStringLiteral("--set"), QStringLiteral("NoSuch=1")};
+    }
+};
+DB_ENGINES(ProbeEntryTest);
+
+TEST_P(ProbeEntryTest, AddsACardAndPrintsTheWindow) {
+    QProcess p;
+    Start(p, NewCard(QStringLiteral("探针")) + QStringList{QStringLiteral("--press"), QStringLiteral("Print"),
+                                                            QStringLiteral("--press"), QStringLiteral("OK")});
+    const QStringList lines = Finish(p);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"nofield\tNoSuch", "refused\tPrint", "shown\t1", "caption\t资产卡片_增加",
+                                            "mRet\t1", "ID\t8"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("field\tName\t探针\t1\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("field\tGroupID\t机器设备\t1\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("button\tOK\t确定\t1\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("label\tlblFlag\t审核标志\t0")));
+    EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("探针"));
+    EXPECT_EQ(Val(Col(8, "AmountDJ")), 2);
+}
+
+TEST_P(ProbeEntryTest, TwoProcessesAddingAtOnceShareNoIDOrCode) {
+    QStringList presses{QStringLiteral("--tick"), QStringLiteral("chkAddType=1")};
+    for (int i = 0; i < 20; ++i) presses << QStringLiteral("--press") << QStringLiteral("OK");
+    const long before = Assets();
+    QProcess a, b;
+    Start(a, NewCard(QStringLiteral("甲")) + presses);
+    Start(b, NewCard(QStringLiteral("乙")) + presses);
+    for (QProcess* p : {&a, &b}) {
+        const QStringList lines = Finish(*p);
+        EXPECT_TRUE(lines.contains(QStringLiteral("mRet\t1")));
+    }
+    EXPECT_EQ(Assets(), before + 40);
+    const QString added = QStringLiteral(" From EquipMent Where Name In ('甲','乙')");
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct ID)") + added).toLongLong(), 40);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct Code)") + added).toLongLong(), 40);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct BarCode)") + added).toLongLong(), 40);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Code In (Select Code From EquipMent Group By Code Having Count(*)>1)"))
+                  .toLongLong(),
+              0);
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+// The record entry window on the asset card, offscreen on both engines: each mode's set-up, adding,
+// editing and copying, the save's refusals, the window-owned columns, one transaction per save.
+#include "entry/EntryFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "accounts/mdlUsers.h"
+#include "platform/ui/grid/GridModel.h"
+
+namespace {
+
+class EntryWindowTest : public EntryTest {};
+DB_ENGINES(EntryWindowTest);
+
+TEST_P(EntryWindowTest, EachModeSetsTheWindowUp) {
+    struct Case {
+        long mode, id, obj;
+        const char* caption;
+        const char* code; // empty: a fresh automatic code
+        const char* name;
+        bool addType, ok;
+    } cases[] = {
+        {2, 0, 2, "资产卡片_增加", "", "", true, true},
+        {3, 1, 2, "资产卡片_修改", "A01", "车床", false, true},
+        {1, 1, 2, "增加对象窗口", "A01", "车床", true, true},
+        {8, 1, 2, "资产卡片_增加", "", "车床", true, true},
+        {1, 1, -3, "资产卡片查看", "A01", "车床", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Open(c.mode, c.id, c.obj);
+        EXPECT_FALSE(w->Unloaded());
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        if (*c.code) EXPECT_EQ(T(QStringLiteral("Code")), QString::fromUtf8(c.code));
+        else EXPECT_EQ(T(QStringLiteral("Code")), QStringLiteral("ZC20240008"));
+        EXPECT_EQ(T(QStringLiteral("Name")), QString::fromUtf8(c.name));
+        EXPECT_EQ(w->mlngID, c.mode == 2 ? 0 : c.id);
+        EXPECT_EQ(!w->chkAddType->isHidden(), c.addType);
+        EXPECT_EQ(w->Button(QStringLiteral("OK"))->isVisible(), c.ok);
+        // The asset card prints nothing from here; the copy button belongs to one other kind.
+        EXPECT_FALSE(w->Button(QStringLiteral("Print"))->isVisible());
+        EXPECT_TRUE(w->cmdAddLike->isHidden());
+        EXPECT_TRUE(w->chkCheckCode->isHidden());
+        EXPECT_EQ(w->mstrCheckCode, QStringLiteral("1"));
+        EXPECT_EQ(w->mlngMsgID, 1134);
+        EXPECT_TRUE(w->lblFlag->isHidden());
+    }
+    // The stored group is chosen in the list; a new card starts in the caller's group.
+    Open(3, 1);
+    EXPECT_EQ(T(QStringLiteral("GroupID")), QStringLiteral("通用设备"));
+    Open(2, 0, 2);
+    EXPECT_EQ(T(QStringLiteral("GroupID")), QStringLiteral("机器设备"));
+    EXPECT_EQ(T(QStringLiteral("BarCode")), QStringLiteral("00000008"));
+}
+
+TEST_P(EntryWindowTest, AddEditAndCopyAnAssetCard) {
+    Open(2);
+    FillNew(QStringLiteral("新车床"));
+    Set(QStringLiteral("Price"), QStringLiteral("2.5"));
+    const long before = Assets();
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(w->mRet, 1);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(w->mlngID, 8);
+    EXPECT_EQ(Assets(), before + 1);
+    // The window-owned columns: quantity on register, maker, bill date, short code, the group chosen.
+    EXPECT_EQ(CStr(Col(8, "Code")), QStringLiteral("ZC20240008"));
+    EXPECT_EQ(Val(Col(8, "Amount")), 3);
+    EXPECT_EQ(Val(Col(8, "AmountDJ")), 3);
+    EXPECT_EQ(Val(Col(8, "Price")), 2.5);
+    EXPECT_EQ(CStr(Col(8, "BillMan")), QStringLiteral("Admin"));
+    EXPECT_EQ(CDate(Col(8, "BillDate")).toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2024-05-20 10:00"));
+    EXPECT_EQ(CStr(Col(8, "SName")), QStringLiteral("XCC"));
+    EXPECT_EQ(Val(Col(8, "GroupID")), 2);
+    EXPECT_TRUE(Col(8, "DelDate").isNull());
+    EXPECT_EQ(CStr(Col(8, "AuthStatus")), QStringLiteral("未提交/未通过"));
+
+    // Edit: the fields go onto the stored row, the maker stays.
+    Open(3, 8);
+    Set(QStringLiteral("Name"), QStringLiteral("改名车床"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(w->mRet, 1);
+    EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("改名车床"));
+    EXPECT_EQ(Val(Col(8, "Price")), 2.5);
+    EXPECT_EQ(Assets(), before + 1);
+
+    // Copy: a new row with its own ID and code, the other values taken over.
+    Open(8, 8);
+    EXPECT_EQ(T(QStringLiteral("Code")), QStringLiteral("ZC20240009"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(w->mlngID, 9);
+    EXPECT_EQ(CStr(Col(9, "Name")), QStringLiteral("改名车床"));
+    EXPECT_EQ(CStr(Col(9, "Code")), QStringLiteral("ZC20240009"));
+    EXPECT_EQ(Val(Col(9, "Price")), 2.5);
+    EXPECT_EQ(Assets(), before + 2);
+
+    // View: OK writes nothing.
+    Open(1, 9);
+    Set(QStringLiteral("Name"), QStringLiteral("看看"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(CStr(Col(9, "Name")), QStringLiteral("看看")); // the open right lets a view save, as the original did
+}
+
+TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
+    const long before = Assets();
+    // A required field left empty.
+    Open(2);
+    FillNew(QString());
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_TRUE(Texts().last().endsWith(QStringLiteral("不能为空")));
+    // No group chosen.
+    Set(QStringLiteral("Name"), QStringLiteral("甲"));
+    w->mCtrlItems->GetItem(QStringLiteral("GroupID"))->cmbBox->setEditText(QStringLiteral("没有的类别"));
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().last(), QStringLiteral("请选定分组！"));
+    // A typed code that exists: the question, No keeps the window.
+    Set(QStringLiteral("GroupID"), QStringLiteral("机器设备"));
+    Set(QStringLiteral("Code"), QStringLiteral("A01"));
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("No")});
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().last(), QStringLiteral("编码[A01]已存在，是否继续增加？"));
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(Assets(), before);
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")});
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(Assets(), before + 1);
+
+    // An audited record.
+    CheckList = QStringLiteral(",5101,");
+    Exec(QStringLiteral("Update EquipMent Set CheckFlag=1 Where ID=1"));
+    Open(3, 1);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->Button(QStringLiteral("Audit"))->text(), QStringLiteral("反审"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().last(), QStringLiteral("单据记录已审核，不能再修改！"));
+    CheckList.clear();
+
+    // Another maker's record, for a user without the audit right; then a user without the add right.
+    AddUser(5, QStringLiteral("张三"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Open(3, 2);
+    Set(QStringLiteral("Name"), QStringLiteral("乙"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().last(), QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
+    EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("铣床"));
+    Open(8, 2);
+    EXPECT_FALSE(w->SaveData(true)); // a copy keeps its maker
+    Grant(5, QStringLiteral("AXAAXAAXXXXXXXX"));
+    InitUserPerm();
+    Open(2);
+    FillNew(QStringLiteral("丙"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("用户张三没有对该操作的权限")));
+    EXPECT_EQ(Assets(), before + 1);
+}
+
+TEST_P(EntryWindowTest, AFailingStepLeavesNothingWritten) {
+    EntryHooks::ExtraSaveSteps().push_back([this](dlgInputEx&, QString& why) {
+        // A follower that wrote something, then failed.
+        db.ExecSQL(QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, 'entrystep', '1')"));
+        why = QStringLiteral("步骤失败");
+        return false;
+    });
+    const long before = Assets();
+    Open(2);
+    FillNew(QStringLiteral("丁"));
+    const QString code = T(QStringLiteral("Code"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Assets(), before);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_ParmSet Where Code='entrystep'")).toLongLong(), 0);
+    EXPECT_EQ(Texts().last(), QStringLiteral("记录没有保存！\n步骤失败"));
+    // The window stays with the values; mRet and the record's ID are as before.
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(T(QStringLiteral("Name")), QStringLiteral("丁"));
+    EXPECT_EQ(T(QStringLiteral("Code")), code);
+    EXPECT_EQ(w->mRet, 2);
+    EXPECT_EQ(w->mlngID, 0);
+    // Once the step passes, the same OK stores the record once.
+    EntryHooks::ExtraSaveSteps().clear();
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(Assets(), before + 1);
+    EXPECT_EQ(CStr(Col(w->mlngID, "Code")), code);
+}
+
+TEST_P(EntryWindowTest, ChangesAfterASaveAreWrittenAndCancelStillReportsIt) {
+    // Print saves without closing; the later OK writes what was changed since onto the same row.
+    const long before = Assets();
+    Open(2);
+    FillNew(QStringLiteral("戊"));
+    w->Button(QStringLiteral("Print"))->setVisible(true);
+    w->tbrTop_ButtonClick(QStringLiteral("Print"));
+    EXPECT_EQ(w->mRet, 1);
+    const long id = w->mlngID;
+    EXPECT_EQ(Assets(), before + 1);
+    Set(QStringLiteral("Name"), QStringLiteral("戊二"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(Assets(), before + 1);
+    EXPECT_EQ(CStr(Col(id, "Name")), QStringLiteral("戊二"));
+
+    // Continuous adding: each OK a new card with new codes; Cancel afterwards reports the saves.
+    Open(2);
+    w->chkAddType->setChecked(true);
+    FillNew(QStringLiteral("己"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_FALSE(w->isHidden());
+    const QString second = T(QStringLiteral("Code"));
+    Set(QStringLiteral("Name"), QStringLiteral("庚"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(Assets(), before + 3);
+    EXPECT_EQ(CStr(Col(w->mlngID, "Code")), second);
+    EXPECT_EQ(CStr(Col(w->mlngID, "Name")), QStringLiteral("庚"));
+    EXPECT_NE(T(QStringLiteral("Code")), second);
+    // Closing with a changed third card asks; No closes without it.
+    Set(QStringLiteral("Name"), QStringLiteral("辛"));
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->Form_QueryUnload());
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+    w->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+    EXPECT_EQ(w->mRet, 1);
+    EXPECT_EQ(Assets(), before + 3);
+}
+
+TEST_P(EntryWindowTest, AnAutomaticCodeTakenMeanwhileBecomesTheNextFree) {
+    Open(2);
+    FillNew(QStringLiteral("壬"));
+    EXPECT_EQ(T(QStringLiteral("Code")), QStringLiteral("ZC20240008"));
+    // Another user stores that code (and bar code) before this OK.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, BarCode, Name) Values (50, 'ZC20240008', '00000008', '别人')"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_FALSE(Texts().contains(QStringLiteral("编码[ZC20240008]已存在，是否继续增加？")));
+    EXPECT_EQ(w->mlngID, 51);
+    const QString code = CStr(Col(51, "Code"));
+    EXPECT_TRUE(code.startsWith(QStringLiteral("ZC2024")));
+    EXPECT_NE(code, QStringLiteral("ZC20240008"));
+    EXPECT_NE(CStr(Col(51, "BarCode")), QStringLiteral("00000008"));
+}
+
+TEST_P(EntryWindowTest, SecretFieldsAreMaskedOnScreenOnly) {
+    Parms({{QStringLiteral("fieldcrypt5101"), QStringLiteral("Price|UseState|")}});
+    Exec(QStringLiteral("Update EquipMent Set Price=7.5, BillMan='张三' Where ID=3"));
+    AddUser(5, QStringLiteral("张三"));
+    Grant(5, QStringLiteral("AAAAXXAXXXXXXXX"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Open(3, 3);
+    ControlItem* price = F(QStringLiteral("Price"));
+    ASSERT_TRUE(price && price->txtBox);
+    EXPECT_FALSE(price->txtBox->isEnabled());
+    EXPECT_EQ(price->txtBox->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(F(QStringLiteral("UseState"))->mCtrl->isHidden());
+    Set(QStringLiteral("Name"), QStringLiteral("钻床二"));
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(Val(Col(3, "Price")), 7.5);
+    EXPECT_EQ(CStr(Col(3, "Name")), QStringLiteral("钻床二"));
+}
+
+TEST_P(EntryWindowTest, TheCallersListShowsTheSavedRow) {
+    GridModel grid;
+    InitGridByType(&grid, 5101, true, 0);
+    grid.SetRows(grid.FixedRows());
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID= -1 Order By ID"));
+    w = std::make_unique<dlgInputEx>();
+    w->Init(2, 5101, 2, &grid, rs, QString(), nullptr, QString(), 1134);
+    w->LoadAndShow();
+    FillNew(QStringLiteral("癸"));
+    EXPECT_TRUE(w->SaveData(true));
+    ASSERT_EQ(grid.Rows(), grid.FixedRows() + 1);
+    const int row = grid.FixedRows();
+    EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("Name"))), QStringLiteral("癸"));
+    EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("Code"))), QStringLiteral("ZC20240008"));
+    EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("GroupName"))), QStringLiteral("机器设备"));
+}
+
+} // namespace
+
+namespace {
+
+class EntryPasswordTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // A user form: name, password and its confirmation.
+        ASSERT_TRUE(sys->ExecSQL(QStringLiteral(
+            "Insert Into DBTblList (ID, GridType, tblName, Caption, AutoCode, TableGroup) Values (9901, 9901, 'Sys_Users', '用户', 0, '')")));
+        const char* fields[][3] = {{"1", "Name", "用户名"}, {"2", "Pwd", "密码"}, {"3", "PwdEx", "确认密码"}};
+        for (const auto& f : fields)
+            ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Code, Title, Row, Col, Style) "
+                                                    "Values (9900%1, 9901, 9901, '%2', '%3', %1, 2, 0)")
+                                         .arg(QString::fromLatin1(f[0]), QString::fromLatin1(f[1]), QString::fromUtf8(f[2]))));
+        AddUser(5, QStringLiteral("张三"));
+        Exec(QStringLiteral("Update Sys_Users Set Pwd=%1 Where ID=5").arg(SqlQuote(HashUserPwd(QStringLiteral("old")))));
+    }
+    QString Stored() { return CStr(Scalar(QStringLiteral("Select Pwd From Sys_Users Where ID=5"))); }
+};
+DB_ENGINES(EntryPasswordTest);
+
+TEST_P(EntryPasswordTest, PasswordsAreNeverShownAndStoredHashed) {
+    const QString old = Stored();
+    Open(3, 5, 0, 9901, QStringLiteral("Sys_Users"));
+    EXPECT_EQ(T(QStringLiteral("Pwd")), QString());
+    EXPECT_EQ(T(QStringLiteral("PwdEx")), QString());
+    EXPECT_EQ(F(QStringLiteral("Pwd"))->txtBox->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(F(QStringLiteral("PwdEx"))->txtBox->echoMode(), QLineEdit::Password);
+    // Left empty: the stored password stays.
+    Set(QStringLiteral("Name"), QStringLiteral("张三丰"));
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(Stored(), old);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From Sys_Users Where ID=5"))), QStringLiteral("张三丰"));
+
+    Open(3, 5, 0, 9901, QStringLiteral("Sys_Users"));
+    Set(QStringLiteral("Pwd"), QStringLiteral("new1"));
+    Set(QStringLiteral("PwdEx"), QStringLiteral("new2"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().last(), QStringLiteral("两次密码输入不一致！"));
+    EXPECT_EQ(Stored(), old);
+    Set(QStringLiteral("PwdEx"), QStringLiteral("new1"));
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_TRUE(IsHashedPwd(Stored()));
+    EXPECT_TRUE(MatchUserPwd(Stored(), QStringLiteral("new1")));
+    EXPECT_FALSE(MatchUserPwd(Stored(), QStringLiteral("old")));
+}
+
+} // namespace
