@@ -8,7 +8,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -148,7 +152,16 @@ void dlgInputEx::buildControls() {
     for (int i = 0; i < 3; ++i) {
         txtRemark[i] = new QPlainTextEdit(frameParent);
         txtRemark[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+        txtRemark[i]->installEventFilter(this);
+        txtRemark[i]->viewport()->installEventFilter(this);
     }
+    mnuEdit = new QMenu(this);
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEdit->addAction(QStringLiteral("剪切"))->setVisible(false);
+    mnuEditCopy = mnuEdit->addAction(QStringLiteral("复制"));
+    mnuEditCopy->setObjectName(QStringLiteral("mnuEditCopy"));
+    connect(mnuEditCopy, &QAction::triggered, this, [this] { mnuEditCopy_Click(); });
+    mnuEdit->addAction(QStringLiteral("粘贴"))->setVisible(false);
     elcCenter->addWidget(elcRight);
 
     TabProp = new QTabWidget(elcCenter);
@@ -624,6 +637,58 @@ void dlgInputEx::tbrTop_ButtonClick(const QString& key) {
             ShowNotBuilt(Button(key) ? Button(key)->text() : key);
         }
     });
+}
+
+// ---- the multi-line boxes ----
+
+void dlgInputEx::txtRemark_KeyDown(int, int& keyCode, int) {
+    if (!IsOperDenied(mlngMsgID, 3)) return;
+    if (keyCode == 45 && (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) keyCode = 0;
+    else if (keyCode == 93) mnuEdit->popup(QCursor::pos());
+}
+
+void dlgInputEx::txtRemark_KeyPress(int, int& keyAscii) {
+    if (keyAscii == 22 && IsOperDenied(mlngMsgID, 3)) keyAscii = 0;
+}
+
+void dlgInputEx::txtRemark_MouseDown(int index, int button) {
+    if (button != 2 || !IsOperDenied(mlngMsgID, 3) || index < 0 || index > 2) return;
+    // Its own menu would offer pasting.
+    txtRemark[index]->setEnabled(false);
+    txtRemark[index]->setEnabled(true);
+    txtRemark[index]->setFocus();
+    mnuEdit->popup(QCursor::pos());
+}
+
+void dlgInputEx::mnuEditCopy_Click() {
+    MsgBox(QStringLiteral("您没有该操作的权限，请联系管理员授予相应修改的权限！"), vbExclamation);
+}
+
+bool dlgInputEx::eventFilter(QObject* watched, QEvent* event) {
+    int index = -1;
+    for (int i = 0; i < 3; ++i)
+        if (watched == txtRemark[i] || watched == txtRemark[i]->viewport()) index = i;
+    if (index < 0) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Menu) {
+            int code = key->key() == Qt::Key_Insert ? 45 : 93;
+            txtRemark_KeyDown(index, code, 0);
+            // A swallowed Shift+Insert, or the window's menu shown in place of the box's.
+            if (code == 0 || (code == 93 && IsOperDenied(mlngMsgID, 3))) return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            int ascii = 22;
+            txtRemark_KeyPress(index, ascii);
+            return ascii == 0;
+        }
+    } else if (event->type() == QEvent::ContextMenu) {
+        if (IsOperDenied(mlngMsgID, 3)) {
+            txtRemark_MouseDown(index, 2);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- pickers' call-backs (the pickers come with their own windows) ----

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -115,6 +116,8 @@ public:
     QCheckBox* chkAddType = nullptr;
     QToolBar* tbrTop = nullptr;
     QComboBox* cmbFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditCopy = nullptr;
     QAction* Button(const QString& key) const;      // of tbrTop
     QAction* PropButton(const QString& key) const;  // of tbrProp
     QStringList ButtonKeys() const;                  // of tbrTop, in order
@@ -171,6 +174,12 @@ public:
     void LoadDefaultReportList();
     void cmbFile_Click();
     void SetFieldStates();
+    // The multi-line boxes for a user without the edit right: no pasting, the window's own menu.
+    void txtRemark_KeyDown(int index, int& keyCode, int shift);
+    void txtRemark_KeyPress(int index, int& keyAscii);
+    void txtRemark_MouseDown(int index, int button);
+    void mnuEditCopy_Click();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- loading (12.103) ----
     bool SerialControls(bool bLoad, long& lngOperType);

@@ -2,7 +2,10 @@
 // editing and copying, the save's refusals, the window-owned columns, one transaction per save.
 #include "entry/EntryFixture.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "accounts/mdlUsers.h"
@@ -259,6 +262,34 @@ TEST_P(EntryWindowTest, SecretFieldsAreMaskedOnScreenOnly) {
     EXPECT_TRUE(w->SaveData(true));
     EXPECT_EQ(Val(Col(3, "Price")), 7.5);
     EXPECT_EQ(CStr(Col(3, "Name")), QStringLiteral("钻床二"));
+}
+
+TEST_P(EntryWindowTest, RemarkBoxesTakeNoPasteWithoutTheEditRight) {
+    AddUser(5, QStringLiteral("张三"));
+    Grant(5, QStringLiteral("AAXAXAAXXXXXXXX"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Open(1, 1);
+    QPlainTextEdit* box = w->txtRemark[0];
+    ASSERT_EQ(F(QStringLiteral("Remark"))->txtBoxMul, box);
+    int key = 22;
+    w->txtRemark_KeyPress(0, key);
+    EXPECT_EQ(key, 0);
+    int insert = 45;
+    w->txtRemark_KeyDown(0, insert, 0);
+    EXPECT_EQ(insert, 45); // Shift is not held
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    EXPECT_TRUE(w->eventFilter(box->viewport(), &menu));
+    EXPECT_TRUE(w->mnuEdit->isVisible());
+    w->mnuEdit->hide();
+    MsgBoxSeam::ClearLog();
+    w->mnuEditCopy->trigger();
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("您没有该操作的权限，请联系管理员授予相应修改的权限！")});
+    // With the edit right the box keeps its own behaviour.
+    LoginAs(QStringLiteral("Admin"), 1);
+    key = 22;
+    w->txtRemark_KeyPress(0, key);
+    EXPECT_EQ(key, 22);
+    EXPECT_FALSE(w->eventFilter(box->viewport(), &menu));
 }
 
 TEST_P(EntryWindowTest, TheCallersListShowsTheSavedRow) {
