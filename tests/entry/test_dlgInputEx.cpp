@@ -361,3 +361,73 @@ TEST_P(EntryPasswordTest, PasswordsAreNeverShownAndStoredHashed) {
 }
 
 } // namespace
+
+namespace {
+
+class EntryEdgeTest : public EntryTest {};
+DB_ENGINES(EntryEdgeTest);
+
+TEST_P(EntryEdgeTest, ACategoryAddedFromItsTreeIsReadBack) {
+    // The category window names its group table in its tree; the kind's own table is not used.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral(
+        "Insert Into DBTblList (ID, GridType, tblName, Caption, AutoCode, TableGroup) Values (12, 12, 'Pub_TypeList', '类别', 0, '')")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Code, Title, Row, Col, Style, [NotNull]) "
+                                            "Values (99101, 12, 12, 'Code', '编码', 1, 2, 0, 0), (99102, 12, 12, 'Name', '名称', 1, 4, 0, 1)")));
+    TreeView tree;
+    tree.SetTag(QStringLiteral("equip_group"));
+    w = std::make_unique<dlgInputEx>();
+    w->InitEx(2, 12, 2, &tree, db.OpenRs(QStringLiteral("Select * From equip_group Where ID= -1")), 0);
+    ASSERT_TRUE(w->LoadAndShow());
+    EXPECT_EQ(w->mstrTableName, QStringLiteral("equip_group"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("类别_增加"));
+    Set(QStringLiteral("Code"), QStringLiteral("0203"));
+    Set(QStringLiteral("Name"), QStringLiteral("试验设备"));
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(w->mRet, 1);
+    // What the category window reads back.
+    ASSERT_TRUE(w->mAdoRs && !w->mAdoRs->Eof());
+    const long id = long(Val(w->mAdoRs->Fields(QStringLiteral("ID"))));
+    EXPECT_EQ(id, CLng(Scalar(QStringLiteral("Select Max(ID) From equip_group"))));
+    EXPECT_EQ(CStr(w->mAdoRs->Fields(QStringLiteral("Code"))), QStringLiteral("0203"));
+    EXPECT_EQ(CStr(w->mAdoRs->Fields(QStringLiteral("Name"))), QStringLiteral("试验设备"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From equip_group Where ID=%1").arg(id))), QStringLiteral("试验设备"));
+}
+
+TEST_P(EntryEdgeTest, LookOnlyAuditListsAndAttachmentFolder) {
+    // A window opened only to look answers a save without writing.
+    Open(3, 1, -3);
+    Set(QStringLiteral("Name"), QStringLiteral("不写"));
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(CStr(Col(1, "Name")), QStringLiteral("车床"));
+    EXPECT_EQ(w->mRet, 2);
+
+    // The audit list names whole grid types: 15101 does not make 5101 audited.
+    CheckList = QStringLiteral(",15101,6027,");
+    Open(3, 1);
+    EXPECT_TRUE(w->lblFlag->isHidden());
+    EXPECT_FALSE(w->Button(QStringLiteral("Audit"))->isVisible());
+    CheckList = QStringLiteral(",15101,5101,");
+    Open(3, 1);
+    EXPECT_FALSE(w->lblFlag->isHidden());
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_EQ(w->Button(QStringLiteral("Audit"))->text(), QStringLiteral("审核"));
+
+    // Attachments go below the kind's folder, by the parent's code when there is a parent row.
+    EXPECT_EQ(w->mstrParentPath, QStringLiteral("资产"));
+    EXPECT_EQ(w->GetRelPath(), QStringLiteral("资产"));
+    w->mrsParent = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=2"));
+    EXPECT_EQ(w->GetRelPath(), QStringLiteral("资产\\A02"));
+    w->mrsParent = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=-1"));
+    EXPECT_EQ(w->GetRelPath(), QStringLiteral("资产"));
+
+    // Approving a record not yet submitted (or sent back) leaves the approval state off.
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='未提交/未通过' Where ID=1"));
+    Open(5, 1);
+    EXPECT_EQ(w->mlngAuthFlag, 0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("资产卡片_审批"));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理' Where ID=1"));
+    Open(5, 1);
+    EXPECT_EQ(w->mlngAuthFlag, 1);
+}
+
+} // namespace
