@@ -262,6 +262,14 @@ TEST_P(EntryWindowTest, SecretFieldsAreMaskedOnScreenOnly) {
     EXPECT_TRUE(w->SaveData(true));
     EXPECT_EQ(Val(Col(3, "Price")), 7.5);
     EXPECT_EQ(CStr(Col(3, "Name")), QStringLiteral("钻床二"));
+
+    // Strictly controlled fields are locked when editing, not when adding; the list's last piece is no key.
+    Parms({{QStringLiteral("fieldstrict5101"), QStringLiteral("XHType|Factory")}});
+    Open(3, 3);
+    EXPECT_FALSE(F(QStringLiteral("XHType"))->Enabled());
+    EXPECT_TRUE(F(QStringLiteral("Factory"))->Enabled());
+    Open(2);
+    EXPECT_TRUE(F(QStringLiteral("XHType"))->Enabled());
 }
 
 TEST_P(EntryWindowTest, RemarkBoxesTakeNoPasteWithoutTheEditRight) {
