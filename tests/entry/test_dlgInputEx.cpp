@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "accounts/mdlUsers.h"
 #include "platform/ui/grid/GridModel.h"
@@ -436,6 +437,41 @@ TEST_P(EntryEdgeTest, LookOnlyAuditListsAndAttachmentFolder) {
     Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理' Where ID=1"));
     Open(5, 1);
     EXPECT_EQ(w->mlngAuthFlag, 1);
+}
+
+} // namespace
+
+namespace {
+
+class EntryScrollTest : public EntryTest {};
+DB_ENGINES(EntryScrollTest);
+
+TEST_P(EntryScrollTest, MoreThanTwentyRowsScroll) {
+    for (int rows : {20, 21}) {
+        SCOPED_TRACE(rows);
+        const long kind = 9900 + rows;
+        ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblList (ID, GridType, tblName, Caption, AutoCode) "
+                                                "Values (%1, %1, 'EquipMent', '长表', 0)").arg(kind)));
+        for (int r = 1; r <= rows; ++r)
+            ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Code, Title, Row, Col, Style) "
+                                                    "Values (%1, %2, %2, 'F%3', 'F%3', %3, 2, 0)")
+                                         .arg(kind * 100 + r)
+                                         .arg(kind)
+                                         .arg(r)));
+        Open(1, 1, 2, kind);
+        EXPECT_EQ(w->mCtrlItems->Rows, rows);
+        EXPECT_EQ(!w->VScrollFrame->isHidden(), rows > 20);
+        if (rows > 20) {
+            EXPECT_EQ(w->VScrollFrame->maximum(), 21);
+            QWidget* first = w->mCtrlItems->GetItem(QStringLiteral("F1"))->mCtrl;
+            const int top = first->y();
+            w->VScrollFrame->setValue(2);
+            EXPECT_EQ(w->mlngScrollPos, 2);
+            EXPECT_LT(first->y(), top);
+            w->VScrollFrame->setValue(0);
+            EXPECT_EQ(first->y(), top);
+        }
+    }
 }
 
 } // namespace
