@@ -436,14 +436,9 @@ void Browser::buildControls() {
             if (QMenu* m = a->menu())
                 connect(m, &QMenu::triggered, this, [this, i](QAction* item) { tbrTop_ButtonMenuClick(i, item); });
     }
-    connect(chkShowSum, &QCheckBox::toggled, this, [this](bool on) {
-        mlngShowSum = on ? 1 : 0;
-        elcMain_Layout();
-    });
-    connect(chkShowPropSum, &QCheckBox::toggled, this, [this](bool on) {
-        mlngShowPropSum = on ? 1 : 0;
-        elcMain_Layout();
-    });
+    connect(chkShowSum, &QCheckBox::toggled, this, &Browser::chkShowSum_Click);
+    connect(chkShowPropSum, &QCheckBox::toggled, this, &Browser::chkShowPropSum_Click);
+    connectQueryControls();
     connect(chkSqlUnion, &QCheckBox::toggled, this, [this](bool on) { mlngSqlUnion = on ? 1 : 0; });
     connect(chkShowSelGroup, &QCheckBox::toggled, this, [this](bool on) { mlngShowSelGroup = on ? 1 : 0; });
     connect(chkSelType, &QCheckBox::toggled, this, [this](bool on) { mlngSelType = on ? 1 : 0; });
@@ -564,6 +559,8 @@ void Browser::InitDisp() {
         const long saved = browserSetting(QStringLiteral("cmbField") + QString::number(mlngGridType), 0);
         if (saved >= 0 && saved < cmbField->count()) cmbField->setCurrentIndex(int(saved));
     });
+    // Choosing the restored field sets up the bar for it, as a click would.
+    browserSetupStep([&] { cmbField_Click(); });
     browserSetupStep([&] {
         dtpStart->setDate(Today().addDays(-365));
         dtpEnd->setDate(Today());
@@ -936,6 +933,21 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1154: // 查看折旧信息
             ShowDepreciationOfCurrentRow();
             return;
+        case 1144: // 高级查询
+            ProcAdvSearch(0);
+            return;
+        case 0:
+        case 1146: FindSameRows(QStringLiteral("Name")); return;
+        case 1152: FindSameRows(QStringLiteral("Code")); return;
+        case 1147: FindSameRows(QStringLiteral("Mobile")); return;
+        case 1148: FindSameRows(QStringLiteral("Email")); return;
+        case 1153: FindSameRows(QStringLiteral("CorpName")); return;
+        case 1145: // 选择插入
+            ReturnSelToOwner(0);
+            return;
+        case 15: // 选择该分组
+            ReturnSelToOwner(1);
+            return;
         default:
             if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID))
                 ShowNotBuilt(main->CommandCaption(iMsgID));
@@ -958,6 +970,24 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             QString condition;
             AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
             LoadData(QString(), 0);
+        } else if (key == QLatin1String("find")) {
+            const QString cond = GetSqlContent();
+            LoadData(cond.isEmpty() ? QStringLiteral("1=1") : cond, 0);
+        } else if (key == QLatin1String("advsql")) {
+            ProcAdvSearch(0);
+        } else if (key == QLatin1String("advsqlfind")) {
+            ProcAdvSearch(1);
+        } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
+            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (Name() == QLatin1String("dlgCustomer") &&
+                (IsOperDenied(mlngMsgID, 7) || IsOperDenied(MsgIDUserSet, 7) || IsOperDenied(MsgIDSysAdmin, 1))) {
+                MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("需要有操作员管理权限,才能导出数据！") +
+                           QStringLiteral("\r\r") +
+                           QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                       vbExclamation);
+                return;
+            }
+            ProcExport(host_, grdPage->grid(), host_->windowTitle());
         } else if (!button->isSeparator()) {
             ShowNotBuilt(button->text());
         }
@@ -967,7 +997,19 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
 void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
     TrapVoid(WhoOf(this), "tbrTop_ButtonMenuClick", [&] {
         if (!item) return;
-        ShowNotBuilt(item->text());
+        const QString key = item->objectName().toLower();
+        QAction* find = Button(tbrTop[2], QStringLiteral("Find"));
+        if (key == QLatin1String("advsql")) {
+            ProcAdvSearch(0);
+        } else if (key == QLatin1String("export")) {
+            ProcExport(host_, grdPage->grid(), host_->windowTitle());
+        } else if (find && find->menu() && find->menu()->actions().contains(item)) {
+            // A date range of the Find button's menu.
+            TbrButtonMenuClick(item->objectName(), dtpStart, dtpEnd);
+            LoadData(GetSqlContent(), 0);
+        } else {
+            ShowNotBuilt(item->text());
+        }
     });
 }
 

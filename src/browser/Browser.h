@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "browser/BrowserConfig.h"
@@ -16,6 +17,7 @@ class GridView;
 class GridModel;
 class QAction;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -67,6 +69,32 @@ public:
     void LoadDftRptList();
     void GroupdSetGridType(long scope);
     void UpdateDisp(long) {}
+
+    // ---- query bar and paging ----
+    void cmbField_Click();
+    // The condition of the query bar; empty when it holds none.
+    QString GetSqlContent();
+    void cmbValue_KeyPress(int keyAscii);
+    void txtValue_KeyPress(int keyAscii);
+    void tbrPage_ButtonClick(QAction* button);
+    void txtPageSize_Change();
+    void cmbFile_Click();
+    void cmdReadCard_Click() {}
+    void chkShowSum_Click();
+    void chkShowPropSum_Click();
+    void ProcAdvSearch(long lType = 0);
+    void FindSameRows(const QString& field);
+    // Modal dialogs the list opens (the advanced query); tests and the probe answer them.
+    static std::function<int(QDialog*)>& RunModal();
+
+    // ---- rows ----
+    void grdPage_DblClick();
+    // 0: the current or selected rows to the owner; 1: the chosen group to the owner.
+    void ReturnSelToOwner(long lType);
+    void grdPage_KeyDown(int keyCode, int shift);
+    void grdPage_KeyDownEx(GridModel* grid, int keyCode, int shift);
+    void grdPage_KeyUp(int keyCode, int shift);
+    GridModel* GetActiveGrid() const;
 
     // ---- group tree ----
     void treeGroup_Expand(QTreeWidgetItem* node);
@@ -151,6 +179,7 @@ public:
     long mlngPageNo = 1;
     long mlngPageCount = 0;
     long mlngFieldMatch = 0;
+    QString cmbFieldTag; // the chosen query field's key
     long mlngShowSum = 0;
     long mlngShowPropSum = 0;
     long mlngSqlUnion = 0;
@@ -162,8 +191,16 @@ public:
     clsDbAdo* mDbAdo = nullptr;
     std::shared_ptr<clsDbAdo> mDbHold; // keeps the account set of the load alive
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
+    void connectQueryControls();
+    void ObjectAddDel(long mode);
+    // The record of the current row in the entry window (oper 3 edit, 5 approve).
+    void openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent);
+    void closeAfterPick();
     QString rowName(const char* panel) const;
     void restoreGroup();
     void applyModeButtons();

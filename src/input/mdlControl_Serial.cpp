@@ -2,10 +2,13 @@
 // required fields.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 
 #include "app/Globals.h"
 #include "input/ControlItems.h"

@@ -59,4 +59,20 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
               (QStringList{"frmDocument\t5\t固定资产管理", "frmDocument\t2\t客户资料"}));
 }
 
+TEST_P(ProbeBrowserTest, BrowseFindsPagesAndPicks) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    QStringList lines = Run({"browse", "5", "size=2", "field=资产名称", "value=床", "enter", "page=Last"});
+    EXPECT_EQ(lines.value(4), QStringLiteral("label=当前页[1]共[1]页：共[4]条记录"));
+    EXPECT_EQ(lines.value(5), QStringLiteral("queries=0"));
+    // Two rows ticked in this order go to the owner, which then sees the picker closed.
+    lines = Run({"browse", "--dlg", "--owner", "5", "load=1=1", "row=2", "select=3,1", "dblclick"});
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"call\tSetControlText\tA03\t钻床\t3", "call\tSetControlText\tA01\t车床\t1"}));
+    EXPECT_EQ(lines.last(), QStringLiteral("open=0"));
+    EXPECT_EQ(lines.filter(QStringLiteral("row\t")).size(), 5);
+
+    EXPECT_EQ(Run({"advsql", "5101", "EquipMent", "--fuzzy", "Name=O'B", "BuyDatestart=2024-01-31", "BuyDateend=2024-02-29"}),
+              (QStringList{"mRet=1", " and Name like '%O''B%' ESCAPE '\\' and BuyDate>=#2024-01-31# and BuyDate<=#2024-02-29#"}));
+    EXPECT_EQ(Run({"advsql", "5101", "EquipMent", "--cancel", "Name=x"}), QStringList{"mRet=2"});
+}
+
 } // namespace

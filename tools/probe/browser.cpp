@@ -2,7 +2,12 @@
 // configuration, and the module windows the main window opens.
 #include "Probe.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -18,6 +23,7 @@
 #include "browser/frmDocument.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/PickOwner.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
@@ -51,16 +57,104 @@ QString cellByKey(GridModel* g, int row, const char* key) {
     return col < 0 ? QString() : g->TextMatrix(row, col);
 }
 
+// The window that opened a picker: prints each call it receives.
+class ProbePickOwner : public QWidget, public PickOwner {
+public:
+    ProbePickOwner() { setObjectName(QStringLiteral("probe")); }
+    void SetControlText(const QString& code, const QString& text, long id) override {
+        println(QStringLiteral("call\tSetControlText\t") + code + QLatin1Char('\t') + text + QLatin1Char('\t') + QString::number(id));
+    }
+    void InsertMtlEx(const QString& code, const QString& name, const QVariant& third) override {
+        println(QStringLiteral("call\tInsertMtlEx\t") + code + QLatin1Char('\t') + name +
+                (third.isValid() ? QLatin1Char('\t') + third.toString() : QString()));
+    }
+    void SetSelGroup(long id, const QString& text, const QString& table) override {
+        println(QStringLiteral("call\tSetSelGroup\t") + QString::number(id) + QLatin1Char('\t') + text + QLatin1Char('\t') + table);
+    }
+};
+
+// "Shift+Ctrl+Insert" as a key code and a modifier mask.
+bool probeKey(const QString& name, int* code, int* shift) {
+    *shift = 0;
+    QStringList parts = name.split(QLatin1Char('+'));
+    const QString key = parts.takeLast();
+    for (const QString& m : parts) {
+        if (m == QLatin1String("Shift")) *shift |= 1;
+        else if (m == QLatin1String("Ctrl")) *shift |= 2;
+        else if (m == QLatin1String("Alt")) *shift |= 4;
+        else return false;
+    }
+    if (key == QLatin1String("Insert")) *code = 45;
+    else if (key == QLatin1String("Down")) *code = 40;
+    else return false;
+    return true;
+}
+
+// One browse action on the open browser; false for an action it does not know.
+bool browseAction(Browser* b, const QString& name, const QString& value) {
+    GridModel* g = b->grdPage->grid();
+    if (name == QLatin1String("size")) {
+        b->txtPageSize->setText(value);
+    } else if (name == QLatin1String("page")) {
+        QAction* button = Browser::Button(b->tbrPage, value);
+        if (!button) return false;
+        b->tbrPage_ButtonClick(button);
+    } else if (name == QLatin1String("field")) {
+        const int at = b->cmbField->findText(value, Qt::MatchExactly);
+        if (at < 0) QTextStream(stderr) << "no query field " << value << "\n";
+        b->cmbField->setCurrentIndex(at);
+        b->cmbField_Click();
+    } else if (name == QLatin1String("value")) {
+        b->cmbValue->setEditText(value);
+    } else if (name == QLatin1String("dates")) {
+        const QStringList d = value.split(QLatin1Char(','));
+        if (d.size() != 2) return false;
+        b->dtpStart->setDate(QDate::fromString(d[0], QStringLiteral("yyyy-MM-dd")));
+        b->dtpEnd->setDate(QDate::fromString(d[1], QStringLiteral("yyyy-MM-dd")));
+    } else if (name == QLatin1String("enter")) {
+        b->cmbValue_KeyPress(13);
+    } else if (name == QLatin1String("find")) {
+        b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    } else if (name == QLatin1String("selgroup")) {
+        b->chkShowSelGroup->setChecked(value == QLatin1String("1"));
+    } else if (name == QLatin1String("sum")) {
+        b->chkShowSum->setChecked(value == QLatin1String("1"));
+    } else if (name == QLatin1String("same")) {
+        b->FindSameRows(value);
+    } else if (name == QLatin1String("row")) {
+        g->SetRow(g->FixedRows() + int(Val(value)) - 1);
+    } else if (name == QLatin1String("select")) {
+        const int current = g->Row();
+        g->SetSelectionMode(gselListBox);
+        for (const QString& n : value.split(QLatin1Char(','))) {
+            const int r = g->FixedRows() + int(Val(n)) - 1;
+            if (r >= g->FixedRows() && r < g->Rows()) g->SetIsSelected(r, true);
+        }
+        g->SetRow(current);
+    } else if (name == QLatin1String("key")) {
+        int code = 0, shift = 0;
+        if (!probeKey(value, &code, &shift)) return false;
+        b->grdPage_KeyDown(code, shift);
+    } else if (name == QLatin1String("dblclick")) {
+        b->grdPage_DblClick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // browse [--dlg] [--owner] [--ex TABLE] ID [ACTION...]
 int cmdBrowse(Ctx& c) {
     const bool dlg = c.args.removeAll(QStringLiteral("--dlg")) > 0;
     const bool withOwner = c.args.removeAll(QStringLiteral("--owner")) > 0;
     const std::optional<QString> ex = takeEx(c.args);
-    if (c.args.isEmpty()) return usage(QStringLiteral("browse [--dlg] [--owner] [--ex TABLE] ID [open=G|click=G|load=COND ...]"));
+    if (c.args.isEmpty())
+        return usage(QStringLiteral("browse [--dlg] [--owner] [--ex TABLE] ID [open=G|click=G|load=COND|size=N|page=KEY|"
+                                    "field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|selgroup=0|1|sum=0|1|same=FIELD|"
+                                    "row=N|select=N,...|key=NAME|dblclick ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
-    QWidget owner;
-    owner.setObjectName(QStringLiteral("probe"));
+    ProbePickOwner owner;
     QWidget* ownerWindow = withOwner ? &owner : nullptr;
 
     std::unique_ptr<QWidget> host;
@@ -100,7 +194,7 @@ int cmdBrowse(Ctx& c) {
             }
         } else if (name == QLatin1String("load")) {
             b->LoadData(value, 0);
-        } else {
+        } else if (!browseAction(b, name, value)) {
             return usage(QStringLiteral("unknown action ") + action);
         }
         last = db->StatementCount() - before;
@@ -115,6 +209,7 @@ int cmdBrowse(Ctx& c) {
     for (int r = g->FixedRows(); r < g->Rows(); ++r)
         println(QStringLiteral("row\t") + cellByKey(g, r, "ID") + QLatin1Char('\t') + cellByKey(g, r, "Code") +
                 QLatin1Char('\t') + cellByKey(g, r, "Name"));
+    if (withOwner) println(QStringLiteral("open=") + (host->isVisible() ? QStringLiteral("1") : QStringLiteral("0")));
     host->close();
     return 0;
 }

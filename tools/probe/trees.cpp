@@ -3,6 +3,9 @@
 #include "Probe.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
@@ -13,6 +16,9 @@
 #include "platform/ui/PickOwner.h"
 #include "platform/ui/TreeView.h"
 #include "services/mdlSystem.h"
+#include "input/ControlItem.h"
+#include "input/InputWidgets.h"
+#include "trees/dlgAdvSql.h"
 #include "trees/dlgTree.h"
 #include "trees/mdlIndex.h"
 #include "util/vb.h"
@@ -184,7 +190,56 @@ int cmdTreePick(Ctx& c) {
     return 0;
 }
 
-const ProbeRegistrar treesCommands{{"tree", cmdTree},         {"treeids", cmdTreeIds},   {"tick", cmdTick},
+// advsql GRIDTYPE TABLE [--fuzzy] [--cancel] [KEY=VALUE...]: the advanced-query dialog offscreen over
+// the fields of TABLE, each KEY's control set to VALUE (dates yyyy-MM-dd), then OK or Cancel.
+int cmdAdvSql(Ctx& c) {
+    const bool fuzzy = c.args.removeAll(QStringLiteral("--fuzzy")) > 0;
+    const bool cancel = c.args.removeAll(QStringLiteral("--cancel")) > 0;
+    if (c.args.size() < 2) return usage(QStringLiteral("advsql GRIDTYPE TABLE [--fuzzy] [--cancel] [KEY=VALUE...]"));
+    const long gridType = long(Val(c.args.takeFirst()));
+    const QString table = c.args.takeFirst();
+    if (!openTreesAccountSet(c)) return 1;
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    if (!rs) {
+        QTextStream(stderr) << gDbData->ErrText() << "\n";
+        return 1;
+    }
+    dlgAdvSql dlg;
+    dlg.Init(gridType, 0, rs, QString());
+    dlg.show();
+    for (const QString& kv : c.args) {
+        const int eq = kv.indexOf(QLatin1Char('='));
+        if (eq < 0) return usage(QStringLiteral("KEY=VALUE expected: ") + kv);
+        const QString key = kv.left(eq), value = kv.mid(eq + 1);
+        ControlItem* item = dlg.mCtrlItems.GetItem(key);
+        if (!item) {
+            QTextStream(stderr) << "no control " << key << "\n";
+            return 1;
+        }
+        if (item->dtp) {
+            item->dtp->setDate(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")));
+        } else if (item->cmbBox) {
+            item->OnGotFocus();
+            const int at = item->cmbBox->findText(value, Qt::MatchExactly);
+            if (at >= 0) {
+                item->cmbBox->setCurrentIndex(at);
+                item->OnClick();
+            } else {
+                item->cmbBox->setEditText(value);
+            }
+        } else {
+            item->SetText(value);
+        }
+    }
+    if (fuzzy) dlg.chkSelType->setChecked(true);
+    for (QAction* a : dlg.tbrTop->actions())
+        if (a->objectName() == (cancel ? QLatin1String("Cancel") : QLatin1String("OK"))) dlg.tbrTop_ButtonClick(a);
+    println(QStringLiteral("mRet=") + QString::number(dlg.mRet));
+    println(dlg.mstrSqlCont);
+    return 0;
+}
+
+const ProbeRegistrar treesCommands{{"advsql", cmdAdvSql}, {"tree", cmdTree},         {"treeids", cmdTreeIds},   {"tick", cmdTick},
                                    {"parentids", cmdParentIds}, {"findnode", cmdFindNode}, {"maxid", cmdMaxId},
                                    {"groupperm", cmdGroupPerm}, {"treepick", cmdTreePick}};
 

@@ -1,13 +1,19 @@
 #pragma once
 // The window that opened a picker: the picker hands the choice back through this interface (the
-// original called a procedure of that name on whatever form opened it).
+// original called a procedure of that name on whatever form opened it). An owner that has no use for
+// a call keeps its empty default and receives nothing.
 #include <QString>
+#include <QVariant>
 
 class PickOwner {
 public:
     virtual ~PickOwner() = default;
     // One picked row: its code (may be empty), the text as shown and its ID.
     virtual void SetControlText(const QString& code, const QString& text, long id) = 0;
+    // A technician (with its order number as third value) or a room.
+    virtual void InsertMtlEx(const QString& /*code*/, const QString& /*name*/, const QVariant& /*third*/ = QVariant()) {}
+    // A group chosen in a list's group tree: its ID, its text and the group table.
+    virtual void SetSelGroup(long /*id*/, const QString& /*text*/, const QString& /*table*/) {}
 };
 
 class GridModel;

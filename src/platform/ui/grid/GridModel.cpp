@@ -715,6 +715,13 @@ int GridModel::SelectedRow(int index) const {
     return l[index];
 }
 
+QList<int> GridModel::SelectedRowsInOrder() const {
+    QList<int> out = SelectedRowList();
+    if (selectionMode_ == gselListBox)
+        std::stable_sort(out.begin(), out.end(), [this](int a, int b) { return rows_[a].selSeq < rows_[b].selSeq; });
+    return out;
+}
+
 bool GridModel::IsSelected(int row) const {
     if (!okRow(row)) return false;
     if (selectionMode_ == gselListBox && rows_[row].selected) return true;
@@ -723,6 +730,7 @@ bool GridModel::IsSelected(int row) const {
 
 void GridModel::SetIsSelected(int row, bool on) {
     if (!okRow(row)) Err::Raise(381, QStringLiteral("row %1 out of range").arg(row));
+    if (on && !rows_[row].selected) rows_[row].selSeq = ++selCounter_;
     rows_[row].selected = on;
     touch();
     emit SelChange();

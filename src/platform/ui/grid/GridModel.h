@@ -200,6 +200,8 @@ public:
     void SetAllowBigSelection(bool on) { allowBigSelection_ = on; }
     // Rows picked one by one (list-box mode) or the rows of the selected range otherwise; data rows only.
     QList<int> SelectedRowList() const;
+    // The same rows, those ticked one by one (list-box mode) in the order they were ticked.
+    QList<int> SelectedRowsInOrder() const;
     int SelectedRows() const { return int(SelectedRowList().size()); }
     int SelectedRow(int index) const;
     bool IsSelected(int row) const;
@@ -319,6 +321,7 @@ private:
         bool collapsed = false;
         bool selected = false;
         bool merge = false;
+        quint64 selSeq = 0; // when it was ticked
     };
     struct ColRec {
         QString key;
@@ -359,6 +362,7 @@ private:
     int outlineCol_ = 0;
     int row_ = -1, col_ = -1, rowSel_ = -1, colSel_ = -1;
     int selectionMode_ = gselFree;
+    quint64 selCounter_ = 0;
     bool allowSelection_ = true;
     bool allowBigSelection_ = true;
     int topRow_ = 0, leftCol_ = 0, clientHeight_ = 0;

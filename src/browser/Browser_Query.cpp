@@ -1,0 +1,255 @@
+// The browser's query bar, page buttons, totals check boxes, advanced and duplicate searches.
+#include "browser/Browser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <limits>
+
+#include "app/Globals.h"
+#include "browser/BrowserList.h"
+#include "grid/clsGridDisp.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "trees/dlgAdvSql.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+// The busy pointer for one search, with pending events run once so that it shows.
+struct QueryBusy {
+    QueryBusy() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~QueryBusy() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+std::function<int(QDialog*)>& Browser::RunModal() {
+    static std::function<int(QDialog*)> run = [](QDialog* d) { return d->exec(); };
+    return run;
+}
+
+void Browser::connectQueryControls() {
+    connect(cmbField, &QComboBox::activated, this, [this] { cmbField_Click(); });
+    cmbValue->setInsertPolicy(QComboBox::NoInsert);
+    connect(cmbValue->lineEdit(), &QLineEdit::returnPressed, this, [this] { cmbValue_KeyPress(13); });
+    connect(txtValue, &QLineEdit::returnPressed, this, [this] { txtValue_KeyPress(13); });
+    connect(tbrPage, &QToolBar::actionTriggered, this, &Browser::tbrPage_ButtonClick);
+    connect(txtPageSize, &QLineEdit::textChanged, this, [this] { txtPageSize_Change(); });
+    connect(cmbFile, &QComboBox::activated, this, [this] { cmbFile_Click(); });
+    connect(cmdReadCard, &QAbstractButton::clicked, this, [this] { cmdReadCard_Click(); });
+    grdPage->installEventFilter(this);
+    connect(grdPage->grid(), &GridModel::DblClick, this, &Browser::grdPage_DblClick);
+}
+
+void Browser::cmbField_Click() {
+    if (cmbField->currentIndex() < 0) return;
+    const QString text = cmbField->currentText();
+    const clsGridCol* col = nullptr;
+    std::shared_ptr<clsGridDisp> disp;
+    try {
+        disp = GetGridDisp(mlngGridType);
+        if (disp)
+            for (const auto& c : *disp)
+                if (c && c->Caption == text) {
+                    col = c.get();
+                    break;
+                }
+    } catch (...) {
+        Err::Clear();
+    }
+    if (col) {
+        cmbValue->clear();
+        cmbValue->addItem(QStringLiteral("所有"));
+        if (col->DataType == 7) {
+            frameSql0->show();
+            frameSql1->hide();
+            mlngFieldMatch = 0;
+        } else {
+            LoadCmbList(cmbValue, col->Key, false);
+            frameSql0->hide();
+            frameSql1->show();
+            mlngFieldMatch = 1;
+        }
+        try {
+            LoadDateRangeMenu(Button(tbrTop[2], QStringLiteral("Find")), 0);
+        } catch (...) {
+            Err::Clear();
+        }
+        cmbFieldTag = col->Key;
+    }
+    txtValue->hide();
+    cmbValue->show();
+    cmdReadCard->hide();
+}
+
+QString Browser::GetSqlContent() {
+    QString s;
+    try {
+        const QString key = cmbFieldTag;
+        // In the joined form the group table has Code, Name and ID too: the column is the listed table's.
+        const QString alias = ListAlias(*this);
+        const QString k = alias.isEmpty() || key.isEmpty() ? key : alias + QLatin1Char('.') + key;
+        if (mlngFieldMatch == 0) {
+            if (!key.isEmpty()) {
+                QString start = dtpStart->date().toString(QStringLiteral("yyyy-MM-dd"));
+                QString end = dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd"));
+                if (start.size() < 12) start += QStringLiteral(" 00:00:00");
+                if (end.size() < 12) end += QStringLiteral(" 23:59:59");
+                if (DBType == 1)
+                    s = QLatin1Char(' ') + k + QStringLiteral(">= '") + start + QStringLiteral("' And ") + k +
+                        QStringLiteral("<='") + end + QStringLiteral("' ");
+                else
+                    s = QLatin1Char(' ') + k + QStringLiteral(">= #") + start + QStringLiteral("# And ") + k +
+                        QStringLiteral("<=#") + end + QStringLiteral("# ");
+            }
+        } else if (!cmbValue->isHidden()) {
+            const QString text = cmbValue->currentText();
+            const int idx = cmbValue->currentIndex();
+            const bool chosen = idx >= 0 && cmbValue->itemText(idx) == text;
+            if (text != QStringLiteral("所有") && !key.isEmpty()) {
+                if (key.toLower() == QLatin1String("memcardtype")) {
+                    if (chosen) s = k + QLatin1Char('=') + CStr(Val(cmbValue->itemData(idx)));
+                } else if (!text.isEmpty()) {
+                    GridModel* g = grdPage->grid();
+                    const int col = g->ColIndex(key);
+                    if (col < 0 || !g->IsNumericCol(col))
+                        s = k + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
+                    else if (!chosen)
+                        s = k + QLatin1Char('=') + CStr(Val(text)); // typed: only its number reaches the statement
+                    else
+                        s = k + QLatin1Char('=') + CStr(Val(cmbValue->itemData(idx)));
+                }
+            }
+        } else if (!txtValue->isHidden()) {
+            if (!txtValue->text().isEmpty() && !key.isEmpty())
+                s = k + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + txtValue->text() + QLatin1Char('%'));
+        }
+        if (!mstrNodeIndexs.isEmpty() && chkShowSelGroup->isChecked())
+            s += QStringLiteral(" and  ") + mstrParentKey + QStringLiteral(" In (") + mstrNodeIndexs + QLatin1Char(')');
+    } catch (const std::exception& e) {
+        Err::Set(-1, QString::fromLocal8Bit(e.what()));
+        WriteErrLog(WhoOf(this), QStringLiteral("GetSqlContent"), s, QString());
+        return QString();
+    }
+    return s;
+}
+
+void Browser::cmbValue_KeyPress(int keyAscii) {
+    if (keyAscii == 13) LoadData(GetSqlContent(), 0);
+}
+
+void Browser::txtValue_KeyPress(int keyAscii) {
+    if (keyAscii == 13) LoadData(GetSqlContent(), 0);
+}
+
+void Browser::tbrPage_ButtonClick(QAction* button) {
+    if (!button || button->isSeparator()) return;
+    TrapVoid(WhoOf(this), "tbrPage_ButtonClick", [&] {
+        // Tree mode holds no pages.
+        if (!mAdoRsPage) Err::Raise(91, QStringLiteral("no page recordset"));
+        if (mAdoRsPage->RecordCount() == 0) MsgBox(QStringLiteral("无数据库记录"), vbOKOnly);
+        const QString key = button->objectName();
+        long page = mlngPageNo;
+        if (key == QLatin1String("First")) {
+            page = 1;
+        } else if (key == QLatin1String("Next")) {
+            if (mlngPageNo >= mlngPageCount) {
+                MsgBox(QStringLiteral("已经是最末页了"), vbInformation);
+                return;
+            }
+            ++page;
+        } else if (key == QLatin1String("Pre")) {
+            if (mlngPageNo <= 1) {
+                MsgBox(QStringLiteral("已经是最前页了"), vbInformation);
+                return;
+            }
+            --page;
+        } else if (key == QLatin1String("Last")) {
+            page = mlngPageCount;
+        }
+        mlngPageNo = page < 1 ? 1 : page;
+        LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
+        ShowPageInfo(mAdoRsPage.get(), mlngPageSize, mlngPageCount, mlngPageNo, lblPageInfo);
+    });
+}
+
+void Browser::txtPageSize_Change() {
+    const double v = Round(Val(txtPageSize->text()));
+    if (v > double(std::numeric_limits<qint32>::max())) mlngPageSize = std::numeric_limits<qint32>::max();
+    else if (v < double(std::numeric_limits<qint32>::min())) mlngPageSize = std::numeric_limits<qint32>::min();
+    else mlngPageSize = long(v);
+}
+
+void Browser::cmbFile_Click() { mstrRptFileName = cmbFile->currentText(); }
+
+void Browser::chkShowSum_Click() {
+    mlngShowSum = chkShowSum->isChecked() ? 1 : 0;
+    grdPage->setHorizontalScrollBarPolicy(mlngShowSum ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    elcMain_Layout();
+    grdSum->setVisible(mlngShowSum != 0);
+}
+
+void Browser::chkShowPropSum_Click() {
+    mlngShowPropSum = chkShowPropSum->isChecked() ? 1 : 0;
+    grdProp->setHorizontalScrollBarPolicy(mlngShowPropSum ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    elcMain_Layout();
+    grdPropSum->setVisible(mlngShowPropSum != 0);
+}
+
+void Browser::ProcAdvSearch(long lType) {
+    TrapVoid(WhoOf(this), "ProcAdvSearch", [&] {
+        if (!mAdoRs) {
+            GridModel* g = grdPage->grid();
+            const int col = g->ColIndex(QStringLiteral("ID"));
+            const int row = g->Row();
+            const long id = col >= 0 && row >= g->FixedRows() && row < g->Rows() ? long(Val(g->TextMatrix(row, col))) : 0;
+            mAdoRs = OpenRsByID(id, mDbAdo, mstrTableName);
+        }
+        // The query page of the left pane is never shown, so no condition comes from it.
+        if (lType != 0) return;
+        dlgAdvSql dlg(host_);
+        dlg.Init(mlngGridType, mlngMsgID, mAdoRs, mstrTableGroup);
+        RunModal()(&dlg);
+        if (dlg.mRet != 1) return;
+        const QString cond = dlg.mstrSqlCont;
+        QueryBusy busy;
+        LoadData(cond, 0);
+    });
+}
+
+void Browser::FindSameRows(const QString& field) {
+    TrapVoid(WhoOf(this), "", [&] {
+        // A column of the listed table only: the name goes into the statement.
+        if (!mAdoRsPage || mAdoRsPage->FieldIndex(field) < 0) {
+            RecordsetPtr probe = mDbAdo ? mDbAdo->OpenRs(QStringLiteral("Select * From ") + mstrTableName +
+                                                         QStringLiteral(" Where 1=-1"))
+                                        : nullptr;
+            if (!probe || probe->FieldIndex(field) < 0) Err::Raise(3265, field);
+        }
+        const QString alias = ListAlias(*this);
+        const QString outer = alias.isEmpty() ? field : alias + QLatin1Char('.') + field;
+        QueryBusy busy;
+        LoadData(QStringLiteral("(((") + outer + QStringLiteral(") In (SELECT [") + field + QStringLiteral("] FROM [") +
+                     mstrTableName + QStringLiteral("] As Tmp GROUP BY [") + field +
+                     QStringLiteral("] HAVING Count(*)>1 )))"),
+                 0);
+    });
+}

@@ -1,0 +1,433 @@
+// Finding, paging, opening and picking rows in the browser, on both engines: the query bar, the page
+// buttons, the advanced and duplicate searches, keyboard append, double-click and pick mode.
+#include "browser/BrowserFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QToolBar>
+
+#include "browser/dlgCustomer.h"
+#include "browser/frmDocument.h"
+#include "io/mdlIO.h"
+#include "input/ControlItem.h"
+#include "input/InputWidgets.h"
+#include "platform/ui/PickOwner.h"
+#include "shell/NotBuilt.h"
+#include "trees/dlgAdvSql.h"
+#include "util/Clock.h"
+
+namespace {
+
+struct QueryOwner : QWidget, PickOwner {
+    QStringList calls;
+    QueryOwner() { setObjectName(QStringLiteral("owner")); }
+    void SetControlText(const QString& code, const QString& text, long id) override {
+        calls << QStringLiteral("SetControlText %1 %2 %3").arg(code, text).arg(id);
+    }
+    void InsertMtlEx(const QString& code, const QString& name, const QVariant& third) override {
+        calls << QStringLiteral("InsertMtlEx %1 %2 %3").arg(code, name, third.toString());
+    }
+};
+
+class BrowserQueryTest : public BrowserTest {
+protected:
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+
+    Browser* OpenDocument() {
+        auto* d = MakeDocument(5);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        host.reset(d);
+        b = d->browser;
+        d->show();
+        return b;
+    }
+    Browser* OpenPicker(QWidget* owner, long multi = 0) {
+        auto* d = new dlgCustomer;
+        host.reset(d);
+        b = d->browser;
+        b->Init(5, owner);
+        b->SetMulInsert(multi);
+        d->show();
+        return b;
+    }
+    void TearDown() override {
+        if (host) host->close();
+        host.reset();
+        BrowserTest::TearDown();
+    }
+    // Assets 8 to n more, all in group 7, named by their number's remainder so that names repeat.
+    void AddAssets(int upTo) {
+        for (int i = 8; i <= upTo; ++i)
+            Exec(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name) Values (%1, 7, 'B%1', 'N%2')").arg(i).arg(i % 3));
+    }
+    void Field(const QString& caption) {
+        const int at = b->cmbField->findText(caption);
+        ASSERT_GE(at, 0) << caption.toStdString();
+        b->cmbField->setCurrentIndex(at);
+        b->cmbField_Click();
+    }
+    void Page(const char* key) { b->tbrPage_ButtonClick(Browser::Button(b->tbrPage, QString::fromLatin1(key))); }
+    QStringList Shown() {
+        QStringList texts;
+        for (const MsgBoxSeam::Shown& s : MsgBoxSeam::Log()) texts << s.text;
+        return texts;
+    }
+};
+DB_ENGINES(BrowserQueryTest);
+
+TEST_P(BrowserQueryTest, QueryBarConditions) {
+    Exec(QStringLiteral("Update EquipMent Set Name='O''Brien' Where ID=6"));
+    OpenDocument();
+    // A text field: typed text is data, the quote included.
+    Field(QStringLiteral("资产名称"));
+    EXPECT_EQ(b->cmbFieldTag, QStringLiteral("Name"));
+    EXPECT_EQ(b->mlngFieldMatch, 1);
+    EXPECT_FALSE(b->frameSql1->isHidden());
+    EXPECT_TRUE(b->frameSql0->isHidden());
+    EXPECT_EQ(b->cmbValue->itemText(0), QStringLiteral("所有"));
+    b->cmbValue->setEditText(QStringLiteral("O'Brien"));
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("Name like '%O''Brien%'"));
+    b->cmbValue_KeyPress(13);
+    EXPECT_EQ(Ids(b), QStringList{"6"});
+    // "所有" holds no condition; Enter then keeps the chosen group, Find lists every group.
+    b->cmbValue->setEditText(QStringLiteral("所有"));
+    EXPECT_EQ(b->GetSqlContent(), QString());
+    b->cmbValue_KeyPress(13);
+    EXPECT_EQ(Ids(b).size(), 4);
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    EXPECT_EQ(Ids(b).size(), 7);
+    // Only the chosen groups when told so.
+    b->cmbValue->setEditText(QStringLiteral("床"));
+    b->cmbValue_KeyPress(13);
+    EXPECT_EQ(Ids(b).size(), 4); // 车床, 铣床, 钻床, 磨床 of every group
+    b->chkShowSelGroup->setChecked(true);
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("Name like '%床%' and  GroupID In (7,8,2)"));
+    b->cmbValue->setEditText(QStringLiteral("所有"));
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral(" and  GroupID In (7,8,2)"));
+    b->cmbValue_KeyPress(13);
+    EXPECT_TRUE(b->LastListSql().contains(QStringLiteral(" 1=1 and  GroupID In (7,8,2)")));
+    b->chkShowSelGroup->setChecked(false);
+
+    // A date field: the range of the two pickers, whole days.
+    Field(QStringLiteral("购置日期"));
+    EXPECT_EQ(b->mlngFieldMatch, 0);
+    EXPECT_FALSE(b->frameSql0->isHidden());
+    b->dtpStart->setDate(QDate(2024, 3, 1));
+    b->dtpEnd->setDate(QDate(2024, 4, 1));
+    const QString range = Pg() ? QStringLiteral(" BuyDate>= '2024-03-01 00:00:00' And BuyDate<='2024-04-01 23:59:59' ")
+                               : QStringLiteral(" BuyDate>= #2024-03-01 00:00:00# And BuyDate<=#2024-04-01 23:59:59# ");
+    EXPECT_EQ(b->GetSqlContent(), range);
+    b->cmbValue_KeyPress(13);
+    QStringList dated = Ids(b);
+    dated.sort();
+    EXPECT_EQ(dated, (QStringList{"2", "3", "7"}));
+
+    // The joined form writes the listed table's column.
+    b->mstrViewName.clear();
+    Field(QStringLiteral("资产编号"));
+    b->cmbValue->setEditText(QStringLiteral("A0"));
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("M.Code like '%A0%'"));
+    EXPECT_TRUE(b->LoadData(b->GetSqlContent(), 0));
+    EXPECT_EQ(Ids(b).size(), 7);
+}
+
+TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
+    AddAssets(30);
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("5")); // raised to 10 at the load
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    EXPECT_EQ(b->mlngPageSize, 10);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[30]条记录"));
+    const QStringList first = Ids(b);
+    EXPECT_EQ(first.size(), 10);
+
+    const long sent = db.StatementCount();
+    MsgBoxSeam::ClearLog();
+    Page("Pre");
+    EXPECT_EQ(Shown(), QStringList{"已经是最前页了"});
+    Page("Next");
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[2]共[3]页：共[30]条记录"));
+    Page("Last");
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[3]共[3]页：共[30]条记录"));
+    const QStringList last = Ids(b);
+    EXPECT_EQ(last.size(), 10);
+    MsgBoxSeam::ClearLog();
+    Page("Next");
+    EXPECT_EQ(Shown(), QStringList{"已经是最末页了"});
+    EXPECT_EQ(Ids(b), last);
+    Page("First");
+    EXPECT_EQ(Ids(b), first);
+    // With totals ticked a page ends in a total row.
+    b->chkShowSum->setChecked(true);
+    Page("Next");
+    GridModel* g = b->PageGrid();
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 11);
+    EXPECT_EQ(db.StatementCount(), sent);
+    // The size typed later cuts the next page; below 2 shows the rest from the page's start.
+    b->chkShowSum->setChecked(false);
+    b->txtPageSize->setText(QStringLiteral("1"));
+    Page("First");
+    EXPECT_EQ(Ids(b).size(), 30);
+
+    // The box's number: leading digits, VB's rounding, a 32-bit value.
+    const struct { const char* text; long size; } sizes[] = {
+        {"50abc", 50}, {" 12.5", 12}, {"13.5", 14}, {"x", 0}, {"99999999999", 2147483647}};
+    for (const auto& s : sizes) {
+        b->txtPageSize->setText(QString::fromLatin1(s.text));
+        EXPECT_EQ(b->mlngPageSize, s.size) << s.text;
+    }
+
+    // An empty list: every button says so and goes on.
+    b->txtPageSize->setText(QStringLiteral("10"));
+    b->LoadData(QStringLiteral("ID<0"), 0);
+    MsgBoxSeam::ClearLog();
+    Page("First");
+    EXPECT_EQ(Shown(), QStringList{"无数据库记录"});
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+}
+
+TEST_P(BrowserQueryTest, DuplicatesAndAdvancedSearch) {
+    AddAssets(12); // 8 to 12 named N2 N0 N1 N2 N0
+    OpenDocument();
+    b->WinCmdMsg(1146);
+    QStringList ids = Ids(b);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"11", "12", "8", "9"}));
+    EXPECT_TRUE(b->LastListSql().contains(QStringLiteral("HAVING Count(*)>1")));
+    // A column the table lacks loads nothing.
+    b->FindSameRows(QStringLiteral("Name) Or (1=1"));
+    EXPECT_EQ(Ids(b).size(), 4);
+
+    // The dialog's condition reloads the list; Cancel and the never-shown query page change nothing.
+    const auto saved = Browser::RunModal();
+    QString typed = QStringLiteral("N1");
+    int shown = 0;
+    Browser::RunModal() = [&](QDialog* d) {
+        ++shown;
+        auto* adv = qobject_cast<dlgAdvSql*>(d);
+        adv->Form_Load();
+        ControlItem* name = adv->mCtrlItems.GetItem(QStringLiteral("Name"));
+        if (name && !typed.isEmpty()) {
+            name->cmbBox->setEditText(typed);
+            adv->tbrTop_ButtonClick(Browser::Button(adv->tbrTop, QStringLiteral("OK")));
+        } else {
+            adv->tbrTop_ButtonClick(Browser::Button(adv->tbrTop, QStringLiteral("Cancel")));
+        }
+        return 0;
+    };
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("AdvSql")));
+    EXPECT_EQ(Ids(b), QStringList{"10"});
+    typed.clear();
+    b->WinCmdMsg(1144);
+    EXPECT_EQ(Ids(b), QStringList{"10"});
+    b->ProcAdvSearch(1);
+    Browser::RunModal() = saved;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Ids(b), QStringList{"10"});
+}
+
+TEST_P(BrowserQueryTest, AdvancedQueryDialog) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From EquipMent Where 1=-1"));
+    auto run = [&](const std::function<void(dlgAdvSql&)>& fill, const char* button) {
+        dlgAdvSql dlg;
+        dlg.Init(5101, 0, rs, QStringLiteral("equip_group"));
+        dlg.show();
+        fill(dlg);
+        dlg.tbrTop_ButtonClick(Browser::Button(dlg.tbrTop, QString::fromLatin1(button)));
+        return std::pair{dlg.mRet, dlg.mstrSqlCont};
+    };
+    EXPECT_EQ(run([](dlgAdvSql&) {}, "Cancel"), (std::pair{2L, QString()}));
+    // Nothing changed: no condition.
+    EXPECT_EQ(run([](dlgAdvSql&) {}, "OK"), (std::pair{1L, QString()}));
+    // Typed text is data, equal or anywhere in the column; dates in the fixed form.
+    auto fill = [](dlgAdvSql& d) {
+        d.mCtrlItems.GetItem(QStringLiteral("Name"))->cmbBox->setEditText(QStringLiteral("O'B"));
+        d.mCtrlItems.GetItem(QStringLiteral("BuyDatestart"))->dtp->setDate(QDate(2024, 1, 31));
+    };
+    const QString tomorrow = Today().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(run(fill, "OK").second,
+              QStringLiteral(" and Name='O''B' and BuyDate>=#2024-01-31# and BuyDate<=#") + tomorrow + QLatin1Char('#'));
+    const QString fuzzy = run(
+        [&](dlgAdvSql& d) {
+            fill(d);
+            d.chkSelType->setChecked(true);
+        },
+        "OK").second;
+    EXPECT_TRUE(fuzzy.startsWith(QStringLiteral(" and Name like '%O''B%'"))) << fuzzy.toStdString();
+    // The fuzzy box is remembered.
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("dlgAdvSqlchkSelType"), 0)), QStringLiteral("1"));
+    dlgAdvSql again;
+    again.Init(5101, 0, rs, QString());
+    again.show();
+    EXPECT_TRUE(again.chkSelType->isChecked());
+    // A preset sets its pickers; the group list comes from the group table on first focus.
+    ControlItem* preset = again.mCtrlItems.GetItem(QStringLiteral("BuyDate"));
+    ASSERT_TRUE(preset && preset->cmbBox);
+    preset->OnGotFocus();
+    const int year = preset->cmbBox->findText(QStringLiteral("本年至今"));
+    ASSERT_GE(year, 0);
+    preset->cmbBox->setCurrentIndex(year);
+    preset->OnClick();
+    EXPECT_EQ(again.mCtrlItems.GetItem(QStringLiteral("BuyDatestart"))->dtp->date(), QDate(Today().year(), 1, 1));
+    // A picker's answer goes into the combo box clicked last.
+    ControlItem* name = again.mCtrlItems.GetItem(QStringLiteral("Name"));
+    name->OnClick();
+    again.SetControlText(QStringLiteral("车床"), 1);
+    EXPECT_EQ(name->cmbBox->currentText(), QStringLiteral("车床"));
+    again.close();
+}
+
+TEST_P(BrowserQueryTest, KeyboardAppend) {
+    OpenDocument();
+    GridModel* g = b->PageGrid();
+    const int before = g->Rows();
+    g->SetRow(g->FixedRows()); // the first of group 2's rows
+    b->grdPage_KeyDown(45, 1);  // Shift+Insert
+    b->grdPage_KeyDown(45, 4);  // Alt+Insert
+    EXPECT_EQ(g->Rows(), before);
+    b->grdPage_KeyDown(45, 0);
+    ASSERT_EQ(g->Rows(), before + 1);
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    EXPECT_EQ(g->Row(), g->FixedRows() + 1);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, idCol), QStringLiteral("8"));
+    EXPECT_EQ(b->mlngCurID, 8);
+    EXPECT_EQ(Scalar(QStringLiteral("Select GroupID From EquipMent Where ID=8")).toInt(), 2);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) EXPECT_EQ(g->TextMatrix(r, 0), QString::number(r));
+    b->grdPage_KeyDown(45, 3); // Ctrl+Shift+Insert
+    EXPECT_EQ(g->Rows(), before + 2);
+
+    // Down on the last row appends only when told to.
+    g->SetRow(g->Rows() - 1);
+    b->grdPage_KeyDown(40, 0);
+    EXPECT_EQ(g->Rows(), before + 2);
+    KeyDownAppend = 1;
+    b->grdPage_KeyDown(40, 0);
+    KeyDownAppend = 0;
+    EXPECT_EQ(g->Rows(), before + 3);
+    EXPECT_EQ(g->Row(), g->Rows() - 1);
+
+    // No group chosen: group 0. A row the table refuses leaves the list as it was.
+    b->mCurGroupIndex = -1;
+    b->grdPage_KeyDown(45, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select GroupID From EquipMent Where ID=11")).toInt(), 0);
+    const int rows = g->Rows();
+    b->mstrTableName = QStringLiteral("Sys_Info"); // no GroupID column
+    b->grdPage_KeyDown(45, 0);
+    EXPECT_EQ(g->Rows(), rows);
+
+    // Without the add right nothing is stored.
+    b->mstrTableName = QStringLiteral("EquipMent");
+    RestrictToGroup4();
+    MsgBoxSeam::ClearLog();
+    const QVariant count = Scalar(QStringLiteral("Select Count(*) From EquipMent"));
+    b->grdPage_KeyDown(45, 0);
+    if (IsOperDenied(b->mlngMsgID, 2)) {
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent")), count);
+        EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    }
+}
+
+TEST_P(BrowserQueryTest, PickModeHandsRowsToTheOwner) {
+    QueryOwner owner;
+    OpenPicker(&owner);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    GridModel* g = b->PageGrid();
+    const int f = g->FixedRows();
+    // The header row current: nothing handed over, the picker stays.
+    g->SetRow(0);
+    b->grdPage_DblClick();
+    EXPECT_TRUE(owner.calls.isEmpty());
+    EXPECT_TRUE(host->isVisible());
+    // Three rows ticked in this order.
+    g->SetSelectionMode(gselListBox);
+    for (int r : {f + 2, f, f + 1}) g->SetIsSelected(r, true);
+    g->SetRow(f + 1);
+    b->grdPage_DblClick();
+    EXPECT_EQ(owner.calls, (QStringList{"SetControlText A03 钻床 3", "SetControlText A01 车床 1", "SetControlText A02 铣床 2"}));
+    EXPECT_EQ(Ids(b).size(), 4);
+    EXPECT_FALSE(Ids(b).contains(QStringLiteral("1")));
+    EXPECT_FALSE(host->isVisible());
+
+    // Several picks: the picker stays open.
+    owner.calls.clear();
+    OpenPicker(&owner, 1);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    b->PageGrid()->SetRow(b->PageGrid()->FixedRows());
+    b->WinCmdMsg(1145);
+    EXPECT_EQ(owner.calls.size(), 1);
+    EXPECT_TRUE(host->isVisible());
+
+    // Technicians must be free, rooms unoccupied.
+    g = b->PageGrid();
+    g->SetCols(g->Cols() + 1);
+    g->SetColKey(g->Cols() - 1, QStringLiteral("JSState"));
+    g->SetTextMatrix(g->Row(), g->Cols() - 1, QStringLiteral("忙"));
+    b->mlngSoftID = 262;
+    owner.calls.clear();
+    MsgBoxSeam::ClearLog();
+    b->grdPage_DblClick();
+    EXPECT_EQ(Shown(), QStringList{"只有处于闲状态的技师才能够上钟！"});
+    g->SetTextMatrix(g->Row(), g->Cols() - 1, QStringLiteral("闲"));
+    b->grdPage_DblClick();
+    ASSERT_EQ(owner.calls.size(), 1);
+    EXPECT_TRUE(owner.calls[0].startsWith(QStringLiteral("InsertMtlEx A0")));
+    b->mlngSoftID = 264;
+    g->SetColKey(g->Cols() - 1, QStringLiteral("State"));
+    g->SetTextMatrix(g->Row(), g->Cols() - 1, QStringLiteral("1"));
+    MsgBoxSeam::ClearLog();
+    b->grdPage_DblClick();
+    EXPECT_EQ(Shown(), QStringList{"该房间已经处于占用状态，非可供状态，不能选用！"});
+}
+
+TEST_P(BrowserQueryTest, DoubleClickOpensTheRecord) {
+    OpenDocument();
+    GridModel* g = b->PageGrid();
+    g->SetRow(g->FixedRows());
+    MsgBoxSeam::ClearLog();
+    b->grdPage_DblClick();
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(b->mCurGroupIndex, 2);
+
+    // View-only: the asset list of grid type 5114 opens for an administrator only.
+    b->SetBrowState(1);
+    MsgBoxSeam::ClearLog();
+    b->grdPage_DblClick();
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    b->mlngGridType = 5114;
+    b->grdPage_DblClick();
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    RestrictToGroup4();
+    MsgBoxSeam::ClearLog();
+    b->grdPage_DblClick();
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
+TEST_P(BrowserQueryTest, ExportButtonTestsItsRights) {
+    QStringList shown;
+    const auto saved = mdlIOSeam::RunModal();
+    mdlIOSeam::RunModal() = [&](QDialog* d) {
+        shown << d->objectName();
+        return 0;
+    };
+    OpenDocument();
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
+    EXPECT_EQ(shown, QStringList{"dlgExport"});
+    // The list dialog asks for the user-management rights too.
+    RestrictToGroup4();
+    auto* d = new dlgCustomer;
+    host.reset(d);
+    b = d->browser;
+    b->Init(5);
+    d->show();
+    MsgBoxSeam::ClearLog();
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
+    mdlIOSeam::RunModal() = saved;
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+}
+
+} // namespace
