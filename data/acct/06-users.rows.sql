@@ -146,7 +146,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8,
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (908, 8, '100008', '工资管理报表', '|', 100);
 
 -- Every right of the administrators (owner 1: Admin and permission group 1).
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1001, 'AAAASSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1001, 'AAAASSAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1002, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1003, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1004, 'ASSSSSSXASXXXXX', 0, 1);

@@ -113,7 +113,7 @@ QString Browser::GetSqlContent() {
                 QString end = dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd"));
                 if (start.size() < 12) start += QStringLiteral(" 00:00:00");
                 if (end.size() < 12) end += QStringLiteral(" 23:59:59");
-                if (DBType == 1)
+                if ((mDbAdo ? mDbAdo->DBType : DBType) == 1)
                     s = QLatin1Char(' ') + k + QStringLiteral(">= '") + start + QStringLiteral("' And ") + k +
                         QStringLiteral("<='") + end + QStringLiteral("' ");
                 else
