@@ -1,12 +1,17 @@
 // The asset register's first page: LoadData of the module window over 100 000 assets until page 1 is in
 // the grid, against a bare sqlite3_step loop over the rows of the same statement. Prints the ratio; the
-// full load must stay within one and a half times the bare query.
+// full load must stay within one and a half times the bare query. Then the page moves once the rest of
+// the list has been read in idle time (Next five times, then Last): each must send no statement and
+// take at most 5% of the first load.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Globals.h"
@@ -14,6 +19,7 @@
 #include "browser/BrowserList.h"
 #include "browser/frmDocument.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/RecordsetFetch.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/clsDbAdo.h"
@@ -109,6 +115,28 @@ void FirstPage(benchmark::State& state) {
     if (g->Rows() - g->FixedRows() != 600) state.SkipWithError("page 1 is not 600 rows");
 }
 
+// The slowest of the six moves, in milliseconds, over the best of a few rounds; statements sent by them.
+double PageMoves(long* statements) {
+    Browser* br = Bench().doc->browser;
+    double slowest = 1e9;
+    *statements = 0;
+    for (int round = 0; round < 5; ++round) {
+        br->LoadData(QString(), 0);
+        while (br->mAdoRsPage && RsFetching(*br->mAdoRsPage)) QCoreApplication::processEvents();
+        const long before = gDbData->StatementCount();
+        double worst = 0;
+        for (const char* key : {"Next", "Next", "Next", "Next", "Next", "Last"}) {
+            QElapsedTimer t;
+            t.start();
+            br->tbrPage_ButtonClick(Browser::Button(br->tbrPage, QString::fromLatin1(key)));
+            worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+        }
+        *statements += gDbData->StatementCount() - before;
+        slowest = std::min(slowest, worst);
+    }
+    return slowest;
+}
+
 BENCHMARK(BareQuery)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(FirstPage)->Unit(benchmark::kMillisecond)->Iterations(8);
 
@@ -121,7 +149,11 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareQuery/iterations:8"], first = reporter.ms["FirstPage/iterations:8"];
-    if (bare > 0 && first > 0) std::printf("first page / bare query = %.2f\n", first / bare);
+    if (bare > 0 && first > 0) std::printf("first page / bare query = %.2f (limit 1.5)\n", first / bare);
+    long statements = 0;
+    const double move = PageMoves(&statements);
+    std::printf("page move statements = %ld\n", statements);
+    if (first > 0) std::printf("slowest page move / first page = %.3f (%.2f ms; limit 0.05)\n", move / first, move);
     benchmark::Shutdown();
     return 0;
 }

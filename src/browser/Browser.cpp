@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,9 +31,11 @@
 #include "assets/mdlRpt.h"
 #include "browser/BrowserList.h"
 #include "grid/mdlGridEx.h"
+#include "input/ControlItems.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
 #include "io/mdlIO.h"
+#include "platform/db/RecordsetFetch.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
@@ -844,19 +847,36 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         lblPageInfo->setText(QStringLiteral("当前页"));
         return true;
     }
-    RecordsetPtr rs = db->OpenRs(sql, 2, 3, 3, 300);
+    mlngPageSize = long(Round(Val(txtPageSize->text())));
+    if (mlngPageSize < 10) mlngPageSize = 10;
+    // The first page shows at once; the rest of a long list is read while the window is idle.
+    RecordsetPtr rs = OpenRsFirst(*db, sql, mlngPageSize + 1);
     if (!rs) {
         WriteErrLog(WhoOf(this), QStringLiteral("LoadData"), sql, db->ErrText());
         return false;
     }
     mAdoRsPage = rs;
-    mlngPageSize = long(Round(Val(txtPageSize->text())));
-    if (mlngPageSize < 10) mlngPageSize = 10;
+    listTotal_ = -1;
+    if (RsFetching(*rs)) {
+        RecordsetPtr count = db->OpenRs(QStringLiteral("Select Count(*) From (") + sql + QStringLiteral(") As ListRows"));
+        if (count && count->RecordCount() > 0) {
+            listTotal_ = long(Val(count->Fields(0)));
+            if (!fetchTimer_) {
+                fetchTimer_ = new QTimer(this);
+                fetchTimer_->setSingleShot(true);
+                fetchTimer_->setInterval(0);
+                connect(fetchTimer_, &QTimer::timeout, this, &Browser::fetchStep);
+            }
+            fetchTimer_->start();
+        } else {
+            RsFetchMore(*rs, -1);
+        }
+    }
     mlngPageNo = 1;
     rs->SetPageSize(mlngPageSize);
     LoadGridByRsSum(g, rs.get(), false, false, true, 0, 1, mlngPageSize);
     try {
-        ShowPageInfo(rs.get(), mlngPageSize, mlngPageCount, mlngPageNo, lblPageInfo);
+        showPageLabel();
     } catch (...) {
         Err::Clear();
     }

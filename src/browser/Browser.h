@@ -28,6 +28,7 @@ class QListWidget;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 class QTabWidget;
 class QTextEdit;
 class QToolBar;
@@ -35,6 +36,7 @@ class QTreeWidgetItem;
 class QPushButton;
 class TreeView;
 class clsDbAdo;
+class ControlItems;
 
 class Browser : public QWidget, public BrowserConfig {
     Q_OBJECT
@@ -95,6 +97,11 @@ public:
     void grdPage_KeyDownEx(GridModel* grid, int keyCode, int shift);
     void grdPage_KeyUp(int keyCode, int shift);
     GridModel* GetActiveGrid() const;
+    // The property panel's input controls and the current record: load true fills the controls, false
+    // stores them into the record. Nothing while the window has no such panel.
+    void SerialControls(bool load);
+    void LoadPropControls();
+    std::unique_ptr<ControlItems> mCtrlItems; // the property panel; the window builds none yet
 
     // ---- group tree ----
     void treeGroup_Expand(QTreeWidgetItem* node);
@@ -201,6 +208,12 @@ private:
     // The record of the current row in the entry window (oper 3 edit, 5 approve).
     void openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent);
     void closeAfterPick();
+    // The page label; while the list is still being read, by the count of its rows.
+    void showPageLabel();
+    // Reads the rest of a long list a part at a time while the window is idle.
+    void fetchStep();
+    QTimer* fetchTimer_ = nullptr;
+    long listTotal_ = -1;
     QString rowName(const char* panel) const;
     void restoreGroup();
     void applyModeButtons();

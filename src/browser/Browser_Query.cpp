@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include <limits>
@@ -19,6 +20,7 @@
 #include "browser/BrowserList.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/RecordsetFetch.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
@@ -186,9 +188,30 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
             page = mlngPageCount;
         }
         mlngPageNo = page < 1 ? 1 : page;
+        if (RsFetching(*mAdoRsPage)) {
+            // The rows of the page that the idle reading has not reached yet.
+            const long need = mlngPageSize < 2 ? -1 : mlngPageNo * mlngPageSize - mAdoRsPage->RecordCount();
+            if (need != 0) RsFetchMore(*mAdoRsPage, need < 0 ? -1 : need);
+        }
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
-        ShowPageInfo(mAdoRsPage.get(), mlngPageSize, mlngPageCount, mlngPageNo, lblPageInfo);
+        showPageLabel();
     });
+}
+
+void Browser::showPageLabel() {
+    if (!mAdoRsPage || !RsFetching(*mAdoRsPage) || listTotal_ < 0) {
+        ShowPageInfo(mAdoRsPage.get(), mlngPageSize, mlngPageCount, mlngPageNo, lblPageInfo);
+        return;
+    }
+    if (mlngPageSize <= 0) Err::Raise(11, QStringLiteral("Division by zero"));
+    mlngPageCount = listTotal_ / mlngPageSize + (listTotal_ % mlngPageSize ? 1 : 0);
+    lblPageInfo->setText(QStringLiteral("当前页[%1]共[%2]页：共[%3]条记录").arg(mlngPageNo).arg(mlngPageCount).arg(listTotal_));
+}
+
+void Browser::fetchStep() {
+    if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) return;
+    RsFetchMore(*mAdoRsPage, 5000);
+    if (RsFetching(*mAdoRsPage)) fetchTimer_->start();
 }
 
 void Browser::txtPageSize_Change() {

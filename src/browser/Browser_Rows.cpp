@@ -7,7 +7,9 @@
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "input/ControlItems.h"
 #include "input/InputWidgets.h"
+#include "input/mdlControl.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -36,6 +38,26 @@ bool rowsIsAdministrator() { return !IsOperDenied(MsgIDUserSet, 1) && !IsOperDen
 } // namespace
 
 GridModel* Browser::GetActiveGrid() const { return grdPage ? grdPage->grid() : nullptr; }
+
+void Browser::LoadPropControls() {
+    if (mCtrlItems) SerialControls(true);
+}
+
+void Browser::SerialControls(bool load) {
+    if (!mCtrlItems) return;
+    try {
+        if (load) {
+            SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+        } else if (mAdoRs) {
+            mAdoRs->MoveFirst();
+            if (SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false) && !mAdoRs->Update())
+                Err::Raise(-1, mAdoRs->ErrText());
+        }
+    } catch (const VbError& e) {
+        WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"), QString(), e.Description);
+        Err::Clear();
+    }
+}
 
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grdPage && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

@@ -156,35 +156,16 @@ FieldType PgType(unsigned oid, int mod, unsigned citext, int* size) {
     }
 }
 
-std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
-                                          QString* err) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(c.lite, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
-        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
-                                                                           : QStringLiteral("empty statement"));
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
-    auto d = std::make_shared<Recordset::Data>();
-    d->dbType = 0;
-    const int n = sqlite3_column_count(st);
-    std::vector<bool> typeFromValue(size_t(n), false);
-    for (int i = 0; i < n; ++i) {
-        int size = 0;
-        const char* decl = sqlite3_column_decltype(st, i);
-        FieldType t = decl ? SqliteDeclType(decl, &size) : FieldType::VarChar;
-        typeFromValue[size_t(i)] = !decl;
-        d->AddField(QString::fromUtf8(sqlite3_column_name(st, i)), t, size);
-        ColumnSource& s = d->src.back();
-        if (const char* tn = sqlite3_column_table_name(st, i)) s.table = QString::fromUtf8(tn);
-        if (const char* cn = sqlite3_column_origin_name(st, i)) s.column = QString::fromUtf8(cn);
-    }
-    d->sourcesResolved = true;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+// Steps the pending statement for up to limit rows (all when limit < 0): SQLITE_ROW when it stopped at
+// the limit, SQLITE_DONE at the end, else the error.
+int liteReadRows(Recordset::Data* d, LitePending& p, long limit, long* read) {
+    sqlite3_stmt* st = p.st;
+    const int n = d->ncols;
+    std::vector<bool>& typeFromValue = p.typeFromValue;
+    int rc = SQLITE_ROW;
+    *read = 0;
+    while (limit < 0 || *read < limit) {
+        if ((rc = sqlite3_step(st)) != SQLITE_ROW) return rc;
         const size_t base = d->cells.size();
         d->cells.resize(base + size_t(n));
         Cell* row = d->cells.data() + base;
@@ -200,13 +181,13 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
                 cell.d = sqlite3_column_double(st, i);
                 break;
             case SQLITE_TEXT: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                d->StoreText(cell, p, size_t(sqlite3_column_bytes(st, i)), Cell::Text);
+                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                d->StoreText(cell, s, size_t(sqlite3_column_bytes(st, i)), Cell::Text);
                 break;
             }
             case SQLITE_BLOB: {
-                const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-                d->StoreText(cell, p, size_t(sqlite3_column_bytes(st, i)), Cell::Blob);
+                const char* s = static_cast<const char*>(sqlite3_column_blob(st, i));
+                d->StoreText(cell, s, size_t(sqlite3_column_bytes(st, i)), Cell::Blob);
                 break;
             }
             default: break;
@@ -223,18 +204,57 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
             }
         }
         ++d->rows;
+        ++*read;
     }
-    if (rc != SQLITE_DONE) {
-        *err = LiteErr(c.lite);
+    return rc;
+}
+
+std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
+                                          QString* err, long firstRows) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(c.lite, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
+                                                                           : QStringLiteral("empty statement"));
         sqlite3_finalize(st);
         return nullptr;
     }
-    sqlite3_finalize(st);
-    // Anything after the first statement (a second statement of the text) runs too.
-    if (tail && *tail) {
-        QString rest = QString::fromUtf8(tail).trimmed();
-        if (!rest.isEmpty() && rest != QLatin1String(";") && !DbExec(c, rest, {}, err)) return nullptr;
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    auto d = std::make_shared<Recordset::Data>();
+    d->dbType = 0;
+    auto p = std::make_unique<LitePending>();
+    p->db = c.lite;
+    p->st = st;
+    const int n = sqlite3_column_count(st);
+    p->typeFromValue.assign(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        int size = 0;
+        const char* decl = sqlite3_column_decltype(st, i);
+        FieldType t = decl ? SqliteDeclType(decl, &size) : FieldType::VarChar;
+        p->typeFromValue[size_t(i)] = !decl;
+        d->AddField(QString::fromUtf8(sqlite3_column_name(st, i)), t, size);
+        ColumnSource& s = d->src.back();
+        if (const char* tn = sqlite3_column_table_name(st, i)) s.table = QString::fromUtf8(tn);
+        if (const char* cn = sqlite3_column_origin_name(st, i)) s.column = QString::fromUtf8(cn);
     }
+    d->sourcesResolved = true;
+    QString rest = tail && *tail ? QString::fromUtf8(tail).trimmed() : QString();
+    if (rest == QLatin1String(";")) rest.clear();
+    // A text with a second statement is read whole, so that the second one runs now.
+    long read = 0;
+    const int rc = liteReadRows(d.get(), *p, rest.isEmpty() ? firstRows : -1, &read);
+    if (rc == SQLITE_ROW) {
+        d->pending = std::move(p);
+        return d;
+    }
+    if (rc != SQLITE_DONE) {
+        *err = LiteErr(c.lite);
+        return nullptr;
+    }
+    p.reset();
+    // Anything after the first statement (a second statement of the text) runs too.
+    if (!rest.isEmpty() && !DbExec(c, rest, {}, err)) return nullptr;
     return d;
 }
 
@@ -306,6 +326,10 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
 }
 
 } // namespace
+
+LitePending::~LitePending() {
+    if (st) sqlite3_finalize(st);
+}
 
 void DbConn::Close() {
     for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
@@ -449,9 +473,34 @@ std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const
         *err = QStringLiteral("the connection is not open");
         return nullptr;
     }
-    auto d = c->pg ? LoadPg(*c, sql, params, err) : LoadLite(*c, sql, params, err);
+    auto d = c->pg ? LoadPg(*c, sql, params, err) : LoadLite(*c, sql, params, err, -1);
     if (d) d->conn = c;
     return d;
+}
+
+std::shared_ptr<Recordset::Data> DbQueryFirst(const std::shared_ptr<DbConn>& c, const QString& sql,
+                                              const QVariantList& params, QString* err, long rows) {
+    if (!c || !c->IsOpen() || c->pg || rows < 0) return DbQuery(c, sql, params, err);
+    auto d = LoadLite(*c, sql, params, err, rows);
+    if (d) d->conn = c;
+    return d;
+}
+
+long DbFetchMore(Recordset::Data& d, long rows, QString* err) {
+    if (!d.pending) return 0;
+    const std::shared_ptr<DbConn> c = d.conn.lock();
+    if (!c || c->lite != d.pending->db) {
+        d.pending.reset();
+        *err = QStringLiteral("the connection was closed before the rest of the rows were read");
+        return 0;
+    }
+    long read = 0;
+    const int rc = liteReadRows(&d, *d.pending, rows, &read);
+    if (read > 0) ++d.generation;
+    if (rc == SQLITE_ROW) return read;
+    if (rc != SQLITE_DONE) *err = LiteErr(c->lite);
+    d.pending.reset();
+    return read;
 }
 
 QString IsoDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

@@ -48,6 +48,12 @@ struct clsDbAdo::Impl {
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
 std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const QString& sql,
                                          const QVariantList& params, QString* err);
+// The same, reading only the first rows when rows >= 0; the rest wait in the result's pending statement.
+std::shared_ptr<Recordset::Data> DbQueryFirst(const std::shared_ptr<DbConn>& c, const QString& sql,
+                                              const QVariantList& params, QString* err, long rows);
+// Reads up to rows more rows of a pending result (all when rows < 0); gives how many. A failure, or a
+// connection closed meanwhile, ends the reading with the rows read so far and sets err.
+long DbFetchMore(Recordset::Data& d, long rows, QString* err);
 // The value as the engine stores it: dates as ISO text, yes/no as 0 and 1.
 QString IsoDateTime(const QDateTime& dt);
 // "yyyy-MM-dd[ HH:mm:ss[.fff]]" (also with a T); an invalid QDateTime when the text is no such date.
@@ -75,6 +81,17 @@ struct ColumnSource {
     int tableCol = 0;
 };
 
+// The statement of an SQLite result still being read, and how its expression columns get their type.
+struct LitePending {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::vector<bool> typeFromValue;
+    LitePending() = default;
+    LitePending(const LitePending&) = delete;
+    LitePending& operator=(const LitePending&) = delete;
+    ~LitePending();
+};
+
 struct Recordset::Data {
     int ncols = 0;
     std::vector<FieldInfo> fields;
@@ -89,6 +106,7 @@ struct Recordset::Data {
     bool sourcesResolved = false;
     std::weak_ptr<DbConn> conn;
     long dbType = 0;
+    std::unique_ptr<LitePending> pending; // rows not read yet
 
     void AddField(const QString& name, FieldType type, int size);
     bool IsDeleted(long row) const { return !deleted.empty() && deleted[size_t(row)]; }
