@@ -4,11 +4,13 @@
 #include "app/mdlMain.h"
 #include "browser/frmDocument.h"
 #include "entry/dlgInputEx.h"
+#include "reports/ShowReport.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterBrowserWindows();
     RegisterEntryWindow();
+    RegisterReportWindows();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;

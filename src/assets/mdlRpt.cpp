@@ -9,9 +9,11 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "assets/clsZJF.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -258,6 +260,129 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
         return result;
     }
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);
+}
+
+void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
+                  QString& strCondition, long lngType, long lngHideBF) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return;
+    SetProgressOn(QStringLiteral("正在计算折旧费"));
+    const QString work = MakeUserTable(QStringLiteral("Equip_ZJF"), false, QString());
+    ZjfRun run{*db, {}, {}};
+
+    QString cond = Trim(strCondition);
+    if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
+    if (lngHideBF == 1) cond += QStringLiteral(" And DelFlag=0");
+    strCondition = cond;
+
+    auto fill = [&]() -> bool {
+        if (!run.exec(QStringLiteral("Delete From ") + work)) return false;
+        if (!run.exec(QStringLiteral("Insert   Into   ") + work +
+                      QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
+                                     "DelDate) Select ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,"
+                                     "BeginDate,DelFlag,DelDate From EquipMent  Where ZJType>0 ") +
+                      cond))
+            return false;
+        RecordsetPtr rows = run.open(QStringLiteral("Select * From ") + work);
+        if (!rows) return false;
+        const QString atEnd = QStringLiteral("Update ") + work +
+                              QStringLiteral(" Set CurMonthZJVal=?, LjZjVal=?,SYYears=?,SYMonths=?,CurVal=?,"
+                                             "CurYearZJVal=? Where ID=?");
+        const QString atStart = QStringLiteral("Update ") + work +
+                                QStringLiteral(" Set CurMonthZJVal1=?, LJZJVal1=?,SYYears1=?,SYMonths1=?,CurVal1=?,"
+                                               "CurYearZJVal1=? Where ID=?");
+        const long count = rows->RecordCount();
+        long done = 0;
+        int shown = 0;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            ++done;
+            const QVariant id = rows->Fields(QStringLiteral("ID"));
+            for (const auto& [date, sql] : {std::pair{strEnd, atEnd}, std::pair{strBegin, atStart}}) {
+                clsZJF zjf;
+                zjf.CalcDate = date;
+                try {
+                    zjf.Serial(true, *rows);
+                } catch (const VbError& e) {
+                    // An asset that cannot be computed stays out of the analysis; the others go on.
+                    Err::Clear();
+                    WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"),
+                                CStr(rows->Fields(QStringLiteral("Code"))) + QStringLiteral(" CalcDate=") + date,
+                                e.Description);
+                    if (!run.exec(QStringLiteral("Delete From ") + work + QStringLiteral(" Where ID=?"), {id})) return false;
+                    break;
+                }
+                if (!run.exec(sql, {zjf.CurMonthZJVal, zjf.LjZjVal, qlonglong(zjf.SYYears), qlonglong(zjf.SYMonths),
+                                    zjf.CurVal, zjf.CurYearZJVal, id}))
+                    return false;
+            }
+            const int percent = int(std::lround(done * 100.0 / count));
+            if (percent != shown) {
+                shown = percent;
+                SetProgressValue(percent);
+            }
+        }
+        rows.reset();
+        return run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set PeriodZJVal=LJZJVal-LJZJVal1 ")) &&
+               run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set PeriodMonth=SYMonths-SYMonths1 "));
+    };
+
+    bool ok = db->BeginTrans();
+    if (!ok) {
+        run.failedSql = QStringLiteral("BeginTrans");
+        run.failedErr = db->ErrText();
+    } else {
+        try {
+            ok = fill();
+        } catch (const VbError& e) {
+            run.failedErr = e.Description;
+            Err::Clear();
+            ok = false;
+        }
+        if (ok && !db->CommitTrans()) {
+            run.failedSql = QStringLiteral("CommitTrans");
+            run.failedErr = db->ErrText();
+            ok = false;
+        }
+        if (!ok) db->RollbackTrans();
+    }
+    if (!ok) {
+        WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), run.failedSql, run.failedErr);
+        if (grid) grid->SetRows(grid->FixedRows());
+        rs.reset();
+        SetProgressOff();
+        return;
+    }
+
+    QString sums;
+    if (DBVer >= 16)
+        sums = QStringLiteral("Sum(Z.OriginValue) As SumOriginValue,Sum(Z.EndValue) As SumEndValue,Sum(Z.CurVal) As "
+                              "SumCurVal, Sum(Z.CurMonthZJVal) As SumCurMonthZJVal,Sum(Z.CurYearZJVal) As "
+                              "SumCurYearZJVal, Sum(Z.LJZJVal) As SumLJZJVal ") +
+               QStringLiteral(",Sum(PeriodZJVal) as SumPeriodZJVal,Sum(Z.CurVal1) As SumCurVal1, Sum(Z.CurMonthZJVal1) As "
+                              "SumCurMonthZJVal1,Sum(Z.CurYearZJVal1) As SumCurYearZJVal1, Sum(Z.LJZJVal1) As SumLJZJVal1");
+    else
+        sums = QStringLiteral("Sum(Z.OriginValue) As SumOriginValue,Sum(Z.EndValue) As SumEndValue,Sum(Z.CurVal) As "
+                              "SumCurVal, Sum(Z.CurMonthZJVal) As SumCurMonthZJVal, Sum(Z.LJZJVal) As SumLJZJVal");
+    const QString join = QStringLiteral(" FROM EquipMent AS E RIGHT JOIN ") + work + QStringLiteral(" AS Z ON E.ID = Z.ID ");
+    QString sql;
+    if (lngType == 1) {
+        sql = QStringLiteral("SELECT UseDepartMent,") + sums + join + QStringLiteral(" Group By UseDepartMent");
+    } else if (lngType == 2) {
+        sql = QStringLiteral("SELECT EquipType,") + sums + join + QStringLiteral(" Group By EquipType");
+    } else if (DBVer >= 16) {
+        sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, Z.LJZJVal, "
+                             "Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,Z.CurYearZJVal1, "
+                             "Z.LJZJVal1,Z.PeriodZJVal,Z.PeriodMonth") +
+              join;
+    } else {
+        sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal, Z.LJZJVal") + join;
+    }
+    rs = db->OpenRs(sql);
+    if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
+    // No asset qualifies: the grid keeps nothing of an earlier result.
+    if (rs && rs->RecordCount() > 0) LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0);
+    else if (grid) grid->SetRows(grid->FixedRows());
+    SetProgressOff();
 }
 
 void CheckDeprTables(clsDbAdo& db) {

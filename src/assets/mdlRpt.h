@@ -7,6 +7,9 @@
 
 #include <functional>
 
+#include "platform/db/Recordset.h"
+
+class GridModel;
 class QDialog;
 class clsDbAdo;
 
@@ -28,6 +31,16 @@ ZJRunResult AutoEquipZJF(const QString& strDate, QString& strCondition);
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition);
 // SumZJVal of the asset: the sum of its booked months. False when the statement failed.
 bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
+
+// The depreciation analysis of the report window: every depreciated asset (ZJType above 0) computed at the
+// end and at the start of the period, with the depreciation and the months in between, into the work
+// table Equip_ZJF (the user's own copy on a server), then shown one line per asset (form 0), per using
+// department (1) or per asset type (2) with a total row. strCondition is a WHERE fragment on EquipMent
+// built from the filter rows, extended in place; lngHideBF 1 leaves disposed assets out. The work table's
+// rows are written in one transaction; an asset the calculator cannot compute is logged and left out.
+// With no qualifying asset the grid is left with its fixed rows alone.
+void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
+                  QString& strCondition, long lngType, long lngHideBF);
 
 // Account sets made from an older template get the depreciation tables and columns.
 void CheckDeprTables(clsDbAdo& db);

@@ -50,6 +50,7 @@
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 #include "shell/NotBuilt.h"
+#include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
@@ -968,6 +969,9 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 15: // 选择该分组
             ReturnSelToOwner(1);
             return;
+        case 1077: // 统计报表
+            if (!OpenReportWindow(-1, true)) ShowNotBuilt(QStringLiteral("统计报表"));
+            return;
         default:
             if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID))
                 ShowNotBuilt(main->CommandCaption(iMsgID));
@@ -1008,6 +1012,9 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
                 return;
             }
             ProcExport(host_, grdPage->grid(), host_->windowTitle());
+            return;
+        } else if (key == QLatin1String("printpreview")) {
+            if (!OpenReportWindow(-1, true)) ShowNotBuilt(button->text());
         } else if (!button->isSeparator()) {
             ShowNotBuilt(button->text());
         }

@@ -35,6 +35,7 @@
 #include "shell/CommandIcons.h"
 #include "shell/CommandIds.h"
 #include "shell/ModuleWindow.h"
+#include "shell/ReportWindow.h"
 #include "shell/frmLogin.h"
 #include "shell/paneDoc.h"
 #include "util/Clock.h"
@@ -410,9 +411,7 @@ void frmMain::timUpdate_Timer() {
     ++mMinutes;
     const bool first = ShowRemindOn == 1 && mMinutes == 1;
     const bool every = ShowRemindMinutesFlag == 1 && RemindMinutes != 0 && mMinutes % RemindMinutes == 0 && mMinutes > 1;
-    if (first || every) {
-        // The reminders are the report window's (ShowRemind); it is not part of this version.
-    }
+    if (first || every) OpenRemindWindow();
     if (mMinutes == 3) {
         const QString shown = CStr(GetRegSetting(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01")));
         const QDate last = QDate::fromString(shown.left(10), QStringLiteral("yyyy-MM-dd"));

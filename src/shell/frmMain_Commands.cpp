@@ -25,6 +25,7 @@
 #include "shell/CommandIds.h"
 #include "shell/ModuleWindow.h"
 #include "shell/NotBuilt.h"
+#include "shell/ReportWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "util/Err.h"
@@ -197,8 +198,11 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         passOn = false;
         return true;
-    case ID_HOTEL_SPGL:   // goods catalogue
-    case ID_FILE_PREVIEW: // report window
+    case ID_FILE_PREVIEW:
+        if (!OpenReportWindow(-1, true)) ShowNotBuilt(caption);
+        passOn = false;
+        return true;
+    case ID_HOTEL_SPGL: // goods catalogue
     case ID_HOTEL_JSGL:
         ShowNotBuilt(caption);
         passOn = false;
@@ -248,8 +252,10 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_TOOL_SETTING:
         dlgSysSet::ShowFor(this);
         return true;
-    case ID_TOOL_FORUM:       // system log viewer
-    case ID_OBJECT_SHOWREMIND: // reminders
+    case ID_OBJECT_SHOWREMIND:
+        if (!OpenTipListWindow()) ShowNotBuilt(caption);
+        return true;
+    case ID_TOOL_FORUM: // system log viewer
     case ID_HOTEL:
     case ID_HOTEL_SHOUPGL:
     case ID_OBJECT_WXJH:      // plans in the report window

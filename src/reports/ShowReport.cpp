@@ -1,0 +1,71 @@
+#include "reports/ShowReport.h"
+
+#include <QSet>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "reports/frmReport.h"
+#include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
+#include "shell/ReportWindow.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kShowReportWho = QStringLiteral("mdlDoc");
+
+frmReport* reportWindowOrNew() {
+    if (frmReport* w = LoadedReportWindow()) return w;
+    return new frmReport(MainWindow());
+}
+
+void showReportWindow(frmReport* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+long tipAnlyType() { return CLng(Round(Val(CStr(GetRegSetting(QStringLiteral("TipAnlyType"), QStringLiteral("1")))))); }
+
+void openRemind() {
+    const long type = tipAnlyType();
+    frmReport* w = reportWindowOrNew();
+    w->Init(type, QStringLiteral("AnlyList"), RptStrIndex, true);
+    w->SetParm(ShowDebug);
+    w->SetRemindFlag();
+    w->SetCaption(QStringLiteral("提醒显示"));
+    showReportWindow(w);
+}
+
+} // namespace
+
+void ShowReport(long lAnlyType, bool bShowNav) {
+    TrapVoid(kShowReportWho, "ShowReport", [&] {
+        frmReport* w = reportWindowOrNew();
+        w->Init(lAnlyType, QStringLiteral("AnlyList"), RptStrIndex, bShowNav);
+        w->SetParm(ShowDebug);
+        showReportWindow(w);
+    });
+}
+
+void ShowRemind() {
+    TrapVoid(kShowReportWho, "ShowRemind", [] {
+        if (Val(CStr(GetRegSetting(QStringLiteral("ShowRemind") + QString::number(SoftID), QStringLiteral("0")))) != 1) return;
+        openRemind();
+    });
+}
+
+void ShowTipList(const QString&) { openRemind(); }
+
+QString GetTblGroupPermSql(const QString& tableName) {
+    static const QSet<QString> grouped{QStringLiteral("pub_customer"), QStringLiteral("equipment"),
+                                       QStringLiteral("member"),       QStringLiteral("htb"),
+                                       QStringLiteral("rs_employee"),  QStringLiteral("pub_cjb")};
+    if (!grouped.contains(tableName.toLower())) return QString();
+    return GetGroupPermSql(tableName, QStringLiteral("GroupID"));
+}
+
+void RegisterReportWindows() {
+    SetReportOpeners({[](long type, bool nav) { ShowReport(type, nav); }, [] { ShowRemind(); }, [] { ShowTipList(); }});
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The report window: the tree of analyses (AnlyList), the date frame, filter rows and options of the
+// chosen analysis, and its result in a grid (page by page where it asks for it) and a pie chart. One
+// window serves three modes chosen before it is shown: plain, reminder and click-to-run.
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "platform/db/Recordset.h"
+#include "platform/ui/PickOwner.h"
+#include "reports/ReportConds.h"
+#include "reports/ReportState.h"
+
+class GridModel;
+class GridView;
+class QAction;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QTreeWidgetItem;
+class TreeView;
+
+class frmReport : public QWidget, public PickOwner {
+    Q_OBJECT
+public:
+    explicit frmReport(QWidget* parent = nullptr);
+    ~frmReport() override;
+
+    // ---- set-up, before the window is shown ----
+    void Init(long lAnlyType, const QString& strTablName = QStringLiteral("AnlyList"),
+              const QString& strRptIndex = QString(), bool bShowNav = true);
+    void SetRemindFlag() { RemindFlag = 1; }
+    void SetClickSql() { ClickSql = 1; }
+    void SetParm(long lngShowDebug) { ShowDebug = lngShowDebug; }
+    void SetCaption(const QString& strCaption) { strCaption_ = strCaption; }
+
+    // ---- load, tree and analysis row ----
+    void Form_Load();
+    bool IsLoaded() const { return loaded_; }
+    void treeGroup_Expand(QTreeWidgetItem* node);
+    void treeGroup_NodeClick(QTreeWidgetItem* node);
+    void InitAnlyInfo(long lID, bool bShowFrame);
+    void txtPageSize_Change();
+    void txtSql_Validate();
+    void UpDownYear_Change(int index);
+
+    // ---- running ----
+    void LoadRsToGrid(long lAnlyType);
+    // The query command of the top tool bar, and the page buttons under the grid.
+    void tbrTop_ButtonClick(QAction* button);
+    void tbrPage_ButtonClick(QAction* button);
+    bool IsRunning() const { return running_; }
+
+    // ---- conditions (read from the controls at the call) ----
+    QString BuildFilterCond();
+    QString BuildDateRangeCond();
+    QString SpliceDateCond();
+    QString GetFilterProjectName();
+    RptCondInput CondInput();
+
+    // ---- filter rows and pickers ----
+    void LoadFilterCombos(long lGridType);
+    void cmbField_KeyPress(int index, int keyAscii);
+    void cmdField_Click(int index);
+    // The goods picker's call-back.
+    void SetMtl(const QString& code, const QString& name);
+    void SetControlText(const QString& sCode, const QString& sText, long lID) override;
+
+    // ---- chart ----
+    void LoadCharToGrid(QChartView* chart, Recordset* rs);
+    const QList<RptSlice>& ChartSlices() const { return chartSlices_; }
+
+    GridModel* PageGrid() const;
+
+    // ---- controls ----
+    QToolBar* tbrTop = nullptr;
+    QComboBox* cmbFile = nullptr;
+    std::array<QFrame*, 7> frameSql{};
+    std::array<QDateTimeEdit*, 7> dtpStart{};
+    std::array<QDateTimeEdit*, 7> dtpEnd{};
+    std::array<QLineEdit*, 7> txtYear{};   // frames 1, 5, 6
+    std::array<QSpinBox*, 7> UpDownYear{}; // frames 1, 5, 6
+    std::array<QComboBox*, 7> cmbPeriod{}; // frames 1 (months) and 6 (quarters)
+    QCheckBox* chkSqlLike = nullptr;
+    std::array<QLabel*, 6> lblField{};
+    std::array<QComboBox*, 6> cmbField{};
+    std::array<QPushButton*, 6> cmdField{};
+    QFrame* frameShow = nullptr;
+    QCheckBox* chkShowXJ = nullptr;
+    QCheckBox* chkShowZJ = nullptr;
+    QCheckBox* chkShowZero = nullptr;
+    QCheckBox* chkQMShowZero = nullptr;
+    QCheckBox* chkUnitHB = nullptr;
+    QCheckBox* chkShowSizeColor = nullptr;
+    QCheckBox* chkShowPiHao = nullptr;
+    QCheckBox* chkShowUnExec = nullptr;
+    QCheckBox* chkNotShowDel = nullptr;
+    QCheckBox* chkMegre = nullptr;
+    QCheckBox* chkHideBF = nullptr;
+    QTextEdit* txtSql = nullptr;
+    TreeView* treeGroup = nullptr;
+    QCheckBox* chkShowRemind = nullptr;
+    QTabWidget* tabRpt = nullptr;
+    QChartView* msChartRpt = nullptr;
+    GridView* grdPage = nullptr;
+    QWidget* pageBar = nullptr; // tbrPage, the page-size box and the page label
+    QToolBar* tbrPage = nullptr;
+    QLineEdit* txtPageSize = nullptr;
+    QLabel* lblPageInfo = nullptr;
+
+    // ---- state: set-up and modes ----
+    QString strTablName = QStringLiteral("AnlyList");
+    QString strRptIndex;
+    bool bShowNav = true;
+    long ShowDebug = 0;
+    long RemindFlag = 0;
+    long ClickSql = 0;
+
+    // ---- state: the analysis row ----
+    AnlyInfo Anly;
+
+    // ---- state: options ----
+    QString DayTimeStart = QStringLiteral("00:00:00");
+    long ShowZero = 0, QMShowZero = 0, UnitHB = 0, ShowSizeColor = 0, ShowPiHao = 0, SqlLike = 1, NotShowDel = 0;
+    long ShowHideRpt = 0;
+    long Megre = 0, ShowUnExec = 0;
+
+    // ---- state: the run ----
+    RecordsetPtr ResultRs;
+    std::shared_ptr<QVariantMap> ResultDic;
+    RecordsetPtr HeaderRs;
+    long PageSize = 600;
+    long PageCount = 0;
+    long CurPage = 1;
+    // The last statement the statement road ran.
+    QString LastSql;
+
+    QString PickFieldName;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void setPageBarShown(bool shown);
+    void runBuilder();
+    void GroupCodeFor();
+    bool runStatement(const QString& statement);
+    // The period texts handed to builders.
+    QString startText() const;
+    QString endText() const;
+    QChart* chart() const;
+
+    QString strCaption_ = QStringLiteral("报表统计");
+    bool loaded_ = false;
+    bool running_ = false;
+    QList<RptSlice> chartSlices_;
+};
+
+// The report window of the application (the one ShowReport opens), or null while none is loaded.
+frmReport* LoadedReportWindow();
+
+namespace frmReportSeam {
+// Shows the window's modal pickers; tests and the probe answer them here.
+std::function<int(QDialog*)>& RunModal();
+} // namespace frmReportSeam

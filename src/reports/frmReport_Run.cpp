@@ -1,0 +1,278 @@
+// The report window's run: the dispatch to the builders by grid type, the statement road with paging and
+// totals, the conditions read from the controls, and the pie chart.
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QSet>
+
+#include "app/Globals.h"
+#include "assets/mdlRpt.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridView.h"
+#include "reports/frmReport.h"
+#include "services/mdlSystem.h"
+#include "shell/NotBuilt.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+// The grid types the dispatch lists; those whose builder this version has are run, the others answer
+// that they are not available yet.
+const QSet<long>& rptListedBuilders() {
+    static const QSet<long> listed{51,   161,  61,   171,  52,   162,  62,   172,  53,   163,  63,   173,  519,  64,
+                                   174,  65,   175,  71,   181,  72,   182,  73,   75,   183,  185,  74,   184,  76,
+                                   186,  420,  423,  81,   191,  82,   192,  83,   84,   210,  313,  405,  413,  415,
+                                   505,  2073, 2074, 2146, 2147, 2150, 2156, 4140, 4141, 4142, 4143, 4144, 4145, 4146,
+                                   4172, 4173, 5026, 5035, 5074, 5029, 5117, 6097, 6122};
+    return listed;
+}
+
+QString rptPeriodText(const QDateTimeEdit* picker) {
+    if (!picker) return QString();
+    const QDateTime v = picker->dateTime();
+    return v.time() == QTime(0, 0) ? v.toString(QStringLiteral("yyyy-MM-dd"))
+                                   : v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Restores the pointer on every way out of a run.
+struct RptBusy {
+    bool& flag;
+    explicit RptBusy(bool& f) : flag(f) {
+        flag = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~RptBusy() {
+        QApplication::restoreOverrideCursor();
+        flag = false;
+    }
+};
+
+} // namespace
+
+QString frmReport::startText() const {
+    const long k = Anly.SqlConType;
+    return rptPeriodText(k >= 0 && k < 7 && dtpStart[size_t(k)] ? dtpStart[size_t(k)] : dtpStart[0]);
+}
+
+QString frmReport::endText() const {
+    const long k = Anly.SqlConType;
+    return rptPeriodText(k >= 0 && k < 7 && dtpEnd[size_t(k)] ? dtpEnd[size_t(k)] : dtpEnd[0]);
+}
+
+RptCondInput frmReport::CondInput() {
+    RptCondInput in;
+    in.AnlyType = Anly.AnlyType;
+    in.GridType = Anly.GridType;
+    in.SqlConType = Anly.SqlConType;
+    in.TipDays = Anly.TipDays;
+    in.IsTip = Anly.IsTip;
+    in.SqlQuery = Anly.SqlQuery;
+    in.DateCode = Anly.DateCode;
+    in.GridOrderBy = GetGridOrderBy(Anly.GridType, false);
+    in.DBType = gDbData ? gDbData->DBType : DBType;
+    in.DayTimeStart = DayTimeStart;
+    in.Today = Now();
+    const long k = Anly.SqlConType;
+    if (k >= 0 && k < 7) {
+        const size_t i = size_t(k);
+        if (dtpStart[i]) in.Start = dtpStart[i]->dateTime();
+        if (dtpEnd[i]) in.End = dtpEnd[i]->dateTime();
+        if (txtYear[i]) in.YearText = txtYear[i]->text();
+        if (cmbPeriod[i] && cmbPeriod[i]->currentIndex() >= 0)
+            in.Period = long(Val(CStr(cmbPeriod[i]->currentData())));
+    }
+    GridModel* g = PageGrid();
+    for (int i = 0; i < 6; ++i) {
+        QComboBox* c = cmbField[size_t(i)];
+        RptFilterRow row;
+        row.visible = !c->isHidden();
+        row.field = c->property("Tag").toString();
+        row.text = c->currentText();
+        const int col = g->ColIndex(row.field);
+        row.dataType = col > 0 ? g->ColDataType(col) : 0;
+        const int cur = c->currentIndex();
+        row.picked = cur >= 0 && c->itemText(cur) == row.text;
+        if (row.picked) row.itemData = c->itemData(cur);
+        in.Rows << row;
+    }
+    in.SqlLike = SqlLike == 1;
+    in.ShowUnExec = ShowUnExec == 1;
+    in.AutoCalcCMtlAmount = AutoCalcCMtlAmount;
+    in.DeptRestricted = IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1);
+    in.CurDept = CurDept;
+    in.UserName = UserName;
+    return in;
+}
+
+QString frmReport::BuildFilterCond() { return ::BuildFilterCond(CondInput()); }
+
+QString frmReport::BuildDateRangeCond() {
+    RptCondInput in = CondInput();
+    const long before = in.Period;
+    const QString cond = ::BuildDateRangeCond(in);
+    // The quarter frame takes the current quarter when none is chosen, and shows it.
+    if (Anly.SqlConType == 6 && before != in.Period && cmbPeriod[6])
+        cmbPeriod[6]->setCurrentIndex(cmbPeriod[6]->findData(int(in.Period)));
+    return cond;
+}
+
+QString frmReport::SpliceDateCond() {
+    RptCondInput in = CondInput();
+    const long before = in.Period;
+    const QString statement = ::SpliceDateCond(in);
+    if (Anly.SqlConType == 6 && before != in.Period && cmbPeriod[6])
+        cmbPeriod[6]->setCurrentIndex(cmbPeriod[6]->findData(int(in.Period)));
+    return statement;
+}
+
+QString frmReport::GetFilterProjectName() { return ::GetFilterProjectName(CondInput().Rows); }
+
+void frmReport::tbrTop_ButtonClick(QAction* button) {
+    if (!button) return;
+    const QString key = button->objectName().toLower();
+    if (key == QLatin1String("find")) LoadRsToGrid(Anly.AnlyType);
+    else if (key == QLatin1String("exit")) close();
+}
+
+void frmReport::tbrPage_ButtonClick(QAction* button) {
+    if (!button || !ResultRs || PageSize < 1 || PageCount < 1) return;
+    TrapVoid(WhoOf(this), "tbrPage_ButtonClick", [&] {
+        const QString key = button->objectName().toLower();
+        long page = CurPage;
+        if (key == QLatin1String("first")) page = 1;
+        else if (key == QLatin1String("pre")) page = CurPage - 1;
+        else if (key == QLatin1String("next")) page = CurPage + 1;
+        else if (key == QLatin1String("last")) page = PageCount;
+        if (page < 1 || page > PageCount || page == CurPage) return;
+        CurPage = page;
+        ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
+        LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
+    });
+}
+
+void frmReport::LoadRsToGrid(long) {
+    // A run asked for while one is going (a builder lets events run) is ignored.
+    if (running_) return;
+    RptBusy busy(running_);
+    bool success = false;
+    QString statement;
+    try {
+        if (CheckRptPerm(Anly.AnlyType)) {
+            success = true;
+            Anly.ShowXJ = !chkShowXJ->isHidden() && chkShowXJ->isChecked() ? 1 : 0;
+            Anly.ShowZJ = !chkShowZJ->isHidden() && chkShowZJ->isChecked() ? 1 : 0;
+            ResultDic.reset();
+            if (Anly.BuildType == 1) {
+                runBuilder();
+            } else if (!Anly.SqlQuery.isEmpty()) {
+                statement = SpliceDateCond();
+                success = runStatement(statement);
+            }
+        }
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("LoadRsToGrid"),
+                    QStringLiteral("lAnlyType=") + QString::number(Anly.AnlyType) + QStringLiteral(" , ") + e.Description,
+                    QString());
+        MsgBox(e.Description, vbExclamation);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromLocal8Bit(e.what());
+        Err::Set(-1, text);
+        WriteErrLog(WhoOf(this), QStringLiteral("LoadRsToGrid"),
+                    QStringLiteral("lAnlyType=") + QString::number(Anly.AnlyType) + QStringLiteral(" , ") + text, QString());
+        MsgBox(text, vbExclamation);
+    }
+    if (!success)
+        WriteErrLog(WhoOf(this), QStringLiteral("LoadRsToGrid"),
+                    QStringLiteral("SQL=") + statement + QStringLiteral(" ,  ") + Err::Description(), QString());
+}
+
+void frmReport::runBuilder() {
+    GroupCodeFor();
+    const long type = Anly.GridType;
+    switch (type) {
+    case 5026:
+    case 5035:
+    case 5074: {
+        QString filter = BuildFilterCond();
+        AnlyEquipZJF(ResultRs, PageGrid(), startText(), endText(), filter, type == 5026 ? 0 : type == 5035 ? 1 : 2,
+                     chkHideBF->isChecked() ? 1 : 0);
+        return;
+    }
+    default:
+        break;
+    }
+    if (!rptListedBuilders().contains(type)) return;
+    // A listed builder of a later version: the grid is not left showing another analysis's rows.
+    PageGrid()->SetRows(PageGrid()->FixedRows());
+    ResultRs.reset();
+    ShowNotBuilt(Anly.AnlyName);
+}
+
+void frmReport::GroupCodeFor() {
+    Anly.GroupCode = ShowSizeColor != 0 ? QStringLiteral("CLCode,Unit,CLName,XHType,Color,SizeEx ")
+                                        : QStringLiteral("CLCode,Unit,CLName,XHType ");
+    if (ShowPiHao == 1) Anly.GroupCode += QStringLiteral(",PiHao");
+}
+
+bool frmReport::runStatement(const QString& statement) {
+    LastSql = statement;
+    ResultRs = gDbData ? gDbData->OpenRs(statement, 2, 3, 3, 300) : nullptr;
+    GridModel* g = PageGrid();
+    std::optional<bool> loaded;
+    if (!Anly.UsePaging) {
+        // A statement that failed still leaves the grid without the previous rows.
+        if (!ResultRs) g->SetRows(g->FixedRows());
+        loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, 0, 0);
+        setPageBarShown(false);
+    } else {
+        setPageBarShown(true);
+        PageSize = long(Round(Val(txtPageSize->text())));
+        CurPage = 1;
+        if (!ResultRs) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        ResultRs->SetPageSize(PageSize);
+        ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
+        loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
+    }
+    if (Val(Anly.ChartType) > 0) LoadCharToGrid(msChartRpt, ResultRs.get());
+    return loaded.has_value() && *loaded;
+}
+
+void frmReport::LoadCharToGrid(QChartView* view, Recordset* rs) {
+    if (!view || Val(Anly.ChartType) == 0 || !rs || rs->RecordCount() < 1) return;
+    TrapVoid(WhoOf(this), "LoadCharToGrid", [&] {
+        const QList<RptSlice> slices = RptChartSlices(*rs);
+        QChart* c = view->chart();
+        c->removeAllSeries();
+        auto* series = new QPieSeries;
+        series->setName(Anly.AnlyName);
+        QFont font = c->font();
+        font.setPointSize(10);
+        for (const RptSlice& s : slices) {
+            QPieSlice* slice = series->append(s.Percent, s.Value);
+            slice->setLabelVisible(true);
+            slice->setLabelPosition(QPieSlice::LabelOutside);
+            slice->setLabelFont(font);
+        }
+        c->addSeries(series);
+        c->setTitle(Anly.AnlyName);
+        c->legend()->show();
+        // The legend names each slice; the labels at the slices give their shares.
+        const QList<QLegendMarker*> markers = c->legend()->markers(series);
+        for (int i = 0; i < markers.size() && i < slices.size(); ++i) markers[i]->setLabel(slices[i].Label);
+        chartSlices_ = slices;
+    });
+}

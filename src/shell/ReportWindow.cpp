@@ -1,0 +1,28 @@
+#include "shell/ReportWindow.h"
+
+namespace {
+ReportOpeners& reportOpeners() {
+    static ReportOpeners openers;
+    return openers;
+}
+} // namespace
+
+void SetReportOpeners(ReportOpeners openers) { reportOpeners() = std::move(openers); }
+
+bool OpenReportWindow(long anlyType, bool showNav) {
+    if (!reportOpeners().showReport) return false;
+    reportOpeners().showReport(anlyType, showNav);
+    return true;
+}
+
+bool OpenRemindWindow() {
+    if (!reportOpeners().showRemind) return false;
+    reportOpeners().showRemind();
+    return true;
+}
+
+bool OpenTipListWindow() {
+    if (!reportOpeners().showTipList) return false;
+    reportOpeners().showTipList();
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The report window as the main window and the lists open it: the window lives above the shell, so it
+// registers its openers here at start-up.
+#include <functional>
+
+struct ReportOpeners {
+    std::function<void(long anlyType, bool showNav)> showReport;
+    std::function<void()> showRemind;
+    std::function<void()> showTipList;
+};
+void SetReportOpeners(ReportOpeners openers);
+// Each opens the window, or gives false when no report window is registered.
+bool OpenReportWindow(long anlyType, bool showNav);
+bool OpenRemindWindow();
+bool OpenTipListWindow();

@@ -1,0 +1,277 @@
+// The report window offscreen on both engines: the tree in its modes, reading an analysis row, the
+// depreciation analysis in its three forms, the statement road with filters, paging and the chart, the
+// dispatch of builders not in this version, and the report right.
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "reports/ReportFixture.h"
+#include "reports/ShowReport.h"
+#include "shell/NotBuilt.h"
+#include "shell/ReportWindow.h"
+
+namespace {
+
+QStringList TreeLines(frmReport* w) {
+    QStringList lines;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* n) {
+        lines << CStr(TreeView::NodeTag(n)) + u' ' + TreeView::Key(n) + u' ' + n->text(0);
+        for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
+    };
+    for (int i = 0; i < w->treeGroup->topLevelItemCount(); ++i) walk(w->treeGroup->topLevelItem(i));
+    return lines;
+}
+
+} // namespace
+
+TEST_P(ReportTest, OpensOnTheTreeWithNothingChosen) {
+    Open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("报表统计"));
+    EXPECT_EQ(TreeLines(w.get()), (QStringList{QStringLiteral("1 5K 资产管理报表"), QStringLiteral("2 5026K 资产折旧明细表"),
+                                               QStringLiteral("2 5035K 部门折旧汇总表"), QStringLiteral("2 5074K 资产类型折旧汇总表"),
+                                               QStringLiteral("2 5126K 资产清单"), QStringLiteral("2 5127K 部门资产分布")}));
+    EXPECT_FALSE(w->treeGroup->SelectedItem());
+    for (QFrame* f : w->frameSql) EXPECT_TRUE(f->isHidden());
+    EXPECT_EQ(w->tabRpt->currentIndex(), 1);
+    EXPECT_TRUE(w->tabRpt->tabBar()->isHidden());
+    EXPECT_TRUE(w->chkShowRemind->isHidden());
+    for (QComboBox* c : w->cmbField) EXPECT_TRUE(c->isHidden());
+    EXPECT_EQ(w->txtPageSize->text(), QStringLiteral("600"));
+
+    // A group node does nothing; the frame and options follow the chosen row.
+    w->treeGroup_NodeClick(w->treeGroup->NodeByKey(QStringLiteral("5K")));
+    EXPECT_EQ(w->Anly.AnlyType, -1);
+    Choose(5026);
+    EXPECT_FALSE(w->frameSql[0]->isHidden());
+    EXPECT_FALSE(w->chkHideBF->isHidden());
+    EXPECT_TRUE(w->chkShowPiHao->isHidden());
+    EXPECT_EQ(w->Anly.TipDays, 30);
+    EXPECT_EQ(w->cmbFile->currentText(), QStringLiteral("默认报表"));
+    EXPECT_EQ(w->Anly.RptFileName, QStringLiteral("默认报表"));
+    // Plain mode: choosing runs nothing.
+    EXPECT_EQ(w->PageGrid()->Rows(), w->PageGrid()->FixedRows());
+    EXPECT_FALSE(w->ResultRs);
+}
+
+TEST_P(ReportTest, TreeModes) {
+    // Hidden rows below the top level are left out unless the setting lists them; reminder mode lists
+    // reminder rows only, whole branches included.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set IsHide=1 Where ID=5127")));
+    Open();
+    EXPECT_FALSE(w->treeGroup->NodeByKey(QStringLiteral("5127K")));
+    SaveRegSetting(QStringLiteral("ShowHideRpt"), 1);
+    Open();
+    EXPECT_TRUE(w->treeGroup->NodeByKey(QStringLiteral("5127K")));
+
+    Open(-1, 0, QStringLiteral("38"));
+    EXPECT_EQ(w->treeGroup->topLevelItemCount(), 0);
+
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set IsTip=1 Where ID In (5, 5126)")));
+    AddAnalysis(5999, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set IsTip=1 Where ID=5999")));
+    // The reminder window opens on its analysis and runs it at once.
+    Open(5999, 1);
+    EXPECT_FALSE(w->chkShowRemind->isHidden());
+    QStringList keys;
+    for (const QString& line : TreeLines(w.get())) keys << line.section(u' ', 1, 1);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("5K"), QStringLiteral("5126K"), QStringLiteral("5999K")}));
+    ASSERT_TRUE(w->treeGroup->SelectedItem());
+    EXPECT_EQ(TreeView::Key(w->treeGroup->SelectedItem()), QStringLiteral("5999K"));
+    ASSERT_TRUE(w->ResultRs);
+    EXPECT_EQ(w->ResultRs->RecordCount(), 5);
+
+    // Click-to-run: a click runs the analysis; clicking the current one does nothing.
+    Open(-1, 2);
+    Choose(5126);
+    ASSERT_TRUE(w->ResultRs);
+    const RecordsetPtr first = w->ResultRs;
+    w->treeGroup_NodeClick(w->treeGroup->NodeByKey(QStringLiteral("5126K")));
+    EXPECT_EQ(w->ResultRs, first);
+}
+
+TEST_P(ReportTest, DepreciationInItsThreeForms) {
+    Open();
+    Choose(5026);
+    SetPeriod(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+    Query();
+    ASSERT_TRUE(w->ResultRs);
+    EXPECT_EQ(w->ResultRs->RecordCount(), 5);
+    EXPECT_EQ(Column(QStringLiteral("Code")).mid(0, 5),
+              (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04"),
+                           QStringLiteral("A05")}));
+    const int a1 = Column(QStringLiteral("Code")).indexOf(QStringLiteral("A01"));
+    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("PeriodZJVal")).value(a1)), 380);
+    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("LJZJVal1")).value(a1)), 2280);
+    EXPECT_EQ(Column(QStringLiteral("PeriodMonth")).value(a1), QStringLiteral("2"));
+    EXPECT_EQ(Column(QStringLiteral("Code")).last(), QStringLiteral("合计：")) << "a total row";
+
+    // Disposed assets left out with the option; the department filter narrows the assets computed.
+    w->chkHideBF->click();
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 4);
+    Type(QStringLiteral("UseDepartMent"), QStringLiteral("财务"));
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 1);
+    // Nothing qualifies: the grid loses the earlier rows.
+    Type(QStringLiteral("UseDepartMent"), QStringLiteral("仓储部"));
+    Query();
+    EXPECT_EQ(w->PageGrid()->Rows(), w->PageGrid()->FixedRows());
+
+    Choose(5035);
+    Type(QStringLiteral("UseDepartMent"), QString());
+    Query();
+    QStringList depts = Column(QStringLiteral("UseDepartMent"));
+    ASSERT_FALSE(depts.isEmpty());
+    EXPECT_EQ(depts.takeLast(), QStringLiteral("合计："));
+    depts.sort();
+    EXPECT_EQ(depts, (QStringList{QStringLiteral("设备部"), QStringLiteral("财务部")}));
+    ASSERT_TRUE(w->ResultRs);
+    EXPECT_EQ(w->ResultRs->RecordCount(), 2);
+    Choose(5074);
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 1);
+    EXPECT_EQ(Column(QStringLiteral("EquipType")).first(), QStringLiteral("机床"));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+}
+
+TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {
+    Open();
+    Choose(5126);
+    // Query columns: name, department, type and group, in layout order; the group row lists the groups.
+    QStringList labels;
+    for (int i = 0; i < 6; ++i)
+        if (!w->lblField[size_t(i)]->isHidden()) labels << w->lblField[size_t(i)]->text();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("资产名称"), QStringLiteral("使用部门"), QStringLiteral("资产类型"),
+                                   QStringLiteral("资产分类")}));
+    const int group = Row(QStringLiteral("GroupID"));
+    ASSERT_GE(group, 0);
+    EXPECT_FALSE(w->cmdField[size_t(group)]->isHidden());
+    EXPECT_GT(w->cmbField[size_t(group)]->count(), 1);
+
+    Query();
+    EXPECT_EQ(Column(QStringLiteral("Code")).mid(0, 5),
+              (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04"),
+                           QStringLiteral("A05")}));
+    EXPECT_FALSE(w->LastSql.contains(QStringLiteral("Order By ID"), Qt::CaseInsensitive));
+    EXPECT_TRUE(w->LastSql.endsWith(QStringLiteral(" Order By Code")));
+
+    // Typed text is data: a quote finds the asset that carries it.
+    Type(QStringLiteral("Name"), QStringLiteral("O'Brien"));
+    Query();
+    EXPECT_EQ(Column(QStringLiteral("Code")).first(), QStringLiteral("A04"));
+    EXPECT_EQ(w->ResultRs->RecordCount(), 1);
+
+    // Alternatives, and a picked group.
+    Type(QStringLiteral("Name"), QStringLiteral("车床;铣床"));
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 2);
+    Type(QStringLiteral("Name"), QString());
+    QComboBox* g = w->cmbField[size_t(group)];
+    int entry = -1;
+    for (int i = 0; i < g->count(); ++i)
+        if (g->itemData(i).isValid() && Val(CStr(g->itemData(i))) == 4) entry = i;
+    ASSERT_GE(entry, 0);
+    g->setCurrentIndex(entry);
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 2);
+    EXPECT_TRUE(w->LastSql.contains(QStringLiteral("GroupID=4")));
+
+    // The tree picker of the group row hands its choice back to the row.
+    frmReportSeam::RunModal() = [this](QDialog*) {
+        w->SetControlText(QString(), QStringLiteral("其他"), 7);
+        return 1;
+    };
+    w->cmdField_Click(group);
+    EXPECT_EQ(w->PickFieldName, QStringLiteral("GroupID"));
+    EXPECT_EQ(Val(CStr(g->currentData())), 7);
+}
+
+TEST_P(ReportTest, ChartAndPaging) {
+    Open();
+    Choose(5127);
+    EXPECT_FALSE(w->tabRpt->tabBar()->isHidden());
+    Query();
+    ASSERT_EQ(w->ChartSlices().size(), 2);
+    // 设备部 has three assets, 财务部 two: sorted by the layout, largest first.
+    EXPECT_EQ(w->ChartSlices()[0].Label, QStringLiteral("1. 设备部[3]"));
+    EXPECT_EQ(w->ChartSlices()[0].Percent, QStringLiteral("60.00%"));
+    EXPECT_EQ(w->ChartSlices()[1].Percent, QStringLiteral("40.00%"));
+
+    // Analysis 5313 is shown page by page from the one result.
+    AddAnalysis(5313, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    Open();
+    Choose(5313);
+    w->txtPageSize->setText(QStringLiteral("2"));
+    Query();
+    EXPECT_FALSE(w->pageBar->isHidden());
+    EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[5]条记录"));
+    EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A01"), QStringLiteral("A02")}));
+    for (QAction* a : w->tbrPage->actions())
+        if (a->objectName() == QLatin1String("last")) w->tbrPage_ButtonClick(a);
+    EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
+    EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[3]共[3]页：共[5]条记录"));
+
+    // A page size that is no number: the run stops with the error's text, the grid as it was.
+    w->txtPageSize->setText(QStringLiteral("abc"));
+    Query();
+    EXPECT_EQ(w->PageSize, 0);
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
+}
+
+TEST_P(ReportTest, DispatchAndRights) {
+    Open();
+    Choose(5126);
+    Query();
+    ASSERT_EQ(w->PageGrid()->Rows() - w->PageGrid()->FixedRows(), 6); // five assets and the total
+    // A builder of a later version: its name in the answer, and no rows of another analysis left.
+    AddAnalysis(5998, 51, 1, QString(), 0);
+    // A grid type no builder has: nothing happens.
+    AddAnalysis(5997, 100, 1, QString(), 0);
+    Open();
+    Choose(5126);
+    Query();
+    Choose(5997);
+    const int rows = w->PageGrid()->Rows();
+    Query();
+    EXPECT_EQ(w->PageGrid()->Rows(), rows);
+    EXPECT_TRUE(Shown().isEmpty());
+    Choose(5998);
+    Query();
+    EXPECT_EQ(Shown(), QStringList{NotBuiltText(QStringLiteral("测试分析5998"))});
+    EXPECT_EQ(w->PageGrid()->Rows(), w->PageGrid()->FixedRows());
+
+    // A user without the report right is told so and nothing runs.
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='|5|' Where UserID=1 And RoleID=100005")));
+    InitUserPerm();
+    Choose(5126);
+    Query();
+    EXPECT_EQ(Shown(), QStringList{RptDeniedText()});
+    EXPECT_FALSE(w->ResultRs);
+}
+
+TEST_P(ReportTest, OpenedByTheCommands) {
+    RegisterReportWindows();
+    ASSERT_TRUE(OpenReportWindow(-1, true));
+    frmReport* first = LoadedReportWindow();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsLoaded());
+    EXPECT_EQ(first->RemindFlag, 0);
+    // The timer's reminder opens nothing while reminders are off for the module.
+    ShowRemind();
+    EXPECT_EQ(LoadedReportWindow(), first);
+    EXPECT_EQ(first->RemindFlag, 0);
+    // The reminder list reuses the open window, switched into reminder mode.
+    ASSERT_TRUE(OpenTipListWindow());
+    EXPECT_EQ(LoadedReportWindow(), first);
+    EXPECT_EQ(first->RemindFlag, 1);
+    EXPECT_EQ(first->Anly.AnlyType, 1);
+    delete first;
+    SetReportOpeners({});
+    EXPECT_FALSE(OpenReportWindow(-1, true));
+}
+
+DB_ENGINES(ReportTest);

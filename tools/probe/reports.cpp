@@ -1,0 +1,248 @@
+// probe subcommands of reports/: the report window offscreen as the report command opens it, an analysis
+// chosen, its frame and filter rows set and the query command run; the conditions it builds; its tree.
+#include "Probe.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolBar>
+
+#include <memory>
+
+#include "app/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridModel.h"
+#include "reports/frmReport.h"
+#include "trees/mdlIndex.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kAnlyUsage = QStringLiteral(
+    "%1 ID [--start DT] [--end DT] [--year Y] [--period N] [--filter KEY=TEXT]... [--pick KEY=ITEMDATA]... "
+    "[--opt CONTROL=0|1]... [--pagesize N] [--cols K1,K2,...] [--chart]");
+
+struct AnlyArgs {
+    long id = 0;
+    QString start, end, year, period, pageSize;
+    QList<std::pair<QString, QString>> filters, picks, opts;
+    QStringList cols;
+    bool chart = false;
+};
+
+bool parseAnlyArgs(const QStringList& a, AnlyArgs& r) {
+    if (a.isEmpty() || !IsNumeric(a[0])) return false;
+    r.id = long(Val(a[0]));
+    for (int i = 1; i < a.size(); ++i) {
+        const QString o = a[i];
+        if (o == QLatin1String("--chart")) {
+            r.chart = true;
+            continue;
+        }
+        if (i + 1 >= a.size()) return false;
+        const QString v = a[++i];
+        auto pair = [&](QList<std::pair<QString, QString>>& list) {
+            const qsizetype eq = v.indexOf(u'=');
+            if (eq <= 0) return false;
+            list.append({v.left(eq), v.mid(eq + 1)});
+            return true;
+        };
+        if (o == QLatin1String("--start")) r.start = v;
+        else if (o == QLatin1String("--end")) r.end = v;
+        else if (o == QLatin1String("--year")) r.year = v;
+        else if (o == QLatin1String("--period")) r.period = v;
+        else if (o == QLatin1String("--pagesize")) r.pageSize = v;
+        else if (o == QLatin1String("--cols")) r.cols = v.split(u',', Qt::SkipEmptyParts);
+        else if (o == QLatin1String("--filter")) {
+            if (!pair(r.filters)) return false;
+        } else if (o == QLatin1String("--pick")) {
+            if (!pair(r.picks)) return false;
+        } else if (o == QLatin1String("--opt")) {
+            if (!pair(r.opts)) return false;
+        } else
+            return false;
+    }
+    return true;
+}
+
+// The window as the report command opens it (no analysis), loaded offscreen.
+std::unique_ptr<frmReport> openReportWindow(long type, const QString& index, bool remind, bool click) {
+    auto w = std::make_unique<frmReport>();
+    w->Init(type, QStringLiteral("AnlyList"), index, true);
+    w->SetParm(ShowDebug);
+    if (remind) {
+        w->SetRemindFlag();
+        w->SetCaption(QStringLiteral("提醒显示"));
+    }
+    if (click) w->SetClickSql();
+    w->show();
+    return w;
+}
+
+int filterRow(frmReport& w, const QString& key) {
+    for (int i = 0; i < 6; ++i)
+        if (!w.cmbField[size_t(i)]->isHidden() &&
+            w.cmbField[size_t(i)]->property("Tag").toString().compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QDateTime probeDate(const QString& text) {
+    const QDateTime v = CDate(text);
+    return v;
+}
+
+// Chooses the analysis as a click on its node does (also when the tree does not list it) and sets the
+// frame, the filter rows and the options. False (said on standard error) when a named control is missing.
+bool prepareAnalysis(frmReport& w, const AnlyArgs& a) {
+    if (TreeView::Node* node = w.treeGroup->NodeByKey(QString::number(a.id) + u'K'))
+        w.treeGroup_NodeClick(node);
+    if (w.Anly.AnlyType != a.id) w.InitAnlyInfo(a.id, true);
+    if (w.Anly.AnlyType != a.id) {
+        QTextStream(stderr) << "no analysis " << a.id << '\n';
+        return false;
+    }
+    const long k = w.Anly.SqlConType;
+    const size_t f = size_t(k >= 0 && k < 7 ? k : 0);
+    try {
+        if (!a.start.isEmpty() && w.dtpStart[f]) w.dtpStart[f]->setDateTime(probeDate(a.start));
+        if (!a.end.isEmpty() && w.dtpEnd[f]) w.dtpEnd[f]->setDateTime(probeDate(a.end));
+    } catch (const VbError& e) {
+        QTextStream(stderr) << "not a date: " << e.Description << '\n';
+        return false;
+    }
+    if (!a.year.isEmpty() && w.txtYear[f]) w.txtYear[f]->setText(a.year);
+    if (!a.period.isEmpty() && w.cmbPeriod[f]) w.cmbPeriod[f]->setCurrentIndex(w.cmbPeriod[f]->findData(int(Val(a.period))));
+    for (const auto& [key, text] : a.filters) {
+        const int i = filterRow(w, key);
+        if (i < 0) {
+            QTextStream(stderr) << "no filter row " << key << '\n';
+            return false;
+        }
+        // Typed: no entry of the list stays selected.
+        w.cmbField[size_t(i)]->setCurrentIndex(-1);
+        w.cmbField[size_t(i)]->setEditText(text);
+    }
+    for (const auto& [key, data] : a.picks) {
+        const int i = filterRow(w, key);
+        QComboBox* cmb = i >= 0 ? w.cmbField[size_t(i)] : nullptr;
+        int entry = -1;
+        for (int n = 0; cmb && n < cmb->count(); ++n)
+            if (cmb->itemData(n).isValid() && CStr(cmb->itemData(n)) == data) entry = n;
+        if (entry < 0) {
+            QTextStream(stderr) << "no entry " << data << " in filter row " << key << '\n';
+            return false;
+        }
+        cmb->setCurrentIndex(entry);
+    }
+    for (const auto& [name, value] : a.opts) {
+        auto* box = w.findChild<QCheckBox*>(name);
+        if (!box) {
+            QTextStream(stderr) << "no option box " << name << '\n';
+            return false;
+        }
+        if (box->isChecked() != (Val(value) != 0)) box->click();
+    }
+    if (!a.pageSize.isEmpty()) w.txtPageSize->setText(a.pageSize);
+    return true;
+}
+
+int cmdAnly(Ctx& c) {
+    AnlyArgs a;
+    if (!parseAnlyArgs(c.args, a)) return usage(kAnlyUsage.arg(QStringLiteral("anly")));
+    if (!ProbeStartAs(c)) return 1;
+    auto w = openReportWindow(-1, RptStrIndex, false, false);
+    if (!prepareAnalysis(*w, a)) return 1;
+    QAction* find = nullptr;
+    for (QAction* b : w->tbrTop->actions())
+        if (b->objectName() == QLatin1String("find")) find = b;
+    w->tbrTop_ButtonClick(find);
+
+    const RecordsetPtr rs = w->ResultRs;
+    println(QStringLiteral("RecordCount=") + QString::number(rs ? rs->RecordCount() : 0));
+    if (!w->pageBar->isHidden()) println(QStringLiteral("page\t") + w->lblPageInfo->text());
+    if (!a.cols.isEmpty()) {
+        if (rs) {
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                QStringList cells;
+                for (const QString& k : a.cols) {
+                    const QVariant v = rs->Fields(k);
+                    cells << (v.isNull() ? QStringLiteral("<null>") : ProbeCell(v));
+                }
+                println(cells.join(u'\t'));
+            }
+        }
+    } else {
+        GridModel* g = w->PageGrid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < g->Cols(); ++col) cells << g->TextMatrix(r, col);
+            println(cells.join(u'\t'));
+        }
+    }
+    if (a.chart)
+        for (const RptSlice& s : w->ChartSlices()) println(QStringLiteral("slice\t") + s.Label + u'\t' + s.Percent);
+    return 0;
+}
+
+int cmdAnlySql(Ctx& c) {
+    AnlyArgs a;
+    if (!parseAnlyArgs(c.args, a)) return usage(kAnlyUsage.arg(QStringLiteral("anlysql")));
+    if (!ProbeStartAs(c)) return 1;
+    auto w = openReportWindow(-1, RptStrIndex, false, false);
+    if (!prepareAnalysis(*w, a)) return 1;
+    println(QStringLiteral("filter\t") + w->BuildFilterCond());
+    QString range;
+    try {
+        range = w->BuildDateRangeCond();
+    } catch (const VbError& e) {
+        range = QStringLiteral("<error ") + QString::number(e.Number) + QStringLiteral(": ") + e.Description + u'>';
+    }
+    println(QStringLiteral("range\t") + range);
+    println(QStringLiteral("splice\t") + w->SpliceDateCond());
+    return 0;
+}
+
+void printTreeNode(QTreeWidgetItem* node) {
+    println(CStr(TreeView::NodeTag(node)) + u'\t' + QString::number(GetNodeKeyID(TreeView::Key(node))) + u'\t' +
+            node->text(0));
+    for (int i = 0; i < node->childCount(); ++i) printTreeNode(node->child(i));
+}
+
+int cmdAnlyTree(Ctx& c) {
+    bool remind = false, click = false;
+    QString index = QStringLiteral("\x01");
+    long type = -1;
+    const QStringList& a = c.args;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--remind")) remind = true;
+        else if (a[i] == QLatin1String("--click")) click = true;
+        else if (a[i] == QLatin1String("--index") && i + 1 < a.size()) index = a[++i];
+        else if (a[i] == QLatin1String("--type") && i + 1 < a.size() && IsNumeric(a[i + 1])) type = long(Val(a[++i]));
+        else return usage(QStringLiteral("anlytree [--remind] [--click] [--index LIST] [--type ID]"));
+    }
+    // The list goes into the tree's query: IDs and commas only.
+    if (index != QLatin1String("\x01") && !QRegularExpression(QStringLiteral("^[0-9,]*$")).match(index).hasMatch())
+        return usage(QStringLiteral("--index takes a comma list of analysis IDs"));
+    if (!ProbeStartAs(c)) return 1;
+    auto w = openReportWindow(type, index == QLatin1String("\x01") ? RptStrIndex : index, remind, click);
+    for (int i = 0; i < w->treeGroup->topLevelItemCount(); ++i) printTreeNode(w->treeGroup->topLevelItem(i));
+    TreeView::Node* selected = w->treeGroup->SelectedItem();
+    println(QStringLiteral("selected\t") +
+            (selected ? QString::number(GetNodeKeyID(TreeView::Key(selected))) : QString()));
+    return 0;
+}
+
+const ProbeRegistrar registrar{
+    {"anly", cmdAnly},
+    {"anlysql", cmdAnlySql},
+    {"anlytree", cmdAnlyTree},
+};
+
+} // namespace
