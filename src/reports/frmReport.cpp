@@ -290,10 +290,16 @@ void frmReport::Init(long lAnlyType, const QString& strTablName_, const QString&
     strTablName = strTablName_;
     strRptIndex = strRptIndex_;
     bShowNav = bShowNav_;
-    strCaption_ = QStringLiteral("报表统计");
+    SetCaption(QStringLiteral("报表统计"));
     ShowDebug = 0;
     RemindFlag = 0;
     Anly.GridType = 0;
+}
+
+void frmReport::SetCaption(const QString& strCaption) {
+    strCaption_ = strCaption;
+    // A window already loaded (set up again by its openers) shows the new caption at once.
+    if (loaded_) setWindowTitle(strCaption_);
 }
 
 void frmReport::showEvent(QShowEvent* event) {
@@ -379,6 +385,7 @@ void frmReport::Form_Load() {
                 if (RemindFlag == 1 && Val(CStr(TreeView::NodeTag(node))) > 1) LoadRsToGrid(Anly.AnlyType);
             }
         }
+        ApplyFormLanguage(this, objectName(), windowTitle());
         LoadFormPosEx(this, RemindFlag == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }

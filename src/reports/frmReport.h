@@ -46,7 +46,7 @@ public:
     void SetRemindFlag() { RemindFlag = 1; }
     void SetClickSql() { ClickSql = 1; }
     void SetParm(long lngShowDebug) { ShowDebug = lngShowDebug; }
-    void SetCaption(const QString& strCaption) { strCaption_ = strCaption; }
+    void SetCaption(const QString& strCaption);
 
     // ---- load, tree and analysis row ----
     void Form_Load();

@@ -149,8 +149,8 @@ void frmReport::cmdField_Click(int index) {
             ShowNotBuilt(caption); // the project list
         } else if (base == QLatin1String("groupid")) {
             PickFieldName = field;
-            const int cur = cmb->currentIndex();
-            const long preselected = cur > 0 && cmb->itemText(cur) == cmb->currentText() ? long(Val(CStr(cmb->itemData(cur)))) : 0;
+            const int cur = ComboListIndex(cmb);
+            const long preselected = cur > 0 ? ComboItemData(cmb, cur) : 0;
             dlgTree picker(this);
             picker.Init(gDbData.get(), this, cmdField[size_t(index)]->property("Tag").toString(), 0, preselected);
             picker.SetAllRight(0);

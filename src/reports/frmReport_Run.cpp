@@ -17,6 +17,7 @@
 #include "app/Globals.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
+#include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
@@ -103,8 +104,8 @@ RptCondInput frmReport::CondInput() {
         row.text = c->currentText();
         const int col = g->ColIndex(row.field);
         row.dataType = col > 0 ? g->ColDataType(col) : 0;
-        const int cur = c->currentIndex();
-        row.picked = cur >= 0 && c->itemText(cur) == row.text;
+        const int cur = ComboListIndex(c);
+        row.picked = cur >= 0;
         if (row.picked) row.itemData = c->itemData(cur);
         in.Rows << row;
     }

@@ -269,6 +269,7 @@ TEST_P(ReportTest, OpenedByTheCommands) {
     EXPECT_EQ(LoadedReportWindow(), first);
     EXPECT_EQ(first->RemindFlag, 1);
     EXPECT_EQ(first->Anly.AnlyType, 1);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("提醒显示"));
     delete first;
     SetReportOpeners({});
     EXPECT_FALSE(OpenReportWindow(-1, true));

@@ -1,0 +1,58 @@
+// The probe's report subcommands on a temporary installation and an SQLite account set.
+#include "reports/ReportFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+class ProbeReportsTest : public ReportTest {
+protected:
+    QTemporaryDir inst;
+
+    void SetUp() override {
+        ReportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || Pg()) return;
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QStringList Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+DB_ENGINES(ProbeReportsTest);
+
+} // namespace
+
+TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    EXPECT_EQ(Run({"anlytree"}), (QStringList{"1\t5\t资产管理报表", "2\t5026\t资产折旧明细表", "2\t5035\t部门折旧汇总表",
+                                              "2\t5074\t资产类型折旧汇总表", "2\t5126\t资产清单", "2\t5127\t部门资产分布",
+                                              "selected\t"}));
+    EXPECT_EQ(Run({"anlytree", "--index", "38"}), QStringList{"selected\t"});
+
+    EXPECT_EQ(Run({"anlysql", "5126", "--filter", "Name=车"}),
+              (QStringList{"filter\t And Name like '%车%' ", "range\t And Name like '%车%' ",
+                           "splice\tselect * from equipment Where 1=1 And Name like '%车%'  Order By Code"}));
+
+    QStringList lines = Run({"anly", "5127", "--chart"});
+    ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("RecordCount=2"));
+    EXPECT_EQ(lines.mid(4), (QStringList{"slice\t1. 设备部[3]\t60.00%", "slice\t2. 财务部[2]\t40.00%"}));
+
+    lines = Run({"anly", "5026", "--start", "2024-01-01", "--end", "2024-03-31", "--opt", "chkHideBF=1", "--cols",
+                 "Code,PeriodZJVal,DelDate"});
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("RecordCount=4"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("A01\t380\t<null>"))) << lines.join(u'|').toStdString();
+}
