@@ -206,8 +206,11 @@ TEST_F(InstallationTest, GridLayoutsShowRealColumns) {
     EXPECT_EQ(sys.One(QStringLiteral("SELECT GridType FROM GridList WHERE tblName='TabPropInfo'")), QStringLiteral("112"));
     EXPECT_EQ(sys.One(QStringLiteral("SELECT GridType FROM GridList WHERE tblName='Sys_Info'")), QStringLiteral("529"));
 
+    // The result layouts of analyses show the columns of their statements, sums and joins included.
+    const QStringList results = sys.Rows(QStringLiteral("SELECT DISTINCT GridType FROM AnlyList"));
     for (const QString& r : sys.Rows(QStringLiteral("SELECT GridType, tblName FROM GridList"))) {
         const QString grid = r.section(u'|', 0, 0), table = r.section(u'|', 1);
+        if (results.contains(grid)) continue;
         const Lite& db = table == QLatin1String("wzdFile") ? mng : (table == QLatin1String("TabPropInfo") ? sys : acct);
         const QSet<QString> cols = db.Columns(table == QLatin1String("wzdFile") ? QStringLiteral("DBList") : table);
         ASSERT_FALSE(cols.isEmpty()) << table.toStdString();
@@ -281,13 +284,13 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 11},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 16},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 5},
     {"wqcfg.sys", "Select * From DBTblList Where ID In (5101)", 1},
     {"wqcfg.sys", "Select * From RegPostion Where Name='frmMain'", 0},
-    {"wqcfg.sys", "Select * From AnlyList Where ParentID In (5) And IsHide=0 Order By OrderNo", 0},
+    {"wqcfg.sys", "Select * From AnlyList Where ParentID In (5) And IsHide=0 Order By OrderNo", 5},
     {"wqLan.sys", "Select * From FrmList Where Code='frmMain'", 0},
     {"dbmng.sys", "Select * From DBList", 0},
     {"tmpwq.sys", "Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)", 1},
