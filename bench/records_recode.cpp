@@ -75,10 +75,10 @@ void BareCodeUpdates(benchmark::State& state) {
 void ReCodeAll(benchmark::State& state) {
     gDbData = ReCodeDb();
     GridModel g;
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
     g.SetCols(4);
     g.SetRows(kReCodeRows + 1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
     const char* keys[] = {"ID", "Code", "Name"};
     for (int c = 0; c < 3; ++c) g.SetColKey(c + 1, QString::fromLatin1(keys[c]));
     for (int r = 1; r <= kReCodeRows; ++r) {

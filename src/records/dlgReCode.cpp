@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/DialogParts.h"
 #include "settings/FormPos.h"
@@ -29,14 +32,23 @@ void SaveReCodeSetting(const char* key, const QVariant& value) {
     SaveRegSetting(kReCodeSet + QLatin1String(key), value);
 }
 
-// Where a control stands in the gap after `before` in a radio button's caption.
-void PlaceInCaption(QRadioButton* opt, QWidget* w, const QString& before, int gapChars) {
+// A control stands in a gap (a run of blanks) of a radio button's caption, whatever the language.
+void PlaceInCaption(QRadioButton* opt, QWidget* w, int gapIndex) {
+    QString text = opt->text();
+    text.remove(u'&');
+    static const QRegularExpression gaps(QStringLiteral(" {3,}"));
+    auto it = gaps.globalMatch(text);
+    QRegularExpressionMatch gap;
+    for (int i = 0; i <= gapIndex && it.hasNext(); ++i) gap = it.next();
+    if (!gap.hasMatch()) return;
     const QFontMetrics fm(opt->font());
     const int indicator = opt->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, opt) +
                           opt->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, opt);
-    const int x = opt->x() + indicator + fm.horizontalAdvance(before) + fm.horizontalAdvance(u' ');
-    const int width = std::max(fm.horizontalAdvance(QString(gapChars, u' ')) - 2 * fm.horizontalAdvance(u' '), 20);
-    w->setGeometry(x, opt->y() + (opt->height() - w->sizeHint().height()) / 2, width, w->sizeHint().height());
+    const int space = fm.horizontalAdvance(u' ');
+    const int x = opt->x() + indicator + fm.horizontalAdvance(text.left(gap.capturedStart())) + space;
+    const int width = std::max(fm.horizontalAdvance(gap.captured()) - 2 * space, 16);
+    const int height = w->sizeHint().height();
+    w->setGeometry(x, opt->y() + (opt->height() - height) / 2, width, height);
     w->raise();
 }
 
@@ -158,7 +170,7 @@ void dlgReCode::cmdOk_Click() {
     SaveReCodeSetting("PreCode", txtPreCode->text());
     SaveReCodeSetting("CodeLen", txtCodeLen->text());
     SaveReCodeSetting("RecodeAutoExport", chkRecodeAutoExport->isChecked() ? 1 : 0);
-    SaveReCodeSetting("chkStartNo", mlchkStartNo);
+    SaveReCodeSetting("chkStartNo", int(mlchkStartNo));
     SaveReCodeSetting("mlngStartNo", CStr(mlngStartNo));
     mRet = 1;
     QDialog::accept();
@@ -180,10 +192,10 @@ void dlgReCode::resizeEvent(QResizeEvent* event) {
 }
 
 void dlgReCode::placeGapControls() {
-    PlaceInCaption(optReCodeType[0], txtPreCode, QStringLiteral("1.按前最加前缀"), 15);
-    PlaceInCaption(optReCodeType[0], txtCodeLen, QStringLiteral("1.按前最加前缀               编码长度为"), 8);
-    PlaceInCaption(optReCodeType[1], chkAddTpye[0], QStringLiteral("2.改变Code字段，Code=CodeEx"), 15);
-    PlaceInCaption(optReCodeType[2], chkAddTpye[1], QStringLiteral("3.改变CodeEx字段，CodeEx=Code"), 13);
+    PlaceInCaption(optReCodeType[0], txtPreCode, 0);
+    PlaceInCaption(optReCodeType[0], txtCodeLen, 1);
+    PlaceInCaption(optReCodeType[1], chkAddTpye[0], 0);
+    PlaceInCaption(optReCodeType[2], chkAddTpye[1], 0);
 }
 
 namespace {

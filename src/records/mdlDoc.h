@@ -95,3 +95,5 @@ QString GetProjEquipIDs(const QString& strProjName);
 // strList1 with the items of strList2 that it lacks (whole items, without regard to case; empty items
 // are never added).
 QString MergeIDList(const QString& strList1, const QString& strList2);
+// Opens the picture grid's current attachment under the attachment server.
+void OpenAttachUrl(GridModel* grid);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
@@ -258,6 +259,20 @@ void CheckRecordTables(clsDbAdo& db) {
     if (!db.IsOpen()) return;
     QFile f(QStringLiteral(":/acct/14-records.schema"));
     QString err;
-    if (!f.open(QIODevice::ReadOnly) || !UpgradeSchemaText(db, QString::fromUtf8(f.readAll()), QString(), &err))
+    const QString schema = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    if (!UpgradeSchemaText(db, schema, QString(), &err))
+        WriteErrLog(kDelWho, QStringLiteral("CheckRecordTables"), QString(), err);
+    // The upgrade makes tables and columns only; a missing view is made here.
+    static const QRegularExpression viewName(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& stmt : SplitSqlStatements(schema)) {
+        const QRegularExpressionMatch m = viewName.match(stmt.trimmed());
+        if (m.hasMatch() && !db.IsExistView(m.captured(1)) && !ApplySchemaText(db, stmt + u';', QString(), &err))
+            WriteErrLog(kDelWho, QStringLiteral("CheckRecordTables"), m.captured(1), err);
+    }
+    // The delete command's function entry, for account sets made before it existed.
+    RecordsetPtr role = db.OpenRs(QStringLiteral("Select Count(*) From Sys_Roles Where Code='1137'"));
+    if (!role || role->Eof() || Val(role->Fields(0)) > 0) return;
+    QFile rows(QStringLiteral(":/acct/14-records.rows.sql"));
+    if (!rows.open(QIODevice::ReadOnly) || !ApplySchemaText(db, QString(), QString::fromUtf8(rows.readAll()), &err))
         WriteErrLog(kDelWho, QStringLiteral("CheckRecordTables"), QString(), err);
 }

@@ -3,13 +3,17 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTextEdit>
+
+#include <optional>
 
 #include "app/Globals.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/os/Shell.h"
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -61,17 +65,33 @@ void ShowSameValueRows(const QString& strField, GridModel* grid, const QString& 
     LoadGridBySQL(grid, gDbData.get(), sql, true, 0, true);
 }
 
-void SetImgUrl(long lngID, GridModel* grid, const QString& strTable) {
-    if (!grid || !gDbData || grid->Row() < grid->FixedRows() || grid->Row() >= grid->Rows()) return;
+namespace {
+// FilePath/FileName.FileExt of the current row; none when a column is missing.
+std::optional<QString> AttachPathOf(GridModel* grid) {
     const int path = grid->ColIndex(QStringLiteral("FilePath"));
     const int name = grid->ColIndex(QStringLiteral("FileName"));
     const int ext = grid->ColIndex(QStringLiteral("FileExt"));
-    if (path < 0 || name < 0 || ext < 0) return;
+    if (path < 0 || name < 0 || ext < 0 || grid->Row() < 0 || grid->Row() >= grid->Rows()) return std::nullopt;
     const int r = grid->Row();
-    const QString url = grid->TextMatrix(r, path) + u'/' + grid->TextMatrix(r, name) + u'.' + grid->TextMatrix(r, ext);
-    gDbData->ExecSQL(QStringLiteral("Update ") + strTable + QStringLiteral(" Set ImgUrl=") + SqlQuote(url) +
+    return grid->TextMatrix(r, path) + u'/' + grid->TextMatrix(r, name) + u'.' + grid->TextMatrix(r, ext);
+}
+} // namespace
+
+void SetImgUrl(long lngID, GridModel* grid, const QString& strTable) {
+    if (!grid || !gDbData || grid->Row() < grid->FixedRows()) return;
+    const std::optional<QString> url = AttachPathOf(grid);
+    if (!url) return;
+    gDbData->ExecSQL(QStringLiteral("Update ") + strTable + QStringLiteral(" Set ImgUrl=") + SqlQuote(*url) +
                          QStringLiteral(" Where ID=") + QString::number(lngID),
                      600);
+}
+
+void OpenAttachUrl(GridModel* grid) {
+    if (!grid) return;
+    const std::optional<QString> path = AttachPathOf(grid);
+    if (!path) return;
+    QString url = GetAttachUrl(*path);
+    GoWebURL(url);
 }
 
 QString GetProjEquipIDs(const QString& strProjName) {

@@ -2,6 +2,7 @@
 // The shipped account set on each engine as gDbData, a fixed clock and the logged-in Admin; helpers to
 // read values back.
 #include "services/LookupFixture.h"
+#include "services/clsPerm.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/grid/GridModel.h"
 
@@ -18,14 +19,17 @@ protected:
     void LoadList(GridModel& g, const QString& sql) {
         RecordsetPtr rs = db.OpenRs(sql);
         ASSERT_TRUE(rs) << db.ErrText().toStdString();
+        g.SetFixedRows(0);
+        g.SetFixedCols(0);
+        g.SetRows(0);
+        g.SetCols(rs->FieldCount() + 1);
+        g.SetRows(1);
         g.SetFixedRows(1);
         g.SetFixedCols(1);
-        g.SetCols(rs->FieldCount() + 1);
         for (int f = 0; f < rs->FieldCount(); ++f) {
             g.SetColKey(f + 1, rs->Field(f).Name);
             g.SetTextMatrix(0, f + 1, rs->Field(f).Name);
         }
-        g.SetRows(1);
         for (; !rs->Eof(); rs->MoveNext()) {
             const int r = g.AddItem();
             g.SetTextMatrix(r, 0, QString::number(r));

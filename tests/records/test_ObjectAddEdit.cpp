@@ -69,7 +69,9 @@ TEST_P(AddEditTest, EachModeTestsItsOperation) {
         EXPECT_EQ(c.grid, &grid);
         ASSERT_TRUE(c.rs);
         EXPECT_EQ(c.rs->RecordCount(), m.records) << m.mode;
-        if (m.records) EXPECT_EQ(CStr(c.rs->Fields(QStringLiteral("Name"))), QStringLiteral("Pump"));
+        if (m.records) {
+            EXPECT_EQ(CStr(c.rs->Fields(QStringLiteral("Name"))), QStringLiteral("Pump"));
+        }
         // The bill code is the current row's, in add mode too.
         EXPECT_EQ(LogRows(), QStringList{QStringLiteral("A011||") + m.action}) << m.mode;
     }

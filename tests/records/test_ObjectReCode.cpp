@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/office/Workbook.h"
@@ -47,7 +48,7 @@ protected:
         RecordsTest::TearDown();
     }
     void Load(const QString& sql) {
-        grid.SetCols(0);
+        grid.SetSelectionMode(gselFree);
         LoadList(grid, sql);
     }
     void Answer(const ReCodeAnswer& a) {
@@ -93,7 +94,7 @@ TEST_P(ReCodeTest, PrefixAndRunningNumber) {
         QList<int> rows;
         QString length, start, codes;
     } cases[] = {
-        {{3, 1}, QStringLiteral("6"), QString(), QStringLiteral("A000002,P02,A000001,Q9")}, // selection order
+        {{3, 1}, QStringLiteral("6"), QString(), QStringLiteral("A000001,P02,A000002,Q9")}, // in list order
         {{2}, QStringLiteral("6"), QStringLiteral("100"), QStringLiteral("P01,A000100,,Q9")},
         {{1, 2}, QStringLiteral("3"), QStringLiteral("1234"), QStringLiteral("A1234,A1235,,Q9")},
         {{1}, QStringLiteral("x"), QStringLiteral("7"), QStringLiteral("A7,P02,,Q9")}, // no length: plain digits
@@ -109,7 +110,7 @@ TEST_P(ReCodeTest, PrefixAndRunningNumber) {
         a.start = c.start;
         Answer(a);
         ObjectReCode(&grid, QStringLiteral("R"));
-        EXPECT_EQ(Column(QStringLiteral("Code")), c.codes) << c.length.toStdString();
+        EXPECT_EQ(Column(QStringLiteral("Code")).toStdString(), c.codes.toStdString()) << c.length.toStdString();
         EXPECT_EQ(GridColumn(QStringLiteral("Code")) + QStringLiteral(",Q9"), c.codes);
     }
 }
@@ -193,7 +194,9 @@ TEST_P(ReCodeTest, ClashesAndFailuresChangeNothing) {
     Exec(QStringLiteral("Insert Into R2 (ID, Code) Values (1, 'x')"));
     Exec(QStringLiteral("Insert Into R2 (ID, Code) Values (2, 'y')"));
     Load(QStringLiteral("Select ID, Code From R2 Order By ID"));
-    Answer(ReCodeAnswer{.range = 0, .exportCodes = false});
+    ReCodeAnswer all;
+    all.range = 0;
+    Answer(all);
     MsgBoxSeam::ClearLog();
     const int cols = grid.Cols();
     ObjectReCode(&grid, QStringLiteral("R2"));

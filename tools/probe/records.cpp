@@ -78,6 +78,14 @@ int cmdMergeIds(Ctx& c) {
     return 0;
 }
 
+int cmdAttachUrl(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("attachurl SERVERHTTP PATH"));
+    ServerHTTP = c.args[0];
+    println(GetAttachUrl(c.args[1]));
+    println(ServerHTTP);
+    return 0;
+}
+
 int cmdProjEquipIds(Ctx& c) {
     if (c.args.size() != 1) return usage(QStringLiteral("projequipids NAME"));
     if (!openRecordsAccountSet(c)) return 1;
@@ -99,7 +107,7 @@ int cmdDetailInfo(Ctx& c) {
     FillDetailInfo(rs.get(), long(Val(c.args[0])), &box1, &box2);
     int n = 1;
     for (QPlainTextEdit* box : {&box1, &box2}) {
-        for (const QString& line : box->toPlainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (const QString& line : box->toPlainText().split(u'\n', Qt::SkipEmptyParts))
             println(QString::number(n) + u'\t' + line);
         ++n;
     }
@@ -113,10 +121,10 @@ bool loadRecordsGrid(GridModel& g, const QString& sql) {
         QTextStream(stderr) << "cannot open: " << gDbData->ErrText() << '\n';
         return false;
     }
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
     g.SetCols(rs->FieldCount() + 1);
     g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
     for (int f = 0; f < rs->FieldCount(); ++f) {
         g.SetColKey(f + 1, rs->Field(f).Name);
         g.SetTextMatrix(0, f + 1, rs->Field(f).Name);
@@ -191,6 +199,7 @@ int cmdReCode(Ctx& c) {
 const ProbeRegistrar recordsCommands{{"calcamount", cmdCalcAmount},   {"updateparent", cmdUpdateParent},
                                      {"numtext", cmdNumText},         {"fieldclass", cmdFieldClass},
                                      {"strtobool", cmdStrToBool},     {"mergeids", cmdMergeIds},
+                                     {"attachurl", cmdAttachUrl},
                                      {"projequipids", cmdProjEquipIds}, {"detailinfo", cmdDetailInfo},
                                      {"objectdel", cmdObjectDel},     {"delnull", cmdDelNull},
                                      {"recode", cmdReCode}};
