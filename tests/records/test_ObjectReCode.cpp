@@ -235,7 +235,7 @@ TEST_P(ReCodeTest, CancelExportAndStoredOptions) {
     int oldCol = -1, newCol = -1;
     for (int c = 0; c < s.colCount(); ++c) {
         if (CStr(s.value(0, c)) == QStringLiteral("旧编码")) oldCol = c;
-        if (CStr(s.value(0, c)) == QStringLiteral("Code")) newCol = c;
+        if (CStr(s.value(0, c)).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0) newCol = c;
     }
     ASSERT_GE(oldCol, 0);
     EXPECT_EQ(newCol, oldCol + 1);
