@@ -70,9 +70,6 @@ bool DelDetailByBillCode(const clsProp& prop, long lngID, QString* err = nullptr
 // Deletes the rows whose key cell is empty, then renumbers the rest. One transaction.
 void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strKey);
 
-// Account sets made from an older template get the approval tables the record operations write.
-void CheckRecordTables(clsDbAdo& db);
-
 // ---- re-coding ----
 // Gives the list's rows (all, or the selected ones) new codes by the options of dlgReCode, in the grid
 // and in the table. A new value another row holds, or two rows would share, stops it before anything is

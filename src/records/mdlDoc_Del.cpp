@@ -1,7 +1,6 @@
 // Deleting records with their dependants, and removing empty rows.
 #include "records/mdlDoc.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include "grid/mdlGridEx.h"
 #include "input/clsProp.h"
 #include "platform/db/DbTransaction.h"
-#include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
@@ -252,27 +250,4 @@ void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strK
     long first = 0, last = 0;
     QString table = strTable;
     RefreshOrderNo(grid, first, last, true, db, table);
-}
-
-void CheckRecordTables(clsDbAdo& db) {
-    Q_INIT_RESOURCE(RecordTables);
-    if (!db.IsOpen()) return;
-    QFile f(QStringLiteral(":/acct/14-records.schema"));
-    QString err;
-    const QString schema = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    if (!UpgradeSchemaText(db, schema, QString(), &err))
-        WriteErrLog(kDelWho, QStringLiteral("CheckRecordTables"), QString(), err);
-    // The upgrade makes tables and columns only; a missing view is made here.
-    static const QRegularExpression viewName(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString& stmt : SplitSqlStatements(schema)) {
-        const QRegularExpressionMatch m = viewName.match(stmt.trimmed());
-        if (m.hasMatch() && !db.IsExistView(m.captured(1)) && !ApplySchemaText(db, stmt + u';', QString(), &err))
-            WriteErrLog(kDelWho, QStringLiteral("CheckRecordTables"), m.captured(1), err);
-    }
-    // The delete command's function entry, for account sets made before it existed.
-    RecordsetPtr role = db.OpenRs(QStringLiteral("Select Count(*) From Sys_Roles Where Code='1137'"));
-    if (!role || role->Eof() || Val(role->Fields(0)) > 0) return;
-    QFile rows(QStringLiteral(":/acct/14-records.rows.sql"));
-    if (!rows.open(QIODevice::ReadOnly) || !ApplySchemaText(db, QString(), QString::fromUtf8(rows.readAll()), &err))
-        WriteErrLog(kDelWho, QStringLiteral("CheckRecordTables"), QString(), err);
 }

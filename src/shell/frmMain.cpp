@@ -25,7 +25,6 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
-#include "records/mdlDoc.h"
 #include "services/Globals.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
@@ -326,7 +325,6 @@ bool frmMain::OpenFile(long& lngSoftID) {
     if (gDbData) AccountSets::UpgradeAccountSet(*gDbData);
     if (gDbData) CheckServiceTables(*gDbData);
     if (gDbData) CheckDeprTables(*gDbData);
-    if (gDbData) CheckRecordTables(*gDbData);
     if (gDbData) InitSysComboList(*gDbData);
     InitUserPerm();
     // The colour and size dictionaries load here once the goods module provides their loaders.

@@ -228,20 +228,6 @@ TEST_P(DelTest, EmptyRowsGoAndTheRestIsRenumbered) {
     EXPECT_EQ(l.TextMatrix(4, 0), QStringLiteral("4"));
 }
 
-TEST_P(DelTest, OlderAccountSetsGetTheApprovalTablesAndTheDeleteRight) {
-    Exec(QStringLiteral("Drop View v_Equip_IODOut"));
-    Exec(QStringLiteral("Drop Table OA_FlowStep"));
-    Exec(QStringLiteral("Delete From Sys_Permission Where RoleID=1401"));
-    Exec(QStringLiteral("Delete From Sys_Roles Where Code='1137'"));
-    CheckRecordTables(db);
-    CheckRecordTables(db);
-    EXPECT_TRUE(db.IsExistTable(QStringLiteral("OA_FlowStep")));
-    EXPECT_TRUE(db.IsExistView(QStringLiteral("v_Equip_IODOut")));
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_Roles R Inner Join Sys_Permission P On P.RoleID=R.ID "
-                                 "Where R.Code='1137' And P.UserID=1")),
-              1);
-}
-
 DB_ENGINES(DelTest);
 
 } // namespace

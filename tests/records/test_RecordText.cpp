@@ -72,7 +72,6 @@ TEST_P(RecordTextTest, DuplicatesPhotoAndProjectAssets) {
     EXPECT_EQ(ShellSeam::Log().value(0), QStringLiteral("open http://files.local/img/2024/O'Neil.jpg"));
     ServerHTTP.clear();
 
-    CheckRecordTables(db);
     Exec(QStringLiteral("Insert Into Equip_IOM (ID, ZCIOType, ProjName) Values (1, '出库', 'Dam''s')"));
     Exec(QStringLiteral("Insert Into Equip_IOM (ID, ZCIOType, ProjName) Values (2, '入库', 'Dam''s')"));
     for (int i = 1; i <= 3; ++i) Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (%1, %2, %3)").arg(i).arg(i == 3 ? 2 : 1).arg(10 + i));

@@ -89,7 +89,6 @@ int cmdAttachUrl(Ctx& c) {
 int cmdProjEquipIds(Ctx& c) {
     if (c.args.size() != 1) return usage(QStringLiteral("projequipids NAME"));
     if (!openRecordsAccountSet(c)) return 1;
-    CheckRecordTables(*gDbData);
     println(GetProjEquipIDs(c.args[0]));
     return 0;
 }
@@ -156,7 +155,6 @@ void printRecordsGrid(const GridModel& g) {
 
 bool startRecordsGrid(Ctx& c, GridModel& g, const QString& sql) {
     if (!ProbeStartAs(c)) return false;
-    CheckRecordTables(*gDbData);
     return loadRecordsGrid(g, sql);
 }
 
