@@ -7,15 +7,8 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (9
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98004, 98004, 980, 'chkStartNo', 'StartNo', '应用起始编号', 'Start number');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98005, 98005, 980, 'chkReCodeNull', 'ReCodeNull', '只对空编码重新编码', 'Only rows without a code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98006, 98006, 980, 'fraRange', 'fraRange', '编码范围', 'Rows');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98007, 98007, 980, 'optRange0', 'optRange0', '全部', 'All');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98008, 98008, 980, 'optRange1', 'optRange1', '选定行', 'Selected rows');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98009, 98009, 980, 'fraType', 'fraType', '重编编码 字段', 'Field to re-code');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98010, 98010, 980, 'optType0', 'optType0', '编码Code', 'Code');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98011, 98011, 980, 'optType1', 'optType1', '条码BarCode', 'Bar code (BarCode)');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98012, 98012, 980, 'fraReCodeType', 'fraReCodeType', '编码规则', 'Rule');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98013, 98013, 980, 'optReCodeType0', 'optReCodeType0', '&1.按前最加前缀               编码长度为        ', '&1.Prefix               number length        ');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98014, 98014, 980, 'optReCodeType1', 'optReCodeType1', '&2.改变Code字段，Code=CodeEx               ID,针对商品资料编码', '&2.Set Code, Code=CodeEx               ID, for goods codes');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98015, 98015, 980, 'optReCodeType2', 'optReCodeType2', '&3.改变CodeEx字段，CodeEx=Code             ID,针对商品资料编码', '&3.Set CodeEx, CodeEx=Code             ID, for goods codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98016, 98016, 980, 'chkRecodeAutoExport', 'RecodeAutoExport', '重新编码完毕后，自动导出编码对照表到Excel', 'Export a table of old and new codes to Excel afterwards');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98017, 98017, 980, 'cmdOk', 'Ok', '确定', 'OK');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98018, 98018, 980, 'cmdCancel', 'Cancel', '取消', 'Cancel');

@@ -28,8 +28,11 @@ QString ReCodeSetting(const char* key, const QVariant& dft) {
     return CStr(GetRegSetting(kReCodeSet + QLatin1String(key), dft));
 }
 
+// Each write rewrites the settings file: only a changed choice is written.
 void SaveReCodeSetting(const char* key, const QVariant& value) {
-    SaveRegSetting(kReCodeSet + QLatin1String(key), value);
+    const QString name = kReCodeSet + QLatin1String(key);
+    const QString unset(1, QChar(1));
+    if (CStr(GetRegSetting(name, unset)) != CStr(value)) SaveRegSetting(name, value);
 }
 
 // A control stands in a gap (a run of blanks) of a radio button's caption, whatever the language.

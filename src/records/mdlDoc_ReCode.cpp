@@ -63,6 +63,12 @@ std::optional<QString> ReCodeClash(clsDbAdo& db, const QString& table, const QSt
     return QString();
 }
 
+// The number in at least len digits, zeros in front, as a format of len "0"s gives it.
+QString RunningNumberText(qint64 n, int len) {
+    const QString digits = QString::number(n < 0 ? -n : n).rightJustified(len, u'0');
+    return n < 0 ? u'-' + digits : digits;
+}
+
 } // namespace
 
 void ObjectReCode(GridModel* grid, const QString& strTable) {
@@ -103,7 +109,6 @@ void ObjectReCode(GridModel* grid, const QString& strTable) {
             for (int r = grid->FixedRows(); r < grid->Rows(); ++r) walk << r;
         else
             walk = grid->SelectedRowList();
-        const QString numberFormat(len, u'0');
         QList<ReCodeRow> rows;
         for (int row : walk) {
             if (onlyEmpty && testCol >= 0 && !grid->TextMatrix(row, testCol).isEmpty()) continue;
@@ -114,7 +119,7 @@ void ObjectReCode(GridModel* grid, const QString& strTable) {
             else if (rule == 2)
                 value = grid->TextMatrix(row, sourceCol) + (addId1 ? u'_' + QString::number(id) : QString());
             else
-                value = prefix + (len > 0 ? Format(number, numberFormat) : CStr(number));
+                value = prefix + RunningNumberText(qint64(number), len);
             rows.append({row, id, value});
             number += 1;
         }

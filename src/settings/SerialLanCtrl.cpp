@@ -1,7 +1,6 @@
 // The caption walk: which captions of which widget kinds take part, under which keys.
 #include <QAction>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -82,7 +81,7 @@ void walkWindow(QWidget* win, Walk& walk) {
         const QString title = removeAll(removeAll(key, {"lblframeParent"}), {"lbl", "chk", "cmd"});
         if (auto* l = qobject_cast<QLabel*>(w)) {
             walk.caption(key, title, [&] { return l->text(); }, [&](const QString& t) { l->setText(t); });
-        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w)) {
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w)) {
             auto* b = static_cast<QAbstractButton*>(w);
             walk.caption(key, title, [&] { return b->text(); }, [&](const QString& t) { b->setText(t); });
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
