@@ -972,6 +972,30 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1077: // 统计报表
             if (!OpenReportWindow(-1, true)) ShowNotBuilt(QStringLiteral("统计报表"));
             return;
+        case 1134: // 增加
+            ObjectAddDelEx(2, 0);
+            return;
+        case 12: // 增加子节点
+            ObjectAddDelEx(2, 1);
+            return;
+        case 1135: // 增加类似
+            ObjectAddDelEx(8, 0);
+            return;
+        case 1136: // 修改
+            ObjectAddDelEx(3, 0);
+            return;
+        case 1137: // 删除
+            if (!CheckOperPerm(1133, 4))
+                ObjectDel(mlngGridType, mlngMsgID, grdPage->grid(), mstrTableName, true, nullptr, QString());
+            return;
+        case 1138: // 删除名称为空的记录
+            if (!CheckOperPerm(1133, 4) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 4)))
+                ObjectDelNull(grdPage->grid(), mstrTableName, QStringLiteral("Name"));
+            return;
+        case 1159: // 重新编码
+            if (!CheckOperPerm(1133, 6) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 6)))
+                ObjectReCode(grdPage->grid(), mstrTableName);
+            return;
         default:
             if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID))
                 ShowNotBuilt(main->CommandCaption(iMsgID));
@@ -1015,6 +1039,18 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             return;
         } else if (key == QLatin1String("printpreview")) {
             if (!OpenReportWindow(-1, true)) ShowNotBuilt(button->text());
+        } else if (key == QLatin1String("add")) {
+            ObjectAddDelEx(2, 0);
+        } else if (key == QLatin1String("addlike") || key == QLatin1String("addsame")) {
+            ObjectAddDelEx(8, 0);
+        } else if (key == QLatin1String("edit")) {
+            ObjectAddDelEx(3, 0);
+        } else if (key == QLatin1String("delete")) {
+            ObjectDel(mlngGridType, mlngMsgID, grdPage->grid(), mstrTableName, true, nullptr, QString());
+        } else if (key == QLatin1String("delnull")) {
+            ObjectDelNull(grdPage->grid(), mstrTableName, QStringLiteral("Name"));
+        } else if (key == QLatin1String("recode")) {
+            WinCmdMsg(1159);
         } else if (!button->isSeparator()) {
             ShowNotBuilt(button->text());
         }
@@ -1055,6 +1091,19 @@ void Browser::ShowDepreciationOfCurrentRow() {
         WriteErrLog(WhoOf(this), QStringLiteral("WinCmdMsg"), QStringLiteral("1154"), e.Description);
         MsgBox(e.Description, vbExclamation);
     }
+}
+
+void Browser::ObjectAddDelEx(long oper, long flag) {
+    TrapVoid(WhoOf(this), "ObjectAddDelEx", [&] {
+        if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, oper)) return;
+        if (mCurGroupIndex == -1) mCurGroupIndex = 0;
+        if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
+            ShowNotBuilt(QStringLiteral("单据"));
+            return;
+        }
+        ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, QString(), nullptr,
+                      mstrTableGroup, mlngMsgID, nullptr, oper == 3 ? 0 : flag);
+    });
 }
 
 // ---- entries of the parts built later, and the daily jobs ----

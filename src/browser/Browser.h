@@ -115,6 +115,8 @@ public:
     void tbrTop_ButtonClick(int index, QAction* button);
     void tbrTop_ButtonMenuClick(int index, QAction* item);
     void TabNav_Switch(int newTab);
+    // Adds (2), copies (8) or edits (3) the current row's record in the entry window; flag 1 adds a child.
+    void ObjectAddDelEx(long oper, long flag);
 
     // ---- entries of the parts built later: they do nothing yet ----
     void InitTabProp(long objId);

@@ -1,6 +1,7 @@
 // The browser's rows: opening one by double-click, handing picks to the owner, the keys of the list and
 // appending a bare row from the keyboard.
 #include "browser/Browser.h"
+#include "records/mdlDoc.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -135,9 +136,9 @@ void Browser::ObjectAddDel(long mode) {
     });
 }
 
-void Browser::openCurrentRecord(long oper, const QString&, RecordsetPtr) {
-    // The record entry window is not part of this version yet.
-    ShowNotBuilt(oper == 5 ? QStringLiteral("审核") : QStringLiteral("修改"));
+void Browser::openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent) {
+    ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, detail, parent, mstrTableGroup,
+                  mlngMsgID);
 }
 
 void Browser::grdPage_DblClick() {

@@ -22,6 +22,7 @@ frmDocument::~frmDocument() = default;
 long frmDocument::SoftID() const { return browser->SoftID(); }
 long frmDocument::GetMsgID() const { return browser->mlngMsgID; }
 long frmDocument::GetAuthState() const { return browser->mlngAuthState; }
+long frmDocument::GetShowSelObj() const { return browser->mlngShowSelObj; }
 void frmDocument::WinCmdMsg(long id, const QVariant& wParam, const QVariant& lParam) { browser->WinCmdMsg(id, wParam, lParam); }
 
 void frmDocument::showEvent(QShowEvent* event) {

@@ -4,11 +4,12 @@
 // "frmDocument".
 #include <QWidget>
 
+#include "records/EntryWindow.h"
 #include "shell/ModuleWindow.h"
 
 class Browser;
 
-class frmDocument : public QWidget, public IModuleWindow {
+class frmDocument : public QWidget, public IModuleWindow, public IEntryWindowOwner {
     Q_OBJECT
 public:
     explicit frmDocument(QWidget* parent = nullptr);
@@ -22,6 +23,8 @@ public:
     long GetMsgID() const override;
     long GetAuthState() const override;
     void WinCmdMsg(long id, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant()) override;
+    // IEntryWindowOwner: the entry windows it opens take its object-picker setting.
+    long GetShowSelObj() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 #include "entry/EntryHooks.h"
 
 #include "entry/dlgInputEx.h"
+#include "records/mdlDoc.h"
 #include "shell/NotBuilt.h"
 
 namespace EntryHooks {
@@ -31,10 +32,7 @@ bool AddEditAuthList(dlgInputEx&) {
     ShowNotBuilt(QStringLiteral("审批流程"));
     return true;
 }
-bool IsCanEditObject(dlgInputEx&) {
-    ShowNotBuilt(QStringLiteral("审批流程"));
-    return true;
-}
+bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
 void SetControlText(dlgInputEx&, const QString&, long) { ShowNotBuilt(QStringLiteral("选择")); }
 void SetSelGroup(dlgInputEx&, long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("选择")); }
 void SetMtl(dlgInputEx&, clsMtl*) { ShowNotBuilt(QStringLiteral("选择物料")); }

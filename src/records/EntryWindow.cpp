@@ -1,5 +1,9 @@
 #include "records/EntryWindow.h"
 
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "platform/ui/grid/GridModel.h"
 #include "shell/NotBuilt.h"
 
 namespace {
@@ -16,4 +20,14 @@ std::unique_ptr<IEntryWindow> NewEntryWindow() {
     if (EntryFactory()) w = EntryFactory()();
     if (!w) ShowNotBuilt(QStringLiteral("记录录入"));
     return w;
+}
+
+QWidget* GridForm(GridModel* grid) {
+    if (!grid) return nullptr;
+    QObject* o = grid->parent();
+    while (o && !o->isWidgetType()) o = o->parent();
+    for (auto* w = static_cast<QWidget*>(o); w; w = w->parentWidget())
+        if (dynamic_cast<IEntryWindowOwner*>(w) || w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            return w;
+    return nullptr;
 }

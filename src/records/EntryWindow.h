@@ -46,3 +46,7 @@ public:
     virtual ~IEntryWindowOwner() = default;
     virtual long GetShowSelObj() const = 0;
 };
+
+// The form a list grid lies on: the list window that owns entry windows, the document inside an MDI
+// sub-window, or the grid's top-level window. Null without a grid or widget.
+QWidget* GridForm(GridModel* grid);

@@ -109,8 +109,9 @@ bool IsTreeTable(const QString& table) {
 }
 
 QString GetAttachUrl(const QString& relPath) {
+    // The setting stays normalised for the rest of the run.
+    if (ServerHTTP.endsWith(QLatin1Char('/'))) ServerHTTP.chop(1);
     QString base = ServerHTTP;
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     if (!base.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) base.prepend(QStringLiteral("http://"));
     return base + QLatin1Char('/') + relPath;
 }

@@ -23,6 +23,74 @@ inline bool CalcEquipSBAmount(long equipId, long gridType, long excludeId) {
 }
 // The master tables whose rows form a ParentID tree: "htb", "equipment", "equip_lbsubject", in any case.
 bool IsTreeTable(const QString& table);
-// The address of an attached file: ServerHTTP without its trailing "/" (with "http://" before it when it
-// does not start with "http"), "/" and the relative path.
+// The address of an attached file: ServerHTTP (one trailing "/" taken off the setting itself), with
+// "http://" before it when it starts with no scheme in any letter case, then "/" and the relative path.
 QString GetAttachUrl(const QString& relPath);
+
+// ---- record add, edit and view ----
+#include "platform/db/Recordset.h"
+
+class GridModel;
+class clsDbAdo;
+class clsProp;
+
+// Adds or edits the record behind the grid's current row (or record lngID when above 0) in the entry
+// window. lngOperType: 2 add, 8 add from an existing record, 3 edit, 5 approve, 1 view. db null means
+// gDbData. lAddChild 1 makes the new record a child of the current row. Returns the window's mRet
+// (1 saved, 2 cancelled), 0 when nothing was shown.
+long ObjectAddEdit(long lngOperType, long lParentID, GridModel* grid, long lngGridType, const QString& strTable,
+                   const QString& strObjDetail = QString(), RecordsetPtr rsParent = nullptr,
+                   const QString& strTableGroup = QString(), long lMsgID = 0, clsDbAdo* db = nullptr,
+                   long lAddChild = 0, long lngRelID = 0, long lNeedAuth = 0, long lngID = 0);
+// A repair (Equip_WXJH) or inspection (Equip_JYJH) record carrying out the plan of the grid's current row.
+long ObjectAddExec(GridModel* grid, const QString& strTable, long lParentID, const QString& strObjDetail,
+                   const clsProp* prop = nullptr);
+// Opens in edit mode the record a mixed-list row names (OrderID, OrderType, ObjID, TableName).
+long ObjectEditFind(GridModel* grid, clsDbAdo* db, long lMsgID);
+// True for the date and time field types (class 2).
+bool IsDateFieldType(int adoType);
+
+// ---- deletion and empty rows ----
+#include <QList>
+
+// Deletes the selected rows' records with their dependants, after the delete right, the edit rule and
+// the user's confirmation. All rows go in one transaction: on failure nothing is deleted, the grid keeps
+// its rows and the user is told. lMsgID 0 tests the rights of the asset records (1133).
+void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& strTable, bool bDelChild,
+               const QList<clsProp>* props, const QString& strSubTable);
+// The edit rule over the grid's selected rows; false (after the warning) at the first refused record.
+bool CanEditObject(long lMsgID, GridModel* grid, const QString& strTable);
+// True when record lngID of strTable may be changed or deleted by the user; false after a warning.
+bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable);
+// The dependants of one record by the relation rules, and its approval decisions. False, with the
+// reason in *err, when a statement failed; the caller's transaction then rolls back.
+bool DelObjectRelations(long lngGridType, const QString& strTable, long lngID, QString* err = nullptr);
+// The line rows of the vouchers that a tab lists for record lngID.
+bool DelDetailByBillCode(const clsProp& prop, long lngID, QString* err = nullptr);
+// Deletes the rows whose key cell is empty, then renumbers the rest. One transaction.
+void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strKey);
+
+// ---- re-coding ----
+// Gives the list's rows (all, or the selected ones) new codes by the options of dlgReCode, in the grid
+// and in the table. A new value another row holds, or two rows would share, stops it before anything is
+// written; the writes are one transaction.
+void ObjectReCode(GridModel* grid, const QString& strTable);
+
+// ---- record text, duplicates, attachments and ID lists ----
+class QObject;
+class Recordset;
+
+// The record as "caption: value" lines by the grid type's layout: positions 1 to 19 into box1, the rest
+// into box2 (text boxes, plain-text or rich-text editors). A record without rows changes nothing.
+void FillDetailInfo(Recordset* rs, long lngGridType, QObject* box1, QObject* box2);
+// Reloads the grid with the rows of strTable whose strField value occurs more than once.
+void ShowSameValueRows(const QString& strField, GridModel* grid, const QString& strTable);
+// Makes the picture grid's current attachment the record's default print photo (ImgUrl).
+void SetImgUrl(long lngID, GridModel* grid, const QString& strTable);
+// The assets issued to a project, as a comma list of IDs; empty when there are none.
+QString GetProjEquipIDs(const QString& strProjName);
+// strList1 with the items of strList2 that it lacks (whole items, without regard to case; empty items
+// are never added).
+QString MergeIDList(const QString& strList1, const QString& strList2);
+// Opens the picture grid's current attachment under the attachment server.
+void OpenAttachUrl(GridModel* grid);

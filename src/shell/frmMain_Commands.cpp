@@ -24,6 +24,7 @@
 #include "settings/frmOption.h"
 #include "shell/CommandIds.h"
 #include "shell/ModuleWindow.h"
+#include "records/mdlDoc.h"
 #include "shell/NotBuilt.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmAbout.h"
@@ -260,12 +261,21 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_HOTEL_SHOUPGL:
     case ID_OBJECT_WXJH:      // plans in the report window
     case ID_OBJECT_JXJH:
-    case ID_OBJECT_IO:        // new records through the entry window
-    case ID_OBJECT_SY:
-    case ID_OBJECT_WX:
     case ID_OBJECT_PD:
     case 1705:
         ShowNotBuilt(caption.isEmpty() ? QString::number(id) : caption);
+        return true;
+    case ID_OBJECT_IO: // new records through the entry window
+        if (caption == QStringLiteral("设备出库"))
+            ObjectAddEdit(2, 0, nullptr, 6027, QStringLiteral("Equip_IOM"), QString(), nullptr, QString(), 217338);
+        else
+            ObjectAddEdit(2, 0, nullptr, 6073, QStringLiteral("Equip_IOM"), QString(), nullptr, QString(), 221338);
+        return true;
+    case ID_OBJECT_SY:
+        ObjectAddEdit(2, 0, nullptr, 6026, QStringLiteral("Equip_SYM"), QString(), nullptr, QString(), 218138);
+        return true;
+    case ID_OBJECT_WX:
+        ObjectAddEdit(2, -1, nullptr, 6003, QStringLiteral("Equip_WX"), QString(), nullptr, QString(), 218038);
         return true;
     case ID_PERSON: // the list windows
     case ID_OBJECT_CRM:

@@ -19,6 +19,20 @@ QString GetOrderTableName(long lngOrderType) {
     }
 }
 
+QString GetDetailTableName(long lngOrderType) {
+    if (lngOrderType < 20) return QStringLiteral("JXC_OrderCJB");
+    if (lngOrderType == 20 || lngOrderType == 60 || lngOrderType == 4701) return QString();
+    if (lngOrderType < 60) return QStringLiteral("JXC_IOCKCJB");
+    switch (lngOrderType) {
+    case 101: return QStringLiteral("JXC_SQDetail");
+    case 4702: return QStringLiteral("SC_JGDetail");
+    case 4703: return QStringLiteral("SC_FYDetail");
+    case 4704: return QStringLiteral("SC_YSDetail");
+    case 5101: return QStringLiteral("CW_CertDetail");
+    default: return QStringLiteral("JXC_SFDetail");
+    }
+}
+
 bool IsExistOrder(const clsOrder& cOrder) {
     if (cOrder.Code.isEmpty()) return false;
     const QString sql = QStringLiteral("Select * From ") + GetOrderTableName(cOrder.OrderType) +

@@ -15,6 +15,7 @@
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
 #include "io/mdlIO.h"
+#include "records/dlgReCode.h"
 #include "platform/os/Shell.h"
 #include "settings/FormPos.h"
 
@@ -203,6 +204,37 @@ TEST_P(BrowserWindowTest, ListCommandsReachTheirServices) {
     b->WinCmdMsg(1092);
     EXPECT_EQ(Scalar(QStringLiteral("Select SName From EquipMent Where ID=3")).toString(), QStringLiteral("ZC"));
     EXPECT_TRUE(Scalar(QStringLiteral("Select SName From EquipMent Where ID=6")).toString().isEmpty());
+}
+
+TEST_P(BrowserWindowTest, RecordCommandsReachTheRecordOperations) {
+    OpenDocument();
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    int row = -1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, idCol) == QStringLiteral("3")) row = r;
+    ASSERT_GT(row, 0);
+    g->SetRow(row);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where ID=3")).toLongLong(), 0);
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"1", "2", "7"}));
+
+    // Editing waits for the entry window; re-coding asks for its options first.
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1136);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.contains(QStringLiteral("尚未完成")));
+    QStringList shown;
+    dlgReCode::RunModal() = [&](QDialog* d) {
+        shown << d->objectName();
+        return 0;
+    };
+    b->WinCmdMsg(1159);
+    dlgReCode::RunModal() = [](QDialog* d) { return d->exec(); };
+    dlgReCode::Unload();
+    EXPECT_EQ(shown, QStringList{"dlgReCode"});
 }
 
 TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {

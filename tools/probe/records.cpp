@@ -1,14 +1,22 @@
 // probe subcommands of records/: an asset's quantities from its movements, the parent updater and its
-// number rules, on the account set of --db/--pg as --user (default Admin).
+// number rules, the record operations on list grids and the small record helpers, on the account set of
+// --db/--pg as --user (default Admin).
 #include "Probe.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include "app/Globals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "records/mdlControl.h"
+#include "records/dlgReCode.h"
 #include "records/mdlDoc.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -52,6 +60,146 @@ int cmdNumText(Ctx& c) {
     return 0;
 }
 
-const ProbeRegistrar recordsCommands{{"calcamount", cmdCalcAmount}, {"updateparent", cmdUpdateParent}, {"numtext", cmdNumText}};
+int cmdFieldClass(Ctx& c) {
+    if (c.args.isEmpty()) return usage(QStringLiteral("fieldclass N..."));
+    for (const QString& t : c.args) println(QString::number(GetFieldTypeClass(int(Val(t)))));
+    return 0;
+}
+
+int cmdStrToBool(Ctx& c) {
+    if (c.args.isEmpty()) return usage(QStringLiteral("strtobool TEXT..."));
+    for (const QString& t : c.args) println(StrToBool(t) ? QStringLiteral("True") : QStringLiteral("False"));
+    return 0;
+}
+
+int cmdMergeIds(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("mergeids LIST1 LIST2"));
+    println(MergeIDList(c.args[0], c.args[1]));
+    return 0;
+}
+
+int cmdAttachUrl(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("attachurl SERVERHTTP PATH"));
+    ServerHTTP = c.args[0];
+    println(GetAttachUrl(c.args[1]));
+    println(ServerHTTP);
+    return 0;
+}
+
+int cmdProjEquipIds(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("projequipids NAME"));
+    if (!openRecordsAccountSet(c)) return 1;
+    println(GetProjEquipIDs(c.args[0]));
+    return 0;
+}
+
+int cmdDetailInfo(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("detailinfo GRIDTYPE TABLE ID"));
+    if (!ProbeStartAs(c)) return 1;
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From ") + c.args[1] + QStringLiteral(" Where ID=") +
+                                      QString::number(long(Val(c.args[2]))));
+    if (!rs) {
+        QTextStream(stderr) << gDbData->ErrText() << '\n';
+        return 1;
+    }
+    QPlainTextEdit box1, box2;
+    FillDetailInfo(rs.get(), long(Val(c.args[0])), &box1, &box2);
+    int n = 1;
+    for (QPlainTextEdit* box : {&box1, &box2}) {
+        for (const QString& line : box->toPlainText().split(u'\n', Qt::SkipEmptyParts))
+            println(QString::number(n) + u'\t' + line);
+        ++n;
+    }
+    return 0;
+}
+
+// The rows of sql as a list grid: a header row, row numbers in column 0, a column per field keyed by name.
+bool loadRecordsGrid(GridModel& g, const QString& sql) {
+    RecordsetPtr rs = gDbData->OpenRs(sql);
+    if (!rs) {
+        QTextStream(stderr) << "cannot open: " << gDbData->ErrText() << '\n';
+        return false;
+    }
+    g.SetCols(rs->FieldCount() + 1);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int f = 0; f < rs->FieldCount(); ++f) {
+        g.SetColKey(f + 1, rs->Field(f).Name);
+        g.SetTextMatrix(0, f + 1, rs->Field(f).Name);
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int r = g.AddItem();
+        g.SetTextMatrix(r, 0, QString::number(r));
+        for (int f = 0; f < rs->FieldCount(); ++f) g.SetTextMatrix(r, f + 1, rs->FieldText(f));
+    }
+    return true;
+}
+
+// ROWS: a comma list of data rows, 1 the first; selected in that order.
+void selectRecordsRows(GridModel& g, const QString& rows) {
+    g.SetSelectionMode(gselListBox);
+    for (const QString& r : rows.split(u',', Qt::SkipEmptyParts)) {
+        const int row = int(Val(r));
+        if (row >= 1 && row < g.Rows()) g.SetIsSelected(row, true);
+    }
+}
+
+void printRecordsGrid(const GridModel& g) {
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < g.Cols(); ++col) cells << g.TextMatrix(r, col);
+        println(cells.join(u'\t'));
+    }
+}
+
+bool startRecordsGrid(Ctx& c, GridModel& g, const QString& sql) {
+    if (!ProbeStartAs(c)) return false;
+    return loadRecordsGrid(g, sql);
+}
+
+int cmdObjectDel(Ctx& c) {
+    if (c.args.size() < 5 || c.args.size() > 6)
+        return usage(QStringLiteral("objectdel GRIDTYPE MSGID TABLE SQL ROWS [SUBTABLE]"));
+    GridModel g;
+    if (!startRecordsGrid(c, g, c.args[3])) return 1;
+    selectRecordsRows(g, c.args[4]);
+    ObjectDel(long(Val(c.args[0])), long(Val(c.args[1])), &g, c.args[2], true, nullptr, c.args.value(5));
+    printRecordsGrid(g);
+    return 0;
+}
+
+int cmdDelNull(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("delnull TABLE SQL KEY"));
+    GridModel g;
+    if (!startRecordsGrid(c, g, c.args[1])) return 1;
+    ObjectDelNull(&g, c.args[0], c.args[2]);
+    printRecordsGrid(g);
+    return 0;
+}
+
+int cmdReCode(Ctx& c) {
+    if (c.args.size() < 2 || c.args.size() > 3) return usage(QStringLiteral("recode TABLE SQL [ROWS]"));
+    GridModel g;
+    if (!startRecordsGrid(c, g, c.args[1])) return 1;
+    selectRecordsRows(g, c.args.value(2));
+    dlgReCode::RunModal() = [](QDialog* d) {
+        auto* dlg = static_cast<dlgReCode*>(d);
+        dlg->show();
+        dlg->cmdOk->click();
+        return dlg->result();
+    };
+    ObjectReCode(&g, c.args[0]);
+    printRecordsGrid(g);
+    return 0;
+}
+
+const ProbeRegistrar recordsCommands{{"calcamount", cmdCalcAmount},   {"updateparent", cmdUpdateParent},
+                                     {"numtext", cmdNumText},         {"fieldclass", cmdFieldClass},
+                                     {"strtobool", cmdStrToBool},     {"mergeids", cmdMergeIds},
+                                     {"attachurl", cmdAttachUrl},
+                                     {"projequipids", cmdProjEquipIds}, {"detailinfo", cmdDetailInfo},
+                                     {"objectdel", cmdObjectDel},     {"delnull", cmdDelNull},
+                                     {"recode", cmdReCode}};
 
 } // namespace

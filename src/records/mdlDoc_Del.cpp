@@ -1,0 +1,253 @@
+// Deleting records with their dependants, and removing empty rows.
+#include "records/mdlDoc.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
+#include "input/clsProp.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/SysLog.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/vb.h"
+#include "vouchers/mdlJxc.h"
+
+namespace {
+
+const QString kDelWho = QStringLiteral("mdlDoc");
+// The asset records' permission entry guards the deletions that name none.
+constexpr long kObjectMsgID = 1133;
+
+long DelMsgID(long msgId) { return msgId != 0 ? msgId : kObjectMsgID; }
+
+QString CellOf(GridModel* grid, int row, const QString& key) {
+    const int col = grid->ColIndex(key);
+    return col < 0 ? QString() : grid->TextMatrix(row, col);
+}
+
+bool IsPlainName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// A table of the account set with the named columns; names from metadata are checked before they go
+// into a statement.
+bool TableHas(clsDbAdo& db, const QString& table, const QStringList& columns) {
+    if (!IsPlainName(table) || !db.IsHasTable(table)) return false;
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    if (!rs) return false;
+    for (const QString& c : columns)
+        if (!IsPlainName(c) || rs->FieldIndex(c) < 0) return false;
+    return true;
+}
+
+bool RunDel(clsDbAdo& db, const QString& sql, QString* err) {
+    if (db.ExecSQL(sql, 600)) return true;
+    if (err) *err = db.ErrText() + QStringLiteral(" [") + sql + u']';
+    return false;
+}
+
+void Warn(const QString& text) { MsgBox(text, vbExclamation); }
+
+} // namespace
+
+bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return true;
+    RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + strTable + QStringLiteral(" Where ID=") +
+                                     QString::number(lngID),
+                                 2, 3, 3, 300);
+    if (!rs || rs->Eof()) return true;
+    const bool hasTitle = rs->FieldIndex(QStringLiteral("Title")) >= 0;
+    const QString name = CStr(rs->Fields(hasTitle ? QStringLiteral("Title") : QStringLiteral("Name")));
+    const QString maker = CStr(rs->Fields(QStringLiteral("BillMan")));
+    if (strTable.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0 &&
+        name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0) {
+        Warn(QStringLiteral("用户Admin为系统管理员不能删除，请勿修改或删除！"));
+        return false;
+    }
+    // No permission entry means no audit right.
+    if (!IsOperDenied(DelMsgID(lMsgID), 5)) return true;
+    const QString result = CStr(rs->Fields(QStringLiteral("AuthResult")));
+    if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 && !result.isEmpty() && result != QStringLiteral("未通过")) {
+        Warn(name + QStringLiteral("已提交审核，不能修改或删除！") + u'\r' +
+             QStringLiteral("如果想要删除该记录，除非取得相应的审核权限") + u'\r' +
+             QStringLiteral("或请下阶段审核不通过退回，修改后重新提交！"));
+        return false;
+    }
+    if (OnlyOperMe == 1 && !maker.isEmpty() && maker != UserName) {
+        Warn(QStringLiteral("该单据由[") + maker +
+             QStringLiteral("]制作，只有具有审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！"));
+        return false;
+    }
+    return true;
+}
+
+bool CanEditObject(long lMsgID, GridModel* grid, const QString& strTable) {
+    if (!grid) return false;
+    const QList<int> rows = grid->SelectedRowList();
+    if (rows.isEmpty()) return false;
+    for (int row : rows)
+        if (!IsCanEditObject(lMsgID, long(Val(CellOf(grid, row, QStringLiteral("ID")))), strTable)) return false;
+    return true;
+}
+
+bool DelObjectRelations(long lngGridType, const QString& strTable, long lngID, QString* err) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return false;
+    const QString id = QString::number(lngID);
+    RecordsetPtr rules = gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select * From SysTblRelD Where TableName=?"),
+                                                       {strTable})
+                                : nullptr;
+    for (; rules && !rules->Eof(); rules->MoveNext()) {
+        const QString key = CStr(rules->Fields(QStringLiteral("RelKey"))).trimmed();
+        const QString key2 = CStr(rules->Fields(QStringLiteral("RelKey2"))).trimmed();
+        for (const QString& t : CStr(rules->Fields(QStringLiteral("TableRel"))).split(u'|', Qt::SkipEmptyParts)) {
+            const QString rel = t.trimmed();
+            QStringList cols{key};
+            if (!key2.isEmpty()) cols << key2;
+            if (!TableHas(*db, rel, cols)) {
+                WriteErrLog(kDelWho, QStringLiteral("DelObjectRelations"), strTable,
+                            QStringLiteral("关联规则无效: ") + rel + u'.' + cols.join(u','));
+                continue;
+            }
+            QString sql = QStringLiteral("Delete From ") + rel + QStringLiteral(" Where  ") + key + u'=' + id;
+            if (!key2.isEmpty()) sql += QStringLiteral(" And ") + key2 + QStringLiteral(" = ") + QString::number(lngGridType);
+            if (!RunDel(*db, sql, err)) return false;
+        }
+    }
+    // Decision IDs are reused by the next record of the kind: a record's decisions always go with it.
+    if (!db->IsExistTable(QStringLiteral("OA_AuthStep"))) return true;
+    return RunDel(*db, QStringLiteral("Delete From OA_AuthStep Where DBID=") + QString::number(lngGridType) +
+                           QStringLiteral(" And ObjID=") + id,
+                  err);
+}
+
+bool DelDetailByBillCode(const clsProp& prop, long lngID, QString* err) {
+    if (prop.OrderType == 0) return true;
+    clsDbAdo* db = gDbData.get();
+    if (!db) return false;
+    const QString lines = GetDetailTableName(prop.OrderType);
+    if (lines.isEmpty() || !TableHas(*db, prop.TableName, {QStringLiteral("ObjID"), QStringLiteral("Code")}) ||
+        !TableHas(*db, lines, {QStringLiteral("BillCode")}))
+        return true;
+    RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + prop.TableName + QStringLiteral(" Where ObjID=") +
+                                 QString::number(lngID));
+    if (!rs) {
+        if (err) *err = db->ErrText();
+        return false;
+    }
+    // One line table serves several voucher types: only this voucher's lines go.
+    const bool typed = TableHas(*db, lines, {QStringLiteral("OrderType")});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QString sql = QStringLiteral("Delete From ") + lines + QStringLiteral(" Where BillCode =") +
+                      SqlQuote(CStr(rs->Fields(QStringLiteral("Code"))));
+        if (typed) sql += QStringLiteral(" And OrderType=") + QString::number(prop.OrderType);
+        if (!RunDel(*db, sql, err)) return false;
+    }
+    return true;
+}
+
+void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& strTable, bool bDelChild,
+               const QList<clsProp>* props, const QString& strSubTable) {
+    clsDbAdo* db = gDbData.get();
+    if (!grid || !db) return;
+    if (CheckOperPerm(DelMsgID(lMsgID), 4)) return;
+    if (!CanEditObject(lMsgID, grid, strTable)) return;
+    QString caption;
+    QList<int> rows;
+    if (!ShowDelMsg(grid, caption, rows)) return;
+    BusyCursor wait;
+    const bool hasId = grid->ColIndex(QStringLiteral("ID")) >= 0;
+    const bool hasCode = grid->ColIndex(QStringLiteral("Code")) >= 0;
+    QString why;
+    bool ok = hasId;
+    if (!hasId) why = QStringLiteral("无效的列索引: ID");
+    DbTransaction tx(db);
+    if (ok && !tx.Open()) {
+        ok = false;
+        why = db->ErrText();
+    }
+    for (int i = int(rows.size()) - 1; ok && i >= 0; --i) {
+        const int row = rows[i];
+        const long id = long(Val(CellOf(grid, row, QStringLiteral("ID"))));
+        const QString sid = QString::number(id);
+        const QString code = CellOf(grid, row, QStringLiteral("Code"));
+        const QString name = CellOf(grid, row, QStringLiteral("Name"));
+        ok = RunDel(*db, QStringLiteral("Delete From ") + strTable + QStringLiteral(" Where ID =") + sid, &why) &&
+             AddLogInfoEx(code, QStringLiteral("删除"), QStringLiteral("删除") + code + name, 1, &why) &&
+             DelObjectRelations(lngGridType, strTable, id, &why);
+        if (!ok || !bDelChild) continue;
+        for (int p = 0; ok && props && p < props->size(); ++p) {
+            const clsProp& prop = props->at(p);
+            ok = DelDetailByBillCode(prop, id, &why);
+            if (ok && prop.TableName.compare(strTable, Qt::CaseInsensitive) != 0 &&
+                TableHas(*db, prop.TableName, {QStringLiteral("ObjID")}))
+                ok = RunDel(*db, QStringLiteral("Delete From ") + prop.TableName + QStringLiteral(" Where ObjID =") + sid,
+                            &why);
+        }
+        if (ok && !strSubTable.isEmpty()) {
+            if (hasCode && TableHas(*db, strSubTable, {QStringLiteral("BillCode")}))
+                ok = RunDel(*db, QStringLiteral("Delete From ") + strSubTable + QStringLiteral(" Where BillCode =") +
+                                     SqlQuote(code),
+                            &why);
+            if (ok && TableHas(*db, strSubTable, {QStringLiteral("PID")}))
+                ok = RunDel(*db, QStringLiteral("Delete From ") + strSubTable + QStringLiteral(" Where PID =") + sid, &why);
+        }
+    }
+    if (ok && !tx.Commit()) {
+        ok = false;
+        why = db->ErrText();
+    }
+    if (!ok) {
+        tx.Rollback();
+        WriteErrLog(kDelWho, QStringLiteral("ObjectDel"), strTable, why);
+        Warn(QStringLiteral("删除失败，数据没有任何改动！") + u'\r' + why);
+        return;
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : rows) grid->RemoveItem(row);
+}
+
+void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strKey) {
+    clsDbAdo* db = gDbData.get();
+    if (!grid || !db) return;
+    const int idCol = grid->ColIndex(QStringLiteral("ID"));
+    const int keyCol = grid->ColIndex(strKey);
+    if (idCol < 0 || keyCol < 0) {
+        WriteErrLog(kDelWho, QStringLiteral("ObjectDelNull"), QString(),
+                    QStringLiteral("无效的列索引: ") + (idCol < 0 ? QStringLiteral("ID") : strKey));
+        return;
+    }
+    QList<int> empty;
+    for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row)
+        if (grid->TextMatrix(row, keyCol).isEmpty()) empty << row;
+    QString why;
+    {
+        DbTransaction tx(db);
+        bool ok = tx.Open();
+        for (int i = 0; ok && i < empty.size(); ++i)
+            ok = RunDel(*db, QStringLiteral("Delete From ") + strTable + QStringLiteral(" Where ID=") +
+                                 QString::number(long(Val(grid->TextMatrix(empty[i], idCol)))),
+                        &why);
+        if (!ok || !tx.Commit()) {
+            if (why.isEmpty()) why = db->ErrText();
+            tx.Rollback();
+            WriteErrLog(kDelWho, QStringLiteral("ObjectDelNull"), strTable, why);
+            Warn(QStringLiteral("删除失败，数据没有任何改动！") + u'\r' + why);
+            return;
+        }
+    }
+    for (int row : empty) grid->RemoveItem(row);
+    long first = 0, last = 0;
+    QString table = strTable;
+    RefreshOrderNo(grid, first, last, true, db, table);
+}
