@@ -9,6 +9,9 @@
 #include <QStatusBar>
 
 #include "accounts/dlgBackRestore.h"
+#include "accounts/dlgDBClear.h"
+#include "accounts/dlgPerm.h"
+#include "accounts/dlgSysLog.h"
 #include "accounts/dlgPwd.h"
 #include "app/dlgSysInfo.h"
 #include "app/Globals.h"
@@ -167,7 +170,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowNotBuilt(caption); // the permission editor
+        ShowPerm(this);
         return true;
     case ID_FILE_SAFESET: {
         auto* pwd = new dlgPwd(this);
@@ -233,7 +236,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowNotBuilt(caption); // data clearing
+        ShowDBClear(this);
         return true;
     case ID_FILE_DBUPDATE:
         passOn = databaseUpgrade();
@@ -248,7 +251,9 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_TOOL_SETTING:
         dlgSysSet::ShowFor(this);
         return true;
-    case ID_TOOL_FORUM:       // system log viewer
+    case ID_TOOL_FORUM:
+        ShowSysLog(this, 110);
+        return true;
     case ID_OBJECT_SHOWREMIND: // reminders
     case ID_HOTEL:
     case ID_HOTEL_SHOUPGL:
