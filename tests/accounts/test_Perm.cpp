@@ -68,7 +68,8 @@ TEST_P(PermTest, AnOwnerWithoutRowsSeesAndKeepsTheDefaults) {
     EXPECT_EQ(dlg.LastMessage, QStringLiteral("已经成功保存！"));
     EXPECT_EQ(Stored(2, 1073), Default(1073));
     EXPECT_EQ(Stored(2, 1133), Default(1133));
-    EXPECT_EQ(Stored(2, 100005), QStringLiteral("|"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=100005"))),
+              QStringLiteral("|"));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_Permission Where PermID<>UserID")), 0);
 }
 
