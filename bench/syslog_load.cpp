@@ -1,7 +1,6 @@
 // The system-log viewer's refresh: LoadSysLog of the newest 500 of 200 000 Sys_Log rows into its grid,
 // against a bare sqlite3_step loop over the same 500 rows. Prints the ratio; the limit is 3.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +17,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/BareQuery.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -78,26 +78,7 @@ SysLogBench& Bench() {
 
 void BareQuery(benchmark::State& state) {
     SysLogBench& b = Bench();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(b.acct->DBSource.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray text = b.sql.toUtf8();
-    long rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(h));
-            break;
-        }
-        rows = 0;
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_value(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    if (rows != 500) state.SkipWithError("not 500 rows");
+    if (BareQueryRows(state, b.acct->DBSource, b.sql) != 500) state.SkipWithError("not 500 rows");
 }
 
 void LoadSysLog(benchmark::State& state) {

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "accounts/AccountSets.h"
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -91,10 +90,3 @@ void dlgDBClear::cmdOK_Click() {
 }
 
 void dlgDBClear::cmdCancel_Click() { close(); }
-
-void ShowDBClear(QWidget* owner) {
-    dlgDBClear dlg(owner);
-    dlg.Init(gDbData.get());
-    if (!dlg.Form_Load()) return;
-    AccountSets::RunModal()(&dlg);
-}

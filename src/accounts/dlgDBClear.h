@@ -38,6 +38,3 @@ private:
     QList<DBClearItem> items_;
     bool loaded_ = false;
 };
-
-// The main window's data clearing: the window, modal, after its administrator test.
-void ShowDBClear(QWidget* owner);

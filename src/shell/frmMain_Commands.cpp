@@ -170,7 +170,10 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowPerm(this);
+        {
+            dlgPerm perm(this);
+            runDialog(&perm);
+        }
         return true;
     case ID_FILE_SAFESET: {
         auto* pwd = new dlgPwd(this);
@@ -236,7 +239,11 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowDBClear(this);
+        {
+            dlgDBClear clear(this);
+            clear.Init(gDbData.get());
+            if (clear.Form_Load()) runDialog(&clear);
+        }
         return true;
     case ID_FILE_DBUPDATE:
         passOn = databaseUpgrade();
