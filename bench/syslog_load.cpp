@@ -34,8 +34,8 @@ struct SysLogBench {
     SysLogBench() {
         qputenv("LANXU_CONFIG", dir.path().toUtf8());
         qputenv("LANXU_NOW", "2024-12-31 12:00:00");
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\bench"), QStringLiteral("Postion"), QStringLiteral("Setting"),
-                    QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\bench"), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
         UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
         QString err;
         sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
@@ -48,11 +48,14 @@ struct SysLogBench {
         // One entry every two minutes back from the end of the year: the last 30 days hold about 21 000.
         const QDateTime last(QDate(2024, 12, 31), QTime(12, 0));
         for (int i = 0; i < kLogRows; ++i)
-            acct->ExecSQLParams(QStringLiteral("Insert Into Sys_Log (BillCode, Operation, Action, LoginUserName, ComputerName, "
-                                               "ComputerIP, ComputerUser, OccurTime) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {QStringLiteral("B%1").arg(i), QStringLiteral("资产卡片"), QStringLiteral("修改"),
-                                 QStringLiteral("Admin"), QStringLiteral("pc%1").arg(i % 9), QStringLiteral("10.0.0.%1").arg(i % 250),
-                                 QStringLiteral("user"), last.addSecs(-120LL * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+            acct->ExecSQLParams(
+                QStringLiteral(
+                    "Insert Into Sys_Log (BillCode, Operation, Action, LoginUserName, ComputerName, "
+                    "ComputerIP, ComputerUser, OccurTime) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("B%1").arg(i), QStringLiteral("资产卡片"), QStringLiteral("修改"),
+                 QStringLiteral("Admin"), QStringLiteral("pc%1").arg(i % 9),
+                 QStringLiteral("10.0.0.%1").arg(i % 250), QStringLiteral("user"),
+                 last.addSecs(-120LL * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
         acct->CommitTrans();
         acct->ExecSQL(QStringLiteral("ANALYZE"));
         gDbSys = sys;
@@ -84,7 +87,8 @@ void BareQuery(benchmark::State& state) {
 void LoadSysLog(benchmark::State& state) {
     dlgSysLog* v = Bench().viewer;
     v->LoadSysLog();
-    for (auto _ : state) v->LoadSysLog();
+    for (auto _ : state)
+        v->LoadSysLog();
     GridModel* g = v->grid();
     if (g->Rows() - g->FixedRows() != 500) state.SkipWithError("the grid does not hold 500 rows");
 }
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.ms["BareQuery/min_time:1.000"], load = reporter.ms["LoadSysLog/min_time:1.000"];
+    const double bare = reporter.ms["BareQuery/min_time:1.000"],
+                 load = reporter.ms["LoadSysLog/min_time:1.000"];
     if (bare > 0 && load > 0) std::printf("LoadSysLog / bare query = %.2f (limit 3.00)\n", load / bare);
     benchmark::Shutdown();
     return 0;

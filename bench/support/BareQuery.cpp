@@ -17,7 +17,8 @@ long BareQueryRows(benchmark::State& state, const QString& file, const QString& 
         rows = 0;
         const int cols = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_value(st, c));
+            for (int c = 0; c < cols; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_value(st, c));
             ++rows;
         }
         sqlite3_finalize(st);

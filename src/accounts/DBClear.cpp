@@ -14,32 +14,40 @@ QList<DBClearItem> ParseDBClearList(const QString& tableList) {
     for (int i = 0; i + 1 < pieces.size(); ++i) {
         const QString& piece = pieces[i];
         const int colon = int(piece.indexOf(QLatin1Char(':')));
-        if (colon < 0) items.append({QString(), piece});
-        else items.append({piece.left(colon), piece.mid(colon + 1)});
+        if (colon < 0)
+            items.append({QString(), piece});
+        else
+            items.append({piece.left(colon), piece.mid(colon + 1)});
     }
     return items;
 }
 
 QList<DBClearItem> LoadDBClearItems(long softId) {
     if (!gDbSys) return {};
-    RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("Select * From SoftParm Where SoftID=") + QString::number(softId));
+    RecordsetPtr rs =
+        gDbSys->OpenRs(QStringLiteral("Select * From SoftParm Where SoftID=") + QString::number(softId));
     if (!rs || rs->Eof()) return {};
     const QVariant v = rs->Fields(QStringLiteral("TableList"));
     return ParseDBClearList(v.isNull() ? QString() : CStr(v));
 }
 
-bool DBClearAllowed() { return !IsOperDenied(MsgIDUserSet, 1) && !IsOperDenied(MsgIDSysAdmin, 1); }
+bool DBClearAllowed() {
+    return !IsOperDenied(MsgIDUserSet, 1) && !IsOperDenied(MsgIDSysAdmin, 1);
+}
 
 QString DBClearDeniedText() {
-    return QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！");
+    return QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-"
+                          "【操作员管理】或【用户管理】可以设置权限管理！");
 }
 
 QString DBClearResult::Message() const {
     if (!ok)
-        return QStringLiteral("清除数据失败，没有清除任何数据！表[") + failedTable + QStringLiteral("]不能清除：") + error;
+        return QStringLiteral("清除数据失败，没有清除任何数据！表[") + failedTable +
+               QStringLiteral("]不能清除：") + error;
     QString text = QStringLiteral("清除数据成功！");
     if (!skipped.isEmpty())
-        text += QStringLiteral("\n\n") + QStringLiteral("以下名称不是帐套中的表，已跳过：") + skipped.join(QStringLiteral("、"));
+        text += QStringLiteral("\n\n") + QStringLiteral("以下名称不是帐套中的表，已跳过：") +
+                skipped.join(QStringLiteral("、"));
     return text;
 }
 
@@ -71,7 +79,8 @@ DBClearResult ClearDBItems(clsDbAdo& db, const QList<DBClearItem>& items) {
             if (!db.ExecSQL(QStringLiteral("Delete From ") + name, 600)) return fail(name, db.ErrText());
         }
         QString err;
-        if (!AddLogInfoEx(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), 0, &err))
+        if (!AddLogInfoEx(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), 0,
+                          &err))
             return fail(QStringLiteral("Sys_Log"), err);
     }
     if (!db.CommitTrans()) return fail(QString(), db.ErrText());

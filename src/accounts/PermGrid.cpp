@@ -16,13 +16,20 @@ namespace {
 constexpr int kPermStringLength = 15;
 const QString kPermAll = QStringLiteral("全选列");
 
-QString permText(const QVariant& v) { return v.isNull() ? QString() : CStr(v); }
-long permNum(const QVariant& v) { return v.isNull() ? 0 : CLng(Round(Val(CStr(v)))); }
+QString permText(const QVariant& v) {
+    return v.isNull() ? QString() : CStr(v);
+}
+long permNum(const QVariant& v) {
+    return v.isNull() ? 0 : CLng(Round(Val(CStr(v))));
+}
 bool permTicked(const QString& cell) {
     const QString s = cell.trimmed();
-    return !s.isEmpty() && s != QLatin1String("0") && s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    return !s.isEmpty() && s != QLatin1String("0") &&
+           s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
-QString permTick(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+QString permTick(bool on) {
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // The position a column stands for: the number after "R", 0 for other columns.
 int permPos(const GridModel* grid, int col) {
@@ -39,7 +46,9 @@ QList<int> permTickCols(const GridModel* grid) {
     return cols;
 }
 
-QVariantMap permEntry(const GridModel* grid, int row) { return grid->RowData(row).toMap(); }
+QVariantMap permEntry(const GridModel* grid, int row) {
+    return grid->RowData(row).toMap();
+}
 
 struct PermRoleRow {
     long id = 0;
@@ -52,7 +61,8 @@ struct PermRoleRow {
 bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>& out, int depth) {
     RecordsetPtr rs = db.OpenRs(sql);
     if (!rs) {
-        WriteErrLog(QStringLiteral("dlgPerm"), depth == 0 ? QStringLiteral("LoadPerm") : QStringLiteral("LoadPermByRoleID"), sql,
+        WriteErrLog(QStringLiteral("dlgPerm"),
+                    depth == 0 ? QStringLiteral("LoadPerm") : QStringLiteral("LoadPermByRoleID"), sql,
                     db.ErrText());
         return false;
     }
@@ -62,8 +72,9 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
         if (code.isEmpty() || Val(code) == 0) {
             // A cycle in the table would never end.
             if (depth < 20)
-                permRoles(db, QStringLiteral("Select * From Sys_Roles Where  ParentID=") + QString::number(id) +
-                                  QStringLiteral(" Order BY OrderNo"),
+                permRoles(db,
+                          QStringLiteral("Select * From Sys_Roles Where  ParentID=") + QString::number(id) +
+                              QStringLiteral(" Order BY OrderNo"),
                           softId, out, depth + 1);
             continue;
         }
@@ -81,8 +92,9 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
 // The owner's stored strings by RoleID.
 QHash<long, QString> storedPerms(clsDbAdo& db, long owner, bool* ok) {
     QHash<long, QString> stored;
-    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select RoleID, PermString From Sys_Permission Where UserID=") +
-                                QString::number(owner) + QStringLiteral(" Order By ID"));
+    RecordsetPtr rs =
+        db.OpenRs(QStringLiteral("Select RoleID, PermString From Sys_Permission Where UserID=") +
+                  QString::number(owner) + QStringLiteral(" Order By ID"));
     if (ok) *ok = rs != nullptr;
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const long role = permNum(rs->Fields(QStringLiteral("RoleID")));
@@ -91,16 +103,17 @@ QHash<long, QString> storedPerms(clsDbAdo& db, long owner, bool* ok) {
     return stored;
 }
 
-bool upsertPerm(clsDbAdo& db, long owner, long roleId, const QString& permString, const QHash<long, QString>& stored,
-                bool isRpt) {
+bool upsertPerm(clsDbAdo& db, long owner, long roleId, const QString& permString,
+                const QHash<long, QString>& stored, bool isRpt) {
     const QString o = QString::number(owner), r = QString::number(roleId);
     if (stored.contains(roleId))
         return db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString=") + SqlQuote(permString) +
-                          (isRpt ? QStringLiteral(", IsRpt=1") : QString()) + QStringLiteral(" Where UserID=") + o +
-                          QStringLiteral(" And RoleID=") + r);
-    return db.ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (") + o +
-                      QStringLiteral(", ") + r + QStringLiteral(", ") + SqlQuote(permString) + QStringLiteral(", ") +
-                      (isRpt ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(", ") + o + QStringLiteral(")"));
+                          (isRpt ? QStringLiteral(", IsRpt=1") : QString()) +
+                          QStringLiteral(" Where UserID=") + o + QStringLiteral(" And RoleID=") + r);
+    return db.ExecSQL(
+        QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (") +
+        o + QStringLiteral(", ") + r + QStringLiteral(", ") + SqlQuote(permString) + QStringLiteral(", ") +
+        (isRpt ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(", ") + o + QStringLiteral(")"));
 }
 
 } // namespace
@@ -110,11 +123,11 @@ void InitPermGrid(GridModel* grid, long softId) {
         const char* key;
         QString caption;
         int width;
-    } cols[] = {{"ID", QStringLiteral("MsgID"), 732},   {"Name", QStringLiteral("功能"), 1440},
-                {"R9", QStringLiteral("全选"), 792},    {"R1", QStringLiteral("浏览"), 612},
-                {"R2", QStringLiteral("新增"), 600},    {"R3", QStringLiteral("修改"), 492},
-                {"R4", QStringLiteral("删除"), 552},    {"R5", QStringLiteral("审核"), 480},
-                {"R6", QStringLiteral("执行"), 528},    {"R7", QStringLiteral("打印"), 576},
+    } cols[] = {{"ID", QStringLiteral("MsgID"), 732}, {"Name", QStringLiteral("功能"), 1440},
+                {"R9", QStringLiteral("全选"), 792},  {"R1", QStringLiteral("浏览"), 612},
+                {"R2", QStringLiteral("新增"), 600},  {"R3", QStringLiteral("修改"), 492},
+                {"R4", QStringLiteral("删除"), 552},  {"R5", QStringLiteral("审核"), 480},
+                {"R6", QStringLiteral("执行"), 528},  {"R7", QStringLiteral("打印"), 576},
                 {"R10", QStringLiteral("严管"), 624}};
     grid->SetRows(1);
     grid->SetCols(11);
@@ -175,7 +188,9 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
     return ok;
 }
 
-int FirstPermRow(const GridModel* grid) { return grid->FixedRows() + 1; }
+int FirstPermRow(const GridModel* grid) {
+    return grid->FixedRows() + 1;
+}
 
 int FindPermRow(const GridModel* grid, long msgId) {
     for (int r = FirstPermRow(grid); r < grid->Rows(); ++r)
@@ -183,8 +198,12 @@ int FindPermRow(const GridModel* grid, long msgId) {
     return -1;
 }
 
-long PermRowRoleID(const GridModel* grid, int row) { return permEntry(grid, row).value(QStringLiteral("RoleID")).toLongLong(); }
-long PermRowMsgID(const GridModel* grid, int row) { return permEntry(grid, row).value(QStringLiteral("MsgID")).toLongLong(); }
+long PermRowRoleID(const GridModel* grid, int row) {
+    return permEntry(grid, row).value(QStringLiteral("RoleID")).toLongLong();
+}
+long PermRowMsgID(const GridModel* grid, int row) {
+    return permEntry(grid, row).value(QStringLiteral("MsgID")).toLongLong();
+}
 QString PermRowLoaded(const GridModel* grid, int row) {
     return permEntry(grid, row).value(QStringLiteral("PermString")).toString();
 }
@@ -195,24 +214,30 @@ QString PermRowString(const GridModel* grid, int row) {
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
         const int pos = permPos(grid, c);
         if (pos <= 0 || pos > kPermStringLength) continue;
-        if (pos <= loaded.size() && loaded.at(pos - 1) == QLatin1Char('S')) s[pos - 1] = QLatin1Char('S');
-        else s[pos - 1] = permTicked(grid->TextMatrix(row, c)) ? QLatin1Char('A') : QLatin1Char('X');
+        if (pos <= loaded.size() && loaded.at(pos - 1) == QLatin1Char('S'))
+            s[pos - 1] = QLatin1Char('S');
+        else
+            s[pos - 1] = permTicked(grid->TextMatrix(row, c)) ? QLatin1Char('A') : QLatin1Char('X');
     }
     return s;
 }
 
 void SetPermRowTicks(GridModel* grid, int row, const QList<int>& positions) {
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
-        if (const int pos = permPos(grid, c); pos > 0) grid->SetTextMatrix(row, c, permTick(positions.contains(pos)));
+        if (const int pos = permPos(grid, c); pos > 0)
+            grid->SetTextMatrix(row, c, permTick(positions.contains(pos)));
 }
 
-bool PermCellEditable(const GridModel* grid, int col) { return col == 2 || permPos(grid, col) > 0; }
+bool PermCellEditable(const GridModel* grid, int col) {
+    return col == 2 || permPos(grid, col) > 0;
+}
 
 void PermAfterEdit(GridModel* grid, int row, int col) {
     const QString v = grid->TextMatrix(row, col);
     const int all = grid->FixedRows();
     if (row == all)
-        for (int r = all + 1; r < grid->Rows(); ++r) grid->SetTextMatrix(r, col, v);
+        for (int r = all + 1; r < grid->Rows(); ++r)
+            grid->SetTextMatrix(r, col, v);
     if (col == 2) {
         const QList<int> cols = permTickCols(grid);
         const int first = row == all ? all : row, last = row == all ? grid->Rows() - 1 : row;
@@ -228,15 +253,17 @@ bool SelectPermCells(GridModel* grid, const QString& word) {
     if (w == QLatin1String("selrow") || w == QLatin1String("unselrow")) {
         const int row = grid->Row();
         if (row < grid->FixedRows() || row >= grid->Rows()) return false;
-        for (int c : cols) grid->SetTextMatrix(row, c, permTick(w == QLatin1String("selrow")));
+        for (int c : cols)
+            grid->SetTextMatrix(row, c, permTick(w == QLatin1String("selrow")));
         return true;
     }
-    if (w != QLatin1String("selall") && w != QLatin1String("unselall") && w != QLatin1String("unsel")) return true;
+    if (w != QLatin1String("selall") && w != QLatin1String("unselall") && w != QLatin1String("unsel"))
+        return true;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
         for (int c : cols) {
-            const bool on = w == QLatin1String("selall") ? true
+            const bool on = w == QLatin1String("selall")     ? true
                             : w == QLatin1String("unselall") ? false
-                                                              : !permTicked(grid->TextMatrix(r, c));
+                                                             : !permTicked(grid->TextMatrix(r, c));
             grid->SetTextMatrix(r, c, permTick(on));
         }
     return true;
@@ -244,12 +271,14 @@ bool SelectPermCells(GridModel* grid, const QString& word) {
 
 QString PermReportList(const QList<long>& ids) {
     QString s;
-    for (long id : ids) s += QLatin1Char('|') + QString::number(id);
+    for (long id : ids)
+        s += QLatin1Char('|') + QString::number(id);
     return s + QLatin1Char('|');
 }
 
 QString NoAdministratorLeftText() {
-    return QStringLiteral("保存后帐套中将没有具备【用户设置】和【系统管理员】权限的用户，无法再设置权限，不能保存！");
+    return QStringLiteral(
+        "保存后帐套中将没有具备【用户设置】和【系统管理员】权限的用户，无法再设置权限，不能保存！");
 }
 
 bool AnyAdministratorLeft(clsDbAdo& db) {
@@ -259,7 +288,8 @@ bool AnyAdministratorLeft(clsDbAdo& db) {
         RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, PermString From Sys_Roles Where Code=") +
                                     SqlQuote(QString::number(msgId)) + QStringLiteral(" Order By ID"));
         if (!rs || rs->Eof()) return false;
-        roles.append({permNum(rs->Fields(QStringLiteral("ID"))), permText(rs->Fields(QStringLiteral("PermString")))});
+        roles.append(
+            {permNum(rs->Fields(QStringLiteral("ID"))), permText(rs->Fields(QStringLiteral("PermString")))});
     }
     RecordsetPtr users = db.OpenRs(QStringLiteral("Select * From Sys_Users"));
     if (!users) return false;
@@ -281,7 +311,8 @@ bool AnyAdministratorLeft(clsDbAdo& db) {
     return false;
 }
 
-PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QString& reportList, long softId) {
+PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QString& reportList,
+                            long softId) {
     PermSaveResult r;
     const auto fail = [&](const QString& why) {
         db.RollbackTrans();
@@ -300,7 +331,8 @@ PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QSt
     for (int row = FirstPermRow(grid); row < grid->Rows(); ++row) {
         const long roleId = PermRowRoleID(grid, row);
         if (roleId == 0) continue;
-        if (!upsertPerm(db, owner, roleId, PermRowString(grid, row), stored, false)) return fail(failed + db.ErrText());
+        if (!upsertPerm(db, owner, roleId, PermRowString(grid, row), stored, false))
+            return fail(failed + db.ErrText());
     }
     if (!upsertPerm(db, owner, softId + 100000, reportList, stored, true) ||
         !db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermID=UserID")))

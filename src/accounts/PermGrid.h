@@ -54,7 +54,8 @@ struct PermSaveResult {
 };
 // Stores every function row and the report list of the owner in one transaction. A save after which no
 // user of the account set would hold operation 1 on 1073 and 1249 is refused and stores nothing.
-PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QString& reportList, long softId);
+PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QString& reportList,
+                            long softId);
 
 // Whether some user who logs in holds operation 1 on both administrator entries, by the stored rights.
 bool AnyAdministratorLeft(clsDbAdo& db);

@@ -8,11 +8,11 @@
 
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
 #include "settings/FormPos.h"
 #include "util/Err.h"
-#include "platform/ui/DialogParts.h"
 #include "util/ResumeNext.h"
 
 dlgDBClear::dlgDBClear(QWidget* parent) : QDialog(parent) {
@@ -37,9 +37,13 @@ dlgDBClear::dlgDBClear(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &dlgDBClear::cmdCancel_Click);
 }
 
-dlgDBClear::~dlgDBClear() { Form_Unload(); }
+dlgDBClear::~dlgDBClear() {
+    Form_Unload();
+}
 
-void dlgDBClear::Init(clsDbAdo* db, void*) { db_ = db; }
+void dlgDBClear::Init(clsDbAdo* db, void*) {
+    db_ = db;
+}
 
 bool dlgDBClear::Form_Load() {
     if (!DBClearAllowed()) {
@@ -70,15 +74,18 @@ void dlgDBClear::closeEvent(QCloseEvent* event) {
 }
 
 void dlgDBClear::cmdOK_Click() {
-    if (MsgBox(QStringLiteral("确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"),
+    if (MsgBox(QStringLiteral(
+                   "确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"),
                vbQuestion | vbOKCancel) != vbOK)
         return;
     QList<DBClearItem> ticked;
     for (int i = 0; i < lstTable->count() && i < items_.size(); ++i)
         if (lstTable->item(i)->checkState() == Qt::Checked) ticked << items_[i];
     if (!ticked.isEmpty()) {
-        const int answer = MsgBox(QStringLiteral("清除数据前是否先备份当前帐套？单击是备份后再清除，单击否则直接清除，取消则不清除！"),
-                                  vbQuestion | vbYesNoCancel);
+        const int answer =
+            MsgBox(QStringLiteral(
+                       "清除数据前是否先备份当前帐套？单击是备份后再清除，单击否则直接清除，取消则不清除！"),
+                   vbQuestion | vbYesNoCancel);
         if (answer == vbCancel) return;
         // Nothing is cleared unless the backup was really made.
         if (answer == vbYes && !ConfirmRestore(0, 1)) return;
@@ -89,4 +96,6 @@ void dlgDBClear::cmdOK_Click() {
     MsgBox(r.Message(), r.ok ? vbInformation : vbCritical);
 }
 
-void dlgDBClear::cmdCancel_Click() { close(); }
+void dlgDBClear::cmdCancel_Click() {
+    close();
+}

@@ -12,9 +12,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <initializer_list>
-#include <utility>
-
 #include "accounts/AccountSets.h"
 #include "accounts/PermGrid.h"
 #include "accounts/dlgAddUser.h"
@@ -42,7 +39,9 @@ namespace {
 
 const QString kPermCaption = QStringLiteral("用户权限设置");
 
-long permNodeDepth(const QTreeWidgetItem* node) { return CLng(Val(CStr(TreeView::NodeTag(node)))); }
+long permNodeDepth(const QTreeWidgetItem* node) {
+    return CLng(Val(CStr(TreeView::NodeTag(node))));
+}
 
 } // namespace
 
@@ -54,38 +53,24 @@ std::function<void(QWidget*)>& dlgPerm::UserSetOpener() {
 dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgPerm"));
     setWindowTitle(kPermCaption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     caption_ = kPermCaption;
 
-    const auto addButtons = [this](QToolBar* bar, std::initializer_list<std::pair<const char*, QString>> defs,
-                                   void (dlgPerm::*handler)(const QString&)) {
-        for (const auto& [key, caption] : defs) {
-            if (!*key) {
-                bar->addSeparator()->setObjectName(QStringLiteral("Sep"));
-                continue;
-            }
-            QAction* a = bar->addAction(caption);
-            const QString k = QString::fromLatin1(key);
-            a->setObjectName(k);
-            buttons_.insert(k.toLower(), a);
-            connect(a, &QAction::triggered, this, [this, handler, k] { (this->*handler)(k); });
-        }
-    };
     tbrTop = Named(new QToolBar(this), "tbrTop");
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addButtons(tbrTop,
-               {{"AddUser", QStringLiteral("增加用户")},
-                {"AddPerm", QStringLiteral("增加权限")},
-                {"DelPerm", QStringLiteral("删除权限组")},
-                {"DelUser", QStringLiteral("删除用户")},
-                {"EditPwd", QStringLiteral("修改密码")},
-                {"UserSet", QStringLiteral("用户设置")},
-                {"Cancel", QStringLiteral("取消")},
-                {"", QString()},
-                {"Set", QStringLiteral("设置")},
-                {"Exit", QStringLiteral("退出")}},
-               &dlgPerm::tbrTop_ButtonClick);
+    buttons_ = AddToolButtons(tbrTop,
+                              {{"AddUser", QStringLiteral("增加用户")},
+                               {"AddPerm", QStringLiteral("增加权限")},
+                               {"DelPerm", QStringLiteral("删除权限组")},
+                               {"DelUser", QStringLiteral("删除用户")},
+                               {"EditPwd", QStringLiteral("修改密码")},
+                               {"UserSet", QStringLiteral("用户设置")},
+                               {"Cancel", QStringLiteral("取消")},
+                               {"", QString()},
+                               {"Set", QStringLiteral("设置")},
+                               {"Exit", QStringLiteral("退出")}},
+                              [this](const QString& key) { tbrTop_ButtonClick(key); });
     for (const char* hidden : {"AddPerm", "DelPerm", "UserSet", "Cancel", "Set", "Exit"})
         Button(QString::fromLatin1(hidden))->setVisible(false);
     for (QAction* a : tbrTop->actions())
@@ -93,14 +78,17 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
 
     tblSel = Named(new QToolBar(this), "tblSel");
     tblSel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addButtons(tblSel,
-               {{"SelAll", QStringLiteral("全选")},
-                {"UnSelAll", QStringLiteral("全清")},
-                {"UnSel", QStringLiteral("反选")},
-                {"", QString()},
-                {"Save", QStringLiteral("保存")},
-                {"Exit", QStringLiteral("退出")}},
-               &dlgPerm::tblSel_ButtonClick);
+    const QHash<QString, QAction*> sel =
+        AddToolButtons(tblSel,
+                       {{"SelAll", QStringLiteral("全选")},
+                        {"UnSelAll", QStringLiteral("全清")},
+                        {"UnSel", QStringLiteral("反选")},
+                        {"", QString()},
+                        {"Save", QStringLiteral("保存")},
+                        {"Exit", QStringLiteral("退出")}},
+                       [this](const QString& key) { tblSel_ButtonClick(key); });
+    for (auto it = sel.begin(); it != sel.end(); ++it)
+        if (!buttons_.contains(it.key())) buttons_.insert(it.key(), it.value());
     chkUserPermGorup = Named(new QCheckBox(QStringLiteral("采用权限授权模式"), tblSel), "chkUserPermGorup");
     tblSel->addWidget(chkUserPermGorup);
     connect(chkUserPermGorup, &QCheckBox::clicked, this, [this] { chkUserPermGorup_Click(); });
@@ -168,15 +156,22 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     connect(g, &GridModel::BeforeEdit, this, [this](int, int col, bool& cancel) {
         if (!PermCellEditable(grid(), col)) cancel = true;
     });
-    connect(g, &GridModel::AfterEdit, this, [this](int row, int col) { ResumeNext([&] { PermAfterEdit(grid(), row, col); }); });
+    connect(g, &GridModel::AfterEdit, this,
+            [this](int row, int col) { ResumeNext([&] { PermAfterEdit(grid(), row, col); }); });
     treeUser->viewport()->installEventFilter(this);
     grdPage->viewport()->installEventFilter(this);
 }
 
-dlgPerm::~dlgPerm() { Form_Unload(); }
+dlgPerm::~dlgPerm() {
+    Form_Unload();
+}
 
-GridModel* dlgPerm::grid() const { return grdPage->grid(); }
-QAction* dlgPerm::Button(const QString& key) const { return buttons_.value(key.toLower()); }
+GridModel* dlgPerm::grid() const {
+    return grdPage->grid();
+}
+QAction* dlgPerm::Button(const QString& key) const {
+    return buttons_.value(key.toLower());
+}
 
 void dlgPerm::Init(const QString& strKey, clsDbAdo* db) {
     mstrCurTypeCode = CStr(GetRegSetting(QStringLiteral("TypeCode"), strKey));
@@ -191,8 +186,12 @@ void dlgPerm::SetGroupSet(const QString& strGroupName) {
     mlngGroupSet = 1;
 }
 
-bool dlgPerm::groupMode() const { return mlngGroupSet == 1; }
-bool dlgPerm::permGroupOwners() const { return treeUser->Tag() == QLatin1String("Sys_PermGroup"); }
+bool dlgPerm::groupMode() const {
+    return mlngGroupSet == 1;
+}
+bool dlgPerm::permGroupOwners() const {
+    return treeUser->Tag() == QLatin1String("Sys_PermGroup");
+}
 
 // Every change made here needs the administrator, whoever opened the window.
 bool dlgPerm::adminOrRefuse() {
@@ -201,7 +200,9 @@ bool dlgPerm::adminOrRefuse() {
     return false;
 }
 
-void dlgPerm::notBuilt(const QString& what) { ShowNotBuilt(what); }
+void dlgPerm::notBuilt(const QString& what) {
+    ShowNotBuilt(what);
+}
 
 void dlgPerm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -233,8 +234,10 @@ void dlgPerm::Form_Load() {
     step([&] {
         if (UsePermGroup == 1) {
             treeUser->SetTag(QStringLiteral("Sys_PermGroup"));
-            for (const char* key : {"AddPerm", "DelPerm", "UserSet"}) Button(QString::fromLatin1(key))->setVisible(true);
-            for (const char* key : {"AddUser", "DelUser", "EditPwd"}) Button(QString::fromLatin1(key))->setVisible(false);
+            for (const char* key : {"AddPerm", "DelPerm", "UserSet"})
+                Button(QString::fromLatin1(key))->setVisible(true);
+            for (const char* key : {"AddUser", "DelUser", "EditPwd"})
+                Button(QString::fromLatin1(key))->setVisible(false);
         } else {
             treeUser->SetTag(QStringLiteral("Sys_Users"));
             Button(QStringLiteral("UserSet"))->setVisible(false);
@@ -251,7 +254,8 @@ void dlgPerm::Form_Load() {
     step([&] {
         ticking_ = true;
         if (groupMode()) {
-            Label1->setText(QStringLiteral("分组权限设置，如果一个分组都没没有选中则代表有所有分组查看的权限"));
+            Label1->setText(
+                QStringLiteral("分组权限设置，如果一个分组都没没有选中则代表有所有分组查看的权限"));
             treeRpt->SetTag(mstrGroupTable);
             BusyCursor busy;
             LoadIndexAll(treeRpt, gDbData.get(), nullptr, 0, false);
@@ -342,7 +346,8 @@ void dlgPerm::treeRole_Expand(QTreeWidgetItem* node) {
     ResumeNext([&] {
         if (permNodeDepth(node) >= 2) {
             // Two levels only: the functions are the grid's rows.
-            if (TreeView::Node* dummy = treeRole->NodeByKey(GetDummyNodeKey(TreeView::Key(node)))) treeRole->Remove(dummy);
+            if (TreeView::Node* dummy = treeRole->NodeByKey(GetDummyNodeKey(TreeView::Key(node))))
+                treeRole->Remove(dummy);
             return;
         }
         LoadIndex(treeRole, gDbData.get(), node, 0, false, QString(), QString());
@@ -352,9 +357,11 @@ void dlgPerm::treeRole_Expand(QTreeWidgetItem* node) {
 void dlgPerm::setTicks(TreeView* tree, QTreeWidgetItem* node) {
     ticking_ = true;
     const bool on = tree->Checked(node);
-    for (int i = 0; i < node->childCount(); ++i) tree->SetChecked(node->child(i), on);
+    for (int i = 0; i < node->childCount(); ++i)
+        tree->SetChecked(node->child(i), on);
     if (tree == treeRpt && on)
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) tree->SetChecked(p, true);
+        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+            tree->SetChecked(p, true);
     ticking_ = false;
 }
 
@@ -378,8 +385,9 @@ void dlgPerm::ProcUserAdd(TreeView* tree, long lMode) {
         add.Init(lMode == 0 ? GetNodeID(node) : 0);
         AccountSets::RunModal()(&add);
         if (add.ModalResult != 1) return;
-        TreeView::Node* added = tree->Add(lMode == 0 ? node : nullptr, QString::number(add.mlngUserID) + QLatin1Char('K'),
-                                          add.mstrUserName, 1, 2);
+        TreeView::Node* added =
+            tree->Add(lMode == 0 ? node : nullptr, QString::number(add.mlngUserID) + QLatin1Char('K'),
+                      add.mstrUserName, 1, 2);
         TreeView::SetNodeTag(added, QVariant::fromValue(qlonglong(permNodeDepth(node) + 1)));
     });
 }
@@ -400,16 +408,18 @@ bool dlgPerm::UserDel(TreeView* treeIndex, clsDbAdo* db, const QString& strRelTb
         return false;
     }
     if (!adminOrRefuse()) return false;
-    if (MsgBox(QStringLiteral("确实要删除用户：\r\r") + node->text(0), vbQuestion | vbOKCancel) == vbCancel) return false;
+    if (MsgBox(QStringLiteral("确实要删除用户：\r\r") + node->text(0), vbQuestion | vbOKCancel) == vbCancel)
+        return false;
     const bool deleted = groups ? DeletePermGroup(*db, id) : DeleteUser(*db, id);
     if (!deleted) {
-        MsgBox(QStringLiteral("删除") + node->text(0) + QStringLiteral("失败！") + db->ErrText(), vbExclamation);
+        MsgBox(QStringLiteral("删除") + node->text(0) + QStringLiteral("失败！") + db->ErrText(),
+               vbExclamation);
         return false;
     }
     treeIndex->Remove(node);
     if (!strRelTblName.isEmpty())
-        db->ExecSQL(QStringLiteral("Update ") + strRelTblName + QStringLiteral(" set GroupID=1 where GroupID=") +
-                        QString::number(id),
+        db->ExecSQL(QStringLiteral("Update ") + strRelTblName +
+                        QStringLiteral(" set GroupID=1 where GroupID=") + QString::number(id),
                     600);
     if (id == mlngCurUserID) {
         mlngCurUserID = -1;
@@ -442,8 +452,10 @@ void dlgPerm::tbrTop_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("deluser")) {
             UserDel(treeUser, gDbData.get(), QString(), true);
         } else if (k == QLatin1String("userset")) {
-            if (UserSetOpener()) UserSetOpener()(this);
-            else notBuilt(QStringLiteral("用户设置"));
+            if (UserSetOpener())
+                UserSetOpener()(this);
+            else
+                notBuilt(QStringLiteral("用户设置"));
         } else if (k == QLatin1String("exit")) {
             close();
         }
@@ -453,7 +465,8 @@ void dlgPerm::tbrTop_ButtonClick(const QString& key) {
 void dlgPerm::tblSel_ButtonClick(const QString& key) {
     const QString k = key.toLower();
     TrapVoid(WhoOf(this), "tblSel_ButtonClick", [&] {
-        const bool bulk = k == QLatin1String("selall") || k == QLatin1String("unselall") || k == QLatin1String("unsel");
+        const bool bulk =
+            k == QLatin1String("selall") || k == QLatin1String("unselall") || k == QLatin1String("unsel");
         if (groupMode()) {
             if (bulk) {
                 ticking_ = true;
@@ -466,9 +479,12 @@ void dlgPerm::tblSel_ButtonClick(const QString& key) {
             }
             return;
         }
-        if (bulk) SelectPerm(k);
-        else if (k == QLatin1String("save")) SavePermission();
-        else if (k == QLatin1String("exit")) close();
+        if (bulk)
+            SelectPerm(k);
+        else if (k == QLatin1String("save"))
+            SavePermission();
+        else if (k == QLatin1String("exit"))
+            close();
     });
     ticking_ = false;
 }
@@ -530,7 +546,9 @@ void dlgPerm::CmdBars_Execute(long id) {
 void dlgPerm::ShowPopupMenu(long iType) {
     TrapVoid(WhoOf(this), "ShowPopupMenu", [&] {
         QMenu menu(this);
-        const auto add = [&](long id, const QString& caption) { menu.addAction(caption)->setData(qlonglong(id)); };
+        const auto add = [&](long id, const QString& caption) {
+            menu.addAction(caption)->setData(qlonglong(id));
+        };
         if (iType == 0) {
             add(1035, QStringLiteral("增加分组"));
             add(1036, UsePermGroup == 1 ? QStringLiteral("增加角色组") : QStringLiteral("增加用户"));
@@ -549,7 +567,8 @@ void dlgPerm::ShowPopupMenu(long iType) {
 }
 
 bool dlgPerm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (watched == treeUser->viewport()) {
             ShowPopupMenu(0);
             return true;
@@ -571,7 +590,8 @@ void dlgPerm::LoadPerm() {
         QString ownerName;
         const long owner = CurrentOwner(&isTemp, &ownerName);
         if (!permGroupOwners()) {
-            if (owner != GetNodeID(treeUser->SelectedItem())) setWindowTitle(windowTitle() + QStringLiteral("-[") + ownerName + QStringLiteral("]"));
+            if (owner != GetNodeID(treeUser->SelectedItem()))
+                setWindowTitle(windowTitle() + QStringLiteral("-[") + ownerName + QStringLiteral("]"));
             if (isTemp == 1) setWindowTitle(windowTitle() + QStringLiteral("-(权限模板)"));
         }
         LoadPermRows(grid(), *gDbData, owner, RoleStrIndex, SoftID);
@@ -584,18 +604,22 @@ void dlgPerm::LoadUserRptPerm() {
         if (!treeUser->SelectedItem() || !gDbData) return;
         const long owner = CurrentOwner();
         ticking_ = true;
-        for (TreeView::Node* n : treeRpt->Nodes()) treeRpt->SetChecked(n, false);
+        for (TreeView::Node* n : treeRpt->Nodes())
+            treeRpt->SetChecked(n, false);
         const QString rptRole = QString::number(SoftID + 100000);
-        RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From Sys_Permission Where UserID=") + QString::number(owner) +
-                                          QStringLiteral(" And RoleID=") + rptRole + QStringLiteral(" "));
+        RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From Sys_Permission Where UserID=") +
+                                          QString::number(owner) + QStringLiteral(" And RoleID=") + rptRole +
+                                          QStringLiteral(" "));
         // An owner with no report row has the module's default list, as the rights in force do.
         if (rs && rs->Eof())
-            rs = gDbData->OpenRs(QStringLiteral("Select PermString From Sys_Roles Where Code=") + SqlQuote(rptRole));
+            rs = gDbData->OpenRs(QStringLiteral("Select PermString From Sys_Roles Where Code=") +
+                                 SqlQuote(rptRole));
         if (rs && !rs->Eof()) {
             const QVariant v = rs->Fields(QStringLiteral("PermString"));
             const QString perm = v.isNull() ? QString() : CStr(v);
             for (TreeView::Node* n : treeRpt->Nodes())
-                treeRpt->SetChecked(n, perm.contains(QLatin1Char('|') + QString::number(GetNodeID(n)) + QLatin1Char('|')));
+                treeRpt->SetChecked(
+                    n, perm.contains(QLatin1Char('|') + QString::number(GetNodeID(n)) + QLatin1Char('|')));
         }
         ticking_ = false;
     });
@@ -611,7 +635,8 @@ QString dlgPerm::ReportList() const {
 
 void dlgPerm::SetReportTicks(const QList<long>& ids) {
     ticking_ = true;
-    for (TreeView::Node* n : treeRpt->Nodes()) treeRpt->SetChecked(n, ids.contains(GetNodeID(n)));
+    for (TreeView::Node* n : treeRpt->Nodes())
+        treeRpt->SetChecked(n, ids.contains(GetNodeID(n)));
     ticking_ = false;
 }
 
@@ -649,8 +674,8 @@ bool dlgPerm::SavePermission() {
     if (!permGroupOwners() && owner != GetNodeID(node)) {
         setWindowTitle(windowTitle() + QStringLiteral("-[") + ownerName + QStringLiteral("]"));
         say(QStringLiteral("用户[") + node->text(0) + QStringLiteral("]是取了权限模板[") + ownerName +
-                QStringLiteral("]的权限设置，请对[") + ownerName + QStringLiteral("]进行权限设置，会自动更改该用户的权限！") +
-                QStringLiteral("\r") +
+                QStringLiteral("]的权限设置，请对[") + ownerName +
+                QStringLiteral("]进行权限设置，会自动更改该用户的权限！") + QStringLiteral("\r") +
                 QStringLiteral("您也可以去右键选择权限模板选择空模板，不启用权限模板,为该用户单独设置权限！"),
             vbExclamation);
         return false;

@@ -19,6 +19,7 @@
 #include "grid/mdlGridEx.h"
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
@@ -36,17 +37,21 @@ namespace {
 const QString kSysLogDateForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString sysLogHint() {
-    return QStringLiteral("\n\n") + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    return QStringLiteral("\n\n") +
+           QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
 }
 
 // The grid settings editor of the grid layer, opened here by name until it is part of the program.
-void sysLogGridSet(GridModel*, long) { ShowNotBuilt(QStringLiteral("显示隐藏列")); }
+void sysLogGridSet(GridModel*, long) {
+    ShowNotBuilt(QStringLiteral("显示隐藏列"));
+}
 
 } // namespace
 
 QString SysLogSql(long count, const QDateTime& start, const QDateTime& end, long dbType) {
-    QString sql = QStringLiteral("Select Top ") + QString::number(count) + QStringLiteral(" * From Sys_Log Where  OccurTime> #") +
-                  start.toString(kSysLogDateForm) + QStringLiteral("# And OccurTime<=#") + end.toString(kSysLogDateForm) +
+    QString sql = QStringLiteral("Select Top ") + QString::number(count) +
+                  QStringLiteral(" * From Sys_Log Where  OccurTime> #") + start.toString(kSysLogDateForm) +
+                  QStringLiteral("# And OccurTime<=#") + end.toString(kSysLogDateForm) +
                   QStringLiteral("#  Order By OccurTime Desc");
     if (dbType == 1) sql.replace(QLatin1Char('#'), QLatin1Char('\''));
     return sql;
@@ -59,44 +64,42 @@ long SysLogCount(const QString& text) {
 }
 
 bool SysLogMayDelete() {
-    return !IsOperDenied(MsgIDUserSet, 1) && !IsOperDenied(MsgIDSysAdmin, 1) && !IsOperDenied(MsgIDUserSet, 4);
+    return !IsOperDenied(MsgIDUserSet, 1) && !IsOperDenied(MsgIDSysAdmin, 1) &&
+           !IsOperDenied(MsgIDUserSet, 4);
 }
 
-bool SysLogMayExport() { return !IsOperDenied(MsgIDSysAdmin, 1) && !IsOperDenied(MsgIDUserSet, 4); }
+bool SysLogMayExport() {
+    return !IsOperDenied(MsgIDSysAdmin, 1) && !IsOperDenied(MsgIDUserSet, 4);
+}
 
 QString SysLogDeleteDeniedText() {
     return QStringLiteral("用户") + UserName +
-           QStringLiteral("没有对该操作的权限，需要具备管理员权限才能删除日志，请联系管理员为您开通权限！") + sysLogHint();
+           QStringLiteral("没有对该操作的权限，需要具备管理员权限才能删除日志，请联系管理员为您开通权限！") +
+           sysLogHint();
 }
 
 QString SysLogExportDeniedText() {
     return QStringLiteral("用户") + UserName +
-           QStringLiteral("没有对该操作的权限，需要具备管理员权限，才能导出日志，请联系管理员为您开通权限！") + sysLogHint();
+           QStringLiteral(
+               "没有对该操作的权限，需要具备管理员权限，才能导出日志，请联系管理员为您开通权限！") +
+           sysLogHint();
 }
 
 dlgSysLog::dlgSysLog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSysLog"));
     setWindowTitle(QStringLiteral("系统日志"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct {
-        const char* key;
-        QString caption;
-    } defs[] = {{"Refresh", QStringLiteral("刷新")},
-                {"Delete", QStringLiteral("删除")},
-                {"Export", QStringLiteral("导出")},
-                {"Exit", QStringLiteral("退出")}};
-    for (const auto& d : defs) {
-        QAction* a = tbrTop->addAction(d.caption);
-        const QString key = QString::fromLatin1(d.key);
-        a->setObjectName(key);
-        if (key == QLatin1String("Export")) a->setToolTip(QStringLiteral("导出到Excel"));
-        connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
-    }
+    AddToolButtons(tbrTop,
+                   {{"Refresh", QStringLiteral("刷新")},
+                    {"Delete", QStringLiteral("删除")},
+                    {"Export", QStringLiteral("导出"), QStringLiteral("导出到Excel")},
+                    {"Exit", QStringLiteral("退出")}},
+                   [this](const QString& key) { tbrTop_ButtonClick(key); });
 
     frameSql = new QGroupBox(QStringLiteral("查询条件"), this);
     frameSql->setObjectName(QStringLiteral("frameSql0"));
@@ -139,14 +142,18 @@ dlgSysLog::dlgSysLog(QWidget* parent) : QDialog(parent) {
     resize(820, 520);
 }
 
-dlgSysLog::~dlgSysLog() { Form_Unload(); }
+dlgSysLog::~dlgSysLog() {
+    Form_Unload();
+}
 
 void dlgSysLog::Init(long lGridType) {
     gridType_ = lGridType;
     table_ = QStringLiteral("Sys_Log");
 }
 
-GridModel* dlgSysLog::grid() const { return grdPage->grid(); }
+GridModel* dlgSysLog::grid() const {
+    return grdPage->grid();
+}
 
 void dlgSysLog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -161,7 +168,8 @@ void dlgSysLog::closeEvent(QCloseEvent* event) {
 void dlgSysLog::Form_Load() {
     loaded_ = true;
     ResumeNext([&] { InitToolBar(tbrTop); });
-    cmbRsCount->setEditText(QString::number(CLng(Val(CStr(GetRegSetting(QStringLiteral("SysLogRsCount"), 500))))));
+    cmbRsCount->setEditText(
+        QString::number(CLng(Val(CStr(GetRegSetting(QStringLiteral("SysLogRsCount"), 500))))));
     const QDate today = Now().date();
     dtpEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
     dtpStart->setDateTime(QDateTime(today.addDays(-30), QTime(0, 0, 0)));
@@ -180,8 +188,8 @@ void dlgSysLog::Form_Unload() {
 void dlgSysLog::LoadSysLog() {
     if (!gDbData) return;
     ResumeNext([&] {
-        const QString sql = SysLogSql(SysLogCount(cmbRsCount->currentText()), dtpStart->dateTime(), dtpEnd->dateTime(),
-                                      gDbData->DBType);
+        const QString sql = SysLogSql(SysLogCount(cmbRsCount->currentText()), dtpStart->dateTime(),
+                                      dtpEnd->dateTime(), gDbData->DBType);
         LoadGridBySQL(grid(), gDbData.get(), sql, true);
     });
 }
@@ -204,12 +212,19 @@ void dlgSysLog::exportRows() {
 
 void dlgSysLog::tbrTop_ButtonClick(const QString& key) {
     const QString k = key.toLower();
-    TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
-        if (k == QLatin1String("refresh")) LoadSysLog();
-        else if (k == QLatin1String("delete")) deleteRows();
-        else if (k == QLatin1String("excel") || k == QLatin1String("export")) exportRows();
-        else if (k == QLatin1String("exit")) close();
-    }, key);
+    TrapVoid(
+        WhoOf(this), "tbrTop_ButtonClick",
+        [&] {
+            if (k == QLatin1String("refresh"))
+                LoadSysLog();
+            else if (k == QLatin1String("delete"))
+                deleteRows();
+            else if (k == QLatin1String("excel") || k == QLatin1String("export"))
+                exportRows();
+            else if (k == QLatin1String("exit"))
+                close();
+        },
+        key);
 }
 
 void dlgSysLog::CmdBars_Execute(long id) {
@@ -236,7 +251,9 @@ void dlgSysLog::ShowPopupMenu() {
         const struct {
             long id;
             QString caption;
-        } items[] = {{1, QStringLiteral("删除日志")}, {2, QStringLiteral("导出日志")}, {3, QStringLiteral("显示隐藏列")}};
+        } items[] = {{1, QStringLiteral("删除日志")},
+                     {2, QStringLiteral("导出日志")},
+                     {3, QStringLiteral("显示隐藏列")}};
         for (const auto& item : items) {
             if (item.id == 3) menu.addSeparator();
             menu.addAction(item.caption)->setData(qlonglong(item.id));

@@ -33,7 +33,8 @@ protected:
         sys->DBSource = home.File(QStringLiteral("wqcfg.sys"));
         ASSERT_TRUE(sys->CreateDB()) << sys->ErrText().toStdString();
         QString err;
-        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err))
+            << err.toStdString();
         gDbSys = sys;
         SoftID = 5;
         RoleStrIndex = QStringLiteral("1,5");
@@ -56,7 +57,9 @@ protected:
         UserName.clear();
         AcctTest::TearDown();
     }
-    void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
+    void Exec(const QString& sql) {
+        ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString();
+    }
     long Num(const QString& sql) { return CLng(Nz(Scalar(sql), 0)); }
     void LoginAs(const QString& user) {
         UserName = user;
@@ -72,16 +75,19 @@ protected:
     }
     // Stores a right string for an owner and a message ID.
     void Grant(long owner, long msgId, const QString& perm) {
-        const long role = Num(QStringLiteral("Select ID From Sys_Roles Where Code=") + SqlQuote(QString::number(msgId)));
+        const long role =
+            Num(QStringLiteral("Select ID From Sys_Roles Where Code=") + SqlQuote(QString::number(msgId)));
         Exec(QStringLiteral("Delete From Sys_Permission Where UserID=%1 And RoleID=%2").arg(owner).arg(role));
-        Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, PermID) Values (%1, %2, %3, %1)")
+        Exec(QStringLiteral(
+                 "Insert Into Sys_Permission (UserID, RoleID, PermString, PermID) Values (%1, %2, %3, %1)")
                  .arg(owner)
                  .arg(role)
                  .arg(SqlQuote(perm)));
     }
     QStringList Shown() const {
         QStringList texts;
-        for (const auto& s : MsgBoxSeam::Log()) texts << s.text;
+        for (const auto& s : MsgBoxSeam::Log())
+            texts << s.text;
         return texts;
     }
 };

@@ -34,19 +34,25 @@ protected:
         AccountSets::RunModal() = [](QDialog* d) { return d->exec(); };
         AdminTest::TearDown();
     }
-    long Rows(const char* table) { return Num(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))); }
+    long Rows(const char* table) {
+        return Num(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table)));
+    }
     long LogLines() { return Num(QStringLiteral("Select Count(*) From Sys_Log Where BillCode='数据清理'")); }
     void UseList(const QString& list) {
-        ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update SoftParm Set TableList=%1 Where SoftID=5").arg(SqlQuote(list))));
+        ASSERT_TRUE(sys->ExecSQL(
+            QStringLiteral("Update SoftParm Set TableList=%1 Where SoftID=5").arg(SqlQuote(list))));
     }
     // Deleting from ClrB fails from now on.
     void RefuseDeletes() {
         if (Pg()) {
-            Exec(QStringLiteral("Create Function clr_refuse() Returns trigger As $$ Begin Raise Exception 'refused'; End $$ "
-                                "Language plpgsql"));
-            Exec(QStringLiteral("Create Trigger clr_refuse Before Delete On ClrB For Each Row Execute Function clr_refuse()"));
+            Exec(QStringLiteral(
+                "Create Function clr_refuse() Returns trigger As $$ Begin Raise Exception 'refused'; End $$ "
+                "Language plpgsql"));
+            Exec(QStringLiteral("Create Trigger clr_refuse Before Delete On ClrB For Each Row Execute "
+                                "Function clr_refuse()"));
         } else {
-            Exec(QStringLiteral("Create Trigger clr_refuse Before Delete On ClrB Begin Select Raise(Abort, 'refused'); End"));
+            Exec(QStringLiteral(
+                "Create Trigger clr_refuse Before Delete On ClrB Begin Select Raise(Abort, 'refused'); End"));
         }
     }
     int backupWindows = 0;
@@ -57,7 +63,8 @@ DB_ENGINES(DBClearTest);
 TEST(DBClearListTest, ItemsEndAtTheirSemicolon) {
     const auto show = [](const QList<DBClearItem>& items) {
         QStringList out;
-        for (const auto& i : items) out << i.caption + QLatin1Char('=') + i.tables;
+        for (const auto& i : items)
+            out << i.caption + QLatin1Char('=') + i.tables;
         return out;
     };
     EXPECT_EQ(show(ParseDBClearList(QStringLiteral("甲:A|B;乙:C;"))), (QStringList{"甲=A|B", "乙=C"}));
@@ -67,8 +74,9 @@ TEST(DBClearListTest, ItemsEndAtTheirSemicolon) {
 }
 
 TEST_P(DBClearTest, TickedItemsAreEmptiedWithALogLineEachAndStrangersAreNamed) {
-    const DBClearResult r = ClearDBItems(
-        db, {{QStringLiteral("甲"), QStringLiteral("ClrA||ClrB|NoSuchTable")}, {QStringLiteral("乙"), QStringLiteral("x;y")}});
+    const DBClearResult r =
+        ClearDBItems(db, {{QStringLiteral("甲"), QStringLiteral("ClrA||ClrB|NoSuchTable")},
+                          {QStringLiteral("乙"), QStringLiteral("x;y")}});
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(Rows("ClrA"), 0);
     EXPECT_EQ(Rows("ClrB"), 0);
@@ -81,8 +89,8 @@ TEST_P(DBClearTest, TickedItemsAreEmptiedWithALogLineEachAndStrangersAreNamed) {
 
 TEST_P(DBClearTest, AFailureClearsNothingAndNamesTheTable) {
     RefuseDeletes();
-    const DBClearResult r =
-        ClearDBItems(db, {{QStringLiteral("甲"), QStringLiteral("ClrA")}, {QStringLiteral("乙"), QStringLiteral("ClrC|ClrB")}});
+    const DBClearResult r = ClearDBItems(db, {{QStringLiteral("甲"), QStringLiteral("ClrA")},
+                                              {QStringLiteral("乙"), QStringLiteral("ClrC|ClrB")}});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.failedTable, QStringLiteral("ClrB"));
     EXPECT_EQ(Rows("ClrA"), 1);
@@ -120,9 +128,13 @@ TEST_P(DBClearTest, TheWindowAsksThenOffersABackupAndClearsOnlyAfterOne) {
     MsgBoxSeam::ClearLog();
     MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("No")});
     dlg.cmdOK_Click();
-    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"),
-                                    QStringLiteral("清除数据前是否先备份当前帐套？单击是备份后再清除，单击否则直接清除，取消则不清除！"),
-                                    QStringLiteral("清除数据成功！")}));
+    EXPECT_EQ(Shown(),
+              (QStringList{
+                  QStringLiteral(
+                      "确定要删除选中资料吗？删除后将不能恢复，建议先备份后再删除，单击确定开始删除数据！"),
+                  QStringLiteral(
+                      "清除数据前是否先备份当前帐套？单击是备份后再清除，单击否则直接清除，取消则不清除！"),
+                  QStringLiteral("清除数据成功！")}));
     EXPECT_EQ(Rows("ClrA"), 0);
     EXPECT_EQ(Rows("ClrB"), 1);
     EXPECT_EQ(LogLines(), 1);

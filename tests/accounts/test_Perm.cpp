@@ -15,16 +15,21 @@ namespace {
 class PermTest : public AdminTest {
 protected:
     QString Stored(long owner, long msgId) {
-        const long role = Num(QStringLiteral("Select ID From Sys_Roles Where Code=") + SqlQuote(QString::number(msgId)));
-        return CStr(Nz(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2")
-                                  .arg(owner)
-                                  .arg(role)),
-                       QString()));
+        const long role =
+            Num(QStringLiteral("Select ID From Sys_Roles Where Code=") + SqlQuote(QString::number(msgId)));
+        return CStr(
+            Nz(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2")
+                          .arg(owner)
+                          .arg(role)),
+               QString()));
     }
     QString Default(long msgId) {
-        return CStr(Scalar(QStringLiteral("Select PermString From Sys_Roles Where Code=") + SqlQuote(QString::number(msgId))));
+        return CStr(Scalar(QStringLiteral("Select PermString From Sys_Roles Where Code=") +
+                           SqlQuote(QString::number(msgId))));
     }
-    long PermRows(long owner) { return Num(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=%1").arg(owner)); }
+    long PermRows(long owner) {
+        return Num(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=%1").arg(owner));
+    }
     static QString RowString(dlgPerm& dlg, long msgId) {
         const int row = FindPermRow(dlg.grid(), msgId);
         return row < 0 ? QString() : PermRowString(dlg.grid(), row);
@@ -68,7 +73,8 @@ TEST_P(PermTest, AnOwnerWithoutRowsSeesAndKeepsTheDefaults) {
     EXPECT_EQ(dlg.LastMessage, QStringLiteral("已经成功保存！"));
     EXPECT_EQ(Stored(2, 1073), Default(1073));
     EXPECT_EQ(Stored(2, 1133), Default(1133));
-    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=100005"))),
+    EXPECT_EQ(CStr(Scalar(
+                  QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=100005"))),
               QStringLiteral("|"));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_Permission Where PermID<>UserID")), 0);
 }
@@ -114,7 +120,8 @@ TEST_P(PermTest, ASaveThatLeavesNoAdministratorStoresNothing) {
     EXPECT_EQ(Stored(1, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
 
     // With a second administrator the same save goes through.
-    Exec(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Code, Name, OrderNo) Values (3, 0, '03', '管理员二', 3)"));
+    Exec(QStringLiteral(
+        "Insert Into Sys_PermGroup (ID, ParentID, Code, Name, OrderNo) Values (3, 0, '03', '管理员二', 3)"));
     AddUserRow(7, QStringLiteral("boss"), 3);
     Grant(3, MsgIDUserSet, QStringLiteral("AAAASSSXXSXXXXX"));
     Grant(3, MsgIDSysAdmin, QStringLiteral("ASSSSSSXXSXXXXX"));
@@ -124,13 +131,16 @@ TEST_P(PermTest, ASaveThatLeavesNoAdministratorStoresNothing) {
 
 TEST_P(PermTest, AFailingSaveStoresNothing) {
     if (Pg()) {
-        Exec(QStringLiteral("Create Function perm_refuse() Returns trigger As $$ Begin Raise Exception 'refused'; End $$ "
-                            "Language plpgsql"));
-        Exec(QStringLiteral("Create Trigger perm_refuse Before Insert On Sys_Permission For Each Row When (NEW.RoleID = 100005) "
+        Exec(QStringLiteral(
+            "Create Function perm_refuse() Returns trigger As $$ Begin Raise Exception 'refused'; End $$ "
+            "Language plpgsql"));
+        Exec(QStringLiteral("Create Trigger perm_refuse Before Insert On Sys_Permission For Each Row When "
+                            "(NEW.RoleID = 100005) "
                             "Execute Function perm_refuse()"));
     } else {
-        Exec(QStringLiteral("Create Trigger perm_refuse Before Insert On Sys_Permission When NEW.RoleID = 100005 "
-                            "Begin Select Raise(Abort, 'refused'); End"));
+        Exec(QStringLiteral(
+            "Create Trigger perm_refuse Before Insert On Sys_Permission When NEW.RoleID = 100005 "
+            "Begin Select Raise(Abort, 'refused'); End"));
     }
     dlgPerm dlg;
     dlg.Form_Load();
@@ -206,6 +216,42 @@ TEST_P(PermTest, UserOwnersOfAnyIdWidth) {
     EXPECT_FALSE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
     EXPECT_EQ(Shown(), (QStringList{QStringLiteral("系统管理员不能删除!\r\r"),
                                     QStringLiteral("不能删除管理员分组,请先删除该分组的用户!\r\r")}));
+}
+
+// Group-rights mode: the list's groups take the reports' place, and only the administrator stores them.
+TEST_P(PermTest, GroupRightsModeTicksAndStoresTheGroups) {
+    dlgPerm dlg;
+    dlg.SetGroupSet(QStringLiteral("equip_group"));
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.treeRpt->Tag(), QStringLiteral("equip_group"));
+    EXPECT_TRUE(dlg.Label1->text().startsWith(QStringLiteral("分组权限设置")));
+    ASSERT_NE(dlg.treeRpt->NodeByKey(QStringLiteral("2K")), nullptr);
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    dlg.SetReportTicks({1, 3});
+    MsgBoxSeam::Script({});
+    dlg.tblSel_ButtonClick(QStringLiteral("Save"));
+    const long kind = GetGroupPermMsgID(QStringLiteral("equip_group")) + SoftID;
+    EXPECT_EQ(
+        CStr(Scalar(
+            QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=%1").arg(kind))),
+        QStringLiteral("|1|3|"));
+    // Clicking another owner and back shows what was stored.
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_EQ(dlg.ReportList(), QStringLiteral("|1|3|"));
+
+    AddUserRow(5, QStringLiteral("clerk"), 2);
+    LoginAs(QStringLiteral("clerk"));
+    dlg.SetReportTicks({2});
+    MsgBoxSeam::ClearLog();
+    dlg.tblSel_ButtonClick(QStringLiteral("Save"));
+    EXPECT_EQ(Shown(), (QStringList{OperDeniedText()}));
+    EXPECT_EQ(
+        CStr(Scalar(
+            QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=%1").arg(kind))),
+        QStringLiteral("|1|3|"));
+    dlg.Form_Unload();
+    EXPECT_EQ(dlg.mlngGroupSet, 0);
 }
 
 } // namespace

@@ -23,7 +23,8 @@ protected:
         const char* times[] = {"2024-04-20 00:00:00", "2024-04-20 00:00:01", "2024-05-01 08:00:00",
                                "2024-05-20 23:59:59", "2024-05-21 00:00:00", "2024-03-01 00:00:00"};
         for (const char* t : times)
-            Exec(QStringLiteral("Insert Into Sys_Log (BillCode, Operation, Action, OccurTime) Values ('b', 'o', 'a', '%1')")
+            Exec(QStringLiteral("Insert Into Sys_Log (BillCode, Operation, Action, OccurTime) Values ('b', "
+                                "'o', 'a', '%1')")
                      .arg(QLatin1String(t)));
         // A clerk who may open both administrator entries but not delete under 1073.
         AddUserRow(5, QStringLiteral("clerk"));
@@ -54,8 +55,10 @@ TEST(SysLogSqlTest, BoundsCountAndDialect) {
     EXPECT_EQ(SysLogSql(3, start, end, 1),
               QStringLiteral("Select Top 3 * From Sys_Log Where  OccurTime> '2024-04-20 00:00:00' And "
                              "OccurTime<='2024-05-20 23:59:59'  Order By OccurTime Desc"));
-    const std::pair<const char*, long> counts[] = {{"500", 500}, {" 12.6", 13}, {"abc", 0}, {"", 0}, {"-4", 0}};
-    for (const auto& [text, n] : counts) EXPECT_EQ(SysLogCount(QString::fromLatin1(text)), n) << text;
+    const std::pair<const char*, long> counts[] = {
+        {"500", 500}, {" 12.6", 13}, {"abc", 0}, {"", 0}, {"-4", 0}};
+    for (const auto& [text, n] : counts)
+        EXPECT_EQ(SysLogCount(QString::fromLatin1(text)), n) << text;
 }
 
 TEST_P(SysLogTest, ShowsTheNewestOfTheLastThirtyDaysAndKeepsTheCount) {
@@ -119,9 +122,10 @@ TEST_P(SysLogTest, DeletingAndExportingNeedTheAdministratorEitherWay) {
     dlg.tbrTop_ButtonClick(QStringLiteral("Export"));
     dlg.CmdBars_Execute(2);
     mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
-    EXPECT_EQ(Shown(), (QStringList{SysLogDeleteDeniedText(), SysLogDeleteDeniedText(), SysLogExportDeniedText(),
-                                    SysLogExportDeniedText()}));
-    EXPECT_TRUE(SysLogDeleteDeniedText().startsWith(QStringLiteral("用户clerk没有对该操作的权限，需要具备管理员权限才能删除日志")));
+    EXPECT_EQ(Shown(), (QStringList{SysLogDeleteDeniedText(), SysLogDeleteDeniedText(),
+                                    SysLogExportDeniedText(), SysLogExportDeniedText()}));
+    EXPECT_TRUE(SysLogDeleteDeniedText().startsWith(
+        QStringLiteral("用户clerk没有对该操作的权限，需要具备管理员权限才能删除日志")));
     EXPECT_FALSE(exported);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_Log")), 6);
 

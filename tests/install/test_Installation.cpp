@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 
+#include "accounts/DBClear.h"
 #include "app/Installation.h"
 #include "platform/db/clsDbAdo.h"
 #include "support/TestEnv.h"
@@ -179,7 +180,11 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
                   QString::number(row[12].split(u',').size()));
         EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Sys_Roles WHERE Code='%1'").arg(100000 + soft)),
                   QStringLiteral("1"));
-        for (const QString& t : row[13].split(u';')) EXPECT_TRUE(accountObjects.contains(t.toLower())) << t.toStdString();
+        // The clearable items: "caption:table|table;…".
+        const QList<DBClearItem> items = ParseDBClearList(row[13]);
+        EXPECT_FALSE(items.isEmpty());
+        for (const DBClearItem& item : items)
+            for (const QString& t : item.tables.split(u'|')) EXPECT_TRUE(accountObjects.contains(t.toLower())) << t.toStdString();
     }
     // Entry layouts name tables of the account set (the daily detail job finds its table through row 5120).
     for (const QString& r : sys.Rows(QStringLiteral("SELECT ID, tblName, TableGroup FROM DBTblList")))
