@@ -187,11 +187,13 @@ void dlgSysLog::Form_Unload() {
 
 void dlgSysLog::LoadSysLog() {
     if (!gDbData) return;
+    SetProgressOn(QString());
     ResumeNext([&] {
         const QString sql = SysLogSql(SysLogCount(cmbRsCount->currentText()), dtpStart->dateTime(),
                                       dtpEnd->dateTime(), gDbData->DBType);
         LoadGridBySQL(grid(), gDbData.get(), sql, true);
     });
+    SetProgressOff();
 }
 
 void dlgSysLog::deleteRows() {
