@@ -264,6 +264,8 @@ int cmdPermSave(Ctx& c) {
     if (!ok) return 1;
     GridModel* g = dlg->grid();
     const QStringList args = c.args.mid(1);
+    // Exactly the reports listed: none without --rpt.
+    dlg->SetReportTicks({});
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rpt")) {
             if (i + 1 >= args.size()) return usage(use);
