@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include "accounts/AdminFixture.h"
 #include "accounts/PermGrid.h"
