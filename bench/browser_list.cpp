@@ -4,7 +4,6 @@
 // the list has been read in idle time (Next five times, then Last): each must send no statement and
 // take at most 5% of the first load.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +25,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/BareQuery.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -85,26 +85,7 @@ BrowserBench& Bench() {
 
 void BareQuery(benchmark::State& state) {
     BrowserBench& b = Bench();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(b.acct->DBSource.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray text = b.sql.toUtf8();
-    long rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(h));
-            break;
-        }
-        rows = 0;
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) benchmark::DoNotOptimize(sqlite3_column_value(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    if (rows != kAssets) state.SkipWithError("rows missing");
+    if (BareQueryRows(state, b.acct->DBSource, b.sql) != kAssets) state.SkipWithError("rows missing");
 }
 
 void FirstPage(benchmark::State& state) {

@@ -25,7 +25,9 @@
 #include "platform/ui/MsgBox.h"
 #include "settings/mdlReg.h"
 #include "util/Clock.h"
+#include "settings/FormPos.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/mdlFile.h"
 
 dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
@@ -108,6 +110,7 @@ void dlgBackRestore::Form_Load() {
     loaded_ = true;
     const bool server = db_ && db_->DBType != 0;
     optDbType[server ? 1 : 0]->setChecked(true);
+    ResumeNext([&] { LoadFormPos(this); });
     LoadComboHistory(this, cmbFilePath);
     if (cmbFilePath->count() > 0) {
         const int index = int(GetRegSetting(QStringLiteral("BackFilePathIndex"), 0).toLongLong());
@@ -133,6 +136,7 @@ void dlgBackRestore::Form_Unload() {
     loaded_ = false;
     SaveComboHistory(this, cmbFilePath);
     SaveRegSetting(QStringLiteral("BackFilePathIndex"), cmbFilePath->currentIndex());
+    ResumeNext([&] { SaveFormPos(this); });
 }
 
 void dlgBackRestore::LoadDBList() {
@@ -235,20 +239,24 @@ void dlgBackRestore::cmdRestore_Click() {
                vbInformation);
         EndProgram();
     });
+    // Whatever stopped the restore, the account set goes on as it was.
+    if (!mblnSuccess && !db_->IsOpen()) db_->OpenDB();
 }
 
 void dlgBackRestore::cmdClose_Click() { close(); }
 
-void ShowBackRestore(QWidget* owner, long operType, long modal) {
-    if (!gDbData) return;
+bool ShowBackRestore(QWidget* owner, long operType, long modal) {
+    if (!gDbData) return false;
     if (modal != 0) {
         dlgBackRestore dlg(owner);
         dlg.Init(gDbData.get(), operType);
         AccountSets::RunModal()(&dlg);
-        return;
+        dlg.Form_Unload();
+        return dlg.mblnSuccess;
     }
     auto* dlg = new dlgBackRestore(owner);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->Init(gDbData.get(), operType);
     dlg->show();
+    return false;
 }

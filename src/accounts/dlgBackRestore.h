@@ -57,4 +57,5 @@ private:
 
 // Opens the dialog over owner for the open account set (0 backup, 1 restore), modal when modal is not 0.
 // A restore is swapped in only when it succeeded; asking first is the caller's business (ConfirmRestore).
-void ShowBackRestore(QWidget* owner, long operType, long modal = 1);
+// True when the modal dialog's backup or restore succeeded.
+bool ShowBackRestore(QWidget* owner, long operType, long modal = 1);

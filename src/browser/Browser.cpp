@@ -24,6 +24,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/dlgPerm.h"
+#include "accounts/dlgSysLog.h"
+#include "app/StartupWindows.h"
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/mdlSoftPram.h"
@@ -933,6 +936,16 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1075: // 导出数据
         case 1094: // 导出到Excel
             ProcExport(host_, grdPage->grid(), host_->windowTitle());
+            return;
+        case 1031:
+            ShowSysLog(MainWindow(), 110);
+            return;
+        case 1034: // 查看权限设置
+            if (IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1)) {
+                MsgBox(OperDeniedText(), vbExclamation);
+                return;
+            }
+            ShowPerm(MainWindow(), mstrTableGroup);
             return;
         case 1092: // 生成拼音码
             BuildPinyinCode(grdPage->grid(), mstrTableName);

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "accounts/AccountSets.h"
 #include "browser/Browser.h"
 #include "platform/ui/Twips.h"
 #include "shell/frmMain.h"
@@ -75,4 +76,13 @@ bool OpenListDialog(long commandId, const QString& caption) {
     dlg->show();
     if (commandId == 1189) b->SetShowProp(false);
     return true;
+}
+
+void OpenUserRecords(QWidget* owner) {
+    dlgCustomer dlg(owner);
+    Browser* b = dlg.browser;
+    b->InitEx(534, QStringLiteral("DBTblList"));
+    b->SetShowProp(false);
+    b->SetShowNav(true);
+    AccountSets::RunModal()(&dlg);
 }

@@ -1,5 +1,7 @@
 #include "browser/frmDocument.h"
 
+#include "accounts/dlgPerm.h"
+
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -47,4 +49,5 @@ frmDocument* MakeDocument(long softId) {
 void RegisterBrowserWindows() {
     SetModuleWindowFactory([](long softId) -> IModuleWindow* { return MakeDocument(softId); });
     SetListDialogOpener(&OpenListDialog);
+    dlgPerm::UserSetOpener() = [](QWidget* owner) { OpenUserRecords(owner); };
 }

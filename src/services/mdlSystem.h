@@ -93,8 +93,9 @@ bool IsExistRs(const QString& table, const QString& value, const QString& field)
 // Count(*) of what follows From; 0 on failure.
 long GetRsCount(const QString& fromText);
 // The backup (restore 0) or restore window over the main window, modal when modal is 1. A restore asks
-// first and closes the main window's active window; the account set stays open.
-void ConfirmRestore(long restore, long modal);
+// first and closes the main window's active window; the account set stays open. True when the modal
+// window made its backup (or restore).
+bool ConfirmRestore(long restore, long modal);
 // ---- end table helpers ----
 
 // ---- combo lists ----

@@ -121,14 +121,14 @@ long GetRsCount(const QString& fromText) {
     return static_cast<long>(Round(Val(CStr(rs->Fields(0)))));
 }
 
-void ConfirmRestore(long restore, long modal) {
+bool ConfirmRestore(long restore, long modal) {
     QWidget* owner = MainWindow();
     if (restore != 0) {
-        if (MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), vbYesNo) != vbYes) return;
+        if (MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), vbYesNo) != vbYes) return false;
         // The account set stays connected: the restore swaps the data in only when it succeeded, so a
         // cancelled or failed restore leaves it usable.
         if (auto* mdi = owner ? owner->findChild<QMdiArea*>() : nullptr)
             if (QMdiSubWindow* sub = mdi->currentSubWindow()) sub->close();
     }
-    ShowBackRestore(owner, restore == 0 ? 0 : 1, modal);
+    return ShowBackRestore(owner, restore == 0 ? 0 : 1, modal);
 }

@@ -9,6 +9,9 @@
 #include <QStatusBar>
 
 #include "accounts/dlgBackRestore.h"
+#include "accounts/dlgDBClear.h"
+#include "accounts/dlgPerm.h"
+#include "accounts/dlgSysLog.h"
 #include "accounts/dlgPwd.h"
 #include "app/dlgSysInfo.h"
 #include "app/Globals.h"
@@ -169,7 +172,10 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowNotBuilt(caption); // the permission editor
+        {
+            dlgPerm perm(this);
+            runDialog(&perm);
+        }
         return true;
     case ID_FILE_SAFESET: {
         auto* pwd = new dlgPwd(this);
@@ -238,7 +244,11 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowNotBuilt(caption); // data clearing
+        {
+            dlgDBClear clear(this);
+            clear.Init(gDbData.get());
+            if (clear.Form_Load()) runDialog(&clear);
+        }
         return true;
     case ID_FILE_DBUPDATE:
         passOn = databaseUpgrade();
@@ -253,10 +263,12 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_TOOL_SETTING:
         dlgSysSet::ShowFor(this);
         return true;
+    case ID_TOOL_FORUM:
+        ShowSysLog(this, 110);
+        return true;
     case ID_OBJECT_SHOWREMIND:
         if (!OpenTipListWindow()) ShowNotBuilt(caption);
         return true;
-    case ID_TOOL_FORUM: // system log viewer
     case ID_HOTEL:
     case ID_HOTEL_SHOUPGL:
     case ID_OBJECT_WXJH:      // plans in the report window

@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 
+#include "accounts/DBClear.h"
 #include "app/Installation.h"
 #include "platform/db/clsDbAdo.h"
 #include "support/TestEnv.h"
@@ -160,11 +161,11 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
         SCOPED_TRACE(soft);
         const QStringList row = sys.One(QStringLiteral("SELECT TableGroup, TableName, ViewName, ParentKey, GridType, "
                                                        "TableColor, DftCfgFile, DftDBMtlFile, StrGridListIndex, "
-                                                       "DBIDIndex, RoleStrIndex, RptStrIndex, StrIndex, TableList "
+                                                       "DBIDIndex, RoleStrIndex, RptStrIndex, StrIndex "
                                                        "FROM SoftParm WHERE SoftID=%1")
                                             .arg(soft))
                                     .split(u'|');
-        ASSERT_EQ(row.size(), 14);
+        ASSERT_EQ(row.size(), 13);
         for (int i : {0, 1, 2, 5}) EXPECT_TRUE(accountObjects.contains(row[i].toLower())) << row[i].toStdString();
         EXPECT_TRUE(acct.Columns(row[1]).contains(row[3].toLower()));
         EXPECT_TRUE(QFile::exists(Data(row[6])));
@@ -179,7 +180,12 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
                   QString::number(row[12].split(u',').size()));
         EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Sys_Roles WHERE Code='%1'").arg(100000 + soft)),
                   QStringLiteral("1"));
-        for (const QString& t : row[13].split(u';')) EXPECT_TRUE(accountObjects.contains(t.toLower())) << t.toStdString();
+        // The clearable items: "caption:table|table;…".
+        const QList<DBClearItem> items =
+            ParseDBClearList(sys.One(QStringLiteral("SELECT TableList FROM SoftParm WHERE SoftID=%1").arg(soft)));
+        EXPECT_FALSE(items.isEmpty());
+        for (const DBClearItem& item : items)
+            for (const QString& t : item.tables.split(u'|')) EXPECT_TRUE(accountObjects.contains(t.toLower())) << t.toStdString();
     }
     // Entry layouts name tables of the account set (the daily detail job finds its table through row 5120).
     for (const QString& r : sys.Rows(QStringLiteral("SELECT ID, tblName, TableGroup FROM DBTblList")))
@@ -284,7 +290,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 16},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 17},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 5},

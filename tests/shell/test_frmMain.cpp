@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -239,6 +240,23 @@ TEST_F(MainWindowTest, CutCopyPasteActOnTheActiveControlOfTheActiveChild) {
     view->setFocus();
     main->ExecuteCommand(ID_EDIT_PASTE);
     EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("xyz"));
+}
+
+// The administrator's windows: user settings and data clearing modal, the system log modeless and once.
+TEST_F(MainWindowTest, AdministratorWindowsOpenFromTheirCommands) {
+    UseFakeDocs();
+    Start();
+    main->ExecuteCommand(ID_FILE_USERSET);
+    main->ExecuteCommand(ID_FILE_CLEAR);
+    EXPECT_EQ(dialogs, (QStringList{"dlgPerm", "dlgDBClear"}));
+    main->ExecuteCommand(ID_TOOL_FORUM);
+    main->ExecuteCommand(ID_TOOL_FORUM);
+    const auto logs = main->findChildren<QDialog*>(QStringLiteral("dlgSysLog"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first()->isVisible());
+    EXPECT_FALSE(logs.first()->isModal());
+    logs.first()->close();
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
 }
 
 TEST_F(MainWindowTest, RefusedCommandDoesNothing) {

@@ -1,9 +1,15 @@
 // probe subcommands of accounts/: users, rights and account sets.
 #include "Probe.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFileInfo>
 
 #include "accounts/AccountSets.h"
+#include "accounts/DBClear.h"
+#include "accounts/PermGrid.h"
+#include "accounts/dlgPerm.h"
+#include "accounts/dlgSysLog.h"
 #include "accounts/mdlUsers.h"
 #include "app/Globals.h"
 #include "app/LoginLog.h"
@@ -13,6 +19,7 @@
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
+#include "platform/ui/grid/GridModel.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
@@ -213,6 +220,155 @@ int cmdCompact(Ctx& ctx) {
     return 0;
 }
 
+// ---- the administrator's windows ----
+
+// The permission editor as the main window opens it, with owner node NODE clicked; null with a message.
+std::unique_ptr<dlgPerm> openPermAt(Ctx& c, const QString& use, bool& ok) {
+    ok = false;
+    if (c.args.isEmpty()) {
+        usage(use);
+        return nullptr;
+    }
+    if (!ProbeStartAs(c)) return nullptr;
+    auto dlg = std::make_unique<dlgPerm>();
+    dlg->Form_Load();
+    if (!dlg->ClickOwner(c.args[0].toLong())) {
+        QTextStream(stderr) << "no owner node " << c.args[0] << '\n';
+        return nullptr;
+    }
+    ok = true;
+    return dlg;
+}
+
+void printPermGrid(dlgPerm& dlg) {
+    GridModel* g = dlg.grid();
+    for (int r = FirstPermRow(g); r < g->Rows(); ++r)
+        println(QString::number(PermRowMsgID(g, r)) + QLatin1Char('\t') + PermRowString(g, r));
+    println(QStringLiteral("R\t") + dlg.ReportList());
+}
+
+// permgrid NODE: per function row its MsgID and the string a save stores, then R and the report list.
+int cmdPermGrid(Ctx& c) {
+    bool ok = false;
+    auto dlg = openPermAt(c, QStringLiteral("permgrid NODE"), ok);
+    if (!ok) return 1;
+    printPermGrid(*dlg);
+    return 0;
+}
+
+// permsave NODE [MSGID=POSITIONS]... [--rpt ID,...]: those ticks set exactly, then SavePermission.
+int cmdPermSave(Ctx& c) {
+    const QString use = QStringLiteral("permsave NODE [MSGID=POSITIONS]... [--rpt ID,...]");
+    bool ok = false;
+    auto dlg = openPermAt(c, use, ok);
+    if (!ok) return 1;
+    GridModel* g = dlg->grid();
+    const QStringList args = c.args.mid(1);
+    // Exactly the reports listed: none without --rpt.
+    dlg->SetReportTicks({});
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rpt")) {
+            if (i + 1 >= args.size()) return usage(use);
+            QList<long> ids;
+            for (const QString& id : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts)) ids << id.toLong();
+            dlg->SetReportTicks(ids);
+            continue;
+        }
+        const int eq = int(args[i].indexOf(QLatin1Char('=')));
+        if (eq < 0) return usage(use);
+        const int row = FindPermRow(g, args[i].left(eq).toLong());
+        if (row < 0) {
+            QTextStream(stderr) << "no function row " << args[i].left(eq) << '\n';
+            return 1;
+        }
+        QList<int> positions;
+        for (const QString& p : args[i].mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int n = p.toInt();
+            if (n < 1 || n > 10 || n == 8) return usage(use);
+            positions << n;
+        }
+        SetPermRowTicks(g, row, positions);
+    }
+    if (dlg->SavePermission()) println(QStringLiteral("True"));
+    else println(QStringLiteral("False\t") + ProbeCell(dlg->LastMessage));
+    return 0;
+}
+
+// permdel NODE: the owner tree's delete on NODE.
+int cmdPermDel(Ctx& c) {
+    bool ok = false;
+    auto dlg = openPermAt(c, QStringLiteral("permdel NODE"), ok);
+    if (!ok) return 1;
+    println(dlg->UserDel(dlg->treeUser, gDbData.get(), QString(), true) ? QStringLiteral("True") : QStringLiteral("False"));
+    return 0;
+}
+
+// syslog START END COUNT [--delete IDS | --popdelete IDS]: the viewer's rows (ID, OccurTime) after the load
+// and the delete.
+int cmdSysLog(Ctx& c) {
+    const QString use = QStringLiteral("syslog START END COUNT [--delete IDS | --popdelete IDS]");
+    if (c.args.size() != 3 && c.args.size() != 5) return usage(use);
+    const QString form = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime start = QDateTime::fromString(c.args[0], form), end = QDateTime::fromString(c.args[1], form);
+    if (!start.isValid() || !end.isValid()) return usage(use);
+    if (c.args.size() == 5 && c.args[3] != QLatin1String("--delete") && c.args[3] != QLatin1String("--popdelete"))
+        return usage(use);
+    if (!ProbeStartAs(c)) return 1;
+    dlgSysLog dlg;
+    dlg.Init(110);
+    dlg.Form_Load();
+    dlg.dtpStart->setDateTime(start);
+    dlg.dtpEnd->setDateTime(end);
+    dlg.cmbRsCount->setEditText(c.args[2]);
+    dlg.LoadSysLog();
+    GridModel* g = dlg.grid();
+    const int idCol = g->ColIndex(QStringLiteral("ID")), timeCol = g->ColIndex(QStringLiteral("OccurTime"));
+    if (c.args.size() == 5) {
+        const QStringList ids = c.args[4].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        g->SetSelectionMode(gselListBox);
+        bool first = true;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            if (!ids.contains(QString::number(CLng(Val(g->TextMatrix(r, idCol)))))) continue;
+            if (first) g->MoveTo(r, g->FixedCols());
+            g->SetIsSelected(r, true);
+            first = false;
+        }
+        if (c.args[3] == QLatin1String("--delete")) dlg.tbrTop_ButtonClick(QStringLiteral("Delete"));
+        else dlg.CmdBars_Execute(1);
+    }
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const QString t = g->TextMatrix(r, timeCol);
+        const QDateTime when = QDateTime::fromString(t.left(19), form);
+        println(QString::number(CLng(Val(g->TextMatrix(r, idCol)))) + QLatin1Char('\t') + (when.isValid() ? when.toString(form) : t));
+    }
+    dlg.Form_Unload();
+    return 0;
+}
+
+// dbclear [N...]: the module's clearable items, or those items cleared.
+int cmdDBClear(Ctx& c) {
+    if (!ProbeStartAs(c)) return 1;
+    if (!DBClearAllowed()) {
+        println(QStringLiteral("False\t") + ProbeCell(DBClearDeniedText()));
+        return 0;
+    }
+    const QList<DBClearItem> items = LoadDBClearItems(SoftID);
+    if (c.args.isEmpty()) {
+        for (const DBClearItem& item : items) println(item.caption + QLatin1Char('\t') + item.tables);
+        return 0;
+    }
+    QList<DBClearItem> chosen;
+    for (const QString& n : c.args) {
+        bool ok = false;
+        const int i = n.toInt(&ok);
+        if (!ok || i < 0 || i >= items.size()) return usage(QStringLiteral("dbclear [N...] (0-based items of the list)"));
+        chosen << items[i];
+    }
+    const DBClearResult r = ClearDBItems(*gDbData, chosen);
+    println(r.ok ? QStringLiteral("True") : QStringLiteral("False\t") + ProbeCell(r.Message()));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"login", cmdLogin},
     {"perm", cmdPerm},
@@ -223,6 +379,11 @@ const ProbeRegistrar registrar{
     {"backup", cmdBackup},
     {"restore", cmdRestore},
     {"compact", cmdCompact},
+    {"permgrid", cmdPermGrid},
+    {"permsave", cmdPermSave},
+    {"permdel", cmdPermDel},
+    {"syslog", cmdSysLog},
+    {"dbclear", cmdDBClear},
 };
 
 } // namespace

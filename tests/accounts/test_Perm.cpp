@@ -1,0 +1,260 @@
+// The permission editor on both engines: what the grid shows and stores, who may change anything, and
+// which owners may be deleted.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "accounts/AdminFixture.h"
+#include "accounts/PermGrid.h"
+#include "accounts/dlgPerm.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridView.h"
+
+namespace {
+
+class PermTest : public AdminTest {
+protected:
+    QString Stored(long owner, long msgId) {
+        const long role =
+            Num(QStringLiteral("Select ID From Sys_Roles Where Code=") + SqlQuote(QString::number(msgId)));
+        return CStr(
+            Nz(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2")
+                          .arg(owner)
+                          .arg(role)),
+               QString()));
+    }
+    QString Default(long msgId) {
+        return CStr(Scalar(QStringLiteral("Select PermString From Sys_Roles Where Code=") +
+                           SqlQuote(QString::number(msgId))));
+    }
+    long PermRows(long owner) {
+        return Num(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=%1").arg(owner));
+    }
+    static QString RowString(dlgPerm& dlg, long msgId) {
+        const int row = FindPermRow(dlg.grid(), msgId);
+        return row < 0 ? QString() : PermRowString(dlg.grid(), row);
+    }
+};
+DB_ENGINES(PermTest);
+
+TEST(PermGridTest, ReportListsAndTheEditRules) {
+    EXPECT_EQ(PermReportList({12, 15}), QStringLiteral("|12|15|"));
+    EXPECT_EQ(PermReportList({}), QStringLiteral("|"));
+
+    GridModel g;
+    InitPermGrid(&g, 5);
+    EXPECT_FALSE(g.ColHidden(g.ColIndex(QStringLiteral("R5"))));
+    EXPECT_FALSE(PermCellEditable(&g, g.ColIndex(QStringLiteral("Name"))));
+    EXPECT_TRUE(PermCellEditable(&g, g.ColIndex(QStringLiteral("R9"))));
+    GridModel noAudit;
+    InitPermGrid(&noAudit, 21);
+    EXPECT_TRUE(noAudit.ColHidden(noAudit.ColIndex(QStringLiteral("R5"))));
+    EXPECT_TRUE(noAudit.ColHidden(noAudit.ColIndex(QStringLiteral("R6"))));
+
+    // Without a current data row "selrow" does nothing.
+    EXPECT_FALSE(SelectPermCells(&g, QStringLiteral("selrow")));
+}
+
+// An owner without stored rows sees each function's default, so saving what is shown keeps it.
+TEST_P(PermTest, AnOwnerWithoutRowsSeesAndKeepsTheDefaults) {
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_EQ(RowString(dlg, 1073), Default(1073));
+    EXPECT_EQ(RowString(dlg, 1133), Default(1133));
+    const int row = FindPermRow(dlg.grid(), 1073);
+    const int r5 = dlg.grid()->ColIndex(QStringLiteral("R5"));
+    EXPECT_EQ(dlg.grid()->CellBackColor(row, r5), kPermNotApplicable);
+    EXPECT_EQ(dlg.grid()->TextMatrix(dlg.grid()->FixedRows(), 1), QStringLiteral("全选列"));
+    EXPECT_EQ(FindPermRow(dlg.grid(), 100005), -1);
+
+    MsgBoxSeam::Script({});
+    ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
+    EXPECT_EQ(dlg.LastMessage, QStringLiteral("已经成功保存！"));
+    EXPECT_EQ(Stored(2, 1073), Default(1073));
+    EXPECT_EQ(Stored(2, 1133), Default(1133));
+    EXPECT_EQ(CStr(Scalar(
+                  QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=100005"))),
+              QStringLiteral("|"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_Permission Where PermID<>UserID")), 0);
+}
+
+TEST_P(PermTest, TicksSpreadAndSaveAsShown) {
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    GridModel* g = dlg.grid();
+    const int row = FindPermRow(g, 1133);
+    const int r9 = g->ColIndex(QStringLiteral("R9")), r1 = g->ColIndex(QStringLiteral("R1"));
+    // "全选" of one row ticks its right columns; "S" positions stay "S".
+    g->SetTextMatrix(row, r9, QStringLiteral("True"));
+    PermAfterEdit(g, row, r9);
+    EXPECT_EQ(PermRowString(g, row), QStringLiteral("AAAAAAAXAAXXXXX"));
+    // A column of the "全选列" row reaches every function row.
+    g->SetTextMatrix(g->FixedRows(), r1, QStringLiteral("False"));
+    PermAfterEdit(g, g->FixedRows(), r1);
+    EXPECT_EQ(RowString(dlg, 1133).left(1), QStringLiteral("X"));
+    EXPECT_EQ(RowString(dlg, 1186).left(1), QStringLiteral("X"));
+    dlg.SelectPerm(QStringLiteral("unsel"));
+    EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+    ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
+    EXPECT_EQ(Stored(2, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+    // The stored rows load back as saved.
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+}
+
+TEST_P(PermTest, ASaveThatLeavesNoAdministratorStoresNothing) {
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    const QString before = Stored(1, 1073);
+    const int row = FindPermRow(dlg.grid(), 1073);
+    SetPermRowTicks(dlg.grid(), row, {2, 3, 4});
+    const int rpt = FindPermRow(dlg.grid(), 1186);
+    SetPermRowTicks(dlg.grid(), rpt, {});
+    EXPECT_FALSE(dlg.SavePermission());
+    EXPECT_EQ(dlg.LastMessage, NoAdministratorLeftText());
+    EXPECT_EQ(Stored(1, 1073), before);
+    EXPECT_EQ(Stored(1, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+
+    // With a second administrator the same save goes through.
+    Exec(QStringLiteral(
+        "Insert Into Sys_PermGroup (ID, ParentID, Code, Name, OrderNo) Values (3, 0, '03', '管理员二', 3)"));
+    AddUserRow(7, QStringLiteral("boss"), 3);
+    Grant(3, MsgIDUserSet, QStringLiteral("AAAASSSXXSXXXXX"));
+    Grant(3, MsgIDSysAdmin, QStringLiteral("ASSSSSSXXSXXXXX"));
+    EXPECT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
+    const QString after = Stored(1, 1073);
+    EXPECT_EQ(after.left(4), QStringLiteral("XAAA"));
+    EXPECT_EQ(after.mid(8, 1), QStringLiteral("X"));
+}
+
+TEST_P(PermTest, AFailingSaveStoresNothing) {
+    if (Pg()) {
+        Exec(QStringLiteral(
+            "Create Function perm_refuse() Returns trigger As $$ Begin Raise Exception 'refused'; End $$ "
+            "Language plpgsql"));
+        Exec(QStringLiteral("Create Trigger perm_refuse Before Insert On Sys_Permission For Each Row When "
+                            "(NEW.RoleID = 100005) "
+                            "Execute Function perm_refuse()"));
+    } else {
+        Exec(QStringLiteral(
+            "Create Trigger perm_refuse Before Insert On Sys_Permission When NEW.RoleID = 100005 "
+            "Begin Select Raise(Abort, 'refused'); End"));
+    }
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_FALSE(dlg.SavePermission());
+    EXPECT_TRUE(dlg.LastMessage.startsWith(QStringLiteral("保存权限失败，没有保存任何设置！")));
+    EXPECT_EQ(PermRows(2), 0);
+}
+
+// Only the administrator changes anything, whoever opened the window.
+TEST_P(PermTest, OthersChangeNothing) {
+    AddUserRow(5, QStringLiteral("clerk"), 2);
+    LoginAs(QStringLiteral("clerk"));
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_FALSE(dlg.SavePermission());
+    EXPECT_EQ(dlg.LastMessage, OperDeniedText());
+    EXPECT_EQ(PermRows(2), 0);
+
+    dlg.chkUserPermGorup->setChecked(false);
+    dlg.chkUserPermGorup_Click();
+    EXPECT_EQ(UsePermGroup, 1);
+    EXPECT_TRUE(dlg.chkUserPermGorup->isChecked());
+
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    EXPECT_FALSE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_PermGroup Where ID=2")), 1);
+    MsgBoxSeam::ClearLog();
+    dlg.tbrTop_ButtonClick(QStringLiteral("EditPwd"));
+    EXPECT_EQ(Shown(), (QStringList{OperDeniedText()}));
+}
+
+TEST_P(PermTest, DeletingAnOwnerTakesItsRightsAndSparesTheAdministrators) {
+    Grant(2, 1133, QStringLiteral("AAAAXAAXXXXXXXX"));
+    dlgPerm dlg;
+    dlg.Form_Load();
+    // The group holding the logged-in administrator's rights.
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    EXPECT_FALSE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("系统管理员不能删除!\r\r")}));
+    // Cancelled, then confirmed.
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    EXPECT_FALSE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    EXPECT_TRUE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_PermGroup Where ID=2")), 0);
+    EXPECT_EQ(PermRows(2), 0);
+    EXPECT_EQ(dlg.treeUser->NodeByKey(QStringLiteral("2K")), nullptr);
+}
+
+TEST_P(PermTest, UserOwnersOfAnyIdWidth) {
+    UsePermGroup = 0;
+    AddUserRow(40000, QStringLiteral("wide"));
+    Grant(40000, 1133, QStringLiteral("AAAAXAAXXXXXXXX"));
+    InitUserPerm();
+    dlgPerm dlg;
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.treeUser->Tag(), QStringLiteral("Sys_Users"));
+    ASSERT_TRUE(dlg.ClickOwner(40000));
+    EXPECT_EQ(RowString(dlg, 1133), QStringLiteral("AAAAXAAXXXXXXXX"));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    EXPECT_TRUE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_Users Where ID=40000")), 0);
+    EXPECT_EQ(PermRows(40000), 0);
+    // Admin by name, and the users' group with members, stay.
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    ASSERT_TRUE(dlg.ClickOwner(100));
+    EXPECT_FALSE(dlg.UserDel(dlg.treeUser, &db, QString(), true));
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("系统管理员不能删除!\r\r"),
+                                    QStringLiteral("不能删除管理员分组,请先删除该分组的用户!\r\r")}));
+}
+
+// Group-rights mode: the list's groups take the reports' place, and only the administrator stores them.
+TEST_P(PermTest, GroupRightsModeTicksAndStoresTheGroups) {
+    dlgPerm dlg;
+    dlg.SetGroupSet(QStringLiteral("equip_group"));
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.treeRpt->Tag(), QStringLiteral("equip_group"));
+    EXPECT_TRUE(dlg.Label1->text().startsWith(QStringLiteral("分组权限设置")));
+    ASSERT_NE(dlg.treeRpt->NodeByKey(QStringLiteral("2K")), nullptr);
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    dlg.SetReportTicks({1, 3});
+    MsgBoxSeam::Script({});
+    dlg.tblSel_ButtonClick(QStringLiteral("Save"));
+    const long kind = GetGroupPermMsgID(QStringLiteral("equip_group")) + SoftID;
+    EXPECT_EQ(
+        CStr(Scalar(
+            QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=%1").arg(kind))),
+        QStringLiteral("|1|3|"));
+    // Clicking another owner and back shows what was stored.
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_EQ(dlg.ReportList(), QStringLiteral("|1|3|"));
+
+    AddUserRow(5, QStringLiteral("clerk"), 2);
+    LoginAs(QStringLiteral("clerk"));
+    dlg.SetReportTicks({2});
+    MsgBoxSeam::ClearLog();
+    dlg.tblSel_ButtonClick(QStringLiteral("Save"));
+    EXPECT_EQ(Shown(), (QStringList{OperDeniedText()}));
+    EXPECT_EQ(
+        CStr(Scalar(
+            QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=%1").arg(kind))),
+        QStringLiteral("|1|3|"));
+    dlg.Form_Unload();
+    EXPECT_EQ(dlg.mlngGroupSet, 0);
+}
+
+} // namespace
