@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "browser/BrowserConfig.h"
+#include "grid/PropSetOwner.h"
 #include "platform/db/Recordset.h"
 
 class GridView;
@@ -38,7 +39,7 @@ class TreeView;
 class clsDbAdo;
 class ControlItems;
 
-class Browser : public QWidget, public BrowserConfig {
+class Browser : public QWidget, public BrowserConfig, public PropSetOwner {
     Q_OBJECT
 public:
     // host: the window whose name keys the settings (the dialog or the module window).
@@ -115,9 +116,12 @@ public:
     void tbrTop_ButtonClick(int index, QAction* button);
     void tbrTop_ButtonMenuClick(int index, QAction* item);
     void TabNav_Switch(int newTab);
+    void tbrTab_ButtonClick(QAction* button);
 
     // ---- entries of the parts built later: they do nothing yet ----
     void InitTabProp(long objId);
+    // Rebuilds the property tabs from TabPropInfo (the property-tab settings dialog calls it after saving).
+    void InitTabPropEx() override;
     void LoadNavigate();
     // The once-a-day jobs of the listed table.
     void ProcAutoCalc();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "accounts/AccountSets.h"
+#include "accounts/clsDbList.h"
 #include "accounts/mdlUsers.h"
 #include "app/Globals.h"
 #include "app/LoginLog.h"
@@ -213,6 +214,16 @@ int cmdCompact(Ctx& ctx) {
     return 0;
 }
 
+// dblist PROVINCE NAME: the entry's configuration file.
+int cmdDbList(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("dblist PROVINCE NAME"));
+    clsDbList entry;
+    entry.Province = c.args[0];
+    entry.Name = c.args[1];
+    println(entry.FileName());
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"login", cmdLogin},
     {"perm", cmdPerm},
@@ -223,6 +234,7 @@ const ProbeRegistrar registrar{
     {"backup", cmdBackup},
     {"restore", cmdRestore},
     {"compact", cmdCompact},
+    {"dblist", cmdDbList},
 };
 
 } // namespace
