@@ -4,7 +4,6 @@
 #include <QVariant>
 
 #include "platform/db/DbTransaction.h"
-#include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 
 namespace {
@@ -63,32 +62,17 @@ bool SavePropSetting(clsDbAdo& sys, const QList<TabPropSetting>& rows, QString* 
 }
 
 QString CustomFieldDdl(const QString& field, long aType, long dbType) {
-    SchemaColumn c;
-    c.Name = field;
     switch (aType) {
-    case 3:
-        c.Type = QStringLiteral("LONG");
-        c.Default = QStringLiteral("0");
-        break;
+    case 3: return field + QStringLiteral(" int Default(0)");
     case 7:
     case 133:
     case 134:
-        c.Type = QStringLiteral("DATETIME");
         // SQLite adds a column only with a constant default: there the date starts empty.
-        if (dbType == 1) c.Default = QStringLiteral("DATE");
-        break;
-    case 14:
-        c.Type = QStringLiteral("DOUBLE");
-        c.Default = QStringLiteral("0");
-        break;
-    case 200:
-        c.Type = QStringLiteral("TEXT");
-        c.Size = 100;
-        break;
-    default:
-        return QString();
+        return field + (dbType == 1 ? QStringLiteral(" datetime DEFAULT (getdate())") : QStringLiteral(" datetime"));
+    case 14: return field + QStringLiteral(" float Default(0)");
+    case 200: return field + QStringLiteral(" varchar(100)");
+    default: return QString();
     }
-    return SchemaColumnDdl(c, dbType);
 }
 
 namespace {
@@ -105,10 +89,10 @@ bool AddCustomField(clsDbAdo& db, const QString& table, const QString& field, lo
     if (!customNamesOk(db, table, field)) return false;
     const QString def = CustomFieldDdl(field, aType, db.DBType);
     if (def.isEmpty()) return false;
-    return db.ExecSQL(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + def, 600);
+    return db.ExecSQL(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + def, 600);
 }
 
 bool DropCustomField(clsDbAdo& db, const QString& table, const QString& field) {
     if (!customNamesOk(db, table, field)) return false;
-    return db.ExecSQL(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + field, 600);
+    return db.ExecSQL(QStringLiteral("alter table ") + table + QStringLiteral(" drop column  ") + field + QStringLiteral(" "), 600);
 }

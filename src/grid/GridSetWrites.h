@@ -43,8 +43,8 @@ struct TabPropSetting {
 // Writes TabCaption and TabVisible of TabPropInfo rows by ID; all or nothing, as above.
 bool SavePropSetting(clsDbAdo& sys, const QList<TabPropSetting>& rows, QString* err);
 
-// The column definition a custom field gets for an ADO type: 3 integer, 7/133/134 date (on the server
-// with today as default), 14 decimal, 200 text of 100; empty for any other type.
+// The column a custom field gets for an ADO type, as the statement names it: 3 integer, 7/133/134 date
+// (on the server with the current time as default), 14 decimal, 200 text of 100; empty for any other type.
 QString CustomFieldDdl(const QString& field, long aType, long dbType);
 // Adds or drops a column of a table of db. The field must be a plain name and the table one of the
 // database; True when the table changed.

@@ -296,7 +296,9 @@ TEST_P(GridSetTest, CustomColumns) {
     EXPECT_EQ(Scalar("Select ExtraN From Sys_Log Where ID=9001").toLongLong(), 0);
     EXPECT_EQ(Scalar("Select ExtraF From Sys_Log Where ID=9001").toDouble(), 0.0);
     EXPECT_EQ(Scalar("Select ExtraT From Sys_Log Where ID=9001").toString(), "it's");
-    if (Pg()) EXPECT_TRUE(Scalar("Select ExtraD From Sys_Log Where ID=9001").toDateTime().isValid());
+    if (Pg()) {
+        EXPECT_TRUE(Scalar("Select ExtraD From Sys_Log Where ID=9001").toDateTime().isValid());
+    }
     EXPECT_TRUE(dlg.RsFeildDelete("ExtraN", "Sys_Log"));
     EXPECT_FALSE(dlg.RsFeildDelete("ExtraN", "Sys_Log"));
     EXPECT_FALSE(dlg.RsFeildDelete("ExtraT", "Sys_Log--"));

@@ -301,12 +301,6 @@ bool Apply(clsDbAdo& db, const QList<QPair<QString, QString>>& schemaTexts,
 
 } // namespace
 
-QString SchemaColumnDdl(const SchemaColumn& column, long dbType) {
-    QString def = column.Name + u' ' + ColumnType(column, dbType);
-    if (!column.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultSql(column.Default, dbType);
-    return def;
-}
-
 QStringList SchemaDdlRaw(const Schema& schema, long dbType);
 
 QStringList SplitSqlStatements(const QString& text) {
@@ -402,7 +396,8 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
         if (!rs) continue;
         for (const SchemaColumn& c : t.Columns) {
             if (rs->FieldIndex(c.Name) >= 0) continue;
-            const QString def = SchemaColumnDdl(c, db.DBType);
+            QString def = c.Name + u' ' + ColumnType(c, db.DBType);
+            if (!c.Default.isEmpty()) def += QStringLiteral(" DEFAULT ") + DefaultSql(c.Default, db.DBType);
             out << BracketNames(QStringLiteral("ALTER TABLE ") + t.Name + QStringLiteral(" ADD COLUMN ") + def, db.DBType);
             if (!widened.contains(t.Name)) widened << t.Name;
         }

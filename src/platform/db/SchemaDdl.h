@@ -53,8 +53,6 @@ struct Schema {
 bool ParseSchema(const QString& text, Schema* schema, QString* err);
 // CREATE statements for the engine (DBType 0 SQLite, 1 PostgreSQL): tables, then indexes, then views.
 QStringList SchemaDdl(const Schema& schema, long dbType);
-// One column's definition for the engine, "Name TYPE [DEFAULT x]", as a table or ALTER TABLE ADD takes it.
-QString SchemaColumnDdl(const SchemaColumn& column, long dbType);
 // Splits SQL text into statements at semicolons outside quotes; "--" comments are dropped.
 QStringList SplitSqlStatements(const QString& text);
 
