@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
@@ -393,5 +395,50 @@ TEST_P(PropSetTest, ASoftTypeWithoutTabsStillRebuildsOnOK) {
 }
 
 DB_ENGINES(PropSetTest);
+
+} // namespace
+
+// ---- the probe's subcommands of the editors ----
+
+namespace {
+
+TEST(LayoutEditorProbe, GridSetFieldAndPropSet) {
+    TempHome home;
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    QDir(home.Path()).mkpath(QStringLiteral("Data"));
+    QString err;
+    clsDbAdo sysDb;
+    sysDb.DBSource = home.File(QStringLiteral("Data/wqcfg.sys"));
+    ASSERT_TRUE(sysDb.CreateDB());
+    ASSERT_TRUE(ApplySchemaFolder(sysDb, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+    sysDb.CloseDB();
+    clsDbAdo acct;
+    acct.DBSource = home.File(QStringLiteral("acct.sys"));
+    ASSERT_TRUE(acct.CreateDB());
+    ASSERT_TRUE(ApplySchemaFolder(acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
+    acct.CloseDB();
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), QStringList{"--db", acct.DBSource} + args);
+        p.waitForFinished(60000);
+        return p.readAllStandardOutput().toStdString();
+    };
+    EXPECT_EQ(run({"gridset", "112", "2.Caption=It's", "2.Width=1500", "3.SQLFlag=1", "up:3", "apply"}),
+              std::string("ID\t序号\t0\t600\t0\nTabVisible\t显示\t1\t700\t1\nTabCaption\tIt's\t1\t1500\t0\n"
+                             "OrderNo\t顺序\t1\t700\t0\nGridType\t表格类型\t0\t1000\t0\nControlType\t显示方式\t0\t1000\t0\n"));
+    // Reopened: what Apply saved, in the moved order.
+    EXPECT_EQ(QString::fromStdString(run({"gridset", "112", "cancel"})).section(QLatin1Char('\n'), 1, 2).toStdString(),
+              "TabVisible\t显示\t1\t700\t1\nTabCaption\tIt's\t1\t1500\t0");
+    EXPECT_EQ(run({"gridfield", "110", "exists", "occurtime"}), std::string("True\n"));
+    EXPECT_EQ(run({"gridfield", "110", "exists", "nosuch"}), std::string("False\n"));
+    EXPECT_EQ(run({"gridfield", "110", "add", "Memo2", "200", "Sys_Log"}), std::string("True\n"));
+    EXPECT_EQ(run({"gridfield", "110", "exists", "memo2"}), std::string("True\n"));
+    EXPECT_EQ(run({"gridfield", "110", "drop", "Memo2", "Sys_Log"}), std::string("True\n"));
+    EXPECT_EQ(run({"propset", "5", "1.TabCaption=Basic", "2.TabVisible=0", "down:1", "cancel"}),
+              std::string("2\t资产卡片\t0\n1\tBasic\t1\n3\t附属设备\t1\n4\t维修记录\t1\n5\t备注\t1\nrefresh=0\n"));
+    EXPECT_EQ(run({"propset", "5", "1.TabVisible=", "ok"}),
+              std::string("2\t资产卡片\t\n1\t基本信息\t1\n3\t附属设备\t1\n4\t维修记录\t1\n5\t备注\t1\nrefresh=1\n"));
+}
 
 } // namespace

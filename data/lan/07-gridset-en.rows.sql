@@ -1,0 +1,37 @@
+-- English captions of the grid settings editor and the property-tab settings dialog. FrmList IDs 980-984
+-- and FrmDetail IDs 98000-98499 are kept for them; their toolbar buttons are found under ToolBar.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (980, 'dlgGridSet', '表格设置', 980);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98001, 98001, 980, 'dlgGridSet', '表格设置', '表格设置', 'Grid settings');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98002, 98002, 980, 'lblGrid', '当前表格：', '当前表格：', 'Grid:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98003, 98003, 980, 'cmdCheck', '检查公式', '检查公式', 'Check formulas');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98004, 98004, 980, 'Label1', '执行参数等式注意用;分开', '执行参数等式注意用;分开', 'Separate formulas with ;');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98005, 98005, 980, 'chkShow', '隐藏不显示的列', '隐藏不显示的列', 'Hide columns not shown');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98006, 98006, 980, 'chkSqlNo', '显示排序设置（次序>0才参与排序）', '显示排序设置（次序>0才参与排序）', 'Show sort settings (order > 0 sorts)');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98007, 98007, 980, 'chkWordWrap', '表格宽度不够时文字自动换行', '表格宽度不够时文字自动换行', 'Wrap text in narrow columns');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98008, 98008, 980, 'lblRowHeight', '行高', '行高', 'Row height');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98009, 98009, 980, 'lblFixRows', '列表头行数', '列表头行数', 'Header rows');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (981, 'dlgGridSetgrdCols', '表格设置', 981);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98101, 98101, 981, 'IsShow', '显示', '显示', 'Show');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98102, 98102, 981, 'Key', '编码', '编码', 'Key');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98103, 98103, 981, 'Name', '名称', '名称', 'Name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98104, 98104, 981, 'Caption', '显示标题', '显示标题', 'Caption');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98105, 98105, 981, 'SqlNo', '排序次序', '排序次序', 'Sort order');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98106, 98106, 981, 'SortMode', '升降序', '升降序', 'Direction');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98107, 98107, 981, 'Width', '宽度', '宽度', 'Width');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98108, 98108, 981, 'DataType', '数据类型', '数据类型', 'Data type');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98109, 98109, 981, 'Format', '格式', '格式', 'Format');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98110, 98110, 981, 'EditType', '编辑方式', '编辑方式', 'Edit style');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98111, 98111, 981, 'Alignment', '对齐方式', '对齐方式', 'Alignment');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98112, 98112, 981, 'SQLFlag', '查询标志', '查询标志', 'Query field');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (982, 'dlgPropSet', '属性页显示设置', 982);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98201, 98201, 982, 'dlgPropSet', '属性页显示设置', '属性页显示设置', 'Property tab settings');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98202, 98202, 982, 'lblGrid', '当前表格：', '当前表格：', 'Grid:');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (983, 'grdPage112', '网格设置112', 983);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98301, 98301, 983, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98302, 98302, 983, 'TabCaption', '属性页名称', '属性页名称', 'Tab');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98303, 98303, 983, 'TabVisible', '显示', '显示', 'Show');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98304, 98304, 983, 'OrderNo', '顺序', '顺序', 'Order');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98305, 98305, 983, 'GridType', '表格类型', '表格类型', 'Grid type');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98306, 98306, 983, 'ControlType', '显示方式', '显示方式', 'Shown as');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98401, 98401, 951, 'OK', '确定', '确定', 'OK');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (98402, 98402, 951, 'Apply', '应用', '应用', 'Apply');
