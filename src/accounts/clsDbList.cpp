@@ -28,25 +28,29 @@ QString clsDbList::FileName() const {
 void clsDbLists::Add(Entry cDbList) {
     if (!cDbList) Err::Raise(91, QStringLiteral("Object variable not set"));
     const QString key = QStringLiteral("K") + QString::number(cDbList->ID);
-    for (const Keyed& k : items_)
-        if (k.key.compare(key, Qt::CaseInsensitive) == 0)
-            Err::Raise(457, QStringLiteral("This key is already associated with an element of this collection"));
-    items_.append({key, std::move(cDbList)});
+    if (keys_.contains(key, Qt::CaseInsensitive))
+        Err::Raise(457, QStringLiteral("This key is already associated with an element of this collection"));
+    keys_.append(key);
+    entries_.append(std::move(cDbList));
 }
 
 int clsDbLists::indexOf(const QVariant& vntIndexKey) const {
     if (vntIndexKey.typeId() == QMetaType::QString) {
         const QString key = vntIndexKey.toString();
-        for (int i = 0; i < items_.size(); ++i)
-            if (items_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;
+        for (int i = 0; i < keys_.size(); ++i)
+            if (keys_[i].compare(key, Qt::CaseInsensitive) == 0) return i;
     } else {
         bool ok = false;
         const int pos = vntIndexKey.toInt(&ok);
-        if (ok && pos >= 1 && pos <= items_.size()) return pos - 1;
+        if (ok && pos >= 1 && pos <= entries_.size()) return pos - 1;
     }
     Err::Raise(5, QStringLiteral("Invalid procedure call or argument"));
 }
 
-clsDbLists::Entry clsDbLists::Item(const QVariant& vntIndexKey) const { return items_[indexOf(vntIndexKey)].entry; }
+clsDbLists::Entry clsDbLists::Item(const QVariant& vntIndexKey) const { return entries_[indexOf(vntIndexKey)]; }
 
-void clsDbLists::Remove(const QVariant& vntIndexKey) { items_.removeAt(indexOf(vntIndexKey)); }
+void clsDbLists::Remove(const QVariant& vntIndexKey) {
+    const int i = indexOf(vntIndexKey);
+    keys_.removeAt(i);
+    entries_.removeAt(i);
+}

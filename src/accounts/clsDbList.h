@@ -3,6 +3,7 @@
 // use, and clsDbLists, the entries under the keys "K" + ID. Nothing in the program creates them yet.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -41,22 +42,22 @@ public:
     using Entry = std::shared_ptr<clsDbList>;
     // A second entry with the same ID raises error 457 (duplicate key).
     void Add(Entry cDbList);
-    void Clear() { items_.clear(); }
+    void Clear() {
+        keys_.clear();
+        entries_.clear();
+    }
     // A 1-based position or a key ("K12"); a missing one raises error 5.
     Entry Item(const QVariant& vntIndexKey) const;
-    long Count() const { return long(items_.size()); }
+    long Count() const { return long(entries_.size()); }
     void Remove(const QVariant& vntIndexKey);
     // The same entries, shared, in the same order.
     clsDbLists Clone() const { return *this; }
 
-    auto begin() const { return items_.cbegin(); }
-    auto end() const { return items_.cend(); }
+    auto begin() const { return entries_.cbegin(); }
+    auto end() const { return entries_.cend(); }
 
 private:
-    struct Keyed {
-        QString key;
-        Entry entry;
-    };
     int indexOf(const QVariant& vntIndexKey) const;
-    QList<Keyed> items_;
+    QStringList keys_; // beside entries_, one each
+    QList<Entry> entries_;
 };
