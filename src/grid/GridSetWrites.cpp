@@ -5,6 +5,8 @@
 
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
+#include "util/Err.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -16,6 +18,15 @@ bool failWith(clsDbAdo& db, QString* err) {
 }
 
 } // namespace
+
+bool GridCellTicked(const QString& text) {
+    try {
+        return CBool(QVariant(text));
+    } catch (...) {
+        Err::Clear();
+        return true;
+    }
+}
 
 bool IsComputedGridKey(const QString& key) {
     static const QSet<QString> keys{

@@ -8,6 +8,9 @@
 
 class clsDbAdo;
 
+// A yes/no cell of the editors: one that does not read as yes/no (an empty one, a word) counts as ticked.
+bool GridCellTicked(const QString& text);
+
 // Keys the loaders fill themselves (sums, ages, names): no table has them as fields.
 bool IsComputedGridKey(const QString& key);
 

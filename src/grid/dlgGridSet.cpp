@@ -19,6 +19,7 @@
 #include "grid/GridSetWrites.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
@@ -48,16 +49,6 @@ const GridSetColDef kGridSetCols[] = {
     {"Format", "格式", 828, gdtText},   {"EditType", "编辑方式", 1380, gdtText}, {"Alignment", "对齐方式", 852, gdtAuto},
     {"SQLFlag", "查询标志", 828, gdtBoolean}};
 
-// A cell that does not read as yes/no (an empty one, a word) counts as ticked.
-bool gridSetTicked(const QString& text) {
-    try {
-        return CBool(QVariant(text));
-    } catch (...) {
-        Err::Clear();
-        return true;
-    }
-}
-
 bool gridSetIsKey(const QString& key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 bool gridSetIsAdmin() {
@@ -71,40 +62,34 @@ dlgGridSet::dlgGridSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("表格设置"));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint &
                    ~Qt::WindowMinimizeButtonHint & ~Qt::WindowMaximizeButtonHint);
-    const auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    lblGrid = static_cast<QLabel*>(named(new QLabel(QStringLiteral("当前表格："), this), "lblGrid"));
-    cmbGrid = static_cast<QComboBox*>(named(new QComboBox(this), "cmbGrid"));
-    tbrTop = static_cast<QToolBar*>(named(new QToolBar(this), "tbrTop"));
+    lblGrid = Named(new QLabel(QStringLiteral("当前表格："), this), "lblGrid");
+    cmbGrid = Named(new QComboBox(this), "cmbGrid");
+    tbrTop = Named(new QToolBar(this), "tbrTop");
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct {
-        const char* key;
-        QString caption;
-    } defs[] = {{"Top", QStringLiteral("顶部")},    {"Up", QStringLiteral("向上")},    {"Down", QStringLiteral("向下")},
-                {"Bottom", QStringLiteral("底部")}, {"Add", QStringLiteral("增加")},   {"Delete", QStringLiteral("删除")},
-                {"OK", QStringLiteral("确定")},     {"Apply", QStringLiteral("应用")}, {"Cancel", QStringLiteral("取消")}};
-    for (const auto& d : defs) {
-        QAction* a = tbrTop->addAction(d.caption);
-        const QString key = QString::fromLatin1(d.key);
-        a->setObjectName(key);
-        buttons_.insert(key.toLower(), a);
-        connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
-    }
-    grdCols = static_cast<GridView*>(named(new GridView(this), "grdCols"));
-    cmdCheck = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("检查公式"), this), "cmdCheck"));
-    Label1 = static_cast<QLabel*>(named(new QLabel(QStringLiteral("执行参数等式注意用;分开"), this), "Label1"));
-    txtFuncList = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit(this), "txtFuncList"));
+    buttons_ = AddToolButtons(tbrTop,
+                              {{"Top", QStringLiteral("顶部")},
+                               {"Up", QStringLiteral("向上")},
+                               {"Down", QStringLiteral("向下")},
+                               {"Bottom", QStringLiteral("底部")},
+                               {"Add", QStringLiteral("增加")},
+                               {"Delete", QStringLiteral("删除")},
+                               {"OK", QStringLiteral("确定")},
+                               {"Apply", QStringLiteral("应用")},
+                               {"Cancel", QStringLiteral("取消")}},
+                              [this](const QString& key) { tbrTop_ButtonClick(key); });
+    grdCols = Named(new GridView(this), "grdCols");
+    cmdCheck = Named(new QPushButton(QStringLiteral("检查公式"), this), "cmdCheck");
+    Label1 = Named(new QLabel(QStringLiteral("执行参数等式注意用;分开"), this), "Label1");
+    txtFuncList = Named(new QPlainTextEdit(this), "txtFuncList");
     txtFuncList->setLineWrapMode(QPlainTextEdit::NoWrap);
-    chkShow = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("隐藏不显示的列"), this), "chkShow"));
-    chkSqlNo = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("显示排序设置（次序>0才参与排序）"), this), "chkSqlNo"));
+    chkShow = Named(new QCheckBox(QStringLiteral("隐藏不显示的列"), this), "chkShow");
+    chkSqlNo = Named(new QCheckBox(QStringLiteral("显示排序设置（次序>0才参与排序）"), this), "chkSqlNo");
     chkSqlNo->setVisible(false);
-    chkWordWrap = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("表格宽度不够时文字自动换行"), this), "chkWordWrap"));
-    lblRowHeight = static_cast<QLabel*>(named(new QLabel(QStringLiteral("行高"), this), "lblRowHeight"));
-    txtRowHeigh = static_cast<QLineEdit*>(named(new QLineEdit(QStringLiteral("300"), this), "txtRowHeigh"));
-    lblFixRows = static_cast<QLabel*>(named(new QLabel(QStringLiteral("列表头行数"), this), "lblFixRows"));
-    txtFixRows = static_cast<QLineEdit*>(named(new QLineEdit(QStringLiteral("1"), this), "txtFixRows"));
+    chkWordWrap = Named(new QCheckBox(QStringLiteral("表格宽度不够时文字自动换行"), this), "chkWordWrap");
+    lblRowHeight = Named(new QLabel(QStringLiteral("行高"), this), "lblRowHeight");
+    txtRowHeigh = Named(new QLineEdit(QStringLiteral("300"), this), "txtRowHeigh");
+    lblFixRows = Named(new QLabel(QStringLiteral("列表头行数"), this), "lblFixRows");
+    txtFixRows = Named(new QLineEdit(QStringLiteral("1"), this), "txtFixRows");
 
     GridModel* g = grid();
     g->SetCols(1 + int(std::size(kGridSetCols)));
@@ -336,7 +321,7 @@ void dlgGridSet::chkShow_Click() {
     if (c < 0) return;
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         if (g->TextMatrix(r, c).isEmpty()) g->SetTextMatrix(r, c, QStringLiteral("False"));
-        if (!gridSetTicked(g->TextMatrix(r, c))) g->SetRowHidden(r, chkShow->isChecked());
+        if (!GridCellTicked(g->TextMatrix(r, c))) g->SetRowHidden(r, chkShow->isChecked());
     }
 }
 
@@ -351,7 +336,7 @@ void dlgGridSet::grdCols_BeforeEdit(int, int col, bool& cancel) {
 void dlgGridSet::grdCols_ValidateEdit(int row, int col, bool& cancel) {
     GridModel* g = grid();
     if (gridSetIsKey(g->ColKey(col), "SQLFlag") &&
-        gridSetTicked(g->EditText()) != gridSetTicked(g->TextMatrix(row, col)) && !gridSetIsAdmin()) {
+        GridCellTicked(g->EditText()) != GridCellTicked(g->TextMatrix(row, col)) && !gridSetIsAdmin()) {
         MsgBox(QStringLiteral("只有管理员权限才能设置查询标志！"), vbExclamation);
         cancel = true;
     }
@@ -449,8 +434,8 @@ bool dlgGridSet::SaveGridSetting() {
             c.Missing = !IsExistField(key, tableRs_.get());
             if (c.Missing && !tableName_.isEmpty() && !IsComputedGridKey(key)) missing << key;
             c.Key = key;
-            c.Hidden = !gridSetTicked(cell(r, "IsShow"));
-            c.Query = gridSetTicked(cell(r, "SQLFlag"));
+            c.Hidden = !GridCellTicked(cell(r, "IsShow"));
+            c.Query = GridCellTicked(cell(r, "SQLFlag"));
             c.Caption = cell(r, "Caption");
             c.Format = cell(r, "Format");
             c.OrderNo = r - g->FixedRows() + 1;

@@ -13,6 +13,7 @@
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/FormLanguage.h"
@@ -28,16 +29,6 @@ QPointer<dlgPropSet>& propSetOpen() {
     return open;
 }
 
-// An empty cell, or one that does not read as yes/no, counts as shown.
-bool propSetVisible(const QString& text) {
-    try {
-        return CBool(QVariant(text));
-    } catch (...) {
-        Err::Clear();
-        return true;
-    }
-}
-
 } // namespace
 
 dlgPropSet::dlgPropSet(QWidget* parent) : QDialog(parent) {
@@ -47,22 +38,18 @@ dlgPropSet::dlgPropSet(QWidget* parent) : QDialog(parent) {
     setModal(false);
     lblGrid = new QLabel(QStringLiteral("当前表格："), this);
     lblGrid->setObjectName(QStringLiteral("lblGrid"));
-    tbrTop = new QToolBar(this);
-    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    tbrTop = Named(new QToolBar(this), "tbrTop");
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct {
-        const char* key;
-        QString caption;
-    } defs[] = {{"Top", QStringLiteral("顶部")}, {"Up", QStringLiteral("向上")},    {"Down", QStringLiteral("向下")},
-                {"Bottom", QStringLiteral("底部")}, {"Set", QStringLiteral("设置")}, {"OK", QStringLiteral("确定")},
-                {"Apply", QStringLiteral("应用")},  {"Cancel", QStringLiteral("取消")}};
-    for (const auto& d : defs) {
-        QAction* a = tbrTop->addAction(d.caption);
-        const QString key = QString::fromLatin1(d.key);
-        a->setObjectName(key);
-        buttons_.insert(key.toLower(), a);
-        connect(a, &QAction::triggered, this, [this, key] { tbrTop_ButtonClick(key); });
-    }
+    buttons_ = AddToolButtons(tbrTop,
+                              {{"Top", QStringLiteral("顶部")},
+                               {"Up", QStringLiteral("向上")},
+                               {"Down", QStringLiteral("向下")},
+                               {"Bottom", QStringLiteral("底部")},
+                               {"Set", QStringLiteral("设置")},
+                               {"OK", QStringLiteral("确定")},
+                               {"Apply", QStringLiteral("应用")},
+                               {"Cancel", QStringLiteral("取消")}},
+                              [this](const QString& key) { tbrTop_ButtonClick(key); });
     grdPage = new GridView(this);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grid()->SetEditable(gedKbdMouse);
@@ -170,7 +157,7 @@ bool dlgPropSet::SaveSetting() {
     if (idCol < 0 || visCol < 0 || capCol < 0) return true;
     QList<TabPropSetting> rows;
     for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        rows.append({CLng(Val(g->TextMatrix(r, idCol))), g->TextMatrix(r, capCol), propSetVisible(g->TextMatrix(r, visCol))});
+        rows.append({CLng(Val(g->TextMatrix(r, idCol))), g->TextMatrix(r, capCol), GridCellTicked(g->TextMatrix(r, visCol))});
     QString err;
     if (SavePropSetting(*gDbSys, rows, &err)) return true;
     MsgBox(QStringLiteral("保存失败，属性页设置没有任何改动！") + QStringLiteral("\r") + err, vbExclamation);

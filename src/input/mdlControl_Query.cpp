@@ -1,6 +1,7 @@
 // Query forms built from the query columns of a grid type, and the condition their controls express.
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 
 #include <cmath>
 

@@ -11,6 +11,7 @@
 #include "app/mdlSoftPram.h"
 #include "app/mdlSystem.h"
 #include "grid/mdlColor.h"
+#include "grid/GridSetWrites.h"
 #include "grid/PropSetOwner.h"
 #include "grid/dlgGridSet.h"
 #include "grid/dlgPropSet.h"
@@ -446,15 +447,6 @@ bool probeEditorStep(GridModel* g, const QString& step, const QStringList& butto
     return false;
 }
 
-bool probeTicked(const QString& text) {
-    try {
-        return CBool(QVariant(text));
-    } catch (...) {
-        Err::Clear();
-        return true;
-    }
-}
-
 int cmdGridSet(Ctx& ctx) {
     const QString use = QStringLiteral(
         "[--db FILE | --pg CONNINFO] [--user NAME] gridset GRIDTYPE [R.KEY=TEXT | fixrows=N | rowheight=N | wordwrap=0|1 | "
@@ -478,7 +470,7 @@ int cmdGridSet(Ctx& ctx) {
         else return usage(use);
     }
     const auto cell = [g](int r, const char* key) { return g->TextMatrix(r, g->ColIndex(QLatin1String(key))); };
-    const auto flag = [&](int r, const char* key) { return probeTicked(cell(r, key)) ? QStringLiteral("1") : QStringLiteral("0"); };
+    const auto flag = [&](int r, const char* key) { return GridCellTicked(cell(r, key)) ? QStringLiteral("1") : QStringLiteral("0"); };
     for (int r = g->FixedRows(); r < g->Rows(); ++r)
         println(QStringList{ProbeCell(cell(r, "Key")), ProbeCell(cell(r, "Caption")), flag(r, "IsShow"), cell(r, "Width"),
                             flag(r, "SQLFlag")}

@@ -39,11 +39,10 @@ int cmdToolbar(Ctx&) {
     return 0;
 }
 
-// tray TIP: the tip as stored, then ShowIcon twice (True or False); errors say "ErrorNumber N".
+// tray TIP: the tip as stored, then ShowIcon twice (True or False).
 int cmdTray(Ctx& c) {
     if (c.args.size() != 1) return usage(QStringLiteral("tray TIP"));
     CSystrayIcon tray;
-    QObject::connect(&tray, &CSystrayIcon::ErrorNumber, [](long n) { println(QStringLiteral("ErrorNumber ") + QString::number(n)); });
     tray.Initialize(nullptr, QIcon(), c.args[0]);
     println(tray.TipText());
     for (int i = 0; i < 2; ++i) println(tray.ShowIcon() ? QStringLiteral("True") : QStringLiteral("False"));

@@ -1,8 +1,14 @@
 #pragma once
 // Parts the dialogs build alike.
+#include <QHash>
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+
+class QAction;
 class QHBoxLayout;
+class QToolBar;
 class QPushButton;
 class QWidget;
 
@@ -32,3 +38,14 @@ struct BusyCursor {
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// A button of a window's toolbar: its key (the action's object name; empty for a separator), caption
+// and tool tip.
+struct ToolButtonDef {
+    const char* key;
+    QString caption;
+    QString tip = QString();
+};
+// Adds the buttons in order; a click calls click with the key. The buttons by lower-cased key.
+QHash<QString, QAction*> AddToolButtons(QToolBar* bar, std::initializer_list<ToolButtonDef> defs,
+                                        const std::function<void(const QString&)>& click);
