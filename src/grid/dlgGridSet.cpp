@@ -239,7 +239,7 @@ void dlgGridSet::cmbGrid_Click() {
         WhoOf(this), "cmbGrid_Click",
         [&] {
             const std::shared_ptr<clsGridDisp> d = GetGridDisp(t);
-            if (!d) Err::Raise(91, QStringLiteral("Object variable not set"));
+            if (!d || !gDbSys) Err::Raise(91, QStringLiteral("Object variable not set"));
             txtRowHeigh->setText(QString::number(d->GetRowHeightMin()));
             chkWordWrap->setChecked(d->GetWordWrap() != 0);
             txtFixRows->setText(QString::number(d->GetFixRows()));
