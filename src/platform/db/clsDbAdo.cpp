@@ -374,13 +374,6 @@ QString SqlQuoteLike(const QString& text) {
     return SqlQuote(u'%' + p + u'%') + QStringLiteral(" ESCAPE '\\'");
 }
 
-bool IsPlainIdent(const QString& name) {
-    if (name.isEmpty() || name.size() > 128) return false;
-    for (QChar ch : name)
-        if (!ch.isLetterOrNumber() && ch != u'_') return false;
-    return !name[0].isDigit();
-}
-
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField) {
     clsDbAdo::Impl& d = *db.impl();

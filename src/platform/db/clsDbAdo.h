@@ -59,9 +59,6 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// A name the program may put into a statement as it is: letters, digits and "_", not beginning with a digit.
-bool IsPlainIdent(const QString& name);
-
 // The one quoting helper: a text as an SQL literal, quotes doubled ("O'Brien" -> 'O''Brien').
 QString SqlQuote(const QString& text);
 // Its pattern form: a LIKE operand finding text anywhere, every character of text standing for itself on
