@@ -33,6 +33,9 @@
 #include "assets/clsZJF.h"
 #include "assets/mdlRpt.h"
 #include "browser/BrowserList.h"
+#include "grid/GridSeams.h"
+#include "grid/dlgGridSet.h"
+#include "grid/dlgPropSet.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItems.h"
 #include "input/SizerPanel.h"
@@ -437,6 +440,7 @@ void Browser::buildControls() {
     connect(treeGroup, &TreeView::Expand, this, &Browser::treeGroup_Expand);
     connect(treeGroup, &TreeView::NodeClick, this, &Browser::treeGroup_NodeClick);
     connect(tbrGroup, &QToolBar::actionTriggered, this, &Browser::tbrGroup_ButtonClick);
+    connect(tbrTab, &QToolBar::actionTriggered, this, &Browser::tbrTab_ButtonClick);
     for (int i = 0; i < 4; ++i) {
         connect(tbrTop[i], &QToolBar::actionTriggered, this, [this, i](QAction* a) { tbrTop_ButtonClick(i, a); });
         for (QAction* a : tbrTop[i]->actions())
@@ -1009,6 +1013,28 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             if (!CheckOperPerm(1133, 6) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 6)))
                 ObjectReCode(grdPage->grid(), mstrTableName);
             return;
+        case 1142: // 显示隐藏列
+        case 1155: { // 自定义排列顺序
+            GridModel* g = grdPage->grid();
+            const long type = iMsgID == 1142 ? long(Val(g->Tag())) : mlngGridType;
+            const long sortMode = iMsgID == 1155 ? 1 : 0;
+            // While a modal window is open a modeless editor could not be reached: it is shown modally.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && iMsgID == 1142) {
+                dlgGridSet dlg(modal);
+                dlg.SetMsgID(mlngMsgID);
+                dlg.Init(g, type, sortMode);
+                dlg.Form_Load();
+                GridSeams::RunModal(&dlg);
+            } else {
+                dlgGridSet::ShowFor(MainForm() ? static_cast<QWidget*>(MainForm()) : host_, g, type, sortMode, nullptr,
+                                    mlngMsgID);
+            }
+            return;
+        }
+        case 1150: // 属性页显示设置
+            dlgPropSet::ShowFor(MainForm() ? static_cast<QWidget*>(MainForm()) : host_, this, 112,
+                                mlngPropID != 0 ? mlngPropID : mlngSoftID);
+            return;
         default:
             if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID))
                 ShowNotBuilt(main->CommandCaption(iMsgID));
@@ -1064,10 +1090,16 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             ObjectDelNull(grdPage->grid(), mstrTableName, QStringLiteral("Name"));
         } else if (key == QLatin1String("recode")) {
             WinCmdMsg(1159);
+        } else if (key == QLatin1String("searchorder")) {
+            WinCmdMsg(1155);
         } else if (!button->isSeparator()) {
             ShowNotBuilt(button->text());
         }
     });
+}
+
+void Browser::tbrTab_ButtonClick(QAction* button) {
+    if (button && !button->isSeparator()) WinCmdMsg(1150);
 }
 
 void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
@@ -1122,5 +1154,6 @@ void Browser::ObjectAddDelEx(long oper, long flag) {
 // ---- entries of the parts built later, and the daily jobs ----
 
 void Browser::InitTabProp(long) {}
+void Browser::InitTabPropEx() {}
 void Browser::LoadNavigate() {}
 void Browser::ProcAutoCalc() { ::ProcAutoCalc(mstrTableName, false); }

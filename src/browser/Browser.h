@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "browser/BrowserConfig.h"
+#include "grid/PropSetOwner.h"
 #include "platform/db/Recordset.h"
 
 class GridView;
@@ -38,7 +39,7 @@ class TreeView;
 class clsDbAdo;
 class ControlItems;
 
-class Browser : public QWidget, public BrowserConfig {
+class Browser : public QWidget, public BrowserConfig, public PropSetOwner {
     Q_OBJECT
 public:
     // host: the window whose name keys the settings (the dialog or the module window).
@@ -117,9 +118,12 @@ public:
     void TabNav_Switch(int newTab);
     // Adds (2), copies (8) or edits (3) the current row's record in the entry window; flag 1 adds a child.
     void ObjectAddDelEx(long oper, long flag);
+    void tbrTab_ButtonClick(QAction* button);
 
     // ---- entries of the parts built later: they do nothing yet ----
     void InitTabProp(long objId);
+    // Rebuilds the property tabs from TabPropInfo (the property-tab settings dialog calls it after saving).
+    void InitTabPropEx() override;
     void LoadNavigate();
     // The once-a-day jobs of the listed table.
     void ProcAutoCalc();

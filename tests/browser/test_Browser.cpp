@@ -14,6 +14,9 @@
 
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
+#include "grid/dlgGridSet.h"
+#include "grid/dlgPropSet.h"
+#include "platform/ui/grid/GridView.h"
 #include "io/mdlIO.h"
 #include "records/dlgReCode.h"
 #include "platform/os/Shell.h"
@@ -314,6 +317,44 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     mdlRptSeam::RunModal() = saved;
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB")).toInt(), 0);
     EXPECT_EQ(MsgBoxSeam::Log().last().text, OperDeniedText());
+}
+
+// 显示隐藏列, 自定义排列顺序 and 属性页显示设置 open the layout editors on the list; an applied change
+// shows in the list at once.
+TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
+    OpenDocument();
+    const auto editors = [] {
+        QList<dlgGridSet*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgGridSet*>(w); d && d->isVisible()) out << d;
+        return out;
+    };
+    b->WinCmdMsg(1142);
+    ASSERT_EQ(editors().size(), 1);
+    dlgGridSet* cols = editors().first();
+    EXPECT_EQ(cols->CurGridType(), b->mlngGridType);
+    EXPECT_FALSE(cols->grid()->ColHidden(cols->grid()->ColIndex("Width")));
+    GridModel* list = b->grdPage->grid();
+    GridModel* g = cols->grid();
+    const int row = g->FixedRows();
+    const QString key = g->TextMatrix(row, g->ColIndex("Key"));
+    g->MoveTo(row, g->ColIndex("Caption"));
+    ASSERT_TRUE(g->EditCell() && g->CommitEdit("It's new"));
+    cols->tbrTop_ButtonClick("OK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list->TextMatrix(0, list->ColIndex(key)), "It's new");
+    EXPECT_TRUE(editors().isEmpty());
+
+    b->tbrTop_ButtonClick(0, Browser::Button(b->tbrTop[0], "SearchOrder"));
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_FALSE(editors().first()->grid()->ColHidden(editors().first()->grid()->ColIndex("SqlNo")));
+    editors().first()->close();
+
+    b->tbrTab_ButtonClick(Browser::Button(b->tbrTab, "Set"));
+    ASSERT_TRUE(dlgPropSet::Current());
+    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), 5);
+    dlgPropSet::Current()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

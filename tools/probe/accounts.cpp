@@ -10,6 +10,7 @@
 #include "accounts/PermGrid.h"
 #include "accounts/dlgPerm.h"
 #include "accounts/dlgSysLog.h"
+#include "accounts/clsDbList.h"
 #include "accounts/mdlUsers.h"
 #include "app/Globals.h"
 #include "app/LoginLog.h"
@@ -369,6 +370,16 @@ int cmdDBClear(Ctx& c) {
     return 0;
 }
 
+// dblist PROVINCE NAME: the entry's configuration file.
+int cmdDbList(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("dblist PROVINCE NAME"));
+    clsDbList entry;
+    entry.Province = c.args[0];
+    entry.Name = c.args[1];
+    println(entry.FileName());
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"login", cmdLogin},
     {"perm", cmdPerm},
@@ -384,6 +395,7 @@ const ProbeRegistrar registrar{
     {"permdel", cmdPermDel},
     {"syslog", cmdSysLog},
     {"dbclear", cmdDBClear},
+    {"dblist", cmdDbList},
 };
 
 } // namespace

@@ -2,18 +2,26 @@
 #include "Probe.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "app/Globals.h"
 #include "app/StartLists.h"
 #include "app/mdlSoftPram.h"
+#include "app/mdlSystem.h"
 #include "grid/mdlColor.h"
+#include "grid/GridSetWrites.h"
+#include "grid/PropSetOwner.h"
+#include "grid/dlgGridSet.h"
+#include "grid/dlgPropSet.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "grid/GridSeams.h"
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "util/Err.h"
 #include "trees/popBillCode.h"
 #include "util/vb.h"
 
@@ -387,6 +395,146 @@ int cmdStyle(Ctx& ctx) {
     return 0;
 }
 
+// ---- the layout editors ----
+
+// The layouts of the installation, the account set of --db or --pg, the settings store, and --user
+// logged in, with the layout cache filled as at start.
+bool openEditorDbs(Ctx& ctx) {
+    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
+        usage(QStringLiteral("this subcommand needs --db or --pg"));
+        return false;
+    }
+    readSysInfo();
+    if (!openGridDbs(ctx, true)) return false;
+    DBType = gDbData->DBType;
+    DBSysVer = GetDBSysVer(gDbSys.get());
+    if (!ProbeLoginAs(ctx.user.isEmpty() ? QStringLiteral("Admin") : ctx.user)) return false;
+    InitGridDispFromDB();
+    return true;
+}
+
+// One cell edit as a user makes it: false when the edit was refused.
+bool probeEdit(GridModel* g, int row, const QString& key, const QString& text) {
+    const int col = g->ColIndex(key);
+    if (row < 0 || col < 0) return false;
+    g->MoveTo(row, col);
+    if (!g->EditCell()) return false;
+    if (g->CommitEdit(text)) return true;
+    g->CancelEdit();
+    return false;
+}
+
+// Steps shared by both editors: "R.KEY=TEXT", "top:R" … with the buttons of a toolbar; false for an
+// unknown step. Buttons go through press(key).
+template <class Press>
+bool probeEditorStep(GridModel* g, const QString& step, const QStringList& buttons, Press&& press) {
+    const int colon = int(step.indexOf(QLatin1Char(':')));
+    const int dot = int(step.indexOf(QLatin1Char('.')));
+    const int eq = int(step.indexOf(QLatin1Char('=')));
+    if (colon > 0 && (eq < 0 || colon < eq) && buttons.contains(step.left(colon))) {
+        const int r = dataRow(g, step.mid(colon + 1));
+        if (r < 0) return false;
+        g->MoveTo(r, std::max(g->FixedCols(), g->Col()));
+        press(step.left(colon));
+        return true;
+    }
+    if (dot > 0 && eq > dot) {
+        const int r = dataRow(g, step.left(dot));
+        if (r < 0) return false;
+        if (!probeEdit(g, r, step.mid(dot + 1, eq - dot - 1), step.mid(eq + 1))) println(QStringLiteral("refused\t") + step);
+        return true;
+    }
+    return false;
+}
+
+int cmdGridSet(Ctx& ctx) {
+    const QString use = QStringLiteral(
+        "[--db FILE | --pg CONNINFO] [--user NAME] gridset GRIDTYPE [R.KEY=TEXT | fixrows=N | rowheight=N | wordwrap=0|1 | "
+        "func=TEXT | top:R | up:R | down:R | bottom:R | add:R | delete:R | apply | ok | cancel]...");
+    if (ctx.args.isEmpty()) return usage(use);
+    if (!openEditorDbs(ctx)) return 1;
+    dlgGridSet dlg;
+    dlg.Init(nullptr, ctx.args[0].toLong(), 0);
+    dlg.Form_Load();
+    GridModel* g = dlg.grid();
+    const QStringList buttons{"top", "up", "down", "bottom", "add", "delete"};
+    for (const QString& step : ctx.args.mid(1)) {
+        if (probeEditorStep(g, step, buttons, [&](const QString& key) { dlg.tbrTop_ButtonClick(key); })) continue;
+        const QString name = step.section(QLatin1Char('='), 0, 0), value = step.section(QLatin1Char('='), 1);
+        if (step == QLatin1String("apply") || step == QLatin1String("ok") || step == QLatin1String("cancel"))
+            dlg.tbrTop_ButtonClick(step);
+        else if (name == QLatin1String("fixrows")) dlg.txtFixRows->setText(value);
+        else if (name == QLatin1String("rowheight")) dlg.txtRowHeigh->setText(value);
+        else if (name == QLatin1String("wordwrap")) dlg.chkWordWrap->setChecked(value == QLatin1String("1"));
+        else if (name == QLatin1String("func")) dlg.txtFuncList->setPlainText(value);
+        else return usage(use);
+    }
+    const auto cell = [g](int r, const char* key) { return g->TextMatrix(r, g->ColIndex(QLatin1String(key))); };
+    const auto flag = [&](int r, const char* key) { return GridCellTicked(cell(r, key)) ? QStringLiteral("1") : QStringLiteral("0"); };
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        println(QStringList{ProbeCell(cell(r, "Key")), ProbeCell(cell(r, "Caption")), flag(r, "IsShow"), cell(r, "Width"),
+                            flag(r, "SQLFlag")}
+                    .join(QLatin1Char('\t')));
+    return 0;
+}
+
+int cmdGridField(Ctx& ctx) {
+    const QString use = QStringLiteral("[--db FILE | --pg CONNINFO] gridfield GRIDTYPE exists KEY | add FIELD ATYPE TABLE | "
+                                       "drop FIELD TABLE");
+    const QStringList& a = ctx.args;
+    if (a.size() < 3) return usage(use);
+    const QString op = a[1];
+    if (!((op == QLatin1String("exists") && a.size() == 3) || (op == QLatin1String("add") && a.size() == 5) ||
+          (op == QLatin1String("drop") && a.size() == 4)))
+        return usage(use);
+    if (!openEditorDbs(ctx)) return 1;
+    dlgGridSet dlg;
+    dlg.Init(nullptr, a[0].toLong(), 0);
+    dlg.Form_Load();
+    bool result = false;
+    if (op == QLatin1String("exists")) result = dlg.IsExistField(a[2], dlg.TableRs());
+    else if (op == QLatin1String("add")) result = dlg.RsFieldAdd(a[2], a[3].toLong(), a[4]);
+    else result = dlg.RsFeildDelete(a[2], a[3]);
+    println(result ? QStringLiteral("True") : QStringLiteral("False"));
+    return 0;
+}
+
+// Stands in for the browser whose tabs the dialog rebuilds: counts the calls.
+class ProbeTabOwner : public QObject, public PropSetOwner {
+public:
+    int rebuilt = 0;
+    void InitTabPropEx() override { ++rebuilt; }
+};
+
+int cmdPropSet(Ctx& ctx) {
+    const QString use = QStringLiteral("[--db FILE | --pg CONNINFO] [--user NAME] propset SOFTID [R.TabCaption=TEXT | "
+                                       "R.TabVisible=1|0| | top:R | up:R | down:R | bottom:R | set | apply | ok | cancel]...");
+    if (ctx.args.isEmpty()) return usage(use);
+    if (!openEditorDbs(ctx)) return 1;
+    ProbeTabOwner owner;
+    QWidget main;
+    dlgPropSet dlg(&main);
+    dlg.Init(&owner, 112, ctx.args[0].toLong());
+    dlg.Form_Load();
+    GridModel* g = dlg.grid();
+    const QStringList buttons{"top", "up", "down", "bottom"};
+    for (const QString& step : ctx.args.mid(1)) {
+        if (probeEditorStep(g, step, buttons, [&](const QString& key) { dlg.tbrTop_ButtonClick(key); })) continue;
+        if (step == QLatin1String("set") || step == QLatin1String("apply") || step == QLatin1String("ok") ||
+            step == QLatin1String("cancel"))
+            dlg.tbrTop_ButtonClick(step);
+        else return usage(use);
+    }
+    const auto cell = [g](int r, const char* key) {
+        const int c = g->ColIndex(QLatin1String(key));
+        return c < 0 ? QString() : ProbeCell(g->TextMatrix(r, c));
+    };
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        println(QStringList{cell(r, "ID"), cell(r, "TabCaption"), cell(r, "TabVisible")}.join(QLatin1Char('\t')));
+    println(QStringLiteral("refresh=") + QString::number(owner.rebuilt));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"layout", cmdLayout},
     {"orderby", cmdOrderBy},
@@ -404,6 +552,9 @@ const ProbeRegistrar registrar{
     {"popgridtype", cmdPopGridType},
     {"popcode", cmdPopCode},
     {"style", cmdStyle},
+    {"gridset", cmdGridSet},
+    {"gridfield", cmdGridField},
+    {"propset", cmdPropSet},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
 #include "platform/ui/CommandBars.h"
+#include "shell/CSystrayIcon.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -38,9 +39,20 @@ int cmdToolbar(Ctx&) {
     return 0;
 }
 
+// tray TIP: the tip as stored, then ShowIcon twice (True or False).
+int cmdTray(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("tray TIP"));
+    CSystrayIcon tray;
+    tray.Initialize(nullptr, QIcon(), c.args[0]);
+    println(tray.TipText());
+    for (int i = 0; i < 2; ++i) println(tray.ShowIcon() ? QStringLiteral("True") : QStringLiteral("False"));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"menu", cmdMenu},
     {"toolbar", cmdToolbar},
+    {"tray", cmdTray},
 };
 
 } // namespace

@@ -1,0 +1,36 @@
+-- English captions of the grid settings editor and the property-tab settings dialog. FrmList IDs 940-944
+-- and FrmDetail IDs 94000-94499 are kept for them; their toolbar buttons are found under ToolBar.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (940, 'dlgGridSet', '表格设置', 940);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94001, 94001, 940, 'dlgGridSet', '表格设置', '表格设置', 'Grid settings');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94002, 94002, 940, 'lblGrid', '当前表格：', '当前表格：', 'Grid:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94003, 94003, 940, 'cmdCheck', '检查公式', '检查公式', 'Check formulas');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94004, 94004, 940, 'Label1', '执行参数等式注意用;分开', '执行参数等式注意用;分开', 'Separate formulas with ;');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94005, 94005, 940, 'chkShow', '隐藏不显示的列', '隐藏不显示的列', 'Hide columns not shown');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94006, 94006, 940, 'chkSqlNo', '显示排序设置（次序>0才参与排序）', '显示排序设置（次序>0才参与排序）', 'Show sort settings (order > 0 sorts)');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94007, 94007, 940, 'chkWordWrap', '表格宽度不够时文字自动换行', '表格宽度不够时文字自动换行', 'Wrap text in narrow columns');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94008, 94008, 940, 'lblRowHeight', '行高', '行高', 'Row height');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94009, 94009, 940, 'lblFixRows', '列表头行数', '列表头行数', 'Header rows');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (941, 'dlgGridSetgrdCols', '表格设置', 941);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94101, 94101, 941, 'IsShow', '显示', '显示', 'Show');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94102, 94102, 941, 'Key', '编码', '编码', 'Key');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94103, 94103, 941, 'Name', '名称', '名称', 'Name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94104, 94104, 941, 'Caption', '显示标题', '显示标题', 'Caption');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94105, 94105, 941, 'SqlNo', '排序次序', '排序次序', 'Sort order');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94106, 94106, 941, 'SortMode', '升降序', '升降序', 'Direction');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94107, 94107, 941, 'Width', '宽度', '宽度', 'Width');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94108, 94108, 941, 'DataType', '数据类型', '数据类型', 'Data type');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94109, 94109, 941, 'Format', '格式', '格式', 'Format');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94110, 94110, 941, 'EditType', '编辑方式', '编辑方式', 'Edit style');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94111, 94111, 941, 'Alignment', '对齐方式', '对齐方式', 'Alignment');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94112, 94112, 941, 'SQLFlag', '查询标志', '查询标志', 'Query field');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (942, 'dlgPropSet', '属性页显示设置', 942);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94201, 94201, 942, 'dlgPropSet', '属性页显示设置', '属性页显示设置', 'Property tab settings');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94202, 94202, 942, 'lblGrid', '当前表格：', '当前表格：', 'Grid:');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (943, 'grdPage112', '网格设置112', 943);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94301, 94301, 943, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94302, 94302, 943, 'TabCaption', '属性页名称', '属性页名称', 'Tab');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94303, 94303, 943, 'TabVisible', '显示', '显示', 'Show');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94304, 94304, 943, 'OrderNo', '顺序', '顺序', 'Order');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94305, 94305, 943, 'GridType', '表格类型', '表格类型', 'Grid type');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94306, 94306, 943, 'ControlType', '显示方式', '显示方式', 'Shown as');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (94402, 94402, 951, 'Apply', '应用', '应用', 'Apply');
