@@ -1140,7 +1140,8 @@ void Browser::ShowDepreciationOfCurrentRow() {
 
 void Browser::ObjectAddDelEx(long oper, long flag) {
     TrapVoid(WhoOf(this), "ObjectAddDelEx", [&] {
-        if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, oper)) return;
+        // A copy is an addition: it needs the add right.
+        if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, oper == 8 ? 2 : oper)) return;
         if (mCurGroupIndex == -1) mCurGroupIndex = 0;
         if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
             ShowNotBuilt(QStringLiteral("单据"));
