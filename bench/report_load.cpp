@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double query = reporter.ms["OpenRsOnly/iterations:1"], run = reporter.ms["LoadRsToGrid/iterations:1"];
     if (query > 0 && run > 0) std::printf("LoadRsToGrid / OpenRs = %.2f\n", run / query);
+    // The window must go while the application still exists.
+    Bench().w.reset();
     benchmark::Shutdown();
     return 0;
 }

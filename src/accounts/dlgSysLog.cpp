@@ -16,6 +16,7 @@
 
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
+#include "grid/dlgGridSet.h"
 #include "grid/mdlGridEx.h"
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
@@ -42,8 +43,8 @@ QString sysLogHint() {
 }
 
 // The grid settings editor of the grid layer, opened here by name until it is part of the program.
-void sysLogGridSet(GridModel*, long) {
-    ShowNotBuilt(QStringLiteral("显示隐藏列"));
+void sysLogGridSet(QWidget* owner, GridModel* grid, long gridType) {
+    dlgGridSet::ShowFor(owner, grid, gridType);
 }
 
 } // namespace
@@ -239,7 +240,7 @@ void dlgSysLog::CmdBars_Execute(long id) {
             exportRows();
             break;
         case 3:
-            sysLogGridSet(grid(), gridType_);
+            sysLogGridSet(window(), grid(), gridType_);
             break;
         default:
             break;

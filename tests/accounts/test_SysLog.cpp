@@ -1,11 +1,13 @@
 // The system-log viewer on both engines: the period and count it reads, and who may delete and export.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 
 #include "accounts/AdminFixture.h"
 #include "accounts/dlgSysLog.h"
+#include "grid/dlgGridSet.h"
 #include "io/mdlIO.h"
 #include "platform/ui/grid/GridView.h"
 
@@ -73,6 +75,16 @@ TEST_P(SysLogTest, ShowsTheNewestOfTheLastThirtyDaysAndKeepsTheCount) {
     dlg.cmbRsCount->setEditText(QStringLiteral("2"));
     dlg.tbrTop_ButtonClick(QStringLiteral("Refresh"));
     EXPECT_EQ(Times(dlg), (QStringList{"2024-05-20 23:59:59", "2024-05-01 08:00:00"}));
+
+    // 显示隐藏列 opens the layout editor on the viewer's grid type.
+    dlg.CmdBars_Execute(3);
+    dlgGridSet* editor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgGridSet*>(w); d && d->isVisible()) editor = d;
+    ASSERT_TRUE(editor);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     dlg.Form_Unload();
     EXPECT_EQ(CLng(GetRegSetting(QStringLiteral("SysLogRsCount"), 500)), 2);
 
