@@ -4,10 +4,10 @@ class clsDbAdo;
 
 namespace AccountSets {
 
-// Creates the tables the account set lacks (with their shipped rows) and adds the columns its tables
-// lack; adds the shipped rights definitions (Sys_Roles) whose ID it does not hold, leaving the ones it
-// holds as they are. Nothing the user made is changed. One transaction per step; a failure is logged and
-// leaves that step undone.
+// Creates the tables the account set lacks (with their shipped rows) and the views it lacks, and adds the
+// columns its tables lack; adds the shipped rights definitions (Sys_Roles) whose ID it does not hold,
+// leaving the ones it holds as they are. Nothing the user made is changed. One transaction per step; a
+// failure is logged and leaves that step undone.
 void UpgradeAccountSet(clsDbAdo& db);
 
 } // namespace AccountSets

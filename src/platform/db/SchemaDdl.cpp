@@ -402,10 +402,17 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
             if (!widened.contains(t.Name)) widened << t.Name;
         }
     }
+    // Views a newer version ships.
+    QStringList madeViews;
+    for (const SchemaView& v : schema.Views)
+        if (!db.IsExistView(v.Name)) {
+            out << BracketNames(QStringLiteral("CREATE VIEW ") + v.Name + QStringLiteral(" AS ") + v.Select, db.DBType);
+            madeViews << v.Name;
+        }
     // A server view keeps the columns its tables had when it was made.
     if (db.DBType == 1)
         for (const SchemaView& v : schema.Views)
-            for (const QString& t : widened)
+            for (const QString& t : madeViews.contains(v.Name) ? QStringList() : widened)
                 if (v.Select.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(t)),
                                                          QRegularExpression::CaseInsensitiveOption))) {
                     out << QStringLiteral("DROP VIEW IF EXISTS ") + v.Name

@@ -63,7 +63,8 @@ bool ApplySchemaFolder(clsDbAdo& db, const QString& folder, QString* err);
 // The same for schema and rows given as text.
 bool ApplySchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err);
 // Brings an existing database up to schema text: creates the tables it lacks (with their indexes and the
-// rows of rowsText for them) and adds the columns its tables lack; nothing existing is changed. On the
+// rows of rowsText for them) and the views it lacks, and adds the columns its tables lack; nothing existing
+// is changed. On the
 // server the views over a table that got columns are made again, so that they show them. One
 // transaction; False with *err when a step failed.
 bool UpgradeSchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err);
