@@ -536,6 +536,8 @@ void Browser::InitDisp() {
     browserSetupStep([&] {
         InitGridByType(grdPage->grid(), mlngGridType, true, mlngMsgID);
         InitGridByType(grdSum->grid(), mlngGridType, false, mlngMsgID);
+        if (mlngAuthBatch == 1) GridAddAuthCols(grdPage->grid(), mlngAuthState);
+        InitGridComboList(grdPage->grid(), mlngGridType, false);
         grdPage->grid()->SetTag(QString::number(mlngGridType));
     });
     browserSetupStep([&] {
@@ -893,6 +895,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         g->SetRow(g->FixedRows());
         g->ShowCell(g->FixedRows(), 0);
     }
+    GridSetColor(g, mlngGridType);
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;
 }

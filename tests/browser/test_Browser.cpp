@@ -357,4 +357,20 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_P(BrowserWindowTest, ListRowsTakeTheColoursOfTheirListEntries) {
+    // The shipped layout colours asset rows by use state; 完好 has a colour of its own.
+    Exec(QStringLiteral("Update EquipMent Set UseState='完好' Where ID=3"));
+    OpenDocument();
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID")), nameCol = g->ColIndex(QStringLiteral("Name"));
+    ASSERT_GE(nameCol, 0);
+    quint32 coloured = 0, plain = 0;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, idCol) == QLatin1String("3")) coloured = g->CellBackColor(r, nameCol);
+        if (g->TextMatrix(r, idCol) == QLatin1String("1")) plain = g->CellBackColor(r, nameCol);
+    }
+    EXPECT_EQ(coloured, 13434828u);
+    EXPECT_NE(plain, 13434828u);
+}
+
 } // namespace
