@@ -26,31 +26,18 @@
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/BareQuery.h"
+#include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
 
 namespace {
 
 constexpr int kAssets = 100000;
 
-struct BrowserBench {
-    QTemporaryDir dir;
-    std::shared_ptr<clsDbAdo> acct = std::make_shared<clsDbAdo>();
-    std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
+struct BrowserBench : BenchInstallation {
     frmDocument* doc = nullptr;
     QString sql; // the statement of the load, as SQLite runs it
 
     BrowserBench() {
-        qputenv("LANXU_CONFIG", dir.path().toUtf8());
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\bench"), QStringLiteral("Postion"), QStringLiteral("Setting"),
-                    QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-        UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
-        QString err;
-        sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
-        sys->CreateDB();
-        ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err);
-        acct->DBSource = dir.filePath(QStringLiteral("acct.sys"));
-        acct->CreateDB();
-        ApplySchemaFolder(*acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err);
         acct->BeginTrans();
         for (int i = 1; i <= kAssets; ++i)
             acct->ExecSQLParams(

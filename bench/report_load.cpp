@@ -19,6 +19,7 @@
 #include "reports/frmReport.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -29,25 +30,11 @@ constexpr long kAnly = 5990;
 const char* const kCols[12] = {"Code",  "Name",        "XHType",   "UseDepartMent", "EquipType", "BuyDate",
                                "Amount", "Price",      "OriginValue", "EndValue",    "SumZJVal",  "UseState"};
 
-struct ReportBench {
-    QTemporaryDir dir;
-    std::shared_ptr<clsDbAdo> acct = std::make_shared<clsDbAdo>();
-    std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
+struct ReportBench : BenchInstallation {
     std::unique_ptr<frmReport> w;
     QString sql; // the statement the run opens
 
     ReportBench() {
-        qputenv("LANXU_CONFIG", dir.path().toUtf8());
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\bench"), QStringLiteral("Postion"), QStringLiteral("Setting"),
-                    QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-        UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
-        QString err;
-        sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
-        sys->CreateDB();
-        ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err);
-        acct->DBSource = dir.filePath(QStringLiteral("acct.sys"));
-        acct->CreateDB();
-        ApplySchemaFolder(*acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err);
         acct->BeginTrans();
         for (int i = 1; i <= kRows; ++i)
             acct->ExecSQLParams(

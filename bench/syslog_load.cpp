@@ -18,32 +18,19 @@
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/BareQuery.h"
+#include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
 
 namespace {
 
 constexpr int kLogRows = 200000;
 
-struct SysLogBench {
-    QTemporaryDir dir;
-    std::shared_ptr<clsDbAdo> acct = std::make_shared<clsDbAdo>();
-    std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
+struct SysLogBench : BenchInstallation {
     dlgSysLog* viewer = nullptr;
     QString sql; // the viewer's statement as SQLite runs it
 
     SysLogBench() {
-        qputenv("LANXU_CONFIG", dir.path().toUtf8());
         qputenv("LANXU_NOW", "2024-12-31 12:00:00");
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\bench"), QStringLiteral("Postion"),
-                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-        UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
-        QString err;
-        sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
-        sys->CreateDB();
-        ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err);
-        acct->DBSource = dir.filePath(QStringLiteral("acct.sys"));
-        acct->CreateDB();
-        ApplySchemaFolder(*acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err);
         acct->BeginTrans();
         // One entry every two minutes back from the end of the year: the last 30 days hold about 21 000.
         const QDateTime last(QDate(2024, 12, 31), QTime(12, 0));
