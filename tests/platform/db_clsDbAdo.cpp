@@ -135,6 +135,22 @@ TEST_P(DbAdo, TransactionRollsBackEveryStatement) {
     EXPECT_EQ(Second()->OpenRs(QStringLiteral("SELECT * FROM Goods"))->RecordCount(), 2);
 }
 
+TEST_P(DbAdo, CommitAfterAFailedStatementNeverReportsStored) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("DELETE FROM Goods WHERE ID = 1")));
+    EXPECT_FALSE(db.ExecSQL(QStringLiteral("DELETE FROM NoSuchTable")));
+    const bool committed = db.CommitTrans();
+    const QString why = db.ErrText();
+    const int left = Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt();
+    // Whatever the engine kept, the answer must say it.
+    EXPECT_EQ(committed, left == 2);
+    if (Pg()) {
+        EXPECT_FALSE(committed);
+        EXPECT_FALSE(why.isEmpty());
+    }
+}
+
 TEST_P(DbAdo, InsertWithNewIdTakesLargestPlusOne) {
     Apply(QString::fromLatin1(kGoods) + QStringLiteral("CREATE TABLE Loose (ID LONG, Name TEXT(10));"),
           QString::fromLatin1(kGoodsRows));

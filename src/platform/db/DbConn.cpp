@@ -390,6 +390,11 @@ sqlite3_stmt* keptLiteStatement(DbConn& c, const QByteArray& text) {
 }
 } // namespace
 
+bool DbInTransaction(const DbConn& c) {
+    if (c.pg) return PQtransactionStatus(c.pg) != PQTRANS_IDLE;
+    return c.lite && sqlite3_get_autocommit(c.lite) == 0;
+}
+
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes) {
     if (!c.IsOpen()) {
         *err = QStringLiteral("the connection is not open");
@@ -398,9 +403,18 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
     if (c.pg) {
         PGresult* r = PgRun(c, sql, params);
         const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
-        if (!ok) *err = PgErr(c.pg, r);
-        else if (changes) *changes = QByteArray(PQcmdTuples(r)).toLongLong();
+        bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+        // The server answers COMMIT of a transaction that a failed statement aborted with a
+        // rollback, not an error; the caller must not take it for stored.
+        if (ok && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0 &&
+            sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
+            ok = false;
+            *err = QStringLiteral("the transaction was rolled back: a statement in it failed");
+        } else if (!ok) {
+            *err = PgErr(c.pg, r);
+        } else if (changes) {
+            *changes = QByteArray(PQcmdTuples(r)).toLongLong();
+        }
         PQclear(r);
         return ok;
     }

@@ -46,6 +46,8 @@ struct clsDbAdo::Impl {
 
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
+// True while the engine holds an open transaction on this connection.
+bool DbInTransaction(const DbConn& c);
 std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const QString& sql,
                                          const QVariantList& params, QString* err);
 // The same, reading only the first rows when rows >= 0; the rest wait in the result's pending statement.

@@ -341,8 +341,10 @@ bool clsDbAdo::CommitTrans() {
     }
     if (--c.txDepth > 0) return true;
     if (DbExec(c, QStringLiteral("COMMIT"), {}, &d_->err)) return true;
-    QString ignored;
-    DbExec(c, QStringLiteral("ROLLBACK"), {}, &ignored);
+    if (DbInTransaction(c)) {
+        QString ignored;
+        DbExec(c, QStringLiteral("ROLLBACK"), {}, &ignored);
+    }
     return false;
 }
 
