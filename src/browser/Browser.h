@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "browser/BrowserConfig.h"
+#include "browser/BrowserMenus.h"
 #include "grid/PropSetOwner.h"
 #include "platform/db/Recordset.h"
 
@@ -26,6 +27,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class clsProp;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -119,9 +122,25 @@ public:
     // Adds (2), copies (8) or edits (3) the current row's record in the entry window; flag 1 adds a child.
     void ObjectAddDelEx(long oper, long flag);
     void tbrTab_ButtonClick(QAction* button);
+    // 资产拆分 (1855) and 资产清理 (1151) of the current asset.
+    void ProcEquipSplit();
+    void ProcEquipScrap();
+    // 1 the selected rows' addresses, 0 every address of the chosen group and its loaded subgroups.
+    void SendEmail(long variant);
+    // The member card password of the current row; false when refused or cancelled.
+    bool CheckMemberCardPwd();
+    // The enabled rule of the command bar for a command of this browser.
+    bool CommandEnabled(long id, bool current) const;
+    // Context menus: built from the state, their rule applied; ShowPopupMenu shows one at the mouse.
+    QList<PopupItem> PopupMenuItems(long type, bool* failed = nullptr);
+    void ShowPopupMenu(long type);
+    // The menu shown last (tests choose its items); null before the first.
+    QMenu* LastPopup() const { return lastPopup_; }
 
     // ---- entries of the parts built later: they do nothing yet ----
     void InitTabProp(long objId);
+    // The tab of mColProp under mcurPropPage; null when there is none.
+    clsProp* CurrentPropTab();
     // Rebuilds the property tabs from TabPropInfo (the property-tab settings dialog calls it after saving).
     void InitTabPropEx() override;
     void LoadNavigate();
@@ -200,6 +219,7 @@ public:
     long mlngSelType = 1;
     long mlngSqlNo = 1002;
     QString mstrFieldCrypt;
+    QString mstrCtrlField; // the picked-field key a picker's answer refers to
     bool mbLoaded = false;
     clsDbAdo* mDbAdo = nullptr;
     std::shared_ptr<clsDbAdo> mDbHold; // keeps the account set of the load alive
@@ -224,6 +244,18 @@ private:
     void restoreGroup();
     void applyModeButtons();
     QString groupCondition() const;
+    // The command table's own steps.
+    bool JobRightRefused();
+    void DeleteSelectedRows();
+    bool ReopenCurrentRow();
+    void CardLoss(bool lost);
+    void TogglePropArea();
+    void ViewAttachment();
+    void GroupCommand(long id);
+    void NavIndexCommand();
+    void PropCommand(long id);
+    QMenu* lastPopup_ = nullptr;
+    void connectPopupMenus();
 
     QWidget* host_;
     QString lastSql_;

@@ -2,7 +2,9 @@
 // configuration, and the module windows the main window opens.
 #include "Probe.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -137,41 +139,79 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         b->grdPage_KeyDown(code, shift);
     } else if (name == QLatin1String("dblclick")) {
         b->grdPage_DblClick();
+    } else if (name == QLatin1String("cmd")) {
+        b->WinCmdMsg(long(Val(value)));
+    } else if (name == QLatin1String("button") || name == QLatin1String("menuitem")) {
+        const bool item = name == QLatin1String("menuitem");
+        for (int i = 0; i < 4; ++i) {
+            for (QAction* a : b->tbrTop[i]->actions()) {
+                if (!item && a->objectName().compare(value, Qt::CaseInsensitive) == 0) {
+                    b->tbrTop_ButtonClick(i, a);
+                    return true;
+                }
+                if (!item || !a->menu()) continue;
+                for (QAction* m : a->menu()->actions()) {
+                    if (m->objectName().compare(value, Qt::CaseInsensitive) != 0) continue;
+                    b->tbrTop_ButtonMenuClick(i, m);
+                    return true;
+                }
+            }
+        }
+        QTextStream(stderr) << "no " << name << ' ' << value << "\n";
+        return false;
     } else {
         return false;
     }
     return true;
 }
 
-// browse [--dlg] [--owner] [--ex TABLE] ID [ACTION...]
+// The browser as browse and popup make it, before it is shown.
+struct ProbeBrowser {
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+};
+
+ProbeBrowser makeProbeBrowser(long id, bool dlg, QWidget* ownerWindow, const std::optional<QString>& ex, bool view,
+                              bool approve) {
+    ProbeBrowser p;
+    if (dlg) {
+        auto* d = new dlgCustomer;
+        p.b = d->browser;
+        p.host.reset(d);
+    } else {
+        auto* d = new frmDocument;
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        p.b = d->browser;
+        p.b->SetSoftID(id);
+        p.host.reset(d);
+    }
+    if (ex) p.b->InitEx(id, *ex, ownerWindow);
+    else p.b->Init(id, ownerWindow);
+    if (view) p.b->SetBrowState(1);
+    if (approve) p.b->SetAuthState(1);
+    return p;
+}
+
+// browse [--dlg] [--owner] [--view] [--approve] [--ex TABLE] ID [ACTION...]
 int cmdBrowse(Ctx& c) {
     const bool dlg = c.args.removeAll(QStringLiteral("--dlg")) > 0;
     const bool withOwner = c.args.removeAll(QStringLiteral("--owner")) > 0;
+    const bool view = c.args.removeAll(QStringLiteral("--view")) > 0;
+    const bool approve = c.args.removeAll(QStringLiteral("--approve")) > 0;
     const std::optional<QString> ex = takeEx(c.args);
     if (c.args.isEmpty())
-        return usage(QStringLiteral("browse [--dlg] [--owner] [--ex TABLE] ID [open=G|click=G|load=COND|size=N|page=KEY|"
-                                    "field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|selgroup=0|1|sum=0|1|same=FIELD|"
-                                    "row=N|select=N,...|key=NAME|dblclick ...]"));
+        return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--ex TABLE] ID [open=G|click=G|"
+                                    "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
+                                    "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
+                                    "button=KEY|menuitem=KEY ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
     ProbePickOwner owner;
     QWidget* ownerWindow = withOwner ? &owner : nullptr;
 
-    std::unique_ptr<QWidget> host;
-    Browser* b = nullptr;
-    if (dlg) {
-        auto* d = new dlgCustomer;
-        b = d->browser;
-        host.reset(d);
-    } else {
-        auto* d = new frmDocument;
-        d->setAttribute(Qt::WA_DeleteOnClose, false);
-        b = d->browser;
-        b->SetSoftID(id);
-        host.reset(d);
-    }
-    if (ex) b->InitEx(id, *ex, ownerWindow);
-    else b->Init(id, ownerWindow);
+    ProbeBrowser made = makeProbeBrowser(id, dlg, ownerWindow, ex, view, approve);
+    std::unique_ptr<QWidget>& host = made.host;
+    Browser* b = made.b;
 
     clsDbAdo* db = gDbData.get();
     long before = db->StatementCount();
@@ -269,7 +309,40 @@ int cmdOpenFile(Ctx& c) {
     return 0;
 }
 
+void printPopupItems(const QList<PopupItem>& items, int level) {
+    for (const PopupItem& item : items) {
+        println(QString::number(level) + QLatin1Char('\t') + QString::number(item.Id) + QLatin1Char('\t') + item.Caption +
+                QLatin1Char('\t') + (item.BeginGroup ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('\t') +
+                (item.Enabled ? QLatin1Char('1') : QLatin1Char('0')));
+        printPopupItems(item.Sub, level + 1);
+    }
+}
+
+// popup [--owner] [--view] [--approve] ID KIND: the items of context menu KIND, its enabled rule applied.
+int cmdPopup(Ctx& c) {
+    const bool withOwner = c.args.removeAll(QStringLiteral("--owner")) > 0;
+    const bool view = c.args.removeAll(QStringLiteral("--view")) > 0;
+    const bool approve = c.args.removeAll(QStringLiteral("--approve")) > 0;
+    if (c.args.size() != 2) return usage(QStringLiteral("popup [--owner] [--view] [--approve] ID KIND"));
+    const long id = long(Val(c.args.at(0)));
+    const long kind = long(Val(c.args.at(1)));
+    if (!openBrowserAccountSet(c)) return 1;
+    ProbePickOwner owner;
+    ProbeBrowser made = makeProbeBrowser(id, false, withOwner ? &owner : nullptr, std::nullopt, view, approve);
+    made.host->show();
+    bool failed = false;
+    const QList<PopupItem> items = made.b->PopupMenuItems(kind, &failed);
+    made.host->close();
+    if (failed) {
+        QTextStream(stderr) << "menu " << kind << " could not be built\n";
+        return 1;
+    }
+    printPopupItems(items, 0);
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"popup", cmdPopup},
     {"browse", cmdBrowse},
     {"browsecfg", cmdBrowseCfg},
     {"openfile", cmdOpenFile},

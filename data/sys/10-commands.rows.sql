@@ -1,0 +1,4 @@
+-- The browser commands' columns: the e-mail command reads Email, the card-loss commands UseFlag.
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (2101, 'Email', '电子邮件', '电子邮件', 2000, 1, '', 8, 0, 8, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (3101, 'Email', '电子邮件', '电子邮件', 2000, 1, '', 8, 0, 8, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (3101, 'UseFlag', '卡状态', '卡状态', 900, 1, '', 8, 0, 9, 0, '', 1, 'tpEdit', 0, 0);

@@ -1,0 +1,639 @@
+// The browser's command table: WinCmdMsg, the top toolbars and the commands that act in the browser
+// itself (add/copy/edit, split, scrap, card loss, e-mail, the property area switch).
+#include "browser/Browser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+
+#include "accounts/dlgPerm.h"
+#include "accounts/dlgSysLog.h"
+#include "app/StartupWindows.h"
+#include "app/Globals.h"
+#include "assets/clsZJF.h"
+#include "assets/mdlRpt.h"
+#include "browser/BrowserList.h"
+#include "browser/EquipScrap.h"
+#include "grid/GridSeams.h"
+#include "grid/dlgGridSet.h"
+#include "grid/dlgPropSet.h"
+#include "grid/mdlGridEx.h"
+#include "input/SizerPanel.h"
+#include "input/clsProp.h"
+#include "input/mdlControl.h"
+#include "io/mdlIO.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridView.h"
+#include "records/mdlControl.h"
+#include "records/mdlDoc.h"
+#include "services/Globals.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "shell/NotBuilt.h"
+#include "shell/ReportWindow.h"
+#include "shell/frmMain.h"
+#include "trees/mdlIndex.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const char* const kCmdHint = "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！";
+
+// "用户" + the user + middle + two carriage returns + the hint.
+QString cmdUserText(const QString& middle) {
+    return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + QString::fromUtf8(kCmdHint);
+}
+
+bool cmdAdminDenied() { return IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1); }
+
+QString cmdCell(GridModel* g, int row, const QString& key) {
+    const int col = g->ColIndex(key);
+    return col < 0 || row < g->FixedRows() || row >= g->Rows() ? QString() : g->TextMatrix(row, col);
+}
+
+// IDs that reach the browser and do nothing there.
+bool cmdWithoutEffect(long id) {
+    static const long kNone[] = {1,    143,  1025, 1026, 1027, 1028, 1029,  1030,  1065,  1073,  1078,  1081,  1133, 1139,
+                                 1140, 1143, 1156, 1182, 1533, 1901, 57600, 57601, 57602, 57604, 57664, 57665};
+    return std::find(std::begin(kNone), std::end(kNone), id) != std::end(kNone);
+}
+
+} // namespace
+
+// ---- the command table ----
+
+void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
+    try {
+        GridModel* g = grdPage->grid();
+        QWidget* owner = MainForm() ? static_cast<QWidget*>(MainForm()) : host_;
+        switch (iMsgID) {
+        case 65532:
+            if (txtValue->isVisible()) txtValue->setFocus();
+            if (cmbValue->isVisible()) cmbValue->setFocus();
+            return;
+        // ---- records of the list ----
+        case 1134: ObjectAddDelEx(2, 0); return;
+        case 12: ObjectAddDelEx(2, 1); return;
+        case 1135: ObjectAddDelEx(8, 0); return;
+        case 1136: ObjectAddDelEx(3, 0); return;
+        case 1137:
+            if (!CheckOperPerm(1133, 4)) DeleteSelectedRows();
+            return;
+        case 1138: // 删除名称为空的记录
+            if (!CheckOperPerm(1133, 4) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 4)))
+                ObjectDelNull(g, mstrTableName, QStringLiteral("Name"));
+            return;
+        case 1159: // 重新编码
+            if (!CheckOperPerm(1133, 6) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 6))) ObjectReCode(g, mstrTableName);
+            return;
+        case -2: // 批量修改
+            if (mlngMsgID == 0) mlngMsgID = 1133;
+            if (IsOperDenied(mlngMsgID, 6)) {
+                MsgBox(cmdUserText(QStringLiteral("需要有") + host_->windowTitle() +
+                                   QStringLiteral("操作【执行】权限,才能批量修改数据！")),
+                       vbExclamation);
+                return;
+            }
+            GridBatchEdit(g, mstrTableName, mstrTableGroup);
+            return;
+        case 1092: // 生成拼音码
+            if (!JobRightRefused()) BuildPinyinCode(g, mstrTableName);
+            return;
+        case 3: { // 按照当前排序生产新序号
+            if (JobRightRefused()) return;
+            long first = g->FixedRows(), last = g->Rows() - 1;
+            RefreshOrderNo(g, first, last, true, gDbData.get(), mstrTableName);
+            return;
+        }
+        case 1044: // 执行此计划
+            if (const clsProp* tab = CurrentPropTab())
+                ObjectAddExec(grdProp->grid(), tab->TableName, mlngCurID, QString(), tab);
+            return;
+        case 17:
+            ObjectAddEdit(2, 0, nullptr, 6073, QStringLiteral("Equip_IOM"), QString(), nullptr, QString(), 1813);
+            return;
+        case 18:
+        case 19:
+            ObjectAddEdit(2, 0, nullptr, 6027, QStringLiteral("Equip_IOM"), QString(), nullptr, QString(), 1814);
+            return;
+        // ---- member cards ----
+        case 20031:
+        case 20032:
+            CardLoss(iMsgID == 20031);
+            return;
+        case 20033:
+            ObjectAddEdit(3, mCurGroupIndex, g, 3008, mstrTableName, QString(), nullptr, mstrTableGroup, 0);
+            return;
+        // ---- search and duplicates ----
+        case 1144: ProcAdvSearch(0); return;
+        case 0:
+        case 1146: FindSameRows(QStringLiteral("Name")); return;
+        case 1152: FindSameRows(QStringLiteral("Code")); return;
+        case 1147: FindSameRows(QStringLiteral("Mobile")); return;
+        case 1148: FindSameRows(QStringLiteral("Email")); return;
+        case 1153: FindSameRows(QStringLiteral("CorpName")); return;
+        case 9: ShowSameValueRows(QStringLiteral("Code"), g, mstrViewName); return;
+        case 11: ShowSameValueRows(QStringLiteral("BarCode"), g, mstrViewName); return;
+        case 10: ShowSameValueRows(QStringLiteral("Name"), g, mstrViewName); return;
+        case 1216:
+            LoadNavigate();
+            LoadData(QString(), 0);
+            return;
+        // ---- group tree ----
+        case 1037:
+            if (cmdAdminDenied()) {
+                MsgBox(QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                       vbExclamation);
+                return;
+            }
+            GroupCommand(iMsgID);
+            return;
+        case 1035:
+        case 1036:
+        case 1038:
+        case 1041:
+        case 1042:
+            GroupCommand(iMsgID);
+            return;
+        case 1039: ExpandNode(treeGroup); return;
+        case 1040: ColapseNode(treeGroup); return;
+        case 1034: // 查看权限设置
+            if (cmdAdminDenied()) {
+                MsgBox(OperDeniedText(), vbExclamation);
+                return;
+            }
+            ShowPerm(MainWindow(), mstrTableGroup);
+            return;
+        // ---- list display and settings ----
+        case 1142: // 显示隐藏列
+        case 1155: { // 自定义排列顺序
+            const long type = iMsgID == 1142 ? long(Val(g->Tag())) : mlngGridType;
+            const long sortMode = iMsgID == 1155 ? 1 : 0;
+            // While a modal window is open a modeless editor could not be reached: it is shown modally.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && iMsgID == 1142) {
+                dlgGridSet dlg(modal);
+                dlg.SetMsgID(mlngMsgID);
+                dlg.Init(g, type, sortMode);
+                dlg.Form_Load();
+                GridSeams::RunModal(&dlg);
+            } else {
+                dlgGridSet::ShowFor(owner, g, type, sortMode, nullptr, mlngMsgID);
+            }
+            return;
+        }
+        case 1158: TogglePropArea(); return;
+        case 1069: GridSetMark(g, mDbAdo, mstrTableName); return;
+        case 1068: GridClearMark(g, mDbAdo, mstrTableName); return;
+        case 1066: GridGotoMark(g, 1); return;
+        case 1067: GridGotoMark(g, 2); return;
+        case 1150: // 属性页显示设置
+            dlgPropSet::ShowFor(owner, this, 112, mlngPropID != 0 ? mlngPropID : mlngSoftID);
+            return;
+        case 1123: NavIndexCommand(); return;
+        case 1903: GroupdSetGridType(0); return;
+        case 1904: GroupdSetGridType(1); return;
+        // ---- property tabs and pictures ----
+        case 1124:
+        case 1125:
+        case 1126:
+            PropCommand(iMsgID);
+            return;
+        case 14: PropCommand(iMsgID); return;
+        case 1129:
+            if (const clsProp* tab = CurrentPropTab())
+                ProcExport(host_, tab->ControlType == 5 ? grdProp->grid() : grdPropPic->grid(), tab->TabCaption);
+            return;
+        case 1052:
+            if (const clsProp* tab = CurrentPropTab()) ProcExport(host_, grdProp->grid(), tab->TabCaption);
+            return;
+        case 1127:
+        case -3: {
+            GridModel* pg = (iMsgID == 1127 ? grdProp : grdPropEx)->grid();
+            dlgGridSet dlg(owner);
+            dlg.SetMsgID(mlngMsgID);
+            dlg.Init(pg, long(Val(pg->Tag())), 0);
+            dlg.Form_Load();
+            GridSeams::RunModal(&dlg);
+            return;
+        }
+        case 7:
+            dlgGridSet::ShowFor(owner, grdPropPic->grid(), mlngSqlNo, 0, nullptr, mlngMsgID);
+            return;
+        case 20: {
+            const clsProp* tab = CurrentPropTab();
+            if (!tab) return;
+            if (tab->GridType != 0 && tab->GridType != mlngSqlNo)
+                dlgGridSet::ShowFor(owner, grdProp->grid(), tab->GridType, 1, nullptr, mlngMsgID);
+            else
+                dlgGridSet::ShowFor(owner, grdPropPic->grid(), mlngSqlNo, 1, nullptr, mlngMsgID);
+            return;
+        }
+        case 1131: ViewAttachment(); return;
+        case 13: ShowNotBuilt(QStringLiteral("查看附件")); return;
+        case 22: SetImgUrl(mlngCurID, grdPropPic->grid(), mstrTableName); return;
+        case 23: ShowNotBuilt(QStringLiteral("设置为缺省照片")); return;
+        case 21: ImgSaveMode = 1; return;
+        // ---- import, export, reports, mail, log ----
+        case 1075:
+        case 1094:
+            ProcExport(host_, g, host_->windowTitle());
+            return;
+        case 2: ShowNotBuilt(QStringLiteral("导出选定字段")); return;
+        case 1076:
+            if (mlngMsgID == 0) mlngMsgID = 1133;
+            if (IsOperDenied(mlngMsgID, 6)) {
+                MsgBox(cmdUserText(QStringLiteral("需要有") + host_->windowTitle() +
+                                   QStringLiteral("操作【执行】权限,才能批量导入数据！")),
+                       vbExclamation);
+                return;
+            }
+            ShowNotBuilt(QStringLiteral("导入"));
+            return;
+        case 1077:
+            if (!OpenReportWindow(-1, true)) ShowNotBuilt(QStringLiteral("统计报表"));
+            return;
+        case 1080: SendEmail(0); return;
+        case 1149: SendEmail(1); return;
+        case 1031: ShowSysLog(MainWindow(), 110); return;
+        // ---- assets and automatic jobs ----
+        case 1151: ProcEquipScrap(); return;
+        case 1154: ShowDepreciationOfCurrentRow(); return;
+        case 1855: ProcEquipSplit(); return;
+        case 1467:
+            if (!JobRightRefused()) EquipAutoBF();
+            return;
+        case 1468:
+            if (!JobRightRefused()) EquipAutoCalcRent();
+            return;
+        case 1829:
+            if (!JobRightRefused()) EquipAutoBuildFS(g, 5120);
+            return;
+        case 1515:
+            if (!JobRightRefused()) ::ProcAutoCalc(mstrTableName, true);
+            return;
+        // ---- pick mode ----
+        case 1145: ReturnSelToOwner(0); return;
+        case 15: ReturnSelToOwner(1); return;
+        default:
+            if (cmdWithoutEffect(iMsgID)) return;
+            // Main-window commands of parts not built yet say so; unknown IDs do nothing.
+            if (frmMain* main = MainForm(); main && main->IsBrowserCommand(iMsgID) && !main->CommandCaption(iMsgID).isEmpty())
+                ShowNotBuilt(main->CommandCaption(iMsgID));
+        }
+    } catch (...) {
+        Err::Clear();
+    }
+}
+
+bool Browser::JobRightRefused() { return CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, 6); }
+
+bool Browser::CommandEnabled(long id, bool current) const {
+    return PopupItemEnabled(id, current, mbShowProp, mlngBrowState, mlngAuthState);
+}
+
+// ---- entries of neighbouring parts: group maintenance, the navigation index and the property tabs ----
+
+void Browser::GroupCommand(long id) {
+    // Group maintenance connects here.
+    ShowNotBuilt(id == 1035   ? QStringLiteral("增加分组")
+                 : id == 1036 ? QStringLiteral("增加子分组")
+                 : id == 1037 ? QStringLiteral("删除分组")
+                 : id == 1038 ? QStringLiteral("重命名分组")
+                 : id == 1041 ? QStringLiteral("分组上移")
+                              : QStringLiteral("分组下移"));
+}
+
+void Browser::NavIndexCommand() { ShowNotBuilt(QStringLiteral("导航显示设置")); }
+
+void Browser::PropCommand(long id) {
+    ShowNotBuilt(id == 1124   ? QStringLiteral("增加")
+                 : id == 1125 ? QStringLiteral("重命名文件")
+                 : id == 1126 ? QStringLiteral("删除")
+                              : QStringLiteral("拷贝属性到选定主表内容"));
+}
+
+// ---- deletion ----
+
+void Browser::DeleteSelectedRows() {
+    GridModel* g = grdPage->grid();
+    // The parents of the rows go first: their derived columns are recomputed once the rows are gone.
+    QList<QPair<long, long>> rows; // record ID, parent ID
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    const bool childTable = UpdateParentBranch(mstrTableName) != 0;
+    if (childTable && db) {
+        QList<int> sel = g->SelectedRowList();
+        if (sel.isEmpty() && g->Row() >= g->FixedRows()) sel << g->Row();
+        for (int r : sel) {
+            const long id = long(Val(cmdCell(g, r, QStringLiteral("ID"))));
+            RecordsetPtr rs = db->OpenRs(QStringLiteral("Select ObjID From ") + mstrTableName + QStringLiteral(" Where ID=") +
+                                         QString::number(id));
+            rows.append({id, rs && !rs->Eof() ? long(Val(rs->Fields(0))) : 0});
+        }
+    }
+    ObjectDel(mlngGridType, mlngMsgID, g, mstrTableName, true, nullptr, QString());
+    if (!childTable || !db) return;
+    QList<long> done;
+    for (const auto& [id, parent] : rows) {
+        if (parent <= 0 || done.contains(parent)) continue;
+        RecordsetPtr still = db->OpenRs(QStringLiteral("Select ID From ") + mstrTableName + QStringLiteral(" Where ID=") +
+                                        QString::number(id));
+        if (!still || !still->Eof()) continue;
+        done << parent;
+        UpdateParentByChild(nullptr, mstrTableName, parent, 0);
+    }
+}
+
+// ---- the top toolbars ----
+
+void Browser::tbrTop_ButtonClick(int index, QAction* button) {
+    // A drop-down item reaches the toolbar too; tbrTop_ButtonMenuClick handles it.
+    if (index < 0 || index > 3 || !tbrTop[index]->actions().contains(button)) return;
+    TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
+        const QString key = button->objectName().toLower();
+        GridModel* g = grdPage->grid();
+        if (key == QLatin1String("add")) {
+            ObjectAddDelEx(2, 0);
+        } else if (key == QLatin1String("addlike") || key == QLatin1String("addsame")) {
+            ObjectAddDelEx(8, 0);
+        } else if (key == QLatin1String("edit")) {
+            ObjectAddDelEx(3, 0);
+        } else if (key == QLatin1String("delete")) {
+            DeleteSelectedRows();
+        } else if (key == QLatin1String("delnull")) {
+            // The button deletes what the menu's 删除名称为空的记录 deletes, with its rights.
+            WinCmdMsg(1138);
+        } else if (key == QLatin1String("set")) {
+            WinCmdMsg(1182);
+        } else if (key == QLatin1String("import")) {
+            WinCmdMsg(1076);
+        } else if (key == QLatin1String("searchorder")) {
+            WinCmdMsg(1155);
+        } else if (key == QLatin1String("recode")) {
+            WinCmdMsg(1159);
+        } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
+            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (Name() == QLatin1String("dlgCustomer") &&
+                (IsOperDenied(mlngMsgID, 7) || IsOperDenied(MsgIDUserSet, 7) || IsOperDenied(MsgIDSysAdmin, 1))) {
+                MsgBox(cmdUserText(QStringLiteral("需要有操作员管理权限,才能导出数据！")), vbExclamation);
+                return;
+            }
+            ProcExport(host_, g, host_->windowTitle());
+        } else if (key == QLatin1String("first") || key == QLatin1String("pre") || key == QLatin1String("next") ||
+                   key == QLatin1String("last") || key == QLatin1String("top") || key == QLatin1String("up") ||
+                   key == QLatin1String("down") || key == QLatin1String("bottom")) {
+            GridGotoPos(g, key, gDbData.get(), mstrTableName);
+        } else if (key == QLatin1String("printpreview")) {
+            if (!OpenReportWindow(-1, true)) ShowNotBuilt(button->text());
+        } else if (key == QLatin1String("design")) {
+            if (IsOperDenied(mlngMsgID, 6)) {
+                MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), vbExclamation);
+                return;
+            }
+            ShowNotBuilt(QStringLiteral("设计"));
+        } else if (key == QLatin1String("find")) {
+            const QString cond = GetSqlContent();
+            LoadData(cond.isEmpty() ? QStringLiteral("1=1") : cond, 0);
+        } else if (key == QLatin1String("advsql")) {
+            ProcAdvSearch(0);
+        } else if (key == QLatin1String("advsqlfind")) {
+            ProcAdvSearch(1);
+        } else if (key == QLatin1String("exit")) {
+            host_->close();
+        } else if (key == QLatin1String("batchsubmit")) {
+            ShowNotBuilt(button->text());
+        } else if (key == QLatin1String("zcjt")) {
+            // The run rewrites a month of every asset: the execute right of the list first.
+            if (JobRightRefused()) return;
+            QString condition;
+            AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
+            LoadData(QString(), 0);
+        } else if (key == QLatin1String("findprojio")) {
+            mstrCtrlField = QStringLiteral("projname");
+            ShowNotBuilt(button->text());
+        }
+    });
+}
+
+void Browser::tbrTab_ButtonClick(QAction* button) {
+    if (button && !button->isSeparator()) WinCmdMsg(1150);
+}
+
+void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
+    TrapVoid(WhoOf(this), "tbrTop_ButtonMenuClick", [&] {
+        if (!item) return;
+        const QString key = item->objectName().toLower();
+        QAction* find = Button(tbrTop[2], QStringLiteral("Find"));
+        if (key == QLatin1String("exportfield")) {
+            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            ShowNotBuilt(item->text());
+        } else if (key == QLatin1String("export")) {
+            ProcExport(host_, grdPage->grid(), host_->windowTitle());
+        } else if (key == QLatin1String("advsql")) {
+            ProcAdvSearch(0);
+        } else if (key == QLatin1String("impgroup") || key == QLatin1String("imptable")) {
+            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (cmdAdminDenied()) {
+                MsgBox(cmdUserText(QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！")), vbExclamation);
+                return;
+            }
+            ShowNotBuilt(item->text());
+        } else if (key == QLatin1String("exportrpt") || key == QLatin1String("printset")) {
+            // no effect
+        } else if (find && find->menu() && find->menu()->actions().contains(item)) {
+            // A date range of the Find button's menu.
+            TbrButtonMenuClick(item->objectName(), dtpStart, dtpEnd);
+            LoadData(GetSqlContent(), 0);
+        }
+    });
+}
+
+// ---- commands that act in the browser ----
+
+bool Browser::ReopenCurrentRow() {
+    GridModel* g = grdPage->grid();
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    if (g->Row() < g->FixedRows() || col < 0) return false;
+    mlngCurID = long(Val(g->TextMatrix(g->Row(), col)));
+    mAdoRs = OpenRsByID(mlngCurID, mDbAdo, mstrTableName);
+    return mAdoRs && !mAdoRs->Eof();
+}
+
+void Browser::ShowDepreciationOfCurrentRow() {
+    if (!ReopenCurrentRow()) return;
+    clsZJF zjf;
+    try {
+        zjf.Serial(true, *mAdoRs);
+        MsgBox(zjf.GetMsg(), vbInformation);
+    } catch (const VbError& e) {
+        WriteErrLog(WhoOf(this), QStringLiteral("WinCmdMsg"), QStringLiteral("1154"), e.Description);
+        MsgBox(e.Description, vbExclamation);
+    }
+}
+
+void Browser::ObjectAddDelEx(long oper, long flag) {
+    TrapVoid(WhoOf(this), "ObjectAddDelEx", [&] {
+        // A copy is an addition: it needs the add right.
+        if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, oper == 3 ? 3 : 2)) return;
+        if (mCurGroupIndex == -1) mCurGroupIndex = 0;
+        if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
+            ShowNotBuilt(QStringLiteral("单据"));
+            return;
+        }
+        ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, QString(), nullptr,
+                      mstrTableGroup, mlngMsgID, nullptr, oper == 3 ? 0 : flag);
+    });
+}
+
+void Browser::ProcEquipSplit() {
+    struct Pointer {
+        ~Pointer() { QApplication::restoreOverrideCursor(); }
+    };
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    Pointer restore;
+    TrapVoid(WhoOf(this), "ProcEquipSplit", [&] {
+        if (!ReopenCurrentRow()) return;
+        if (Val(mAdoRs->Fields(QStringLiteral("Amount"))) < 2) {
+            MsgBox(QStringLiteral("资产拆分资产数量必须大于1"), vbExclamation);
+            return;
+        }
+        if (Val(mAdoRs->Fields(QStringLiteral("DelFlag"))) == 1) {
+            MsgBox(QStringLiteral("已经报废资产不能再拆分"), vbExclamation);
+            return;
+        }
+        // The split dialog connects here; a confirmed split reloads the list.
+        ShowNotBuilt(QStringLiteral("资产拆分"));
+    });
+}
+
+void Browser::ProcEquipScrap() {
+    if (!ReopenCurrentRow()) {
+        MsgBox(QStringLiteral("请选定要报废的资产设备！"), vbExclamation);
+        return;
+    }
+    if (CheckOperPerm(mlngMsgID, 4)) return;
+    if (mCurGroupIndex == -1) mCurGroupIndex = 0;
+    const long assetId = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
+    const long ret = ObjectAddEdit(3, mCurGroupIndex, grdPage->grid(), 5010, mstrTableName, QString(), nullptr,
+                                   mstrTableGroup, 0, nullptr, 0, 0, 0, 0);
+    // A cancelled entry window scraps nothing.
+    if (ret != 1) return;
+    QString why;
+    clsDbAdo* db = gDbData.get();
+    if (db && !SnapshotEquipBF(*db, assetId, false, &why))
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcEquipScrap"), QString::number(assetId), why);
+}
+
+bool Browser::CheckMemberCardPwd() {
+    if (mlngSoftID != 3 || !ReopenCurrentRow()) return false;
+    const QString code = CStr(mAdoRs->Fields(QStringLiteral("Code")));
+    const QString name = CStr(mAdoRs->Fields(QStringLiteral("Name")));
+    bool ok = false;
+    const QString entry = InputBox(QStringLiteral("会员卡号:") + code + QStringLiteral("  会员姓名：") + name +
+                                       QStringLiteral("\n\n注意密码为空则默认是当前登陆操作员的密码"),
+                                   QString(), QString(), &ok);
+    if (!ok) return false;
+    // An empty entry opens only a card without a password.
+    if (entry == CStr(mAdoRs->Fields(QStringLiteral("pwd")))) return true;
+    MsgBox(QStringLiteral("密码错误，请重新输入！"), vbExclamation);
+    return false;
+}
+
+void Browser::CardLoss(bool lost) {
+    if (!CheckMemberCardPwd()) return;
+    GridModel* g = grdPage->grid();
+    const QString flag = lost ? QStringLiteral("不可用") : QStringLiteral("可用");
+    if (cmdCell(g, g->Row(), QStringLiteral("UseFlag")) == flag) {
+        MsgBox(lost ? QStringLiteral("该卡已经挂失!") : QStringLiteral("该卡还未挂失!"), vbExclamation);
+        return;
+    }
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    if (!db || !IsPlainIdent(mstrTableName) ||
+        !db->ExecSQLParams(QStringLiteral("Update ") + mstrTableName + QStringLiteral(" Set UseFlag=? Where ID=?"),
+                           {flag, qlonglong(mlngCurID)})) {
+        if (db) WriteErrLog(WhoOf(this), QStringLiteral("WinCmdMsg"), QString::number(lost ? 20031 : 20032), db->ErrText());
+        return;
+    }
+    if (const int col = g->ColIndex(QStringLiteral("UseFlag")); col >= 0) g->SetTextMatrix(g->Row(), col, flag);
+}
+
+void Browser::TogglePropArea() {
+    mlngElcState = mlngElcState == 1 ? 0 : 1;
+    const QString key = Name() + QString::number(mlngGridType) + QStringLiteral("elcRight");
+    SplitterPanel right(elcRight);
+    RegSaveElasticPos(key, right, 4, 2, mlngElcState);
+    long state = mlngElcState;
+    RegLoadSaveElasticPos(key, right, 4, 2, state);
+}
+
+void Browser::ViewAttachment() {
+    if (ImgSaveMode == 0) ImgBrowMode = 0;
+    if (ImgBrowMode == 2) {
+        OpenAttachUrl(grdPropPic->grid());
+        return;
+    }
+    if (ImgBrowMode != 0 && ImgBrowMode != 1) return;
+    const clsProp* tab = CurrentPropTab();
+    if (!tab || !gDbSys) return;
+    RecordsetPtr row = gDbSys->OpenRs(QStringLiteral("Select * From DBTblList Where ID=") + QString::number(tab->GridType) +
+                                      QLatin1Char(' '));
+    if (!row || row->Eof()) return;
+    // Opening a stored file comes with the attachment services.
+    ShowNotBuilt(QStringLiteral("查看"));
+}
+
+void Browser::SendEmail(long variant) {
+    try {
+        QString list;
+        if (variant == 1) {
+            GridModel* g = GetActiveGrid();
+            const int col = g ? g->ColIndex(QStringLiteral("Email")) : -1;
+            if (col < 0) Err::Raise(3265, QStringLiteral("Email"));
+            for (int row : g->SelectedRowsInOrder()) {
+                const QString mail = g->TextMatrix(row, col);
+                list = list.isEmpty() ? mail : list + QLatin1Char(';') + mail;
+            }
+        } else {
+            // The chosen group and its loaded subgroups, within the user's groups; every address.
+            if (mCurGroupIndex < 0) {
+                MsgBox(QStringLiteral("在选定的用户中没有Email，请重新选择！"), vbExclamation);
+                return;
+            }
+            clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+            const QString sql = ComposeListSql(*this, QString(), 0, mstrNodeIndexs);
+            RecordsetPtr rs = db ? db->OpenRs(sql) : nullptr;
+            if (!rs) Err::Raise(3265, db ? db->ErrText() : QString());
+            const int col = rs->FieldIndex(QStringLiteral("Email"));
+            if (col < 0) Err::Raise(3265, QStringLiteral("Email"));
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const QString mail = rs->FieldText(col).trimmed();
+                if (!mail.isEmpty()) list = list.isEmpty() ? mail : list + QLatin1Char(';') + mail;
+            }
+        }
+        if (list.isEmpty()) {
+            MsgBox(QStringLiteral("在选定的用户中没有Email，请重新选择！"), vbExclamation);
+            return;
+        }
+        Shell::Open(QStringLiteral("mailto:") + list);
+    } catch (const VbError& e) {
+        Err::Clear();
+        WriteErrLog(WhoOf(this), QStringLiteral("SendEmail"), QString(), e.Description);
+    } catch (const std::exception& e) {
+        Err::Clear();
+        WriteErrLog(WhoOf(this), QStringLiteral("SendEmail"), QString(), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// The current property tab until the property tabs are built: there is none. The property tabs replace
+// this definition with their own.
+clsProp* Browser::CurrentPropTab() { return nullptr; }

@@ -1,0 +1,452 @@
+// The browser's command table, its context menus, asset split and scrap, card loss and e-mail.
+#include "browser/BrowserFixture.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QMenu>
+#include <QToolBar>
+
+#include "browser/BrowserMenus.h"
+#include "browser/EquipScrap.h"
+#include "browser/frmDocument.h"
+#include "platform/os/Shell.h"
+#include "records/EntryWindow.h"
+
+namespace {
+
+QStringList popupLines(const QList<PopupItem>& items, int level = 0) {
+    QStringList out;
+    for (const PopupItem& i : items) {
+        out << QStringLiteral("%1 %2 %3%4%5")
+                   .arg(level)
+                   .arg(i.Id)
+                   .arg(i.Caption)
+                   .arg(i.BeginGroup ? QStringLiteral(" sep") : QString())
+                   .arg(i.Enabled ? QString() : QStringLiteral(" off"));
+        out += popupLines(i.Sub, level + 1);
+    }
+    return out;
+}
+
+QList<long> popupIds(const QList<PopupItem>& items) {
+    QList<long> ids;
+    for (const PopupItem& i : items) {
+        ids << i.Id;
+        for (const PopupItem& s : i.Sub) ids << s.Id;
+    }
+    return ids;
+}
+
+TEST(BrowserMenus, MainGridVariantsBySoftType) {
+    PopupState s;
+    s.GlobalSoftID = 5;
+    s.GridType = 5101;
+    s.SoftID = 5;
+    const QStringList assets = popupLines(BuildPopupItems(s, 1));
+    EXPECT_EQ(assets.mid(0, 9), (QStringList{"0 1134 新增资产 sep", "0 1135 复制增加", "0 1137 删除", "0 1155 自定义排列顺序",
+                                             "0 1139 检查数据", "1 1152 编码相同", "1 1146 名称相同", "0 1151 资产清理",
+                                             "0 1159 重新编码"}));
+    const QList<long> assetIds = popupIds(BuildPopupItems(s, 1));
+    for (long absent : {1138L, 1156L, 1149L, 1468L, 13L, 1515L}) EXPECT_FALSE(assetIds.contains(absent)) << absent;
+    EXPECT_EQ(assets.last(), QStringLiteral("0 -2 批量修改 sep"));
+
+    // 2082 is 2, 82 is 4, 35 is 5; soft type 1 and unknown ones take the default variant.
+    for (auto [a, b] : {std::pair{2082L, 2L}, {82L, 4L}, {35L, 5L}, {1L, 77L}}) {
+        PopupState x = s, y = s;
+        x.SoftID = a;
+        y.SoftID = b;
+        EXPECT_EQ(popupLines(BuildPopupItems(x, 1)), popupLines(BuildPopupItems(y, 1))) << a;
+    }
+    s.SoftID = 3;
+    const QStringList members = popupLines(BuildPopupItems(s, 1));
+    EXPECT_EQ(members.mid(7, 6), (QStringList{"0 1139 检查数据", "1 1152 编码相同", "1 1146 名称相同", "1 1147 手机相同",
+                                              "1 1148 邮件相同", "1 1153 公司相同"}));
+    EXPECT_FALSE(popupIds(BuildPopupItems(s, 1)).contains(1138));
+    EXPECT_TRUE(members.contains(QStringLiteral("0 1149 给选定用户发送Email sep")));
+
+    // Soft type 0: the common items only, led by the pinyin codes unless the module is 38.
+    s.SoftID = 0;
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 1)).first(), QStringLiteral("0 1092 生成拼音码"));
+    s.GlobalSoftID = 38;
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 1)).first(), QStringLiteral("0 2 导出选定字段"));
+
+    // Only module 89 gets the rent job.
+    s.SoftID = 5;
+    s.GlobalSoftID = 89;
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 1)).contains(QStringLiteral("0 1468 自动计算日租金 sep")), true);
+}
+
+TEST(BrowserMenus, ConditionsSeparatorsAndOtherMenus) {
+    PopupState s;
+    s.SoftID = 7;
+    s.GlobalSoftID = 5;
+    s.GridType = 5121;
+    s.ShowTree = 1;
+    QList<long> ids = popupIds(BuildPopupItems(s, 1));
+    EXPECT_EQ(ids.count(12), 2); // after 复制增加 and at the end
+    EXPECT_EQ(ids.last(), 12);
+
+    s.ShowTree = 0;
+    s.GridType = 2;
+    s.PageKeys = {"FilePath", "ID"};
+    EXPECT_FALSE(popupIds(BuildPopupItems(s, 1)).contains(13));
+    s.PageKeys = {"ID", "FilePath"};
+    s.TableName = QStringLiteral("RS_Employee");
+    const QStringList lines = popupLines(BuildPopupItems(s, 1));
+    EXPECT_TRUE(lines.contains(QStringLiteral("0 13 查看附件 sep")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("0 1515 自动计算 sep")));
+
+    bool failed = false;
+    EXPECT_TRUE(BuildPopupItems(s, 2, &failed).isEmpty());
+    EXPECT_TRUE(failed);
+    s.HasPropTab = true;
+    s.PropGridType = 6005;
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 2)).last(), QStringLiteral("0 14 拷贝属性到选定主表内容"));
+    s.PropGridType = 6021;
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 2)).last(), QStringLiteral("0 1044 执行此计划 sep"));
+    s.PropGridType = 6003;
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 2)).last(), QStringLiteral("0 20 设置自定义排列顺序 sep"));
+
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 0)),
+              (QStringList{"0 1035 增加分组", "0 1036 增加子分组", "0 1037 删除分组", "0 1038 重命名分组", "0 1041 分组上移 sep",
+                           "0 1042 分组下移", "0 1034 查看权限设置 sep"}));
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 5)), (QStringList{"0 1145 选择插入", "0 1142 显示隐藏列"}));
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 7)), (QStringList{"0 1125 重命名文件", "0 23 设置为缺省照片 sep"}));
+    EXPECT_EQ(popupLines(BuildPopupItems(s, 10)).last(), QStringLiteral("0 22 设置为缺省打印照片 sep"));
+    for (long none : {3L, 4L, 11L, -1L, 12L}) EXPECT_TRUE(BuildPopupItems(s, none).isEmpty()) << none;
+}
+
+TEST(BrowserMenus, EnabledRule) {
+    PopupState s;
+    QList<PopupItem> group = BuildPopupItems(s, 0);
+    ApplyPopupEnabled(group, false, 1, 0);
+    EXPECT_EQ(popupLines(group), (QStringList{"0 1035 增加分组", "0 1036 增加子分组", "0 1037 删除分组", "0 1038 重命名分组",
+                                              "0 1041 分组上移 sep off", "0 1042 分组下移", "0 1034 查看权限设置 sep"}));
+    s.SoftID = 5;
+    QList<PopupItem> main = BuildPopupItems(s, 1);
+    ApplyPopupEnabled(main, false, 0, 1);
+    for (const QString& l : popupLines(main)) {
+        const bool kept = l.contains(QLatin1String(" 1142 ")) || l.contains(QLatin1String(" 1155 "));
+        EXPECT_EQ(l.endsWith(QLatin1String(" off")), !kept) << l.toStdString();
+    }
+    // 1158 follows the property area in every mode.
+    EXPECT_FALSE(PopupItemEnabled(1158, true, false, 0, 0));
+    EXPECT_TRUE(PopupItemEnabled(1158, true, true, 1, 0));
+    EXPECT_TRUE(PopupItemEnabled(1134, true, false, 0, 0));
+    EXPECT_FALSE(PopupItemEnabled(1039, true, true, 1, 0));
+    EXPECT_TRUE(PopupItemEnabled(1040, true, true, 0, 1));
+}
+
+// An entry window that saves (1) or cancels (2), changing the record as a save would.
+class FakeEntry : public IEntryWindow {
+public:
+    static inline long answer = 1;
+    static inline long gridType = 0;
+    static inline QString setSql;
+    void Init(long, long lngGridType, long, GridModel*, RecordsetPtr, const QString&, RecordsetPtr, const QString&,
+              long) override {
+        gridType = lngGridType;
+    }
+    void SetNeedAuth(long) override {}
+    void SetPID(long) override {}
+    void SetRelID(long) override {}
+    void SetDbAdo(clsDbAdo*) override {}
+    void SetShowSelObj(long) override {}
+    long ShowModal(QWidget*) override {
+        if (answer == 1 && !setSql.isEmpty()) gDbData->ExecSQL(setSql);
+        return answer;
+    }
+};
+
+class BrowserCmdTest : public BrowserTest {
+protected:
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+
+    Browser* Open(long soft = 5, bool view = false) {
+        auto* d = MakeDocument(soft);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        host.reset(d);
+        b = d->browser;
+        if (view) b->SetBrowState(1);
+        d->show();
+        return b;
+    }
+    void Select(const QString& id) {
+        GridModel* g = b->PageGrid();
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == id) g->SetRow(r);
+    }
+    QString LastText() { return MsgBoxSeam::Log().isEmpty() ? QString() : MsgBoxSeam::Log().last().text; }
+    void TearDown() override {
+        SetEntryWindowFactory({});
+        if (host) host->close();
+        host.reset();
+        ShellSeam::SetDryRun(false);
+        BrowserTest::TearDown();
+    }
+};
+DB_ENGINES(BrowserCmdTest);
+
+TEST_P(BrowserCmdTest, SplitChecksAmountAndScrapFlag) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1 Where ID=1"));
+    Exec(QStringLiteral("Update EquipMent Set Amount=3, DelFlag=1 Where ID=2"));
+    Exec(QStringLiteral("Update EquipMent Set Amount=2, DelFlag=0 Where ID=7"));
+    Open();
+    const struct { const char* id; const char* text; } cases[] = {
+        {"1", "资产拆分资产数量必须大于1"}, {"2", "已经报废资产不能再拆分"}, {"7", "尚未完成"}};
+    for (const auto& c : cases) {
+        Select(QString::fromLatin1(c.id));
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(1855);
+        EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.text))) << c.id << LastText().toStdString();
+        EXPECT_EQ(b->mlngCurID, long(Val(QString::fromLatin1(c.id))));
+    }
+}
+
+TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=Null, Amount=4 Where ID=3"));
+    Open();
+    // No current row.
+    b->PageGrid()->SetRow(0);
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1151);
+    EXPECT_EQ(LastText(), QStringLiteral("请选定要报废的资产设备！"));
+
+    Select(QStringLiteral("3"));
+    FakeEntry::answer = 2;
+    b->WinCmdMsg(1151);
+    EXPECT_EQ(FakeEntry::gridType, 5010);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
+
+    FakeEntry::answer = 1;
+    FakeEntry::setSql = QStringLiteral("Update EquipMent Set DelReason='老化' Where ID=3");
+    b->WinCmdMsg(1151);
+    FakeEntry::setSql = QStringLiteral("Update EquipMent Set DelReason='损坏' Where ID=3");
+    b->WinCmdMsg(1151);
+    FakeEntry::setSql.clear();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=3 And ObjID=3")).toString(), QStringLiteral("损坏"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Equip_BF Where ID=3")).toString(), QStringLiteral("A03"));
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select AmountEx From Equip_BF Where ID=3")).toDouble(), 0);
+
+    // Without the delete right only the refusal shows.
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    RestrictToGroup4();
+    Exec(QStringLiteral("Delete From Equip_BF"));
+    FakeEntry::gridType = 0;
+    b->WinCmdMsg(1151);
+    EXPECT_EQ(FakeEntry::gridType, 0);
+    EXPECT_EQ(LastText(), OperDeniedText());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
+}
+
+TEST_P(BrowserCmdTest, SnapshotKeepsOtherAssetsRowsAndConvertsByType) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=Null, DelFlag=1, DelDate=Null Where ID=4"));
+    // Another asset's scrap row holds ID 4; an older snapshot of asset 4 sits under another ID.
+    Exec(QStringLiteral("Insert Into Equip_BF (ID, ObjID, Code) Values (4, 6, 'A06')"));
+    Exec(QStringLiteral("Insert Into Equip_BF (ID, ObjID, Code) Values (9, 4, 'old')"));
+    QString why;
+    ASSERT_TRUE(SnapshotEquipBF(*gDbData, 4, false, &why)) << why.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Equip_BF Where ID=4")).toInt(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF Where ObjID=4")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Equip_BF Where ObjID=4")).toString(), QStringLiteral("A04"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select ID From Equip_BF Where ObjID=4")).toInt(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("Select DelFlag From Equip_BF Where ObjID=4")).toInt(), 1);
+    EXPECT_TRUE(Scalar(QStringLiteral("Select DelDate From Equip_BF Where ObjID=4")).isNull());
+
+    // keepExisting leaves a snapshot as it is; an asset without a register row writes nothing.
+    Exec(QStringLiteral("Update EquipMent Set Code='X04' Where ID=4"));
+    ASSERT_TRUE(SnapshotEquipBF(*gDbData, 4, true));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Equip_BF Where ObjID=4")).toString(), QStringLiteral("A04"));
+    EXPECT_FALSE(SnapshotEquipBF(*gDbData, 404, false, &why));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 2);
+}
+
+TEST_P(BrowserCmdTest, EmailAddressesTheSelectionOrTheGroup) {
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name, Email) Values (1, 0, 'C1', '甲', 'a@x.cn')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name, Email) Values (2, 0, 'C2', '乙', '')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name, Email) Values (3, 0, 'C3', '丙', 'c@x.cn')"));
+    ShellSeam::SetDryRun(true);
+    Open(2);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    GridModel* g = b->PageGrid();
+    ASSERT_GE(g->ColIndex(QStringLiteral("Email")), 0);
+    const auto rowOf = [&](const char* id) {
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == QLatin1String(id)) return r;
+        return -1;
+    };
+    const struct { std::initializer_list<const char*> rows; const char* mail; } cases[] = {
+        {{"3", "1"}, "mailto:c@x.cn;a@x.cn"}, {{"2", "3"}, "mailto:c@x.cn"}, {{"3", "2"}, "mailto:c@x.cn;"}};
+    g->SetSelectionMode(gselListBox);
+    for (const auto& c : cases) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, false);
+        for (const char* id : c.rows) g->SetIsSelected(rowOf(id), true);
+        ShellSeam::ClearLog();
+        b->WinCmdMsg(1149);
+        EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + QString::fromLatin1(c.mail)});
+    }
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, false);
+    g->SetIsSelected(rowOf("2"), true);
+    ShellSeam::ClearLog();
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1149);
+    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+    EXPECT_EQ(LastText(), QStringLiteral("在选定的用户中没有Email，请重新选择！"));
+
+    // The group variant: every address of the chosen group.
+    b->mCurGroupIndex = 0;
+    b->mstrNodeIndexs.clear();
+    b->WinCmdMsg(1080);
+    EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open mailto:a@x.cn;c@x.cn")});
+}
+
+TEST_P(BrowserCmdTest, CardLossNeedsThePasswordAndChangesTheFlag) {
+    Exec(QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, UseFlag, pwd) Values (1, 0, 'M1', '张', '可用', '123')"));
+    Open(3);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    Select(QStringLiteral("1"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("999")});
+    b->WinCmdMsg(20031);
+    EXPECT_EQ(LastText(), QStringLiteral("密码错误，请重新输入！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
+    // An empty entry does not open a card that has a password.
+    MsgBoxSeam::Script({QStringLiteral("")});
+    b->WinCmdMsg(20031);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
+
+    MsgBoxSeam::Script({QStringLiteral("123")});
+    b->WinCmdMsg(20031);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("不可用"));
+    GridModel* g = b->PageGrid();
+    EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("UseFlag"))), QStringLiteral("不可用"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("123")});
+    b->WinCmdMsg(20031);
+    EXPECT_EQ(LastText(), QStringLiteral("该卡已经挂失!"));
+    MsgBoxSeam::Script({QStringLiteral("123")});
+    b->WinCmdMsg(20032);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
+    MsgBoxSeam::Script({QStringLiteral("123")});
+    b->WinCmdMsg(20032);
+    EXPECT_EQ(LastText(), QStringLiteral("该卡还未挂失!"));
+}
+
+TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    Open();
+    RestrictToGroup4();
+    const QString hint = QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    const QString caption = host->windowTitle();
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(-2);
+    EXPECT_EQ(LastText(), QStringLiteral("用户张三需要有") + caption + QStringLiteral("操作【执行】权限,才能批量修改数据！") + hint);
+    b->WinCmdMsg(1076);
+    EXPECT_EQ(LastText(), QStringLiteral("用户张三需要有") + caption + QStringLiteral("操作【执行】权限,才能批量导入数据！") + hint);
+    b->WinCmdMsg(1037);
+    EXPECT_EQ(LastText(), QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"));
+    b->WinCmdMsg(1034);
+    EXPECT_EQ(LastText(), QStringLiteral("用户张三没有对该操作的权限，请联系管理员为您开通权限！") + hint);
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Design")));
+    EXPECT_EQ(LastText(), QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"));
+
+    // The mass jobs and the toolbar's 删空 test their rights first; nothing changes.
+    Exec(QStringLiteral("Update EquipMent Set Name='' Where ID=6"));
+    for (long id : {1092L, 3L, 1467L, 1468L, 1829L, 1515L}) {
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(id);
+        EXPECT_EQ(LastText(), OperDeniedText()) << id;
+    }
+    EXPECT_TRUE(Scalar(QStringLiteral("Select SName From EquipMent Where ID=6")).toString().isEmpty());
+    MsgBoxSeam::ClearLog();
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("DelNull")));
+    EXPECT_EQ(LastText(), OperDeniedText());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where ID=6")).toInt(), 1);
+}
+
+// A child row deleted from a list recomputes its parent's derived columns, as a save does.
+TEST_P(BrowserCmdTest, DeletingChildRowsRecomputesTheParent) {
+    Exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, Code, WXDate) Values (1, 3, 'W1', #2024-05-01#)"));
+    Exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, Code, WXDate) Values (2, 3, 'W2', #2024-06-01#)"));
+    Exec(QStringLiteral("Update EquipMent Set EditDate=#2024-06-01# Where ID=3"));
+    Open();
+    b->mstrTableName = QStringLiteral("Equip_WX");
+    GridModel* g = b->PageGrid();
+    g->SetRows(g->FixedRows() + 1);
+    g->SetTextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("ID")), QStringLiteral("2"));
+    g->SetRow(g->FixedRows());
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_WX")).toInt(), 1);
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EditDate From EquipMent Where ID=3"))).date(), QDate(2024, 5, 1));
+}
+
+TEST_P(BrowserCmdTest, ViewModeMenusAndPropertyArea) {
+    Open(5, true);
+    const QList<PopupItem> items = b->PopupMenuItems(1);
+    ASSERT_FALSE(items.isEmpty());
+    for (const PopupItem& i : items)
+        EXPECT_EQ(i.Enabled, i.Id == 1142 || i.Id == 1155 || (i.Id == 1158 && b->mbShowProp)) << i.Id;
+    // Choosing an item of the menu shown runs its command.
+    b->ShowPopupMenu(1);
+    ASSERT_TRUE(b->LastPopup());
+    const long before = b->mlngElcState;
+    for (QAction* a : b->LastPopup()->actions())
+        if (a->data().toLongLong() == 1158) a->trigger();
+    EXPECT_EQ(b->mlngElcState, before == 1 ? 0 : 1);
+    b->WinCmdMsg(1158);
+    EXPECT_EQ(b->mlngElcState, before);
+}
+
+class ProbePopupTest : public BrowserTest {
+protected:
+    QTemporaryDir inst;
+
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || Pg()) return;
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QStringList Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+DB_ENGINES(ProbePopupTest);
+
+TEST_P(ProbePopupTest, MenusAndCommandActions) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    EXPECT_EQ(Run({"popup", "--view", "5", "0"}),
+              (QStringList{"0\t1035\t增加分组\t0\t1", "0\t1036\t增加子分组\t0\t1", "0\t1037\t删除分组\t0\t1",
+                           "0\t1038\t重命名分组\t0\t1", "0\t1041\t分组上移\t1\t0", "0\t1042\t分组下移\t0\t1",
+                           "0\t1034\t查看权限设置\t1\t1"}));
+    const QStringList assets = Run({"popup", "5", "1"});
+    const int holder = int(assets.indexOf(QStringLiteral("0\t1139\t检查数据\t0\t1")));
+    ASSERT_GE(holder, 0);
+    EXPECT_EQ(assets.value(holder + 1), QStringLiteral("1\t1152\t编码相同\t0\t1"));
+    EXPECT_TRUE(Run({"popup", "5", "4"}).isEmpty());
+
+    // Commands and toolbar buttons reach the window; the approval mark shows in the caption.
+    const QStringList lines = Run({"browse", "--approve", "5", "click=0", "button=Find", "cmd=1158"});
+    EXPECT_EQ(lines.value(0), QStringLiteral("caption=固定资产管理[审批]"));
+    EXPECT_EQ(lines.value(4), QStringLiteral("label=当前页[1]共[1]页：共[7]条记录"));
+}
+
+} // namespace
