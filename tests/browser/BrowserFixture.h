@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "services/LookupFixture.h"
@@ -79,5 +81,31 @@ protected:
         QStringList keys;
         for (int i = 0; i < b->treeGroup->topLevelItemCount(); ++i) keys << TreeView::Key(b->treeGroup->topLevelItem(i));
         return keys;
+    }
+};
+
+// The probe on a temporary installation and the SQLite account set of the test.
+class ProbeBrowserTest : public BrowserTest {
+protected:
+    QTemporaryDir inst;
+
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || Pg()) return;
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QStringList Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 };

@@ -2,8 +2,6 @@
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QMenu>
 #include <QToolBar>
 
@@ -404,34 +402,8 @@ TEST_P(BrowserCmdTest, ViewModeMenusAndPropertyArea) {
     EXPECT_EQ(b->mlngElcState, before);
 }
 
-class ProbePopupTest : public BrowserTest {
-protected:
-    QTemporaryDir inst;
 
-    void SetUp() override {
-        BrowserTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || Pg()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    QStringList Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
-        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
-        p.setProcessEnvironment(env);
-        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
-DB_ENGINES(ProbePopupTest);
-
-TEST_P(ProbePopupTest, MenusAndCommandActions) {
+TEST_P(ProbeBrowserTest, PopupMenusAndCommandActions) {
     if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     EXPECT_EQ(Run({"popup", "--view", "5", "0"}),
               (QStringList{"0\t1035\t增加分组\t0\t1", "0\t1036\t增加子分组\t0\t1", "0\t1037\t删除分组\t0\t1",

@@ -1,35 +1,8 @@
 // The probe's browser subcommands on a temporary installation and an SQLite account set.
 #include "browser/BrowserFixture.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 namespace {
 
-class ProbeBrowserTest : public BrowserTest {
-protected:
-    QTemporaryDir inst;
-
-    void SetUp() override {
-        BrowserTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || Pg()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    QStringList Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
-        p.setProcessEnvironment(env);
-        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
 DB_ENGINES(ProbeBrowserTest);
 
 TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
