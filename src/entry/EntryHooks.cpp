@@ -1,8 +1,11 @@
 #include "entry/EntryHooks.h"
 
+#include "entry/SubRecordPage.h"
 #include "entry/dlgInputEx.h"
+#include "input/ControlItems.h"
 #include "records/mdlDoc.h"
 #include "shell/NotBuilt.h"
+#include "util/vb.h"
 
 namespace EntryHooks {
 
@@ -16,14 +19,22 @@ bool IsHasStartFlow(dlgInputEx& w) {
     ShowNotBuilt(QStringLiteral("审批流程"));
     return true;
 }
-void LoadProp(dlgInputEx&) { ShowNotBuilt(QStringLiteral("相关属性")); }
+void LoadProp(dlgInputEx& w) {
+    long id = w.mlngID;
+    if (w.mAdoRs && !w.mAdoRs->Eof()) id = long(Val(w.mAdoRs->Fields(QStringLiteral("ID"))));
+    w.Page()->LoadProp(id);
+}
 void LoadAuthInfo(dlgInputEx&) { ShowNotBuilt(QStringLiteral("审批流程")); }
 void ProcPrintPreview(dlgInputEx&) { ShowNotBuilt(QStringLiteral("打印")); }
-bool SaveProp(dlgInputEx&) {
-    ShowNotBuilt(QStringLiteral("相关属性"));
-    return true;
+bool SaveProp(dlgInputEx& w, QString& why) {
+    // Goods lines are written by the goods wave.
+    if (w.mlngPropType == 1) return true;
+    return w.Page()->SaveProp(w.mlngID, &why);
 }
-bool CalcProp(dlgInputEx& w) {
+void SaveUndone(dlgInputEx& w) {
+    if (w.mlngGridTypeC > 0) w.Page()->UndoSaveIDs();
+}
+bool CalcProp(dlgInputEx& w, QString&) {
     // Only the movement, upkeep and inspection kinds carry anything into the register.
     if (w.mlngGridType >= 6000 && w.mlngGridType < 7000) ShowNotBuilt(QStringLiteral("资产登记"));
     return true;
@@ -33,13 +44,22 @@ bool AddEditAuthList(dlgInputEx&) {
     return true;
 }
 bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
-void SetControlText(dlgInputEx&, const QString&, long) { ShowNotBuilt(QStringLiteral("选择")); }
+void SetControlText(dlgInputEx& w, const QString& code, const QString& text, long id) {
+    // With no field waiting for the pick, a picked record becomes a line of the page.
+    if (w.mstrSelKey.isEmpty() && w.mlngGridTypeC > 0) {
+        w.Page()->InsertPropByID(code, id);
+        return;
+    }
+    const QString key = w.mstrSelKey.toLower();
+    if (key == QLatin1String("userlistsee") || key == QLatin1String("authmanlist") || key == QLatin1String("userlistperm")) {
+        w.Page()->AppendUserList(key, text);
+        return;
+    }
+    ShowNotBuilt(QStringLiteral("选择"));
+}
 void SetSelGroup(dlgInputEx&, long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("选择")); }
 void SetMtl(dlgInputEx&, clsMtl*) { ShowNotBuilt(QStringLiteral("选择物料")); }
 void InsertMtl(dlgInputEx&, clsMtl*, bool) { ShowNotBuilt(QStringLiteral("选择物料")); }
-bool InsertRelOrderInfo(dlgInputEx&, GridModel*) {
-    ShowNotBuilt(QStringLiteral("引用"));
-    return false;
-}
+bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source) { return w.Page()->InsertRelOrderInfo(source); }
 
 } // namespace EntryHooks

@@ -18,8 +18,10 @@ void LoadProp(dlgInputEx& w);
 void LoadAuthInfo(dlgInputEx& w);
 void ProcPrintPreview(dlgInputEx& w);
 // Save followers, run inside the save's transaction: false makes the whole save fail.
-bool SaveProp(dlgInputEx& w);
-bool CalcProp(dlgInputEx& w);
+bool SaveProp(dlgInputEx& w, QString& why);
+bool CalcProp(dlgInputEx& w, QString& why);
+// The save's transaction was rolled back: what the followers showed of it goes back.
+void SaveUndone(dlgInputEx& w);
 bool AddEditAuthList(dlgInputEx& w);
 // Steps other parts add to every save, run in order inside its transaction after the row and the
 // followers above; one answering false undoes the whole save, its reason (why) told to the user.
@@ -27,7 +29,7 @@ using SaveStep = std::function<bool(dlgInputEx& w, QString& why)>;
 std::vector<SaveStep>& ExtraSaveSteps();
 // The approval flow's own edit rule for a submitted record.
 bool IsCanEditObject(dlgInputEx& w);
-void SetControlText(dlgInputEx& w, const QString& text, long id);
+void SetControlText(dlgInputEx& w, const QString& code, const QString& text, long id);
 void SetSelGroup(dlgInputEx& w, long id, const QString& text, const QString& table);
 void SetMtl(dlgInputEx& w, clsMtl* mtl);
 void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow);

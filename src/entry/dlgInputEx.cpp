@@ -27,6 +27,7 @@
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
 #include "entry/EntryHooks.h"
+#include "entry/SubRecordPage.h"
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
@@ -88,12 +89,14 @@ dlgInputEx::dlgInputEx(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::fromLatin1(kInputExName));
     setWindowTitle(QStringLiteral("增加对象窗口"));
     buildControls();
+    ConnectPropPage();
 }
 
 dlgInputEx::~dlgInputEx() {
     // Unloading stores the kind's settings; the fields go before the frame that holds them.
     if (loadedOnce_ && !unloaded_) Form_Unload();
     mCtrlItems.reset();
+    mPage.reset();
 }
 
 void dlgInputEx::buildControls() {
@@ -665,6 +668,7 @@ void dlgInputEx::mnuEditCopy_Click() {
 }
 
 bool dlgInputEx::eventFilter(QObject* watched, QEvent* event) {
+    if (dtPick && watched == dtPick) return dtPickEvent(event);
     int index = -1;
     for (int i = 0; i < 3; ++i)
         if (watched == txtRemark[i] || watched == txtRemark[i]->viewport()) index = i;
@@ -693,8 +697,8 @@ bool dlgInputEx::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- pickers' call-backs (the pickers come with their own windows) ----
 
-void dlgInputEx::SetControlText(const QString&, const QString& sText, long lID) {
-    EntryHooks::SetControlText(*this, sText, lID);
+void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, long lID) {
+    EntryHooks::SetControlText(*this, sCode, sText, lID);
 }
 void dlgInputEx::SetSelGroup(long lID, const QString& sText, const QString& strTalbe) {
     EntryHooks::SetSelGroup(*this, lID, sText, strTalbe);

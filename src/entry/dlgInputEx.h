@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/PickOwner.h"
@@ -16,6 +17,10 @@
 
 class GridModel;
 class GridView;
+class QDateEdit;
+class QEvent;
+class SubRecordHost;
+class SubRecordPage;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -207,6 +212,21 @@ public:
     void CtrlItems_Click(ControlItem* item) override;
     void CtrlItems_GotFocus(ControlItem* item) override;
 
+    // ---- sub-record page (dlgInputEx_Props.cpp) ----
+    long mlngDtRow = -1, mlngDtCol = -1;
+    QDateEdit* dtPick = nullptr;
+    // The page's rows and rules, its settings refreshed from the window's.
+    SubRecordPage* Page();
+    void tbrProp_ButtonClick(const QString& key);
+    void txtBarCode_KeyPress(int keyAscii);
+    // The items of the context menu of the sub-record grid (0) or the approval grid (1): text, command.
+    QList<QPair<QString, long>> PopupItems(long menuType) const;
+    void ShowPopupMenu(long menuType);
+    void CmdBars_Execute(long id);
+    void grdPage_StartEdit(int row, int col);
+    void dtPick_Change();
+    void dtPick_KeyDown(int keyCode);
+
     // The reason the last save was not written (empty after a success or a refusal).
     QString LastSaveError() const { return saveError_; }
 
@@ -228,6 +248,10 @@ private:
     bool writeRow(long lngOperType, bool rewrite, clsDbAdo& db);
     void restoreAutoCodes(const QHash<QString, QString>& codes);
     void elasticEntry(bool save);
+    void ConnectPropPage();
+    bool dtPickEvent(QEvent* event);
+    std::unique_ptr<SubRecordHost> mPageHost;
+    std::unique_ptr<SubRecordPage> mPage;
 
     QHash<QString, QAction*> buttons_;
     QHash<QString, QAction*> propButtons_;
@@ -244,3 +268,7 @@ private:
 
 // Lets the record operations open this window.
 void RegisterEntryWindow();
+
+// Answers the list picker of the sub-record page in place of the modal browser (the probe): given the
+// window, the list kind (6 assets, 7 staff) and the condition, true when it answered.
+std::function<bool(dlgInputEx&, long, const QString&)>& EntryListPickerSeam();

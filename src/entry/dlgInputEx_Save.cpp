@@ -158,12 +158,12 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
         }
     }
     if (ok) ok = writeRow(lngOperType, rewrite, *db);
-    if (ok && mlngGridTypeC > 0) ok = EntryHooks::SaveProp(*this);
+    if (ok && mlngGridTypeC > 0) ok = EntryHooks::SaveProp(*this, saveError_);
     if (ok && db == gDbData.get()) {
         const bool noRecord = mlngGridType == 4077 || mlngGridType == 4106;
         UpdateParentByChild(mCtrlItems.get(), mstrTableName, mlngObjID, noRecord ? 0 : mlngID);
     }
-    if (ok) ok = EntryHooks::CalcProp(*this);
+    if (ok) ok = EntryHooks::CalcProp(*this, saveError_);
     for (const EntryHooks::SaveStep& step : EntryHooks::ExtraSaveSteps()) {
         if (!ok) break;
         QString why;
@@ -182,6 +182,7 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
         return true;
     }
     tx.Rollback();
+    EntryHooks::SaveUndone(*this);
     mlngID = idBefore;
     autoCodes_ = codesBefore;
     for (auto it = textsBefore.cbegin(); it != textsBefore.cend(); ++it)

@@ -6,19 +6,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <QWidget>
 
 #include "app/Globals.h"
 #include "entry/dlgInputEx.h"
 #include "input/ControlItem.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
 #include "input/InputWidgets.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 
 namespace {
 
-const char* const kEntryUse = "entry GRIDTYPE MODE ID [--obj N] [--set KEY=VALUE]... [--tick NAME=0|1]... [--press KEY]...";
+const char* const kEntryUse = "entry GRIDTYPE MODE ID [--obj N] [--set KEY=VALUE]... [--tick NAME=0|1]... [--press KEY]... "
+                             "[--pick ID]... [--cell ROW KEY=VALUE]... [--scan TEXT]... [--del ROW]... [--menu ID]...";
 
 QString entryTable(long gridType) {
     if (!gDbSys) return QString();
@@ -52,6 +57,60 @@ QString entryFieldText(const ControlItem& item) {
     return text;
 }
 
+// The sub-record page's actions; false for any other verb.
+bool entryPageAction(dlgInputEx& w, const QString& verb, const QString& arg) {
+    GridModel* g = w.grdPage->grid();
+    if (verb == QLatin1String("pick")) {
+        // The page's "Sel" answered with one row of the list it opens.
+        const long id = arg.toLong();
+        EntryListPickerSeam() = [id](dlgInputEx& owner, long kind, const QString&) {
+            const QString table = kind == 7 ? QStringLiteral("RS_Employee") : QStringLiteral("v_EquipMent");
+            RecordsetPtr rs = gDbData ? gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") +
+                                                        QString::number(id))
+                                      : nullptr;
+            if (rs && !rs->Eof())
+                owner.SetControlText(CStr(rs->Fields(QStringLiteral("Code"))), CStr(rs->Fields(QStringLiteral("Name"))), id);
+            else println(QStringLiteral("nopick\t") + QString::number(id));
+            return true;
+        };
+        QAction* sel = w.PropButton(QStringLiteral("Sel"));
+        if (!sel || !sel->isVisible() || !w.tbrProp->isEnabled()) println(QStringLiteral("refused\tSel"));
+        else w.tbrProp_ButtonClick(QStringLiteral("Sel"));
+        EntryListPickerSeam() = nullptr;
+    } else if (verb == QLatin1String("cell")) {
+        const QStringList parts = arg.split(u'\t');
+        const qsizetype eq = parts.value(1).indexOf(u'=');
+        const QString key = parts.value(1).left(eq), value = eq < 0 ? QString() : parts.value(1).mid(eq + 1);
+        const int row = g->FixedRows() + parts.value(0).toInt() - 1, col = g->ColIndex(key);
+        if (row < g->FixedRows() || row >= g->Rows() || col < 1) {
+            println(QStringLiteral("nocell\t") + parts.value(0) + u'\t' + key);
+            return true;
+        }
+        g->SetRow(row);
+        g->SetCol(col);
+        if (!g->EditCell()) println(QStringLiteral("refused\t") + key);
+        else if (!g->CommitEdit(value)) {
+            g->CancelEdit();
+            println(QStringLiteral("refused\t") + key);
+        }
+    } else if (verb == QLatin1String("scan")) {
+        if (auto* box = qobject_cast<QLineEdit*>(w.txtBarCode)) {
+            box->setText(arg);
+            w.txtBarCode_KeyPress(13);
+        }
+    } else if (verb == QLatin1String("del")) {
+        const int row = g->FixedRows() + arg.toInt() - 1;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, r == row);
+        if (row >= g->FixedRows() && row < g->Rows()) g->SetRow(row);
+        w.tbrProp_ButtonClick(QStringLiteral("Delete"));
+    } else if (verb == QLatin1String("menu")) {
+        w.CmdBars_Execute(arg.toLong());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int cmdEntry(Ctx& c) {
     const QString use = QString::fromLatin1(kEntryUse);
     if (c.args.size() < 3) return usage(use);
@@ -63,8 +122,12 @@ int cmdEntry(Ctx& c) {
         if (i + 1 >= c.args.size()) return usage(use);
         const QString arg = c.args[++i];
         if (opt == QLatin1String("--obj")) obj = arg.toLong();
-        else if (opt == QLatin1String("--set") || opt == QLatin1String("--tick") || opt == QLatin1String("--press"))
+        else if (opt == QLatin1String("--set") || opt == QLatin1String("--tick") || opt == QLatin1String("--press") ||
+                 opt == QLatin1String("--pick") || opt == QLatin1String("--scan") || opt == QLatin1String("--del") ||
+                 opt == QLatin1String("--menu"))
             actions.append({opt.mid(2), arg});
+        else if (opt == QLatin1String("--cell") && i + 1 < c.args.size())
+            actions.append({QStringLiteral("cell"), arg + u'\t' + c.args[++i]});
         else return usage(use);
     }
     if (!ProbeStartAs(c)) return 1;
@@ -85,6 +148,7 @@ int cmdEntry(Ctx& c) {
     const bool shown = w->LoadAndShow();
 
     for (const auto& [verb, arg] : actions) {
+        if (entryPageAction(*w, verb, arg)) continue;
         if (verb == QLatin1String("set")) {
             const qsizetype eq = arg.indexOf(u'=');
             const QString key = eq < 0 ? arg : arg.left(eq), value = eq < 0 ? QString() : arg.mid(eq + 1);
@@ -135,6 +199,14 @@ int cmdEntry(Ctx& c) {
     }
     for (QLabel* l : {w->lblFlag, w->lblExec})
         println(QStringLiteral("label\t") + l->objectName() + u'\t' + l->text() + u'\t' + flag(!l->isHidden()));
+    // The sub-record grid's data rows: every non-empty cell of a keyed column, in column order.
+    GridModel* g = w->grdPage->grid();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        for (int col = 1; col < g->Cols(); ++col)
+            if (!g->ColKey(col).isEmpty() && !g->TextMatrix(r, col).isEmpty())
+                println(QStringLiteral("cell\t") + QString::number(r - g->FixedRows() + 1) + u'\t' + g->ColKey(col) + u'\t' +
+                        g->TextMatrix(r, col));
+    EntryListPickerSeam() = nullptr;
     w.reset();
     return 0;
 }

@@ -1,0 +1,155 @@
+// Movement documents in the entry window on both engines: assets picked, scanned and counted into the line
+// page, the quantity limits, totals, and the lines stored with the document in its transaction.
+#include "entry/EntryFixture.h"
+
+#include <QLineEdit>
+
+#include "entry/SubRecordPage.h"
+#include "platform/ui/grid/GridModel.h"
+
+namespace {
+
+class EntryLinesTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Exec(QStringLiteral("Update EquipMent Set Amount=10, AmountDJ=10, AmountIn=4, AmountOut=3, AmountKC=5, Price=2, "
+                            "UseDepartMent='办公室'"));
+        for (int id = 1; id <= 7; ++id) Exec(QStringLiteral("Update EquipMent Set BarCode='BCA0%1' Where ID=%1").arg(id));
+        Exec(QStringLiteral("Update EquipMent Set UseDepartMent='车间' Where ID In (3, 4)"));
+    }
+    GridModel* G() const { return w->grdPage->grid(); }
+    QString Cell(int dataRow, const char* key) const {
+        return G()->TextMatrix(G()->FixedRows() + dataRow - 1, G()->ColIndex(QString::fromLatin1(key)));
+    }
+    int DataRows() const { return G()->Rows() - G()->FixedRows(); }
+    bool EditCell(int dataRow, const char* key, const QString& text) {
+        GridModel* g = G();
+        g->SetRow(g->FixedRows() + dataRow - 1);
+        g->SetCol(g->ColIndex(QString::fromLatin1(key)));
+        if (!g->EditCell()) return false;
+        if (g->CommitEdit(text)) return true;
+        g->CancelEdit();
+        return false;
+    }
+    long Lines(const char* table, long pid) {
+        return Scalar(QStringLiteral("Select Count(*) From %1 Where PID=%2").arg(QString::fromLatin1(table)).arg(pid)).toLongLong();
+    }
+    void Scan(const QString& text) {
+        auto* box = qobject_cast<QLineEdit*>(w->txtBarCode);
+        box->setText(text);
+        w->txtBarCode_KeyPress(13);
+    }
+};
+DB_ENGINES(EntryLinesTest);
+
+TEST_P(EntryLinesTest, IssueAssetsWithLimitsTotalsAndStoredLines) {
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    ASSERT_FALSE(w->Unloaded());
+    EXPECT_EQ(w->mlngGridTypeC, 6028);
+    EXPECT_EQ(w->mlngPropType, 6);
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("出库"));
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+    w->SetControlText(QStringLiteral("A02"), QStringLiteral("铣床"), 2);
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1); // already on the sheet
+    ASSERT_EQ(DataRows(), 2);
+    // Issued out: the stock is the default quantity; the asset's department is where it comes from.
+    EXPECT_EQ(Cell(1, "AmountEx"), QStringLiteral("5"));
+    EXPECT_EQ(Cell(1, "IOState"), QStringLiteral("完好"));
+    EXPECT_EQ(Cell(1, "OutDepartMent"), QStringLiteral("办公室"));
+    EXPECT_EQ(T(QStringLiteral("TotalAmountEx")), QStringLiteral("10"));
+    EXPECT_EQ(T(QStringLiteral("TotalPrice")), QStringLiteral("40"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(EditCell(1, "AmountEx", QStringLiteral("6")));
+    EXPECT_EQ(Texts().value(0), QStringLiteral("库存只有5本次出库不能大于 (5)"));
+    EXPECT_FALSE(EditCell(1, "Price", QStringLiteral("9"))); // closed on asset pages
+    EXPECT_TRUE(EditCell(1, "AmountEx", QStringLiteral("2")));
+    EXPECT_EQ(T(QStringLiteral("TotalAmountEx")), QStringLiteral("7"));
+
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString();
+    const long id = w->mlngID;
+    EXPECT_EQ(Lines("Equip_IOD", id), 2);
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select AmountEx From Equip_IOD Where PID=%1 And ObjID=1").arg(id))), 2);
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select TotalAmountEx From Equip_IOM Where ID=%1").arg(id))), 7);
+    // The ID cells hold the stored rows.
+    EXPECT_EQ(Cell(1, "ID"), CStr(Scalar(QStringLiteral("Select ID From Equip_IOD Where PID=%1 And ObjID=1").arg(id))));
+
+    // Opened again, the lines come back with the asset's figures of the line view.
+    Open(3, id, 0, 6027, QStringLiteral("Equip_IOM"));
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(Cell(1, "Code"), QStringLiteral("A01"));
+    EXPECT_EQ(Cell(1, "AmountKC"), QStringLiteral("5"));
+    // Deleting a line takes it from the sheet; Cancel keeps the stored one.
+    G()->SetIsSelected(G()->FixedRows(), true);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->CmdBars_Execute(1126);
+    EXPECT_EQ(DataRows(), 1);
+    EXPECT_EQ(Lines("Equip_IOD", id), 2);
+    w->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+    EXPECT_EQ(Lines("Equip_IOD", id), 2);
+    Open(3, id, 0, 6027, QStringLiteral("Equip_IOM"));
+    G()->SetIsSelected(G()->FixedRows(), true);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->tbrProp_ButtonClick(QStringLiteral("Delete"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(Lines("Equip_IOD", id), 1);
+}
+
+TEST_P(EntryLinesTest, ARefusedSaveKeepsRecordAndLinesAsTheyWere) {
+    Open(2, 0, 0, 6073, QStringLiteral("Equip_IOM"));
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("入库"));
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+    EXPECT_EQ(Cell(1, "AmountEx"), QStringLiteral("6")); // Amount − AmountIn
+    EntryHooks::ExtraSaveSteps().push_back([](dlgInputEx&, QString& why) {
+        why = QStringLiteral("refused");
+        return false;
+    });
+    const long before = Scalar(QStringLiteral("Select Count(*) From Equip_IOD")).toLongLong();
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_NE(w->mRet, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_IOD")).toLongLong(), before);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_IOM")).toLongLong(), 0);
+    EXPECT_EQ(Cell(1, "ID"), QString());
+}
+
+TEST_P(EntryLinesTest, AStockCountFillsByDepartmentAndTakesScans) {
+    Open(2, 0, 0, 5036, QStringLiteral("Equip_PDM"));
+    ASSERT_FALSE(w->Unloaded());
+    QStringList menu;
+    for (const auto& item : w->PopupItems(0)) menu << item.first;
+    EXPECT_EQ(menu, QStringList({"插入", "删除", "显示隐藏列", "自动盘点资产"}));
+    Set(QStringLiteral("DepartMent"), QStringLiteral("车间"));
+    w->CmdBars_Execute(-4);
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(Cell(1, "ObjID"), QStringLiteral("3"));
+    EXPECT_EQ(Cell(2, "Code"), QStringLiteral("A04"));
+    // A scanned asset on the sheet takes the counted quantity; a new one comes with it.
+    Scan(QStringLiteral("BCA03,7\r\nBCA01,3"));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(w->txtBarCode)->text().isEmpty());
+    ASSERT_EQ(DataRows(), 3);
+    EXPECT_EQ(Cell(1, "AmountEx"), QStringLiteral("7"));
+    EXPECT_EQ(Cell(1, "Amount2"), QStringLiteral("3"));
+    int a01 = 0;
+    for (int r = 1; r <= 3; ++r)
+        if (Cell(r, "Code") == QLatin1String("A01")) a01 = r;
+    ASSERT_GT(a01, 0);
+    EXPECT_EQ(Cell(a01, "AmountEx"), QStringLiteral("3"));
+    // A bad quantity stops there and keeps the text; an unknown bar code adds nothing.
+    Scan(QStringLiteral("NONE\r\nBCA02,x"));
+    EXPECT_EQ(DataRows(), 3);
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(w->txtBarCode)->text().isEmpty());
+    // A department with a quote is a value, not SQL.
+    Set(QStringLiteral("DepartMent"), QStringLiteral("车'间"));
+    w->CmdBars_Execute(-4);
+    EXPECT_EQ(DataRows(), 0);
+    Set(QStringLiteral("DepartMent"), QStringLiteral("办公室"));
+    w->CmdBars_Execute(-4);
+    EXPECT_EQ(DataRows(), 5);
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Lines("Equip_PDD", w->mlngID), 5);
+}
+
+} // namespace
