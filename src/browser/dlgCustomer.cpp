@@ -69,6 +69,12 @@ bool OpenListDialog(long commandId, const QString& caption) {
         b->Init(2);
         if (caption == QStringLiteral("签约单位")) b->SetParm(caption);
         break;
+    case 1219: // the stock counts, modal
+        dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+        b->InitEx(5036, QStringLiteral("DBTblList"));
+        AccountSets::RunModal()(dlg);
+        delete dlg;
+        return true;
     default:
         delete dlg;
         return false;

@@ -22,8 +22,8 @@ private:
     bool loaded_ = false;
 };
 
-// Opens the list a command of the main window asks for (1043, 1189, 1192, 1213), modeless over the main
-// window; false for any other command.
+// Opens the list a command of the main window asks for (1043, 1189, 1192, 1213: modeless over the main
+// window; 1219, the stock counts: modal); false for any other command.
 bool OpenListDialog(long commandId, const QString& caption);
 // The user records (DBTblList row 534) as the permission editor's 用户设置 opens them: modal over owner.
 void OpenUserRecords(QWidget* owner);

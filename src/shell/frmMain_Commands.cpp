@@ -273,7 +273,6 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_HOTEL_SHOUPGL:
     case ID_OBJECT_WXJH:      // plans in the report window
     case ID_OBJECT_JXJH:
-    case ID_OBJECT_PD:
     case 1705:
         ShowNotBuilt(caption.isEmpty() ? QString::number(id) : caption);
         return true;
@@ -291,6 +290,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     case ID_PERSON: // the list windows
     case ID_OBJECT_CRM:
+    case ID_OBJECT_PD:
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         return true;
     case ID_OBJECT_HTGL:

@@ -152,4 +152,31 @@ TEST_P(EntryLinesTest, AStockCountFillsByDepartmentAndTakesScans) {
     EXPECT_EQ(Lines("Equip_PDD", w->mlngID), 5);
 }
 
+TEST_P(EntryLinesTest, LayoutsNameColumnsTheirTablesHave) {
+    auto columns = [&](const QString& table) {
+        QSet<QString> out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+        for (int i = 0; rs && i < rs->FieldCount(); ++i) out.insert(rs->Field(i).Name.toLower());
+        return out;
+    };
+    RecordsetPtr kinds = gDbSys->OpenRs(QStringLiteral("Select * From DBTblList Where GridType In (6027, 6073, 6038, 6026, 6053, "
+                                                       "6082, 6074, 5036, 6022, 5106) Order By GridType"));
+    ASSERT_TRUE(kinds);
+    EXPECT_EQ(kinds->RecordCount(), 10);
+    for (; !kinds->Eof(); kinds->MoveNext()) {
+        const QString table = CStr(kinds->Fields(QStringLiteral("tblName"))), sub = CStr(kinds->Fields(QStringLiteral("TableSub")));
+        const QSet<QString> main = columns(table), lines = columns(CStr(kinds->Fields(QStringLiteral("TableSubView"))));
+        ASSERT_FALSE(main.isEmpty()) << table.toStdString();
+        ASSERT_FALSE(lines.isEmpty()) << sub.toStdString();
+        RecordsetPtr f = gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=") + CStr(kinds->Fields(QStringLiteral("ID"))));
+        for (; f && !f->Eof(); f->MoveNext())
+            EXPECT_TRUE(main.contains(CStr(f->Fields(0)).toLower())) << table.toStdString() << " " << CStr(f->Fields(0)).toStdString();
+        // The line layout shows what the line view has.
+        RecordsetPtr g = gDbSys->OpenRs(QStringLiteral("Select [Key] From GridDisp Where GridType=") +
+                                        CStr(kinds->Fields(QStringLiteral("GridTypeC"))));
+        for (; g && !g->Eof(); g->MoveNext())
+            EXPECT_TRUE(lines.contains(CStr(g->Fields(0)).toLower())) << sub.toStdString() << " " << CStr(g->Fields(0)).toStdString();
+    }
+}
+
 } // namespace
