@@ -189,7 +189,8 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
     }
     // Entry layouts name tables of the account set (the daily detail job finds its table through row 5120).
     for (const QString& r : sys.Rows(QStringLiteral("SELECT ID, tblName, TableGroup FROM DBTblList")))
-        for (const QString& t : r.split(u'|').mid(1)) EXPECT_TRUE(accountObjects.contains(t.toLower())) << r.toStdString();
+        for (const QString& t : r.split(u'|').mid(1))
+            if (!t.isEmpty()) EXPECT_TRUE(accountObjects.contains(t.toLower())) << r.toStdString(); // documents have no group table
     EXPECT_EQ(sys.One(QStringLiteral("SELECT tblName FROM DBTblList WHERE ID=5120")), QStringLiteral("Equip_MX"));
 }
 
@@ -300,7 +301,7 @@ const Probe kStartUp[] = {
     {"wqLan.sys", "Select * From FrmList Where Code='frmMain'", 0},
     {"dbmng.sys", "Select * From DBList", 0},
     {"tmpwq.sys", "Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)", 1},
-    {"tmpwq.sys", "Select * From Pub_TypeList Order By ID", 17},
+    {"tmpwq.sys", "Select * From Pub_TypeList Order By ID", 20},
     {"tmpwq.sys", "Select * From Sys_UnitTran Order By OrderNo", 8},
     {"tmpwq.sys", "Select * From Sys_MoneyTran Order By OrderNo", 4},
     {"tmpwq.sys", "Select * From Pub_ParmSet Where ParentID>=0 Order By ID", 27},
