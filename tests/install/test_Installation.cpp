@@ -189,8 +189,10 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
     }
     // Entry layouts name tables of the account set (the daily detail job finds its table through row 5120).
     for (const QString& r : sys.Rows(QStringLiteral("SELECT ID, tblName, TableGroup FROM DBTblList")))
-        for (const QString& t : r.split(u'|').mid(1))
-            if (!t.isEmpty()) EXPECT_TRUE(accountObjects.contains(t.toLower())) << r.toStdString(); // documents have no group table
+        for (const QString& t : r.split(u'|').mid(1)) {
+            if (t.isEmpty()) continue; // documents have no group table
+            EXPECT_TRUE(accountObjects.contains(t.toLower())) << r.toStdString();
+        }
     EXPECT_EQ(sys.One(QStringLiteral("SELECT tblName FROM DBTblList WHERE ID=5120")), QStringLiteral("Equip_MX"));
 }
 
