@@ -153,6 +153,7 @@ inline long DelState = 0;
 inline long PrintOne = 0;
 inline long PrintFlagAuth = 0;
 inline long UseSysUGruopDept = 0;
+inline long UseGroup = 0; // parameter UseGroup: 1 lets a chosen department fill its keepers list
 inline long UseDftDept = 0;
 inline long OnlySeeDept = 0;
 inline long OnlyOperMe = 0;

@@ -714,11 +714,6 @@ void dlgInputEx::CtrlItems_Change(ControlItem*) {
     if (mblnLoaded) mblnChanged = true;
 }
 
-void dlgInputEx::CtrlItems_Click(ControlItem* item) {
-    // A ticked or chosen value is a change as typing is.
-    if (mblnLoaded && item && (item->ControlType == 1 || item->ControlType == 3)) mblnChanged = true;
-}
-
 void dlgInputEx::CtrlItems_GotFocus(ControlItem* item) {
     if (item && mCtrlItems) FillCtrlListOnFocus(mCtrlItems.get(), item, 0);
 }

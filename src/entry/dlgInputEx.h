@@ -12,6 +12,7 @@
 
 #include "platform/ui/PickOwner.h"
 #include "input/ControlItems.h"
+#include "input/FieldOwner.h"
 #include "platform/db/Recordset.h"
 #include "records/EntryWindow.h"
 
@@ -37,7 +38,11 @@ class QTreeWidget;
 class QWidget;
 class clsDbAdo;
 
-class dlgInputEx : public QDialog, public IEntryWindow, public EntryPickOwner, public ControlItemsEvents {
+class dlgInputEx : public QDialog,
+                   public IEntryWindow,
+                   public EntryPickOwner,
+                   public ControlItemsEvents,
+                   public FieldOwner {
 public:
     explicit dlgInputEx(QWidget* parent = nullptr);
     ~dlgInputEx() override;
@@ -211,6 +216,10 @@ public:
     void CtrlItems_Change(ControlItem* item) override;
     void CtrlItems_Click(ControlItem* item) override;
     void CtrlItems_GotFocus(ControlItem* item) override;
+    void CtrlItems_KeyPress(ControlItem* item, int& keyAscii) override;
+    // ---- FieldOwner (dlgInputEx_Fields.cpp) ----
+    bool IsRecordEntry() const override { return true; }
+    void SetChosenFile(const QString& path) override { mstrFileName = path; }
 
     // ---- sub-record page (dlgInputEx_Props.cpp) ----
     long mlngDtRow = -1, mlngDtCol = -1;

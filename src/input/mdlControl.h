@@ -3,12 +3,14 @@
 // of sizer panels.
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class ControlItem;
 class ControlItems;
 class QComboBox;
 class QStandardItem;
 class QWidget;
+class GridModel;
 class Recordset;
 class SizerPanel;
 class clsDbAdo;
@@ -26,6 +28,9 @@ long InitCtrlCmbList(QComboBox* cmb, const QString& fieldKey);
 // Loads a generated combo's list by its field key on its first focus (the discount kinds on every focus);
 // inOutType goes on to LoadCmbList.
 void FillCtrlListOnFocus(ControlItems* ctrlItems, ControlItem* ctrlItem, long inOutType);
+
+// The discount-kind list (yhtype) and the password fields as the member card's kind sets them.
+void FillDiscountKinds(ControlItems& ctrlItems, QComboBox* yhType, const QString& cardKind);
 
 // The callers' layout queries (system database).
 QString FormLayoutSql(long layoutId);
@@ -108,3 +113,33 @@ void ClearFormControls(QWidget* frm);
 // of RegPostion (system database) named sRegName.
 void RegLoadSaveElasticPos(const QString& sRegName, SizerPanel& panel, long setting, long index, long& state);
 void RegSaveElasticPos(const QString& sRegName, SizerPanel& panel, long setting, long index, long state);
+
+// ---- field rules: look-up on Enter, dependent fields, clicks and field buttons ----
+
+// Enter (13) in an employee or vendor field: checks the typed code or name, offers the code list when it
+// is unknown, fills the vendor's bank fields; the focus moves on where the typed text stands.
+void LookupCtrlByCode(ControlItems& ctrlItems, ControlItem& ctrlItem, int keyAscii);
+// SKCode, SKBankName and CusText1 from the vendor row rs stands on (keys vender and skcorp); raises when
+// rs has no row. Always 0.
+long FillVenderBank(const QString& fieldKey, ControlItems& ctrlItems, Recordset& rs);
+// The project (by objId when above 0, else by name) into xmname, HTCust1-5 and XMVal1-5; objId out.
+void FillProjectFields(ControlItems& ctrlItems, const QString& name, long& objId);
+// The contract of tableName ("HTB" or "HT_SB") into htcode, projname, Custom1-3 (and the prices of an
+// item); the record entry window's record then belongs to it. objId out.
+void FillContractFields(const QString& tableName, ControlItems& ctrlItems, const QString& name, long& objId);
+// Whether a row picked for fieldKey may stand: seals must be free and in order (told otherwise), a
+// department fills deptcode. False when the row is missing.
+bool UpdateCtrlCodeByName(ControlItems& ctrlItems, const QString& fieldKey, long objId);
+// DateN = DateL plus Period units of PeriodUnit, where all are given and valid.
+void CalcNextDate(ControlItems& ctrlItems);
+// EmpMan and DepartMent of the employee with that code; false when there is none.
+bool FillEmpDepartment(ControlItems& ctrlItems, const QString& code);
+// Hooks of the grid-settings dialog and of saves; they change nothing.
+QVariant CheckFuncList(const QString& tableName, bool flag, long gridType, const QString& funcList);
+void ProcAfterSave(const QString& tableName, long id, long gridType, GridModel* grid);
+
+// The click of a check box, combo box or field button, by its field key: dependent fields, lists,
+// pickers and file attachments.
+void CtrlItems_Click(ControlItems& ctrlItems, ControlItem& ctrlItem);
+// Its share for field buttons (baseKey: the base key of the button's field).
+void CtrlItems_ButtonClick(ControlItems& ctrlItems, ControlItem& ctrlItem, const QString& baseKey);

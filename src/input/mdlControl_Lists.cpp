@@ -23,12 +23,10 @@ QString partnerSql(const QString& table, const QString& cond) {
            QStringLiteral(" Order By Code");
 }
 
-// The discount kinds follow the member card's kind, on every focus.
-void fillDiscountKinds(ControlItems& items, ControlItem& item) {
-    ControlItem* card = items.GetItem(QStringLiteral("memcardtype"));
-    if (!card) return;
-    const QString kind = card->cmbBox ? card->cmbBox->currentText() : card->Text();
-    QComboBox* cmb = item.cmbBox;
+} // namespace
+
+void FillDiscountKinds(ControlItems& items, QComboBox* cmb, const QString& kind) {
+    if (!cmb) return;
     const auto setPwd = [&items](bool enabled) {
         for (const char* f : {"pwd", "pwdex"})
             if (ControlItem* p = items.GetItem(QLatin1String(f))) p->SetEnabled(enabled);
@@ -48,8 +46,6 @@ void fillDiscountKinds(ControlItems& items, ControlItem& item) {
         setPwd(true);
     }
 }
-
-} // namespace
 
 long InitCtrlCmbList(QComboBox* cmb, const QString& fieldKey) {
     const QString key = GetBaseFieldKey(fieldKey).toLower();
@@ -74,7 +70,9 @@ void FillCtrlListOnFocus(ControlItems* ctrlItems, ControlItem* ctrlItem, long in
     const QString key = GetBaseFieldKey(ctrlItem->FieldName.toLower()).toLower();
     if (key == QLatin1String("corpcity")) return;
     if (key == QLatin1String("yhtype")) {
-        fillDiscountKinds(*ctrlItems, *ctrlItem);
+        // The discount kinds follow the member card's kind, on every focus.
+        if (ControlItem* card = ctrlItems->GetItem(QStringLiteral("memcardtype")))
+            FillDiscountKinds(*ctrlItems, cmb, card->cmbBox ? card->cmbBox->currentText() : card->Text());
         return;
     }
     if (ctrlItem->IsLoadList) return;

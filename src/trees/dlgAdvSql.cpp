@@ -131,8 +131,8 @@ void dlgAdvSql::CtrlItems_Click(ControlItem* item) {
             if (start && start->dtp && end && end->dtp) GetDateRange(item->cmbBox, start->dtp, end->dtp);
             return;
         }
-        // The field's own click rules (pickers, dependent lists) come with the generated forms' field rules.
         clicked_ = item;
+        ::CtrlItems_Click(mCtrlItems, *item);
     });
 }
 

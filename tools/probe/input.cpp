@@ -12,11 +12,13 @@
 
 #include "app/Globals.h"
 #include "input/ControlItems.h"
+#include "input/FieldOwner.h"
 #include "input/InputWidgets.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
+#include "platform/ui/PickOwner.h"
 #include "services/mdlJxc.h"
 #include "util/vb.h"
 #include "settings/mdlReg.h"
@@ -216,12 +218,42 @@ int cmdPanelSize(Ctx& ctx) {
     return 0;
 }
 
-// A window of generated fields as the record entry window hosts them: first focus fills a combo's list.
-struct ProbeFieldHost : ControlItemsEvents {
+// A window of generated fields as its owner hosts them: first focus fills a combo's list, a click goes to
+// the field rules, Enter to the code look-up; with a record folder it stands in for a record entry window.
+class ProbeFieldForm : public QWidget, public ControlItemsEvents, public PickOwner, public FieldOwner {
+public:
     ControlItems* items = nullptr;
     long inOutType = 0;
+    bool entry = false;
+    QString relPath;
+    ProbeFieldForm() {
+        setObjectName(QStringLiteral("frmProbeForm"));
+        for (int i = 0; i < 3; ++i) new QPlainTextEdit(this);
+        const auto remarks = findChildren<QPlainTextEdit*>();
+        for (int i = 0; i < remarks.size(); ++i) remarks[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+    }
     void CtrlItems_GotFocus(ControlItem* item) override { FillCtrlListOnFocus(items, item, inOutType); }
+    void CtrlItems_Click(ControlItem* item) override {
+        if (item) ::CtrlItems_Click(*items, *item);
+    }
+    void CtrlItems_KeyPress(ControlItem* item, int& keyAscii) override {
+        if (item) LookupCtrlByCode(*items, *item, keyAscii);
+    }
+    void SetControlText(const QString& code, const QString& text, long id) override {
+        println(QStringLiteral("picked\t%1\t%2\t%3").arg(code, text).arg(id));
+    }
+    bool IsRecordEntry() const override { return entry; }
+    QString GetRelPath() const override { return relPath; }
+    void SetObjID(long id) override { println(QStringLiteral("objid\t%1").arg(id)); }
+    void SetChosenFile(const QString& path) override { println(QStringLiteral("file\t") + path); }
 };
+
+// The field's "..." button, or the field's own control when it has none.
+ControlItem* probeClickTarget(ControlItems& items, const QString& field) {
+    for (ControlItem* i : items)
+        if (i->ControlType == 4 && i->FieldName.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return items.GetItem(field);
+}
 
 // FIELD=TEXT through the field's Text; a combo box selects its first entry of that text.
 bool probeSetField(ControlItems& items, const QString& assignment) {
@@ -256,32 +288,35 @@ void probePrintFields(const ControlItems& items) {
     }
 }
 
-// fields LAYOUTID [--load TABLE ID | FIELD=TEXT | --focus FIELD | --save]...
+// fields LAYOUTID [--relpath REL] [--load TABLE ID | FIELD=TEXT | --focus FIELD | --click FIELD | --enter FIELD | --save]...
 int cmdFields(Ctx& ctx) {
-    const QString use = QStringLiteral("fields LAYOUTID [--load TABLE ID | FIELD=TEXT | --focus FIELD | --save]...");
-    if (ctx.args.isEmpty()) return usage(use);
-    if (!ProbeOpenAccountSet(ctx) || !ProbeLoginAs(ctx.user.isEmpty() ? QStringLiteral("Admin") : ctx.user)) return 1;
+    const QString use = QStringLiteral("fields LAYOUTID [--relpath REL] [--load TABLE ID | FIELD=TEXT | --focus FIELD | --click FIELD | "
+                                       "--enter FIELD | --save]...");
+    QStringList a = ctx.args;
+    const bool entry = a.contains(QStringLiteral("--relpath"));
+    const QString relPath = takeOption(a, QStringLiteral("--relpath"));
+    if (a.isEmpty()) return usage(use);
+    if (!ProbeStartAs(ctx)) return 1;
     if (!gDbSys && !openInputSysDb()) return 1;
-    openInputSettings();
-    const long id = ctx.args[0].toLong();
+    const long id = a[0].toLong();
     RecordsetPtr layout = gDbSys->OpenRs(FormLayoutSql(id));
     if (!layout || layout->RecordCount() <= 0) {
         QTextStream(stderr) << "no layout rows for " << id << '\n';
         return 1;
     }
-    QWidget* host = MakeProbeHost();
-    std::unique_ptr<QWidget> owner(host);
+    ProbeFieldForm host;
     ControlItems items;
-    ProbeFieldHost events;
-    events.items = &items;
-    events.inOutType = long(Val(CStr(layout->Fields(QStringLiteral("GridType")))));
-    items.SetForm(host);
-    items.SetRemarkTextBox(host, 3);
-    items.SetListener(&events);
+    host.items = &items;
+    host.entry = entry;
+    host.relPath = relPath;
+    host.inOutType = long(Val(CStr(layout->Fields(QStringLiteral("GridType")))));
+    items.SetForm(&host);
+    items.SetRemarkTextBox(&host, 3);
+    items.SetListener(&host);
     InitControls(items, layout.get());
     RecordsetPtr row;
-    const QStringList& a = ctx.args;
     for (int n = 1; n < a.size(); ++n) {
+        const bool hasArg = n + 1 < a.size();
         if (a[n] == QLatin1String("--load") && n + 2 < a.size()) {
             row = OpenRsByID(a[n + 2].toLong(), nullptr, a[n + 1]);
             if (!row || row->Eof()) {
@@ -290,9 +325,23 @@ int cmdFields(Ctx& ctx) {
             }
             SerialAdoRs(&items, row.get(), true);
             n += 2;
-        } else if (a[n] == QLatin1String("--focus") && n + 1 < a.size()) {
+        } else if (a[n] == QLatin1String("--focus") && hasArg) {
             ControlItem* item = items.GetItem(a[++n]);
             if (item) item->OnGotFocus();
+        } else if ((a[n] == QLatin1String("--click") || a[n] == QLatin1String("--enter")) && hasArg) {
+            const bool click = a[n] == QLatin1String("--click");
+            ControlItem* item = click ? probeClickTarget(items, a[n + 1]) : items.GetItem(a[n + 1]);
+            if (!item) {
+                QTextStream(stderr) << "no field " << a[n + 1] << '\n';
+                return 1;
+            }
+            ++n;
+            if (click) {
+                item->OnClick();
+            } else {
+                int key = 13;
+                item->OnKeyPress(key);
+            }
         } else if (a[n] == QLatin1String("--save")) {
             if (!IsValidData(&items)) println(QStringLiteral("refused"));
             else if (row && SerialAdoRs(&items, row.get(), false) && row->Update()) println(QStringLiteral("saved"));
