@@ -58,6 +58,10 @@ protected:
     // A combo box whose entries carry item data, the entry of that text chosen.
     ControlItem* Choose(const QString& field, const QList<std::pair<QString, long>>& entries, const QString& text) {
         ControlItem* i = items.GetItem(field) ? items.GetItem(field) : Add(1, field);
+        if (!i->cmbBox) {
+            ADD_FAILURE() << field.toStdString() << " is no combo box";
+            return i;
+        }
         i->cmbBox->clear();
         for (const auto& [t, d] : entries) i->cmbBox->addItem(t, qlonglong(d));
         i->cmbBox->setCurrentIndex(i->cmbBox->findText(text));
@@ -118,8 +122,8 @@ TEST_P(FieldRulesTest, CopyingAndLookedUpValues) {
     Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent, Tel) Values (1, 'E1', '张''三', '财务部', '555')"));
     Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, HTSFType, YSMoney, WSFMoney, YiShouMoney, YSDate) "
                         "Values (7, 1, '首付', 2, 1000, 400, 600, '2024-06-30 00:00:00')"));
-    Exec(QStringLiteral("Insert Into Mem_Grade (ID, Code, Name, Agio) Values (3, 'G', '金卡', 0.85)"));
-    for (const char* f : {"flowname", "DBName", "AccountName", "AccountCode", "custom3", "NewDepartMent", "YSMoney", "WSFMoney",
+    Exec(QStringLiteral("Insert Into Mem_Grade (ID, Code, Name, Agio) Values (30, 'G', '金卡', 0.85)"));
+    for (const char* f : {"flowname", "DBName", "custom3", "NewDepartMent", "YSMoney", "WSFMoney",
                           "YiShouMoney", "yhagio", "GCLBCode"})
         Add(0, QLatin1String(f));
     Add(2, QStringLiteral("YSDate"));
@@ -130,10 +134,6 @@ TEST_P(FieldRulesTest, CopyingAndLookedUpValues) {
     EXPECT_EQ(Text("DBName"), QStringLiteral("资产卡片"));
 
     // Quotes in combo texts are data: the row is found, never a failure.
-    Click(Choose(QStringLiteral("AccountCode"), {{"B1", 1}}, QStringLiteral("B1")));
-    EXPECT_EQ(Text("AccountName"), QStringLiteral("O'Neil 银行"));
-    Click(Choose(QStringLiteral("AccountName"), {{"O'Neil 银行", 1}}, QStringLiteral("O'Neil 银行")));
-    EXPECT_EQ(Text("AccountCode"), QStringLiteral("6222-01"));
     Click(Choose(QStringLiteral("ReqMan"), {{"张'三", 1}}, QStringLiteral("张'三"))); // an alias of empman
     EXPECT_EQ(Text("custom3"), QStringLiteral("555"));
     EXPECT_EQ(Text("NewDepartMent"), QStringLiteral("财务部"));
@@ -149,7 +149,7 @@ TEST_P(FieldRulesTest, CopyingAndLookedUpValues) {
     EXPECT_EQ(Text("YiShouMoney"), QStringLiteral("600"));
     EXPECT_EQ(items.GetItem(QStringLiteral("YSDate"))->dtp->date(), QDate(2024, 6, 30));
 
-    ControlItem* grade = Choose(QStringLiteral("MemGrade"), {{"金卡", 3}, {"无", 99}}, QStringLiteral("金卡"));
+    ControlItem* grade = Choose(QStringLiteral("MemGrade"), {{"金卡", 30}, {"无", 99}}, QStringLiteral("金卡"));
     Click(grade);
     EXPECT_EQ(Text("yhagio"), QStringLiteral("0.85"));
     grade->cmbBox->setCurrentIndex(1); // no such grade: no discount
@@ -168,6 +168,15 @@ TEST_P(FieldRulesTest, CopyingAndLookedUpValues) {
     Click(yh);
     EXPECT_EQ(CStr(yh->Tag()), QStringLiteral("0.9"));
     YHTypeDict.RemoveAll();
+
+    items.Clear();
+    Add(0, QStringLiteral("AccountName"));
+    Click(Choose(QStringLiteral("AccountCode"), {{"B1", 1}}, QStringLiteral("B1")));
+    EXPECT_EQ(Text("AccountName"), QStringLiteral("O'Neil 银行"));
+    items.Clear();
+    Add(0, QStringLiteral("AccountCode"));
+    Click(Choose(QStringLiteral("AccountName"), {{"O'Neil 银行", 1}}, QStringLiteral("O'Neil 银行")));
+    EXPECT_EQ(Text("AccountCode"), QStringLiteral("6222-01"));
     EXPECT_EQ(ErrLog(), QString());
 }
 
@@ -191,8 +200,8 @@ TEST_P(FieldRulesTest, DepartmentsWithKeepersAndAssetTypeAttributes) {
     Click(dept);
     EXPECT_EQ(Entries(items.GetItem(QStringLiteral("BGMan"))->cmbBox), QStringList{"乙"});
 
-    Exec(QStringLiteral("Insert Into Equip_TypeX (ID, EquipType, Name) Values (1, '车辆''s', '排量')"));
-    Exec(QStringLiteral("Insert Into Equip_TypeX (ID, EquipType, Name) Values (2, '机床', '功率')"));
+    Exec(QStringLiteral("Insert Into Equip_TypeX (ID, EquipType, Name) Values (901, '车辆''s', '排量')"));
+    Exec(QStringLiteral("Insert Into Equip_TypeX (ID, EquipType, Name) Values (902, '机床', '功率')"));
     ControlItem* attrs = Add(1, QStringLiteral("equiptypex"));
     ControlItem* type = Choose(QStringLiteral("EquipType"), {{"车辆's", 1}}, QStringLiteral("车辆's"));
     Click(type);
@@ -302,7 +311,7 @@ TEST_P(FieldRulesTest, ProjectsContractsAndEmployeesFillTheirFields) {
     Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (1, 'E''1', '王五', '设备部')"));
     RulesHost host;
     items.SetForm(&host);
-    for (const char* f : {"xmname", "HTCust1", "XMVal2", "htcode", "projname", "Custom1", "Custom2", "BQPrice", "CQPrice1", "EmpMan",
+    for (const char* f : {"xmname", "HTCust1", "XMVal2", "htcode", "Custom1", "Custom2", "BQPrice", "CQPrice1", "EmpMan",
                           "DepartMent"})
         Add(0, QLatin1String(f));
 
@@ -457,16 +466,16 @@ TEST_P(FieldRulesTest, FieldButtonsOpenTheirPickers) {
         c.id = 2;
         c.name = QStringLiteral("财务部");
     };
-    ControlItem* dept = button(QStringLiteral("NewDepartMent"), 1);
+    ControlItem* dept = button(QStringLiteral("Department"), 1);
     Add(0, QStringLiteral("deptcode"));
     Click(dept);
     EXPECT_EQ(calls, QStringList{"51K Pub_TypeDetail"});
-    EXPECT_EQ(Text("NewDepartMent"), QStringLiteral("财务部"));
+    EXPECT_EQ(Text("Department"), QStringLiteral("财务部"));
     EXPECT_EQ(Text("deptcode"), QStringLiteral("02"));
     script = [](FakeChooser& c) { c.id = 9999; c.name = QStringLiteral("无"); };
     Click(dept);
-    EXPECT_EQ(Text("NewDepartMent"), QStringLiteral("财务部")); // refused: the text stays
-    EXPECT_TRUE(items.GetItem(QStringLiteral("NewDepartMent"))->cmbBox->count() > 0); // the list reloaded
+    EXPECT_EQ(Text("Department"), QStringLiteral("财务部")); // refused: the text stays
+    EXPECT_TRUE(items.GetItem(QStringLiteral("Department"))->cmbBox->count() > 0); // the list reloaded
 
     calls.clear();
     script = [](FakeChooser& c) { c.node = QStringLiteral("A1|一号库房"); };
@@ -505,7 +514,7 @@ TEST_P(FieldRulesTest, FieldButtonsOpenTheirPickers) {
         calls << table;
         pickedGroup = group;
     };
-    items.GetItem(QStringLiteral("NewDepartMent"))->SetText(QStringLiteral("设备部"));
+    items.GetItem(QStringLiteral("Department"))->SetText(QStringLiteral("设备部"));
     Click(dept);
     EXPECT_EQ(calls.last(), QStringLiteral("Sys_UGroup"));
     EXPECT_EQ(pickedGroup, 3);
@@ -657,6 +666,7 @@ protected:
         QString err;
         ASSERT_TRUE(ApplySchemaFolder(db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
         for (const QString& sql : {QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, CorpBankNumber) Values (1, 'V1', 'O''Hara', '9558')"),
+                                   QStringLiteral("Delete From Pub_ParmSet Where Code In ('UseServerShare', 'ServerSharePath')"),
                                    QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, 'UseServerShare', '1')"),
                                    QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, 'ServerSharePath', ") +
                                        SqlQuote(share.path()) + QLatin1Char(')')})
@@ -688,7 +698,7 @@ TEST_F(ProbeFieldRulesTest, ClicksAndEnterReachTheFieldRules) {
     f.close();
     out = Run({"--relpath", "asset\\A01", "--click", "FilePath"}, f.fileName());
     EXPECT_EQ(out.value(0), QStringLiteral("file\t") + f.fileName());
-    EXPECT_TRUE(out.contains(QStringLiteral("FilePath\t0\tplan.doc\t1\t")));
+    EXPECT_TRUE(out.contains(QStringLiteral("FilePath\t0\tplan.doc\t1\t"))) << out.join(u'\n').toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("RelPath\t0\tasset\\A01\t1\t")));
     EXPECT_TRUE(QFileInfo::exists(share.filePath(QStringLiteral("asset/A01/plan.doc"))));
 }

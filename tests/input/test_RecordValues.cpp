@@ -5,7 +5,9 @@
 #include <QLineEdit>
 
 #include "input/FormFixture.h"
+#include "input/InputWidgets.h"
 #include "platform/ui/MsgBox.h"
+#include "util/vb.h"
 
 namespace {
 
