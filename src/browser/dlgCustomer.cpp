@@ -65,6 +65,11 @@ bool OpenListDialog(long commandId, const QString& caption) {
         b->Init(7);
         b->SetShowProp(false);
         break;
+    case 1218: // the approval flows, their steps as the property tab
+        b->SetMsgID(1218);
+        b->InitEx(8164, QStringLiteral("DBTblList"));
+        b->SetPropID(-1);
+        break;
     case 1213:
         b->Init(2);
         if (caption == QStringLiteral("签约单位")) b->SetParm(caption);

@@ -4,6 +4,9 @@
 #include "entry/dlgInputEx.h"
 #include "input/ControlItems.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Flow.h"
+#include "app/Globals.h"
+#include "platform/db/clsDbAdo.h"
 #include "shell/NotBuilt.h"
 #include "util/vb.h"
 
@@ -39,8 +42,12 @@ bool CalcProp(dlgInputEx& w, QString&) {
     if (w.mlngGridType >= 6000 && w.mlngGridType < 7000) ShowNotBuilt(QStringLiteral("资产登记"));
     return true;
 }
-bool AddEditAuthList(dlgInputEx&) {
-    ShowNotBuilt(QStringLiteral("审批流程"));
+bool AddEditAuthList(dlgInputEx& w) {
+    clsDbAdo* db = w.mDbAdo ? w.mDbAdo : gDbData.get();
+    const RecordsetPtr rs = db ? db->OpenRs(QStringLiteral("Select * From ") + w.mstrTableName +
+                                            QStringLiteral(" Where ID=") + QString::number(w.mlngID))
+                               : RecordsetPtr();
+    if (rs && !rs->Eof()) ::AddEditAuthList(w.mlngGridType, w.mstrCaption, w.mstrTableName, rs.get());
     return true;
 }
 bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }

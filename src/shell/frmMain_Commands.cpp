@@ -291,6 +291,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_PERSON: // the list windows
     case ID_OBJECT_CRM:
     case ID_OBJECT_PD:
+    case ID_OA_FLOWSET:
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         return true;
     case ID_OBJECT_HTGL:

@@ -265,6 +265,19 @@ TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_FALSE(OpenListDialog(1134, QString()));
+
+    // The approval flows, their steps as the property tab.
+    ASSERT_TRUE(OpenListDialog(1218, QStringLiteral("流程设置")));
+    dlgCustomer* flows = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) flows = d;
+    ASSERT_TRUE(flows);
+    EXPECT_EQ(flows->windowTitle(), QStringLiteral("审批流程"));
+    EXPECT_EQ(flows->browser->mstrTableName, QStringLiteral("OA_FlowList"));
+    EXPECT_EQ(flows->browser->mlngMsgID, 1218);
+    EXPECT_EQ(flows->browser->mstrPropIDList, QStringLiteral("8165"));
+    flows->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {

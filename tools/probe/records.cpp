@@ -14,6 +14,7 @@
 #include "records/mdlControl.h"
 #include "records/dlgReCode.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Flow.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "util/vb.h"
@@ -202,4 +203,68 @@ const ProbeRegistrar recordsCommands{{"calcamount", cmdCalcAmount},   {"updatepa
                                      {"objectdel", cmdObjectDel},     {"delnull", cmdDelNull},
                                      {"recode", cmdReCode}};
 
+// ---- approval flows ----
+
+QString flowBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+int cmdAuthDecide(Ctx& c) {
+    if (c.args.size() != 8) return usage(QStringLiteral("authdecide CAPTION FLOW KIND TABLE ID ACTION OPINION EXTRA"));
+    if (!openRecordsAccountSet(c)) return 1;
+    println(flowBool(SaveAuthInfoOne(c.args[0], UpdId(c.args[1]), UpdId(c.args[2]), c.args[3], UpdId(c.args[4]),
+                                     c.args[5], c.args[6], c.args[7])));
+    return 0;
+}
+
+int cmdFlowApprovers(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("flowapprovers FLOW STEP MAKER"));
+    if (!openRecordsAccountSet(c)) return 1;
+    QString name;
+    const QString list = GetFlowStepApprovers(UpdId(c.args[0]), UpdId(c.args[1]), c.args[2], name);
+    println(list + u'\t' + name);
+    return 0;
+}
+
+int cmdLastStep(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("laststep ID KIND FLOW"));
+    if (!openRecordsAccountSet(c)) return 1;
+    QString name, next;
+    const long step = GetLastAuthStep(UpdId(c.args[0]), UpdId(c.args[1]), UpdId(c.args[2]), name, next);
+    println(QString::number(step) + u'\t' + name + u'\t' + next);
+    return 0;
+}
+
+int cmdAuthedMen(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("authedmen ID KIND"));
+    if (!openRecordsAccountSet(c)) return 1;
+    println(GetAuthedManList(UpdId(c.args[0]), UpdId(c.args[1])));
+    return 0;
+}
+
+int cmdUserFlow(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("userflow KIND"));
+    if (!openRecordsAccountSet(c)) return 1;
+    println(QString::number(GetUserFlowID(UserName, UpdId(c.args[0]))));
+    return 0;
+}
+
+int cmdFlowRight(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("flowright LIST"));
+    if (!openRecordsAccountSet(c)) return 1;
+    println(flowBool(HasFlowRight(c.args[0])));
+    return 0;
+}
+
+int cmdFlowState(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("flowstate ID KIND"));
+    if (!openRecordsAccountSet(c)) return 1;
+    println(flowBool(CheckFlowState(UpdId(c.args[0]), UpdId(c.args[1]))));
+    return 0;
+}
+
+const ProbeRegistrar flowCommands{{"authdecide", cmdAuthDecide}, {"flowapprovers", cmdFlowApprovers},
+                                  {"laststep", cmdLastStep},     {"authedmen", cmdAuthedMen},
+                                  {"userflow", cmdUserFlow},     {"flowright", cmdFlowRight},
+                                  {"flowstate", cmdFlowState}};
+
 } // namespace
+

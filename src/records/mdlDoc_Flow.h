@@ -1,0 +1,70 @@
+#pragma once
+// The approval flows: flow and step look-ups, the decision on one record, the checks before a
+// submission and before the final approval, the effects of a concluded flow and batch approval from a
+// list grid.
+//
+// User lists (UserListPerm, AuthManList, NextAuthMan, AuthEdManList) are names separated by ","; a
+// user is in a list when one item, blanks trimmed, is the name (letter case aside). "[所有人]" admits
+// every user only as an item of its own.
+#include <QList>
+#include <QString>
+
+class GridModel;
+class Recordset;
+
+// True when the user is an item of the list. A list without items admits everyone.
+bool IsUserInList(const QString& list, const QString& user);
+
+// May the record be submitted? False, after the warning, when its summary row stands above step 1.
+bool CheckFlowState(long recordId, long kind);
+// May the current user decide the step of these approvers? False after the no-right warning.
+bool HasFlowRight(const QString& approvers);
+// The text HasFlowRight shows the current user.
+QString NoFlowRightText();
+// The final step of the flow; 0 for a flow without steps.
+long GetMaxFlowStepNo(long flowId);
+// The name of the step; empty when there is none.
+QString GetFlowStepName(long flowId, long stepNo, const QString& maker);
+// The step's approvers with "[本级领导]" and "[上级领导]" resolved for the maker; stepName gets its name.
+QString GetFlowStepApprovers(long flowId, long stepNo, const QString& maker, QString& stepName);
+// The step of the record's latest decision in the flow with its step name and next approvers; without
+// a decision, 0 with the name and approvers of step 1 (outputs untouched when there is no step 1).
+long GetLastAuthStep(long recordId, long kind, long flowId, QString& stepName, QString& nextApprovers);
+// The distinct deciders of all the record's decisions, oldest first, comma-separated.
+QString GetAuthedManList(long recordId, long kind);
+
+// A flow of one record kind that a user may start.
+struct FlowChoice {
+    long ID = 0;
+    QString Name;
+};
+// The flows of the kind the user may start, in their order (v_OA_FlowList.StepS): what the flow
+// chooser lists.
+QList<FlowChoice> UserFlowList(long kind, const QString& user);
+// The first of them; 0 when there is none.
+long GetUserFlowID(const QString& user, long kind);
+
+// Creates or refreshes the record's OA_FlowAuthList row from the record (rec positioned on it).
+bool AddEditOAAuth(Recordset* rec, const QString& caption, long kind, long flowId, const QString& table,
+                   const QString& authedList);
+// Creates or refreshes the record's HT_Auth row; a row rewritten keeps its ID.
+void AddEditAuthList(long kind, const QString& caption, const QString& table, Recordset* rec);
+
+// One decision on one record: action "" submits, "通过" passes, "未通过" rejects, other text is recorded
+// as given. One transaction that locks the record; a pass or rejection by a user who is not an approver
+// of the step, or of a concluded flow, is refused with NoFlowRightText(). True when stored.
+bool SaveAuthInfoOne(const QString& caption, long flowId, long kind, const QString& table, long recordId,
+                     const QString& action, const QString& opinion, const QString& extraApprovers);
+
+// The checks before a submission and before the final pass; each shows its own message.
+bool CheckSubmitAuth(long kind, Recordset* rec);
+bool CheckFinalAuthFields(long kind, Recordset* rec);
+// What a concluded flow changes elsewhere; runs inside the decision's transaction. False when a
+// statement failed (the decision is then undone).
+bool SaveAuthInfoOneAfter(long kind, const QString& table, long recordId);
+
+// Prepares a loaded page of a list with the approval tick columns: the tick-all row, the submit
+// column's visibility, every tick cleared.
+void GridInitAuthCols(long authState, GridModel* grid, long gridType, const QString& table, const QString& group);
+// Decides every ticked record row of the list, then reports how many were stored and refused.
+void SaveAuthInfoAll(long authState, const QString& caption, GridModel* grid, long gridType, const QString& table);
