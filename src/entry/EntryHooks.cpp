@@ -1,6 +1,11 @@
 #include "entry/EntryHooks.h"
 
+#include "app/Globals.h"
+#include "entry/RegisterUpdate.h"
 #include "entry/SubRecordPage.h"
+#include "input/ControlItem.h"
+#include "input/mdlControl.h"
+#include "platform/ui/grid/GridView.h"
 #include "entry/dlgInputEx.h"
 #include "input/ControlItems.h"
 #include "records/mdlDoc.h"
@@ -37,10 +42,37 @@ bool SaveProp(dlgInputEx& w, QString& why) {
 void SaveUndone(dlgInputEx& w) {
     if (w.mlngGridTypeC > 0) w.Page()->UndoSaveIDs();
 }
-bool CalcProp(dlgInputEx& w, QString&) {
-    // Only the movement, upkeep and inspection kinds carry anything into the register.
-    if (w.mlngGridType >= 6000 && w.mlngGridType < 7000) ShowNotBuilt(QStringLiteral("资产登记"));
-    return true;
+void BeforeSave(dlgInputEx& w) {
+    w.mblnScrapRemove = false;
+    if (w.mlngGridType != 6074 || !w.mCtrlItems) return;
+    ControlItem* flag = w.mCtrlItems->GetItem(QStringLiteral("DelFlag"));
+    if (flag && long(Round(Val(flag->Value()))) == 1) w.mblnScrapRemove = AskScrapRemoval();
+}
+bool CalcProp(dlgInputEx& w, QString& why) {
+    // The register is the account set's: a record written elsewhere carries nothing into it.
+    if (w.mDbAdo && w.mDbAdo != gDbData.get()) return true;
+    RegisterUpdate r;
+    r.GridType = w.mlngGridType;
+    r.ObjID = w.mlngObjID;
+    r.RelID = w.mlngRelID;
+    r.ID = w.mlngID;
+    r.TableName = w.mstrTableName;
+    r.Fields = w.FieldHost();
+    r.FieldValue = [&w](const QString& key) -> long {
+        ControlItem* i = w.mCtrlItems ? w.mCtrlItems->GetItem(key) : nullptr;
+        return i ? long(Round(Val(i->Value()))) : 0;
+    };
+    r.GroupChosen = [&w]() -> long {
+        ControlItem* i = w.mCtrlItems ? w.mCtrlItems->GetItem(QStringLiteral("GroupID")) : nullptr;
+        if (!i || !i->cmbBox) return -1;
+        const int at = ComboListIndex(i->cmbBox);
+        return at < 0 ? -1 : ComboItemData(i->cmbBox, at);
+    };
+    r.Grid = w.grdPage->grid();
+    r.Db = gDbData.get();
+    r.Rs = w.mAdoRs;
+    r.RemoveScrapped = w.mblnScrapRemove;
+    return ::CalcProp(r, &why);
 }
 bool AddEditAuthList(dlgInputEx& w) {
     clsDbAdo* db = w.mDbAdo ? w.mDbAdo : gDbData.get();

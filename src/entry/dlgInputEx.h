@@ -226,6 +226,10 @@ public:
     QDateEdit* dtPick = nullptr;
     // The page's rows and rules, its settings refreshed from the window's.
     SubRecordPage* Page();
+    // The record's fields as the page and the register update read them.
+    SubRecordHost* FieldHost();
+    // The scrap question's answer of the save under way: the assets leave the register.
+    bool mblnScrapRemove = false;
     void tbrProp_ButtonClick(const QString& key);
     void txtBarCode_KeyPress(int keyAscii);
     // The items of the context menu of the sub-record grid (0) or the approval grid (1): text, command.

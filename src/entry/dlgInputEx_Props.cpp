@@ -72,11 +72,13 @@ void showListPicker(dlgInputEx& w, long kind, const QString& condition) {
 
 std::function<bool(dlgInputEx&, long, const QString&)>& EntryListPickerSeam() { return pickerSeam(); }
 
+SubRecordHost* dlgInputEx::FieldHost() {
+    if (!mPageHost) mPageHost = std::make_unique<PageHost>(*this);
+    return mPageHost.get();
+}
+
 SubRecordPage* dlgInputEx::Page() {
-    if (!mPage) {
-        mPageHost = std::make_unique<PageHost>(*this);
-        mPage = std::make_unique<SubRecordPage>(grdPage->grid(), mPageHost.get());
-    }
+    if (!mPage) mPage = std::make_unique<SubRecordPage>(grdPage->grid(), FieldHost());
     SubRecordPage& p = *mPage;
     p.GridType = mlngGridType;
     p.GridTypeC = mlngGridTypeC;

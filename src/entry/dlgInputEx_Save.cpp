@@ -134,6 +134,7 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
     QHash<QString, QString> textsBefore;
     for (const char* k : kCodeKeys) textsBefore.insert(QString::fromLatin1(k), fieldText(QString::fromLatin1(k)));
 
+    EntryHooks::BeforeSave(*this); // questions are asked before the tables are locked
     EntryWriteTx tx(db, mstrTableName);
     bool ok = tx.Open();
     if (!ok) saveError_ = tx.Error();

@@ -1,0 +1,139 @@
+// Saved transfers, returns, scraps and inspections in the asset register, on both engines: each branch, the
+// scrap question asked before the save, and a refused register statement undoing the whole save.
+#include "entry/EntryFixture.h"
+
+#include "platform/ui/grid/GridModel.h"
+
+namespace {
+
+class RegisterTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Exec(QStringLiteral("Update EquipMent Set UseDepartMent='办公室', BGMan='李四', UseState='完好', ProjName='工地', "
+                            "Address='仓库'"));
+    }
+    GridModel* G() const { return w->grdPage->grid(); }
+    // Opens a new document of the kind and puts assets 1 and 2 on its lines.
+    void NewDoc(long gridType, const char* table) {
+        Open(2, 0, 0, gridType, QString::fromLatin1(table));
+        ASSERT_FALSE(w->Unloaded());
+        for (long id : {1L, 2L}) w->SetControlText(QStringLiteral("A0%1").arg(id), QString(), id);
+        ASSERT_EQ(G()->Rows() - G()->FixedRows(), 2);
+    }
+    void SetCellAll(const char* key, const QString& text) {
+        const int c = G()->ColIndex(QString::fromLatin1(key));
+        for (int r = G()->FixedRows(); r < G()->Rows(); ++r) G()->SetTextMatrix(r, c, text);
+    }
+    QString Reg(long id, const char* col) { return CStr(Col(id, col)); }
+    bool Save() {
+        w->tbrTop_ButtonClick(QStringLiteral("OK"));
+        return w->mRet == 1;
+    }
+};
+DB_ENGINES(RegisterTest);
+
+TEST_P(RegisterTest, ACompletedTransferMovesTheAssets) {
+    NewDoc(6053, "Equip_DBM");
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("车间"));
+    Set(QStringLiteral("NewBGMan"), QStringLiteral("张三"));
+    Set(QStringLiteral("DBState"), QStringLiteral("进行中"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    // Not yet complete: only the state.
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
+    EXPECT_EQ(Reg(1, "DBState"), QStringLiteral("进行中"));
+    const long id = w->mlngID;
+    Open(3, id, 0, 6053, QStringLiteral("Equip_DBM"));
+    Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+    Set(QStringLiteral("GroupID"), QStringLiteral("通用设备"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    for (long a : {1L, 2L}) {
+        EXPECT_EQ(Reg(a, "UseDepartMent"), QStringLiteral("车间"));
+        EXPECT_EQ(Reg(a, "BGMan"), QStringLiteral("张三"));
+        EXPECT_EQ(Reg(a, "DBState"), QStringLiteral("已完成"));
+        EXPECT_EQ(Val(Col(a, "GroupID")), Val(Scalar(QStringLiteral("Select ID From equip_group Where Name='通用设备'"))));
+    }
+    EXPECT_EQ(Reg(3, "UseDepartMent"), QStringLiteral("办公室"));
+}
+
+TEST_P(RegisterTest, AReturnPutsAssetsBackAtTheBase) {
+    NewDoc(6073, "Equip_IOM");
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("入库"));
+    SetCellAll("IOState", QStringLiteral("闲置"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Reg(1, "ProjName"), QStringLiteral("基地"));
+    EXPECT_EQ(Reg(2, "Address"), QStringLiteral("基地"));
+    EXPECT_EQ(Reg(2, "UseState"), QStringLiteral("闲置"));
+    EXPECT_EQ(Reg(3, "Address"), QStringLiteral("仓库"));
+}
+
+TEST_P(RegisterTest, ScrapsWithAndWithoutRemoval) {
+    // Without removal: no question, the assets stay with reason, state and date.
+    NewDoc(6074, "Equip_BFM");
+    SetCellAll("DelReason", QStringLiteral("损坏"));
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(Reg(1, "UseState"), QStringLiteral("待报废"));
+    EXPECT_EQ(Reg(1, "DelReason"), QStringLiteral("损坏"));
+    EXPECT_EQ(CDate(Col(1, "DelDate")).toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2024-05-20 10:00"));
+    // Removal, answered Cancel: the record is kept, the register unchanged.
+    Exec(QStringLiteral("Update EquipMent Set UseState='完好', DelReason=Null"));
+    NewDoc(6074, "Equip_BFM");
+    w->mCtrlItems->GetItem(QStringLiteral("DelFlag"))->SetValue(1);
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    const long docs = Scalar(QStringLiteral("Select Count(*) From Equip_BFM")).toLongLong();
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_TRUE(Texts().value(0).startsWith(QStringLiteral("以下报废设备将从主设备表中删除")));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BFM")).toLongLong(), docs + 1);
+    EXPECT_EQ(Reg(1, "UseState"), QStringLiteral("完好"));
+    EXPECT_EQ(Assets(), 7);
+    // Removal, answered OK: the assets leave the register, their scrap rows and log lines stay.
+    NewDoc(6074, "Equip_BFM");
+    w->mCtrlItems->GetItem(QStringLiteral("DelFlag"))->SetValue(1);
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    const bool saved = Save();
+    ASSERT_TRUE(saved) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Assets(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF Where ObjID In (1, 2) And UseState='待报废'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where BillCode In ('A01', 'A02')")).toLongLong(), 2);
+}
+
+TEST_P(RegisterTest, AnInspectionWritesCertificateStateAndResult) {
+    Open(2, 0, 0, 6022, QStringLiteral("Equip_JYJLM"));
+    ASSERT_FALSE(w->Unloaded());
+    GridModel* g = G();
+    const int r = g->AddItem(QString());
+    g->SetTextMatrix(r, g->ColIndex(QStringLiteral("ObjID")), QStringLiteral("3"));
+    g->SetTextMatrix(r, g->ColIndex(QStringLiteral("ZSCode")), QStringLiteral("Z-1"));
+    g->SetTextMatrix(r, g->ColIndex(QStringLiteral("JYResult")), QStringLiteral("合格"));
+    Set(QStringLiteral("JYDate"), QStringLiteral("2024-05-20"));
+    Set(QStringLiteral("JYState"), QStringLiteral("合格"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Reg(3, "JYZSCode"), QStringLiteral("Z-1"));
+    EXPECT_EQ(Reg(3, "JYState"), QStringLiteral("合格"));
+    EXPECT_EQ(Reg(3, "JYResult"), QStringLiteral("合格"));
+    EXPECT_TRUE(Col(3, "JYDateN").isNull()); // no plan: the inspection dates stay
+}
+
+TEST_P(RegisterTest, ARefusedRegisterStatementUndoesTheWholeSave) {
+    if (db.DBType == 1)
+        Exec(QStringLiteral("ALTER TABLE EquipMent ADD CONSTRAINT ck_dbstate CHECK (DBState IS NULL OR DBState <> '坏')"));
+    else
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE TRIGGER tr_dbstate BEFORE UPDATE OF DBState ON EquipMent WHEN NEW.DBState='坏' "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+            << db.ErrText().toStdString();
+    NewDoc(6053, "Equip_DBM");
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("车间"));
+    Set(QStringLiteral("DBState"), QStringLiteral("坏"));
+    const long docs = Scalar(QStringLiteral("Select Count(*) From Equip_DBM")).toLongLong();
+    const long lines = Scalar(QStringLiteral("Select Count(*) From Equip_DBD")).toLongLong();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBM")).toLongLong(), docs);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBD")).toLongLong(), lines);
+    EXPECT_TRUE(Col(1, "DBState").isNull());
+    EXPECT_FALSE(w->isHidden()); // the window stays with the values
+}
+
+} // namespace
