@@ -2,26 +2,9 @@
 #include "browser/BrowserFixture.h"
 
 #include "browser/frmDocument.h"
-#include "records/EntryWindow.h"
 
 namespace {
 
-// An entry window that records what it was opened on and cancels.
-class AuditEntry : public IEntryWindow {
-public:
-    static inline long gridType = 0, oper = 0;
-    void Init(long lngOperType, long lngGridType, long, GridModel*, RecordsetPtr, const QString&, RecordsetPtr,
-              const QString&, long) override {
-        oper = lngOperType;
-        gridType = lngGridType;
-    }
-    void SetNeedAuth(long) override {}
-    void SetPID(long) override {}
-    void SetRelID(long) override {}
-    void SetDbAdo(clsDbAdo*) override {}
-    void SetShowSelObj(long) override {}
-    long ShowModal(QWidget*) override { return 2; }
-};
 
 // A grid with the approval columns and three data rows, the first being the select-all row.
 void auditGrid(GridModel& g) {
@@ -116,7 +99,8 @@ TEST_P(BrowserAuditTest, OnlyUnlockedAuditCellsAreEdited) {
 }
 
 TEST_P(BrowserAuditTest, CombinedApprovalRowsOpenAfterTheKindsRight) {
-    SetEntryWindowFactory([] { return std::make_unique<AuditEntry>(); });
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    FakeEntry::answer = 2;
     Open(5);
     GridModel* g = b->PageGrid();
     const int objCol = g->Cols();
@@ -126,16 +110,16 @@ TEST_P(BrowserAuditTest, CombinedApprovalRowsOpenAfterTheKindsRight) {
     g->SetTextMatrix(g->FixedRows(), objCol, QStringLiteral("3"));
     g->SetTextMatrix(g->FixedRows(), objCol + 1, QStringLiteral("5101"));
     g->SetRow(g->FixedRows());
-    AuditEntry::gridType = 0;
+    FakeEntry::gridType = 0;
     b->ProcAuthZH(1);
-    EXPECT_EQ(AuditEntry::gridType, 5101);
-    EXPECT_EQ(AuditEntry::oper, 1);
+    EXPECT_EQ(FakeEntry::gridType, 5101);
+    EXPECT_EQ(FakeEntry::oper, 1);
 
     RestrictToGroup4();
-    AuditEntry::gridType = 0;
+    FakeEntry::gridType = 0;
     MsgBoxSeam::ClearLog();
     b->ProcAuthZH(5);
-    EXPECT_EQ(AuditEntry::gridType, 0);
+    EXPECT_EQ(FakeEntry::gridType, 0);
     EXPECT_EQ(LastText(), OperDeniedText());
 }
 
