@@ -451,6 +451,7 @@ void Browser::buildControls() {
     connect(chkShowPropSum, &QCheckBox::toggled, this, &Browser::chkShowPropSum_Click);
     connectQueryControls();
     connectPopupMenus();
+    connectAuditEdits();
     connect(chkSqlUnion, &QCheckBox::toggled, this, [this](bool on) { mlngSqlUnion = on ? 1 : 0; });
     connect(chkShowSelGroup, &QCheckBox::toggled, this, [this](bool on) { mlngShowSelGroup = on ? 1 : 0; });
     connect(chkSelType, &QCheckBox::toggled, this, [this](bool on) { mlngSelType = on ? 1 : 0; });
@@ -537,7 +538,11 @@ void Browser::InitDisp() {
     browserSetupStep([&] {
         InitGridByType(grdPage->grid(), mlngGridType, true, mlngMsgID);
         InitGridByType(grdSum->grid(), mlngGridType, false, mlngMsgID);
-        if (mlngAuthBatch == 1) GridAddAuthCols(grdPage->grid(), mlngAuthState);
+        if (mlngAuthBatch == 1) {
+            GridAddAuthCols(grdPage->grid(), mlngAuthState);
+            // Only the audit cells take edits (grdPage_BeforeEdit).
+            grdPage->grid()->SetEditable(2);
+        }
         InitGridComboList(grdPage->grid(), mlngGridType, false);
         grdPage->grid()->SetTag(QString::number(mlngGridType));
     });

@@ -129,6 +129,28 @@ public:
     void SendEmail(long variant);
     // The member card password of the current row; false when refused or cancelled.
     bool CheckMemberCardPwd();
+
+    // ---- audit columns (batch audit mode) and combined approval lists ----
+    // Only the audit cells of a row that is not locked may be edited; nothing else of the list.
+    void grdPage_BeforeEdit(int row, int col, bool& cancel);
+    void grdPage_ValidateEdit(int row, int col, bool& cancel);
+    void grdPage_AfterEdit(int row, int col);
+    // A changed check cell: its partner column, and from the first data row every row.
+    static void GridAuthSel(GridModel* grid, const QString& key, long state, int row);
+    // The record of the current row of a combined approval list (5 approve, 1 view).
+    void ProcAuthZH(long oper);
+    void grdPage_MouseDown(int col);
+    void grdPage_AfterUserResize(int row, int col);
+
+    // ---- linked vouchers ----
+    void OpenOrderDlg(long eOper, long lngOrderType, GridModel* grid);
+    // 1 confirmed, 2 closed otherwise, 0 without the open right.
+    long ShowOrderDlg(long lMsgID, GridModel* grid);
+    void ProcSeeOrder(long lngOrderType);
+
+    // ---- answers of the windows the browser opens ----
+    void SetControlText(const QString& code, const QString& text, long id);
+    void RefreshMasterAfterProp(const QString& table);
     // The enabled rule of the command bar for a command of this browser.
     bool CommandEnabled(long id, bool current) const;
     // Context menus: built from the state, their rule applied; ShowPopupMenu shows one at the mouse.
@@ -256,6 +278,7 @@ private:
     void PropCommand(long id);
     QMenu* lastPopup_ = nullptr;
     void connectPopupMenus();
+    void connectAuditEdits();
 
     QWidget* host_;
     QString lastSql_;

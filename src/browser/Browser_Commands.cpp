@@ -487,7 +487,7 @@ void Browser::ObjectAddDelEx(long oper, long flag) {
         if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, oper == 3 ? 3 : 2)) return;
         if (mCurGroupIndex == -1) mCurGroupIndex = 0;
         if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
-            ShowNotBuilt(QStringLiteral("单据"));
+            OpenOrderDlg(oper, mlngOrderType, grdPage->grid());
             return;
         }
         ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, QString(), nullptr,
@@ -637,3 +637,205 @@ void Browser::SendEmail(long variant) {
 // The current property tab until the property tabs are built: there is none. The property tabs replace
 // this definition with their own.
 clsProp* Browser::CurrentPropTab() { return nullptr; }
+
+// ---- audit columns, combined approval lists, vouchers and the answers of opened windows ----
+
+#include <QGuiApplication>
+
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridView.h"
+#include "records/mdlDoc.h"
+#include "services/Globals.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+bool auditIsCheckKey(const QString& key) {
+    return key == QLatin1String("@AuthPass") || key == QLatin1String("@AuthNoPass") || key == QLatin1String("@AuthNote") ||
+           key == QLatin1String("@AuthSubmit");
+}
+
+QString auditCell(GridModel* g, int row, const QString& key) {
+    const int col = g->ColIndex(key);
+    return col < 0 ? QString() : g->TextMatrix(row, col);
+}
+
+void auditSet(GridModel* g, int row, const QString& key, bool on) {
+    const int col = g->ColIndex(key);
+    if (col >= 0) g->SetTextMatrix(row, col, on ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+} // namespace
+
+void Browser::connectAuditEdits() {
+    GridModel* g = grdPage->grid();
+    connect(g, &GridModel::BeforeEdit, this, &Browser::grdPage_BeforeEdit);
+    connect(g, &GridModel::ValidateEdit, this, &Browser::grdPage_ValidateEdit);
+    connect(g, &GridModel::AfterEdit, this, &Browser::grdPage_AfterEdit);
+    connect(g, &GridModel::Click, this, [this, g] {
+        if (!(QGuiApplication::mouseButtons() & Qt::RightButton)) grdPage_MouseDown(g->Col());
+    });
+}
+
+void Browser::grdPage_BeforeEdit(int row, int col, bool& cancel) {
+    GridModel* g = grdPage->grid();
+    const QString key = col >= 0 && col < g->Cols() ? g->ColKey(col) : QString();
+    if (!auditIsCheckKey(key)) {
+        cancel = true;
+        return;
+    }
+    // An empty or missing lock cell leaves the row open.
+    cancel = StrToBool(auditCell(g, row, QStringLiteral("@IsLock")));
+}
+
+void Browser::grdPage_ValidateEdit(int, int, bool& cancel) { cancel = false; }
+
+void Browser::grdPage_AfterEdit(int row, int col) {
+    try {
+        GridModel* g = grdPage->grid();
+        const QString key = g->ColKey(col);
+        const QString lower = key.toLower();
+        if (lower == QLatin1String("@authpass") || lower == QLatin1String("@authnopass") || lower == QLatin1String("@authsubmit"))
+            GridAuthSel(g, key, mlngAuthState, row);
+    } catch (const std::exception& e) {
+        Err::Clear();
+        WriteErrLog(WhoOf(this), QStringLiteral("grdPage_ValidateEdit"), QString(), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Browser::GridAuthSel(GridModel* grid, const QString& key, long, int row) {
+    if (!grid) return;
+    const QString lower = key.toLower();
+    const int col = grid->ColIndex(key);
+    if (col < 0) return;
+    const bool on = StrToBool(grid->TextMatrix(row, col));
+    const bool pass = lower == QLatin1String("@authpass"), noPass = lower == QLatin1String("@authnopass");
+    const auto partner = [&](int r) {
+        if (!on) return;
+        if (pass) auditSet(grid, r, QStringLiteral("@AuthNoPass"), false);
+        else if (noPass) auditSet(grid, r, QStringLiteral("@AuthPass"), false);
+    };
+    if (row == grid->FixedRows()) {
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+            grid->SetTextMatrix(r, col, on ? QStringLiteral("True") : QStringLiteral("False"));
+            partner(r);
+        }
+        return;
+    }
+    partner(row);
+}
+
+void Browser::ProcAuthZH(long oper) {
+    GridModel* g = grdPage->grid();
+    const int row = g->Row();
+    if (row < g->FixedRows()) return;
+    const long objId = long(Val(auditCell(g, row, QStringLiteral("ObjID"))));
+    const long kind = long(Val(auditCell(g, row, QStringLiteral("DBID"))));
+    QString table, group;
+    long msgId = 0;
+    if (gDbSys) {
+        RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("select *  From DBTblList where GridType= ") + QString::number(kind));
+        if (rs && !rs->Eof()) {
+            table = CStr(rs->Fields(QStringLiteral("tblName")));
+            group = CStr(rs->Fields(QStringLiteral("TableGroup")));
+            msgId = long(Val(rs->Fields(QStringLiteral("MsgID"))));
+        }
+    }
+    // The record kind's own right for the operation, which the entry window is not asked to test.
+    if (msgId != 0 && CheckOperPerm(msgId, oper)) return;
+    if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
+        OpenOrderDlg(oper, mlngOrderType, g);
+        return;
+    }
+    ObjectAddEdit(oper, -1, g, kind, table, QString(), nullptr, group, 0, nullptr, 0, 0, 0, objId);
+}
+
+void Browser::grdPage_MouseDown(int col) {
+    if (col != 0) return;
+    GridSetMark(grdPage->grid(), gDbData.get(), mstrTableName);
+}
+
+void Browser::grdPage_AfterUserResize(int row, int col) {
+    if (row >= 0 || col < 1) return;
+    GridModel* sum = grdSum->grid();
+    if (col < sum->Cols()) sum->SetColWidth(col, grdPage->grid()->ColWidth(col));
+}
+
+
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
+#include "input/mdlControl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridView.h"
+#include "records/mdlControl.h"
+#include "records/mdlDoc.h"
+#include "services/Globals.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "shell/NotBuilt.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+// ---- vouchers ----
+
+void Browser::OpenOrderDlg(long eOper, long lngOrderType, GridModel* grid) {
+    if (CheckOperPerm(lngOrderType, 1)) return;
+    if ((eOper == 3 || eOper == 5) && (!grid || grid->Row() < grid->FixedRows())) return;
+    // The voucher window connects here.
+    ShowNotBuilt(QStringLiteral("单据"));
+}
+
+long Browser::ShowOrderDlg(long lMsgID, GridModel*) {
+    if (CheckOperPerm(lMsgID, 1)) return 0;
+    ShowNotBuilt(QStringLiteral("单据"));
+    return 2;
+}
+
+void Browser::ProcSeeOrder(long) {
+    TrapVoid(WhoOf(this), "ProcSeeOrder", [&] {
+        GridModel* g = grdProp->grid();
+        if (g->SelectedRowList().isEmpty() && g->Row() < g->FixedRows()) return;
+        ShowNotBuilt(QStringLiteral("单据"));
+    });
+}
+
+// ---- answers of pickers ----
+
+void Browser::SetControlText(const QString&, const QString& text, long) {
+    try {
+        const QString key = GetBaseFieldKey(mstrCtrlField).toLower();
+        if (key == QLatin1String("htcode") || key == QLatin1String("projname")) {
+            const QString ids = GetProjEquipIDs(text);
+            // A project without issued assets lists no rows.
+            LoadData(ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids + QStringLiteral(" )"), 0);
+        } else if (key == QLatin1String("department")) {
+            if (ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(mstrCtrlField) : nullptr) item->SetText(text);
+        }
+    } catch (...) {
+        Err::Clear();
+    }
+}
+
+void Browser::RefreshMasterAfterProp(const QString& table) {
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    try {
+        // The member totals belong to a member list only: in another list the ID names another record.
+        if (table.toLower() == QLatin1String("jxc_iock") && mstrTableName.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0)
+            UpdateParentByChild(nullptr, table, mlngCurID, 0);
+    } catch (...) {
+        Err::Clear();
+    }
+    try {
+        mAdoRs = OpenRsByID(mlngCurID, db, mstrTableName);
+        GridModel* g = grdPage->grid();
+        if (mAdoRs && !mAdoRs->Eof() && g->Row() >= g->FixedRows()) RefreshGridRowByRs(g, mAdoRs.get(), g->Row());
+    } catch (...) {
+        Err::Clear();
+    }
+}

@@ -160,7 +160,7 @@ void Browser::grdPage_DblClick() {
         if (mCurGroupIndex == -1) mCurGroupIndex = 0;
         const long oper = mlngAuthState == 1 ? 5 : 3;
         if (mbShowNav) {
-            if (mstrSourceTable == QLatin1String("OrderList")) ShowNotBuilt(QStringLiteral("单据"));
+            if (mstrSourceTable == QLatin1String("OrderList")) OpenOrderDlg(oper, mlngOrderType, g);
             else openCurrentRecord(oper, QString(), nullptr);
             return;
         }
@@ -177,7 +177,7 @@ void Browser::grdPage_DblClick() {
             if (parent) detail = CStr(GetTextFromRs(mlngGridTypeG, parent.get(), 0));
         }
         if (mlngAuthStateZH == 1 || mlngBrowState == 1) {
-            ShowNotBuilt(QStringLiteral("审核"));
+            ProcAuthZH(mlngAuthStateZH == 1 ? 5 : 1);
         } else {
             openCurrentRecord(oper, detail, parent);
             if (mlngAuthState == 1) LoadData(QString(), 0);

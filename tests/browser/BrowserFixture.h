@@ -12,6 +12,7 @@
 #include "services/LookupFixture.h"
 #include "app/Globals.h"
 #include "browser/Browser.h"
+#include "records/EntryWindow.h"
 #include "grid/mdlGridEx.h"
 #include "platform/os/App.h"
 #include "platform/ui/TreeView.h"
@@ -107,5 +108,28 @@ protected:
         p.waitForFinished(60000);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+// An entry window that saves (1) or cancels (2), changing the record as a save would.
+class FakeEntry : public IEntryWindow {
+public:
+    static inline long answer = 1;
+    static inline long gridType = 0;
+    static inline long oper = 0;
+    static inline QString setSql;
+    void Init(long lngOperType, long lngGridType, long, GridModel*, RecordsetPtr, const QString&, RecordsetPtr,
+              const QString&, long) override {
+        oper = lngOperType;
+        gridType = lngGridType;
+    }
+    void SetNeedAuth(long) override {}
+    void SetPID(long) override {}
+    void SetRelID(long) override {}
+    void SetDbAdo(clsDbAdo*) override {}
+    void SetShowSelObj(long) override {}
+    long ShowModal(QWidget*) override {
+        if (answer == 1 && !setSql.isEmpty()) gDbData->ExecSQL(setSql);
+        return answer;
     }
 };

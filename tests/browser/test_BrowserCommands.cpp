@@ -9,7 +9,6 @@
 #include "browser/EquipScrap.h"
 #include "browser/frmDocument.h"
 #include "platform/os/Shell.h"
-#include "records/EntryWindow.h"
 
 namespace {
 
@@ -136,26 +135,6 @@ TEST(BrowserMenus, EnabledRule) {
     EXPECT_TRUE(PopupItemEnabled(1040, true, true, 0, 1));
 }
 
-// An entry window that saves (1) or cancels (2), changing the record as a save would.
-class FakeEntry : public IEntryWindow {
-public:
-    static inline long answer = 1;
-    static inline long gridType = 0;
-    static inline QString setSql;
-    void Init(long, long lngGridType, long, GridModel*, RecordsetPtr, const QString&, RecordsetPtr, const QString&,
-              long) override {
-        gridType = lngGridType;
-    }
-    void SetNeedAuth(long) override {}
-    void SetPID(long) override {}
-    void SetRelID(long) override {}
-    void SetDbAdo(clsDbAdo*) override {}
-    void SetShowSelObj(long) override {}
-    long ShowModal(QWidget*) override {
-        if (answer == 1 && !setSql.isEmpty()) gDbData->ExecSQL(setSql);
-        return answer;
-    }
-};
 
 class BrowserCmdTest : public BrowserTest {
 protected:

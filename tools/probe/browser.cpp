@@ -139,6 +139,17 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         b->grdPage_KeyDown(code, shift);
     } else if (name == QLatin1String("dblclick")) {
         b->grdPage_DblClick();
+    } else if (name == QLatin1String("edit")) {
+        const QStringList parts = value.split(QLatin1Char(','));
+        if (parts.size() < 3) return false;
+        g->SetRow(g->FixedRows() + int(Val(parts[0])) - 1);
+        g->SetCol(g->ColIndex(parts[1]));
+        if (g->EditCell()) g->CommitEdit(parts.mid(2).join(QLatin1Char(',')));
+    } else if (name == QLatin1String("pickvalue")) {
+        const int comma = value.indexOf(QLatin1Char(','));
+        if (comma < 0) return false;
+        b->mstrCtrlField = value.left(comma);
+        b->SetControlText(QString(), value.mid(comma + 1), 0);
     } else if (name == QLatin1String("cmd")) {
         b->WinCmdMsg(long(Val(value)));
     } else if (name == QLatin1String("button") || name == QLatin1String("menuitem")) {
@@ -172,7 +183,7 @@ struct ProbeBrowser {
 };
 
 ProbeBrowser makeProbeBrowser(long id, bool dlg, QWidget* ownerWindow, const std::optional<QString>& ex, bool view,
-                              bool approve) {
+                              bool approve, bool batch = false) {
     ProbeBrowser p;
     if (dlg) {
         auto* d = new dlgCustomer;
@@ -189,6 +200,7 @@ ProbeBrowser makeProbeBrowser(long id, bool dlg, QWidget* ownerWindow, const std
     else p.b->Init(id, ownerWindow);
     if (view) p.b->SetBrowState(1);
     if (approve) p.b->SetAuthState(1);
+    if (batch) p.b->SetAuthAuthBatch(1);
     return p;
 }
 
@@ -198,18 +210,19 @@ int cmdBrowse(Ctx& c) {
     const bool withOwner = c.args.removeAll(QStringLiteral("--owner")) > 0;
     const bool view = c.args.removeAll(QStringLiteral("--view")) > 0;
     const bool approve = c.args.removeAll(QStringLiteral("--approve")) > 0;
+    const bool batch = c.args.removeAll(QStringLiteral("--batch")) > 0;
     const std::optional<QString> ex = takeEx(c.args);
     if (c.args.isEmpty())
-        return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--ex TABLE] ID [open=G|click=G|"
+        return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--batch] [--ex TABLE] ID [open=G|click=G|"
                                     "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
                                     "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
-                                    "button=KEY|menuitem=KEY ...]"));
+                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
     ProbePickOwner owner;
     QWidget* ownerWindow = withOwner ? &owner : nullptr;
 
-    ProbeBrowser made = makeProbeBrowser(id, dlg, ownerWindow, ex, view, approve);
+    ProbeBrowser made = makeProbeBrowser(id, dlg, ownerWindow, ex, view, approve, batch);
     std::unique_ptr<QWidget>& host = made.host;
     Browser* b = made.b;
 
@@ -246,9 +259,14 @@ int cmdBrowse(Ctx& c) {
     println(QStringLiteral("label=") + b->lblPageInfo->text());
     println(QStringLiteral("queries=") + QString::number(last));
     GridModel* g = b->grdPage->grid();
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        println(QStringLiteral("row\t") + cellByKey(g, r, "ID") + QLatin1Char('\t') + cellByKey(g, r, "Code") +
-                QLatin1Char('\t') + cellByKey(g, r, "Name"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        QString line = QStringLiteral("row\t") + cellByKey(g, r, "ID") + QLatin1Char('\t') + cellByKey(g, r, "Code") +
+                       QLatin1Char('\t') + cellByKey(g, r, "Name");
+        // In batch audit mode the audit cells follow, in column order.
+        for (int col = 0; batch && col < g->Cols(); ++col)
+            if (g->ColKey(col).startsWith(QLatin1Char('@'))) line += QLatin1Char('\t') + g->TextMatrix(r, col);
+        println(line);
+    }
     if (withOwner) println(QStringLiteral("open=") + (host->isVisible() ? QStringLiteral("1") : QStringLiteral("0")));
     host->close();
     return 0;

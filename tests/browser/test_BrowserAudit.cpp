@@ -1,0 +1,163 @@
+// Batch audit columns, combined approval rows, vouchers and picked values of the browser.
+#include "browser/BrowserFixture.h"
+
+#include "browser/frmDocument.h"
+
+namespace {
+
+
+// A grid with the approval columns and three data rows, the first being the select-all row.
+void auditGrid(GridModel& g) {
+    g.SetCols(5);
+    g.SetRows(4);
+    g.SetFixedRows(1);
+    const char* keys[] = {"", "@IsLock", "@AuthPass", "@AuthNoPass", "@AuthNote"};
+    for (int c = 0; c < 5; ++c) g.SetColKey(c, QString::fromLatin1(keys[c]));
+    for (int r = 1; r < 4; ++r)
+        for (int c = 2; c < 4; ++c) g.SetTextMatrix(r, c, QStringLiteral("False"));
+    g.SetTextMatrix(3, 1, QStringLiteral("True"));
+}
+
+TEST(BrowserAudit, SelectAllRowAndPartnerColumns) {
+    GridModel g;
+    auditGrid(g);
+    g.SetTextMatrix(2, 3, QStringLiteral("True"));
+    g.SetTextMatrix(1, 2, QStringLiteral("True"));
+    Browser::GridAuthSel(&g, QStringLiteral("@AuthPass"), 1, 1);
+    for (int r = 1; r < 4; ++r) {
+        EXPECT_EQ(g.TextMatrix(r, 2), QStringLiteral("True")) << r; // locked row 3 too
+        EXPECT_EQ(g.TextMatrix(r, 3), QStringLiteral("False")) << r;
+    }
+    g.SetTextMatrix(2, 3, QStringLiteral("True"));
+    g.SetTextMatrix(1, 2, QStringLiteral("False"));
+    Browser::GridAuthSel(&g, QStringLiteral("@AuthPass"), 1, 1);
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("False"));
+    EXPECT_EQ(g.TextMatrix(2, 3), QStringLiteral("True")); // unticking leaves no-pass as it was
+
+    // Another row: only its own partner cell.
+    g.SetTextMatrix(2, 2, QStringLiteral("True"));
+    g.SetTextMatrix(3, 2, QStringLiteral("True"));
+    g.SetTextMatrix(2, 3, QStringLiteral("True"));
+    Browser::GridAuthSel(&g, QStringLiteral("@AuthNoPass"), 1, 2);
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("False"));
+    EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("True"));
+}
+
+class BrowserAuditTest : public BrowserTest {
+protected:
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+
+    Browser* Open(long soft, std::function<void(Browser*)> setUp = {}) {
+        auto* d = MakeDocument(soft);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        host.reset(d);
+        b = d->browser;
+        if (setUp) setUp(b);
+        d->show();
+        return b;
+    }
+    QString LastText() { return MsgBoxSeam::Log().isEmpty() ? QString() : MsgBoxSeam::Log().last().text; }
+    void TearDown() override {
+        SetEntryWindowFactory({});
+        if (host) host->close();
+        host.reset();
+        BrowserTest::TearDown();
+    }
+};
+DB_ENGINES(BrowserAuditTest);
+
+TEST_P(BrowserAuditTest, OnlyUnlockedAuditCellsAreEdited) {
+    Open(5, [](Browser* x) {
+        x->SetAuthAuthBatch(1);
+        x->SetAuthState(1);
+    });
+    GridModel* g = b->PageGrid();
+    ASSERT_GT(g->Rows(), g->FixedRows());
+    const int row = g->FixedRows();
+    const int pass = g->ColIndex(QStringLiteral("@AuthPass")), name = g->ColIndex(QStringLiteral("Name")),
+              lock = g->ColIndex(QStringLiteral("@IsLock")), note = g->ColIndex(QStringLiteral("@AuthNote"));
+    ASSERT_GE(pass, 0);
+    const auto edits = [&](int col) {
+        bool cancel = false;
+        b->grdPage_BeforeEdit(row, col, cancel);
+        return !cancel;
+    };
+    EXPECT_TRUE(edits(pass));
+    EXPECT_FALSE(edits(name));
+    g->SetTextMatrix(row, lock, QStringLiteral("True"));
+    EXPECT_FALSE(edits(pass));
+    g->SetTextMatrix(row, lock, QString());
+    // An opinion stays in the grid.
+    const QString before = Scalar(QStringLiteral("Select Remark From EquipMent Where ID=") + g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")))).toString();
+    g->SetRow(row);
+    g->SetCol(note);
+    ASSERT_TRUE(g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("同意 'ok'")));
+    EXPECT_EQ(g->TextMatrix(row, note), QStringLiteral("同意 'ok'"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Remark From EquipMent Where ID=") + g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")))).toString(), before);
+}
+
+TEST_P(BrowserAuditTest, CombinedApprovalRowsOpenAfterTheKindsRight) {
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    FakeEntry::answer = 2;
+    Open(5);
+    GridModel* g = b->PageGrid();
+    const int objCol = g->Cols();
+    g->SetCols(objCol + 2);
+    g->SetColKey(objCol, QStringLiteral("ObjID"));
+    g->SetColKey(objCol + 1, QStringLiteral("DBID"));
+    g->SetTextMatrix(g->FixedRows(), objCol, QStringLiteral("3"));
+    g->SetTextMatrix(g->FixedRows(), objCol + 1, QStringLiteral("5101"));
+    g->SetRow(g->FixedRows());
+    FakeEntry::gridType = 0;
+    b->ProcAuthZH(1);
+    EXPECT_EQ(FakeEntry::gridType, 5101);
+    EXPECT_EQ(FakeEntry::oper, 1);
+
+    RestrictToGroup4();
+    FakeEntry::gridType = 0;
+    MsgBoxSeam::ClearLog();
+    b->ProcAuthZH(5);
+    EXPECT_EQ(FakeEntry::gridType, 0);
+    EXPECT_EQ(LastText(), OperDeniedText());
+}
+
+TEST_P(BrowserAuditTest, VouchersTestTheOpenRightFirst) {
+    Open(5);
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(b->ShowOrderDlg(1134, b->grdProp->grid()), 2);
+    EXPECT_TRUE(LastText().contains(QStringLiteral("尚未完成")));
+    RestrictToGroup4();
+    EXPECT_EQ(b->ShowOrderDlg(99999, b->grdProp->grid()), 0);
+    EXPECT_EQ(LastText(), OperDeniedText());
+}
+
+TEST_P(BrowserAuditTest, PickedProjectFiltersTheList) {
+    Open(5);
+    b->mstrCtrlField = QStringLiteral("NewProjName");
+    b->SetControlText(QString(), QStringLiteral("无此'工程"), 0);
+    EXPECT_EQ(b->PageGrid()->Rows(), b->PageGrid()->FixedRows());
+    EXPECT_TRUE(b->LastListSql().contains(QStringLiteral("1=0")));
+    // Another field changes nothing.
+    b->LoadData(QStringLiteral("1=1"), 0);
+    const int rows = b->PageGrid()->Rows();
+    b->mstrCtrlField = QStringLiteral("ObjName");
+    b->SetControlText(QString(), QStringLiteral("x"), 0);
+    EXPECT_EQ(b->PageGrid()->Rows(), rows);
+}
+
+TEST_P(BrowserAuditTest, MasterRowRefreshedAfterATabChange) {
+    Open(5);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    GridModel* g = b->PageGrid();
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col) == QLatin1String("3")) g->SetRow(r);
+    b->mlngCurID = 3;
+    Exec(QStringLiteral("Update EquipMent Set Name='新钻床' Where ID=3"));
+    b->RefreshMasterAfterProp(QStringLiteral("Equip_WX"));
+    EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))), QStringLiteral("新钻床"));
+}
+
+} // namespace
