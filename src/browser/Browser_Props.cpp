@@ -315,6 +315,8 @@ void Browser::buildPropArea(QWidget* area) {
     WebBrowser1 = new QTextBrowser;
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(false);
+    // The files page links to the file server: its links open in the desktop's browser.
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { Shell::Open(url.toString()); });
     grdPropPic = new GridView;
     grdPropPic->setObjectName(QStringLiteral("grdPropPic"));
     picModes->addWidget(lstPage);
