@@ -144,8 +144,6 @@ public:
     // ---- property tabs (Browser_Props.cpp) ----
     // Builds the master strip from TabPropM, or the property strip alone when the set has no master tabs.
     void InitTabProp(long objId);
-    // The tab of mColProp under mcurPropPage; null when there is none.
-    clsProp* CurrentPropTab();
     // Rebuilds the property tabs from TabPropInfo (the property-tab settings dialog calls it after saving).
     void InitTabPropEx() override;
     // lObjID above 0: the tabs of that master tab's group; else every tab of the property set.
