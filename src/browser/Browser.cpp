@@ -352,80 +352,10 @@ void Browser::buildControls() {
     ge->addWidget(grdSum);
     ge->addWidget(pagingRow);
 
-    // The property area; the property-tab parts fill it.
+    // The property area: the strips, the toolbar row and one page per kind of tab.
     elcPropEx = new QWidget(elcRight);
     elcPropEx->setObjectName(QStringLiteral("elcPropEx"));
-    auto* pe = new QVBoxLayout(elcPropEx);
-    pe->setContentsMargins(0, 0, 0, 0);
-    auto* strips = new QHBoxLayout;
-    TabPropM = new QTabBar(elcPropEx);
-    TabPropM->setObjectName(QStringLiteral("TabPropM"));
-    TabPropEx = new QTabBar(elcPropEx);
-    TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
-    tbrTab = browserBar(elcPropEx, QStringLiteral("tbrTab"), {{"Set", "", "显示隐藏 属性页面 设置", true}});
-    strips->addWidget(TabPropM);
-    strips->addWidget(TabPropEx, 1);
-    strips->addWidget(tbrTab);
-    auto* propTools = new QHBoxLayout;
-    tbrPropEx = browserBar(elcPropEx, QStringLiteral("tbrPropEx"),
-                           {{"Add", "增加", "增加记录", true},
-                            {"Edit", "修改", "修改记录", true},
-                            {"ReName", "更名", "", true},
-                            {"Delete", "删除", "删除记录", true},
-                            {"Find", "查看", "点击查看大图", true},
-                            {"Import", "导入", "", true},
-                            {"Export", "导出", "导出到Excel", true},
-                            {"Design", "设计", "设计输入框形式", true}});
-    browserMenu(tbrPropEx, QStringLiteral("Find"), {{"FindHttp", "网页模式浏览"}, {"FindGrid", "表格式浏览"}}, this);
-    chkShowPropSum = new QCheckBox(QStringLiteral("显示汇总"), elcPropEx);
-    chkShowPropSum->setObjectName(QStringLiteral("chkShowPropSum"));
-    propTools->addWidget(tbrPropEx, 1);
-    propTools->addWidget(chkShowPropSum);
-    TabProp = new QStackedWidget(elcPropEx);
-    TabProp->setObjectName(QStringLiteral("TabProp"));
-    auto* gridPage = new QWidget;
-    gridPage->setObjectName(QStringLiteral("elcGrid"));
-    auto* gp = new QVBoxLayout(gridPage);
-    gp->setContentsMargins(0, 0, 0, 0);
-    auto* gridPair = new QSplitter(Qt::Horizontal, gridPage);
-    grdProp = browserGrid(gridPair, "grdProp");
-    grdPropEx = browserGrid(gridPair, "grdPropEx");
-    grdPropSum = browserGrid(gridPage, "grdPropSum");
-    grdPropSum->setFixedHeight(TwipsToPixels(550));
-    grdPropSum->hide();
-    gp->addWidget(gridPair, 1);
-    gp->addWidget(grdPropSum);
-    auto* picPage = new QWidget;
-    picPage->setObjectName(QStringLiteral("elcLstPic"));
-    auto* pp = new QVBoxLayout(picPage);
-    pp->setContentsMargins(0, 0, 0, 0);
-    tbrProp = browserBar(picPage, QStringLiteral("tbrProp"),
-                         {{"AddSame", "", "添加图片", false}, {"Open", "打开", "选择图片文件", true}, {"Preview", "预览", "", true}});
-    grdPropPic = browserGrid(picPage, "grdPropPic");
-    lstProp = new QListWidget(picPage);
-    lstProp->setObjectName(QStringLiteral("lstProp"));
-    pp->addWidget(tbrProp);
-    pp->addWidget(lstProp, 1);
-    pp->addWidget(grdPropPic, 1);
-    auto* detailPage = new QWidget;
-    auto* dp = new QHBoxLayout(detailPage);
-    txtDetail = new QTextEdit(detailPage);
-    txtDetail->setObjectName(QStringLiteral("txtDetail"));
-    txtDetail->setReadOnly(true);
-    txtDetailEx = new QTextEdit(detailPage);
-    txtDetailEx->setObjectName(QStringLiteral("txtDetailEx"));
-    txtDetailEx->setReadOnly(true);
-    rtfProp = new QTextEdit(detailPage);
-    rtfProp->setObjectName(QStringLiteral("rtfProp"));
-    dp->addWidget(txtDetail);
-    dp->addWidget(txtDetailEx);
-    dp->addWidget(rtfProp);
-    TabProp->addWidget(gridPage);
-    TabProp->addWidget(picPage);
-    TabProp->addWidget(detailPage);
-    pe->addLayout(strips);
-    pe->addLayout(propTools);
-    pe->addWidget(TabProp, 1);
+    buildPropArea(elcPropEx);
 
     elcRight->addWidget(queryBar);
     elcRight->addWidget(elcGridEx);
@@ -499,11 +429,6 @@ void Browser::InitDisp() {
         else if (mlngAuthState == 2) caption = mstrCaption + QStringLiteral("[提醒]");
         if (mlngBrowState >= 1) caption = mstrCaption + QStringLiteral("[查看]");
         host_->setWindowTitle(caption);
-    });
-    browserSetupStep([&] {
-        txtDetail->hide();
-        txtDetailEx->hide();
-        rtfProp->hide();
     });
     browserSetupStep([&] {
         mlngShowSum = browserSetting(Name() + QStringLiteral("chkShowSum"), 0);
@@ -793,7 +718,12 @@ void Browser::Form_Unload() {
         SplitterPanel right(elcRight);
         RegSaveElasticPos(rowName("elcRight"), right, 4, 2, mlngElcState);
     });
-    browserQuietStep(failed, [&] { SaveRegSetting(QStringLiteral("CurTabPropEx"), TabPropEx->currentIndex()); });
+    // Saved under the names the property tabs read them back by, so the tabs a user leaves come back.
+    browserQuietStep(failed, [&] {
+        SaveRegSetting(QStringLiteral("CurTabPropEx") + QString::number(mlngSoftID), TabPropEx->currentIndex());
+        if (mlngHasTabPropM > 0)
+            SaveRegSetting(QStringLiteral("CurTabPropM") + QString::number(mlngSoftID), TabPropM->currentIndex());
+    });
     browserQuietStep(failed, [&] { SaveRegSetting(QStringLiteral("cmbField") + gt, cmbField->currentIndex()); });
     browserQuietStep(failed, [&] { SaveRegSetting(Name() + QStringLiteral("CurGroupIndex") + gt, qlonglong(mCurGroupIndex)); });
     browserQuietStep(failed, [&] {
@@ -939,7 +869,5 @@ void Browser::tbrGroup_ButtonClick(QAction* button) {
 
 // ---- entries of the parts built later, and the daily jobs ----
 
-void Browser::InitTabProp(long) {}
-void Browser::InitTabPropEx() {}
 void Browser::LoadNavigate() {}
 void Browser::ProcAutoCalc() { ::ProcAutoCalc(mstrTableName, false); }

@@ -2,6 +2,7 @@
 // The object browser: one window body that lists, groups and filters the rows its configuration names.
 // Two hosts carry it, the dialog dlgCustomer and the module window frmDocument; the host's objectName
 // is the window name the saved settings begin with, so each host keeps its own.
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -9,10 +10,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "browser/BrowserConfig.h"
 #include "browser/BrowserMenus.h"
 #include "grid/PropSetOwner.h"
+#include "input/clsProp.h"
 #include "platform/db/Recordset.h"
 
 class GridView;
@@ -34,6 +37,7 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QTabWidget;
+class QTextBrowser;
 class QTextEdit;
 class QToolBar;
 class QTreeWidgetItem;
@@ -159,12 +163,38 @@ public:
     // The menu shown last (tests choose its items); null before the first.
     QMenu* LastPopup() const { return lastPopup_; }
 
-    // ---- entries of the parts built later: they do nothing yet ----
+    // ---- property tabs (Browser_Props.cpp) ----
+    // Builds the master strip from TabPropM, or the property strip alone when the set has no master tabs.
     void InitTabProp(long objId);
-    // The tab of mColProp under mcurPropPage; null when there is none.
-    clsProp* CurrentPropTab();
     // Rebuilds the property tabs from TabPropInfo (the property-tab settings dialog calls it after saving).
     void InitTabPropEx() override;
+    // lObjID above 0: the tabs of that master tab's group; else every tab of the property set.
+    void InitTabPropEx(long lObjID);
+    // Fills the page of tab tabIndex for record objId; a contract payment's picture page moves objId to
+    // its contract.
+    void LoadProp(long tabIndex, long& objId, bool reloadDisp);
+    void LoadPropDisp(const clsProp& prop);
+    // The current master record as text; empty without a current data row or record.
+    QString GetDetailInfo();
+    // The tab of mColProp under mcurPropPage; null when there is none.
+    clsProp* CurrentPropTab();
+    // Adding, editing and deleting a tab's rows: not part of this version yet.
+    void ProcProp(long oper);
+    void TabPropEx_Switch(int oldTab, int newTab);
+    void TabPropM_Switch(int oldTab, int newTab);
+    void TabPropPic_Switch(int oldTab, int newTab);
+    void TabLstPic_Switch(int newTab);
+    void grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void grdProp_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void grdProp_SelChange(int newRow, int newCol);
+    void grdProp_DblClick();
+    void rtfProp_Validate();
+    void lstProp_DblClick();
+    void tbrPropEx_ButtonClick(QAction* button);
+    void tbrPropEx_ButtonMenuClick(QAction* item);
+    void tbrProp_ButtonClick(QAction* button);
+
+    // ---- entries of the parts built later: they do nothing yet ----
     void LoadNavigate();
     // The once-a-day jobs of the listed table.
     void ProcAutoCalc();
@@ -219,6 +249,24 @@ public:
     QTextEdit* txtDetail = nullptr;
     QTextEdit* txtDetailEx = nullptr;
     QTextEdit* rtfProp = nullptr;
+    QWidget* elcPropM = nullptr;     // the two strips
+    QWidget* elcPropTools = nullptr; // the toolbar row
+    QSplitter* elcGrid = nullptr;    // grdProp beside grdPropEx
+    QTabBar* TabPropPic = nullptr;   // 传统模式|预览模式|列表模式
+    QStackedWidget* picModes = nullptr;
+    QTabBar* TabLstPic = nullptr;    // picture groups
+    QTextBrowser* WebBrowser1 = nullptr;
+    QLabel* picPhoto = nullptr;
+    QLabel* lblTip = nullptr;
+
+    // ---- property-tab state ----
+    long mcurPropPage = 0;
+    long mcurPropType = 0;
+    std::optional<clsProp> mcurProp;
+    std::optional<QList<clsProp>> mColProp;      // none while a group is being built or has no tabs
+    std::optional<QList<clsProp>> mColTabPropM;
+    long mlngHasTabPropM = 0;
+    long mcurPropGroupID = 0;
 
     GridModel* PageGrid() const;
 
@@ -251,6 +299,11 @@ protected:
 
 private:
     void buildControls();
+    void buildPropArea(QWidget* area);
+    // The strips' current tabs as their switch handlers last saw them.
+    int propExShown_ = -1;
+    int propMShown_ = -1;
+    int propPicShown_ = -1;
     void connectQueryControls();
     void ObjectAddDel(long mode);
     // The record of the current row in the entry window (oper 3 edit, 5 approve).

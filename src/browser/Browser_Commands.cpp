@@ -35,6 +35,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlControl.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDraw.h"
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -588,8 +589,8 @@ void Browser::ViewAttachment() {
     RecordsetPtr row = gDbSys->OpenRs(QStringLiteral("Select * From DBTblList Where ID=") + QString::number(tab->GridType) +
                                       QLatin1Char(' '));
     if (!row || row->Eof()) return;
-    // Opening a stored file comes with the attachment services.
-    ShowNotBuilt(QStringLiteral("查看"));
+    const QString code = mAdoRs && !mAdoRs->Eof() ? CStr(mAdoRs->Fields(QStringLiteral("Code"))) : QString();
+    OpenRowFile(grdProp->grid(), CStr(row->Fields(QStringLiteral("ParentPath"))) + QLatin1Char('/') + code, tab->TableName);
 }
 
 void Browser::SendEmail(long variant) {
@@ -633,10 +634,6 @@ void Browser::SendEmail(long variant) {
         WriteErrLog(WhoOf(this), QStringLiteral("SendEmail"), QString(), QString::fromLocal8Bit(e.what()));
     }
 }
-
-// The current property tab until the property tabs are built: there is none. The property tabs replace
-// this definition with their own.
-clsProp* Browser::CurrentPropTab() { return nullptr; }
 
 // ---- audit columns, combined approval lists, vouchers and the answers of opened windows ----
 

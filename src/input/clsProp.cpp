@@ -1,6 +1,7 @@
 #include "input/clsProp.h"
 
 #include "platform/db/Recordset.h"
+#include "util/Err.h"
 #include "util/vb.h"
 
 namespace {
@@ -9,11 +10,18 @@ long propNumber(const Recordset& rs, const char* field) {
     return long(Round(Val(rs.Fields(QLatin1String(field)))));
 }
 
-bool propTruth(const Recordset& rs, const char* field) {
+// A missing column keeps the default; an empty or unreadable flag stops the build as a type mismatch.
+bool propTruth(const Recordset& rs, const char* field, bool dft = false) {
+    if (rs.FieldIndex(QLatin1String(field)) < 0) return dft;
     const QVariant v = rs.Fields(QLatin1String(field));
     if (v.typeId() == QMetaType::Bool) return v.toBool();
-    if (CStr(v).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    return Val(v) != 0;
+    const QString text = CStr(v).trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    bool number = false;
+    const double d = text.toDouble(&number);
+    if (!number) Err::Raise(13, QStringLiteral("Type mismatch: ") + QLatin1String(field));
+    return d != 0;
 }
 
 QString propText(const Recordset& rs, const char* field) { return CStr(rs.Fields(QLatin1String(field))); }

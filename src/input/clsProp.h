@@ -25,7 +25,8 @@ public:
 };
 
 class Recordset;
-// A tab from the current row of TabPropM or TabPropInfo, at position tabIndex.
+// A tab from the current row of TabPropM or TabPropInfo, at position tabIndex. A flag column that holds
+// neither True/False nor a number raises error 13; a column the table lacks keeps its default.
 clsProp PropFromTabRow(const Recordset& rs, long tabIndex);
 // A tab from the current row of DBTblList: always visible, no tab data, child width or voucher type.
 clsProp PropFromTblListRow(const Recordset& rs, long tabIndex);

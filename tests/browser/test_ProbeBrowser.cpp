@@ -11,8 +11,9 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=2", "nodes=7,8,2",
                                             "label=当前页[1]共[1]页：共[4]条记录"}));
-    EXPECT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines.size(), 13);
     EXPECT_TRUE(lines.contains(QStringLiteral("row\t3\tA03\t钻床")));
+    EXPECT_EQ(lines.mid(10), (QStringList{"tabs=基本信息|资产卡片|附属设备|维修记录|备注", "tab=0", "kind=0"}));
 
     // The root lists every row; the dialog saves it as its own current group.
     lines = Run({"browse", "--dlg", "5", "open=4", "click=0"});
@@ -20,7 +21,15 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
                                             "label=当前页[1]共[1]页：共[7]条记录"}));
     lines = Run({"browse", "--dlg", "5", "load=Code='A05'"});
     EXPECT_EQ(lines.value(2), QStringLiteral("group=-1"));
-    EXPECT_EQ(lines.last(), QStringLiteral("row\t5\tA05\t未分类"));
+    EXPECT_EQ(lines.filter(QStringLiteral("row\t")), QStringList{QStringLiteral("row\t5\tA05\t未分类")});
+
+    // The property tabs follow the listed row.
+    Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name) Values (11, 1, 'F1', '刀架')"));
+    Exec(QStringLiteral("Update EquipMent Set Remark='第一行' || char(10) || '第二行' Where ID=1"));
+    lines = Run({"browse", "5", "load=Code='A01'", "tab=2"});
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("tab=2"))), (QStringList{"tab=2", "kind=5", "prop\t11\tF1\t刀架"}));
+    lines = Run({"browse", "5", "load=Code='A01'", "tab=4"});
+    EXPECT_EQ(lines.last(), QStringLiteral("remark=第一行\\n第二行"));
 
     EXPECT_EQ(Run({"browsecfg", "--msgid", "17072", "--owner", "5"}),
               (QStringList{"GridType=5101", "TableName=EquipMent", "ViewName=v_EquipMent", "TableGroup=equip_group",
@@ -40,7 +49,7 @@ TEST_P(ProbeBrowserTest, BrowseFindsPagesAndPicks) {
     // Two rows ticked in this order go to the owner, which then sees the picker closed.
     lines = Run({"browse", "--dlg", "--owner", "5", "load=1=1", "row=2", "select=3,1", "dblclick"});
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"call\tSetControlText\tA03\t钻床\t3", "call\tSetControlText\tA01\t车床\t1"}));
-    EXPECT_EQ(lines.last(), QStringLiteral("open=0"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("open=0")));
     EXPECT_EQ(lines.filter(QStringLiteral("row\t")).size(), 5);
 
     EXPECT_EQ(Run({"advsql", "5101", "EquipMent", "--fuzzy", "Name=O'B", "BuyDatestart=2024-01-31", "BuyDateend=2024-02-29"}),

@@ -309,7 +309,7 @@ const Probe kStartUp[] = {
     {"tmpwq.sys", "Select * From Pub_ParmSet Where ParentID>=0 Order By ID", 27},
     {"tmpwq.sys", "Select * From Pub_ParmSet  Where Code='NeedAudit'", 1},
     {"tmpwq.sys", "Select * From Sys_Users Where Name='admin'", 1},
-    {"tmpwq.sys", "Select * From Sys_Roles Where  ParentID In (1,5) Order By ParentID,OrderNo", 11},
+    {"tmpwq.sys", "Select * From Sys_Roles Where  ParentID In (1,5) Order By ParentID,OrderNo", 12},
     {"tmpwq.sys", "Select * From Sys_Permission Where UserID=1 And RoleID=100005", 1},
     {"tmpwq.sys", "Select * From Sys_Color Where ObjID=1 Order By OrderNo", 22},
     {"tmpwq.sys", "Select * From Pub_TypeDetail  Where Name='办公室' And ObjID=51", 1},

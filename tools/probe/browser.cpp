@@ -9,6 +9,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
@@ -170,6 +172,10 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         }
         QTextStream(stderr) << "no " << name << ' ' << value << "\n";
         return false;
+    } else if (name == QLatin1String("tab")) {
+        b->TabPropEx->setCurrentIndex(int(Val(value)));
+    } else if (name == QLatin1String("toptab")) {
+        b->TabPropM->setCurrentIndex(int(Val(value)));
     } else {
         return false;
     }
@@ -204,6 +210,29 @@ ProbeBrowser makeProbeBrowser(long id, bool dlg, QWidget* ownerWindow, const std
     return p;
 }
 
+// The property area: every tab's caption, the current tab, its kind and what its page shows.
+void printPropArea(Browser* b) {
+    QStringList captions;
+    for (int i = 0; i < b->TabPropEx->count(); ++i) captions << b->TabPropEx->tabText(i);
+    println(QStringLiteral("tabs=") + captions.join(QLatin1Char('|')));
+    println(QStringLiteral("tab=") + QString::number(b->mcurPropPage));
+    const clsProp* tab = b->CurrentPropTab();
+    const long kind = tab ? tab->ControlType : -1;
+    println(QStringLiteral("kind=") + QString::number(kind));
+    auto oneLine = [](QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); };
+    if (kind == 5) {
+        GridModel* g = b->grdProp->grid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            println(QStringLiteral("prop\t") + cellByKey(g, r, "ID") + QLatin1Char('\t') + cellByKey(g, r, "Code") +
+                    QLatin1Char('\t') + cellByKey(g, r, "Name"));
+    } else if (kind == 4) {
+        println(QStringLiteral("left=") + oneLine(b->txtDetail->toPlainText()));
+        println(QStringLiteral("right=") + oneLine(b->txtDetailEx->toPlainText()));
+    } else if (kind == 7) {
+        println(QStringLiteral("remark=") + oneLine(b->rtfProp->toPlainText()));
+    }
+}
+
 // browse [--dlg] [--owner] [--view] [--approve] [--ex TABLE] ID [ACTION...]
 int cmdBrowse(Ctx& c) {
     const bool dlg = c.args.removeAll(QStringLiteral("--dlg")) > 0;
@@ -216,7 +245,7 @@ int cmdBrowse(Ctx& c) {
         return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--batch] [--ex TABLE] ID [open=G|click=G|"
                                     "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
                                     "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
-                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT ...]"));
+                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|tab=N|toptab=N ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
     ProbePickOwner owner;
@@ -268,6 +297,7 @@ int cmdBrowse(Ctx& c) {
         println(line);
     }
     if (withOwner) println(QStringLiteral("open=") + (host->isVisible() ? QStringLiteral("1") : QStringLiteral("0")));
+    printPropArea(b);
     host->close();
     return 0;
 }

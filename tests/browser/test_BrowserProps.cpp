@@ -1,0 +1,274 @@
+// The property area under the list: strips built from the tab tables, pages filled for the current row,
+// what leaving a tab and the remark box store, and the statements of the grid pages.
+#include "browser/BrowserFixture.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include "browser/BrowserProps.h"
+#include "browser/dlgCustomer.h"
+#include "browser/frmDocument.h"
+#include "input/clsProp.h"
+#include "platform/ui/grid/GridView.h"
+
+namespace {
+
+class BrowserPropsTest : public BrowserTest {
+protected:
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Exec(QStringLiteral("Update EquipMent Set Remark='旧备注' Where ID=1"));
+        Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name, Amount) Values (11, 1, 'F1', '刀架', 2)"));
+        Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name, Amount) Values (12, 1, 'F2', '卡盘', 1)"));
+        Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name, Amount) Values (13, 3, 'F3', '钻头', 5)"));
+        Exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, Code, WXDate) Values (21, 3, 'WX01', #2024-03-01#)"));
+    }
+    void TearDown() override {
+        Close();
+        BrowserTest::TearDown();
+    }
+    Browser* Open(long soft = 5) {
+        auto* d = MakeDocument(soft);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        host.reset(d);
+        b = d->browser;
+        d->show();
+        return b;
+    }
+    void Close() {
+        if (host) host->close();
+        host.reset();
+        b = nullptr;
+    }
+    // Makes the list row of asset id current, as a click would.
+    void SelectAsset(long id) {
+        GridModel* g = b->PageGrid();
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == QString::number(id)) {
+                g->SetRow(r);
+                return;
+            }
+        FAIL() << "no row for asset " << id;
+    }
+    QStringList PropCells(const char* key) const {
+        GridModel* g = b->grdProp->grid();
+        QStringList cells;
+        const int col = g->ColIndex(QString::fromLatin1(key));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) cells << (col < 0 ? QString() : g->TextMatrix(r, col));
+        return cells;
+    }
+    static QStringList Captions(QTabBar* bar) {
+        QStringList c;
+        for (int i = 0; i < bar->count(); ++i) c << bar->tabText(i);
+        return c;
+    }
+    QVariant SysValue(const QString& sql) {
+        RecordsetPtr rs = gDbSys->OpenRs(sql);
+        return rs && rs->RecordCount() > 0 ? rs->Fields(0) : QVariant();
+    }
+    QVariant DataValue(const QString& sql) {
+        RecordsetPtr rs = db.OpenRs(sql);
+        return rs && rs->RecordCount() > 0 ? rs->Fields(0) : QVariant();
+    }
+};
+DB_ENGINES(BrowserPropsTest);
+
+TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
+    Open();
+    EXPECT_FALSE(b->TabPropM->isHidden());
+    EXPECT_EQ(Captions(b->TabPropM), QStringList{QStringLiteral("资产信息")});
+    EXPECT_EQ(Captions(b->TabPropEx),
+              (QStringList{"基本信息", "资产卡片", "附属设备", "维修记录", "备注"}));
+    ASSERT_TRUE(b->mColProp);
+    EXPECT_EQ(b->mColProp->size(), 5);
+    EXPECT_EQ(b->mColProp->at(2).Key(), QStringLiteral("2K"));
+
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    EXPECT_EQ(b->mcurPropPage, 2);
+    EXPECT_EQ(b->TabProp->currentIndex(), 5);
+    EXPECT_EQ(PropCells("Code"), (QStringList{"F1", "F2"}));
+    EXPECT_EQ(b->grdProp->grid()->Tag(), QStringLiteral("5111"));
+
+    // Another row reloads the current tab for it; another tab loads its own rows.
+    SelectAsset(3);
+    EXPECT_EQ(PropCells("Code"), QStringList{QStringLiteral("F3")});
+    b->TabPropEx->setCurrentIndex(3);
+    EXPECT_EQ(PropCells("Code"), QStringList{QStringLiteral("WX01")});
+    EXPECT_EQ(b->grdProp->grid()->Tag(), QStringLiteral("5112"));
+
+    b->TabPropEx->setCurrentIndex(1);
+    EXPECT_EQ(b->TabProp->currentIndex(), 4);
+    EXPECT_TRUE(b->txtDetail->toPlainText().contains(QStringLiteral("钻床"))) << b->txtDetail->toPlainText().toStdString();
+    EXPECT_TRUE(b->elcPropTools->isHidden());
+
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(4);
+    EXPECT_EQ(b->TabProp->currentIndex(), 7);
+    EXPECT_EQ(b->rtfProp->toPlainText(), QStringLiteral("旧备注"));
+    EXPECT_EQ(Browser::Button(b->tbrPropEx, QStringLiteral("Edit"))->text(), QStringLiteral("保存修改"));
+    EXPECT_EQ(b->GetDetailInfo().isEmpty(), false);
+}
+
+TEST_P(BrowserPropsTest, LeavingAGridTabStoresTheChildWidthInItsOwnRow) {
+    // Another property set has a row with the same position.
+    gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabCaption, TabVisible, ControlType, "
+                                   "GridChildWidth, HasToolBar) Values (90, 2, 0, 2, '其他', 1, 5, 777, 0)"));
+    gDbSys->ExecSQL(QStringLiteral("Update TabPropInfo Set GridChildWidth=55 Where ID=3"));
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    b->TabPropEx->setCurrentIndex(3);
+    EXPECT_EQ(SysValue(QStringLiteral("Select GridChildWidth From TabPropInfo Where ID=90")).toInt(), 777);
+    EXPECT_NE(SysValue(QStringLiteral("Select GridChildWidth From TabPropInfo Where ID=3")).toInt(), 55);
+    EXPECT_EQ(SysValue(QStringLiteral("Select GridChildWidth From TabPropInfo Where ID=3")).toInt(), b->mColProp->at(2).GridChildWidth);
+}
+
+TEST_P(BrowserPropsTest, TheTabALeftWindowShowedComesBack) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(3);
+    Close();
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("CurTabPropEx5"), 0)), QStringLiteral("3"));
+    Open();
+    EXPECT_EQ(b->TabPropEx->currentIndex(), 3);
+    EXPECT_EQ(b->mcurPropPage, 3);
+}
+
+TEST_P(BrowserPropsTest, RemarkIsStoredOnlyWithTheEditRight) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(4);
+    b->rtfProp->setPlainText(QStringLiteral("新备注"));
+    b->rtfProp_Validate();
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QStringLiteral("新备注"));
+
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    RestrictToGroup4(); // 张三 may add assets but not edit them
+    b->rtfProp->setPlainText(QStringLiteral("他人备注"));
+    b->rtfProp_Validate();
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QStringLiteral("新备注"));
+}
+
+TEST_P(BrowserPropsTest, ATabWithoutTheOpenRightLoadsNothing) {
+    Open();
+    SelectAsset(1);
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 5201, 'XXXXXXXXXXXXXXX')"));
+    RestrictToGroup4(); // 张三 may not open the accessories tab (15111)
+    b->TabPropEx->setCurrentIndex(2);
+    EXPECT_EQ(b->TabProp->currentIndex(), 5); // the page is prepared
+    EXPECT_TRUE(PropCells("Code").isEmpty());
+}
+
+TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
+    gDbSys->ExecSQL(QStringLiteral("Delete From TabPropM"));
+    gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabCaption, TabVisible, ControlType, "
+                                   "HasToolBar) Values (91, 5, 9, 0, '甲', 1, 9, 0)"));
+    Open();
+    EXPECT_TRUE(b->TabPropM->isHidden());
+    EXPECT_EQ(Captions(b->TabPropEx).first(), QStringLiteral("甲"));
+    EXPECT_EQ(Captions(b->TabPropEx).size(), 6);
+    Close();
+
+    auto* d = new dlgCustomer;
+    host.reset(d);
+    b = d->browser;
+    b->Init(5);
+    b->SetPropID(-1);
+    b->mstrPropIDList = QStringLiteral("5101, 2101; Drop Table EquipMent");
+    d->show();
+    EXPECT_EQ(Captions(b->TabPropEx), (QStringList{"客户资料", "资产卡片"}));
+    EXPECT_TRUE(b->tbrTab->isHidden());
+    EXPECT_TRUE(b->mColProp->at(0).TabVisible);
+}
+
+TEST_P(BrowserPropsTest, AMasterTabWithoutGroupEmptiesTheStrip) {
+    gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropM (ID, SoftID, OrderNo, TabData, TabCaption, TabVisible) "
+                                   "Values (2, 5, 2, 0, '空', 1)"));
+    Open();
+    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "空"}));
+    b->TabPropM->setCurrentIndex(1);
+    EXPECT_EQ(b->TabPropEx->count(), 0);
+    ASSERT_TRUE(b->mColProp); // the tabs of the previous group stay
+    b->TabPropM->setCurrentIndex(0);
+    EXPECT_EQ(b->TabPropEx->count(), 5);
+}
+
+TEST_P(BrowserPropsTest, ChildGridListsTheRowsOfTheSelectedTabRow) {
+    gDbSys->ExecSQL(QStringLiteral("Update TabPropInfo Set GridChild=5111, ChildTableName='Equip_FS', GridChildWidth=3000 "
+                                   "Where ID=4"));
+    Exec(QStringLiteral("Insert Into Equip_FS (ID, PID, ObjID, Code, Name) Values (14, 21, 0, 'P1', '配件')"));
+    Open();
+    SelectAsset(3);
+    b->TabPropEx->setCurrentIndex(3);
+    GridModel* child = b->grdPropEx->grid();
+    const int col = child->ColIndex(QStringLiteral("Code"));
+    ASSERT_GE(col, 0);
+    ASSERT_EQ(child->Rows(), child->FixedRows() + 1);
+    EXPECT_EQ(child->TextMatrix(child->FixedRows(), col), QStringLiteral("P1"));
+}
+
+TEST(BrowserPropsSql, GridStatementsQuoteTheMasterValues) {
+    clsProp voucher;
+    voucher.TableName = QStringLiteral("JXC_IOCK");
+    voucher.GridType = 999999; // a layout without sort columns: by ID
+    struct Case {
+        long orderType;
+        const char* expected;
+    } cases[] = {
+        {3, "Select * From JXC_IOCK Where (ObjID=7 Or (CustomerCode='A''1') And Customer='O''Brien') And ( OrderType=3 )  Order By ID"},
+        {31, "Select * From JXC_IOCK Where (ObjID=7 Or (CustomerCode='A''1') And Vender='O''Brien') And ( OrderType=31 )  Order By ID"},
+        {48, "Select * From JXC_IOCK Where (ObjID=7 Or (CustomerCode='A''1') And Customer='O''Brien') And ( OrderType=48  Or OrderType=41  Or OrderType=44 )  Order By ID"},
+        {3651, "Select * From JXC_IOCK Where (ObjID=7 Or  OldCode='A''1') And ( OrderType=51)  Order By ID"},
+        {9, "Select * From JXC_IOCK Where ObjID=7 And OrderType=9 Order By ID"},
+    };
+    for (const Case& c : cases) {
+        voucher.OrderType = c.orderType;
+        EXPECT_EQ(PropGridSql(voucher, 7, QStringLiteral("A'1"), QStringLiteral("O'Brien"), 5101), QString::fromUtf8(c.expected))
+            << c.orderType;
+    }
+    voucher.TableName = QStringLiteral("Hotel_SFB");
+    EXPECT_EQ(PropGridSql(voucher, 7, QStringLiteral("A'1"), QString(), 5101),
+              QStringLiteral("Select * From Hotel_SFB Where CustomerCode='A''1' Order By ID"));
+
+    clsProp steps;
+    steps.TableName = QStringLiteral("oa_AuthStep");
+    steps.GridType = 999999;
+    EXPECT_EQ(PropGridSql(steps, 7, QString(), QString(), 5101),
+              QStringLiteral("Select * From oa_AuthStep Where ObjID=7  And DBID=5101 Order By ID"));
+    steps.ViewName = QStringLiteral("v_Steps");
+    steps.SqlFieldList = QStringLiteral("ID,Name");
+    EXPECT_TRUE(PropGridSql(steps, 7, QString(), QString(), 5101).startsWith(QStringLiteral("Select ID,Name From v_Steps Where ObjID=7 ")));
+}
+
+TEST(BrowserPropsSql, ChildStatementsTakeTheSelectedRow) {
+    GridModel g;
+    g.SetCols(2);
+    g.SetRows(2);
+    g.SetFixedRows(1);
+    g.SetColKey(0, QStringLiteral("ID"));
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetTextMatrix(1, 0, QStringLiteral("21 or 1=1"));
+    g.SetTextMatrix(1, 1, QStringLiteral("D'01"));
+    clsProp voucher;
+    voucher.OrderType = 3651;
+    voucher.TabData = 7;
+    EXPECT_EQ(PropChildSql(voucher, &g, 1), QStringLiteral("Select * From JXC_IOCKCJB Where BillCode='D''01' "));
+    voucher.TabData = 2;
+    EXPECT_TRUE(PropChildSql(voucher, &g, 1).isEmpty());
+    clsProp plain;
+    plain.GridChild = 5111;
+    plain.ChildTableName = QStringLiteral("Equip_FS");
+    EXPECT_EQ(PropChildSql(plain, &g, 1), QStringLiteral("Select * From Equip_FS Where PID=21 "));
+    plain.GridChild = 0;
+    EXPECT_TRUE(PropChildSql(plain, &g, 1).isEmpty());
+}
+
+} // namespace
