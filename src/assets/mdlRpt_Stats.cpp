@@ -294,12 +294,14 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
         const long first = GetMaxID(&db, QStringLiteral("Equip_TJD"));
         const QString newRows = QStringLiteral(" From Equip_TJD T Where T.TJYear=") + y + QStringLiteral(" And T.TJMonth=") + mo +
                                 QStringLiteral(" And T.ID>=") + QString::number(first);
+        // Numbered in a derived table: the engine numbers the rows, the statement adds the first ID.
         exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,WHDays,TJDate,TJYear,TJMonth,TJSeason,ZDDays,LYDays,XCGZDays) "
-                            "Select ") + QString::number(first - 1) + QStringLiteral("+Row_Number() Over (Order By M.ID),M.ID,") +
+                            "Select R.rn*1+") + QString::number(first - 1) + QStringLiteral(",R.ObjID,") +
              QString::number(tjBaseWH(m), 'g', 15) + QStringLiteral(",#") + m.start + QStringLiteral("#,") + y + u',' + mo +
              u',' + q + u',' + QString::number(tjBaseZD(m), 'g', 15) +
-             QStringLiteral(",0,0 From EquipMent M Where Not Exists (Select 1 From Equip_TJD X Where X.ObjID=M.ID And "
-                            "X.TJYear=") + y + QStringLiteral(" And X.TJMonth=") + mo + u')');
+             QStringLiteral(",0,0 From (Select Row_Number() Over (Order By M.ID) As rn, M.ID As ObjID From EquipMent M Where "
+                            "Not Exists (Select 1 From Equip_TJD X Where X.ObjID=M.ID And X.TJYear=") + y +
+             QStringLiteral(" And X.TJMonth=") + mo + QStringLiteral(")) R"));
         RecordsetPtr n = db.OpenRs(QStringLiteral("Select Count(*)") + newRows);
         added = n && !n->Eof() ? long(tjNumber(n->Fields(0))) : 0;
         SetProgressValue(40);
@@ -310,11 +312,11 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
             // Quarter rows: made where missing, then their totals and this month's slot.
             const long qFirst = GetMaxID(&db, QStringLiteral("Equip_TJS"));
             const QString qDate = QStringLiteral("%1-%2-01").arg(lngYear, 4, 10, QLatin1Char('0')).arg(m.season * 3 - 2, 2, 10, QLatin1Char('0'));
-            exec(QStringLiteral("Insert Into Equip_TJS (ID,TJYear,ObjID,TJDate,TJSeason) Select ") + QString::number(qFirst - 1) +
-                 QStringLiteral("+Row_Number() Over (Order By T.ObjID),") + y + QStringLiteral(",T.ObjID,#") + qDate +
-                 QStringLiteral("#,") + q + newRows +
+            exec(QStringLiteral("Insert Into Equip_TJS (ID,TJYear,ObjID,TJDate,TJSeason) Select R.rn*1+") +
+                 QString::number(qFirst - 1) + u',' + y + QStringLiteral(",R.ObjID,#") + qDate + QStringLiteral("#,") + q +
+                 QStringLiteral(" From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") + newRows +
                  QStringLiteral(" And Not Exists (Select 1 From Equip_TJS S Where S.ObjID=T.ObjID And S.TJYear=") + y +
-                 QStringLiteral(" And S.TJSeason=") + q + u')');
+                 QStringLiteral(" And S.TJSeason=") + q + QStringLiteral(")) R"));
             long k = lngMonth % 3;
             if (k == 0) k = 3;
             const QString qSum = QStringLiteral("(Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJS.ObjID And D.TJYear=") +
@@ -334,9 +336,11 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
             SetProgressValue(70);
             // Year rows: made where missing, then the year totals (whole numbers) and this quarter's slot.
             const long yFirst = GetMaxID(&db, QStringLiteral("Equip_TJY"));
-            exec(QStringLiteral("Insert Into Equip_TJY (ID,TJYear,ObjID) Select ") + QString::number(yFirst - 1) +
-                 QStringLiteral("+Row_Number() Over (Order By T.ObjID),") + y + QStringLiteral(",T.ObjID") + newRows +
-                 QStringLiteral(" And Not Exists (Select 1 From Equip_TJY S Where S.ObjID=T.ObjID And S.TJYear=") + y + u')');
+            exec(QStringLiteral("Insert Into Equip_TJY (ID,TJYear,ObjID) Select R.rn*1+") + QString::number(yFirst - 1) +
+                 u',' + y + QStringLiteral(",R.ObjID From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") +
+                 newRows +
+                 QStringLiteral(" And Not Exists (Select 1 From Equip_TJY S Where S.ObjID=T.ObjID And S.TJYear=") + y +
+                 QStringLiteral(")) R"));
             const QString ySum = QStringLiteral("Round((Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And D.TJYear=") +
                                  y + QStringLiteral("))");
             const QString ySlot = QStringLiteral("(Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And D.TJYear=") +

@@ -2,6 +2,8 @@
 // and the maintenance and service due lists.
 #include <QSet>
 
+#include <optional>
+
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "assets/mdlRpt.h"

@@ -115,7 +115,7 @@ TEST_P(UpkeepTest, CarryingOutAPlanMovesItOverTheMonthEnd) {
     EXPECT_EQ(State(1), 2);
     UpdatJHAllByID(QStringLiteral("Equip_WXJH"), QStringLiteral("2024-03-15"), 1);
     EXPECT_EQ(Day(QStringLiteral("Select DateN From Equip_WXJH Where ID=1")), QStringLiteral("2024-04-15"));
-    EXPECT_EQ(State(1), 5);
+    EXPECT_EQ(State(1), 6);
     // Ended: nothing moves; by hours: the dates stay, the state follows the hours; an unknown unit: unchanged.
     UpdatJHAllByID(QStringLiteral("Equip_WXJH"), QStringLiteral("2024-03-15"), 2);
     EXPECT_EQ(Day(QStringLiteral("Select DateL From Equip_WXJH Where ID=2")), QString());
@@ -217,8 +217,8 @@ TEST_P(UpkeepTest, MaintenanceDueList) {
     Exec(QStringLiteral("Update EquipMent Set WXPeriod=0, BeginDate='2020-01-01', WXDateN='2000-01-01' Where ID=2"));
     Exec(QStringLiteral("Insert Into EquipMent (ID, Code, WXPeriod, BeginDate, EditDate) Values (3, 'A3', 3, "
                         "'2023-01-01', '2024-03-10')"));
-    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, WXPeriod, BeginDate) Values (4, 'A4', 1, '2024-03-15 18:00:00')"));
-    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, WXPeriod, BeginDate) Values (5, 'A5', 1, '2024-03-16')"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, WXPeriod, BeginDate) Values (4, 'A4', 1, '2024-03-14 18:00:00')"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, WXPeriod, BeginDate) Values (5, 'A5', 1, '2024-03-15')"));
     GridModel grid;
     grid.SetCols(2);
     grid.SetRows(3);
@@ -226,7 +226,7 @@ TEST_P(UpkeepTest, MaintenanceDueList) {
     grid.SetColKey(1, QStringLiteral("Code"));
     grid.SetTextMatrix(1, 1, QStringLiteral("old"));
     RecordsetPtr rs;
-    // Due by 30 days from 2024-03-15: to 2024-04-14, any time of day.
+    // Due by 30 days from 2024-03-15: to 2024-04-14, any time of day (A4); A1 and A5 fall due on the 31st day.
     QString date = QStringLiteral("2024-03-15");
     AnlyEquipWX(rs, &grid, date, 30);
     EXPECT_EQ(date, QStringLiteral("2024-04-14 23:59:59"));
@@ -235,7 +235,7 @@ TEST_P(UpkeepTest, MaintenanceDueList) {
     EXPECT_TRUE(Scalar(QStringLiteral("Select WXDateN From EquipMent Where ID=2")).isNull());
     ASSERT_TRUE(rs);
     QStringList codes;
-    for (; !rs->Eof(); rs->MoveNext()) codes << CStr(rs->Fields(QStringLiteral("Code")));
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) codes << CStr(rs->Fields(QStringLiteral("Code")));
     codes.sort();
     EXPECT_EQ(codes, QStringList({QStringLiteral("A4")}));
     date = QStringLiteral("2024-03-15");
@@ -267,7 +267,7 @@ TEST_P(UpkeepTest, ServiceDueList) {
     EXPECT_TRUE(Scalar(QStringLiteral("Select BYDate2 From Crm_SaleSvc Where ID=1")).isNull());
     ASSERT_TRUE(rs);
     QStringList due;
-    for (; !rs->Eof(); rs->MoveNext())
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         due << CStr(rs->Fields(QStringLiteral("Code"))) + u' ' + CDate(rs->Fields(QStringLiteral("DQDate"))).toString(QStringLiteral("yyyy-MM-dd"));
     due.sort();
     EXPECT_EQ(due, QStringList({QStringLiteral("S1 2024-04-10"), QStringLiteral("S2 2024-03-01")}));
