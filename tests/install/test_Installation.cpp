@@ -175,7 +175,8 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
                   QStringLiteral("1"));
         EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblList WHERE ID IN (%1)").arg(row[9])),
                   QString::number(row[9].split(u',').size()));
-        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM AnlyList WHERE ID IN (%1)").arg(row[11])), QStringLiteral("1"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM AnlyList WHERE ID IN (%1)").arg(row[11])),
+                  QString::number(row[11].split(u',').size()));
         EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Pub_TypeList WHERE ID IN (%1)").arg(row[12])),
                   QString::number(row[12].split(u',').size()));
         EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Sys_Roles WHERE Code='%1'").arg(100000 + soft)),
@@ -293,7 +294,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 30},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 34},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 5},
