@@ -3,7 +3,9 @@
 // asset with the calculator's results at the period date, one depreciation cost row per detail row, and
 // each asset's total of booked depreciation. A month can be run again: the run replaces what an earlier
 // run of that month wrote, all in one transaction.
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -11,6 +13,7 @@
 
 class GridModel;
 class QDialog;
+class TreeView;
 class clsDbAdo;
 
 struct ZJRunResult {
@@ -44,6 +47,58 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
 
 // Account sets made from an older template get the depreciation tables and columns.
 void CheckDeprTables(clsDbAdo& db);
+
+// ---- plan states, use states and inspection dates ----
+// Plan tables are Equip_WXJH (maintenance) and Equip_JYJH (inspection). JHType 0 repeats by time, 1 by
+// running hours, 2 once; JHState 0 ended, 1 active, 2 overdue, 3 today, 4 tomorrow, 5 within 30 days,
+// 6 later, 7 running hours exceeded. The entry window runs these after a record is saved; none shows a
+// message, failures go to the error log.
+
+// "在修"/"在检" puts an intact asset under repair; any other state makes it intact.
+void UpdateEquipMentState(const QString& strState, long lngObjID);
+// Marks the asset's running records of the day with the code of its first- or second-level maintenance
+// record (mode 0); mode 1 takes code and level from the asset's repair record of that day.
+void UpdateEquipYXBY(long lngMode, long lngObjID, const QString& strCode, QString& strLevel, const QString& strDate);
+// Copies the inspection plan's last and next date and its interval into the asset.
+void UpdateEquipMentJYDate(long lngObjID, long lngPlanID);
+// Recomputes one plan's state; rs, when given, stands on the plan's row and gets the new state too.
+void UndateJHState(const QString& strTable, long lngPlanID, Recordset* rs = nullptr);
+// Hours the asset ran since its latest repair (maintenance plans) or inspection (inspection plans).
+double GetJHRunHours(const QString& strTable, long lngObjID);
+// After a plan was carried out on strDate: a time-repeated plan moves on by its interval; then its state.
+void UpdatJHAllByID(const QString& strTable, const QString& strDate, long lngPlanID);
+// Puts every active date plan of the table into its date band, then recomputes the reminder marks.
+void UpdateJHStateAll(const QString& strTable);
+
+// ---- reminder marks of the analysis tree ----
+// Keys "<AnlyList.ID>K" of the reminder analyses that had something to show when last checked.
+QHash<QString, QString>& TipDict();
+bool TipDictExists();
+void CalcTipCount(long lngParentID, const QString& strGroup);
+// Appends "[*]" to the caption of every node whose key is marked.
+void ShowTipCount(TreeView* tree);
+
+// ---- due lists of the report window ----
+// Assets due for maintenance by the end of the notice period (strDate becomes that end).
+void AnlyEquipWX(RecordsetPtr& rs, GridModel* grid, QString& strDate, long lngDays);
+// Service records whose next service of one kind falls by the end of the notice period, with DQDate.
+void AnlyCrmWX(RecordsetPtr& rs, GridModel* grid, const QString& strDateField, const QString& strPeriodField,
+               const QString& strDate, long lngDays);
+
+// ---- running-day statistics: month rows of Equip_TJD rolled up into Equip_TJS and Equip_TJY ----
+// Adds the missing month rows of every asset for the month and rolls them up; returns the rows added.
+long CalcEquipTJ(long lngYear, long lngMonth);
+// One statistic ("whdays", "ckdays", "sydays", "yzhours", "ljyzhours", "xclydays") of one asset and month,
+// stored (but "ljyzhours"), rolled up and returned.
+double CalcEquipTJByID(const QString& strName, long lngObjID, long lngYear, long lngMonth, long lngExcludeID = 0);
+void UpdateEquipTJDDays(long lngObjID, long lngYear, long lngSeason, long lngMonth, const QString& strName,
+                        double dblXCGZDays = 0);
+void UpdateEquipTJSY(long lngObjID, long lngYear, long lngSeason, long lngMonth, const QVariant& dblValue,
+                     const QString& strColName);
+// The movement type ("出库"/"入库") holding for the asset at the date; "入库" with no movement.
+QString GetSBIOState(long lngObjID, const QString& strDate);
+// 1-4 for months 1-12, 0 (empty) otherwise.
+int GetQuarter(long lngMonth);
 
 namespace mdlRptSeam {
 // Shows the period dialog modally; tests and the probe answer it here.

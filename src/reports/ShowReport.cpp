@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
+#include "assets/mdlRpt.h"
 #include "reports/frmReport.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
@@ -58,6 +59,18 @@ void ShowRemind() {
 
 void ShowTipList(const QString&) { openRemind(); }
 
+frmReport* ShowPlanList(long lngCmdID) {
+    if (lngCmdID != 1203 && lngCmdID != 1204) return nullptr;
+    UpdateJHStateAll(lngCmdID == 1203 ? QStringLiteral("Equip_WXJH") : QStringLiteral("Equip_JYJH"));
+    return Trap(kShowReportWho, "ShowPlanList", static_cast<frmReport*>(nullptr), [&] {
+        frmReport* w = reportWindowOrNew();
+        w->Init(lngCmdID == 1203 ? 6032 : 6036, QStringLiteral("AnlyList"), QStringLiteral("38"), true);
+        w->SetClickSql();
+        showReportWindow(w);
+        return w;
+    });
+}
+
 QString GetTblGroupPermSql(const QString& tableName) {
     static const QSet<QString> grouped{QStringLiteral("pub_customer"), QStringLiteral("equipment"),
                                        QStringLiteral("member"),       QStringLiteral("htb"),
@@ -67,5 +80,5 @@ QString GetTblGroupPermSql(const QString& tableName) {
 }
 
 void RegisterReportWindows() {
-    SetReportOpeners({[](long type, bool nav) { ShowReport(type, nav); }, [] { ShowRemind(); }, [] { ShowTipList(); }});
+    SetReportOpeners({[](long type, bool nav) { ShowReport(type, nav); }, [] { ShowRemind(); }, [] { ShowTipList(); }, [](long id) { ShowPlanList(id); }});
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/Globals.h"
+#include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
@@ -377,6 +378,7 @@ void frmReport::Form_Load() {
         ExpandNodeAll(treeGroup);
         ExpandNodeAll(treeGroup);
         ApplyFormLanguage(treeGroup, QStringLiteral("AnlyList"), QStringLiteral("报表"));
+        if (ClickSql == 1) ShowTipCount(treeGroup);
 
         InitAnlyInfo(Anly.AnlyType, true);
         if (Anly.AnlyType > 0) {

@@ -213,6 +213,17 @@ void frmReport::runBuilder() {
                      chkHideBF->isChecked() ? 1 : 0);
         return;
     }
+    case 5029: {
+        QString date = Today().toString(QStringLiteral("yyyy-MM-dd"));
+        AnlyEquipWX(ResultRs, PageGrid(), date, Anly.TipDays);
+        return;
+    }
+    case 2073:
+    case 2074:
+        AnlyCrmWX(ResultRs, PageGrid(), type == 2073 ? QStringLiteral("BYDate1") : QStringLiteral("BYDate2"),
+                  type == 2073 ? QStringLiteral("BYPeriod1") : QStringLiteral("BYPeriod2"),
+                  Today().toString(QStringLiteral("yyyy-MM-dd")), Anly.TipDays);
+        return;
     default:
         break;
     }

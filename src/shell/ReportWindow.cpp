@@ -26,3 +26,9 @@ bool OpenTipListWindow() {
     reportOpeners().showTipList();
     return true;
 }
+
+bool OpenPlanWindow(long cmdID) {
+    if (!reportOpeners().showPlans) return false;
+    reportOpeners().showPlans(cmdID);
+    return true;
+}

@@ -7,9 +7,12 @@ struct ReportOpeners {
     std::function<void(long anlyType, bool showNav)> showReport;
     std::function<void()> showRemind;
     std::function<void()> showTipList;
+    // The plan commands (1203, 1204): the plan states refreshed, then the plan lists in click-to-run mode.
+    std::function<void(long cmdID)> showPlans;
 };
 void SetReportOpeners(ReportOpeners openers);
 // Each opens the window, or gives false when no report window is registered.
 bool OpenReportWindow(long anlyType, bool showNav);
 bool OpenRemindWindow();
 bool OpenTipListWindow();
+bool OpenPlanWindow(long cmdID);

@@ -269,10 +269,12 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_SHOWREMIND:
         if (!OpenTipListWindow()) ShowNotBuilt(caption);
         return true;
+    case ID_OBJECT_WXJH: // plans in the report window
+    case ID_OBJECT_JXJH:
+        if (!OpenPlanWindow(id)) ShowNotBuilt(caption);
+        return true;
     case ID_HOTEL:
     case ID_HOTEL_SHOUPGL:
-    case ID_OBJECT_WXJH:      // plans in the report window
-    case ID_OBJECT_JXJH:
     case 1705:
         ShowNotBuilt(caption.isEmpty() ? QString::number(id) : caption);
         return true;

@@ -175,7 +175,8 @@ TEST_F(InstallationTest, ProductParametersAreConsistentWithTheDatabases) {
                   QStringLiteral("1"));
         EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblList WHERE ID IN (%1)").arg(row[9])),
                   QString::number(row[9].split(u',').size()));
-        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM AnlyList WHERE ID IN (%1)").arg(row[11])), QStringLiteral("1"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM AnlyList WHERE ID IN (%1)").arg(row[11])),
+                  QString::number(row[11].split(u',').size()));
         EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Pub_TypeList WHERE ID IN (%1)").arg(row[12])),
                   QString::number(row[12].split(u',').size()));
         EXPECT_EQ(acct.One(QStringLiteral("SELECT count(*) FROM Sys_Roles WHERE Code='%1'").arg(100000 + soft)),

@@ -36,10 +36,14 @@ DB_ENGINES(ProbeReportsTest);
 
 TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
     if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
-    EXPECT_EQ(Run({"anlytree"}), (QStringList{"1\t5\t资产管理报表", "2\t5026\t资产折旧明细表", "2\t5035\t部门折旧汇总表",
-                                              "2\t5074\t资产类型折旧汇总表", "2\t5126\t资产清单", "2\t5127\t部门资产分布",
-                                              "selected\t"}));
-    EXPECT_EQ(Run({"anlytree", "--index", "38"}), QStringList{"selected\t"});
+    const QStringList all = Run({"anlytree"});
+    EXPECT_EQ(all.mid(0, 6), (QStringList{"1\t5\t资产管理报表", "2\t5026\t资产折旧明细表", "2\t5035\t部门折旧汇总表",
+                                         "2\t5074\t资产类型折旧汇总表", "2\t5126\t资产清单", "2\t5127\t部门资产分布"}));
+    EXPECT_EQ(all.value(6), QStringLiteral("1\t38\t维修检验计划"));
+    EXPECT_EQ(all.value(all.size() - 1), QStringLiteral("selected\t"));
+    EXPECT_EQ(Run({"anlytree", "--index", "38"}).mid(0, 3),
+              (QStringList{"1\t38\t维修检验计划", "2\t6032\t维修计划", "3\t6041\t已过期维修计划"}));
+    EXPECT_EQ(Run({"anlytree", "--index", "999"}), QStringList{"selected\t"});
 
     EXPECT_EQ(Run({"anlysql", "5126", "--filter", "Name=车"}),
               (QStringList{"filter\t And Name like '%车%' ", "range\t And Name like '%车%' ",

@@ -65,7 +65,7 @@ TEST_P(ReportTest, TreeModes) {
     Open();
     EXPECT_TRUE(w->treeGroup->NodeByKey(QStringLiteral("5127K")));
 
-    Open(-1, 0, QStringLiteral("38"));
+    Open(-1, 0, QStringLiteral("999"));
     EXPECT_EQ(w->treeGroup->topLevelItemCount(), 0);
 
     ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set IsTip=1 Where ID In (5, 5126)")));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/Globals.h"
+#include "app/ParmSet.h"
 #include "assets/clsZJF.h"
 #include "assets/mdlRpt.h"
 #include "platform/db/clsDbAdo.h"
@@ -108,10 +109,108 @@ int cmdZjRun(Ctx& c) {
     return 0;
 }
 
+// ---- upkeep ----
+
+bool upkOpen(Ctx& c, int argsMin, int argsMax, const QString& text) {
+    if (c.args.size() < argsMin || c.args.size() > argsMax) {
+        usage(text);
+        return false;
+    }
+    return ProbeOpenAccountSet(c);
+}
+
+// yyyy-mm-dd, with the time when it is not midnight; empty for null.
+QString upkProbeDate(const QVariant& v) {
+    if (v.isNull() || !IsDate(v)) return QString();
+    const QDateTime d = CDate(v);
+    return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("yyyy-MM-dd")) : d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool upkPlanTable(const QString& table) {
+    if (IsPlainIdent(table)) return true;
+    QTextStream(stderr) << "not a table name: " << table << '\n';
+    return false;
+}
+
+RecordsetPtr upkPlanRow(const QString& table, const QString& id) {
+    return gDbData->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {qlonglong(Val(id))});
+}
+
+int cmdJhState(Ctx& c) {
+    if (!upkOpen(c, 2, 2, QStringLiteral("jhstate TABLE PLANID")) || !upkPlanTable(c.args[0])) return 1;
+    UndateJHState(c.args[0], long(Val(c.args[1])));
+    RecordsetPtr rs = upkPlanRow(c.args[0], c.args[1]);
+    if (!rs || rs->Eof()) return usage(QStringLiteral("no plan ") + c.args[1]);
+    println(CStr(rs->Fields(QStringLiteral("JHState"))));
+    return 0;
+}
+
+int cmdJhExec(Ctx& c) {
+    if (!upkOpen(c, 3, 3, QStringLiteral("jhexec TABLE DATE PLANID")) || !upkPlanTable(c.args[0])) return 1;
+    UpdatJHAllByID(c.args[0], c.args[1], long(Val(c.args[2])));
+    RecordsetPtr rs = upkPlanRow(c.args[0], c.args[2]);
+    if (!rs || rs->Eof()) return usage(QStringLiteral("no plan ") + c.args[2]);
+    println(upkProbeDate(rs->Fields(QStringLiteral("DateL"))) + u'\t' + upkProbeDate(rs->Fields(QStringLiteral("DateN"))) +
+            u'\t' + CStr(rs->Fields(QStringLiteral("JHState"))));
+    return 0;
+}
+
+int cmdJhAll(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("jhall TABLE"));
+    if (!upkPlanTable(c.args[0]) || !ProbeStartAs(c)) return 1;
+    UpdateJHStateAll(c.args[0]);
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID, JHState From ") + c.args[0] + QStringLiteral(" Order By ID"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) println(CStr(rs->Fields(0)) + u'\t' + CStr(rs->Fields(1)));
+    return rs ? 0 : 1;
+}
+
+int cmdEquipState(Ctx& c) {
+    if (!upkOpen(c, 2, 2, QStringLiteral("equipstate STATE ASSETID"))) return 1;
+    UpdateEquipMentState(c.args[0], long(Val(c.args[1])));
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select UseState From EquipMent Where ID=?"), {qlonglong(Val(c.args[1]))});
+    if (!rs || rs->Eof()) return usage(QStringLiteral("no asset ") + c.args[1]);
+    println(CStr(rs->Fields(0)));
+    return 0;
+}
+
+int cmdYxby(Ctx& c) {
+    if (!upkOpen(c, 5, 5, QStringLiteral("yxby MODE ASSETID CODE LEVEL DATE"))) return 1;
+    QString level = c.args[3];
+    UpdateEquipYXBY(long(Val(c.args[0])), long(Val(c.args[1])), c.args[2], level, c.args[4]);
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select ID, BY1, BY2 From Equip_YX Where ObjID=? Order By ID"),
+                                            {qlonglong(Val(c.args[1]))});
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        println(CStr(rs->Fields(0)) + u'\t' + CStr(rs->Fields(1)) + u'\t' + CStr(rs->Fields(2)));
+    return rs ? 0 : 1;
+}
+
+int cmdTjStat(Ctx& c) {
+    if (!upkOpen(c, 4, 5, QStringLiteral("tjstat NAME ASSETID YEAR MONTH [EXCLUDEID]"))) return 1;
+    LoadParmSet();
+    const double v = CalcEquipTJByID(c.args[0], long(Val(c.args[1])), long(Val(c.args[2])), long(Val(c.args[3])),
+                                     long(Val(c.args.value(4))));
+    println(CStr(QVariant(v)));
+    return 0;
+}
+
+int cmdTjInit(Ctx& c) {
+    if (!upkOpen(c, 2, 2, QStringLiteral("tjinit YEAR MONTH"))) return 1;
+    LoadParmSet();
+    println(QString::number(CalcEquipTJ(long(Val(c.args[0])), long(Val(c.args[1])))));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"zjf", cmdZjf},
     {"zjfmsg", cmdZjfMsg},
     {"zjrun", cmdZjRun},
+    {"jhstate", cmdJhState},
+    {"jhexec", cmdJhExec},
+    {"jhall", cmdJhAll},
+    {"equipstate", cmdEquipState},
+    {"yxby", cmdYxby},
+    {"tjstat", cmdTjStat},
+    {"tjinit", cmdTjInit},
 };
 
 } // namespace

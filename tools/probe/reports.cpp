@@ -17,6 +17,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
+#include "reports/ShowReport.h"
 #include "reports/frmReport.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
@@ -239,8 +240,26 @@ int cmdAnlyTree(Ctx& c) {
     return 0;
 }
 
+// jhcmd 1203|1204: the plan command as the main window runs it, then its tree as anlytree prints it.
+int cmdJhCmd(Ctx& c) {
+    if (c.args.size() != 1 || (c.args[0] != QLatin1String("1203") && c.args[0] != QLatin1String("1204")))
+        return usage(QStringLiteral("jhcmd 1203|1204"));
+    if (!ProbeStartAs(c)) return 1;
+    const bool wx = c.args[0] == QLatin1String("1203");
+    println(QStringLiteral("UpdateJHStateAll\t") + (wx ? QStringLiteral("Equip_WXJH") : QStringLiteral("Equip_JYJH")));
+    println(QStringLiteral("frmReport.Init\t") + (wx ? QStringLiteral("6032") : QStringLiteral("6036")) +
+            QStringLiteral("\tAnlyList\t38\tTrue\tSetClickSql"));
+    std::unique_ptr<frmReport> w(ShowPlanList(long(Val(c.args[0]))));
+    if (!w) return 1;
+    for (int i = 0; i < w->treeGroup->topLevelItemCount(); ++i) printTreeNode(w->treeGroup->topLevelItem(i));
+    TreeView::Node* selected = w->treeGroup->SelectedItem();
+    println(QStringLiteral("selected\t") + (selected ? QString::number(GetNodeKeyID(TreeView::Key(selected))) : QString()));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"anly", cmdAnly},
+    {"jhcmd", cmdJhCmd},
     {"anlysql", cmdAnlySql},
     {"anlytree", cmdAnlyTree},
 };

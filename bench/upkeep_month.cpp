@@ -1,0 +1,108 @@
+// The month initialisation of the running-day statistics over 100 000 assets of an SQLite account set
+// (every asset's month row added, with its quarter and year rows), against one INSERT ... SELECT of the
+// same month rows plus one grouped write each of the quarter and year rows. One run each; prints both
+// times and their ratio, which must stay within three.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "assets/mdlRpt.h"
+#include "platform/db/SchemaDdl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "support/BenchTable.h"
+#include "support/BenchTimes.h"
+
+namespace {
+
+QString& TjPath() {
+    static QTemporaryDir dir;
+    static QString path = dir.filePath(QStringLiteral("tj.sys"));
+    return path;
+}
+
+clsDbAdo& TjDb() {
+    static clsDbAdo db;
+    if (db.IsOpen()) return db;
+    db.DBSource = TjPath();
+    db.CreateDB();
+    QString err;
+    if (!ApplySchemaFolder(db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) std::fprintf(stderr, "%s\n", qPrintable(err));
+    db.BeginTrans();
+    for (int i = 1; i <= kBenchRows; ++i)
+        db.ExecSQLParams(QStringLiteral("INSERT INTO EquipMent (ID, Code, Name) VALUES (?, ?, ?)"),
+                         {i, QStringLiteral("ZC%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("资产名称%1").arg(i)});
+    db.CommitTrans();
+    return db;
+}
+
+long Count(const char* sql) {
+    sqlite3* lite = nullptr;
+    sqlite3_open(TjPath().toUtf8().constData(), &lite);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(lite, sql, -1, &st, nullptr);
+    const long v = sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(lite);
+    return v;
+}
+
+void MonthInit(benchmark::State& state) {
+    clsDbAdo& db = TjDb();
+    gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
+    ZDDays = WHDays = 22;
+    for (auto _ : state)
+        if (CalcEquipTJ(2024, 5) != kBenchRows) state.SkipWithError("the run did not add every month row");
+    if (Count("SELECT COUNT(*) FROM Equip_TJY WHERE TJYear=2024 AND WHDays2=22") != kBenchRows)
+        state.SkipWithError("the year rows are not rolled up");
+    gDbData.reset();
+}
+
+const char* kSetInit = R"(
+INSERT INTO Equip_TJD (ID, ObjID, WHDays, TJDate, TJYear, TJMonth, TJSeason, ZDDays, LYDays, XCGZDays, XCWHDays)
+  SELECT 1000000 + M.ID, M.ID, 22, '2023-05-01 00:00:00', 2023, 5, 2, 22, 0, 0, 0 FROM EquipMent M
+  WHERE NOT EXISTS (SELECT 1 FROM Equip_TJD X WHERE X.ObjID = M.ID AND X.TJYear = 2023 AND X.TJMonth = 5);
+INSERT INTO Equip_TJS (ID, ObjID, TJYear, TJSeason, TJDate, ZDDays, WHDays, WHDays2, XCGZDays, XCGZDays2, XCWHDays, XCWHDays2)
+  SELECT 1000000 + ObjID, ObjID, 2023, 2, '2023-04-01', SUM(ZDDays), SUM(WHDays), SUM(WHDays), SUM(XCGZDays),
+         SUM(XCGZDays), SUM(XCWHDays), SUM(XCWHDays)
+  FROM Equip_TJD WHERE TJYear = 2023 AND TJSeason = 2 GROUP BY ObjID;
+INSERT INTO Equip_TJY (ID, ObjID, TJYear, WHDays, WHDays2, XCGZDays, XCGZDays2, XCWHDays, XCWHDays2)
+  SELECT 1000000 + ObjID, ObjID, 2023, ROUND(SUM(WHDays)), SUM(WHDays), ROUND(SUM(XCGZDays)), SUM(XCGZDays),
+         ROUND(SUM(XCWHDays)), SUM(XCWHDays)
+  FROM Equip_TJD WHERE TJYear = 2023 GROUP BY ObjID;
+)";
+
+void SetInit(benchmark::State& state) {
+    TjDb();
+    sqlite3* lite = nullptr;
+    sqlite3_open(TjPath().toUtf8().constData(), &lite);
+    for (auto _ : state) {
+        sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(lite, kSetInit, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
+        sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(lite);
+}
+
+BENCHMARK(SetInit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MonthInit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBoxSeam::SetNonInteractive(true);
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double set = reporter.ms["SetInit/iterations:1"], run = reporter.ms["MonthInit/iterations:1"];
+    if (set > 0 && run > 0) std::printf("month initialisation / set-based insert = %.2f\n", run / set);
+    benchmark::Shutdown();
+    return 0;
+}

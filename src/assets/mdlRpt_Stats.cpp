@@ -1,0 +1,367 @@
+// Running-day statistics: one Equip_TJD row per asset and month (intact, out-of-store and use days, run
+// hours and records), rolled up into the quarter row (Equip_TJS) and the year row (Equip_TJY).
+#include <QApplication>
+
+#include <algorithm>
+
+#include "app/Globals.h"
+#include "app/ParmSet.h"
+#include "app/StartupWindows.h"
+#include "assets/mdlRpt.h"
+#include "platform/db/clsDbAdo.h"
+#include "trees/mdlIndex.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kTjWho = QStringLiteral("mdlRpt");
+// The columns a month row rolls up; each has C1-C3 in the quarter row and C1-C4 in the year row.
+const QStringList kTjRolled{QStringLiteral("WHDays"),   QStringLiteral("CKDays"),   QStringLiteral("SYDays"),
+                            QStringLiteral("yzhours"),  QStringLiteral("xclydays"), QStringLiteral("XCGZDays"),
+                            QStringLiteral("XCWHDays"), QStringLiteral("LYDays")};
+
+clsDbAdo& tjDb() {
+    if (!gDbData) Err::Raise(91, QStringLiteral("no account set is open"));
+    return *gDbData;
+}
+
+QString tjDated(const clsDbAdo& db, QString sql) {
+    if (db.DBType == 1) sql.replace(u'#', u'\'');
+    return sql;
+}
+
+QString tjText(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+struct TjMonth {
+    long year, month, season, days;
+    QDate first, last;
+    QString start, end; // the first day at 00:00:00, the last day at 23:59:59
+    QString key;        // " Where ObjID=… And TJYear=… And TJMonth=…" without the asset
+};
+
+TjMonth tjMonth(long year, long month) {
+    TjMonth m;
+    m.year = year;
+    m.month = month;
+    m.season = GetQuarter(month);
+    m.days = GetLastDay(year, month);
+    m.first = QDate(int(year), int(month), 1);
+    m.last = QDate(int(year), int(month), int(m.days));
+    m.start = m.first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    // A month ends with the end of its last day: records later that day belong to it.
+    m.end = m.last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    return m;
+}
+
+QString tjRowKey(long obj, long year, long month) {
+    return QStringLiteral(" Where ObjID=") + QString::number(obj) + QStringLiteral(" And TJYear=") +
+           QString::number(year) + QStringLiteral(" And TJMonth=") + QString::number(month);
+}
+
+double tjBaseWH(const TjMonth& m) { return UseZRDaysWH == 1 ? double(m.days) : double(WHDays); }
+double tjBaseZD(const TjMonth& m) { return UseZRDaysLY == 1 ? double(m.days) : double(ZDDays); }
+
+QString tjColumn(const QString& name) {
+    if (!IsPlainIdent(name)) Err::Raise(5, QStringLiteral("invalid statistic name: ") + name);
+    return name;
+}
+
+double tjNumber(const QVariant& v) { return v.isNull() ? 0.0 : Val(CStr(v)); }
+
+RecordsetPtr tjOpen(clsDbAdo& db, const QString& sql) {
+    RecordsetPtr rs = db.OpenRs(tjDated(db, sql));
+    if (!rs) Err::Raise(91, db.ErrText());
+    return rs;
+}
+
+// Days from a to b counting both, by calendar dates.
+long tjDays(const QDate& a, const QDate& b) { return long(a.daysTo(b)) + 1; }
+
+} // namespace
+
+int GetQuarter(long lngMonth) {
+    if (lngMonth >= 1 && lngMonth <= 12) return int((lngMonth - 1) / 3 + 1);
+    return 0;
+}
+
+QString GetSBIOState(long lngObjID, const QString& strDate) {
+    return Trap(kTjWho, "GetSBIOState", QString(), [&]() -> QString {
+        clsDbAdo& db = tjDb();
+        if (!IsDate(strDate)) Err::Raise(13, QStringLiteral("Type mismatch: ") + strDate);
+        RecordsetPtr rs = tjOpen(db, QStringLiteral("Select Top 1 * From v_Equip_IOD Where ObjID=") +
+                                         QString::number(lngObjID) + QStringLiteral("  And  BillDate<=#") +
+                                         tjText(CDate(strDate)) + QStringLiteral("#  Order By BillDate Desc"));
+        if (rs->Eof()) return QStringLiteral("入库");
+        return CStr(rs->Fields(QStringLiteral("ZCIOType")));
+    });
+}
+
+void UpdateEquipTJSY(long lngObjID, long lngYear, long lngSeason, long lngMonth, const QVariant& dblValue,
+                     const QString& strColName) {
+    clsDbAdo& db = tjDb();
+    const QString c = tjColumn(strColName);
+    const QString obj = QString::number(lngObjID);
+    const QString y = QString::number(lngYear);
+    const QString q = QString::number(lngSeason);
+    const QString quarterKey = QStringLiteral("   Where ObjID=") + obj + QStringLiteral(" And TJYear=") + y +
+                               QStringLiteral(" And TJSeason=") + q;
+    RecordsetPtr sums = tjOpen(db, QStringLiteral("Select Sum(ZDDays) as SumZDDays,Sum(WHDays) as SumWHDays, Sum(") + c +
+                                       QStringLiteral(") As SumDays From Equip_TJD Where  ObjID=") + obj +
+                                       QStringLiteral(" And TJYear=") + y + QStringLiteral(" And TJSeason=") + q);
+    const long sumZD = sums->Eof() ? 0 : long(Round(tjNumber(sums->Fields(0))));
+    const long sumWH = sums->Eof() ? 0 : long(Round(tjNumber(sums->Fields(1))));
+    const double quarterSum = sums->Eof() ? 0 : tjNumber(sums->Fields(2));
+    RecordsetPtr row = tjOpen(db, QStringLiteral("Select ID From  Equip_TJS ") + quarterKey);
+    if (row->Eof()) {
+        const QString date = QStringLiteral("%1-%2-01 00:00:00").arg(lngYear, 4, 10, QLatin1Char('0')).arg(lngSeason * 3 - 2, 2, 10, QLatin1Char('0'));
+        if (!InsertWithNewID(db, QStringLiteral("Equip_TJS"),
+                             {QStringLiteral("TJYear"), QStringLiteral("ObjID"), QStringLiteral("TJDate"),
+                              QStringLiteral("ZDDays"), QStringLiteral("WHDays"), QStringLiteral("TJSeason")},
+                             {qlonglong(lngYear), qlonglong(lngObjID), date, qlonglong(sumZD), qlonglong(sumWH),
+                              qlonglong(lngSeason)}))
+            Err::Raise(91, db.ErrText());
+    }
+    long k = lngMonth % 3;
+    if (k == 0) k = 3;
+    db.ExecSQLParams(QStringLiteral("Update Equip_TJS Set ") + c + QStringLiteral(" =?, ") + c + QString::number(k) +
+                         QStringLiteral(" =?") + quarterKey,
+                     {quarterSum, dblValue.isNull() ? QVariant() : QVariant(tjNumber(dblValue))});
+    db.ExecSQL(QStringLiteral("Update Equip_TJS Set ZDDays =") + QString::number(sumZD) + QStringLiteral(",WHDays =") +
+               QString::number(sumWH) + quarterKey);
+
+    RecordsetPtr year = tjOpen(db, QStringLiteral("Select Sum(ZDDays) as SumZDDays,Sum(WHDays) as SumWHDays, Sum( ") + c +
+                                       QStringLiteral(") As SumDays From Equip_TJD Where  ObjID=") + obj +
+                                       QStringLiteral(" And TJYear=") + y);
+    const double yearSum = year->Eof() ? 0 : Round(tjNumber(year->Fields(2)));
+    const QString yearKey = QStringLiteral("   Where ObjID=") + obj + QStringLiteral(" And TJYear=") + y;
+    RecordsetPtr yrow = tjOpen(db, QStringLiteral("Select ID From  Equip_TJY ") + yearKey);
+    if (yrow->Eof() && !InsertWithNewID(db, QStringLiteral("Equip_TJY"), {QStringLiteral("TJYear"), QStringLiteral("ObjID")},
+                                        {qlonglong(lngYear), qlonglong(lngObjID)}))
+        Err::Raise(91, db.ErrText());
+    db.ExecSQLParams(QStringLiteral("Update Equip_TJY Set  ") + c + QStringLiteral(" =?, ") + c + q + QStringLiteral(" =?") +
+                         yearKey,
+                     {yearSum, quarterSum});
+}
+
+void UpdateEquipTJDDays(long lngObjID, long lngYear, long lngSeason, long lngMonth, const QString& strName,
+                        double dblXCGZDays) {
+    clsDbAdo& db = tjDb();
+    const QString key = tjRowKey(lngObjID, lngYear, lngMonth);
+    auto setAndRoll = [&](const QString& set, const QString& column) {
+        db.ExecSQL(QStringLiteral("Update Equip_TJD Set ") + set + key);
+        RecordsetPtr v = tjOpen(db, QStringLiteral("Select ") + column + QStringLiteral(" From Equip_TJD") + key);
+        UpdateEquipTJSY(lngObjID, lngYear, lngSeason, lngMonth, v->Eof() ? QVariant() : v->Fields(0), column);
+    };
+    const QString name = strName.toLower();
+    if (name == QLatin1String("whdays")) {
+        setAndRoll(QStringLiteral("xcgzdays =") + QString::number(dblXCGZDays, 'g', 15), QStringLiteral("xcgzdays"));
+        setAndRoll(QStringLiteral("XCWHDays=CKDays-XCGZDays"), QStringLiteral("XCWHDays"));
+    } else if (name == QLatin1String("ckdays")) {
+        setAndRoll(QStringLiteral("LYDays=CKDays+SYDays"), QStringLiteral("LYDays"));
+        setAndRoll(QStringLiteral("XCWHDays=CKDays-XCGZDays"), QStringLiteral("XCWHDays"));
+    } else if (name == QLatin1String("sydays")) {
+        setAndRoll(QStringLiteral("LYDays=CKDays+SYDays"), QStringLiteral("LYDays"));
+    }
+}
+
+double CalcEquipTJByID(const QString& strName, long lngObjID, long lngYear, long lngMonth, long lngExcludeID) {
+    double value = 0;
+    try {
+        clsDbAdo& db = tjDb();
+        if (lngMonth < 1 || lngMonth > 12) Err::Raise(5, QStringLiteral("invalid month: ") + QString::number(lngMonth));
+        const TjMonth m = tjMonth(lngYear, lngMonth);
+        const QString name = strName.toLower();
+        const QString obj = QString::number(lngObjID);
+        double v = 0;
+        double onSite = 0;
+        if (name == QLatin1String("whdays")) {
+            RecordsetPtr rs = tjOpen(db, QStringLiteral("Select * From Equip_WX Where WXType<>'保养' And ObjID=") + obj +
+                                             QStringLiteral(" And WXEndDate >=#") + m.start +
+                                             QStringLiteral("# And WXDate<= #") + m.end + QStringLiteral("# Order By WXDate"));
+            // A day under two repairs is one fault day.
+            QDate covered;
+            double fault = 0;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const QDateTime b0 = CDate(rs->Fields(QStringLiteral("WXDate")));
+                const QDateTime e0 = CDate(rs->Fields(QStringLiteral("WXEndDate")));
+                QDate b = std::max(b0.date(), m.first);
+                const QDate e = std::min(e0.date(), m.last);
+                const QDateTime clippedBegin = b0.date() < m.first ? QDateTime(m.first, QTime(0, 0)) : b0;
+                if (covered.isValid() && b <= covered) b = covered.addDays(1);
+                if (b > e) continue;
+                const long days = tjDays(b, e);
+                fault += days;
+                covered = e;
+                if (GetSBIOState(lngObjID, tjText(clippedBegin)) == QStringLiteral("出库")) onSite += days;
+            }
+            v = std::max(0.0, tjBaseWH(m) - fault);
+        } else if (name == QLatin1String("ckdays")) {
+            RecordsetPtr rs = tjOpen(db, QStringLiteral("Select * From v_Equip_IOD Where ObjID=") + obj +
+                                             QStringLiteral(" And BillDate>=#") + m.start + QStringLiteral("# And BillDate<= #") +
+                                             m.end + QStringLiteral("#    Order By BillDate"));
+            QDate begin = m.first;
+            QString state;
+            if (rs->Eof()) state = GetSBIOState(lngObjID, m.start);
+            for (; !rs->Eof(); rs->MoveNext()) {
+                state = CStr(rs->Fields(QStringLiteral("ZCIOType")));
+                const QDate at = CDate(rs->Fields(QStringLiteral("BillDate"))).date();
+                if (state == QStringLiteral("出库")) begin = at;
+                else if (state == QStringLiteral("入库")) v += tjDays(begin, at);
+            }
+            if (state == QStringLiteral("出库")) v += tjDays(begin, m.last);
+            if (v > ZDDays && UseZRDaysLY == 0) v = ZDDays;
+        } else if (name == QLatin1String("sydays")) {
+            RecordsetPtr rs = tjOpen(db, QStringLiteral("Select * From v_Equip_SYD Where  ObjID=") + obj +
+                                             QStringLiteral(" And SYEndDate >=#") + m.start +
+                                             QStringLiteral("# And SYBeginDate<= #") + m.end +
+                                             QStringLiteral("# Order By SYBeginDate"));
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const QDate b = std::max(CDate(rs->Fields(QStringLiteral("SYBeginDate"))).date(), m.first);
+                const QDate e = std::min(CDate(rs->Fields(QStringLiteral("SYEndDate"))).date(), m.last);
+                if (b <= e) v += tjDays(b, e);
+            }
+        } else if (name == QLatin1String("yzhours")) {
+            RecordsetPtr rs = tjOpen(db, QStringLiteral("Select Sum(Period) As SumHours From Equip_YX Where ObjID=") + obj +
+                                             QStringLiteral(" And DateN>=#") + m.start + QStringLiteral("# And DateN<= #") +
+                                             m.end + u'#');
+            v = rs->Eof() ? 0 : tjNumber(rs->Fields(0));
+        } else if (name == QLatin1String("ljyzhours")) {
+            RecordsetPtr rs = tjOpen(db, QStringLiteral("Select Sum(Period) As SumHours From Equip_YX Where  ID<>") +
+                                             QString::number(lngExcludeID) + QStringLiteral(" And  ObjID=") + obj);
+            return rs->Eof() ? 0 : tjNumber(rs->Fields(0));
+        } else if (name == QLatin1String("xclydays")) {
+            RecordsetPtr rs = tjOpen(db, QStringLiteral("Select Count(*) From Equip_YX Where  ObjID=") + obj +
+                                             QStringLiteral(" And  DateL>=#") + m.start + QStringLiteral("# And DateL<= #") +
+                                             m.end + u'#');
+            v = rs->Eof() ? 0 : tjNumber(rs->Fields(0));
+        }
+        value = v;
+
+        const QString column = tjColumn(strName);
+        const QString key = tjRowKey(lngObjID, lngYear, lngMonth);
+        RecordsetPtr row = tjOpen(db, QStringLiteral("Select ID From  Equip_TJD ") + key);
+        if (row->Eof() &&
+            !InsertWithNewID(db, QStringLiteral("Equip_TJD"),
+                             {QStringLiteral("TJYear"), QStringLiteral("ObjID"), QStringLiteral("ZDDays"),
+                              QStringLiteral("WHDays"), QStringLiteral("TJMonth"), QStringLiteral("TJSeason"),
+                              QStringLiteral("TJDate")},
+                             {qlonglong(lngYear), qlonglong(lngObjID), tjBaseZD(m), tjBaseWH(m), qlonglong(lngMonth),
+                              qlonglong(m.season), m.start}))
+            Err::Raise(91, db.ErrText());
+        db.ExecSQLParams(QStringLiteral("Update Equip_TJD Set ") + column + QStringLiteral(" =?") + key, {v});
+        UpdateEquipTJSY(lngObjID, lngYear, m.season, lngMonth, v, column);
+        UpdateEquipTJDDays(lngObjID, lngYear, m.season, lngMonth, column, onSite);
+        return value;
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+    } catch (const std::exception& e) {
+        Err::Set(-1, QString::fromLocal8Bit(e.what()));
+    }
+    WriteErrLog(kTjWho, QStringLiteral("CalcEquipTJByID"), QString(), QString());
+    return value;
+}
+
+long CalcEquipTJ(long lngYear, long lngMonth) {
+    if (lngMonth < 1 || lngMonth > 12 || lngYear < 1900 || lngYear > 9999) {
+        SetProgressOff();
+        return 0;
+    }
+    long added = 0;
+    SetProgressOn(QStringLiteral("开始计算完好天数"));
+    const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui) QApplication::setOverrideCursor(Qt::WaitCursor);
+    clsDbAdo* dbp = gDbData.get();
+    QString failed;
+    bool inTrans = false;
+    try {
+        clsDbAdo& db = tjDb();
+        const TjMonth m = tjMonth(lngYear, lngMonth);
+        const QString y = QString::number(lngYear);
+        const QString mo = QString::number(lngMonth);
+        const QString q = QString::number(m.season);
+        // The month rows, the quarter and the year rows of one run stand or fall together; each step is one
+        // statement over every asset that had no row for the month.
+        if (!db.BeginTrans()) Err::Raise(91, db.ErrText());
+        inTrans = true;
+        auto exec = [&](const QString& sql) {
+            if (!db.ExecSQL(tjDated(db, sql))) {
+                failed = sql;
+                Err::Raise(91, db.ErrText());
+            }
+        };
+        if (db.DBType == 1) exec(QStringLiteral("LOCK TABLE Equip_TJD IN SHARE ROW EXCLUSIVE MODE"));
+        const long first = GetMaxID(&db, QStringLiteral("Equip_TJD"));
+        const QString newRows = QStringLiteral(" From Equip_TJD T Where T.TJYear=") + y + QStringLiteral(" And T.TJMonth=") + mo +
+                                QStringLiteral(" And T.ID>=") + QString::number(first);
+        // Numbered in a derived table: the engine numbers the rows, the statement adds the first ID.
+        exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,WHDays,TJDate,TJYear,TJMonth,TJSeason,ZDDays,LYDays,XCGZDays) "
+                            "Select R.rn*1+") + QString::number(first - 1) + QStringLiteral(",R.ObjID,") +
+             QString::number(tjBaseWH(m), 'g', 15) + QStringLiteral(",#") + m.start + QStringLiteral("#,") + y + u',' + mo +
+             u',' + q + u',' + QString::number(tjBaseZD(m), 'g', 15) +
+             QStringLiteral(",0,0 From (Select Row_Number() Over (Order By M.ID) As rn, M.ID As ObjID From EquipMent M Where "
+                            "Not Exists (Select 1 From Equip_TJD X Where X.ObjID=M.ID And X.TJYear=") + y +
+             QStringLiteral(" And X.TJMonth=") + mo + QStringLiteral(")) R"));
+        RecordsetPtr n = db.OpenRs(QStringLiteral("Select Count(*)") + newRows);
+        added = n && !n->Eof() ? long(tjNumber(n->Fields(0))) : 0;
+        SetProgressValue(40);
+        if (added > 0) {
+            exec(QStringLiteral("Update Equip_TJD Set XCWHDays=CKDays-XCGZDays Where TJYear=") + y +
+                 QStringLiteral(" And TJMonth=") + mo + QStringLiteral(" And ID>=") + QString::number(first));
+            const QString objs = QStringLiteral(" In (Select T.ObjID") + newRows + u')';
+            // Quarter rows: made where missing, then their totals and this month's slot.
+            const long qFirst = GetMaxID(&db, QStringLiteral("Equip_TJS"));
+            const QString qDate = QStringLiteral("%1-%2-01").arg(lngYear, 4, 10, QLatin1Char('0')).arg(m.season * 3 - 2, 2, 10, QLatin1Char('0'));
+            exec(QStringLiteral("Insert Into Equip_TJS (ID,TJYear,ObjID,TJDate,TJSeason) Select R.rn*1+") +
+                 QString::number(qFirst - 1) + u',' + y + QStringLiteral(",R.ObjID,#") + qDate + QStringLiteral("#,") + q +
+                 QStringLiteral(" From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") + newRows +
+                 QStringLiteral(" And Not Exists (Select 1 From Equip_TJS S Where S.ObjID=T.ObjID And S.TJYear=") + y +
+                 QStringLiteral(" And S.TJSeason=") + q + QStringLiteral(")) R"));
+            long k = lngMonth % 3;
+            if (k == 0) k = 3;
+            const QString qSum = QStringLiteral("(Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJS.ObjID And D.TJYear=") +
+                                 y + QStringLiteral(" And D.TJSeason=") + q + u')';
+            const QString mVal = QStringLiteral("(Select D.%1 From Equip_TJD D Where D.ObjID=Equip_TJS.ObjID And D.TJYear=") +
+                                 y + QStringLiteral(" And D.TJMonth=") + mo + u')';
+            QStringList sets;
+            for (const char* c : {"XCGZDays", "XCWHDays"}) {
+                const QString col = QString::fromLatin1(c);
+                sets << col + u'=' + qSum.arg(col) << col + QString::number(k) + u'=' + mVal.arg(col);
+            }
+            sets << QStringLiteral("WHDays%1=").arg(k) + mVal.arg(QStringLiteral("WHDays"))
+                 << QStringLiteral("WHDays=Round(") + qSum.arg(QStringLiteral("WHDays")) + u')'
+                 << QStringLiteral("ZDDays=Round(") + qSum.arg(QStringLiteral("ZDDays")) + u')';
+            exec(QStringLiteral("Update Equip_TJS Set ") + sets.join(u',') + QStringLiteral(" Where TJYear=") + y +
+                 QStringLiteral(" And TJSeason=") + q + QStringLiteral(" And ObjID") + objs);
+            SetProgressValue(70);
+            // Year rows: made where missing, then the year totals (whole numbers) and this quarter's slot.
+            const long yFirst = GetMaxID(&db, QStringLiteral("Equip_TJY"));
+            exec(QStringLiteral("Insert Into Equip_TJY (ID,TJYear,ObjID) Select R.rn*1+") + QString::number(yFirst - 1) +
+                 u',' + y + QStringLiteral(",R.ObjID From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") +
+                 newRows +
+                 QStringLiteral(" And Not Exists (Select 1 From Equip_TJY S Where S.ObjID=T.ObjID And S.TJYear=") + y +
+                 QStringLiteral(")) R"));
+            const QString ySum = QStringLiteral("Round((Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And D.TJYear=") +
+                                 y + QStringLiteral("))");
+            const QString ySlot = QStringLiteral("(Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And D.TJYear=") +
+                                  y + QStringLiteral(" And D.TJSeason=") + q + u')';
+            sets.clear();
+            for (const char* c : {"WHDays", "XCGZDays", "XCWHDays"}) {
+                const QString col = QString::fromLatin1(c);
+                sets << col + u'=' + ySum.arg(col) << col + q + u'=' + ySlot.arg(col);
+            }
+            exec(QStringLiteral("Update Equip_TJY Set ") + sets.join(u',') + QStringLiteral(" Where TJYear=") + y +
+                 QStringLiteral(" And ObjID") + objs);
+        }
+        if (!db.CommitTrans()) Err::Raise(91, db.ErrText());
+        inTrans = false;
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        if (inTrans && dbp) dbp->RollbackTrans();
+        WriteErrLog(kTjWho, QStringLiteral("CalcEquipTJ"), failed, QString());
+        added = 0;
+    }
+    if (gui) QApplication::restoreOverrideCursor();
+    SetProgressOff();
+    return added;
+}
