@@ -86,7 +86,7 @@ struct ReportBench : BenchInstallation {
 
     void run() {
         for (QAction* a : w->tbrTop->actions())
-            if (a->objectName() == QLatin1String("find")) w->tbrTop_ButtonClick(a);
+            if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) w->tbrTop_ButtonClick(a);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
+#include "reports/QuickPeriod.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
@@ -46,7 +48,7 @@ QString rptName(const char* base, int index) { return QString::fromLatin1(base) 
 
 // The day start as "hh:mm:ss"; a setting that is no time counts as midnight.
 QString rptDayStart(const QVariant& value) {
-    const QTime t = QTime::fromString(CStr(value).trimmed(), QStringLiteral("HH:mm:ss"));
+    const QTime t = ParseDayTime(CStr(value));
     return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("00:00:00");
 }
 
@@ -141,26 +143,25 @@ void frmReport::buildControls() {
     top->addStretch(1);
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
-    auto addButton = [](QToolBar* bar, const char* key, const QString& text) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QString::fromLatin1(key));
-        return a;
-    };
-    addButton(tbrTop, "find", QStringLiteral("查询"));
     cmbFile = new QComboBox(this);
     cmbFile->setObjectName(QStringLiteral("cmbFile"));
     cmbFile->setMinimumWidth(TwipsToPixels(2000));
-    tbrTop->addWidget(cmbFile);
-    addButton(tbrTop, "exit", QStringLiteral("退出"));
+    buildTopButtons();
     connect(tbrTop, &QToolBar::actionTriggered, this, &frmReport::tbrTop_ButtonClick);
     connect(cmbFile, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) Anly.RptFileName = cmbFile->itemText(i);
+        if (i >= 0) cmbFile_Click();
     });
     top->addWidget(tbrTop);
 
-    // Condition strip: filter rows, options and the SQL box.
-    auto* cond = new QHBoxLayout;
-    outer->addLayout(cond);
+    // Condition strip (filter rows, options and the SQL box) above the tree and the result.
+    elcMainRows = new QSplitter(Qt::Vertical, this);
+    elcMainRows->setObjectName(QStringLiteral("elcMainRows"));
+    elcMainRows->setChildrenCollapsible(true);
+    outer->addWidget(elcMainRows, 1);
+    auto* condArea = new QWidget(elcMainRows);
+    condArea->setObjectName(QStringLiteral("elcSqlCont"));
+    auto* cond = new QHBoxLayout(condArea);
+    cond->setContentsMargins(0, 0, 0, 0);
     auto* filters = new QGridLayout;
     cond->addLayout(filters, 3);
     chkSqlLike = new QCheckBox(QStringLiteral("模糊查询"), this);
@@ -222,9 +223,10 @@ void frmReport::buildControls() {
     cond->addWidget(txtSql, 2);
 
     // Left pane and result area.
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = new QSplitter(Qt::Horizontal, elcMainRows);
     split->setObjectName(QStringLiteral("elcMain"));
-    outer->addWidget(split, 1);
+    elcMain = split;
+    elcMainRows->setStretchFactor(1, 1);
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
@@ -255,11 +257,17 @@ void frmReport::buildControls() {
     auto* pageBox = new QHBoxLayout(pageBar);
     pageBox->setContentsMargins(0, 0, 0, 0);
     tbrPage = new QToolBar(pageBar);
+    auto addButton = [](QToolBar* bar, const char* key, const QString& text) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(QString::fromLatin1(key));
+        return a;
+    };
     tbrPage->setObjectName(QStringLiteral("tbrPage"));
-    addButton(tbrPage, "first", QStringLiteral("首页"));
-    addButton(tbrPage, "pre", QStringLiteral("上页"));
-    addButton(tbrPage, "next", QStringLiteral("下页"));
-    addButton(tbrPage, "last", QStringLiteral("末页"));
+    addButton(tbrPage, "First", QStringLiteral("首页"))->setToolTip(QStringLiteral("跳转到首项"));
+    addButton(tbrPage, "Pre", QStringLiteral("前页"))->setToolTip(QStringLiteral("跳转到前项"));
+    addButton(tbrPage, "Next", QStringLiteral("后页"))->setToolTip(QStringLiteral("跳转到下项"));
+    addButton(tbrPage, "Last", QStringLiteral("末页"))->setToolTip(QStringLiteral("跳转到最后项"));
+    tbrPage->addSeparator()->setObjectName(QStringLiteral("sep1"));
     connect(tbrPage, &QToolBar::actionTriggered, this, &frmReport::tbrPage_ButtonClick);
     pageBox->addWidget(tbrPage);
     pageBox->addWidget(new QLabel(QStringLiteral("每页记录数"), pageBar));
@@ -277,11 +285,7 @@ void frmReport::buildControls() {
     tabRpt->setCurrentIndex(1);
     split->setStretchFactor(1, 1);
     split->setSizes({TwipsToPixels(3000), TwipsToPixels(11000)});
-}
-
-bool frmReport::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtSql && event->type() == QEvent::FocusOut) txtSql_Validate();
-    return QWidget::eventFilter(watched, event);
+    wireCommands();
 }
 
 void frmReport::setPageBarShown(bool shown) { pageBar->setVisible(shown); }
@@ -389,6 +393,10 @@ void frmReport::Form_Load() {
         }
         ApplyFormLanguage(this, objectName(), windowTitle());
         LoadFormPosEx(this, RemindFlag == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        // The panes take their saved sizes once the window has laid them out.
+        QTimer::singleShot(0, this, [this] {
+            if (!panesRestored_) elcMain_Layout();
+        });
     });
 }
 

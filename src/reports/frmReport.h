@@ -14,8 +14,12 @@
 #include "reports/ReportConds.h"
 #include "reports/ReportState.h"
 
+class CommandBar;
+class CommandBarControl;
+class CommandBars;
 class GridModel;
 class GridView;
+class QSplitter;
 class QAction;
 class QChart;
 class QChartView;
@@ -26,6 +30,7 @@ class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -60,10 +65,45 @@ public:
 
     // ---- running ----
     void LoadRsToGrid(long lAnlyType);
-    // The query command of the top tool bar, and the page buttons under the grid.
+    bool IsRunning() const { return running_; }
+
+    // ---- options, quick periods and window state ----
+    void chkShowXJ_Click();
+    void chkShowZJ_Click();
+    // The drop-down entries of the top tool bar: quick periods and the settings.
+    void tbrTop_ButtonMenuClick(QAction* item);
+    // A quick period by its menu key: the pickers set, then the analysis run.
+    void QuickPeriodRun(const QString& key);
+    void CmdBars_Update(CommandBarControl* control);
+    // Restores the pane sizes; stores everything the window keeps when it closes.
+    void elcMain_Layout();
+    void Form_Unload();
+
+    // ---- commands ----
     void tbrTop_ButtonClick(QAction* button);
     void tbrPage_ButtonClick(QAction* button);
-    bool IsRunning() const { return running_; }
+    // The pop-up bar of the grid (0) or the tree (1), built for the current analysis; ShowPopupMenu
+    // shows it at the mouse.
+    CommandBar* BuildPopupMenu(int kind);
+    void ShowPopupMenu(int kind);
+    void CmdBars_Execute(CommandBarControl* control);
+    void ExecCommand(long id);
+    void ReClacAmountExec(Recordset* rs);
+    void ProcSeeOrder();
+    void grdPage_BeforeEdit(int row, int col, bool& cancel);
+    // A top-bar or page-bar button by its key, any case.
+    QAction* TopButton(const QString& key) const;
+    QAction* PageButton(const QString& key) const;
+
+    // ---- printing ----
+    void cmbFile_Click();
+    void ProcPrintPreview(int mode);
+    void PrintChart();
+    QString GetRptFolder();
+    QString GetRptFilePath();
+    // The parameters and the template path of the last print.
+    QVariantMap PrintParms;
+    QString LastPrintPath;
 
     // ---- conditions (read from the controls at the call) ----
     QString BuildFilterCond();
@@ -88,6 +128,9 @@ public:
 
     // ---- controls ----
     QToolBar* tbrTop = nullptr;
+    CommandBars* CmdBars = nullptr;
+    QSplitter* elcMain = nullptr;    // the tree pane beside the result
+    QSplitter* elcMainRows = nullptr; // the condition area above them
     QComboBox* cmbFile = nullptr;
     std::array<QFrame*, 7> frameSql{};
     std::array<QDateTimeEdit*, 7> dtpStart{};
@@ -153,10 +196,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    void buildTopButtons();
+    void wireCommands();
+    RecordsetPtr makeHeaderRs(const QDateTime& start, const QDateTime& end);
+    void toggleHiddenAnalyses();
+    void hideTickedAnalyses();
     void setPageBarShown(bool shown);
     void runBuilder();
     void GroupCodeFor();
@@ -168,6 +217,8 @@ private:
 
     QString strCaption_ = QStringLiteral("报表统计");
     bool loaded_ = false;
+    bool unloaded_ = false;
+    bool panesRestored_ = false;
     bool running_ = false;
     QList<RptSlice> chartSlices_;
 };
@@ -178,4 +229,6 @@ frmReport* LoadedReportWindow();
 namespace frmReportSeam {
 // Shows the window's modal pickers; tests and the probe answer them here.
 std::function<int(QDialog*)>& RunModal();
+// Called on the printer the chart is printed on, before printing; tests turn it into a PDF file.
+std::function<void(QPrinter&)>& PreparePrinter();
 } // namespace frmReportSeam

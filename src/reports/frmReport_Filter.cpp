@@ -13,9 +13,9 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/frmReport.h"
+#include "reports/ReportCalls.h"
 #include "reports/ShowReport.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
 #include "trees/dlgTree.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -134,9 +134,8 @@ void frmReport::cmdField_Click(int index) {
         QComboBox* cmb = cmbField[size_t(index)];
         const QString field = cmb->property("Tag").toString();
         const QString base = GetBaseFieldKey(field.toLower());
-        const QString caption = lblField[size_t(index)]->text();
         if (base == QLatin1String("clcode") || base == QLatin1String("clname")) {
-            ShowNotBuilt(caption); // the goods window
+            RptCalls::ShowGoodsPicker(this);
         } else if (base == QLatin1String("vender") || base == QLatin1String("customer")) {
             PickFieldName = base == QLatin1String("vender") ? QStringLiteral("Vender") : QStringLiteral("Customer");
             auto* dlg = new dlgCustomer(this);
@@ -146,7 +145,7 @@ void frmReport::cmdField_Click(int index) {
             dlg->show();
         } else if (base == QLatin1String("xmname")) {
             PickFieldName = QStringLiteral("XMName");
-            ShowNotBuilt(caption); // the project list
+            RptCalls::ShowProjectList(this);
         } else if (base == QLatin1String("groupid")) {
             PickFieldName = field;
             const int cur = ComboListIndex(cmb);
@@ -157,7 +156,10 @@ void frmReport::cmdField_Click(int index) {
             frmReportSeam::RunModal()(&picker);
         } else if (base == QLatin1String("address")) {
             PickFieldName = field;
-            ShowNotBuilt(caption); // the category dialog
+            if (std::optional<QString> picked = RptCalls::PickCategory(this, field)) {
+                const qsizetype bar = picked->indexOf(u'|');
+                cmb->setEditText(bar >= 0 ? picked->mid(bar + 1) : *picked);
+            }
         }
     });
 }

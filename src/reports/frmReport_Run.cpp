@@ -141,29 +141,6 @@ QString frmReport::SpliceDateCond() {
 
 QString frmReport::GetFilterProjectName() { return ::GetFilterProjectName(CondInput().Rows); }
 
-void frmReport::tbrTop_ButtonClick(QAction* button) {
-    if (!button) return;
-    const QString key = button->objectName().toLower();
-    if (key == QLatin1String("find")) LoadRsToGrid(Anly.AnlyType);
-    else if (key == QLatin1String("exit")) close();
-}
-
-void frmReport::tbrPage_ButtonClick(QAction* button) {
-    if (!button || !ResultRs || PageSize < 1 || PageCount < 1) return;
-    TrapVoid(WhoOf(this), "tbrPage_ButtonClick", [&] {
-        const QString key = button->objectName().toLower();
-        long page = CurPage;
-        if (key == QLatin1String("first")) page = 1;
-        else if (key == QLatin1String("pre")) page = CurPage - 1;
-        else if (key == QLatin1String("next")) page = CurPage + 1;
-        else if (key == QLatin1String("last")) page = PageCount;
-        if (page < 1 || page > PageCount || page == CurPage) return;
-        CurPage = page;
-        ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
-        LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
-    });
-}
-
 void frmReport::LoadRsToGrid(long) {
     // A run asked for while one is going (a builder lets events run) is ignored.
     if (running_) return;

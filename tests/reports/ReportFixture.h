@@ -108,7 +108,7 @@ protected:
     }
     void Query() {
         for (QAction* a : w->tbrTop->actions())
-            if (a->objectName() == QLatin1String("find")) w->tbrTop_ButtonClick(a);
+            if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) w->tbrTop_ButtonClick(a);
     }
     void SetPeriod(const QDateTime& start, const QDateTime& end) {
         const size_t k = size_t(w->Anly.SqlConType);

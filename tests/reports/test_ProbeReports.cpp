@@ -60,3 +60,26 @@ TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
     EXPECT_EQ(lines[0], QStringLiteral("RecordCount=4"));
     EXPECT_TRUE(lines.contains(QStringLiteral("A01\t380\t<null>"))) << lines.join(u'|').toStdString();
 }
+
+TEST_P(ProbeReportsTest, MenusPeriodsPagesAndPrint) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    // The fixture's clock: Monday 2024-05-20.
+    EXPECT_EQ(Run({"quickperiod", "monthone"}), QStringList{"2024-04-01 00:00:00\t2024-04-30 23:59:59"});
+    EXPECT_EQ(Run({"quickperiod", "MonthThree"}), QStringList{"2024-04-01 00:00:00\t2024-06-30 23:59:59"});
+    EXPECT_EQ(Run({"anlymenu", "5126"}),
+              (QStringList{"1\t显示隐藏列", "12\t导出网格样式", "11\t导入网格样式", "1155\t自定义排列顺序"}));
+    EXPECT_EQ(Run({"anlymenu", "5126", "--tree"}).first(), QStringLiteral("1038\t修改报表名称"));
+
+    QStringList lines = Run({"anly", "5126", "--press", "First"});
+    const qsizetype page = lines.indexOf(QStringLiteral("page\t当前页[1]共[1]页：共[5]条记录"));
+    ASSERT_GT(page, 0) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.size() - page - 1, 6); // five assets and the total again
+
+    lines = Run({"anlyprint", "5126"});
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("path\t"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/资产管理报表/默认报表.tab"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("param\tbillman\tAdmin")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("param\tbegindate\t")));
+    EXPECT_EQ(lines.last(), QStringLiteral("header\t2024-05-20 00:00:00\t2024-05-20 00:00:00\tAdmin"));
+}

@@ -208,8 +208,7 @@ TEST_P(ReportTest, ChartAndPaging) {
     EXPECT_FALSE(w->pageBar->isHidden());
     EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[5]条记录"));
     EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A01"), QStringLiteral("A02")}));
-    for (QAction* a : w->tbrPage->actions())
-        if (a->objectName() == QLatin1String("last")) w->tbrPage_ButtonClick(a);
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Last")));
     EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
     EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[3]共[3]页：共[5]条记录"));
 

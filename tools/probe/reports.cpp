@@ -17,9 +17,13 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/CommandBars.h"
+#include "reports/QuickPeriod.h"
 #include "reports/ShowReport.h"
+#include "settings/mdlReg.h"
 #include "reports/frmReport.h"
 #include "trees/mdlIndex.h"
+#include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -27,13 +31,14 @@ namespace {
 
 const QString kAnlyUsage = QStringLiteral(
     "%1 ID [--start DT] [--end DT] [--year Y] [--period N] [--filter KEY=TEXT]... [--pick KEY=ITEMDATA]... "
-    "[--opt CONTROL=0|1]... [--pagesize N] [--cols K1,K2,...] [--chart]");
+    "[--opt CONTROL=0|1]... [--pagesize N] [--cols K1,K2,...] [--chart] [--press First|Pre|Next|Last]...");
 
 struct AnlyArgs {
     long id = 0;
     QString start, end, year, period, pageSize;
     QList<std::pair<QString, QString>> filters, picks, opts;
     QStringList cols;
+    QStringList presses;
     bool chart = false;
 };
 
@@ -60,6 +65,12 @@ bool parseAnlyArgs(const QStringList& a, AnlyArgs& r) {
         else if (o == QLatin1String("--period")) r.period = v;
         else if (o == QLatin1String("--pagesize")) r.pageSize = v;
         else if (o == QLatin1String("--cols")) r.cols = v.split(u',', Qt::SkipEmptyParts);
+        else if (o == QLatin1String("--press")) {
+            static const QStringList keys{QStringLiteral("First"), QStringLiteral("Pre"), QStringLiteral("Next"),
+                                          QStringLiteral("Last")};
+            if (!keys.contains(v)) return false;
+            r.presses << v;
+        }
         else if (o == QLatin1String("--filter")) {
             if (!pair(r.filters)) return false;
         } else if (o == QLatin1String("--pick")) {
@@ -102,8 +113,10 @@ QDateTime probeDate(const QString& text) {
 // Chooses the analysis as a click on its node does (also when the tree does not list it) and sets the
 // frame, the filter rows and the options. False (said on standard error) when a named control is missing.
 bool prepareAnalysis(frmReport& w, const AnlyArgs& a) {
-    if (TreeView::Node* node = w.treeGroup->NodeByKey(QString::number(a.id) + u'K'))
+    if (TreeView::Node* node = w.treeGroup->NodeByKey(QString::number(a.id) + u'K')) {
+        w.treeGroup->SetSelected(node);
         w.treeGroup_NodeClick(node);
+    }
     if (w.Anly.AnlyType != a.id) w.InitAnlyInfo(a.id, true);
     if (w.Anly.AnlyType != a.id) {
         QTextStream(stderr) << "no analysis " << a.id << '\n';
@@ -154,16 +167,24 @@ bool prepareAnalysis(frmReport& w, const AnlyArgs& a) {
     return true;
 }
 
+void runQuery(frmReport& w) { w.tbrTop_ButtonClick(w.TopButton(QStringLiteral("Find"))); }
+
+void printGridRows(frmReport& w) {
+    GridModel* g = w.PageGrid();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < g->Cols(); ++col) cells << g->TextMatrix(r, col);
+        println(cells.join(u'\t'));
+    }
+}
+
 int cmdAnly(Ctx& c) {
     AnlyArgs a;
     if (!parseAnlyArgs(c.args, a)) return usage(kAnlyUsage.arg(QStringLiteral("anly")));
     if (!ProbeStartAs(c)) return 1;
     auto w = openReportWindow(-1, RptStrIndex, false, false);
     if (!prepareAnalysis(*w, a)) return 1;
-    QAction* find = nullptr;
-    for (QAction* b : w->tbrTop->actions())
-        if (b->objectName() == QLatin1String("find")) find = b;
-    w->tbrTop_ButtonClick(find);
+    runQuery(*w);
 
     const RecordsetPtr rs = w->ResultRs;
     println(QStringLiteral("RecordCount=") + QString::number(rs ? rs->RecordCount() : 0));
@@ -180,15 +201,64 @@ int cmdAnly(Ctx& c) {
             }
         }
     } else {
-        GridModel* g = w->PageGrid();
-        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
-            QStringList cells;
-            for (int col = 0; col < g->Cols(); ++col) cells << g->TextMatrix(r, col);
-            println(cells.join(u'\t'));
-        }
+        printGridRows(*w);
     }
     if (a.chart)
         for (const RptSlice& s : w->ChartSlices()) println(QStringLiteral("slice\t") + s.Label + u'\t' + s.Percent);
+    // Page moves read the held result again, never the database.
+    for (const QString& key : a.presses) {
+        w->tbrPage_ButtonClick(w->PageButton(key));
+        println(QStringLiteral("page\t") + w->lblPageInfo->text());
+        printGridRows(*w);
+    }
+    return 0;
+}
+
+int cmdAnlyMenu(Ctx& c) {
+    const QStringList& a = c.args;
+    if (a.isEmpty() || !IsNumeric(a[0]) || a.size() > 2 || (a.size() == 2 && a[1] != QLatin1String("--tree")))
+        return usage(QStringLiteral("anlymenu ID [--tree]"));
+    if (!ProbeStartAs(c)) return 1;
+    auto w = openReportWindow(-1, RptStrIndex, false, false);
+    AnlyArgs args;
+    args.id = long(Val(a[0]));
+    if (!prepareAnalysis(*w, args)) return 1;
+    CommandBar* bar = w->BuildPopupMenu(a.size() == 2 ? 1 : 0);
+    for (CommandBarControl* control : bar->Controls())
+        println(QString::number(control->Id()) + u'\t' + control->Caption());
+    return 0;
+}
+
+int cmdAnlyPrint(Ctx& c) {
+    AnlyArgs a;
+    if (!parseAnlyArgs(c.args, a)) return usage(kAnlyUsage.arg(QStringLiteral("anlyprint")));
+    if (!ProbeStartAs(c)) return 1;
+    auto w = openReportWindow(-1, RptStrIndex, false, false);
+    if (!prepareAnalysis(*w, a)) return 1;
+    runQuery(*w);
+    w->ProcPrintPreview(0);
+    println(QStringLiteral("path\t") + w->LastPrintPath);
+    QStringList keys = w->PrintParms.keys();
+    keys.sort();
+    for (const QString& k : keys) println(QStringLiteral("param\t") + k + u'\t' + ProbeCell(w->PrintParms.value(k)));
+    if (w->HeaderRs && !w->HeaderRs->Eof())
+        println(QStringLiteral("header\t") + ProbeCell(w->HeaderRs->Fields(QStringLiteral("BeginDate"))) + u'\t' +
+                ProbeCell(w->HeaderRs->Fields(QStringLiteral("EndDate"))) + u'\t' +
+                ProbeCell(w->HeaderRs->Fields(QStringLiteral("BillMan"))));
+    return 0;
+}
+
+int cmdQuickPeriod(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("quickperiod KEY"));
+    if (!ProbeStartAs(c)) return 1;
+    const QTime dayStart = ParseDayTime(CStr(GetRegSetting(QStringLiteral("DayTimeStart"), QStringLiteral("00:00:00"))));
+    const std::optional<RptPeriod> p = QuickPeriod(c.args[0], Today(), dayStart.isValid() ? dayStart : QTime(0, 0));
+    if (!p) {
+        QTextStream(stderr) << "no quick period " << c.args[0] << '\n';
+        return 1;
+    }
+    const QString form = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    println(p->Start.toString(form) + u'\t' + p->End.toString(form));
     return 0;
 }
 
@@ -262,6 +332,9 @@ const ProbeRegistrar registrar{
     {"jhcmd", cmdJhCmd},
     {"anlysql", cmdAnlySql},
     {"anlytree", cmdAnlyTree},
+    {"anlymenu", cmdAnlyMenu},
+    {"anlyprint", cmdAnlyPrint},
+    {"quickperiod", cmdQuickPeriod},
 };
 
 } // namespace

@@ -185,7 +185,9 @@ void CommandBar::redraw() {
 
 // ---- bars ----
 
-CommandBars::CommandBars(QMainWindow* host, QMdiArea* mdi) : QObject(host), host_(host), mdi_(mdi) {
+CommandBars::CommandBars(QWidget* owner) : QObject(owner), host_(nullptr), owner_(owner) {}
+
+CommandBars::CommandBars(QMainWindow* host, QMdiArea* mdi) : QObject(host), host_(host), owner_(host), mdi_(mdi) {
     auto* menuBar = new QMenuBar(host);
     menuBar->setObjectName(QStringLiteral("MenuBar"));
     host->setMenuBar(menuBar);
@@ -204,11 +206,13 @@ int CommandBars::Count() const { return 1 + int(toolBars_.size()); }
 
 CommandBar* CommandBars::Item(int index) const {
     if (index == 1) return menuBar_.get();
+    if (!host_) return nullptr;
     if (index >= 2 && index <= Count()) return toolBars_[size_t(index - 2)].get();
     return nullptr;
 }
 
 CommandBar* CommandBars::AddToolBar(const QString& title, long barId) {
+    if (!host_) return nullptr;
     auto* tb = new QToolBar(title, host_);
     tb->setObjectName(QStringLiteral("ToolBar%1").arg(barId));
     tb->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -229,7 +233,7 @@ void CommandBars::collect(const CommandBar* bar, QList<CommandBarControl*>& out)
 
 QList<CommandBarControl*> CommandBars::AllControls() const {
     QList<CommandBarControl*> out;
-    collect(menuBar_.get(), out);
+    if (menuBar_) collect(menuBar_.get(), out);
     for (auto& tb : toolBars_) collect(tb.get(), out);
     return out;
 }
@@ -248,7 +252,7 @@ QList<CommandBarControl*> CommandBars::FindControls(long id) const {
 }
 
 CommandBar* CommandBars::AddPopupBar(const QString& title) {
-    auto* menu = new QMenu(host_);
+    auto* menu = new QMenu(owner_);
     menu->setObjectName(title);
     popup_.reset(new CommandBar(this, CommandBar::Kind::Menu, 0, title, menu));
     return popup_.get();
@@ -267,9 +271,9 @@ void CommandBars::AddKeyBinding(const QKeySequence& key, long id) {
         std::unique_ptr<CommandBarControl> c(new CommandBarControl(bar, CmdType::Button, id, QString()));
         control = c.get();
         bar->controls_.push_back(std::move(c));
-        control->action_->setParent(host_);
+        control->action_->setParent(owner_);
     }
-    auto* sc = new QShortcut(key, host_);
+    auto* sc = new QShortcut(key, owner_);
     connect(sc, &QShortcut::activated, this, [this, id] { Execute(KeyControl(id)); });
 }
 
@@ -304,7 +308,7 @@ void CommandBars::UpdateAll() {
 
 void CommandBars::RecalcLayout() {
     for (auto& tb : toolBars_) tb->Widget()->updateGeometry();
-    if (host_->layout()) host_->layout()->activate();
+    if (host_ && host_->layout()) host_->layout()->activate();
 }
 
 void CommandBars::fillWindowList(QMenu* menu, CommandBarControl* control) {

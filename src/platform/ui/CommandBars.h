@@ -130,6 +130,8 @@ class CommandBars : public QObject {
 public:
     // Puts a menu bar on the window; the window's MDI area feeds the window lists.
     explicit CommandBars(QMainWindow* host, QMdiArea* mdi = nullptr);
+    // Pop-up bars only, for a window that is no main window: no menu bar and no toolbars.
+    explicit CommandBars(QWidget* owner);
     ~CommandBars() override;
 
     QMainWindow* Host() const { return host_; }
@@ -183,6 +185,7 @@ private:
     void collect(const CommandBar* bar, QList<CommandBarControl*>& out) const;
 
     QMainWindow* host_;
+    QWidget* owner_; // parent of menus and shortcuts: the host, or the window of pop-ups only
     QPointer<QMdiArea> mdi_;
     std::unique_ptr<CommandBar> menuBar_;
     std::vector<std::unique_ptr<CommandBar>> toolBars_;

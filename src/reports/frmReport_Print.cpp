@@ -1,0 +1,212 @@
+// The report window's printing: the template of the chosen analysis below the report folder, the print
+// parameters and the one-row header handed with the result to the preview window, and the chart
+// printed straight on the printer.
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QChartView>
+
+#include "app/Globals.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridView.h"
+#include "reports/ReportCalls.h"
+#include "reports/frmReport.h"
+#include "trees/mdlIndex.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const char* const kRptDateForm = "yyyy-MM-dd HH:mm:ss";
+
+// A name that stays one folder below the report folder: no separators, not "." or "..".
+bool rptIsPlainFolderName(const QString& name) {
+    const QString n = name.trimmed();
+    return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(u'/') &&
+           !n.contains(u'\\') && !n.contains(QChar(0));
+}
+
+QString rptMissingTemplateText(const QString& path) {
+    return QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请选择相应的报表文件！");
+}
+
+// Stops a print with a text for the user.
+[[noreturn]] void rptStop(const QString& text) { Err::Raise(-1, text); }
+
+} // namespace
+
+std::function<void(QPrinter&)>& frmReportSeam::PreparePrinter() {
+    static std::function<void(QPrinter&)> prepare = [](QPrinter&) {};
+    return prepare;
+}
+
+void frmReport::cmbFile_Click() { Anly.RptFileName = cmbFile->currentText(); }
+
+QString frmReport::GetRptFolder() {
+    TreeView::Node* node = treeGroup->SelectedItem();
+    if (!node) rptStop(QStringLiteral("请选择 要查询的报表！"));
+    TreeView::Node* group = node;
+    if (node->childCount() == 0) {
+        group = node->parent();
+        if (!group) rptStop(QStringLiteral("报表[") + node->text(0) + QStringLiteral("]不在任何报表分组下，无法确定报表文件夹！"));
+        if (Val(CStr(TreeView::NodeTag(group))) == 2 && group->parent()) group = group->parent();
+    }
+    // The folder is named by the group's own name: the node may show a translation or a reminder mark.
+    QString name = group->text(0);
+    if (gDbSys) {
+        RecordsetPtr rs = gDbSys->OpenRsParams(QStringLiteral("Select Name From ") + strTablName + QStringLiteral(" Where ID=?"),
+                                               {qlonglong(GetNodeKeyID(TreeView::Key(group)))});
+        if (rs && !rs->Eof()) name = CStr(rs->Fields(QStringLiteral("Name")));
+    }
+    if (!rptIsPlainFolderName(name))
+        rptStop(QStringLiteral("报表分组名称[") + name + QStringLiteral("]不能用作报表文件夹名称，请修改分组名称！"));
+    return DftPathRpt + u'/' + name.trimmed();
+}
+
+QString frmReport::GetRptFilePath() {
+    QString base = Anly.RptFileName;
+    base = base.mid(int(std::max(base.lastIndexOf(u'/'), base.lastIndexOf(u'\\'))) + 1);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot > 0) base = base.left(dot);
+    if (!rptIsPlainFolderName(base)) rptStop(rptMissingTemplateText(GetRptFolder() + u'/' + base + QStringLiteral(".tab")));
+    return GetRptFolder() + u'/' + base + QStringLiteral(".tab");
+}
+
+void frmReport::ProcPrintPreview(int mode) {
+    try {
+        if (tabRpt->currentIndex() == 0 && !tabRpt->tabBar()->isHidden()) {
+            PrintChart();
+            return;
+        }
+        // Dates: only the frames with pickers give them (the hidden start picker of frame 4 too).
+        const long k = Anly.SqlConType;
+        const bool range = k == 0 || k == 2 || k == 3 || k == 4;
+        const QDateTime start = range ? dtpStart[size_t(k)]->dateTime() : QDateTime();
+        const QDateTime end = range ? dtpEnd[size_t(k)]->dateTime() : QDateTime();
+        const QString begin = range ? start.toString(QString::fromLatin1(kRptDateForm)) : QString();
+
+        QVariantMap parms;
+        if (ResultDic)
+            for (auto it = ResultDic->cbegin(); it != ResultDic->cend(); ++it) parms.insert(it.key().toLower(), it.value());
+        parms.insert(QStringLiteral("begindate"), begin);
+        parms.insert(QStringLiteral("enddate"), range ? QVariant(end) : QVariant(QString()));
+        parms.insert(QStringLiteral("billman"), UserName);
+        for (QComboBox* c : cmbField) {
+            const QString text = c->currentText();
+            const QString key = c->property("Tag").toString().toLower();
+            if (c->isHidden() || text.isEmpty() || text == QLatin1String("所有") || key.isEmpty()) continue;
+            if (!parms.contains(key)) parms.insert(key, text);
+        }
+        if (!gDbData) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+        RecordsetPtr info = gDbData->OpenRs(QStringLiteral("Select * From Sys_Info "));
+        // A code given twice keeps its first value.
+        for (; info && !info->Eof(); info->MoveNext()) {
+            const QString key = QStringLiteral("l_") + CStr(info->Fields(QStringLiteral("Code"))).toLower();
+            if (!parms.contains(key)) parms.insert(key, CStr(info->Fields(QStringLiteral("Cont"))));
+        }
+
+        if (Anly.GridType != 4141) {
+            HeaderRs = makeHeaderRs(range ? start : QDateTime(), range ? end : QDateTime());
+            if (!HeaderRs) Err::Raise(-1, gDbData->ErrText());
+        } else if (HeaderRs && !HeaderRs->Eof()) {
+            for (int i = 0; i < HeaderRs->FieldCount(); ++i) {
+                const QString key = HeaderRs->Field(i).Name.toLower();
+                if (!parms.contains(key)) parms.insert(key, HeaderRs->Fields(i));
+            }
+        }
+        PrintParms = parms;
+
+        const QString path = GetRptFilePath();
+        LastPrintPath = path;
+        if (!QFile::exists(path)) {
+            MsgBox(rptMissingTemplateText(path), vbExclamation);
+            return;
+        }
+        RptPreviewJob job;
+        job.Mode = mode;
+        job.TemplatePath = path;
+        job.Db = gDbData.get();
+        job.MainRs = HeaderRs;
+        job.DetailRs = ResultRs;
+        job.Parms = parms;
+        job.Title = Anly.AnlyName;
+        job.Grid = PageGrid();
+        RptCalls::ShowPreview(this, job);
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcPrintPreview"), e.Description, QString());
+        MsgBox(e.Description, vbExclamation);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromLocal8Bit(e.what());
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcPrintPreview"), text, QString());
+        MsgBox(text, vbExclamation);
+    }
+}
+
+RecordsetPtr frmReport::makeHeaderRs(const QDateTime& start, const QDateTime& end) {
+    // The header row is made in the query, so nothing is written to the table it is shaped like.
+    RecordsetPtr shape = gDbData->OpenRs(QStringLiteral("Select * From Anly_SqlContent Where 1=0"));
+    if (!shape) return nullptr;
+    const QString today = QDateTime(Today(), QTime(0, 0)).toString(QString::fromLatin1(kRptDateForm));
+    const QString form = QString::fromLatin1(kRptDateForm);
+    QVariant totalAmount, totalPrice;
+    if (Anly.GridType == 5112 || Anly.GridType == 5118) {
+        GridModel* g = PageGrid();
+        if (g->Rows() > g->FixedRows()) {
+            const int last = g->Rows() - 1;
+            const int a = g->ColIndex(QStringLiteral("SumAmount")), p = g->ColIndex(QStringLiteral("SumP"));
+            if (a >= 0) totalAmount = Val(g->TextMatrix(last, a));
+            if (p >= 0) totalPrice = Val(g->TextMatrix(last, p));
+        }
+    }
+    QStringList cols;
+    for (int i = 0; i < shape->FieldCount(); ++i) {
+        const QString name = shape->Field(i).Name;
+        if (!IsPlainIdent(name)) continue;
+        const QString n = name.toLower();
+        QString value = QStringLiteral("Null");
+        if (n == QLatin1String("begindate")) value = SqlQuote(start.isValid() ? start.toString(form) : today);
+        else if (n == QLatin1String("enddate")) value = SqlQuote(end.isValid() ? end.toString(form) : today);
+        else if (n == QLatin1String("billman")) value = SqlQuote(UserName);
+        else if (n == QLatin1String("totalamount") && totalAmount.isValid()) value = CStr(totalAmount);
+        else if (n == QLatin1String("totalprice") && totalPrice.isValid()) value = CStr(totalPrice);
+        cols << value + QStringLiteral(" As ") + name;
+    }
+    if (cols.isEmpty()) return nullptr;
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ") + cols.join(QStringLiteral(", ")));
+    if (rs) rs->MoveFirst();
+    return rs;
+}
+
+void frmReport::PrintChart() {
+    try {
+        const QString path = GetRptFilePath();
+        LastPrintPath = path;
+        if (!QFile::exists(path)) {
+            MsgBox(rptMissingTemplateText(path), vbExclamation);
+            return;
+        }
+        // The chart's picture, painted at the top left in its own size, without a dialog.
+        const QPixmap picture = msChartRpt->grab();
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::ScreenResolution);
+        frmReportSeam::PreparePrinter()(printer);
+        QPainter painter;
+        if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty()) rptStop(QStringLiteral("没有可用的打印机，无法打印！"));
+        if (!painter.begin(&printer)) rptStop(QStringLiteral("打印机[") + printer.printerName() + QStringLiteral("]无法打印！"));
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcPrintPreview"), e.Description, QString());
+        MsgBox(e.Description, vbExclamation);
+    }
+}

@@ -1,0 +1,351 @@
+// The report window's commands offscreen on both engines: quick periods and the settings menu, the page
+// bar, the pop-up menus and their commands, hidden analyses, the option boxes and what closing stores,
+// export, the edit guard, and the hand-off to printing.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPrinter>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "io/mdlIO.h"
+#include "platform/ui/CommandBars.h"
+#include "reports/ReportFixture.h"
+#include "shell/NotBuilt.h"
+#include "trees/dlgInput.h"
+
+namespace {
+
+class ReportMenuTest : public ReportTest {
+protected:
+    QTemporaryDir rpt;
+    QString savedRptPath;
+
+    void SetUp() override {
+        ReportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedRptPath = DftPathRpt;
+        DftPathRpt = rpt.path();
+    }
+    void TearDown() override {
+        DftPathRpt = savedRptPath;
+        frmReportSeam::PreparePrinter() = [](QPrinter&) {};
+        ReportTest::TearDown();
+    }
+    QStringList Menu(int kind) {
+        QStringList out;
+        for (CommandBarControl* c : w->BuildPopupMenu(kind)->Controls())
+            out << QString::number(c->Id()) + u' ' + c->Caption() + (c->Checked() ? QStringLiteral(" ✓") : QString());
+        return out;
+    }
+    QAction* MenuItem(const QString& button, const QString& key) {
+        QAction* b = w->TopButton(button);
+        if (!b || !b->menu()) return nullptr;
+        for (QAction* a : b->menu()->actions())
+            if (a->objectName() == key) return a;
+        return nullptr;
+    }
+    QVariant AnlyField(long id, const QString& field) {
+        RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select ") + field + QStringLiteral(" From AnlyList Where ID=") + QString::number(id));
+        return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+    }
+    QString Picker(const QDateTimeEdit* p) { return p->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+};
+DB_ENGINES(ReportMenuTest);
+
+} // namespace
+
+TEST_P(ReportMenuTest, QuickPeriodsSetThePickersAndRun) {
+    SaveRegSetting(QStringLiteral("DayTimeStart"), QStringLiteral("08:00:00"));
+    AddAnalysis(5990, 5126, 0, QStringLiteral("Select * From EquipMent"), 0, QStringLiteral("BeginDate"));
+    Open();
+    Choose(5990);
+    ASSERT_EQ(w->Anly.SqlConType, 0);
+    // Monday 2024-05-20: last month is April, shift at eight.
+    w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Find"), QStringLiteral("MonthOne")));
+    EXPECT_EQ(Picker(w->dtpStart[0]), QStringLiteral("2024-04-01 08:00:00"));
+    EXPECT_EQ(Picker(w->dtpEnd[0]), QStringLiteral("2024-05-01 07:59:59"));
+    ASSERT_TRUE(w->ResultRs);
+    // The current quarter runs too.
+    w->ResultRs.reset();
+    w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Find"), QStringLiteral("MonthThree")));
+    EXPECT_EQ(Picker(w->dtpStart[0]), QStringLiteral("2024-04-01 08:00:00"));
+    EXPECT_EQ(Picker(w->dtpEnd[0]), QStringLiteral("2024-07-01 07:59:59"));
+    EXPECT_TRUE(w->ResultRs);
+
+    // A group node chosen: the pickers take the range, then the user is told and nothing runs.
+    w->ResultRs.reset();
+    w->treeGroup->SetSelected(w->treeGroup->NodeByKey(QStringLiteral("5K")));
+    w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Find"), QStringLiteral("DayCur")));
+    EXPECT_EQ(Picker(w->dtpStart[0]), QStringLiteral("2024-05-20 08:00:00"));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("请选择 要查询的报表！")});
+    EXPECT_FALSE(w->ResultRs);
+    MsgBoxSeam::ClearLog();
+    Query();
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("请选择 要查询的报表！")});
+    EXPECT_FALSE(w->ResultRs);
+}
+
+TEST_P(ReportMenuTest, ShiftTimeAndReminderDays) {
+    AddAnalysis(5990, 5126, 0, QStringLiteral("Select * From EquipMent"), 0, QStringLiteral("BeginDate"));
+    Open();
+    Choose(5990);
+    QAction* setbc = MenuItem(QStringLiteral("Set"), QStringLiteral("setbc"));
+    auto answer = [](const QString& text, long ret) {
+        frmReportSeam::RunModal() = [text, ret](QDialog* d) {
+            auto* box = qobject_cast<dlgInput*>(d);
+            EXPECT_TRUE(box);
+            if (!box) return 0;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("设置当班时间段"));
+            box->txtEdit->setText(text);
+            box->mRet = ret;
+            return 0;
+        };
+    };
+    answer(QStringLiteral("25:00"), 1);
+    w->tbrTop_ButtonMenuClick(setbc);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("输入的不是有效的时间格式，请重新输入！")});
+    EXPECT_EQ(w->DayTimeStart, QStringLiteral("00:00:00"));
+    answer(QStringLiteral(" 8:30 "), 2);
+    w->tbrTop_ButtonMenuClick(setbc);
+    EXPECT_EQ(w->DayTimeStart, QStringLiteral("00:00:00"));
+    answer(QStringLiteral(" 8:30 "), 1);
+    w->tbrTop_ButtonMenuClick(setbc);
+    EXPECT_EQ(w->DayTimeStart, QStringLiteral("08:30:00"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("DayTimeStart"), QString())), QStringLiteral("8:30"));
+    w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Find"), QStringLiteral("DayCur")));
+    EXPECT_EQ(Picker(w->dtpStart[0]), QStringLiteral("2024-05-20 08:30:00"));
+
+    QAction* days = MenuItem(QStringLiteral("Set"), QStringLiteral("settipdays"));
+    MsgBoxSeam::Script({QStringLiteral("Cancel"), QStringLiteral("15")});
+    const QVariant before = AnlyField(5990, QStringLiteral("TipDays"));
+    w->tbrTop_ButtonMenuClick(days);
+    EXPECT_EQ(AnlyField(5990, QStringLiteral("TipDays")), before);
+    w->tbrTop_ButtonMenuClick(days);
+    EXPECT_EQ(AnlyField(5990, QStringLiteral("TipDays")).toLongLong(), 15);
+    EXPECT_EQ(w->Anly.TipDays, 15);
+}
+
+TEST_P(ReportMenuTest, PageBar) {
+    AddAnalysis(5313, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    Open();
+    Choose(5313);
+    // Before any run nothing moves (the missing result is logged).
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Next")));
+    EXPECT_TRUE(Shown().isEmpty());
+    w->txtPageSize->setText(QStringLiteral("2"));
+    Query();
+    const QStringList first{QStringLiteral("A01"), QStringLiteral("A02")};
+    ASSERT_EQ(Column(QStringLiteral("Code")), first);
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Pre")));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("已经是最前页了")});
+    EXPECT_EQ(Column(QStringLiteral("Code")), first);
+    // The held result is paged: rows the table lost since still show.
+    Exec(QStringLiteral("Delete From EquipMent Where ID=3"));
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Next")));
+    EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A03"), QStringLiteral("A04")}));
+    EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[2]共[3]页：共[5]条记录"));
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Last")));
+    MsgBoxSeam::ClearLog();
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Next")));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("已经是最末页了")});
+    EXPECT_EQ(Column(QStringLiteral("Code")), QStringList{QStringLiteral("A05")});
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("First")));
+    EXPECT_EQ(Column(QStringLiteral("Code")), first);
+    EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[5]条记录"));
+
+    // An empty result: told, grid and caption as they were.
+    Exec(QStringLiteral("Delete From EquipMent"));
+    Query();
+    const QString caption = w->lblPageInfo->text();
+    MsgBoxSeam::ClearLog();
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Last")));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("无数据库记录")});
+    EXPECT_EQ(w->lblPageInfo->text(), caption);
+}
+
+TEST_P(ReportMenuTest, PopupMenusPerAnalysis) {
+    AddAnalysis(6043, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    AddAnalysis(6050, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    AddAnalysis(202, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    AddAnalysis(201, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    Open();
+    Choose(5126);
+    const QStringList common{QStringLiteral("12 导出网格样式"), QStringLiteral("11 导入网格样式"), QStringLiteral("1155 自定义排列顺序")};
+    EXPECT_EQ(Menu(0), QStringList{QStringLiteral("1 显示隐藏列")} + common);
+    Choose(6043);
+    EXPECT_EQ(Menu(0), (QStringList{QStringLiteral("1 显示隐藏列"), QStringLiteral("15 执行维修计划")} + common));
+    Choose(6050);
+    EXPECT_EQ(Menu(0).size(), 4);
+    Choose(202);
+    EXPECT_EQ(Menu(0)[1], QStringLiteral("2 重新计算已经执行量"));
+    Choose(201);
+    EXPECT_EQ(Menu(0).size(), 4);
+
+    const QStringList tree{QStringLiteral("1038 修改报表名称"), QStringLiteral("1041 上移"),
+                           QStringLiteral("1042 下移"),        QStringLiteral("8 显示所有报表"),
+                           QStringLiteral("7 隐藏选中报表"),   QStringLiteral("13 导出所有网格样式"),
+                           QStringLiteral("14 导入所有网格样式")};
+    EXPECT_EQ(Menu(1), tree);
+    w->ShowDebug = 1;
+    EXPECT_EQ(Menu(1).mid(0, 3), (QStringList{QStringLiteral("1035 增加分组"), QStringLiteral("1036 增加子分组"),
+                                              QStringLiteral("1037 删除类型")}));
+    w->ExecCommand(8);
+    EXPECT_TRUE(Menu(1).contains(QStringLiteral("8 显示所有报表 ✓")));
+
+    // Commands of parts not in this version answer so; the plan command wants a row.
+    w->ExecCommand(1038);
+    w->ExecCommand(18);
+    EXPECT_EQ(Shown(), (QStringList{NotBuiltText(QStringLiteral("修改报表名称")), NotBuiltText(QStringLiteral("重新计算完好利用天数"))}));
+    MsgBoxSeam::ClearLog();
+    Choose(6043);
+    w->ExecCommand(15);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("请选定要执行的计划")});
+}
+
+TEST_P(ReportMenuTest, HiddenAnalyses) {
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set IsHide=1 Where ID=5127")));
+    Open();
+    ASSERT_FALSE(w->treeGroup->NodeByKey(QStringLiteral("5127K")));
+    // Hiding with the check boxes off changes nobody's choice.
+    w->ExecCommand(7);
+    EXPECT_EQ(AnlyField(5127, QStringLiteral("IsHide")).toLongLong(), 1);
+
+    w->ExecCommand(8);
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("ShowHideRpt"), 0)), QStringLiteral("1"));
+    ASSERT_TRUE(w->treeGroup->CheckBoxes());
+    TreeView::Node* hidden = w->treeGroup->NodeByKey(QStringLiteral("5127K"));
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(w->treeGroup->Checked(hidden));
+    EXPECT_FALSE(w->treeGroup->Checked(w->treeGroup->NodeByKey(QStringLiteral("5126K"))));
+
+    // Two ticked: both hidden and gone from the tree, every other listed one shown.
+    w->treeGroup->SetChecked(w->treeGroup->NodeByKey(QStringLiteral("5035K")), true);
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set IsHide=1 Where ID=5126")));
+    w->ExecCommand(7);
+    EXPECT_FALSE(w->treeGroup->NodeByKey(QStringLiteral("5127K")));
+    EXPECT_FALSE(w->treeGroup->NodeByKey(QStringLiteral("5035K")));
+    EXPECT_TRUE(w->treeGroup->NodeByKey(QStringLiteral("5026K")));
+    for (long id : {5127, 5035}) EXPECT_EQ(AnlyField(id, QStringLiteral("IsHide")).toLongLong(), 1) << id;
+    for (long id : {5126, 5026, 5074}) EXPECT_EQ(AnlyField(id, QStringLiteral("IsHide")).toLongLong(), 0) << id;
+
+    // The second toggle takes the boxes away and keeps the listed nodes.
+    w->ExecCommand(8);
+    EXPECT_FALSE(w->treeGroup->CheckBoxes());
+    EXPECT_TRUE(w->treeGroup->NodeByKey(QStringLiteral("5026K")));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("ShowHideRpt"), 1)), QStringLiteral("0"));
+}
+
+TEST_P(ReportMenuTest, OptionsAndWhatClosingStores) {
+    Open();
+    Choose(5126);
+    w->chkShowXJ->click();
+    EXPECT_EQ(AnlyField(5126, QStringLiteral("ShowXJ")).toLongLong(), 1);
+    Choose(5127);
+    Choose(5126);
+    EXPECT_TRUE(w->chkShowXJ->isChecked());
+    w->chkQMShowZero->click();
+    w->chkSqlLike->click();
+    w->txtPageSize->setText(QStringLiteral("250"));
+    w->close();
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmReportQMShowZero"), 0)), QStringLiteral("1"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmReportSqlLike"), 1)), QStringLiteral("0"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmReportPageSize"), 0)), QStringLiteral("250"));
+    EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("TipAnlyType"), 0)), QStringLiteral("5126"));
+    w.release(); // deleted on close
+
+    Open();
+    EXPECT_TRUE(w->chkQMShowZero->isChecked());
+    EXPECT_FALSE(w->chkSqlLike->isChecked());
+    EXPECT_EQ(w->txtPageSize->text(), QStringLiteral("250"));
+}
+
+TEST_P(ReportMenuTest, ExportAndEditGuard) {
+    Open();
+    Choose(5126);
+    Query();
+    int shown = 0;
+    auto saved = mdlIOSeam::RunModal();
+    mdlIOSeam::RunModal() = [&](QDialog*) {
+        ++shown;
+        return 0;
+    };
+    w->tbrTop_ButtonClick(w->TopButton(QStringLiteral("Export")));
+    mdlIOSeam::RunModal() = saved;
+    EXPECT_EQ(shown, 1);
+
+    GridModel* g = w->PageGrid();
+    bool cancel = false;
+    w->grdPage_BeforeEdit(1, g->ColIndex(QStringLiteral("Code")), cancel);
+    EXPECT_FALSE(cancel);
+    w->grdPage_BeforeEdit(1, g->ColIndex(QStringLiteral("UseDepartMent")), cancel);
+    EXPECT_TRUE(cancel);
+}
+
+TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {
+    Exec(QStringLiteral("Delete From Sys_Info"));
+    Exec(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (1, 'CorpName', '岚栩公司')"));
+    Exec(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (2, 'corpname', '第二个')"));
+    AddAnalysis(5990, 5126, 0, QStringLiteral("Select * From EquipMent"), 0, QStringLiteral("BeginDate"));
+    Open();
+    Choose(5990);
+    Type(QStringLiteral("Name"), QStringLiteral("车"));
+    SetPeriod(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 5, 20), QTime(23, 59, 59)));
+    Query();
+    w->tbrTop_ButtonClick(w->TopButton(QStringLiteral("PrintPreview")));
+    const QString path = rpt.path() + QStringLiteral("/资产管理报表/默认报表.tab");
+    EXPECT_EQ(w->LastPrintPath, path);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请选择相应的报表文件！")});
+    EXPECT_EQ(w->PrintParms.value(QStringLiteral("begindate")).toString(), QStringLiteral("2024-01-01 00:00:00"));
+    EXPECT_EQ(w->PrintParms.value(QStringLiteral("billman")).toString(), QStringLiteral("Admin"));
+    EXPECT_EQ(w->PrintParms.value(QStringLiteral("name")).toString(), QStringLiteral("车"));
+    // A repeated company code keeps its first value.
+    EXPECT_EQ(w->PrintParms.value(QStringLiteral("l_corpname")).toString(), QStringLiteral("岚栩公司"));
+    ASSERT_TRUE(w->HeaderRs);
+    EXPECT_EQ(CDate(w->HeaderRs->Fields(QStringLiteral("BeginDate"))), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(CStr(w->HeaderRs->Fields(QStringLiteral("BillMan"))), QStringLiteral("Admin"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Anly_SqlContent")).toLongLong(), 0);
+
+    // With the template in place the preview is next; the template's name loses folder and extension.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    w->Anly.RptFileName = QStringLiteral("D:\\old\\默认报表.xls");
+    MsgBoxSeam::ClearLog();
+    w->ProcPrintPreview(0);
+    EXPECT_EQ(Shown(), QStringList{NotBuiltText(QStringLiteral("打印预览"))});
+
+    // A group name that would lead out of the report folder is refused.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set Name='../x' Where ID=5")));
+    MsgBoxSeam::ClearLog();
+    w->ProcPrintPreview(0);
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("报表分组名称[../x]"))) << Shown()[0].toStdString();
+}
+
+TEST_P(ReportMenuTest, ChartPrintsOnThePrinter) {
+    Open();
+    Choose(5127);
+    Query();
+    w->tabRpt->setCurrentIndex(0);
+    const QString pdf = rpt.filePath(QStringLiteral("chart.pdf"));
+    frmReportSeam::PreparePrinter() = [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    // Without its template the chart is not printed either.
+    w->ProcPrintPreview(1);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_TRUE(QDir().mkpath(rpt.filePath(QStringLiteral("资产管理报表"))));
+    QFile f(rpt.filePath(QStringLiteral("资产管理报表/默认报表.tab")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    MsgBoxSeam::ClearLog();
+    w->ProcPrintPreview(1);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
