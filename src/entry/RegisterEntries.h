@@ -1,6 +1,6 @@
 #pragma once
-// The procedures of the upkeep and scrap parts that the register update calls. Each is a declared entry:
-// the upkeep ones do nothing inside a save until that part is connected here.
+// The procedures of the upkeep and scrap parts that the register update calls, in one place so that
+// tests and the update see the same seam.
 #include <QString>
 
 #include <functional>
