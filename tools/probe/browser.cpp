@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
@@ -30,6 +31,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
+#include "trees/mdlIndex.h"
 #include "util/vb.h"
 
 namespace {
@@ -159,6 +161,18 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         }
         QTextStream(stderr) << "no " << name << ' ' << value << "\n";
         return false;
+    } else if (name == QLatin1String("drop")) {
+        // The selected rows dragged onto the group, as the tree's drag events hand them over.
+        QTreeWidgetItem* node = b->treeGroup->NodeByKey(value.trimmed() + QLatin1Char('K'));
+        if (!node) return false;
+        b->treeGroup->scrollToItem(node);
+        QMimeData data;
+        data.setData(QString::fromLatin1(GridRowsMime), QByteArray());
+        SetCurGridPage(b->grdPage);
+        long effect = 0;
+        b->treeGroup_OLEDragOver(&data, effect, b->treeGroup->visualItemRect(node).center());
+        b->treeGroup_OLEDragDrop(&data, effect);
+        SetCurGridPage(nullptr);
     } else {
         return false;
     }
