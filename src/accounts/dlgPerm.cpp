@@ -428,15 +428,28 @@ bool dlgPerm::UserDel(TreeView* treeIndex, clsDbAdo* db, const QString& strRelTb
     return true;
 }
 
+// The group deletion of the trees; a permission group that went also takes its rights and user links.
+void dlgPerm::deletePermGroupNode() {
+    TreeView::Node* node = treeUser->SelectedItem();
+    const QString key = TreeView::Key(node);
+    IndexDelete(treeUser, gDbData.get(), treeUser->Tag(), true, false);
+    if (node && !treeUser->NodeByKey(key) && permGroupOwners() && gDbData) {
+        const long id = GetNodeKeyID(key);
+        if (!DeletePermGroup(*gDbData, id))
+            WriteErrLog(WhoOf(this), QStringLiteral("tbrTop_ButtonClick"), QString::number(id), gDbData->ErrText());
+        if (id == mlngCurUserID) mlngCurUserID = -1;
+    }
+}
+
 // ---- commands ----
 
 void dlgPerm::tbrTop_ButtonClick(const QString& key) {
     const QString k = key.toLower();
     TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
         if (k == QLatin1String("addperm")) {
-            if (adminOrRefuse()) notBuilt(QStringLiteral("增加权限"));
+            if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 0);
         } else if (k == QLatin1String("delperm")) {
-            if (adminOrRefuse()) notBuilt(QStringLiteral("删除权限组"));
+            if (adminOrRefuse()) deletePermGroupNode();
         } else if (k == QLatin1String("adduser")) {
             ProcUserAdd(treeUser, 0);
         } else if (k == QLatin1String("editpwd")) {
@@ -515,14 +528,14 @@ void dlgPerm::CmdBars_Execute(long id) {
             break;
         case 1035:
             if (UsePermGroup == 1) {
-                if (adminOrRefuse()) notBuilt(QStringLiteral("增加分组"));
+                if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 0);
             } else {
                 ProcUserAdd(treeUser, 1);
             }
             break;
         case 1036:
             if (UsePermGroup == 1) {
-                if (adminOrRefuse()) notBuilt(QStringLiteral("增加角色组"));
+                if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 1);
             } else {
                 ProcUserAdd(treeUser, 0);
             }
@@ -531,11 +544,11 @@ void dlgPerm::CmdBars_Execute(long id) {
             UserDel(treeUser, gDbData.get(), QString(), true);
             break;
         case 1038:
-            if (adminOrRefuse()) notBuilt(QStringLiteral("重命名"));
+            if (adminOrRefuse()) IndexReName(treeUser, gDbData.get(), QString());
             break;
         case 1041:
         case 1042:
-            if (adminOrRefuse()) notBuilt(id == 1041 ? QStringLiteral("上移") : QStringLiteral("下移"));
+            if (adminOrRefuse()) IndexMoveUpDown(treeUser, gDbData.get(), id == 1041 ? 0 : 1);
             break;
         default:
             break;

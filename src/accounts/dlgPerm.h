@@ -99,6 +99,7 @@ private:
     bool adminOrRefuse();
     void setTicks(TreeView* tree, QTreeWidgetItem* node);
     void notBuilt(const QString& what);
+    void deletePermGroupNode();
 
     QHash<QString, QAction*> buttons_;
     bool loaded_ = false;

@@ -370,6 +370,7 @@ void Browser::buildControls() {
     connect(treeGroup, &TreeView::Expand, this, &Browser::treeGroup_Expand);
     connect(treeGroup, &TreeView::NodeClick, this, &Browser::treeGroup_NodeClick);
     connect(tbrGroup, &QToolBar::actionTriggered, this, &Browser::tbrGroup_ButtonClick);
+    connectGroupControls();
     connect(tbrTab, &QToolBar::actionTriggered, this, &Browser::tbrTab_ButtonClick);
     for (int i = 0; i < 4; ++i) {
         connect(tbrTop[i], &QToolBar::actionTriggered, this, [this, i](QAction* a) { tbrTop_ButtonClick(i, a); });
@@ -859,12 +860,6 @@ void Browser::treeGroup_NodeClick(QTreeWidgetItem* node) {
     } catch (...) {
         Err::Clear();
     }
-}
-
-void Browser::tbrGroup_ButtonClick(QAction* button) {
-    if (!button) return;
-    // Group maintenance is not part of this version.
-    ShowNotBuilt(button->toolTip().isEmpty() ? button->text() : button->toolTip());
 }
 
 // ---- entries of the parts built later, and the daily jobs ----

@@ -32,6 +32,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class clsProp;
+class QMimeData;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -115,6 +116,13 @@ public:
     void treeGroup_Expand(QTreeWidgetItem* node);
     void treeGroup_NodeClick(QTreeWidgetItem* node);
     void tbrGroup_ButtonClick(QAction* button);
+    // Group maintenance on treeGroup: 1035 add beside, 1036 add under, 1037 delete (members to group 0),
+    // 1038 rename, 1041 up, 1042 down.
+    void GroupMaint(long id);
+    // Rows of grdPage dragged onto a group: the drag, the tree's drag-over (effect 2 may drop) and the drop.
+    void grdPage_StartDrag();
+    void treeGroup_OLEDragOver(const QMimeData* data, long& effect, const QPoint& pos);
+    void treeGroup_OLEDragDrop(const QMimeData* data, long& effect);
 
     // ---- commands ----
     void WinCmdMsg(long iMsgID, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant());
@@ -305,6 +313,7 @@ private:
     int propMShown_ = -1;
     int propPicShown_ = -1;
     void connectQueryControls();
+    void connectGroupControls();
     void ObjectAddDel(long mode);
     // The record of the current row in the entry window (oper 3 edit, 5 approve).
     void openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent);

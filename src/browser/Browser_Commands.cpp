@@ -305,15 +305,7 @@ bool Browser::CommandEnabled(long id, bool current) const {
 
 // ---- entries of neighbouring parts: group maintenance, the navigation index and the property tabs ----
 
-void Browser::GroupCommand(long id) {
-    // Group maintenance connects here.
-    ShowNotBuilt(id == 1035   ? QStringLiteral("增加分组")
-                 : id == 1036 ? QStringLiteral("增加子分组")
-                 : id == 1037 ? QStringLiteral("删除分组")
-                 : id == 1038 ? QStringLiteral("重命名分组")
-                 : id == 1041 ? QStringLiteral("分组上移")
-                              : QStringLiteral("分组下移"));
-}
+void Browser::GroupCommand(long id) { GroupMaint(id); }
 
 void Browser::NavIndexCommand() { ShowNotBuilt(QStringLiteral("导航显示设置")); }
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
@@ -15,6 +16,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/Twips.h"
 #include "services/mdlSystem.h"
+#include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 #include "shell/NotBuilt.h"
@@ -53,43 +55,65 @@ dlgInput::dlgInput(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgInput"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     resize(TwipsToPixels(5652), TwipsToPixels(2412));
-    lblInput = new QLabel(QStringLiteral("请选择相应字段"), this);
+    lblInput = new QLabel(this);
     lblInput->setObjectName(QStringLiteral("lblInput"));
     lblInput->setWordWrap(true);
-    placeTwips(lblInput, 360, 120, 5175, 615);
     cmbField = new QComboBox(this);
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->setEditable(true);
-    cmbField->setEditText(QStringLiteral("Combo1"));
-    placeTwips(cmbField, 360, 840, 3015, 300);
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
-    placeTwips(txtEdit, 360, 1320, 5055, 270);
     cmbEdit = new QComboBox(this);
     cmbEdit->setObjectName(QStringLiteral("cmbEdit"));
     cmbEdit->setEditable(true);
-    placeTwips(cmbEdit, 360, 1320, 5055, 300);
     lstBox = new QListWidget(this);
     lstBox->setObjectName(QStringLiteral("lstBox"));
-    placeTwips(lstBox, 0, 0, 5535, 1680);
-    lstBox->hide();
     cmdOK = new QPushButton(QStringLiteral("确  定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    placeTwips(cmdOK, 2400, 1920, 1215, 375);
     cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    placeTwips(cmdCancel, 3840, 1920, 1215, 375);
+    designedState();
     connect(cmbField, &QComboBox::currentIndexChanged, this, [this] { cmbField_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(lstBox, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
 }
 
+std::function<void(QComboBox*, long)>& dlgInput::FlowLoader() {
+    static std::function<void(QComboBox*, long)> load = [](QComboBox*, long) { ShowNotBuilt(QStringLiteral("审核流程")); };
+    return load;
+}
+
+void dlgInput::designedState() {
+    const QSignalBlocker block(cmbField);
+    resize(width(), TwipsToPixels(2412));
+    lblInput->setText(QStringLiteral("请选择相应字段"));
+    placeTwips(lblInput, 360, 120, 5175, 615);
+    cmbField->clear();
+    cmbField->setEditText(QStringLiteral("Combo1"));
+    placeTwips(cmbField, 360, 840, 3015, 300);
+    txtEdit->clear();
+    txtEdit->setEchoMode(QLineEdit::Normal);
+    placeTwips(txtEdit, 360, 1320, 5055, 270);
+    cmbEdit->clear();
+    placeTwips(cmbEdit, 360, 1320, 5055, 300);
+    lstBox->clear();
+    placeTwips(lstBox, 0, 0, 5535, 1680);
+    placeTwips(cmdOK, 2400, 1920, 1215, 375);
+    placeTwips(cmdCancel, 3840, 1920, 1215, 375);
+    for (QWidget* w : {static_cast<QWidget*>(lblInput), static_cast<QWidget*>(cmbField), static_cast<QWidget*>(txtEdit),
+                       static_cast<QWidget*>(cmbEdit), static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)})
+        w->show();
+    lstBox->hide();
+    cmbEdit->raise();
+}
+
 void dlgInput::Form_Load() {
     loaded_ = true;
     setWindowTitle(QStringLiteral("输入框"));
+    ResumeNext([&] { ApplyFormLanguage(this, objectName(), windowTitle()); });
     LoadFormPosEx(this, QStringLiteral("dlgInput") + QString::number(type_));
 }
 
@@ -98,7 +122,9 @@ void dlgInput::Form_Unload() { SaveFormPosEx(this, QStringLiteral("dlgInput") + 
 void dlgInput::Init(long lType, const QVariant& strMsg, const QString& strTable) {
     type_ = lType;
     msg_ = strMsg.canConvert<QObject*>() && strMsg.value<QObject*>() ? QString() : CStr(strMsg);
+    // A box left loaded by an earlier caller starts again from its design.
     if (!loaded_) Form_Load();
+    else designedState();
     LoadEx(lType, strMsg);
     table_ = strTable;
 }
@@ -301,7 +327,7 @@ void dlgInput::LoadEx(long lType, const QVariant& strMsg) {
         cmbEdit->show();
         cmbEdit->clear();
         // The flows come with the approval flow engine.
-        if (lType == 21) ShowNotBuilt(QStringLiteral("审核流程"));
+        if (lType == 21) FlowLoader()(cmbEdit, gridType_);
         else users(cmbEdit, QStringLiteral("Select * From Sys_Users Where IsTemp=1"), QString());
         cmbEdit->setCurrentIndex(-1);
         break;

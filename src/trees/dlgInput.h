@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QVariant>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,10 @@ public:
     static void Unload();
 
     long mRet = 2; // 1 after OK, 2 after Cancel
+
+    // Fills the value list of purpose 21 with the approval flows the login user may start for the
+    // record kind (the grid type); the approval flows set it.
+    static std::function<void(QComboBox* list, long gridType)>& FlowLoader();
 
     void Init(long lType, const QVariant& strMsg = QVariant(), const QString& strTable = QString());
     void SetGridType(long lGridType) { gridType_ = lGridType; }
@@ -52,6 +58,8 @@ protected:
 private:
     explicit dlgInput(QWidget* parent = nullptr);
     void tallLayout();
+    // Every control back to its designed place, state and contents.
+    void designedState();
     void tickList(const QString& sql);
     QString fieldSetting() const;
 

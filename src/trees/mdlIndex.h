@@ -10,7 +10,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class clsDbAdo;
+class GridView;
+class QDialog;
 class Recordset;
 class TreeView;
 class QTreeWidgetItem;
@@ -81,6 +85,47 @@ long GetMinID(clsDbAdo* db, const QString& table, const QString& field = QString
 // clock's year and month while those are 0); 1 when there is none.
 long GetMaxIDOfMonth(clsDbAdo* db, const QString& table, const QString& field = QString());
 // ---- end IDs ----
+
+// ---- group maintenance ----
+// Each works on the tree's selected node and the table named by the tree's Tag, asks through the
+// message-box seam and the code-and-name dialog, and changes the tree in place. Rights: message ID
+// 1034, operation 2 add, 3 rename and move, 4 delete. Several statements of one action are one
+// transaction; names and codes are data, never SQL.
+// mode 1: a child of the selected node (the first node when none is selected); else a sibling.
+void IndexAdd(TreeView* tree, clsDbAdo* db, long mode);
+void IndexAddEx(TreeView* tree, clsDbAdo* db, long mode);
+// The root row "所有" of an empty group table, shown as the tree's only node.
+void LoadIndexFlat(TreeView* tree, clsDbAdo* db);
+// Code and name through the code-and-name dialog; the name alone through an input box (Ex). With a
+// member table, the members of that group take the new name.
+void IndexReName(TreeView* tree, clsDbAdo* db, const QString& memberTable);
+void IndexReNameEx(TreeView* tree, clsDbAdo* db, const QString& memberTable);
+// With a member table, the group's members move to group 0.
+void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool allow, bool allowTop);
+// hide 1 hides (the node leaves the tree), 0 shows.
+void IndexHide(TreeView* tree, clsDbAdo* db, const QString& memberTable, long hide);
+// direction 0 or less: in, under the previous sibling; above 0: out, beside the parent.
+void IndexMove(TreeView* tree, clsDbAdo* db, long direction);
+// direction below 1: up; otherwise down.
+void IndexMoveUpDown(TreeView* tree, clsDbAdo* db, long direction);
+// OrderNo of the node and its siblings from their places in the tree (children from 0, the top level from 1).
+void SaveIndexOrderNo(TreeView* tree, TreeNode* node, clsDbAdo* db);
+// While rows are dragged over the tree: effect 2 and the node highlighted when the node under (x, y)
+// may take them, effect 0 and no highlight otherwise; untouched while no drag of list rows is running.
+void IndexDragOver(TreeView* tree, float x, float y, long& effect);
+TreeNode* CopyNodeTree(TreeNode* source, TreeNode* newParent, TreeView* tree);
+void RestoreNodeKeys(TreeNode* node);
+
+// The list grid a drag of rows started from; null when no such drag is running. The window that
+// starts the drag sets it and clears it when the drag ends.
+GridView* CurGridPage();
+void SetCurGridPage(GridView* grid);
+// The MIME type of a drag of list rows inside the program.
+inline constexpr char GridRowsMime[] = "application/x-lanxu-gridrows";
+
+// How the group procedures show the code-and-name dialog; tests and the probe answer it.
+std::function<int(QDialog*)>& IndexRunModal();
+// ---- end group maintenance ----
 
 // ---- group permissions ----
 // Ticks exactly the groups the user's row lists (kind: the table's group-permission kind; the user is

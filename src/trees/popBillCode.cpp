@@ -7,6 +7,7 @@
 
 #include "app/StartupWindows.h"
 #include "platform/ui/Twips.h"
+#include "settings/FormLanguage.h"
 #include "platform/ui/grid/GridView.h"
 
 popBillCode* popBillCode::Default() {
@@ -20,6 +21,7 @@ popBillCode* popBillCode::Default() {
 
 popBillCode::popBillCode(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("popBillCode"));
+    setWindowTitle(QStringLiteral("编码列表"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     grdPage = new GridView(this);
@@ -34,6 +36,7 @@ popBillCode::popBillCode(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 GridModel* popBillCode::grid() const { return grdPage->grid(); }
 
 void popBillCode::Form_Load() {
+    ApplyFormLanguage(this, objectName(), windowTitle());
     resize(grdPage->size());
     IsDblClick = true;
 }

@@ -117,4 +117,44 @@ TEST_F(InputBox, TickListsFollowTheKeyList) {
     EXPECT_EQ(d->height(), 600); // 9000 twips
 }
 
+TEST_F(InputBox, EveryInitStartsFromTheDesign) {
+    sys.List(40);
+    sys.Disp(40, {"Code:编码"});
+    dlgInput* d = dlgInput::Default();
+    d->SetGridType(40);
+    d->Init(15, QStringLiteral("Code"));
+    d->cmdOK_Click(); // OK leaves the box loaded
+    ASSERT_EQ(dlgInput::Default(), d);
+    d->Init(2, QStringLiteral("pwd"));
+    d->txtEdit->setText(QStringLiteral("secret"));
+    d->cmdOK_Click();
+    d->Init(5, QStringLiteral("3"));
+    EXPECT_EQ(Shown(d), QStringLiteral("0010"));
+    EXPECT_EQ(d->txtEdit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(d->txtEdit->text(), QStringLiteral("3"));
+    EXPECT_EQ(d->lstBox->count(), 0);
+    EXPECT_EQ(d->height(), 161); // 2412 twips
+    d->Init(1);
+    EXPECT_EQ(Shown(d), QStringLiteral("1110"));
+    EXPECT_EQ(d->cmbField->currentText(), QStringLiteral("Combo1"));
+    EXPECT_EQ(d->lblInput->text(), QStringLiteral("请选择相应字段"));
+}
+
+TEST_F(InputBox, FlowsComeFromTheApprovalFlows) {
+    long asked = -1;
+    const auto saved = dlgInput::FlowLoader();
+    dlgInput::FlowLoader() = [&asked](QComboBox* list, long gridType) {
+        asked = gridType;
+        list->addItem(QStringLiteral("采购审批"), 7);
+    };
+    dlgInput* d = dlgInput::Default();
+    d->SetGridType(6003);
+    d->Init(21);
+    EXPECT_EQ(asked, 6003);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("请选择审核流程"));
+    EXPECT_EQ(d->cmbEdit->count(), 1);
+    EXPECT_EQ(d->cmbEdit->currentIndex(), -1);
+    dlgInput::FlowLoader() = saved;
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QMimeData>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
@@ -32,6 +33,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
+#include "trees/mdlIndex.h"
 #include "util/vb.h"
 
 namespace {
@@ -176,6 +178,18 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         b->TabPropEx->setCurrentIndex(int(Val(value)));
     } else if (name == QLatin1String("toptab")) {
         b->TabPropM->setCurrentIndex(int(Val(value)));
+    } else if (name == QLatin1String("drop")) {
+        // The selected rows dragged onto the group, as the tree's drag events hand them over.
+        QTreeWidgetItem* node = b->treeGroup->NodeByKey(value.trimmed() + QLatin1Char('K'));
+        if (!node) return false;
+        b->treeGroup->scrollToItem(node);
+        QMimeData data;
+        data.setData(QString::fromLatin1(GridRowsMime), QByteArray());
+        SetCurGridPage(b->grdPage);
+        long effect = 0;
+        b->treeGroup_OLEDragOver(&data, effect, b->treeGroup->visualItemRect(node).center());
+        b->treeGroup_OLEDragDrop(&data, effect);
+        SetCurGridPage(nullptr);
     } else {
         return false;
     }
@@ -245,7 +259,7 @@ int cmdBrowse(Ctx& c) {
         return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--batch] [--ex TABLE] ID [open=G|click=G|"
                                     "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
                                     "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
-                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|tab=N|toptab=N ...]"));
+                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|tab=N|toptab=N|drop=G ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
     ProbePickOwner owner;

@@ -6,19 +6,29 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
+
+#include <optional>
 
 #include "app/Globals.h"
 #include "app/LoginLog.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxAnswer.h"
 #include "platform/ui/PickOwner.h"
 #include "platform/ui/TreeView.h"
 #include "services/mdlSystem.h"
 #include "input/ControlItem.h"
 #include "input/InputWidgets.h"
+#include "input/mdlControl.h"
+#include "shell/dlgInputDB.h"
 #include "trees/dlgAdvSql.h"
+#include "trees/dlgInput.h"
 #include "trees/dlgTree.h"
 #include "trees/mdlIndex.h"
 #include "util/vb.h"
@@ -56,6 +66,16 @@ struct ProbeTree {
 
 QString probeNodeKey(QTreeWidgetItem* node) { return TreeView::Key(node).replace(QLatin1Char('\r'), QStringLiteral("\\r")); }
 
+// Every node in display order: depth, key, text, Tag.
+void probePrintTree(TreeView& view) {
+    for (QTreeWidgetItemIterator it(&view); *it; ++it) {
+        int depth = 1;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        println(QString::number(depth) + QLatin1Char('\t') + probeNodeKey(*it) + QLatin1Char('\t') + (*it)->text(0) +
+                QLatin1Char('\t') + CStr(TreeView::NodeTag(*it)));
+    }
+}
+
 // tree TABLE OPENS [--ex]: every node in display order, then the statements the loads sent.
 int cmdTree(Ctx& c) {
     const bool ex = c.args.removeAll(QStringLiteral("--ex")) > 0;
@@ -66,12 +86,7 @@ int cmdTree(Ctx& c) {
     t.LoadTop();
     t.Open(c.args[1]);
     const long sent = gDbData->StatementCount() - before;
-    for (QTreeWidgetItemIterator it(&t.view); *it; ++it) {
-        int depth = 1;
-        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
-        println(QString::number(depth) + QLatin1Char('\t') + probeNodeKey(*it) + QLatin1Char('\t') + (*it)->text(0) +
-                QLatin1Char('\t') + CStr(TreeView::NodeTag(*it)));
-    }
+    probePrintTree(t.view);
     println(QStringLiteral("queries=") + QString::number(sent));
     return 0;
 }
@@ -239,8 +254,103 @@ int cmdAdvSql(Ctx& c) {
     return 0;
 }
 
+// groupop TABLE OPENS NODE OP [CODE NAME] [MEMBERS]: one group maintenance step on the tree, then the tree.
+int cmdGroupOp(Ctx& c) {
+    const QString use = QStringLiteral(
+        "groupop TABLE OPENS NODE add|addchild|rename|renamex|delete|hide|show|up|down|in|out [CODE NAME] [MEMBERS]");
+    if (c.args.size() < 4) return usage(use);
+    const QString op = c.args[3].toLower();
+    const bool named = op == QLatin1String("add") || op == QLatin1String("addchild") || op == QLatin1String("rename");
+    const int fixed = named ? 6 : 4;
+    if (c.args.size() != fixed && c.args.size() != fixed + 1) return usage(use);
+    const QString members = c.args.size() > fixed ? c.args.last() : QString();
+    if (!openTreesAccountSet(c)) return 1;
+    ProbeTree t(c.args[0]);
+    t.LoadTop();
+    t.Open(c.args[1]);
+    if (c.args[2].trimmed() != QLatin1String("0")) {
+        QTreeWidgetItem* node = t.view.NodeByKey(c.args[2].trimmed() + QLatin1Char('K'));
+        if (!node) QTextStream(stderr) << "no node " << c.args[2] << "K\n";
+        t.view.SetSelected(node);
+    }
+    if (named) {
+        const QString code = c.args[4], name = c.args[5];
+        IndexRunModal() = [code, name](QDialog* d) {
+            auto* input = qobject_cast<dlgInputDB*>(d);
+            if (!input) return 0;
+            input->txtCode->setText(code);
+            input->txtName->setText(name);
+            input->cmdOK_Click();
+            return input->result();
+        };
+    }
+    clsDbAdo* db = gDbData.get();
+    if (op == QLatin1String("add")) IndexAdd(&t.view, db, 0);
+    else if (op == QLatin1String("addchild")) IndexAdd(&t.view, db, 1);
+    else if (op == QLatin1String("rename")) IndexReName(&t.view, db, members);
+    else if (op == QLatin1String("renamex")) IndexReNameEx(&t.view, db, members);
+    else if (op == QLatin1String("delete")) IndexDelete(&t.view, db, members, true, false);
+    else if (op == QLatin1String("hide")) IndexHide(&t.view, db, members, 1);
+    else if (op == QLatin1String("show")) IndexHide(&t.view, db, members, 0);
+    else if (op == QLatin1String("up")) IndexMoveUpDown(&t.view, db, 0);
+    else if (op == QLatin1String("down")) IndexMoveUpDown(&t.view, db, 1);
+    else if (op == QLatin1String("in")) IndexMove(&t.view, db, 0);
+    else if (op == QLatin1String("out")) IndexMove(&t.view, db, 1);
+    else return usage(use);
+    probePrintTree(t.view);
+    return 0;
+}
+
+// inputbox PURPOSE [--grid N] [--table T] [MSG]: the input box laid out for the purpose, then OK or Cancel.
+int cmdInputBox(Ctx& c) {
+    QString table;
+    std::optional<long> grid;
+    for (const char* opt : {"--grid", "--table"}) {
+        const int i = int(c.args.indexOf(QString::fromLatin1(opt)));
+        if (i < 0 || i + 1 >= c.args.size()) continue;
+        if (opt[2] == 'g') grid = long(Val(c.args.at(i + 1)));
+        else table = c.args.at(i + 1);
+        c.args.remove(i, 2);
+    }
+    if (c.args.isEmpty() || c.args.size() > 2) return usage(QStringLiteral("inputbox PURPOSE [--grid N] [--table T] [MSG]"));
+    if (!openTreesAccountSet(c)) return 1;
+    const long purpose = long(Val(c.args[0]));
+    dlgInput* d = dlgInput::Default();
+    if (grid) d->SetGridType(*grid);
+    d->Init(purpose, c.args.size() > 1 ? QVariant(c.args[1]) : QVariant(), table);
+    const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    println(QStringLiteral("caption=") + d->windowTitle());
+    println(QStringLiteral("prompt=") + d->lblInput->text());
+    const auto ctl = [&](QWidget* w, const QString& text) {
+        println(QStringLiteral("ctl\t") + w->objectName() + QLatin1Char('\t') + bit(!w->isHidden()) + QLatin1Char('\t') + text);
+    };
+    ctl(d->cmbField, d->cmbField->currentText());
+    ctl(d->cmbEdit, d->cmbEdit->currentText());
+    ctl(d->txtEdit, d->txtEdit->text());
+    ctl(d->lstBox, d->lstBox->currentItem() ? d->lstBox->currentItem()->text() : QString());
+    for (QComboBox* cmb : {d->cmbField, d->cmbEdit})
+        for (int i = 0; i < cmb->count(); ++i)
+            println(QStringLiteral("item\t") + cmb->objectName() + QLatin1Char('\t') + cmb->itemText(i) + QLatin1Char('\t') +
+                    QString::number(ComboItemData(cmb, i)) + QStringLiteral("\t0"));
+    QString keys;
+    for (int i = 0; i < d->lstBox->count(); ++i) {
+        QListWidgetItem* item = d->lstBox->item(i);
+        const bool ticked = item->checkState() == Qt::Checked;
+        println(QStringLiteral("item\tlstBox\t") + item->text() + QLatin1Char('\t') +
+                QString::number(item->data(Qt::UserRole).toLongLong()) + QLatin1Char('\t') + bit(ticked));
+        if (ticked) keys += item->text().section(QLatin1Char('|'), 0, 0) + QLatin1Char('|');
+    }
+    if (MsgBoxSeam::TakeAnswer().compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) d->cmdCancel_Click();
+    else d->cmdOK_Click();
+    println(QStringLiteral("mRet=") + QString::number(d->mRet));
+    if (purpose == 15 || purpose == 19 || purpose == 20) println(QStringLiteral("keys=") + keys);
+    dlgInput::Unload();
+    return 0;
+}
+
 const ProbeRegistrar treesCommands{{"advsql", cmdAdvSql}, {"tree", cmdTree},         {"treeids", cmdTreeIds},   {"tick", cmdTick},
                                    {"parentids", cmdParentIds}, {"findnode", cmdFindNode}, {"maxid", cmdMaxId},
                                    {"groupperm", cmdGroupPerm}, {"treepick", cmdTreePick}};
+const ProbeRegistrar groupCommands{{"groupop", cmdGroupOp}, {"inputbox", cmdInputBox}};
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxAnswer.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -224,6 +225,11 @@ namespace MsgBoxSeam {
 void Script(const QStringList& answers) {
     state().scripted = true;
     state().answers = answers;
+}
+QString TakeAnswer() {
+    QString answer;
+    takeAnswer(&answer);
+    return answer;
 }
 void SetNonInteractive(bool on) { state().nonInteractive = on; }
 bool IsScripted() { return silent(); }

@@ -76,6 +76,30 @@ TreeView::Node* TreeView::Add(Node* relative, const QString& key, const QString&
     return node;
 }
 
+TreeView::Node* TreeView::Insert(Node* parent, int index, const QString& key, const QString& text, int image,
+                                 int selectedImage) {
+    Node* node = Add(parent, key, text, image, selectedImage);
+    if (parent) {
+        parent->takeChild(parent->indexOfChild(node));
+        parent->insertChild(qBound(0, index, parent->childCount()), node);
+    } else {
+        takeTopLevelItem(indexOfTopLevelItem(node));
+        insertTopLevelItem(qBound(0, index, topLevelItemCount()), node);
+    }
+    showIcon(node, false);
+    return node;
+}
+
+void TreeView::SetKey(Node* node, const QString& key) {
+    if (!node) return;
+    const QString old = Key(node);
+    if (old == key) return;
+    if (!key.isEmpty() && byKey_.contains(key)) Err::Raise(TreeErrKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+    if (!old.isEmpty() && byKey_.value(old) == node) byKey_.remove(old);
+    node->setData(0, kTreeKeyRole, key);
+    if (!key.isEmpty()) byKey_.insert(key, node);
+}
+
 void TreeView::forget(Node* node) {
     for (int i = 0; i < node->childCount(); ++i) forget(node->child(i));
     const int at = static_cast<int>(nodes_.lastIndexOf(node));
@@ -144,6 +168,12 @@ void TreeView::SetSelected(Node* node) {
     if (!node) return;
     setCurrentItem(node);
     node->setSelected(true);
+}
+
+void TreeView::SetDropHighlight(Node* node) {
+    if (Node* old = DropHighlight()) old->setData(0, Qt::BackgroundRole, QVariant());
+    dropKey_ = node ? Key(node) : QString();
+    if (node) node->setData(0, Qt::BackgroundRole, palette().highlight());
 }
 
 void TreeView::showIcon(Node* node, bool selected) {

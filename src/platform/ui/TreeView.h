@@ -37,6 +37,11 @@ public:
     // Adds a node at the top (no relative) or as the relative's last child.
     Node* Add(Node* relative, const QString& key, const QString& text = QString(), int image = 0,
               int selectedImage = 0);
+    // Adds a node among the children of parent (the top level when null) at position index (0-based).
+    Node* Insert(Node* parent, int index, const QString& key, const QString& text = QString(), int image = 0,
+                 int selectedImage = 0);
+    // Gives a node another key (unique in the tree; 35602 when taken).
+    void SetKey(Node* node, const QString& key);
     // Removes the node with everything below it.
     void Remove(Node* node);
     void ClearNodes();
@@ -63,6 +68,9 @@ public:
     // Expanding a collapsed node raises Expand before this returns.
     void SetExpanded(Node* node, bool on);
     Node* SelectedItem() const;
+    // The node marked as the target of a drag (null: none); marking another clears the previous mark.
+    Node* DropHighlight() const { return byKey_.value(dropKey_); }
+    void SetDropHighlight(Node* node);
     void SetSelected(Node* node);
 
 signals:
@@ -75,6 +83,7 @@ private:
     void forget(Node* node);
 
     QString tag_;
+    QString dropKey_;
     bool icons_ = false;
     bool checkBoxes_ = false;
     QList<Node*> nodes_;

@@ -1,0 +1,9 @@
+#pragma once
+// For windows that a scripted run answers itself (not through a box): the next answer of the
+// message-box seam's script.
+#include <QString>
+
+namespace MsgBoxSeam {
+// Takes the next scripted answer; empty when none is left.
+QString TakeAnswer();
+} // namespace MsgBoxSeam
