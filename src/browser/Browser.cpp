@@ -931,5 +931,4 @@ void Browser::treeGroup_NodeClick(QTreeWidgetItem* node) {
 
 void Browser::InitTabProp(long) {}
 void Browser::InitTabPropEx() {}
-void Browser::LoadNavigate() {}
 void Browser::ProcAutoCalc() { ::ProcAutoCalc(mstrTableName, false); }

@@ -1,4 +1,5 @@
 #include "browser/frmDocument.h"
+#include "trees/dlgTypeSet.h"
 
 #include "accounts/dlgPerm.h"
 
@@ -50,4 +51,5 @@ void RegisterBrowserWindows() {
     SetModuleWindowFactory([](long softId) -> IModuleWindow* { return MakeDocument(softId); });
     SetListDialogOpener(&OpenListDialog);
     dlgPerm::UserSetOpener() = [](QWidget* owner) { OpenUserRecords(owner); };
+    RegisterCategoryWindow();
 }
