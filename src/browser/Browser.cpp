@@ -864,5 +864,4 @@ void Browser::treeGroup_NodeClick(QTreeWidgetItem* node) {
 
 // ---- entries of the parts built later, and the daily jobs ----
 
-void Browser::LoadNavigate() {}
 void Browser::ProcAutoCalc() { ::ProcAutoCalc(mstrTableName, false); }

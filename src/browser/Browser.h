@@ -204,6 +204,14 @@ public:
 
     // ---- entries of the parts built later: they do nothing yet ----
     void LoadNavigate();
+    // ---- navigation tree ----
+    // 导航显示设置: the lists of the navigation tree chosen in the category dialog and stored.
+    void SaveNavIndex();
+    void treeNavigate_NodeClick(QTreeWidgetItem* node);
+    void treeNavigate_Expand(QTreeWidgetItem* node);
+    // The batch-submit button and the submit column after a navigation click (records needing audit).
+    void UpdateUI();
+    QString mstrNavNode; // the text of the navigation node clicked last
     // The once-a-day jobs of the listed table.
     void ProcAutoCalc();
 

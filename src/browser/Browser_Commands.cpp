@@ -307,7 +307,7 @@ bool Browser::CommandEnabled(long id, bool current) const {
 
 void Browser::GroupCommand(long id) { GroupMaint(id); }
 
-void Browser::NavIndexCommand() { ShowNotBuilt(QStringLiteral("导航显示设置")); }
+void Browser::NavIndexCommand() { SaveNavIndex(); }
 
 void Browser::PropCommand(long id) {
     ShowNotBuilt(id == 1124   ? QStringLiteral("增加")

@@ -96,6 +96,8 @@ void Browser::connectGroupControls() {
     treeGroup->setAcceptDrops(true);
     treeGroup->viewport()->setAcceptDrops(true);
     treeGroup->viewport()->installEventFilter(drag);
+    connect(treeNavigate, &TreeView::NodeClick, this, &Browser::treeNavigate_NodeClick);
+    connect(treeNavigate, &TreeView::Expand, this, &Browser::treeNavigate_Expand);
 }
 
 void Browser::tbrGroup_ButtonClick(QAction* button) {

@@ -1,13 +1,18 @@
 #include "browser/frmDocument.h"
+#include "trees/dlgTypeSet.h"
 
 #include "accounts/dlgPerm.h"
+#include "app/Globals.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QVBoxLayout>
 
 #include "browser/Browser.h"
 #include "browser/dlgCustomer.h"
 #include "platform/ui/Twips.h"
+#include "records/mdlDoc_Flow.h"
+#include "trees/dlgInput.h"
 
 frmDocument::frmDocument(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmDocument"));
@@ -50,4 +55,9 @@ void RegisterBrowserWindows() {
     SetModuleWindowFactory([](long softId) -> IModuleWindow* { return MakeDocument(softId); });
     SetListDialogOpener(&OpenListDialog);
     dlgPerm::UserSetOpener() = [](QWidget* owner) { OpenUserRecords(owner); };
+    RegisterCategoryWindow();
+    // The input box's flow chooser lists the flows of the record kind that the user may start.
+    dlgInput::FlowLoader() = [](QComboBox* list, long kind) {
+        for (const FlowChoice& f : UserFlowList(kind, UserName)) list->addItem(f.Name, QVariant::fromValue(f.ID));
+    };
 }

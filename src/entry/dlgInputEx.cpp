@@ -40,6 +40,8 @@
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 #include "shell/NotBuilt.h"
+#include "platform/ui/TreeView.h"
+#include "trees/dlgTypeSet.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
 #include "util/vb.h"
@@ -720,4 +722,13 @@ void dlgInputEx::CtrlItems_GotFocus(ControlItem* item) {
 
 void RegisterEntryWindow() {
     SetEntryWindowFactory([] { return std::unique_ptr<IEntryWindow>(new dlgInputEx(MainWindow())); });
+    dlgTypeSet::AddEntry() = [](long gridType, long parentId, TreeView* tree, RecordsetPtr selected, QString* code,
+                                QString* name) -> long {
+        dlgInputEx dlg(MainWindow());
+        dlg.InitEx(2, gridType, parentId, tree, selected, 0);
+        if (dlg.ShowModal(MainWindow()) != 1 || !dlg.mAdoRs || dlg.mAdoRs->Eof()) return 0;
+        *code = CStr(dlg.mAdoRs->Fields(QStringLiteral("Code")));
+        *name = CStr(dlg.mAdoRs->Fields(QStringLiteral("Name")));
+        return CLng(Val(CStr(dlg.mAdoRs->Fields(QStringLiteral("ID")))));
+    };
 }

@@ -25,6 +25,7 @@
 #include "services/mdlSystem.h"
 #include "settings/dlgSysSet.h"
 #include "settings/frmOption.h"
+#include "shell/CategoryWindow.h"
 #include "shell/CommandIds.h"
 #include "shell/ModuleWindow.h"
 #include "records/mdlDoc.h"
@@ -237,7 +238,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
             passOn = false;
             return true;
         }
-        ShowNotBuilt(caption); // the category dialog
+        if (!OpenCategoryWindow(this)) ShowNotBuilt(caption);
         return true;
     case ID_FILE_CLEAR:
         if (CheckOperPerm(ID_FILE_CLEAR, 2)) {

@@ -21,7 +21,7 @@ TEST_P(BrowserConfigTest, SetUpPathsReadTheirRows) {
     EXPECT_EQ(a.mstrParentKey, QStringLiteral("GroupID"));
     EXPECT_EQ(a.mstrGroupField, QStringLiteral("GroupID"));
     EXPECT_EQ(a.mlngMsgID, 1134);
-    EXPECT_EQ(a.mstrNavIndex, QString());
+    EXPECT_EQ(a.mstrNavIndex, QStringLiteral("51,73,74"));
     EXPECT_TRUE(a.mbShowNav);
     EXPECT_TRUE(a.mbShowProp);
     EXPECT_EQ(a.mstrPropTable, QStringLiteral("TabPropInfo"));

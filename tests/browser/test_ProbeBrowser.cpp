@@ -11,9 +11,9 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=2", "nodes=7,8,2",
                                             "label=当前页[1]共[1]页：共[4]条记录"}));
-    EXPECT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines.size(), 14);
     EXPECT_TRUE(lines.contains(QStringLiteral("row\t3\tA03\t钻床")));
-    EXPECT_EQ(lines.mid(10), (QStringList{"tabs=基本信息|资产卡片|附属设备|维修记录|备注", "tab=0", "kind=0"}));
+    EXPECT_EQ(lines.mid(11), (QStringList{"tabs=基本信息|资产卡片|附属设备|维修记录|备注", "tab=0", "kind=0"}));
 
     // The root lists every row; the dialog saves it as its own current group.
     lines = Run({"browse", "--dlg", "5", "open=4", "click=0"});
@@ -33,7 +33,7 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
 
     EXPECT_EQ(Run({"browsecfg", "--msgid", "17072", "--owner", "5"}),
               (QStringList{"GridType=5101", "TableName=EquipMent", "ViewName=v_EquipMent", "TableGroup=equip_group",
-                           "ParentKey=GroupID", "TGField=GroupID", "MsgID=1134", "StrNavIndex=", "ShowNav=1",
+                           "ParentKey=GroupID", "TGField=GroupID", "MsgID=1134", "StrNavIndex=51,73,74", "ShowNav=1",
                            "ShowProp=1", "Caption=固定资产管理"}));
     EXPECT_EQ(Run({"browsecfg", "--ex", "DBTblList", "5101"}).value(8), QStringLiteral("ShowNav=0"));
 

@@ -33,6 +33,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
+#include "trees/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
 #include "util/vb.h"
 
@@ -178,6 +179,28 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         b->TabPropEx->setCurrentIndex(int(Val(value)));
     } else if (name == QLatin1String("toptab")) {
         b->TabPropM->setCurrentIndex(int(Val(value)));
+    } else if (name == QLatin1String("nav")) {
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItem* n : b->treeNavigate->Nodes())
+            if (TreeView::Key(n).compare(value.trimmed(), Qt::CaseInsensitive) == 0) node = n;
+        if (!node) return false;
+        b->treeNavigate->SetSelected(node);
+        b->treeNavigate_NodeClick(node);
+    } else if (name == QLatin1String("union")) {
+        b->chkSqlUnion->setChecked(value == QLatin1String("1"));
+    } else if (name == QLatin1String("navset")) {
+        // Command 1123 with the category dialog answered: exactly these lists ticked, then OK.
+        const QString list = value;
+        Browser::RunModal() = [list](QDialog* d) {
+            auto* t = qobject_cast<dlgTypeSet*>(d);
+            if (!t) return 0;
+            t->show();
+            SelectTree(t->treeNavigate, QStringLiteral("unselall"));
+            SetSelectNodeIndex(t->treeNavigate, list);
+            t->tbrTop_ButtonClick(QStringLiteral("OK"));
+            return 1;
+        };
+        b->SaveNavIndex();
     } else if (name == QLatin1String("drop")) {
         // The selected rows dragged onto the group, as the tree's drag events hand them over.
         QTreeWidgetItem* node = b->treeGroup->NodeByKey(value.trimmed() + QLatin1Char('K'));
@@ -259,7 +282,8 @@ int cmdBrowse(Ctx& c) {
         return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--batch] [--ex TABLE] ID [open=G|click=G|"
                                     "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
                                     "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
-                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|tab=N|toptab=N|drop=G ...]"));
+                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|tab=N|toptab=N|drop=G|"
+                                    "nav=KEY|union=0|1|navset=LIST ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
     ProbePickOwner owner;
@@ -301,6 +325,7 @@ int cmdBrowse(Ctx& c) {
     println(QStringLiteral("nodes=") + b->mstrNodeIndexs);
     println(QStringLiteral("label=") + b->lblPageInfo->text());
     println(QStringLiteral("queries=") + QString::number(last));
+    println(QStringLiteral("navnode=") + b->mstrNavNode);
     GridModel* g = b->grdPage->grid();
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         QString line = QStringLiteral("row\t") + cellByKey(g, r, "ID") + QLatin1Char('\t') + cellByKey(g, r, "Code") +

@@ -30,6 +30,8 @@
 #include "trees/dlgAdvSql.h"
 #include "trees/dlgInput.h"
 #include "trees/dlgTree.h"
+#include "trees/dlgTypeSet.h"
+#include "platform/ui/grid/GridModel.h"
 #include "trees/mdlIndex.h"
 #include "util/vb.h"
 
@@ -348,9 +350,87 @@ int cmdInputBox(Ctx& c) {
     return 0;
 }
 
+// typeset KEY TABLE [--nav] [--check LIST] [ACTION...]: the category dialog on a list, driven, then its state.
+int cmdTypeSet(Ctx& c) {
+    const bool nav = c.args.removeAll(QStringLiteral("--nav")) > 0;
+    std::optional<QString> check;
+    if (const int i = int(c.args.indexOf(QStringLiteral("--check"))); i >= 0 && i + 1 < c.args.size()) {
+        check = c.args.at(i + 1);
+        c.args.remove(i, 2);
+    }
+    if (c.args.size() < 2)
+        return usage(QStringLiteral("typeset KEY TABLE [--nav] [--check LIST] "
+                                    "[click=KEY|row=N|select=N,...|edit=ROW,COLKEY,TEXT|cmd=ID|tick=LIST|ok ...]"));
+    if (!openTreesAccountSet(c)) return 1;
+    dlgTypeSet dlg;
+    dlg.Init(c.args[0], gDbData.get(), c.args[1], nav);
+    if (check) dlg.SetParm(true, *check);
+    dlg.show();
+    GridModel* g = dlg.grid();
+    for (const QString& action : c.args.mid(2)) {
+        const QString name = action.section(QLatin1Char('='), 0, 0);
+        const QString value = action.section(QLatin1Char('='), 1);
+        if (name == QLatin1String("click")) {
+            QTreeWidgetItem* node = nullptr;
+            for (QTreeWidgetItem* n : dlg.treeNavigate->Nodes())
+                if (TreeView::Key(n).compare(value, Qt::CaseInsensitive) == 0) node = n;
+            if (!node) return usage(QStringLiteral("no navigation node ") + value);
+            dlg.treeNavigate->SetSelected(node);
+            dlg.treeNavigate_NodeClick(node);
+        } else if (name == QLatin1String("row")) {
+            g->SetRow(g->FixedRows() + int(Val(value)) - 1);
+        } else if (name == QLatin1String("select")) {
+            g->SetSelectionMode(gselListBox);
+            for (const QString& n : value.split(QLatin1Char(','))) g->SetIsSelected(g->FixedRows() + int(Val(n)) - 1, true);
+        } else if (name == QLatin1String("edit")) {
+            const int row = g->FixedRows() + int(Val(value.section(QLatin1Char(','), 0, 0))) - 1;
+            const int col = g->ColIndex(value.section(QLatin1Char(','), 1, 1));
+            if (row < g->FixedRows() || row >= g->Rows() || col < 0) return usage(QStringLiteral("no cell ") + value);
+            g->MoveTo(row, col);
+            if (g->EditCell() && !g->CommitEdit(value.section(QLatin1Char(','), 2))) g->CancelEdit();
+        } else if (name == QLatin1String("cmd")) {
+            dlg.WinCmdMsg(long(Val(value)));
+        } else if (name == QLatin1String("tick")) {
+            SelectTree(dlg.treeNavigate, QStringLiteral("unselall"));
+            SetSelectNodeIndex(dlg.treeNavigate, value);
+        } else if (name == QLatin1String("ok")) {
+            dlg.tbrTop_ButtonClick(QStringLiteral("OK"));
+        } else {
+            return usage(QStringLiteral("unknown action ") + action);
+        }
+    }
+    println(QStringLiteral("caption=") + dlg.windowTitle());
+    println(QStringLiteral("display=") + (dlg.GetGridShowTree() == 1 ? QStringLiteral("tree") : QStringLiteral("grid")));
+    for (QTreeWidgetItem* n : dlg.treeNavigate->Nodes())
+        if (!TreeView::Key(n).contains(QLatin1Char('\r')))
+            println(QStringLiteral("nav\t") + TreeView::Key(n) + QLatin1Char('\t') + n->text(0) + QLatin1Char('\t') +
+                    (dlg.treeNavigate->Checked(n) ? QStringLiteral("1") : QStringLiteral("0")));
+    if (dlg.GetGridShowTree() == 1) {
+        for (QTreeWidgetItem* n : dlg.treeRight->Nodes()) {
+            if (TreeView::Key(n).contains(QLatin1Char('\r'))) continue;
+            const QString text = n->text(0);
+            const bool coded = text.contains(QLatin1Char('|'));
+            println(QStringLiteral("entry\t") + QString::number(GetNodeID(n)) + QLatin1Char('\t') +
+                    (coded ? text.section(QLatin1Char('|'), 0, 0) : QString()) + QLatin1Char('\t') +
+                    (coded ? text.section(QLatin1Char('|'), 1) : text));
+        }
+    } else {
+        const auto cell = [&](int r, const char* key) {
+            const int col = g->ColIndex(QString::fromLatin1(key));
+            return col < 0 ? QString() : g->TextMatrix(r, col);
+        };
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            println(QStringLiteral("entry\t") + cell(r, "ID") + QLatin1Char('\t') + cell(r, "Code") + QLatin1Char('\t') +
+                    cell(r, "Name"));
+    }
+    println(QStringLiteral("navindex=") + dlg.mstrNavIndex);
+    println(QStringLiteral("result=") + QString::number(dlg.ModalResult));
+    return 0;
+}
+
 const ProbeRegistrar treesCommands{{"advsql", cmdAdvSql}, {"tree", cmdTree},         {"treeids", cmdTreeIds},   {"tick", cmdTick},
                                    {"parentids", cmdParentIds}, {"findnode", cmdFindNode}, {"maxid", cmdMaxId},
                                    {"groupperm", cmdGroupPerm}, {"treepick", cmdTreePick}};
-const ProbeRegistrar groupCommands{{"groupop", cmdGroupOp}, {"inputbox", cmdInputBox}};
+const ProbeRegistrar groupCommands{{"groupop", cmdGroupOp}, {"inputbox", cmdInputBox}, {"typeset", cmdTypeSet}};
 
 } // namespace
