@@ -184,7 +184,9 @@ TEST_P(DrawTest, StoredFilesOpenInsideTheirFoldersOnly) {
     EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + ServerSharePath + QStringLiteral("/dept/plan.pdf")});
     ShellSeam::ClearLog();
     OpenRowFile(&g, QStringLiteral("../outside"), QStringLiteral("Equip_Pic"));
-    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+    // On the server the stored copy inside the picture folder may serve; nothing outside it opens.
+    for (const QString& line : ShellSeam::Log())
+        EXPECT_TRUE(Pg() && line.startsWith(QStringLiteral("open ") + photoDir + u'/')) << line.toStdString();
     EXPECT_FALSE(QDir(files.filePath(QStringLiteral("outside"))).exists());
 }
 

@@ -167,6 +167,7 @@ TEST_P(ReportMenuTest, PageBar) {
 }
 
 TEST_P(ReportMenuTest, PopupMenusPerAnalysis) {
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Delete From AnlyList Where ID=6043")));
     AddAnalysis(6043, 5126, 0, QStringLiteral("Select * From EquipMent"));
     AddAnalysis(6050, 5126, 0, QStringLiteral("Select * From EquipMent"));
     AddAnalysis(202, 5126, 0, QStringLiteral("Select * From EquipMent"));
@@ -195,10 +196,10 @@ TEST_P(ReportMenuTest, PopupMenusPerAnalysis) {
     w->ExecCommand(8);
     EXPECT_TRUE(Menu(1).contains(QStringLiteral("8 显示所有报表 ✓")));
 
-    // Commands of parts not in this version answer so; the plan command wants a row.
+    // The tree's rename and the month statistics run their procedures; the plan command wants a row.
     w->ExecCommand(1038);
     w->ExecCommand(18);
-    EXPECT_EQ(Shown(), (QStringList{NotBuiltText(QStringLiteral("修改报表名称")), NotBuiltText(QStringLiteral("重新计算完好利用天数"))}));
+    EXPECT_TRUE(Shown().isEmpty());
     MsgBoxSeam::ClearLog();
     Choose(6043);
     w->ExecCommand(15);
