@@ -11,6 +11,9 @@
 #include "browser/Browser.h"
 #include "browser/dlgCustomer.h"
 #include "platform/ui/Twips.h"
+#include "input/FieldOwner.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
 #include "trees/dlgInput.h"
 
@@ -51,6 +54,42 @@ frmDocument* MakeDocument(long softId) {
     return doc;
 }
 
+namespace {
+
+// The category dialog as the field buttons' chooser.
+class TypeSetChooser : public ICategoryChooser {
+public:
+    TypeSetChooser() : d_(new dlgTypeSet) {}
+    void Init(const QString& treeKey, clsDbAdo* db, const QString& table, bool showNav) override {
+        d_->Init(treeKey, db, table, showNav);
+    }
+    void SetReadMode() override { d_->SetReadMode(); }
+    void SetGridShowTree(long tree) override { d_->SetGridShowTree(tree); }
+    long GetGridShowTree() const override { return d_->GetGridShowTree(); }
+    void SetParentInfo(QWidget* owner, ControlItem* field) override { d_->SetParentInfo(owner, field); }
+    long ShowModal() override {
+        dlgTypeSet::RunModal()(d_.get());
+        return d_->ModalResult;
+    }
+    bool SelectedNode(QString& text) const override {
+        const TreeView::Node* n = d_->treeRight ? d_->treeRight->SelectedItem() : nullptr;
+        if (!n) return false;
+        text = n->text(0);
+        return true;
+    }
+    QVariant GridValue(const QString& colKey) const override {
+        GridModel* g = d_->grid();
+        const int col = g ? g->ColIndex(colKey) : -1;
+        if (col < 0 || g->Row() < g->FixedRows() || g->Row() >= g->Rows()) return {};
+        return g->TextMatrix(g->Row(), col);
+    }
+
+private:
+    std::unique_ptr<dlgTypeSet> d_;
+};
+
+} // namespace
+
 void RegisterBrowserWindows() {
     SetModuleWindowFactory([](long softId) -> IModuleWindow* { return MakeDocument(softId); });
     SetListDialogOpener(&OpenListDialog);
@@ -60,4 +99,5 @@ void RegisterBrowserWindows() {
     dlgInput::FlowLoader() = [](QComboBox* list, long kind) {
         for (const FlowChoice& f : UserFlowList(kind, UserName)) list->addItem(f.Name, QVariant::fromValue(f.ID));
     };
+    FieldPickers().NewCategoryChooser = [] { return std::unique_ptr<ICategoryChooser>(new TypeSetChooser); };
 }
