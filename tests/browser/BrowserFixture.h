@@ -20,6 +20,7 @@
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
 #include "util/mdlFile.h"
 
@@ -86,30 +87,7 @@ protected:
 };
 
 // The probe on a temporary installation and the SQLite account set of the test.
-class ProbeBrowserTest : public BrowserTest {
-protected:
-    QTemporaryDir inst;
-
-    void SetUp() override {
-        BrowserTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || Pg()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    QStringList Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
-        p.setProcessEnvironment(env);
-        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
+class ProbeBrowserTest : public ProbeOn<BrowserTest> {};
 
 // An entry window that saves (1) or cancels (2), changing the record as a save would.
 class FakeEntry : public IEntryWindow {

@@ -1,35 +1,13 @@
 // The probe's report subcommands on a temporary installation and an SQLite account set.
 #include "reports/ReportFixture.h"
+#include "support/ProbeFixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
 namespace {
 
-class ProbeReportsTest : public ReportTest {
-protected:
-    QTemporaryDir inst;
-
-    void SetUp() override {
-        ReportTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || Pg()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    QStringList Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
-        p.setProcessEnvironment(env);
-        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
+class ProbeReportsTest : public ProbeOn<ReportTest> {};
 DB_ENGINES(ProbeReportsTest);
 
 } // namespace
