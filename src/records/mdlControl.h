@@ -62,3 +62,8 @@ int UpdateParentBranch(const QString& table);
 void EquipADDFYMX(const QString& table, long recordId);
 // The same inside a running updater session.
 void EquipADDFYMX(UpdSession& s, const QString& table, long recordId);
+
+// ---- contract running totals ----
+// A contract's receipts, payments, fee remainders and profit (table is the contract table, "HTB"; the
+// child table and ID name the row just saved, empty and 0 when there is none). Logs its failures.
+void UpdateHTLR(const QString& table, long contractId, const QString& childTable, long childId);
