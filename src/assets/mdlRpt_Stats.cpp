@@ -319,20 +319,20 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
                  QStringLiteral(" And S.TJSeason=") + q + QStringLiteral(")) R"));
             long k = lngMonth % 3;
             if (k == 0) k = 3;
-            const QString qSum = QStringLiteral("(Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJS.ObjID And D.TJYear=") +
-                                 y + QStringLiteral(" And D.TJSeason=") + q + u')';
-            const QString mVal = QStringLiteral("(Select D.%1 From Equip_TJD D Where D.ObjID=Equip_TJS.ObjID And D.TJYear=") +
-                                 y + QStringLiteral(" And D.TJMonth=") + mo + u')';
-            QStringList sets;
-            for (const char* c : {"XCGZDays", "XCWHDays"}) {
-                const QString col = QString::fromLatin1(c);
-                sets << col + u'=' + qSum.arg(col) << col + QString::number(k) + u'=' + mVal.arg(col);
-            }
-            sets << QStringLiteral("WHDays%1=").arg(k) + mVal.arg(QStringLiteral("WHDays"))
-                 << QStringLiteral("WHDays=Round(") + qSum.arg(QStringLiteral("WHDays")) + u')'
-                 << QStringLiteral("ZDDays=Round(") + qSum.arg(QStringLiteral("ZDDays")) + u')';
-            exec(QStringLiteral("Update Equip_TJS Set ") + sets.join(u',') + QStringLiteral(" Where TJYear=") + y +
-                 QStringLiteral(" And TJSeason=") + q + QStringLiteral(" And ObjID") + objs);
+            // Totals come from one grouped pass over the month rows joined by asset: a correlated sum per
+            // column and row made the run several times slower than the insert itself.
+            const QString fresh = QStringLiteral(" And D.ObjID") + objs;
+            exec(QStringLiteral("Update Equip_TJS Set XCGZDays=A.g,XCGZDays%1=A.gm,XCWHDays=A.x,XCWHDays%1=A.xm,"
+                                "WHDays%1=A.wm,WHDays=Round(A.w),ZDDays=Round(A.z) From (Select D.ObjID,"
+                                "Sum(D.XCGZDays) As g,Max(Case When D.TJMonth=%2 Then D.XCGZDays End) As gm,"
+                                "Sum(D.XCWHDays) As x,Max(Case When D.TJMonth=%2 Then D.XCWHDays End) As xm,"
+                                "Max(Case When D.TJMonth=%2 Then D.WHDays End) As wm,Sum(D.WHDays) As w,"
+                                "Sum(D.ZDDays) As z From Equip_TJD D Where D.TJYear=%3 And D.TJSeason=%4")
+                     .arg(k)
+                     .arg(mo, y, q) +
+                 fresh +
+                 QStringLiteral(" Group By D.ObjID) A Where Equip_TJS.ObjID=A.ObjID And Equip_TJS.TJYear=") + y +
+                 QStringLiteral(" And Equip_TJS.TJSeason=") + q);
             SetProgressValue(70);
             // Year rows: made where missing, then the year totals (whole numbers) and this quarter's slot.
             const long yFirst = GetMaxID(&db, QStringLiteral("Equip_TJY"));
@@ -341,17 +341,13 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
                  newRows +
                  QStringLiteral(" And Not Exists (Select 1 From Equip_TJY S Where S.ObjID=T.ObjID And S.TJYear=") + y +
                  QStringLiteral(")) R"));
-            const QString ySum = QStringLiteral("Round((Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And D.TJYear=") +
-                                 y + QStringLiteral("))");
-            const QString ySlot = QStringLiteral("(Select Sum(%1) From Equip_TJD D Where D.ObjID=Equip_TJY.ObjID And D.TJYear=") +
-                                  y + QStringLiteral(" And D.TJSeason=") + q + u')';
-            sets.clear();
-            for (const char* c : {"WHDays", "XCGZDays", "XCWHDays"}) {
-                const QString col = QString::fromLatin1(c);
-                sets << col + u'=' + ySum.arg(col) << col + q + u'=' + ySlot.arg(col);
-            }
-            exec(QStringLiteral("Update Equip_TJY Set ") + sets.join(u',') + QStringLiteral(" Where TJYear=") + y +
-                 QStringLiteral(" And ObjID") + objs);
+            exec(QStringLiteral("Update Equip_TJY Set WHDays=Round(A.w),WHDays%1=A.wq,XCGZDays=Round(A.g),XCGZDays%1=A.gq,"
+                                "XCWHDays=Round(A.x),XCWHDays%1=A.xq From (Select D.ObjID,Sum(D.WHDays) As w,"
+                                "Sum(Case When D.TJSeason=%1 Then D.WHDays End) As wq,Sum(D.XCGZDays) As g,"
+                                "Sum(Case When D.TJSeason=%1 Then D.XCGZDays End) As gq,Sum(D.XCWHDays) As x,"
+                                "Sum(Case When D.TJSeason=%1 Then D.XCWHDays End) As xq From Equip_TJD D Where D.TJYear=%2")
+                     .arg(q, y) +
+                 fresh + QStringLiteral(" Group By D.ObjID) A Where Equip_TJY.ObjID=A.ObjID And Equip_TJY.TJYear=") + y);
         }
         if (!db.CommitTrans()) Err::Raise(91, db.ErrText());
         inTrans = false;
