@@ -455,6 +455,20 @@ QDateTime FromOADate(double serial) {
 double Round(double number, int digits) {
     if (digits < 0) invalidArgument();
     if (!std::isfinite(number)) return number;
+    // Away from a half, the decimal digits and the binary value round the same way; below 1e8 neither
+    // the product's error nor the fifteen-digit cut reaches a millionth, so the quotient is the decimal
+    // result. Calculators call this once per figure and per row.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (digits <= 8) {
+        const double p = kPow10[digits];
+        const double a = std::fabs(number) * p;
+        const double whole = std::floor(a);
+        if (a < 1e8 && std::fabs(a - whole - 0.5) > 1e-6) {
+            const double q = a - whole > 0.5 ? whole + 1 : whole;
+            if (q == 0) return 0;
+            return number < 0 ? -(q / p) : q / p;
+        }
+    }
     const Decimal d = roundDecimal(decimalOf(number), digits, true);
     if (d.digits.isEmpty()) return 0;
     QString ip, fp;

@@ -1,6 +1,8 @@
 // The VB-style helpers against VB's own answers, one table per kind of result.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 #include "util/Err.h"
@@ -65,6 +67,10 @@ TEST(Vb, Numbers) {
         {"Round above half", [] { return Round(1.2501, 1); }, 1.3},
         {"Round carry", [] { return Round(9.995, 2); }, 10},
         {"Round tiny", [] { return Round(0.004, 2); }, 0},
+        {"Round money", [] { return Round(1234567.891, 2); }, 1234567.89},
+        {"Round binary just below a decimal half", [] { return Round(0.285, 2); }, 0.28},
+        {"Round beyond the quick range", [] { return Round(123456789.125, 2); }, 123456789.12},
+        {"Round negative to zero has no sign", [] { return std::signbit(Round(-0.3)) ? 1.0 : 0.0; }, 0},
         {"Fix", [] { return Fix(-2.7); }, -2},
         {"Int", [] { return Int(-2.2); }, -3},
         {"Len", [] { return double(Len(QStringLiteral("资产A"))); }, 3},

@@ -73,9 +73,17 @@ QString IsoNameIn(const QRegularExpressionMatch& m, int first) {
 
 const QString kIsoTableName = QStringLiteral(R"re((?:(?:\w+)\s*\.\s*)?(?:"((?:[^"]|"")+)"|\[([^\]]+)\]|([^\s(),;."'\[]+)))re");
 
+// Asked twice for every statement: an ASCII scan, since a Unicode case-blind search cost a tenth of a
+// run of single-row updates. "vb_clone_table" holds the word too.
 bool IsoMayChangeSchema(const QString& sql) {
-    return sql.contains(QLatin1String("table"), Qt::CaseInsensitive) ||
-           sql.contains(QLatin1String("vb_clone_table"), Qt::CaseInsensitive);
+    const QChar* p = sql.constData();
+    const qsizetype n = sql.size();
+    auto lower = [](QChar c) { return c.unicode() < 128 ? char(c.unicode() | 0x20) : '\0'; };
+    for (qsizetype i = 0; i + 5 <= n; ++i)
+        if (lower(p[i]) == 't' && lower(p[i + 1]) == 'a' && lower(p[i + 2]) == 'b' && lower(p[i + 3]) == 'l' &&
+            lower(p[i + 4]) == 'e')
+            return true;
+    return false;
 }
 
 } // namespace
