@@ -366,13 +366,24 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
 
         const int fixed = grid->FixedRows();
         const int groupField = rs->FieldIndex(groupKey);
-        int groupStart = grid->Rows();
+        const int firstNew = grid->Rows();
+        int groupStart = firstNew;
+        // Sums are kept as numbers while the rows go in, so a total over many rows reads no cell texts.
+        std::vector<int> numericField(numeric.size(), -1);
+        for (size_t i = 0; i < numeric.size(); ++i)
+            for (const Match& x : m)
+                if (x.col == numeric[i]) numericField[i] = x.field;
+        std::vector<double> groupSum(numeric.size(), 0.0), newSum(numeric.size(), 0.0);
+        auto writeSums = [&](int target, const std::vector<double>& sums) {
+            for (size_t i = 0; i < numeric.size(); ++i)
+                grid->SetTextMatrix(target, numeric[i], numText(Val(grid->TextMatrix(target, numeric[i])) + sums[i]));
+        };
         QString previous = QStringLiteral("\r"); // no record read yet
         bool added = false;
         auto closeGroup = [&](bool numbered) {
             const int sub = grid->AddItem();
-            for (int r = groupStart; r < sub; ++r)
-                for (int c : numeric) addInto(grid, sub, r, c);
+            if (sub > groupStart) writeSums(sub, groupSum);
+            std::fill(groupSum.begin(), groupSum.end(), 0.0);
             grid->SetRowData(sub, 1);
             if (numbered) grid->SetTextMatrix(sub, 0, QString::number(sub));
             grid->SetTextMatrix(sub, label, kSubtotal);
@@ -384,8 +395,18 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
             if (group && value != previous && previous != QLatin1String("\r")) closeGroup(true);
             const int row = grid->AddItem();
             writeRecord(grid, row, rs, m);
+            for (size_t i = 0; i < numeric.size(); ++i) {
+                const int f = numericField[i];
+                if (f < 0) continue;
+                const Recordset::Number num = rs->FieldNumber(f);
+                const double v = num.kind == Recordset::Number::Whole  ? double(num.whole)
+                                 : num.kind == Recordset::Number::Real ? num.real
+                                                                       : Val(rs->FieldText(f));
+                groupSum[i] += v;
+                newSum[i] += v;
+            }
             grid->SetRowData(row, 0);
-            grid->SetTextMatrix(row, 0, QString::number(row));
+            grid->SetTextMatrixWhole(row, 0, row);
             added = true;
             previous = value;
             ++n;
@@ -396,10 +417,16 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
         if (grid->HasDataRows() && total) {
             const int t = grid->AddItem();
             grid->SetTextMatrix(t, label, kTotal);
-            for (int r = fixed; r < t; ++r) {
+            // Rows the grid held before this load are read from their cells; the new ones were summed
+            // above (with subtotals, the subtotal rows carry the same sums).
+            std::vector<double> sums = newSum;
+            bool any = t > firstNew;
+            for (int r = fixed; r < firstNew; ++r) {
                 if (group && grid->RowData(r).toInt() != 1) continue;
-                for (int c : numeric) addInto(grid, t, r, c);
+                any = true;
+                for (size_t i = 0; i < numeric.size(); ++i) sums[i] += Val(grid->TextMatrix(r, numeric[i]));
             }
+            if (any) writeSums(t, sums);
             auto cell = [&](const char* key) {
                 const int c = grid->ColIndex(QString::fromLatin1(key));
                 return c >= 0 ? Val(grid->TextMatrix(t, c)) : 0.0;
