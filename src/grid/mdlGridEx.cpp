@@ -390,10 +390,33 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
             groupStart = sub + 1;
         };
         long n = 0;
+        // Without subtotal rows the rows to come are added at once.
+        int next = -1;
+        // Rows made ahead and not filled (fewer records, or a failure) go again.
+        struct Unfilled {
+            GridModel* g;
+            int& next;
+            ~Unfilled() {
+                if (next >= 0 && next < g->Rows()) g->SetRows(next);
+            }
+        } unfilled{grid, next};
+        if (!group) {
+            const long at = rs->AbsolutePosition();
+            long expected = at > 0 ? rs->RecordCount() - at + 1 : 0;
+            if (pageSize >= 2) expected = std::min(expected, pageSize);
+            next = grid->Rows();
+            grid->SetRows(next + int(std::max(0L, expected)));
+        }
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString value = groupField >= 0 ? CStr(rs->Fields(groupField)) : QString();
+            const QString value = group && groupField >= 0 ? CStr(rs->Fields(groupField)) : QString();
             if (group && value != previous && previous != QLatin1String("\r")) closeGroup(true);
-            const int row = grid->AddItem();
+            int row = 0;
+            if (next >= 0 && next < grid->Rows()) {
+                row = next++;
+            } else {
+                row = grid->AddItem();
+                if (next >= 0) next = row + 1;
+            }
             writeRecord(grid, row, rs, m);
             for (size_t i = 0; i < numeric.size(); ++i) {
                 const int f = numericField[i];
@@ -412,19 +435,31 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
             ++n;
             if (pageSize >= 2 && n >= pageSize) break;
         }
+        if (next >= 0 && next < grid->Rows()) grid->SetRows(next);
+        next = -1;
         if (!added) return true;
         if (group) closeGroup(false);
         if (grid->HasDataRows() && total) {
             const int t = grid->AddItem();
             grid->SetTextMatrix(t, label, kTotal);
-            // Rows the grid held before this load are read from their cells; the new ones were summed
-            // above (with subtotals, the subtotal rows carry the same sums).
-            std::vector<double> sums = newSum;
-            bool any = t > firstNew;
-            for (int r = fixed; r < firstNew; ++r) {
-                if (group && grid->RowData(r).toInt() != 1) continue;
-                any = true;
-                for (size_t i = 0; i < numeric.size(); ++i) sums[i] += Val(grid->TextMatrix(r, numeric[i]));
+            // With subtotals the total adds the subtotal rows as they show (a numeric label column holds
+            // the caption there); without, the new rows were summed above and only rows the grid held
+            // before this load are read from their cells.
+            std::vector<double> sums(numeric.size(), 0.0);
+            bool any = false;
+            if (group) {
+                for (int r = fixed; r < t; ++r) {
+                    if (grid->RowData(r).toInt() != 1) continue;
+                    any = true;
+                    for (size_t i = 0; i < numeric.size(); ++i) sums[i] += Val(grid->TextMatrix(r, numeric[i]));
+                }
+            } else {
+                sums = newSum;
+                any = t > firstNew;
+                for (int r = fixed; r < firstNew; ++r) {
+                    any = true;
+                    for (size_t i = 0; i < numeric.size(); ++i) sums[i] += Val(grid->TextMatrix(r, numeric[i]));
+                }
             }
             if (any) writeSums(t, sums);
             auto cell = [&](const char* key) {

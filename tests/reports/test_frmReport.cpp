@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "browser/Browser.h"
+#include "browser/dlgCustomer.h"
 #include "reports/ReportFixture.h"
 #include "reports/ShowReport.h"
 #include "shell/NotBuilt.h"
@@ -275,3 +277,45 @@ TEST_P(ReportTest, OpenedByTheCommands) {
 }
 
 DB_ENGINES(ReportTest);
+
+TEST_P(ReportTest, VendorPickerHandsItsPickBack) {
+    // A layout with vendor and customer query columns.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into GridList (GridType, SoftID, tblName, ChineseName) Values (5991, 5, 'EquipMent', '测试')")));
+    const struct {
+        const char* key;
+        const char* caption;
+        int flag;
+    } cols[] = {{"Code", "资产编号", 0}, {"Vender", "供应商", 1}, {"Customer", "客户", 1}};
+    int order = 0;
+    for (const auto& c : cols)
+        ASSERT_TRUE(sys->ExecSQLParams(QStringLiteral("Insert Into GridDisp (GridType, Key, Caption, Name, Width, DataType, "
+                                                      "OrderNo, SQLFlag) Values (5991, ?, ?, ?, 1200, 8, ?, ?)"),
+                                       {QString::fromLatin1(c.key), QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
+                                        ++order, c.flag}));
+    GridDispDict().clear();
+    InitGridDispFromDB();
+    AddAnalysis(5991, 5991, 0, QStringLiteral("Select * From EquipMent"));
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, GroupID, Code, Name) Values (7, 0, 'V07', '华东机械')"));
+    Open();
+    Choose(5991);
+    const int row = Row(QStringLiteral("Vender"));
+    ASSERT_GE(row, 0);
+    ASSERT_FALSE(w->cmdField[size_t(row)]->isHidden());
+    w->cmdField_Click(row);
+    dlgCustomer* dlg = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(top); d && d->isVisible()) dlg = d;
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(dlg->isModal());
+    GridModel* g = dlg->browser->PageGrid();
+    const int name = g->ColIndex(QStringLiteral("Name"));
+    int pick = -1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (name >= 0 && g->TextMatrix(r, name) == QStringLiteral("华东机械")) pick = r;
+    ASSERT_GE(pick, 0);
+    g->SetRow(pick);
+    dlg->browser->grdPage_DblClick();
+    EXPECT_EQ(w->cmbField[size_t(row)]->currentText(), QStringLiteral("华东机械"));
+    if (dlg->isVisible()) dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
