@@ -307,6 +307,8 @@ TEST_P(ReportTest, VendorPickerHandsItsPickBack) {
         if (auto* d = qobject_cast<dlgCustomer*>(top); d && d->isVisible()) dlg = d;
     ASSERT_TRUE(dlg);
     EXPECT_FALSE(dlg->isModal());
+    // The root group lists only when the user asks for it, as a click on the root does.
+    dlg->browser->LoadData(QString(), 0);
     GridModel* g = dlg->browser->PageGrid();
     const int name = g->ColIndex(QStringLiteral("Name"));
     int pick = -1;
