@@ -1,14 +1,32 @@
 #include "reports/ReportCalls.h"
 
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "platform/db/clsDbAdo.h"
 #include "assets/mdlRpt.h"
+#include "input/FieldOwner.h"
 #include "records/mdlDraw.h"
+#include "services/mdlSystem.h"
 #include "shell/NotBuilt.h"
+#include "trees/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
 
 namespace RptCalls {
 
 void ShowPreview(QWidget*, const RptPreviewJob&) { ShowNotBuilt(QStringLiteral("打印预览")); }
-void ShowTypeSet(long, const QString&) { ShowNotBuilt(QStringLiteral("类别维护")); }
+void ShowTypeSet(long typeListId, const QString& key) {
+    // The list that a type row describes comes with the type designer; without its row there is nothing to edit.
+    const RecordsetPtr row = gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select ID From TypeList Where ID=?"), {qlonglong(typeListId)})
+                                    : nullptr;
+    if (!row || row->Eof()) {
+        ShowNotBuilt(QStringLiteral("类别维护"));
+        return;
+    }
+    auto* dlg = new dlgTypeSet(MainWindow());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->InitEx(typeListId, key);
+    dlg->show();
+}
 void IndexAdd(TreeView* tree, clsDbAdo* db, long mode) { ::IndexAdd(tree, db, mode); }
 void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
     ::IndexDelete(tree, db, memberTable, true, false);
@@ -22,10 +40,19 @@ void UpdateRelOrders(Recordset&, long, long) { ShowNotBuilt(QStringLiteral("重�
 void SeeOrder(const QString&, long) { ShowNotBuilt(QStringLiteral("查看单据")); }
 void OpenRowFile(GridModel* grid, const QString& defaultFolder) { ::OpenRowFile(grid, defaultFolder); }
 void ShowGoodsPicker(QWidget*) { ShowNotBuilt(QStringLiteral("商品选择")); }
-void ShowProjectList(QWidget*) { ShowNotBuilt(QStringLiteral("项目选择")); }
-std::optional<QString> PickCategory(QWidget*, const QString&) {
-    ShowNotBuilt(QStringLiteral("类别选择"));
-    return std::nullopt;
+void ShowProjectList(QWidget* owner) {
+    if (FieldPickers().ShowProjectList) FieldPickers().ShowProjectList(owner);
+    else ShowNotBuilt(QStringLiteral("项目选择"));
+}
+std::optional<QString> PickCategory(QWidget* owner, const QString&) {
+    // Every address row picks from the one address list, whatever its field is called.
+    const long listId = CheckCmbListField(QStringLiteral("address"));
+    TypeEntryChoice choice;
+    if (listId <= 0 || !ChooseTypeEntry(owner, QString::number(listId) + QLatin1Char('K'), QStringLiteral("Pub_TypeDetail"),
+                                        &choice, false, true) ||
+        !choice.FromTree)
+        return std::nullopt;
+    return choice.Name;
 }
 
 } // namespace RptCalls

@@ -52,7 +52,7 @@ void OpenRowFile(GridModel* grid, const QString& table);
 // The goods picker and the project list as filter pickers.
 void ShowGoodsPicker(QWidget* owner);
 void ShowProjectList(QWidget* owner);
-// The category dialog in tree mode on the category list of a field, modal: the chosen entry's node
-// text, nothing when it was not closed with OK.
+// The category dialog in tree mode on the address list, modal: the chosen entry's name (its node text
+// after the first "|"), nothing when it was not closed with a choice.
 std::optional<QString> PickCategory(QWidget* owner, const QString& field);
 } // namespace RptCalls

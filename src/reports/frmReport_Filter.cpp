@@ -69,7 +69,6 @@ void frmReport::LoadFilterCombos(long lGridType) {
                 if (col->Caption.contains(QStringLiteral("合同"))) g = QStringLiteral("HT_Group");
             }
             button->setProperty("Tag", g);
-            cmb->setProperty("Tag", col->Key);
         });
         rptFilterStep(WhoOf(this), "LoadFilterCombos", [&] {
             if (key == QLatin1String("groupid")) {
@@ -90,6 +89,8 @@ void frmReport::LoadFilterCombos(long lGridType) {
                 cmb->setEnabled(false);
             }
         });
+        // After the list: the category look-up writes its list ID there, and the row is known by its key.
+        cmb->setProperty("Tag", col->Key);
         static const QStringList picked{QStringLiteral("clcode"),  QStringLiteral("clname"),   QStringLiteral("vender"),
                                         QStringLiteral("customer"), QStringLiteral("projname"), QStringLiteral("address"),
                                         QStringLiteral("xmname"),  QStringLiteral("groupid"),  QStringLiteral("groupname")};
@@ -156,10 +157,7 @@ void frmReport::cmdField_Click(int index) {
             frmReportSeam::RunModal()(&picker);
         } else if (base == QLatin1String("address")) {
             PickFieldName = field;
-            if (std::optional<QString> picked = RptCalls::PickCategory(this, field)) {
-                const qsizetype bar = picked->indexOf(u'|');
-                cmb->setEditText(bar >= 0 ? picked->mid(bar + 1) : *picked);
-            }
+            if (std::optional<QString> picked = RptCalls::PickCategory(this, field)) cmb->setEditText(*picked);
         }
     });
 }

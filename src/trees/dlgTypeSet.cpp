@@ -637,6 +637,7 @@ bool ChooseTypeEntry(QWidget* owner, const QString& listKey, const QString& tabl
         QTreeWidgetItem* node = dlg.treeRight->SelectedItem();
         if (!node) return false;
         choice->ID = GetNodeID(node);
+        choice->FromTree = true;
         const QString text = node->text(0);
         const int bar = int(text.indexOf(QLatin1Char('|')));
         choice->Code = bar >= 0 ? text.left(bar) : QString();

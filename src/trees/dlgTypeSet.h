@@ -24,6 +24,7 @@ struct TypeEntryChoice {
     long ID = 0;
     QString Code;
     QString Name;
+    bool FromTree = false; // chosen on the entry tree, not the grid
 };
 
 class dlgTypeSet : public QDialog {

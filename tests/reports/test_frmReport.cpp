@@ -9,10 +9,12 @@
 
 #include "browser/Browser.h"
 #include "browser/dlgCustomer.h"
+#include "reports/ReportCalls.h"
 #include "reports/ReportFixture.h"
 #include "reports/ShowReport.h"
 #include "shell/NotBuilt.h"
 #include "shell/ReportWindow.h"
+#include "trees/dlgTypeSet.h"
 
 namespace {
 
@@ -320,4 +322,67 @@ TEST_P(ReportTest, VendorPickerHandsItsPickBack) {
     EXPECT_EQ(w->cmbField[size_t(row)]->currentText(), QStringLiteral("华东机械"));
     if (dlg->isVisible()) dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(ReportTest, AddressPickerTakesTheChosenEntrysName) {
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into GridList (GridType, SoftID, tblName, ChineseName) Values (5992, 5, 'EquipMent', '测试')")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into GridDisp (GridType, Key, Caption, Name, Width, DataType, OrderNo, SQLFlag) "
+                                            "Values (5992, 'Address', '存放地点', '存放地点', 1200, 8, 1, 1)")));
+    GridDispDict().clear();
+    InitGridDispFromDB();
+    AddAnalysis(5992, 5992, 0, QStringLiteral("Select * From EquipMent"));
+    const long list = CheckCmbListField(QStringLiteral("address"));
+    ASSERT_GT(list, 0);
+    Exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID=%1").arg(list));
+    Exec(QStringLiteral("Update Pub_TypeList Set IsTree=1 Where ID=%1").arg(list));
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, OrderNo) Values (99011, %1, 0, 'B1', "
+                        "'一号库|东区', 1)").arg(list));
+    dlgTypeSet::RunModal() = [](QDialog* d) {
+        auto* t = static_cast<dlgTypeSet*>(d);
+        t->Form_Load();
+        TreeView::Node* node = t->treeRight->topLevelItemCount() > 0 ? static_cast<TreeView::Node*>(t->treeRight->topLevelItem(0)) : nullptr;
+        if (node) t->treeRight->SetSelected(node);
+        t->treeRight_DblClick();
+        return 1;
+    };
+    Open();
+    Choose(5992);
+    const int row = Row(QStringLiteral("Address"));
+    ASSERT_GE(row, 0);
+    w->cmdField_Click(row);
+    // The row is still known by its field after the list load and takes the node text after its first "|".
+    EXPECT_EQ(Row(QStringLiteral("Address")), row);
+    EXPECT_EQ(w->cmbField[size_t(row)]->currentText(), QStringLiteral("东区"));
+
+    // A list kept as a grid hands nothing back, even when the dialog is confirmed.
+    Exec(QStringLiteral("Update Pub_TypeList Set IsTree=0 Where ID=%1").arg(list));
+    w->cmbField[size_t(row)]->setEditText(QStringLiteral("仓库"));
+    dlgTypeSet::RunModal() = [](QDialog* d) {
+        auto* t = static_cast<dlgTypeSet*>(d);
+        t->Form_Load();
+        t->ModalResult = 1;
+        return 1;
+    };
+    w->cmdField_Click(row);
+    dlgTypeSet::RunModal() = [](QDialog* d) { return d->exec(); };
+    EXPECT_EQ(w->cmbField[size_t(row)]->currentText(), QStringLiteral("仓库"));
+}
+
+TEST_P(ReportTest, DefaultListEditorOpensOnItsTypeRow) {
+    // Without the type row the editor has nothing to show.
+    sys->ExecSQL(QStringLiteral("Delete From TypeList Where ID=28"));
+    MsgBoxSeam::ClearLog();
+    RptCalls::ShowTypeSet(28, QStringLiteral("5K"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().front().text, NotBuiltText(QStringLiteral("类别维护")));
+
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into TypeList (ID, Code, Name, TableName, TableGroup, GridType) Values "
+                                            "(28, 'dftrpt', '默认报表', 'Pub_TypeDetail', 'Pub_TypeList', 12)")));
+    RptCalls::ShowTypeSet(28, QStringLiteral("5K"));
+    dlgTypeSet* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgTypeSet*>(top); d && d->isVisible()) shown = d;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->ListKey(), QStringLiteral("5K"));
+    shown->close();
 }
