@@ -49,6 +49,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Flow.h"
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -833,8 +834,14 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         g->ShowCell(g->FixedRows(), 0);
     }
     GridSetColor(g, mlngGridType);
+    prepareAuthPage();
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;
+}
+
+// Each loaded page of a batch-approval list gets its tick-all row and cleared ticks.
+void Browser::prepareAuthPage() {
+    if (mlngAuthBatch == 1) GridInitAuthCols(mlngAuthState, grdPage->grid(), mlngGridType, mstrTableName, mstrNavNode);
 }
 
 // ---- the group tree ----

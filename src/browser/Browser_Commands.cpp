@@ -35,6 +35,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlControl.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Flow.h"
 #include "records/mdlDraw.h"
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
@@ -404,7 +405,9 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         } else if (key == QLatin1String("exit")) {
             host_->close();
         } else if (key == QLatin1String("batchsubmit")) {
-            ShowNotBuilt(button->text());
+            SaveAuthInfoAll(mlngAuthState, mstrCaption, grdPage->grid(), mlngGridType, mstrTableName);
+            if (QTreeWidgetItem* node = treeNavigate->currentItem()) treeNavigate_NodeClick(node);
+            else LoadData(QString(), 0);
         } else if (key == QLatin1String("zcjt")) {
             // The run rewrites a month of every asset: the execute right of the list first.
             if (JobRightRefused()) return;

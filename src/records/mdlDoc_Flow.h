@@ -63,6 +63,8 @@ bool CheckFinalAuthFields(long kind, Recordset* rec);
 // statement failed (the decision is then undone).
 bool SaveAuthInfoOneAfter(long kind, const QString& table, long recordId);
 
+// True for the tick-all row GridInitAuthCols put above the records.
+bool IsAuthAllRow(const GridModel* grid, int row);
 // Prepares a loaded page of a list with the approval tick columns: the tick-all row, the submit
 // column's visibility, every tick cleared.
 void GridInitAuthCols(long authState, GridModel* grid, long gridType, const QString& table, const QString& group);

@@ -6,6 +6,12 @@
 #include "services/mdlSystem.h"
 #include "platform/ui/grid/GridModel.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <memory>
+
 class RecordsTest : public LookupTest {
 protected:
     double Num(const QString& sql) { return Val(CStr(Scalar(sql))); }
@@ -44,7 +50,31 @@ protected:
         p.PermString = permString;
         PermDict.insert(p.Key(), p);
     }
+    // probe on this account set as user, in a laid-out installation (made on first use); its output.
+    QString Probe(const char* user, const QStringList& args) {
+        if (!probeHome_) {
+            probeHome_ = std::make_unique<QTemporaryDir>();
+            QProcess p;
+            p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), probeHome_->path()});
+            p.waitForFinished(120000);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), probeHome_->path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), probeHome_->filePath(QStringLiteral("cfg")));
+        p.setProcessEnvironment(env);
+        const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
+                                        : QStringList{QStringLiteral("--db"), db.DBSource};
+        p.start(BinDir() + QStringLiteral("/probe"), target + QStringList{QStringLiteral("--user"), QString::fromUtf8(user)} + args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
     long SysLogCount(const QString& where = QStringLiteral("1=1")) {
         return long(Num(QStringLiteral("Select Count(*) From Sys_Log Where ") + where));
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> probeHome_;
 };

@@ -1,9 +1,6 @@
 #include "RecordsFixture.h"
 #include "records/mdlDoc_Flow.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -292,27 +289,8 @@ TEST_P(FlowTest, TwoDecidersOfOneStepStoreOneDecision) {
 
 // The probe's subcommands on the same account set, as users of the flow.
 TEST_P(FlowTest, ProbeDecidesAndLooksUp) {
-    QTemporaryDir inst, cfg;
-    {
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
     Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (7, '维修审批', 1, 6003, 'Li')"));
-    auto probe = [&](const char* user, const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
-        p.setProcessEnvironment(env);
-        const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
-                                        : QStringList{QStringLiteral("--db"), db.DBSource};
-        p.start(BinDir() + QStringLiteral("/probe"), target + QStringList{QStringLiteral("--user"), QString::fromUtf8(user)} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    };
+    auto probe = [&](const char* user, const QStringList& args) { return Probe(user, args); };
     const QStringList submit{"authdecide", "维修", "20", "6003", "Equip_WX", "1", "", "", ""};
     EXPECT_EQ(probe("Li", submit), QStringLiteral("True"));
     QStringList pass = submit;

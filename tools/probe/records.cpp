@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/Globals.h"
+#include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "records/mdlControl.h"
@@ -261,10 +262,39 @@ int cmdFlowState(Ctx& c) {
     return 0;
 }
 
+// TICKS: "N=pass", "N=reject" or "N=submit", N counting record rows from 1 (the tick-all row not counted).
+int cmdAuthBatch(Ctx& c) {
+    const QString use = QStringLiteral("authbatch STATE CAPTION GRIDTYPE TABLE SQL TICKS [GROUP]");
+    if (c.args.size() < 6 || c.args.size() > 7) return usage(use);
+    const long state = UpdId(c.args[0]), gridType = UpdId(c.args[2]);
+    if (state != 1 && state != 2) return usage(use);
+    GridModel g;
+    if (!startRecordsGrid(c, g, c.args[4])) return 1;
+    GridAddAuthCols(&g, state);
+    GridInitAuthCols(state, &g, gridType, c.args[3], c.args.value(6));
+    const int first = IsAuthAllRow(&g, g.FixedRows()) ? g.FixedRows() + 1 : g.FixedRows();
+    for (const QString& tick : c.args[5].split(u',', Qt::SkipEmptyParts)) {
+        const QString kind = tick.section(u'=', 1);
+        const char* key = kind == QLatin1String("pass")     ? "@AuthPass"
+                          : kind == QLatin1String("reject") ? "@AuthNoPass"
+                          : kind == QLatin1String("submit") ? "@AuthSubmit"
+                                                            : nullptr;
+        const int row = first + int(Val(tick.section(u'=', 0, 0))) - 1;
+        const int col = key ? g.ColIndex(QString::fromLatin1(key)) : -1;
+        if (col < 0 || row < first || row >= g.Rows()) return usage(use);
+        g.SetTextMatrix(row, col, QStringLiteral("True"));
+    }
+    SaveAuthInfoAll(state, c.args[1], &g, gridType, c.args[3]);
+    const int id = g.ColIndex(QStringLiteral("ID")), lock = g.ColIndex(QStringLiteral("@IsLock"));
+    for (int r = first; r < g.Rows(); ++r)
+        println(g.TextMatrix(r, id) + u'\t' + flowBool(StrToBool(g.TextMatrix(r, lock))));
+    return 0;
+}
+
 const ProbeRegistrar flowCommands{{"authdecide", cmdAuthDecide}, {"flowapprovers", cmdFlowApprovers},
                                   {"laststep", cmdLastStep},     {"authedmen", cmdAuthedMen},
                                   {"userflow", cmdUserFlow},     {"flowright", cmdFlowRight},
-                                  {"flowstate", cmdFlowState}};
+                                  {"flowstate", cmdFlowState},   {"authbatch", cmdAuthBatch}};
 
 } // namespace
 
