@@ -141,10 +141,10 @@ void Browser::UpdateUI() {
     if (mlngNeedAuth != 1) return;
     QAction* submit = Button(tbrTop[0], QStringLiteral("BatchSubmit"));
     bool hide = true;
-    if (mstrNavNode == QLatin1String("未提交/未通过")) {
+    if (mstrNavNode == QStringLiteral("未提交/未通过")) {
         if (submit) submit->setVisible(true);
         hide = false;
-    } else if (mstrNavNode == QLatin1String("等待办理") || mstrNavNode == QLatin1String("办理审结")) {
+    } else if (mstrNavNode == QStringLiteral("等待办理") || mstrNavNode == QStringLiteral("办理审结")) {
         if (submit) submit->setVisible(false);
     }
     GridShowAuthSubmit(grdPage->grid(), hide);

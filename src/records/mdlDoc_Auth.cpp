@@ -79,7 +79,7 @@ bool CheckSubmitAuth(long kind, Recordset* rec) {
             msg = QStringLiteral("出库数量必须大于0！ ") + u'\r' + kSubmitFix;
         if (!recHas(rec, "InCK") || recText(rec, "InCK").isEmpty())
             msg += QStringLiteral("做出库时候，转入仓库等字段不能为空！ ") + u'\r' + kSubmitFix;
-        const bool transfer = !recHas(rec, "LYType") || recText(rec, "LYType") == QLatin1String("调拨出库");
+        const bool transfer = !recHas(rec, "LYType") || recText(rec, "LYType") == QStringLiteral("调拨出库");
         const bool same = !recHas(rec, "InCK") || !recHas(rec, "OutCK") || recText(rec, "InCK") == recText(rec, "OutCK");
         if (transfer && same) msg += QStringLiteral("转入仓库不能跟转出仓库是同一个仓库，请重新选择转入仓库！");
         if (msg.isEmpty()) return true;
@@ -106,7 +106,7 @@ bool CheckFinalAuthFields(long kind, Recordset* rec) {
         static const QStringList optional{"equiptype1", "equiptype2", "remark2", "emcust1"};
         bool refused = false;
         for (; !rs->Eof(); rs->MoveNext()) {
-            if (CStr(rs->Fields(QStringLiteral("Field"))) == QLatin1String("@备注说明行")) continue;
+            if (CStr(rs->Fields(QStringLiteral("Field"))) == QStringLiteral("@备注说明行")) continue;
             const QString code = CStr(rs->Fields(QStringLiteral("Code")));
             if (optional.contains(code.toLower())) continue;
             if (!rec || rec->FieldIndex(code) < 0 || CStr(rec->Fields(code)).isEmpty()) {
@@ -199,7 +199,7 @@ bool IsAuthAllRow(const GridModel* grid, int row) {
 void GridInitAuthCols(long authState, GridModel* grid, long, const QString&, const QString& group) {
     TrapVoid(kAuthWho, "GridInitAuthCols", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
-        if (authState == 1 || group == QLatin1String("未提交/未通过")) {
+        if (authState == 1 || group == QStringLiteral("未提交/未通过")) {
             const int first = grid->FixedRows();
             const int current = grid->Row();
             const int added = grid->AddItem();

@@ -327,7 +327,7 @@ AuthPlan planDecision(clsDbAdo& db, long flowId, long finalStep, long kind, cons
     else GetLastAuthStep(recordId, kind, flowId, p.stepName, ignored);
 
     if (action == kPass || action == kReject) {
-        const bool concluded = p.last.found && p.last.status == QLatin1String("审结") && p.last.step >= finalStep;
+        const bool concluded = p.last.found && p.last.status == QStringLiteral("审结") && p.last.step >= finalStep;
         QString approvers;
         if (p.last.found) approvers = p.rec->FieldIndex(QStringLiteral("NextAuthMan")) >= 0 ? p.next : p.last.next;
         else approvers = GetFlowStepApprovers(flowId, 1, p.maker, ignored);
@@ -390,11 +390,11 @@ void storeDecision(clsDbAdo& db, const AuthPlan& p, const QString& caption, long
     const QString ofRecord = QStringLiteral(" Where DBID=") + num(kind) + QStringLiteral(" And FLowID=") + num(flowId) +
                              QStringLiteral("   And ObjID =") + num(recordId) + QStringLiteral(" ");
     if (p.restart) execOrRaise(db, QStringLiteral("Delete From OA_AuthStep") + ofRecord);
-    if (p.step == 0 && p.action == QLatin1String("提交")) {
+    if (p.step == 0 && p.action == QStringLiteral("提交")) {
         const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select top 1 * From OA_AuthStep") + ofRecord +
                                           QStringLiteral(" Order By ID Desc"));
         if (rs && !rs->Eof() && Val(rs->Fields(QStringLiteral("StepNo"))) == 0 &&
-            CStr(rs->Fields(QStringLiteral("AuthResult"))) == QLatin1String("提交"))
+            CStr(rs->Fields(QStringLiteral("AuthResult"))) == QStringLiteral("提交"))
             execOrRaise(db, QStringLiteral("Delete From OA_AuthStep") + ofRecord);
     }
     execOrRaise(db,

@@ -2,6 +2,7 @@
 #include "browser/BrowserFixture.h"
 
 #include "browser/frmDocument.h"
+#include "records/mdlDoc_Flow.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ TEST_P(BrowserAuditTest, OnlyUnlockedAuditCellsAreEdited) {
         x->SetAuthState(1);
     });
     GridModel* g = b->PageGrid();
-    ASSERT_GT(g->Rows(), g->FixedRows());
-    const int row = g->FixedRows();
+    ASSERT_GT(g->Rows(), g->FixedRows() + 1);
+    const int row = g->FixedRows() + 1; // the first record, below the tick-all row
     const int pass = g->ColIndex(QStringLiteral("@AuthPass")), name = g->ColIndex(QStringLiteral("Name")),
               lock = g->ColIndex(QStringLiteral("@IsLock")), note = g->ColIndex(QStringLiteral("@AuthNote"));
     ASSERT_GE(pass, 0);
@@ -96,6 +97,30 @@ TEST_P(BrowserAuditTest, OnlyUnlockedAuditCellsAreEdited) {
     ASSERT_TRUE(g->CommitEdit(QStringLiteral("同意 'ok'")));
     EXPECT_EQ(g->TextMatrix(row, note), QStringLiteral("同意 'ok'"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Remark From EquipMent Where ID=") + g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")))).toString(), before);
+}
+
+// Each loaded page gets the tick-all row; "批量提交" decides the ticked rows and loads a fresh page.
+TEST_P(BrowserAuditTest, BatchSubmitDecidesAndReloads) {
+    Open(5, [](Browser* x) {
+        x->SetAuthAuthBatch(1);
+        x->SetAuthState(1);
+    });
+    GridModel* g = b->PageGrid();
+    ASSERT_TRUE(IsAuthAllRow(g, g->FixedRows()));
+    QAction* batch = Browser::Button(b->tbrTop[0], QStringLiteral("BatchSubmit"));
+    ASSERT_TRUE(batch);
+    MsgBoxSeam::ClearLog();
+    b->tbrTop_ButtonClick(0, batch);
+    EXPECT_EQ(LastText(), QStringLiteral("没有明确审核意见，不能批量提交,请至少选定一条记录进行审核!"));
+    // The asset list shows no flow column: the batch stops at the first ticked row.
+    const int pass = g->ColIndex(QStringLiteral("@AuthPass"));
+    ASSERT_GT(g->Rows(), g->FixedRows() + 1);
+    g->SetTextMatrix(g->FixedRows() + 1, pass, QStringLiteral("True"));
+    b->tbrTop_ButtonClick(0, batch);
+    EXPECT_TRUE(LastText().startsWith(QStringLiteral("缺少流程ID 【FlowID】字段")));
+    EXPECT_TRUE(IsAuthAllRow(g, g->FixedRows()));
+    EXPECT_FALSE(IsAuthAllRow(g, g->FixedRows() + 1));
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, pass), QStringLiteral("False"));
 }
 
 TEST_P(BrowserAuditTest, CombinedApprovalRowsOpenAfterTheKindsRight) {

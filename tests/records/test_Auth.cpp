@@ -192,6 +192,10 @@ TEST_P(AuthTest, ChecksAndEffectsThroughTheDecision) {
     ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("出库"), 1, 5303, QStringLiteral("Equip_MXCK"), 1, QStringLiteral("通过"), QString(), QString()));
     EXPECT_EQ(Units("DBState"), QStringLiteral("完成,完成,,,"));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus From Equip_MXCK"))), QStringLiteral("办理审结"));
+    // A concluded flow takes no further pass, so its effects run once.
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(SaveAuthInfoOne(QStringLiteral("出库"), 1, 5303, QStringLiteral("Equip_MXCK"), 1, QStringLiteral("通过"), QString(), QString()));
+    EXPECT_EQ(Texts(), QStringList{NoFlowRightText()});
 
     // A voucher table without its audit flag: the effect fails and the final pass is not stored.
     Apply(QStringLiteral("CREATE TABLE JXC_Order (ID LONG PRIMARY KEY, BillMan TEXT(50), AuthStatus TEXT(50), NextAuthMan MEMO);"),
