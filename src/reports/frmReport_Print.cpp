@@ -103,7 +103,7 @@ void frmReport::ProcPrintPreview(int mode) {
         for (QComboBox* c : cmbField) {
             const QString text = c->currentText();
             const QString key = c->property("Tag").toString().toLower();
-            if (c->isHidden() || text.isEmpty() || text == QLatin1String("所有") || key.isEmpty()) continue;
+            if (c->isHidden() || text.isEmpty() || text == QStringLiteral("所有") || key.isEmpty()) continue;
             if (!parms.contains(key)) parms.insert(key, text);
         }
         if (!gDbData) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));

@@ -302,6 +302,14 @@ TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {
     EXPECT_EQ(w->PrintParms.value(QStringLiteral("begindate")).toString(), QStringLiteral("2024-01-01 00:00:00"));
     EXPECT_EQ(w->PrintParms.value(QStringLiteral("billman")).toString(), QStringLiteral("Admin"));
     EXPECT_EQ(w->PrintParms.value(QStringLiteral("name")).toString(), QStringLiteral("车"));
+    // A row left on "所有" filters nothing and hands nothing over.
+    int untouched = 0;
+    for (QComboBox* c : w->cmbField) {
+        if (c->isHidden() || c->currentText() != QStringLiteral("所有")) continue;
+        ++untouched;
+        EXPECT_FALSE(w->PrintParms.contains(c->property("Tag").toString().toLower())) << c->property("Tag").toString().toStdString();
+    }
+    EXPECT_GT(untouched, 0);
     // A repeated company code keeps its first value.
     EXPECT_EQ(w->PrintParms.value(QStringLiteral("l_corpname")).toString(), QStringLiteral("岚栩公司"));
     ASSERT_TRUE(w->HeaderRs);
