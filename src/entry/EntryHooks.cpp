@@ -83,21 +83,6 @@ bool AddEditAuthList(dlgInputEx& w) {
     return true;
 }
 bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
-void SetControlText(dlgInputEx& w, const QString& code, const QString& text, long id) {
-    // With no field waiting for the pick, a picked record becomes a line of the page.
-    if (w.mstrSelKey.isEmpty() && w.mlngGridTypeC > 0) {
-        w.Page()->InsertPropByID(code, id);
-        return;
-    }
-    const QString key = w.mstrSelKey.toLower();
-    if (key == QLatin1String("userlistsee") || key == QLatin1String("authmanlist") || key == QLatin1String("userlistperm")) {
-        w.Page()->AppendUserList(key, text);
-        return;
-    }
-    ShowNotBuilt(QStringLiteral("选择"));
-}
-void SetSelGroup(dlgInputEx&, long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("选择")); }
-void SetMtl(dlgInputEx&, clsMtl*) { ShowNotBuilt(QStringLiteral("选择物料")); }
 void InsertMtl(dlgInputEx&, clsMtl*, bool) { ShowNotBuilt(QStringLiteral("选择物料")); }
 bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source) { return w.Page()->InsertRelOrderInfo(source); }
 

@@ -31,9 +31,6 @@ using SaveStep = std::function<bool(dlgInputEx& w, QString& why)>;
 std::vector<SaveStep>& ExtraSaveSteps();
 // The approval flow's own edit rule for a submitted record.
 bool IsCanEditObject(dlgInputEx& w);
-void SetControlText(dlgInputEx& w, const QString& code, const QString& text, long id);
-void SetSelGroup(dlgInputEx& w, long id, const QString& text, const QString& table);
-void SetMtl(dlgInputEx& w, clsMtl* mtl);
 void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow);
 bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source);
 } // namespace EntryHooks

@@ -120,6 +120,7 @@ void dlgInputEx::buildControls() {
     cmdSelObj = new QPushButton(QStringLiteral("选择设备"), ownerStrip);
     cmdSelObj->setObjectName(QStringLiteral("cmdSelObj"));
     cmdSelObj->hide();
+    connect(cmdSelObj, &QPushButton::clicked, this, [this] { cmdSelObj_Click(); });
     cmdReadCard = new QPushButton(QStringLiteral("读取卡号"), ownerStrip);
     cmdReadCard->setObjectName(QStringLiteral("cmdReadCard"));
     txtDetail = new QPlainTextEdit(ownerStrip);
@@ -698,27 +699,10 @@ bool dlgInputEx::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// ---- pickers' call-backs (the pickers come with their own windows) ----
+// ---- pickers' call-backs (SetControlText, SetSelGroup and SetMtl: dlgInputEx_Pick.cpp) ----
 
-void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, long lID) {
-    EntryHooks::SetControlText(*this, sCode, sText, lID);
-}
-void dlgInputEx::SetSelGroup(long lID, const QString& sText, const QString& strTalbe) {
-    EntryHooks::SetSelGroup(*this, lID, sText, strTalbe);
-}
-void dlgInputEx::SetMtl(clsMtl* tMtl) { EntryHooks::SetMtl(*this, tMtl); }
 void dlgInputEx::InsertMtl(clsMtl* tMtl, bool bAddRow) { EntryHooks::InsertMtl(*this, tMtl, bAddRow); }
 bool dlgInputEx::InsertRelOrderInfo(GridModel* grdSrc) { return EntryHooks::InsertRelOrderInfo(*this, grdSrc); }
-
-// ---- field events ----
-
-void dlgInputEx::CtrlItems_Change(ControlItem*) {
-    if (mblnLoaded) mblnChanged = true;
-}
-
-void dlgInputEx::CtrlItems_GotFocus(ControlItem* item) {
-    if (item && mCtrlItems) FillCtrlListOnFocus(mCtrlItems.get(), item, 0);
-}
 
 void RegisterEntryWindow() {
     SetEntryWindowFactory([] { return std::unique_ptr<IEntryWindow>(new dlgInputEx(MainWindow())); });

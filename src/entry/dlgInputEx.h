@@ -99,6 +99,8 @@ public:
     bool mblnCancel = false;
     QString mstrBillMan;
     long mlngJYDone = 0;
+    // The user-list picker open: 0 none, 1 a user-list cell of the line grid, 2 the next approvers.
+    long mlngSelType = 0;
     long mlngScrollPos = 0;
     std::unique_ptr<ControlItems> mCtrlItems;
 
@@ -202,6 +204,8 @@ public:
     bool SaveData(bool bClose);
     void SaveExtraFields(Recordset& rs);
     bool CheckEditRight();
+    // The write-off and payment ticks need the execute right also when they arrive by copy or load.
+    bool CheckFinanceFlags();
     bool CheckContractMoney();
     bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);
     long UpdateCallerGrid(long lngOperType, GridModel* grid);
@@ -212,11 +216,25 @@ public:
     // ---- command toolbar (13.106) ----
     void tbrTop_ButtonClick(const QString& key);
 
-    // ---- field events ----
+    // ---- field rules (dlgInputEx_Rules.cpp) ----
     void CtrlItems_Change(ControlItem* item) override;
+    void CtrlItems_Validate(ControlItem* item, bool& Cancel) override;
     void CtrlItems_Click(ControlItem* item) override;
     void CtrlItems_GotFocus(ControlItem* item) override;
     void CtrlItems_KeyPress(ControlItem* item, int& keyAscii) override;
+    // Price, quantity, original and residual value and rate kept in step after item was edited.
+    void CalcZJFFields(ControlItem* item);
+    // The object browser over the list the record's grid type belongs to, as the owner's picker.
+    void ShowObjectPicker();
+
+    // ---- owner button (dlgInputEx_Pick.cpp) ----
+    void cmdSelObj_Click();
+    // The table of the list the last owner picker showed: the owner row is read from it.
+    QString mstrOwnerTable;
+    // The owner table of the record kind: by the group table for the owner button, else by grid type.
+    QString OwnerTableOf(bool ownerButton) const;
+    // The picked owner: its row, the fields copied from it, its description.
+    void SetOwner(long lID);
     // ---- FieldOwner (dlgInputEx_Fields.cpp) ----
     bool IsRecordEntry() const override { return true; }
     void SetChosenFile(const QString& path) override { mstrFileName = path; }
@@ -249,6 +267,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setGroupField(ControlItem* f, const QString& text, long id, bool reloadKeepers);
+    void appendPickedUser(const QString& name);
     void buildControls();
     ControlItem* field(const QString& key) const;
     QString fieldText(const QString& key) const;
@@ -281,6 +301,22 @@ private:
 
 // Lets the record operations open this window.
 void RegisterEntryWindow();
+
+// How a picker browser is set up: a soft type (Init) or a list definition of DBTblList (InitEx).
+struct EntryBrowserPick {
+    long Kind = 0;
+    long ListID = 0;
+    bool ShowNav = false;
+    bool ShowProp = true;
+    long HideToolBar = 0;
+    long MulInsert = 0;
+    QString Cond;
+};
+// The object browser opened modally as the window's picker; its picks come back through SetControlText.
+void ShowEntryBrowserPicker(dlgInputEx& w, const EntryBrowserPick& p);
+// Answers the owner and field pickers in place of the modal browser (tests, the probe): true when it
+// answered.
+std::function<bool(dlgInputEx&, const EntryBrowserPick&)>& EntryBrowserPickerSeam();
 
 // Answers the list picker of the sub-record page in place of the modal browser (the probe): given the
 // window, the list kind (6 assets, 7 staff) and the condition, true when it answered.

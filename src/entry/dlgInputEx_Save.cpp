@@ -65,6 +65,7 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!CheckEditRight()) return false;
+    if (!CheckFinanceFlags()) return false;
 
     if (mblnSaved) {
         // Changes made after the record was saved in this opening go onto that row.

@@ -116,6 +116,8 @@ void RegSaveElasticPos(const QString& sRegName, SizerPanel& panel, long setting,
 
 // ---- field rules: look-up on Enter, dependent fields, clicks and field buttons ----
 
+// The Tab a field sends: the focus moves to the next control of the window that takes it.
+void FocusNextControl(QWidget* ctrl);
 // Enter (13) in an employee or vendor field: checks the typed code or name, offers the code list when it
 // is unknown, fills the vendor's bank fields; the focus moves on where the typed text stands.
 void LookupCtrlByCode(ControlItems& ctrlItems, ControlItem& ctrlItem, int keyAscii);

@@ -28,18 +28,6 @@ QString rsText(Recordset& rs, const QString& field) { return CStr(rs.Fields(fiel
 
 RecordsetPtr openData(const QString& sql) { return gDbData ? gDbData->OpenRs(sql) : nullptr; }
 
-// The Tab the look-up sends: the focus moves to the next control that takes it.
-void focusNextAfter(QWidget* ctrl) {
-    if (!ctrl) return;
-    for (QWidget* w = ctrl->nextInFocusChain(); w && w != ctrl; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(ctrl->window()) &&
-            w->window() == ctrl->window() && !ctrl->isAncestorOf(w)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
 QWidget* popAnchor(ControlItem& item) {
     if (item.cmbBox) return item.cmbBox;
     if (item.txtBox) return item.txtBox;
@@ -52,6 +40,17 @@ QString groupCondition(const QString& groupTable) {
 }
 
 } // namespace
+
+void FocusNextControl(QWidget* ctrl) {
+    if (!ctrl) return;
+    for (QWidget* w = ctrl->nextInFocusChain(); w && w != ctrl; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(ctrl->window()) &&
+            w->window() == ctrl->window() && !ctrl->isAncestorOf(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
 
 void LookupCtrlByCode(ControlItems& ctrlItems, ControlItem& ctrlItem, int keyAscii) {
     if (keyAscii != 13) return;
@@ -72,7 +71,7 @@ void LookupCtrlByCode(ControlItems& ctrlItems, ControlItem& ctrlItem, int keyAsc
             }
             rs = openData(QStringLiteral("Select * From RS_Employee Where Code=") + SqlQuote(code));
             if (!rs || rs->RecordCount() > 0) return;
-            focusNextAfter(popAnchor(ctrlItem));
+            FocusNextControl(popAnchor(ctrlItem));
         } else if (fieldKey == QLatin1String("vender") || fieldKey == QLatin1String("skcorp")) {
             const QString cond = groupCondition(QStringLiteral("Pub_VenGroup"));
             RecordsetPtr byName = openData(QStringLiteral("Select * From Pub_Vender Where Name=") + SqlQuote(code) +
@@ -86,7 +85,7 @@ void LookupCtrlByCode(ControlItems& ctrlItems, ControlItem& ctrlItem, int keyAsc
             }
             RecordsetPtr rs = openData(QStringLiteral("Select * From Pub_Vender Where Code=") + SqlQuote(code));
             if (!rs) return;
-            if (rs->RecordCount() <= 0) focusNextAfter(popAnchor(ctrlItem));
+            if (rs->RecordCount() <= 0) FocusNextControl(popAnchor(ctrlItem));
             // A name typed in full names its vendor: the bank comes from that row.
             if (rs->RecordCount() <= 0 && typedName) rs = byName;
             if (rs->RecordCount() <= 0) return;

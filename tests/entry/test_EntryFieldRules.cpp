@@ -1,0 +1,405 @@
+// The entry window's field rules on a fixture form without a database: change and leave rules with their
+// chains, the depreciation values, keys and Enter, check-box refusals and the object picker by grid type.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "entry/dlgInputEx.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
+#include "input/FieldOwner.h"
+#include "input/InputWidgets.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "records/clsRelInfo.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+enum Kind { Text = 0, Combo = 1, Date = 2, Check = 3, Button = 4, Number = 10 };
+
+class RuleFormTest : public ::testing::Test {
+protected:
+    TempHome home; // the error log of refused rules
+    std::unique_ptr<dlgInputEx> w;
+
+    void SetUp() override {
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+        Form(5101, {});
+    }
+    void TearDown() override {
+        EntryBrowserPickerSeam() = nullptr;
+        w.reset();
+    }
+    // A form of the grid type with the fields given (kind and key), the rules switched on.
+    void Form(long gridType, std::initializer_list<std::pair<int, const char*>> fields) {
+        w = std::make_unique<dlgInputEx>();
+        w->mlngGridType = gridType;
+        w->mCtrlItems = std::make_unique<ControlItems>();
+        w->mCtrlItems->SetForm(w.get());
+        w->mCtrlItems->SetListener(w.get());
+        long top = 0;
+        for (const auto& [kind, key] : fields) {
+            const int type = kind == Number || kind == Button ? 0 : kind;
+            w->mCtrlItems->AddCtrl(type, QString::fromLatin1(key), QString(), 0, top += 300, 1200, 280, 0, kind == Number ? 1 : 0);
+            if (kind == Button) w->mCtrlItems->AddCtrl(4, QString::fromLatin1(key), QStringLiteral("..."), 1300, top, 300, 280);
+        }
+        w->mblnLoaded = true;
+        w->mblnChanged = false;
+    }
+    ControlItem* F(const char* key) const { return w->mCtrlItems->GetItem(QString::fromLatin1(key)); }
+    QString T(const char* key) const {
+        ControlItem* f = F(key);
+        return f ? f->Text() : QStringLiteral("<none>");
+    }
+    void Put(const char* key, const QString& text) { F(key)->SetText(text); }
+    // The button of a field (made after the field, so GetItem finds the field).
+    ControlItem* ButtonOf(const char* key) const {
+        for (ControlItem* i : *w->mCtrlItems)
+            if (i->ControlType == 4 && i->FieldName.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return i;
+        return nullptr;
+    }
+    // One key press as the keyboard sends it; true when it reached the field.
+    bool Key(const char* key, QChar c) {
+        ControlItem* f = F(key);
+        const QString before = f->Text();
+        const int code = c == u'\r' ? Qt::Key_Return : c == u'\b' ? Qt::Key_Backspace : 0;
+        QKeyEvent e(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(f->txtBox.data(), &e);
+        return f->Text() != before;
+    }
+    void Type(const char* key, const QString& text) {
+        for (QChar c : text) Key(key, c);
+    }
+    bool Leave(const char* key) { return F(key)->OnValidate(); }
+    static QStringList Texts() {
+        QStringList t;
+        for (const auto& s : MsgBoxSeam::Log()) t << s.text;
+        return t;
+    }
+};
+
+TEST_F(RuleFormTest, ChangeRulesFollowTheirPartsAndChainsStopWhenTheTextStays) {
+    Form(5101, {{Text, "useyears"}, {Text, "usemonths"}, {Text, "ssmoney1"}, {Text, "ssmoney2"}, {Text, "ssmoney"},
+                {Text, "ycz"}, {Text, "ymz"}, {Text, "ljyz"}, {Text, "rkmoney"}, {Text, "YUFUMoney"}, {Text, "YINFUMoney"}});
+    Type("useyears", QStringLiteral("01"));
+    EXPECT_EQ(T("useyears"), QStringLiteral("1"));
+    EXPECT_EQ(T("usemonths"), QStringLiteral("12"));
+    EXPECT_TRUE(w->mblnChanged);
+    Put("useyears", QStringLiteral("1.5"));
+    EXPECT_EQ(T("useyears"), QStringLiteral("1.5"));
+    EXPECT_EQ(T("usemonths"), QStringLiteral("18"));
+    Put("usemonths", QStringLiteral("30"));
+    EXPECT_EQ(T("useyears"), QStringLiteral("2.5"));
+    Put("ssmoney1", QStringLiteral("100"));
+    Put("ssmoney2", QStringLiteral("50.5"));
+    EXPECT_EQ(T("ssmoney"), QStringLiteral("150.5"));
+    Put("ycz", QStringLiteral("120"));
+    Put("ymz", QStringLiteral("150"));
+    EXPECT_EQ(T("ljyz"), QStringLiteral("30"));
+    Put("rkmoney", QStringLiteral("1000"));
+    Put("YUFUMoney", QStringLiteral("300"));
+    EXPECT_EQ(T("YINFUMoney"), QStringLiteral("700"));
+
+    // Switched off while the form is filled: nothing derives, nothing is marked.
+    w->mblnLoaded = false;
+    w->mblnChanged = false;
+    Put("useyears", QStringLiteral("3"));
+    EXPECT_EQ(T("usemonths"), QStringLiteral("30"));
+    EXPECT_FALSE(w->mblnChanged);
+
+    // A partner field the form lacks counts 0.
+    Form(5101, {{Text, "ssmoney1"}, {Text, "ssmoney"}});
+    Put("ssmoney1", QStringLiteral("80"));
+    EXPECT_EQ(T("ssmoney"), QStringLiteral("80"));
+}
+
+TEST_F(RuleFormTest, GuaranteeRateNeedsANumberAndAGuaranteeField) {
+    struct Case {
+        const char *auth, *total, *rate, *money;
+    } cases[] = {{"2000", "3000", "5", "100"}, {"0", "3000", "5", "150"}, {"", "3000", "5", "150"}, {"2000", "", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Form(4001, {{Text, "authmoney"}, {Text, "totalprice"}, {Text, "bzrate"}, {Text, "bzmoney"}});
+        Put("authmoney", QString::fromLatin1(c.auth));
+        Put("totalprice", QString::fromLatin1(c.total));
+        w->mblnChanged = false;
+        // An empty rate is a change too: from "x" to "".
+        Put("bzrate", QStringLiteral("x"));
+        Put("bzrate", QString::fromLatin1(c.rate));
+        EXPECT_EQ(T("bzmoney"), QString::fromLatin1(c.money));
+        // A refused rule leaves the record unmarked.
+        EXPECT_EQ(w->mblnChanged, *c.rate != 0);
+    }
+    // Without the guarantee field the rule fails: nothing else changes.
+    Form(4001, {{Text, "authmoney"}, {Text, "bzrate"}});
+    Put("authmoney", QStringLiteral("2000"));
+    w->mblnChanged = false;
+    Put("bzrate", QStringLiteral("5"));
+    EXPECT_FALSE(w->mblnChanged);
+}
+
+TEST_F(RuleFormTest, DateRulesCountDaysAndMoveDates) {
+    struct Case {
+        long gridType;
+        const char *from, *to, *fromDate, *toDate, *days;
+    } cases[] = {
+        {4001, "begindate", "enddate", "2024-03-01", "2024-03-31", "30"},
+        {4171, "begindate", "enddate", "2024-03-01", "2024-03-31", "31"},
+        {4171, "jhkgdate", "jhwgdate", "2024-03-01", "2024-03-31", "30"},
+        {4001, "begindate", "enddate", "2024-03-31", "2024-03-01", "-30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gridType);
+        Form(c.gridType, {{Date, c.from}, {Date, c.to}, {Text, "GCDays"}});
+        Put(c.from, QString::fromLatin1(c.fromDate));
+        Put(c.to, QString::fromLatin1(c.toDate));
+        EXPECT_EQ(T("GCDays"), QString::fromLatin1(c.days));
+    }
+    Form(6060, {{Date, "MonthL"}, {Date, "MonthN"}, {Text, "ZDDays"}, {Date, "rzdate"}, {Date, "syenddate"},
+                {Text, "sex"}, {Date, "birthday"}, {Date, "txdate"}});
+    Put("MonthL", QStringLiteral("2024-02-01"));
+    Put("MonthN", QStringLiteral("2024-02-29"));
+    EXPECT_EQ(T("ZDDays"), QStringLiteral("29"));
+    Put("rzdate", QStringLiteral("2024-11-30"));
+    EXPECT_EQ(T("syenddate"), QStringLiteral("2025-02-28"));
+    Put("sex", QStringLiteral("男"));
+    Put("birthday", QStringLiteral("1970-05-20"));
+    EXPECT_EQ(T("txdate"), QStringLiteral("2030-05-20"));
+    Put("sex", QStringLiteral("女"));
+    Put("birthday", QStringLiteral("1970-05-21"));
+    EXPECT_EQ(T("txdate"), QStringLiteral("2020-05-21"));
+
+    // The next due date follows the last date and the period.
+    Form(6021, {{Date, "DateL"}, {Combo, "PeriodUnit"}, {Text, "Period"}, {Date, "DateN"}});
+    F("PeriodUnit")->cmbBox->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")});
+    F("PeriodUnit")->cmbBox->setCurrentIndex(1);
+    Put("DateL", QStringLiteral("2024-01-31"));
+    Put("Period", QStringLiteral("1"));
+    EXPECT_EQ(T("DateN"), QStringLiteral("2024-02-29"));
+    Put("DateL", QStringLiteral("2024-03-31"));
+    EXPECT_EQ(T("DateN"), QStringLiteral("2024-04-30"));
+}
+
+TEST_F(RuleFormTest, LeavingAValueFieldKeepsTheAssetValuesInStep) {
+    Form(5101, {{Text, "price"}, {Text, "amount"}, {Text, "originvalue"}, {Text, "endvalue"}, {Text, "jrate"},
+                {Text, "UseYears"}, {Text, "usemonths"}, {Text, "DayRent"}});
+    Put("jrate", QStringLiteral("5"));
+    Put("price", QStringLiteral("200"));
+    Put("amount", QStringLiteral("10"));
+    EXPECT_TRUE(Leave("amount"));
+    EXPECT_EQ(T("originvalue"), QStringLiteral("2000"));
+    EXPECT_EQ(T("endvalue"), QStringLiteral("100"));
+    Put("endvalue", QStringLiteral("300"));
+    Leave("endvalue");
+    EXPECT_EQ(T("jrate"), QStringLiteral("15"));
+    Put("originvalue", QStringLiteral("0"));
+    Leave("originvalue");
+    EXPECT_EQ(T("endvalue"), QStringLiteral("300"));
+    // The rules are on again afterwards, and the write-back ran none of them.
+    EXPECT_TRUE(w->mblnLoaded);
+    Put("UseYears", QStringLiteral("10"));
+    EXPECT_EQ(T("usemonths"), QStringLiteral("120"));
+    Put("originvalue", QStringLiteral("36000"));
+    Leave("originvalue");
+    EXPECT_EQ(T("DayRent"), QStringLiteral("10"));
+    Put("UseYears", QStringLiteral("0"));
+    Put("DayRent", QString());
+    Leave("originvalue");
+    EXPECT_EQ(T("DayRent"), QString());
+
+    // A daily rent field without a life: the leave fails and nothing is rewritten.
+    Form(5101, {{Text, "price"}, {Text, "originvalue"}, {Text, "endvalue"}, {Text, "jrate"}, {Text, "DayRent"}});
+    Put("jrate", QStringLiteral("5"));
+    Put("originvalue", QStringLiteral("1000"));
+    w->mblnChanged = false;
+    Leave("originvalue");
+    EXPECT_EQ(T("endvalue"), QString());
+    EXPECT_FALSE(w->mblnChanged);
+}
+
+TEST_F(RuleFormTest, LeaveRulesRefuseProgressAndClearTheOtherSide) {
+    Form(6003, {{Text, "perexec"}, {Text, "debitmoney"}, {Text, "creditmoney"}, {Text, "Memo"}});
+    struct Case {
+        const char* text;
+        bool accepted;
+    } cases[] = {{"100", true}, {"0", true}, {"abc", true}, {"100.5", false}, {"-1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MsgBoxSeam::ClearLog();
+        Put("perexec", QString::fromLatin1(c.text));
+        EXPECT_EQ(Leave("perexec"), c.accepted);
+        EXPECT_EQ(Texts().size(), c.accepted ? 0 : 1);
+    }
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("进度描述在0到100之间，请正确输入！")});
+    Put("creditmoney", QStringLiteral("50"));
+    Put("debitmoney", QStringLiteral("50"));
+    Leave("debitmoney");
+    EXPECT_EQ(T("creditmoney"), QString());
+    Put("creditmoney", QStringLiteral("20"));
+    Leave("creditmoney");
+    EXPECT_EQ(T("debitmoney"), QString());
+    // Passing through any text field marks the record.
+    w->mblnChanged = false;
+    Leave("Memo");
+    EXPECT_TRUE(w->mblnChanged);
+}
+
+TEST_F(RuleFormTest, KeysFilterNumbersAndEnterComputesAndMovesOn) {
+    Form(5101, {{Number, "Amount"}, {Text, "price"}, {Text, "sump"}, {Text, "totalprice"}, {Text, "OriginValue"},
+                {Text, "endvalue"}, {Text, "jrate"}, {Text, "period"}, {Number, "Period2"}});
+    for (QChar c : QStringLiteral("4-a.:/"))
+        Key("Amount", c);
+    EXPECT_EQ(T("Amount"), QStringLiteral("4.:/"));
+    EXPECT_TRUE(Key("Amount", u'\b'));
+    Put("Amount", QStringLiteral("4"));
+    Put("price", QStringLiteral("2.5"));
+    Put("jrate", QStringLiteral("10"));
+    w->show();
+    F("Amount")->txtBox->setFocus();
+    Key("Amount", u'\r');
+    for (const char* k : {"sump", "totalprice", "OriginValue"}) EXPECT_EQ(T(k), QStringLiteral("10")) << k;
+    EXPECT_EQ(T("endvalue"), QStringLiteral("1"));
+    EXPECT_EQ(w->focusWidget(), F("price")->txtBox.data());
+    EXPECT_EQ(T("Amount"), QStringLiteral("4"));
+
+    // At most four characters in a period, and Backspace still corrects them.
+    Type("period", QStringLiteral("12345"));
+    EXPECT_EQ(T("period"), QStringLiteral("1234"));
+    EXPECT_TRUE(Key("period", u'\b'));
+
+    Form(4106, {{Text, "bqamount"}, {Text, "bqprice"}, {Text, "cqamount1"}, {Text, "cqprice1"}, {Text, "cqamount2"},
+                {Text, "cqprice2"}, {Text, "sykk"}, {Text, "jcf"}, {Text, "bqsump"}, {Text, "cqje1"}, {Text, "cqje2"},
+                {Text, "sumjs"}, {Text, "zddays"}, {Text, "dgdays"}, {Text, "wxdays"}, {Text, "cqdays"}});
+    const char* values[][2] = {{"bqamount", "10"}, {"bqprice", "20"}, {"cqamount1", "2"}, {"cqprice1", "30"}, {"cqamount2", "1"},
+                               {"cqprice2", "50"}, {"sykk", "40"}, {"jcf", "15"}, {"zddays", "30"}, {"dgdays", "2"}, {"wxdays", "3"}};
+    for (const auto& v : values) Put(v[0], QString::fromLatin1(v[1]));
+    Key("bqprice", u'\r');
+    EXPECT_EQ(T("bqsump"), QStringLiteral("200"));
+    EXPECT_EQ(T("cqje1"), QStringLiteral("60"));
+    EXPECT_EQ(T("cqje2"), QStringLiteral("50"));
+    EXPECT_EQ(T("sumjs"), QStringLiteral("285"));
+    Key("wxdays", u'\r');
+    EXPECT_EQ(T("cqdays"), QStringLiteral("25"));
+}
+
+TEST_F(RuleFormTest, CheckBoxRefusalsUndoTheClickAndMarkThroughTheNestedOne) {
+    Form(6053, {{Check, "dbtype"}, {Check, "delflag"}});
+    GridModel* g = w->grdPage->grid();
+    g->SetCols(3);
+    g->SetColKey(2, QStringLiteral("UseState"));
+    g->SetRows(2);
+    F("dbtype")->SetValue(1);
+    EXPECT_EQ(T("dbtype"), QStringLiteral("1"));
+    EXPECT_TRUE(w->mblnChanged);
+    F("dbtype")->SetValue(0);
+    g->SetRows(4);
+    MsgBoxSeam::ClearLog();
+    F("dbtype")->SetValue(1);
+    EXPECT_EQ(T("dbtype"), QStringLiteral("0"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("多台设备不能做部门级之间调拨！")});
+    F("delflag")->SetValue(1);
+    for (int r = g->FixedRows(); r < 4; ++r) EXPECT_EQ(g->TextMatrix(r, 2), QStringLiteral("已报废"));
+    g->SetTextMatrix(3, 2, QStringLiteral("完好"));
+    F("delflag")->SetValue(0);
+    EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("完好"));
+
+    // The in/out kind of a stock movement switches its confirm buttons.
+    Form(6027, {{Combo, "ZCIOType"}});
+    F("ZCIOType")->cmbBox->addItems({QStringLiteral("入库"), QStringLiteral("出库")});
+    F("ZCIOType")->cmbBox->setCurrentIndex(1);
+    EXPECT_TRUE(w->cmdAddLike->isHidden());
+    EXPECT_TRUE(w->Button(QStringLiteral("OK"))->isEnabled());
+    F("ZCIOType")->cmbBox->setCurrentIndex(0);
+    EXPECT_FALSE(w->cmdAddLike->isHidden());
+    EXPECT_FALSE(w->Button(QStringLiteral("OK"))->isEnabled());
+}
+
+TEST_F(RuleFormTest, TheObjectButtonOpensTheListOfTheGridTypesRange) {
+    struct Case {
+        long gridType, kind, list;
+        const char* table;
+    } cases[] = {{2500, 2, 0, "Pub_Customer"}, {3001, 3, 0, "Member"}, {4262, 0, 4247, "HT_SB"}, {4999, 0, 4247, "HTB"},
+                 {5105, 0, 5011, "EquipMent"},   {6998, 0, 5011, "EquipMent"}, {7002, 7, 0, "RS_Employee"}, {8000, -1, -1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gridType);
+        Form(c.gridType, {{Button, "objid"}});
+        EntryBrowserPick seen;
+        seen.Kind = seen.ListID = -1;
+        EntryBrowserPickerSeam() = [&](dlgInputEx&, const EntryBrowserPick& p) {
+            seen = p;
+            return true;
+        };
+        ButtonOf("objid")->OnClick();
+        EXPECT_EQ(seen.Kind, c.kind);
+        EXPECT_EQ(seen.ListID, c.list);
+        if (c.list > 0) {
+            EXPECT_TRUE(seen.ShowNav && !seen.ShowProp && seen.HideToolBar == 1);
+        }
+        EXPECT_EQ(w->mstrSelKey, QStringLiteral("objid"));
+        EXPECT_EQ(w->mstrOwnerTable, QString::fromLatin1(c.table));
+        EXPECT_TRUE(w->mblnChanged);
+    }
+    // Switched off, a click opens nothing.
+    Form(5105, {{Button, "objid"}});
+    bool opened = false;
+    EntryBrowserPickerSeam() = [&](dlgInputEx&, const EntryBrowserPick&) { return opened = true; };
+    w->mblnLoaded = false;
+    ButtonOf("objid")->OnClick();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(w->mblnChanged);
+}
+
+TEST_F(RuleFormTest, UserListsTakeWholeNames) {
+    Form(6003, {{Button, "AuthManList"}, {Text, "UserListSee"}, {Combo, "GroupID"}});
+    auto saved = FieldPickers().ShowUserList;
+    long mul = 0;
+    FieldPickers().ShowUserList = [&](QWidget* owner, long m) {
+        mul = m;
+        auto* e = dynamic_cast<dlgInputEx*>(owner);
+        for (const char* n : {"张三丰", "张三", "李四", "张三"}) e->SetControlText(QString(), QString::fromUtf8(n), 1);
+    };
+    ButtonOf("AuthManList")->OnClick();
+    FieldPickers().ShowUserList = saved;
+    EXPECT_EQ(mul, 1);
+    EXPECT_EQ(T("AuthManList"), QStringLiteral("张三丰,张三,李四"));
+    w->mstrSelKey = QStringLiteral("userlistsee");
+    w->SetSelGroup(3, QStringLiteral("王五"), QStringLiteral("Sys_UGroup"));
+    EXPECT_EQ(T("UserListSee"), QStringLiteral("王五"));
+    // A group whose ID no entry carries sets the text only.
+    F("GroupID")->cmbBox->setEditable(true);
+    F("GroupID")->cmbBox->addItem(QStringLiteral("一组"), 1);
+    w->mstrSelKey = QStringLiteral("GroupID");
+    w->SetControlText(QString(), QStringLiteral("九组"), 9);
+    EXPECT_EQ(T("GroupID"), QStringLiteral("九组"));
+}
+
+TEST(ContactLog, CloneIsAnIndependentCopy) {
+    clsRelInfo blank;
+    EXPECT_EQ(*blank.Clone(), clsRelInfo());
+    clsRelInfo r;
+    r.ID = 1, r.RelID = 2, r.PropType = 3, r.CustomerID = 4;
+    QString* texts[] = {&r.Name,     &r.PersonType, &r.ProjectName, &r.RelContent, &r.RelBeginTime, &r.RelTime,
+                        &r.RelAddress, &r.RelMode,  &r.RelType,     &r.RelName,    &r.RelResult,    &r.RelCourse,
+                        &r.NextRelDate, &r.NextRelContent, &r.BookinDate, &r.Remark, &r.Title, &r.Cont,
+                        &r.Result,   &r.EmpMan,     &r.RelDate,     &r.RelMan};
+    int n = 0;
+    for (QString* t : texts) *t = QString::number(++n);
+    auto copy = r.Clone();
+    EXPECT_EQ(*copy, r);
+    copy->Remark = QStringLiteral("changed");
+    copy->RelMan.clear();
+    EXPECT_EQ(r.Remark, QStringLiteral("16"));
+    EXPECT_EQ(r.RelMan, QStringLiteral("22"));
+}
+
+} // namespace
