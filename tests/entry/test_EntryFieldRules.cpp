@@ -9,8 +9,11 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "entry/EntryFixture.h"
+#include "grid/mdlGridEx.h"
 #include "entry/dlgInputEx.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
@@ -25,6 +28,32 @@
 namespace {
 
 enum Kind { Text = 0, Combo = 1, Date = 2, Check = 3, Button = 4, Number = 10 };
+using FieldList = std::initializer_list<std::pair<int, const char*>>;
+
+// A window of the grid type with the fields given (kind and key), its rules switched on; a button field
+// is a text field with its button.
+std::unique_ptr<dlgInputEx> MakeForm(long gridType, FieldList fields) {
+    auto w = std::make_unique<dlgInputEx>();
+    w->mlngGridType = gridType;
+    w->mCtrlItems = std::make_unique<ControlItems>();
+    w->mCtrlItems->SetForm(w.get());
+    w->mCtrlItems->SetListener(w.get());
+    long top = 0;
+    for (const auto& [kind, key] : fields) {
+        const int type = kind == Number || kind == Button ? 0 : kind;
+        w->mCtrlItems->AddCtrl(type, QString::fromLatin1(key), QString(), 0, top += 300, 1200, 280, 0, kind == Number ? 1 : 0);
+        if (kind == Button) w->mCtrlItems->AddCtrl(4, QString::fromLatin1(key), QStringLiteral("..."), 1300, top, 300, 280);
+    }
+    w->mblnLoaded = true;
+    w->mblnChanged = false;
+    return w;
+}
+
+ControlItem* ButtonIn(dlgInputEx& w, const char* key) {
+    for (ControlItem* i : *w.mCtrlItems)
+        if (i->ControlType == 4 && i->FieldName.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return i;
+    return nullptr;
+}
 
 class RuleFormTest : public ::testing::Test {
 protected:
@@ -41,21 +70,7 @@ protected:
         w.reset();
     }
     // A form of the grid type with the fields given (kind and key), the rules switched on.
-    void Form(long gridType, std::initializer_list<std::pair<int, const char*>> fields) {
-        w = std::make_unique<dlgInputEx>();
-        w->mlngGridType = gridType;
-        w->mCtrlItems = std::make_unique<ControlItems>();
-        w->mCtrlItems->SetForm(w.get());
-        w->mCtrlItems->SetListener(w.get());
-        long top = 0;
-        for (const auto& [kind, key] : fields) {
-            const int type = kind == Number || kind == Button ? 0 : kind;
-            w->mCtrlItems->AddCtrl(type, QString::fromLatin1(key), QString(), 0, top += 300, 1200, 280, 0, kind == Number ? 1 : 0);
-            if (kind == Button) w->mCtrlItems->AddCtrl(4, QString::fromLatin1(key), QStringLiteral("..."), 1300, top, 300, 280);
-        }
-        w->mblnLoaded = true;
-        w->mblnChanged = false;
-    }
+    void Form(long gridType, FieldList fields) { w = MakeForm(gridType, fields); }
     ControlItem* F(const char* key) const { return w->mCtrlItems->GetItem(QString::fromLatin1(key)); }
     QString T(const char* key) const {
         ControlItem* f = F(key);
@@ -63,11 +78,7 @@ protected:
     }
     void Put(const char* key, const QString& text) { F(key)->SetText(text); }
     // The button of a field (made after the field, so GetItem finds the field).
-    ControlItem* ButtonOf(const char* key) const {
-        for (ControlItem* i : *w->mCtrlItems)
-            if (i->ControlType == 4 && i->FieldName.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return i;
-        return nullptr;
-    }
+    ControlItem* ButtonOf(const char* key) const { return ButtonIn(*w, key); }
     // One key press as the keyboard sends it; true when it reached the field.
     bool Key(const char* key, QChar c) {
         ControlItem* f = F(key);
@@ -381,6 +392,132 @@ TEST_F(RuleFormTest, UserListsTakeWholeNames) {
     w->mstrSelKey = QStringLiteral("GroupID");
     w->SetControlText(QString(), QStringLiteral("九组"), 9);
     EXPECT_EQ(T("GroupID"), QStringLiteral("九组"));
+}
+
+// Picks handed back into a fixture form, on the account set of each engine.
+class EntryPickTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The asset module's layouts, as the program loads them.
+        StrGridListIndex = QStringLiteral("0,5");
+        GridDispDict().clear();
+        InitGridDispFromDB();
+    }
+    void Form(long gridType, FieldList fields) { w = MakeForm(gridType, fields); }
+    // The owner button or a field button, its browser answered with the row of that ID.
+    EntryBrowserPick Pick(ControlItem* button, const QString& code, const QString& name, long id) {
+        EntryBrowserPick seen;
+        EntryBrowserPickerSeam() = [&](dlgInputEx& owner, const EntryBrowserPick& p) {
+            seen = p;
+            owner.SetControlText(code, name, id);
+            return true;
+        };
+        if (button) button->OnClick();
+        else w->cmdSelObj_Click();
+        EntryBrowserPickerSeam() = nullptr;
+        return seen;
+    }
+};
+DB_ENGINES(EntryPickTest);
+
+TEST_P(EntryPickTest, AChosenAssetBecomesTheOwnerAndFillsItsFields) {
+    Exec(QStringLiteral("Update EquipMent Set UseDepartMent='机加车间', Address='一号库', BGMan='李四' Where ID=2"));
+    Form(6003, {{Button, "ObjID"}, {Text, "ObjName"}, {Text, "OldDepartMent"}, {Text, "OldAddress"}, {Text, "OldBGMan"},
+                {Text, "Address"}});
+    const EntryBrowserPick p = Pick(ButtonIn(*w, "ObjID"), QStringLiteral("A02"), QStringLiteral("铣床"), 2);
+    EXPECT_EQ(p.ListID, 5011);
+    EXPECT_EQ(w->mlngObjID, 2);
+    EXPECT_EQ(T(QStringLiteral("ObjID")), QStringLiteral("2"));
+    EXPECT_EQ(T(QStringLiteral("ObjName")), QStringLiteral("铣床"));
+    EXPECT_EQ(T(QStringLiteral("OldDepartMent")), QStringLiteral("机加车间"));
+    EXPECT_EQ(T(QStringLiteral("OldAddress")), QStringLiteral("一号库"));
+    EXPECT_EQ(T(QStringLiteral("OldBGMan")), QStringLiteral("李四"));
+    EXPECT_EQ(T(QStringLiteral("Address")), QStringLiteral("一号库"));
+    EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("资产编号: A02")));
+    EXPECT_EQ(w->txtDetail->property("Tag").toString(), QStringLiteral("2"));
+    EXPECT_TRUE(w->mblnChanged);
+    // An owner without a row: only the ID changes.
+    Pick(ButtonIn(*w, "ObjID"), QStringLiteral("X"), QStringLiteral("无"), 99);
+    EXPECT_EQ(w->mlngObjID, 99);
+    EXPECT_EQ(T(QStringLiteral("ObjName")), QStringLiteral("铣床"));
+
+    // The owner button of a staff kind opens the staff list; the owner comes from the employees.
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (3, 'E03', '王五', '财务部')"));
+    Form(4054, {{Text, "ObjName"}});
+    w->mstrTableGroup = QStringLiteral("RS_EmpGroup");
+    const EntryBrowserPick staff = Pick(nullptr, QStringLiteral("E03"), QStringLiteral("王五"), 3);
+    EXPECT_EQ(staff.Kind, 7);
+    EXPECT_EQ(w->mlngObjID, 3);
+    EXPECT_EQ(T(QStringLiteral("ObjName")), QStringLiteral("王五"));
+    EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("王五")));
+}
+
+TEST_P(EntryPickTest, SealsEmployeesAndGroupsArePickedIntoTheirFields) {
+    Exec(QStringLiteral("Insert Into HT_YZB (ID, Code, Name, YZState, ProjName) Values (1, 'Y1', '公章', '正常', '')"));
+    Exec(QStringLiteral("Insert Into HT_YZB (ID, Code, Name, YZState, ProjName) Values (2, 'Y2', '合同章', '借出', '')"));
+    Exec(QStringLiteral("Insert Into HT_YZB (ID, Code, Name, YZState, ProjName) Values (3, 'Y3', '财务章', '正常', '一期')"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (4, 'E04', 'O''Brien', '财务部')"));
+    Form(4106, {{Text, "yzcode"}, {Text, "yzname"}, {Text, "EmpMan"}, {Text, "DepartMent"}, {Text, "NewDepartMent"}});
+    w->mstrSelKey = QStringLiteral("yzname");
+    w->SetControlText(QStringLiteral("Y2"), QStringLiteral("合同章"), 2);
+    w->SetControlText(QStringLiteral("Y3"), QStringLiteral("财务章"), 3);
+    EXPECT_EQ(Texts(), (QStringList{QStringLiteral("印章【Y2】不是正常状态,请选择完好状态印章！"),
+                                    QStringLiteral("印章【Y3】已经借出工程【一期】了,请选择还未使用的工程！")}));
+    EXPECT_EQ(T(QStringLiteral("yzname")), QString());
+    w->SetControlText(QStringLiteral("Y1"), QStringLiteral("公章"), 1);
+    EXPECT_EQ(T(QStringLiteral("yzcode")), QStringLiteral("Y1"));
+    EXPECT_EQ(T(QStringLiteral("yzname")), QStringLiteral("公章"));
+    // A name with a quote is looked up as data.
+    w->mstrSelKey = QStringLiteral("EmpMan");
+    w->SetControlText(QStringLiteral("E04"), QStringLiteral("O'Brien"), 4);
+    EXPECT_EQ(T(QStringLiteral("DepartMent")), QStringLiteral("财务部"));
+    EXPECT_EQ(T(QStringLiteral("NewDepartMent")), QStringLiteral("财务部"));
+    w->SetControlText(QStringLiteral("E09"), QStringLiteral("无名"), 9);
+    EXPECT_EQ(T(QStringLiteral("EmpMan")), QStringLiteral("无名"));
+    EXPECT_EQ(T(QStringLiteral("DepartMent")), QStringLiteral("财务部"));
+    // With no field waiting, a pick on a kind without lines changes no field.
+    w->mstrSelKey.clear();
+    w->SetControlText(QStringLiteral("E04"), QStringLiteral("X"), 4);
+    EXPECT_EQ(T(QStringLiteral("EmpMan")), QStringLiteral("无名"));
+}
+
+TEST_P(EntryPickTest, PaymentFlagsNeedTheExecuteRightAlsoWhenCopiedOrLoaded) {
+    AddUser(5, QStringLiteral("张三"));
+    Grant(5, QStringLiteral("AAAAAXAXXXXXXXX"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Form(4106, {{Check, "CWFlag"}, {Check, "FlagE"}});
+    w->mlngMsgID = 1134;
+    // Ticked by the user: refused and unticked.
+    F(QStringLiteral("FlagE"))->SetValue(1);
+    EXPECT_EQ(T(QStringLiteral("FlagE")), QStringLiteral("0"));
+    EXPECT_FALSE(F(QStringLiteral("FlagE"))->Enabled());
+    // Arrived by a copy: refused at the save.
+    w->mblnLoaded = false;
+    F(QStringLiteral("FlagE"))->SetValue(1);
+    w->mlngOperType = 8;
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->CheckFinanceFlags());
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("需要取得财务付款执行权限，才能执行付款执行操作!")});
+    // An edit of a record stored with the write-off: unticking it is refused, keeping it is not.
+    w->mAdoRs = db.OpenRs(QStringLiteral("Select 1 As CWFlag, 1 As FlagE From EquipMent Where ID=1"));
+    w->mlngOperType = 3;
+    F(QStringLiteral("CWFlag"))->SetValue(1);
+    EXPECT_TRUE(w->CheckFinanceFlags());
+    F(QStringLiteral("CWFlag"))->SetValue(0);
+    EXPECT_FALSE(w->CheckFinanceFlags());
+    w->mblnLoaded = true;
+    MsgBoxSeam::ClearLog();
+    F(QStringLiteral("CWFlag"))->SetValue(1);
+    F(QStringLiteral("CWFlag"))->SetValue(0);
+    EXPECT_EQ(T(QStringLiteral("CWFlag")), QStringLiteral("1"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("需要取得财务核销执行权限，才能反核销操作!")});
+    // The administrator holds the right.
+    LoginAs(QStringLiteral("Admin"), 1);
+    F(QStringLiteral("CWFlag"))->SetValue(0);
+    EXPECT_EQ(T(QStringLiteral("CWFlag")), QStringLiteral("0"));
+    EXPECT_TRUE(w->CheckFinanceFlags());
 }
 
 TEST(ContactLog, CloneIsAnIndependentCopy) {

@@ -96,7 +96,8 @@ TEST_P(RegisterTest, ScrapsWithAndWithoutRemoval) {
     const bool saved = Save();
     ASSERT_TRUE(saved) << w->LastSaveError().toStdString();
     EXPECT_EQ(Assets(), 5);
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF Where ObjID In (1, 2) And UseState='待报废'")).toLongLong(), 2);
+    // Ticking the removal marked the lines 已报废, and the state follows the lines.
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF Where ObjID In (1, 2) And UseState='已报废'")).toLongLong(), 2);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where BillCode In ('A01', 'A02')")).toLongLong(), 2);
 }
 

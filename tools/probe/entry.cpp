@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +25,8 @@
 namespace {
 
 const char* const kEntryUse = "entry GRIDTYPE MODE ID [--obj N] [--set KEY=VALUE]... [--tick NAME=0|1]... [--press KEY]... "
-                             "[--pick ID]... [--cell ROW KEY=VALUE]... [--scan TEXT]... [--del ROW]... [--menu ID]...";
+                             "[--pick ID]... [--cell ROW KEY=VALUE]... [--scan TEXT]... [--del ROW]... [--menu ID]... [--enter KEY]... "
+                             "[--type KEY TEXT]... [--pickfield KEY CODE NAME ID]...";
 
 QString entryTable(long gridType) {
     if (!gDbSys) return QString();
@@ -55,6 +58,34 @@ QString entryFieldText(const ControlItem& item) {
     const QString text = item.Text();
     if (item.ControlType == 2 && IsDate(text)) return CDate(text).date().toString(QStringLiteral("yyyy-MM-dd"));
     return text;
+}
+
+// One key press into the field's own box, through the window's key rules.
+void entryKey(ControlItem& item, QChar c) {
+    QWidget* box = item.txtBox ? static_cast<QWidget*>(item.txtBox.data()) : static_cast<QWidget*>(item.cmbBox.data());
+    if (!box) return;
+    const int code = c == u'\r' ? Qt::Key_Return : c == u'\b' ? Qt::Key_Backspace : 0;
+    QKeyEvent e(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(box, &e);
+}
+
+// A picker opened for the field (objid: the owner button) hands back one row.
+void entryPickField(dlgInputEx& w, const QString& key, const QString& code, const QString& name, long id) {
+    bool opened = false;
+    if (key.compare(QLatin1String("objid"), Qt::CaseInsensitive) == 0) {
+        EntryBrowserPickerSeam() = [&](dlgInputEx& owner, const EntryBrowserPick&) {
+            opened = true;
+            owner.SetControlText(code, name, id);
+            return true;
+        };
+        if (!w.cmdSelObj->isHidden()) w.cmdSelObj_Click();
+        EntryBrowserPickerSeam() = nullptr;
+        if (opened) return;
+        // No owner button on this kind: the owner field's own picker, by the record's grid type.
+        w.mstrOwnerTable.clear();
+    }
+    w.mstrSelKey = key;
+    w.SetControlText(code, name, id);
 }
 
 // The sub-record page's actions; false for any other verb.
@@ -128,6 +159,15 @@ int cmdEntry(Ctx& c) {
             actions.append({opt.mid(2), arg});
         else if (opt == QLatin1String("--cell") && i + 1 < c.args.size())
             actions.append({QStringLiteral("cell"), arg + u'\t' + c.args[++i]});
+        else if (opt == QLatin1String("--enter"))
+            actions.append({QStringLiteral("enter"), arg});
+        else if (opt == QLatin1String("--type") && i + 1 < c.args.size())
+            actions.append({QStringLiteral("type"), arg + u'\t' + c.args[++i]});
+        else if (opt == QLatin1String("--pickfield") && i + 3 < c.args.size()) {
+            const QString rest = c.args[i + 1] + u'\t' + c.args[i + 2] + u'\t' + c.args[i + 3];
+            i += 3;
+            actions.append({QStringLiteral("pickfield"), arg + u'\t' + rest});
+        }
         else return usage(use);
     }
     if (!ProbeStartAs(c)) return 1;
@@ -149,7 +189,21 @@ int cmdEntry(Ctx& c) {
 
     for (const auto& [verb, arg] : actions) {
         if (entryPageAction(*w, verb, arg)) continue;
-        if (verb == QLatin1String("set")) {
+        if (verb == QLatin1String("enter") || verb == QLatin1String("type")) {
+            const QString key = arg.section(u'\t', 0, 0);
+            ControlItem* item = w->mCtrlItems ? w->mCtrlItems->GetItem(key) : nullptr;
+            if (!item) {
+                println(QStringLiteral("nofield\t") + key);
+                continue;
+            }
+            if (item->mCtrl) item->mCtrl->setFocus();
+            if (verb == QLatin1String("enter")) entryKey(*item, u'\r');
+            else
+                for (QChar ch : arg.section(u'\t', 1)) entryKey(*item, ch);
+        } else if (verb == QLatin1String("pickfield")) {
+            const QStringList p = arg.split(u'\t');
+            entryPickField(*w, p.value(0), p.value(1), p.value(2), p.value(3).toLong());
+        } else if (verb == QLatin1String("set")) {
             const qsizetype eq = arg.indexOf(u'=');
             const QString key = eq < 0 ? arg : arg.left(eq), value = eq < 0 ? QString() : arg.mid(eq + 1);
             ControlItem* item = w->mCtrlItems ? w->mCtrlItems->GetItem(key) : nullptr;
