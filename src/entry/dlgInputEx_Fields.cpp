@@ -285,7 +285,7 @@ const QHash<QString, FieldRule>& buttonRules() {
              openEntry(FieldPickers().ShowTreePicker, QStringLiteral("选择分组"), &w, w.mlngMsgID, w.mlngObjID, w.mstrTableGroup, 0L);
          }},
         {{"lbsubject"},
-         [](dlgInputEx& w, ControlItem&) { openEntry(FieldPickers().ShowUserListEx, QStringLiteral("选择用户"), &w, 0L); }},
+         [](dlgInputEx& w, ControlItem&) { openEntry(FieldPickers().ShowUserListEx, QStringLiteral("选择用户"), &w); }},
     });
     return t;
 }

@@ -58,13 +58,14 @@ std::function<bool(dlgInputEx&, long, const QString&)>& pickerSeam() {
 // back through the window's SetControlText.
 void showListPicker(dlgInputEx& w, long kind, const QString& condition) {
     if (pickerSeam() && pickerSeam()(w, kind, condition)) return;
-    EntryBrowserPick p;
-    p.Kind = kind;
-    p.ShowProp = false;
-    p.HideToolBar = 1;
-    p.MulInsert = 1;
-    p.Cond = condition;
-    ShowEntryBrowserPicker(w, p);
+    dlgCustomer dlg(MainWindow() ? MainWindow() : &w);
+    dlg.browser->Init(kind, &w);
+    dlg.browser->SetHideToolBar(1);
+    dlg.browser->SetShowProp(false);
+    dlg.browser->SetMulInsert(1);
+    dlg.browser->SetSqlCont(condition);
+    dlg.setModal(true);
+    dlg.exec();
 }
 
 } // namespace

@@ -406,6 +406,7 @@ protected:
         InitGridDispFromDB();
     }
     void Form(long gridType, FieldList fields) { w = MakeForm(gridType, fields); }
+    void Put(const char* key, const QString& text) { F(QString::fromLatin1(key))->SetText(text); }
     // The owner button or a field button, its browser answered with the row of that ID.
     EntryBrowserPick Pick(ControlItem* button, const QString& code, const QString& name, long id) {
         EntryBrowserPick seen;
@@ -518,6 +519,82 @@ TEST_P(EntryPickTest, PaymentFlagsNeedTheExecuteRightAlsoWhenCopiedOrLoaded) {
     F(QStringLiteral("CWFlag"))->SetValue(0);
     EXPECT_EQ(T(QStringLiteral("CWFlag")), QStringLiteral("0"));
     EXPECT_TRUE(w->CheckFinanceFlags());
+}
+
+TEST_P(EntryPickTest, PaymentPlansRunningHoursAndGroupListsComeFromTheAccountSet) {
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (5, 'HT05', '一期工程')"));
+    Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, YSMoney, YiShouMoney) Values (1, 5, '首付款', 5000, 1200)"));
+    Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, YSMoney, YiShouMoney) Values (2, 5, '尾款', 800, Null)"));
+    Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, YSMoney) Values (3, 6, '他人的', 1)"));
+    Form(4162, {{Combo, "SFKName"}, {Text, "ssmoney"}, {Text, "YSMoney"}, {Text, "YiShouMoney"}, {Text, "WSFMoney"}});
+    // No plan chosen: the rule fails and nothing is filled.
+    Put("ssmoney", QStringLiteral("800"));
+    EXPECT_EQ(T(QStringLiteral("YSMoney")), QString());
+    EXPECT_FALSE(w->mblnChanged);
+    // Without the parent contract the plan list stays empty; with it, the contract's plans.
+    F(QStringLiteral("SFKName"))->OnGotFocus();
+    EXPECT_EQ(F(QStringLiteral("SFKName"))->cmbBox->count(), 0);
+    Form(4162, {{Combo, "SFKName"}, {Text, "ssmoney"}, {Text, "YSMoney"}, {Text, "YiShouMoney"}, {Text, "WSFMoney"}});
+    w->mrsParent = db.OpenRs(QStringLiteral("Select * From HTB Where ID=5"));
+    F(QStringLiteral("SFKName"))->OnGotFocus();
+    QComboBox* plans = F(QStringLiteral("SFKName"))->cmbBox;
+    ASSERT_EQ(plans->count(), 2);
+    plans->setCurrentIndex(0);
+    Put("ssmoney", QStringLiteral("800"));
+    EXPECT_EQ(T(QStringLiteral("YSMoney")), QStringLiteral("5000"));
+    EXPECT_EQ(T(QStringLiteral("YiShouMoney")), QStringLiteral("1200"));
+    EXPECT_EQ(T(QStringLiteral("WSFMoney")), QStringLiteral("3000"));
+    // A plan without received money: the outstanding amount needs a number and is left.
+    plans->setCurrentIndex(1);
+    Put("WSFMoney", QStringLiteral("-"));
+    Put("ssmoney", QStringLiteral("100"));
+    EXPECT_EQ(T(QStringLiteral("YSMoney")), QStringLiteral("800"));
+    EXPECT_EQ(T(QStringLiteral("YiShouMoney")), QString());
+    EXPECT_EQ(T(QStringLiteral("WSFMoney")), QStringLiteral("-"));
+
+    // Running hours: the asset's other running records plus this one.
+    Exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, Period) Values (1, 1, 5)"));
+    Exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, Period) Values (2, 1, 3)"));
+    Exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, Period) Values (3, 2, 7)"));
+    Form(6060, {{Text, "Period"}, {Text, "LJYZHours"}});
+    w->mlngObjID = 1;
+    w->mlngOperType = 3;
+    w->mlngID = 2;
+    Put("Period", QStringLiteral("4"));
+    F(QStringLiteral("Period"))->OnValidate();
+    EXPECT_EQ(T(QStringLiteral("LJYZHours")), QStringLiteral("9"));
+
+    // The group list loads once, with the user's groups; a kind without a group table loads none.
+    Form(5101, {{Combo, "GroupID"}});
+    w->mstrTableGroup = QStringLiteral("equip_group");
+    F(QStringLiteral("GroupID"))->OnGotFocus();
+    const int groups = F(QStringLiteral("GroupID"))->cmbBox->count();
+    EXPECT_GT(groups, 0);
+    F(QStringLiteral("GroupID"))->OnGotFocus();
+    EXPECT_EQ(F(QStringLiteral("GroupID"))->cmbBox->count(), groups);
+    Form(5101, {{Combo, "GroupID"}});
+    F(QStringLiteral("GroupID"))->OnGotFocus();
+    EXPECT_EQ(F(QStringLiteral("GroupID"))->cmbBox->count(), 0);
+}
+
+TEST_P(EntryPickTest, ANewRepairChoosesItsAssetWithTheOwnerButton) {
+    Exec(QStringLiteral("Update EquipMent Set UseDepartMent='机加车间', Address='一号库' Where ID=2"));
+    Open(2, 0, -1, 6003, QStringLiteral("Equip_WX"));
+    ASSERT_FALSE(w->Unloaded());
+    EXPECT_FALSE(w->cmdSelObj->isHidden());
+    EXPECT_EQ(w->cmdSelObj->text(), QStringLiteral("选择设备"));
+    const EntryBrowserPick p = Pick(nullptr, QStringLiteral("A02"), QStringLiteral("铣床"), 2);
+    EXPECT_EQ(p.Kind, 6);
+    EXPECT_EQ(T(QStringLiteral("ObjName")), QStringLiteral("铣床"));
+    EXPECT_EQ(T(QStringLiteral("OldDepartMent")), QStringLiteral("机加车间"));
+    EXPECT_EQ(T(QStringLiteral("OldAddress")), QStringLiteral("一号库"));
+    EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("资产名称: 铣床")));
+    Set(QStringLiteral("WXState"), QStringLiteral("在修"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Equip_WX Where ID=") + QString::number(w->mlngID)).toLongLong(), 2);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select OldDepartMent From Equip_WX Where ID=") + QString::number(w->mlngID))),
+              QStringLiteral("机加车间"));
 }
 
 TEST(ContactLog, CloneIsAnIndependentCopy) {
