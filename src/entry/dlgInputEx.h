@@ -227,6 +227,9 @@ public:
     // The object browser over the list the record's grid type belongs to, as the owner's picker.
     void ShowObjectPicker();
 
+    // The keeper list of BGMan: the users of the group who may approve.
+    void ReloadKeepers(long groupId, bool restore);
+
     // ---- owner button (dlgInputEx_Pick.cpp) ----
     void cmdSelObj_Click();
     // The table of the list the last owner picker showed: the owner row is read from it.

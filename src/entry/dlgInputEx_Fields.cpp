@@ -174,17 +174,6 @@ const QHash<QString, ValidateRule>& validateRules() {
 
 // ---- clicks ----
 
-void reloadKeepers(dlgInputEx& w, long groupId) {
-    ControlItem* keeper = get(w, "BGMan");
-    if (!keeper || !keeper->cmbBox) return;
-    keeper->cmbBox->clear();
-    LoadComboListBySql(keeper->cmbBox, gDbData.get(),
-                       QStringLiteral("Select * From v_Sys_users where GroupID=") + QString::number(groupId) +
-                           QStringLiteral(" And AuthGrade>0"),
-                       QStringLiteral("Name"), QString(), true);
-    keeper->IsLoadList = true;
-}
-
 const QHash<QString, FieldRule>& comboRules() {
     static const auto t = table<FieldRule>({
         {{"jystate"}, [](dlgInputEx& w, ControlItem& i) { w.mlngJYDone = i.Text() == QStringLiteral("在检") ? 0 : 1; }},
@@ -193,7 +182,7 @@ const QHash<QString, FieldRule>& comboRules() {
              const int at = i.cmbBox ? ComboListIndex(i.cmbBox) : -1;
              if (at < 0) Err::Raise(381, QStringLiteral("没有选择分组"));
              const long id = ComboItemData(i.cmbBox, at);
-             if (w.mlngGridType == 5107 && UseGroup == 1) reloadKeepers(w, id);
+             if (w.mlngGridType == 5107 && UseGroup == 1) w.ReloadKeepers(id, true);
          }},
         {{"zciotype"},
          [](dlgInputEx& w, ControlItem& i) {
@@ -356,6 +345,17 @@ void planList(dlgInputEx& w, ControlItem& i) {
 } // namespace
 
 // ---- handlers ----
+
+void dlgInputEx::ReloadKeepers(long groupId, bool restore) {
+    ControlItem* keeper = field(QStringLiteral("BGMan"));
+    if (!keeper || !keeper->cmbBox) return;
+    keeper->cmbBox->clear();
+    LoadComboListBySql(keeper->cmbBox, gDbData.get(),
+                       QStringLiteral("Select * From v_Sys_users where GroupID=") + QString::number(groupId) +
+                           QStringLiteral(" And AuthGrade>0"),
+                       QStringLiteral("Name"), QString(), restore);
+    keeper->IsLoadList = true;
+}
 
 void dlgInputEx::CtrlItems_Change(ControlItem* item) {
     if (!item || !mblnLoaded) return;

@@ -276,17 +276,7 @@ void dlgInputEx::setGroupField(ControlItem* f, const QString& text, long id, boo
             f->SetTag(QString::number(id));
         }
     }
-    if (!reloadKeepers) return;
-    ResumeNext([&] {
-        ControlItem* keeper = field(QStringLiteral("BGMan"));
-        if (!keeper || !keeper->cmbBox) return;
-        keeper->cmbBox->clear();
-        LoadComboListBySql(keeper->cmbBox, gDbData.get(),
-                           QStringLiteral("Select * From v_Sys_users where GroupID=") + QString::number(id) +
-                               QStringLiteral(" And AuthGrade>0"),
-                           QStringLiteral("Name"));
-        keeper->IsLoadList = true;
-    });
+    if (reloadKeepers) ResumeNext([&] { ReloadKeepers(id, false); });
 }
 
 void dlgInputEx::appendPickedUser(const QString& name) {
