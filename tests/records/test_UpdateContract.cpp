@@ -4,6 +4,7 @@
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "records/mdlControl.h"
+#include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -365,5 +366,26 @@ TEST_P(ContractUpdaterTest, WorksBalancesAndLending) {
 }
 
 DB_ENGINES(ContractUpdaterTest);
+
+// The probe reaches the contract branches with the clock it is given.
+class ContractProbeBase : public ContractUpdaterTest {
+protected:
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+};
+class ProbeContractTest : public ProbeOn<ContractProbeBase> {};
+DB_ENGINES(ProbeContractTest);
+
+TEST_P(ProbeContractTest, UpdateParentRunsTheReceiptBranch) {
+    if (Pg()) GTEST_SKIP() << "the probe opens SQLite account sets";
+    Row(QStringLiteral("HT_SFB"), 1, 1, QStringLiteral("SSDate, SSMoney"), QStringLiteral("'2024-05-02 00:00:00', 250"));
+    EXPECT_EQ(Run({"updateparent", "ht_sfb", "1", "1"}), QStringList{"10"});
+    EXPECT_EQ(Htb(QStringLiteral("CurMonYSF")), 250);
+    ScopedEnv june("LANXU_NOW", QStringLiteral("2024-06-01 00:00:00"));
+    EXPECT_EQ(Run({"updateparent", "HT_SFB", "1", "0"}), QStringList{"10"});
+    EXPECT_EQ(Htb(QStringLiteral("CurMonYSF")), 0);
+    EXPECT_EQ(Htb(QStringLiteral("CurYearYSF")), 250);
+    EXPECT_EQ(Run({"numtext", "1234567.8e-4"}), QStringList{"123.45678"});
+}
 
 } // namespace
