@@ -4,7 +4,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (42
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 4201, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (4202, 42, '14249', '付款申请', 'AAAAXAAXXXXXXXX', 2);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 4202, 'AAAAAAAXAAXXXXX', 0, 1);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (4203, 42, '14242', '结算记录', 'AAAAXAAXXXXXXXX', 3);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (4203, 42, '14252', '结算记录', 'AAAAXAAXXXXXXXX', 3);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 4203, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (4204, 42, '14243', '发票记录', 'AAAAXAAXXXXXXXX', 4);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 4204, 'AAAAAAAXAAXXXXX', 0, 1);

@@ -17,7 +17,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (1
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (109107, 109107, 1091, 'SKDW', '收款单位', '收款单位', 'Payee');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (109108, 109108, 1091, 'AuthStatus', '审批状态', '审批状态', 'Approval');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (109109, 109109, 1091, 'Remark', '备注', '备注', 'Remark');
-INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1092, 'grdProp4242', '结算记录', 1092);
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1092, 'grdProp4252', '结算记录', 1092);
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (109201, 109201, 1092, 'JSDate', '结算日期', '结算日期', 'Settled on');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (109202, 109202, 1092, 'JSMoney', '结算金额', '结算金额', 'Settled');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (109203, 109203, 1092, 'GCJSQK', '结算情况', '结算情况', 'Settlement');

@@ -26,7 +26,7 @@ TEST_P(EntryContractTest, ReceiptsCostsAndProgressUpdateTheContract) {
     } cases[] = {
         {4241, "HT_SFB", {{"SFKName", "首付款"}, {"SSDate", "2024-05-02"}, {"SSMoney", "250"}}, "SumYSFMoney", 250},
         {4241, "HT_SFB", {{"SSDate", "2024-03-02"}, {"SSMoney", "50"}}, "CurYearYSF", 300},
-        {4242, "HT_YJS", {{"JSDate", "2024-05-03"}, {"JSMoney", "400"}, {"GCJSQK", "部分结算"}}, "SumWJSMoney", 600},
+        {4252, "HT_YJS", {{"JSDate", "2024-05-03"}, {"JSMoney", "400"}, {"GCJSQK", "部分结算"}}, "SumWJSMoney", 600},
         {4244, "HT_COST", {{"CBDate", "2024-05-03"}, {"CBMoney", "700"}}, "LR", 300},
         {4245, "HT_JDGL", {{"JDDate", "2024-05-04"}, {"CurExec", "80"}, {"PerExec", "8"}}, "CurMonExec", 80},
         {4243, "HT_FPGL", {{"KPDate", "2024-05-05"}, {"KPMoney", "120"}}, "SumKPMoney", 120},
