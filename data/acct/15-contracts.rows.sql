@@ -24,6 +24,6 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (22, 2, '0', '客户属性页', NULL, 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (2201, 22, '12241', '联系记录', 'AAAAXAAXXXXXXXX', 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 2201, 'AAAAAAAXAAXXXXX', 0, 1);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1742, 17, '0', '供应商属性页', NULL, 3);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (174201, 1742, '11241', '供应商评分', 'AAAAXAAXXXXXXXX', 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 174201, 'AAAAAAAXAAXXXXX', 0, 1);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1750, 17, '0', '供应商属性页', NULL, 3);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1751, 1750, '11241', '供应商评分', 'AAAAXAAXXXXXXXX', 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1751, 'AAAAAAAXAAXXXXX', 0, 1);
