@@ -16,6 +16,9 @@
 
 void UpdateEquipBranch(UpdSession& s, int order, const ControlItems* ctrls, const QString& table, long parentId,
                        long recordId);
+void UpdateContractBranch(UpdSession& s, int order, const ControlItems* ctrls, const QString& table, long parentId,
+                          long recordId);
+void UpdateStaffBranch(UpdSession& s, int order, const QString& table, long parentId);
 
 namespace {
 
@@ -144,6 +147,20 @@ RecordsetPtr UpdSession::FirstRow(const QString& sql) {
     return rs && !rs->Eof() ? rs : nullptr;
 }
 
+double UpdSession::ChildSum(const QString& table, long parentId, const QString& expression, const QString& condition) {
+    QString cond = condition.trimmed();
+    if (!cond.isEmpty() && !cond.startsWith(QLatin1String("and"), Qt::CaseInsensitive)) cond = QStringLiteral(" and ") + cond;
+    RecordsetPtr rs = Query(QStringLiteral("Select Sum(") + expression + QStringLiteral(") From ") + table +
+                            QStringLiteral(" Where ObjID=") + QString::number(parentId) + u' ' + cond);
+    return rs && !rs->Eof() ? UpdNum(rs->Fields(0)) : 0;
+}
+
+QString UpdSession::SwapProc(const QString& proc) {
+    QString old = proc_;
+    proc_ = proc;
+    return old;
+}
+
 // ---- the updater ----
 
 int UpdateParentBranch(const QString& table) {
@@ -155,12 +172,16 @@ int UpdateParentBranch(const QString& table) {
 
 void UpdateParentByChild(const ControlItems* ctrls, const QString& table, long parentId, long recordId) {
     const int order = UpdateParentBranch(table);
-    // The member balances wait for the voucher and hotel tables; the contract, staff, customer-care and
-    // vendor branches come with their own tables. Their names end the call.
-    if (order != 23 && (order < 26 || order > 34) && order != 42 && order != 43) return;
+    // The member balances wait for the voucher and hotel tables: their names end the call.
+    if (order <= 1) return;
     try {
         UpdSession s(QStringLiteral("UpdateParentByChild"));
-        UpdateEquipBranch(s, order, ctrls, table, parentId, recordId);
+        if ((order >= 2 && order <= 22) || order == 24 || order == 25)
+            UpdateContractBranch(s, order, ctrls, table, parentId, recordId);
+        else if (order >= 35 && order <= 41)
+            UpdateStaffBranch(s, order, table, parentId);
+        else
+            UpdateEquipBranch(s, order, ctrls, table, parentId, recordId);
     } catch (...) {
         // The updater never raises to the saving window.
         WriteErrLog(kCtlWho, QStringLiteral("UpdateParentByChild"), table, QStringLiteral("unexpected error"));

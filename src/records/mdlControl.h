@@ -41,6 +41,11 @@ public:
     bool Exec(const QString& sql);
     // The first row of "Select Top 1 * From table Where ObjID=parent Order By ..." (the caller's text).
     RecordsetPtr FirstRow(const QString& sql);
+    // The sum of expression over table's rows whose ObjID is parentId and condition (with or without a
+    // leading "and"); 0 when there is none or the query fails.
+    double ChildSum(const QString& table, long parentId, const QString& expression, const QString& condition);
+    // The name failures are logged under from now on; answers the one before.
+    QString SwapProc(const QString& proc);
     void Commit();
 
 private:
@@ -64,6 +69,19 @@ void EquipADDFYMX(const QString& table, long recordId);
 void EquipADDFYMX(UpdSession& s, const QString& table, long recordId);
 
 // ---- contract running totals ----
+// Each runs in one transaction of its own, or inside a running updater session; a failed look-up is
+// logged under the routine's name and ends it.
 // A contract's receipts, payments, fee remainders and profit (table is the contract table, "HTB"; the
 // child table and ID name the row just saved, empty and 0 when there is none). Logs its failures.
 void UpdateHTLR(const QString& table, long contractId, const QString& childTable, long childId);
+void UpdateHTLR(UpdSession& s, const QString& table, long contractId, const QString& childTable, long childId);
+// A contract's executed, received and invoiced amounts (total, this month, this year) as the upper-cased
+// table name chooses ("HTB" all, "HT_JDGL", "HT_SFB", "HT_FPGL"), then its project's totals.
+void UpdateJDFK(const QString& table, long contractId);
+void UpdateJDFK(UpdSession& s, const QString& table, long contractId);
+// A project's totals (in ten-thousands) and yearly percentages from its contracts.
+void UpdateHTXMB(long projectId);
+void UpdateHTXMB(UpdSession& s, long projectId);
+// The ten custom sums of a contract work from its payment-detail lines; only worksId is used.
+void UpdateHTFKMX(const QString& table, long worksId, const QString& childTable, long childId);
+void UpdateHTFKMX(UpdSession& s, const QString& table, long worksId, const QString& childTable, long childId);

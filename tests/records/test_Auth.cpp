@@ -167,11 +167,16 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
     EXPECT_EQ(Units("CKName"), QStringLiteral("O'Neil,O'Neil,C,W0,W0"));
 
     // A contract payment recomputes its contract; none when the payment is gone.
-    Apply(QStringLiteral("CREATE TABLE HT_FKB (ID LONG PRIMARY KEY, ObjID LONG);"), QStringLiteral("INSERT INTO HT_FKB (ID, ObjID) VALUES (1, 5);"));
+    Exec(QStringLiteral("Insert Into HTB (ID, Name, TotalPrice) Values (5, 'C', 1000)"));
+    Exec(QStringLiteral("Insert Into HT_FKB (ID, ObjID, FKMoneySQ, FKFBF, FKCLF, FlagE, AuthStatus) "
+                        "Values (1, 5, 300, 200, 100, 1, '办理审结')"));
     EXPECT_TRUE(SaveAuthInfoOneAfter(4249, QStringLiteral("HT_FKB"), 2));
     EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(Num(QStringLiteral("Select SumFKMoneySJ From HTB Where ID=5")), 0);
     EXPECT_TRUE(SaveAuthInfoOneAfter(4249, QStringLiteral("HT_FKB"), 1));
     EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(Num(QStringLiteral("Select FKMoneySJ From HT_FKB Where ID=1")), 300);
+    EXPECT_EQ(Num(QStringLiteral("Select SumFKMoneySJ From HTB Where ID=5")), 300);
 
     // Stock vouchers by their exact table name.
     Apply(QStringLiteral("CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, CheckFlag LONG DEFAULT 0);"),
