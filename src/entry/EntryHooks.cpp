@@ -22,18 +22,14 @@ std::vector<SaveStep>& ExtraSaveSteps() {
     return steps;
 }
 
-bool IsHasStartFlow(dlgInputEx& w) {
-    if (w.mlngNeedAuth != 1 || (w.mlngOperType != 2 && w.mlngOperType != 8)) return true;
-    ShowNotBuilt(QStringLiteral("审批流程"));
-    return true;
-}
+bool IsHasStartFlow(dlgInputEx& w) { return w.IsHasStartFlow(); }
 void LoadProp(dlgInputEx& w) {
     long id = w.mlngID;
     if (w.mAdoRs && !w.mAdoRs->Eof()) id = long(Val(w.mAdoRs->Fields(QStringLiteral("ID"))));
     w.Page()->LoadProp(id);
 }
-void LoadAuthInfo(dlgInputEx&) { ShowNotBuilt(QStringLiteral("审批流程")); }
-void ProcPrintPreview(dlgInputEx&) { ShowNotBuilt(QStringLiteral("打印")); }
+void LoadAuthInfo(dlgInputEx& w) { w.LoadAuthInfo(); }
+void ProcPrintPreview(dlgInputEx& w) { w.ProcPrintPreview(0, 0); }
 bool SaveProp(dlgInputEx& w, QString& why) {
     // Goods lines are written by the goods wave.
     if (w.mlngPropType == 1) return true;
@@ -84,6 +80,7 @@ bool AddEditAuthList(dlgInputEx& w) {
 }
 bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
 void SetControlText(dlgInputEx& w, const QString& code, const QString& text, long id) {
+    if (w.TakeAuthPick(text)) return;
     // With no field waiting for the pick, a picked record becomes a line of the page.
     if (w.mstrSelKey.isEmpty() && w.mlngGridTypeC > 0) {
         w.Page()->InsertPropByID(code, id);
@@ -96,7 +93,9 @@ void SetControlText(dlgInputEx& w, const QString& code, const QString& text, lon
     }
     ShowNotBuilt(QStringLiteral("选择"));
 }
-void SetSelGroup(dlgInputEx&, long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("选择")); }
+void SetSelGroup(dlgInputEx& w, long, const QString& text, const QString&) {
+    if (!w.TakeAuthPick(text)) ShowNotBuilt(QStringLiteral("选择"));
+}
 void SetMtl(dlgInputEx&, clsMtl*) { ShowNotBuilt(QStringLiteral("选择物料")); }
 void InsertMtl(dlgInputEx&, clsMtl*, bool) { ShowNotBuilt(QStringLiteral("选择物料")); }
 bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source) { return w.Page()->InsertRelOrderInfo(source); }
