@@ -4,8 +4,3 @@ INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropD
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (11101, 1110, 0, '01', '通过', '', 1, 0, 1, NULL);
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (11102, 1110, 0, '02', '未通过', '', 2, 0, 2, NULL);
 
--- The rights of the issue and return documents (their message IDs), held by the administrators.
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (11100, 51, '217338', '设备出库单', 'AAAAAAAXXXXXXXX', 46);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (11101, 51, '221338', '设备入库单', 'AAAAAAAXXXXXXXX', 47);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 11100, 'AAAAAAAXXXXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 11101, 'AAAAAAAXXXXXXXX', 0, 1);

@@ -29,7 +29,7 @@ protected:
         const struct { long id; const char* name; } users[] = {{21, "Li"}, {22, "Wang"}, {23, "Zhao"}};
         for (const auto& u : users) {
             AddUser(u.id, QString::fromLatin1(u.name));
-            Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (%1, 11100, 'AAAAAAAXXXXXXXX')").arg(u.id));
+            Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (%1, 1095, 'AAAAAAAXXXXXXXX')").arg(u.id));
         }
         Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (7, '出库审批', 1, 6027, 'Admin,Zhao')"));
         Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (8, '简易审批', 2, 6027, '[所有人]')"));
