@@ -22,18 +22,14 @@ std::vector<SaveStep>& ExtraSaveSteps() {
     return steps;
 }
 
-bool IsHasStartFlow(dlgInputEx& w) {
-    if (w.mlngNeedAuth != 1 || (w.mlngOperType != 2 && w.mlngOperType != 8)) return true;
-    ShowNotBuilt(QStringLiteral("审批流程"));
-    return true;
-}
+bool IsHasStartFlow(dlgInputEx& w) { return w.IsHasStartFlow(); }
 void LoadProp(dlgInputEx& w) {
     long id = w.mlngID;
     if (w.mAdoRs && !w.mAdoRs->Eof()) id = long(Val(w.mAdoRs->Fields(QStringLiteral("ID"))));
     w.Page()->LoadProp(id);
 }
-void LoadAuthInfo(dlgInputEx&) { ShowNotBuilt(QStringLiteral("审批流程")); }
-void ProcPrintPreview(dlgInputEx&) { ShowNotBuilt(QStringLiteral("打印")); }
+void LoadAuthInfo(dlgInputEx& w) { w.LoadAuthInfo(); }
+void ProcPrintPreview(dlgInputEx& w) { w.ProcPrintPreview(0, 0); }
 bool SaveProp(dlgInputEx& w, QString& why) {
     // Goods lines are written by the goods wave.
     if (w.mlngPropType == 1) return true;

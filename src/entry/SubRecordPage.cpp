@@ -1,5 +1,7 @@
 #include "entry/SubRecordPage.h"
 
+#include "entry/AuthPanel.h"
+
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
@@ -342,11 +344,7 @@ void SubRecordPage::AppendUserList(const QString& key, const QString& name) {
         for (int i = 1; i < grid_->Cols(); ++i)
             if (grid_->ColKey(i).compare(key, Qt::CaseInsensitive) == 0) c = i;
         if (c < 0 || row < grid_->FixedRows() || row >= grid_->Rows()) return;
-        const QString list = grid_->TextMatrix(row, c);
-        // Whole names: "张三" is added beside "张三丰".
-        for (const QString& n : list.split(u','))
-            if (n.trimmed().compare(name, Qt::CaseInsensitive) == 0) return;
-        grid_->SetTextMatrix(row, c, list.isEmpty() ? name : list + u',' + name);
+        grid_->SetTextMatrix(row, c, AppendUserName(grid_->TextMatrix(row, c), name));
     });
 }
 

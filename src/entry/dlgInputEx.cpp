@@ -92,6 +92,8 @@ dlgInputEx::dlgInputEx(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::fromLatin1(kInputExName));
     setWindowTitle(QStringLiteral("增加对象窗口"));
     buildControls();
+    buildAuthPanel();
+    buildTopMenus();
     ConnectPropPage();
 }
 
@@ -509,7 +511,12 @@ void dlgInputEx::InitFormState() {
             Button(QStringLiteral("Print"))->setVisible(false);
             cmbFile->hide();
         }
+        InitGridByType(grdAuth->grid(), 95, true, 0);
         EntryHooks::LoadAuthInfo(*this);
+        LoadCmbList(cmbAuthResult, QStringLiteral("AuthResult"), true, 0);
+        // An account set made before the list was shipped still offers the two results the flow acts on.
+        if (cmbAuthResult->count() == 0) cmbAuthResult->addItems({QStringLiteral("通过"), QStringLiteral("未通过")});
+        cmbAuthResult->setCurrentIndex(-1);
         if (mlngAuthFlag == 1) tbrProp->setEnabled(false);
         if (mlngNeedAuth == 1 && mlngAuthFlag == 0) frameAuth->setFixedHeight(TwipsToPixels(300));
     } else {
@@ -639,9 +646,18 @@ void dlgInputEx::tbrTop_ButtonClick(const QString& key) {
             CancelInput();
         } else if (k == QLatin1String("print")) {
             if (SaveData(false)) EntryHooks::ProcPrintPreview(*this);
-        } else if (k == QLatin1String("batchsubmit") || k == QLatin1String("audit") || k == QLatin1String("exec") ||
-                   k == QLatin1String("design")) {
-            ShowNotBuilt(Button(key) ? Button(key)->text() : key);
+        } else if (k == QLatin1String("batchsubmit")) {
+            SaveAuthInfo();
+        } else if (k == QLatin1String("audit")) {
+            ProcAudit(Button(key)->text() == AuditText ? 1 : 0);
+        } else if (k == QLatin1String("exec")) {
+            ProcExec(Button(key)->text() == QStringLiteral("执行") ? 1 : 0);
+        } else if (k == QLatin1String("design")) {
+            if (IsOperDenied(mlngMsgID, 6)) {
+                MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), vbExclamation);
+                return;
+            }
+            ShowNotBuilt(QStringLiteral("设计输入表格形式"));
         }
     });
 }

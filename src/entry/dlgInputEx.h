@@ -27,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -99,7 +100,8 @@ public:
     bool mblnCancel = false;
     QString mstrBillMan;
     long mlngJYDone = 0;
-    // The user-list picker open: 0 none, 1 a user-list cell of the line grid, 2 the next approvers.
+    // The user-list picker open: 0 none, 1 a user-list cell of the line grid, 2 the next approvers, 3 a
+    // cell of the approval panel's grid.
     long mlngSelType = 0;
     long mlngScrollPos = 0;
     std::unique_ptr<ControlItems> mCtrlItems;
@@ -216,6 +218,38 @@ public:
     // ---- command toolbar (13.106) ----
     void tbrTop_ButtonClick(const QString& key);
 
+    // ---- approval panel (dlgInputEx_Auth.cpp) ----
+    long mlngFlowID = 0;
+    QLabel *lblStepNo = nullptr, *lblAuthStatus = nullptr, *lblAuthResult = nullptr, *lblAuthsug = nullptr;
+    QLabel *lblAuthManList = nullptr, *lblAuthManListNext = nullptr, *lblAuthing = nullptr;
+    QLabel *lblAuthed = nullptr, *lblFlowInfo = nullptr, *lblFlow = nullptr;
+    QComboBox *cmbAuthResult = nullptr, *cmbFlow = nullptr;
+    QLineEdit *cmbAuthNote = nullptr, *txtAuthManList = nullptr, *txtNextAuthManList = nullptr;
+    QPushButton* cmdSelAuth = nullptr;
+    GridView *grdAuth = nullptr, *grdAuthStep = nullptr;
+    bool IsHasStartFlow();
+    void LoadAuthInfo();
+    void LoadAuthStep(GridModel* Grid);
+    // False when the submission or decision was refused or not stored; the window then stays open.
+    bool SaveAuthInfo();
+    bool CheckMainConcluded();
+    void cmbAuthResult_Click();
+    void cmbFlow_Click();
+    void cmdSelAuth_Click();
+    void grdAuth_BeforeEdit(int row, int col, bool& cancel);
+    void grdAuth_CellButtonClick(int row, int col);
+    // A picked user for the open user-list picker of the panel; false when none of its pickers is open.
+    bool TakeAuthPick(const QString& name);
+
+    // ---- audit, execute, printing and the field lists (dlgInputEx_Menu.cpp) ----
+    QHash<QString, QString> mdicPrintVar;
+    void ProcAudit(long lngFlag);
+    void ProcExec(long lngFlag);
+    void ProcPrintPreview(long lngType, long lngDirect);
+    void tbrTop_ButtonMenuClick(const QString& key);
+    // The drop-down entries of a toolbar button, as (key, caption); empty for a button without them.
+    QList<QPair<QString, QString>> TopMenuItems(const QString& button) const;
+
     // ---- field rules (dlgInputEx_Rules.cpp) ----
     void CtrlItems_Change(ControlItem* item) override;
     void CtrlItems_Validate(ControlItem* item, bool& Cancel) override;
@@ -285,6 +319,9 @@ private:
     void restoreAutoCodes(const QHash<QString, QString>& codes);
     void elasticEntry(bool save);
     void ConnectPropPage();
+    void buildAuthPanel();
+    void buildTopMenus();
+    void applyAuthPanel();
     bool dtPickEvent(QEvent* event);
     std::unique_ptr<SubRecordHost> mPageHost;
     std::unique_ptr<SubRecordPage> mPage;
@@ -324,3 +361,19 @@ std::function<bool(dlgInputEx&, const EntryBrowserPick&)>& EntryBrowserPickerSea
 // Answers the list picker of the sub-record page in place of the modal browser (the probe): given the
 // window, the list kind (6 assets, 7 staff) and the condition, true when it answered.
 std::function<bool(dlgInputEx&, long, const QString&)>& EntryListPickerSeam();
+// What printing hands the report window: type 0 builds the report (direct 1 prints it at once), 1 opens
+// the template for design.
+struct EntryPrintJob {
+    long Type = 0;
+    long Direct = 0;
+    QString Template;
+    RecordsetPtr Main, Detail;
+    QHash<QString, QString> Vars;
+};
+// The report window's hand-over; empty: not built yet.
+std::function<void(dlgInputEx&, const EntryPrintJob&)>& EntryPreview();
+// Shows the window's modal boxes (the field-list box); tests and the probe answer them here.
+std::function<int(QDialog*)>& EntryRunModal();
+// The user picker of the approval panel (several users; picks come back through SetControlText); empty:
+// not built yet.
+std::function<void(dlgInputEx&)>& EntryUserPicker();

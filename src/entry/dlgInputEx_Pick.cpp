@@ -280,9 +280,9 @@ void dlgInputEx::setGroupField(ControlItem* f, const QString& text, long id, boo
 }
 
 void dlgInputEx::appendPickedUser(const QString& name) {
-    // A user-list cell of the line grid; the approval panel's next approvers come with that panel.
+    // A user-list cell of the line grid, or the approval panel's next approvers or one of its cells.
     if (mlngSelType == 1) Page()->AppendUserList(mstrSelKey.toLower(), name);
-    else ShowNotBuilt(QStringLiteral("审批流程"));
+    else TakeAuthPick(name);
 }
 
 void dlgInputEx::SetSelGroup(long lID, const QString& sText, const QString& strTalbe) {

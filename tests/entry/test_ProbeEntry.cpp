@@ -80,6 +80,47 @@ TEST_P(ProbeEntryTest, TwoProcessesAddingAtOnceShareNoIDOrCode) {
               0);
 }
 
+// An issue document of an approval kind: the field list set through the design menu, the flow chosen and
+// the document submitted.
+TEST_P(ProbeEntryTest, ChoosesAFlowSubmitsAndSetsFieldLists) {
+    {
+        clsDbAdo sys;
+        sys.DBType = 0;
+        sys.DBSource = inst.filePath(QStringLiteral("Data/wqcfg.sys"));
+        ASSERT_TRUE(sys.OpenDB()) << sys.ErrText().toStdString();
+        ASSERT_TRUE(sys.ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=1 Where ID=6027")));
+    }
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (7, '出库审批', 1, 6027, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (8, '简易审批', 2, 6027, '[所有人]')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 7, 1, '部门审核', 'Li')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (2, 8, 1, '审批', 'Wang')"));
+    Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code, BillCode, BillDate, Name, ZCIOType, BillMan, AuthStatus) "
+                        "Values (1, 'CK01', 'CK01', #2024-05-20#, '出库一', '出库', 'Admin', '未提交/未通过')"));
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, Code, Name, AmountEx) Values (1, 1, 1, 'A01', '车床', 1)"));
+    QProcess p;
+    Start(p, {QStringLiteral("6027"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("--topmenu"), QStringLiteral("SetField"),
+              QStringLiteral("BillCode,ZCIOType"), QStringLiteral("--topmenu"), QStringLiteral("setcryptfield"), QStringLiteral("-"),
+              QStringLiteral("--flow"), QStringLiteral("没有的流程"), QStringLiteral("--flow"), QStringLiteral("简易审批"),
+              QStringLiteral("--press"), QStringLiteral("BatchSubmit")});
+    const QStringList lines = Finish(p);
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{"window\tdlgInput", "window\tdlgInput", "refused\tflow\t没有的流程", "shown\t1"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("mRet\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("label\tlblStepNo\t完善数据\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("label\tlblAuthStatus\t未提交/未通过\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("label\tlblAuthManListNext\t下阶段审核人\t0")));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus From Equip_IOM Where ID=1"))), QStringLiteral("等待办理"));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select FlowID From Equip_IOM Where ID=1"))), 8);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='fieldlistEquip_IOM'"))), QStringLiteral("BillCode|ZCIOType|"));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select Count(*) From Pub_ParmSet Where Code='fieldcrypt6027'"))), 0);
+
+    // Decided in the approve state the window's print button is hidden: its menu is refused.
+    QProcess q;
+    Start(q, {QStringLiteral("6027"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("--topmenu"), QStringLiteral("PrintSet")});
+    const QStringList decided = Finish(q);
+    EXPECT_EQ(decided.value(0), QStringLiteral("refused\tPrintSet"));
+    EXPECT_TRUE(decided.contains(QStringLiteral("label\tlblStepNo\t审批\t1")));
+}
+
 } // namespace
 
 namespace {

@@ -56,6 +56,25 @@ TEST(SchemaDdl, RejectsWhatItCannotTranslate) {
     }
 }
 
+TEST(SchemaDdl, LaterFilesWidenEarlierTables) {
+    Schema s;
+    QString err;
+    ASSERT_TRUE(ParseSchema(QStringLiteral("CREATE TABLE T (ID LONG PRIMARY KEY, Name TEXT(20));"), &s, &err));
+    ASSERT_TRUE(ParseSchema(QStringLiteral("ALTER TABLE t ADD COLUMN Done DATETIME;\nALTER TABLE T ADD Name TEXT(20);\n"
+                                           "ALTER TABLE T ADD COLUMN Man TEXT(50) DEFAULT '';"),
+                            &s, &err))
+        << err.toStdString();
+    ASSERT_EQ(s.Tables.size(), 1);
+    QStringList names;
+    for (const SchemaColumn& c : s.Tables[0].Columns) names << c.Name;
+    EXPECT_EQ(names, (QStringList{"ID", "Name", "Done", "Man"}));
+    for (const char* bad : {"ALTER TABLE Missing ADD COLUMN X LONG;", "ALTER TABLE T ADD COLUMN K LONG PRIMARY KEY;",
+                            "ALTER TABLE T ADD COLUMN Y VARCHAR2(5);"}) {
+        EXPECT_FALSE(ParseSchema(QString::fromLatin1(bad), &s, &err)) << bad;
+        EXPECT_FALSE(err.isEmpty());
+    }
+}
+
 class SchemaApply : public DbTest {};
 DB_ENGINES(SchemaApply);
 

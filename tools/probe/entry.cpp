@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "input/InputWidgets.h"
+#include "trees/dlgInput.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 
@@ -26,7 +28,8 @@ namespace {
 
 const char* const kEntryUse = "entry GRIDTYPE MODE ID [--obj N] [--set KEY=VALUE]... [--tick NAME=0|1]... [--press KEY]... "
                              "[--pick ID]... [--cell ROW KEY=VALUE]... [--scan TEXT]... [--del ROW]... [--menu ID]... [--enter KEY]... "
-                             "[--type KEY TEXT]... [--pickfield KEY CODE NAME ID]...";
+                             "[--type KEY TEXT]... [--pickfield KEY CODE NAME ID]... [--flow NAME]... [--result TEXT]... [--note TEXT]... "
+                             "[--topmenu KEY [CHOICE]]...";
 
 QString entryTable(long gridType) {
     if (!gDbSys) return QString();
@@ -86,6 +89,61 @@ void entryPickField(dlgInputEx& w, const QString& key, const QString& code, cons
     }
     w.mstrSelKey = key;
     w.SetControlText(code, name, id);
+}
+
+// The approval panel's and the drop-down menus' actions; false for any other verb.
+bool entryAuthAction(dlgInputEx& w, const QString& verb, const QString& arg) {
+    if (verb == QLatin1String("flow")) {
+        const int at = w.cmbFlow->findText(arg, Qt::MatchFixedString);
+        if (at < 0 || !w.cmbFlow->isEnabled()) {
+            println(QStringLiteral("refused\tflow\t") + arg);
+            return true;
+        }
+        w.cmbFlow->setCurrentIndex(at);
+        w.cmbFlow_Click();
+    } else if (verb == QLatin1String("result")) {
+        const int at = w.cmbAuthResult->findText(arg, Qt::MatchFixedString);
+        if (at >= 0) w.cmbAuthResult->setCurrentIndex(at);
+        else w.cmbAuthResult->setEditText(arg);
+        w.cmbAuthResult_Click();
+    } else if (verb == QLatin1String("note")) {
+        w.cmbAuthNote->setText(arg);
+    } else if (verb == QLatin1String("topmenu")) {
+        // KEY, then a tab and the choice when one was given.
+        const qsizetype tab = arg.indexOf(u'\t');
+        const QString key = tab < 0 ? arg : arg.left(tab);
+        QString button;
+        for (const QString& b : w.ButtonKeys())
+            for (const auto& item : w.TopMenuItems(b))
+                if (item.first.compare(key, Qt::CaseInsensitive) == 0) button = b;
+        QAction* b = button.isEmpty() ? nullptr : w.Button(button);
+        if (!b || !b->isVisible() || !b->isEnabled()) {
+            println(QStringLiteral("refused\t") + key);
+            return true;
+        }
+        const bool answered = tab >= 0;
+        const QString choice = answered ? arg.mid(tab + 1) : QString();
+        EntryRunModal() = [answered, choice](QDialog* d) {
+            println(QStringLiteral("window\t") + d->objectName());
+            auto* box = qobject_cast<dlgInput*>(d);
+            if (!box || !answered || choice == QLatin1String("-")) {
+                if (box) box->cmdCancel_Click();
+                return 0;
+            }
+            const QStringList keys = choice.split(u',', Qt::SkipEmptyParts);
+            for (int i = 0; i < box->lstBox->count(); ++i) {
+                QListWidgetItem* item = box->lstBox->item(i);
+                item->setCheckState(keys.contains(item->text().section(u'|', 0, 0), Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
+            }
+            box->cmdOK_Click();
+            return 1;
+        };
+        w.tbrTop_ButtonMenuClick(key);
+        EntryRunModal() = [](QDialog* d) { return d->exec(); };
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The sub-record page's actions; false for any other verb.
@@ -155,8 +213,13 @@ int cmdEntry(Ctx& c) {
         if (opt == QLatin1String("--obj")) obj = arg.toLong();
         else if (opt == QLatin1String("--set") || opt == QLatin1String("--tick") || opt == QLatin1String("--press") ||
                  opt == QLatin1String("--pick") || opt == QLatin1String("--scan") || opt == QLatin1String("--del") ||
-                 opt == QLatin1String("--menu"))
+                 opt == QLatin1String("--menu") || opt == QLatin1String("--flow") || opt == QLatin1String("--result") ||
+                 opt == QLatin1String("--note"))
             actions.append({opt.mid(2), arg});
+        else if (opt == QLatin1String("--topmenu") && i + 1 < c.args.size() && !c.args[i + 1].startsWith(QLatin1String("--")))
+            actions.append({QStringLiteral("topmenu"), arg + u'\t' + c.args[++i]});
+        else if (opt == QLatin1String("--topmenu"))
+            actions.append({QStringLiteral("topmenu"), arg});
         else if (opt == QLatin1String("--cell") && i + 1 < c.args.size())
             actions.append({QStringLiteral("cell"), arg + u'\t' + c.args[++i]});
         else if (opt == QLatin1String("--enter"))
@@ -188,7 +251,7 @@ int cmdEntry(Ctx& c) {
     const bool shown = w->LoadAndShow();
 
     for (const auto& [verb, arg] : actions) {
-        if (entryPageAction(*w, verb, arg)) continue;
+        if (entryPageAction(*w, verb, arg) || entryAuthAction(*w, verb, arg)) continue;
         if (verb == QLatin1String("enter") || verb == QLatin1String("type")) {
             const QString key = arg.section(u'\t', 0, 0);
             ControlItem* item = w->mCtrlItems ? w->mCtrlItems->GetItem(key) : nullptr;
@@ -251,7 +314,7 @@ int cmdEntry(Ctx& c) {
         QAction* b = w->Button(key);
         println(QStringLiteral("button\t") + key + u'\t' + b->text() + u'\t' + flag(b->isVisible()) + u'\t' + flag(b->isEnabled()));
     }
-    for (QLabel* l : {w->lblFlag, w->lblExec})
+    for (QLabel* l : {w->lblFlag, w->lblExec, w->lblStepNo, w->lblAuthStatus, w->lblAuthManListNext, w->lblAuthing})
         println(QStringLiteral("label\t") + l->objectName() + u'\t' + l->text() + u'\t' + flag(!l->isHidden()));
     // The sub-record grid's data rows: every non-empty cell of a keyed column, in column order.
     GridModel* g = w->grdPage->grid();

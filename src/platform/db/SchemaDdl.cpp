@@ -157,6 +157,32 @@ bool ParseStatement(const QString& stmt, Schema* schema, QString* err) {
         schema->Tables << t;
         return true;
     }
+    // A later file widens a table an earlier file created (files are read in name order).
+    static const QRegularExpression alter(QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:COLUMN\\s+)?(.*)$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (auto m = alter.match(stmt); m.hasMatch()) {
+        SchemaTable* target = nullptr;
+        for (SchemaTable& t : schema->Tables)
+            if (t.Name.compare(m.captured(1), Qt::CaseInsensitive) == 0) target = &t;
+        if (!target) {
+            *err = QStringLiteral("ALTER TABLE of a table no earlier statement creates: ") + m.captured(1);
+            return false;
+        }
+        SchemaColumn c;
+        if (!ParseColumn(m.captured(2).trimmed(), &c, err)) {
+            *err = target->Name + QStringLiteral(": ") + *err;
+            return false;
+        }
+        if (c.PrimaryKey) {
+            *err = target->Name + QStringLiteral(": a primary key cannot be added");
+            return false;
+        }
+        for (const SchemaColumn& have : target->Columns)
+            if (have.Name.compare(c.Name, Qt::CaseInsensitive) == 0) return true;
+        target->Columns << c;
+        return true;
+    }
     if (auto m = index.match(stmt); m.hasMatch()) {
         schema->Indexes.append({m.captured(2), m.captured(3), NameList(m.captured(4)), !m.captured(1).isEmpty()});
         return true;
@@ -165,7 +191,7 @@ bool ParseStatement(const QString& stmt, Schema* schema, QString* err) {
         schema->Views.append({m.captured(1), m.captured(2).trimmed()});
         return true;
     }
-    *err = QStringLiteral("not a CREATE TABLE, INDEX or VIEW statement: ") + stmt.left(80);
+    *err = QStringLiteral("not a CREATE TABLE, INDEX, VIEW or ALTER TABLE ADD statement: ") + stmt.left(80);
     return false;
 }
 

@@ -1,0 +1,400 @@
+// The approval panel, audit and execution, printing and the field lists of the record entry window, on
+// both engines: issue documents (6027) made an approval kind, a two-step flow decided by Li then Wang.
+#include "entry/EntryFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "app/ParmSet.h"
+#include "entry/AuthPanel.h"
+#include "entry/RecordMarks.h"
+#include "platform/ui/grid/GridModel.h"
+#include "records/mdlDoc_Flow.h"
+#include "trees/dlgInput.h"
+
+namespace {
+
+const QString kIssueTable = QStringLiteral("Equip_IOM");
+
+class ApprovalTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=1, ShowExec=1 Where ID=6027")));
+        // Li, Wang and Zhao may open, edit and decide issue documents; Zhao is no approver of the flow.
+        const struct { long id; const char* name; } users[] = {{21, "Li"}, {22, "Wang"}, {23, "Zhao"}};
+        for (const auto& u : users) {
+            AddUser(u.id, QString::fromLatin1(u.name));
+            Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (%1, 1095, 'AAAAAAAXXXXXXXX')").arg(u.id));
+        }
+        Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (7, '出库审批', 1, 6027, 'Admin,Zhao')"));
+        Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (8, '简易审批', 2, 6027, '[所有人]')"));
+        Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 7, 1, '部门审核', 'Li')"));
+        Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (2, 7, 2, '主管审批', 'Wang')"));
+        Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (3, 8, 1, '审批', '')"));
+        Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code, BillCode, BillDate, Name, ZCIOType, BillMan, AuthStatus, FlowID) "
+                            "Values (1, 'CK01', 'CK01', #2024-05-20#, '出库一', '出库', 'Admin', '未提交/未通过', 0)"));
+        Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, Code, Name, AmountEx) Values (1, 1, 1, 'A01', '车床', 1)"));
+    }
+    void TearDown() override {
+        EntryRunModal() = [](QDialog* d) { return d->exec(); };
+        EntryPreview() = nullptr;
+        EntryTest::TearDown();
+    }
+    dlgInputEx* Issue(long mode, long id = 1) { return Open(mode, id, 0, 6027, kIssueTable); }
+    QVariant IOM(const char* col, long id = 1) {
+        return Scalar(QStringLiteral("Select %1 From Equip_IOM Where ID=%2").arg(QString::fromLatin1(col)).arg(id));
+    }
+    void Decide(const QString& user, long userId, long id, const QString& result) {
+        LoginAs(user, userId);
+        Issue(5, id);
+        ASSERT_EQ(w->mlngAuthFlag, 1);
+        w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(result));
+        w->cmbAuthResult_Click();
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    }
+};
+DB_ENGINES(ApprovalTest);
+
+TEST_P(ApprovalTest, PanelStatesFollowTheFlow) {
+    // A new record: the user's own first flow, nothing decided, the flow still to be chosen.
+    AuthPanelState s = LoadAuthPanel(6027, false, 2, 6028, nullptr, QStringLiteral("Admin"));
+    EXPECT_EQ(s.FlowID, 7);
+    EXPECT_EQ(s.Flows.size(), 2);
+    EXPECT_EQ(s.FlowIndex, 0);
+    EXPECT_EQ(s.LastStep, 2);
+    EXPECT_EQ(s.StepCaption, QStringLiteral("完善数据"));
+    EXPECT_TRUE(s.FlowEnabled && s.SubmitEnabled && s.PropEnabled);
+    EXPECT_FALSE(s.NextShown || s.Concluded || s.DecisionShown);
+    EXPECT_EQ(s.OkCaption, QStringLiteral("保存"));
+
+    // A stored record without a flow takes its maker's first flow: Li may start only the open one.
+    Exec(QStringLiteral("Update Equip_IOM Set BillMan='Li' Where ID=1"));
+    RecordsetPtr rec = db.OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1"));
+    s = LoadAuthPanel(6027, false, 3, 6028, rec.get(), QStringLiteral("Admin"));
+    EXPECT_EQ(s.FlowID, 8);
+    EXPECT_EQ(s.Starter, QStringLiteral("Li"));
+    Exec(QStringLiteral("Update Equip_IOM Set BillMan='Admin' Where ID=1"));
+
+    // Submitted: the approve state decides step 1, names step 2's approvers.
+    ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("设备出库单"), 7, 6027, kIssueTable, 1, QString(), QString(), QString()));
+    rec = db.OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1"));
+    s = LoadAuthPanel(6027, true, 5, 6028, rec.get(), QStringLiteral("Li"));
+    EXPECT_EQ(s.Step, 1);
+    EXPECT_EQ(s.StepCaption, QStringLiteral("部门审核"));
+    EXPECT_EQ(s.ManListCaption, QStringLiteral("本阶段审核人:Li,"));
+    EXPECT_EQ(s.NextApprovers, QStringLiteral("Wang"));
+    EXPECT_TRUE(s.NextShown && s.DecisionShown);
+    EXPECT_FALSE(s.OkEnabled);
+    // The maker meanwhile sees it submitted and may not submit again.
+    s = LoadAuthPanel(6027, false, 3, 6028, rec.get(), QStringLiteral("Admin"));
+    EXPECT_EQ(s.StepCaption, QStringLiteral("完善数据"));
+    EXPECT_FALSE(s.SubmitEnabled);
+
+    // Passed by Li: Wang decides the final step.
+    UserName = QStringLiteral("Li");
+    ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("设备出库单"), 7, 6027, kIssueTable, 1, QStringLiteral("通过"), QString(), QString()));
+    rec = db.OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1"));
+    s = LoadAuthPanel(6027, true, 5, 6028, rec.get(), QStringLiteral("Wang"));
+    EXPECT_EQ(s.Step, 2);
+    EXPECT_EQ(s.NextCaption, QStringLiteral("终审"));
+    EXPECT_EQ(s.SubmitCaption, QStringLiteral("审核"));
+    EXPECT_FALSE(s.NextShown);
+
+    // A flow without steps counts as concluded at once.
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '空流程', 0, 6027, 'Admin')"));
+    s = LoadAuthPanel(6027, false, 2, 6028, nullptr, QStringLiteral("Admin"));
+    EXPECT_EQ(s.FlowID, 9);
+    EXPECT_TRUE(s.Concluded);
+    EXPECT_EQ(s.StepCaption, QStringLiteral("审批状态提示："));
+    EXPECT_FALSE(s.SubmitShown);
+}
+
+TEST(AuthPanelRules, UserListsTakeWholeNamesAndResultsSetTheOpinion) {
+    const struct { const char *list, *name, *expected; } cases[] = {
+        {"", "张三", "张三"},
+        {"张三丰", "张三", "张三丰,张三"},
+        {"张三, 李四", "李四", "张三, 李四"},
+        {"li", "Li", "li"},
+        {"张三", "", "张三"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppendUserName(QString::fromUtf8(c.list), QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+            << c.list << " + " << c.name;
+    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("好")), QStringLiteral("同意"));
+    EXPECT_EQ(OpinionForResult(QStringLiteral("未通过"), QString()), QStringLiteral("不同意"));
+    EXPECT_EQ(OpinionForResult(QStringLiteral("待定"), QStringLiteral("好")), QStringLiteral("好"));
+}
+
+TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
+    // The maker adds an issue document and submits it into the flow.
+    Issue(2, 0);
+    ASSERT_FALSE(w->Unloaded());
+    EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("完善数据"));
+    EXPECT_EQ(w->Button(QStringLiteral("BatchSubmit"))->text(), QStringLiteral("提交"));
+    EXPECT_TRUE(w->Button(QStringLiteral("BatchSubmit"))->isVisible());
+    EXPECT_EQ(w->cmbFlow->count(), 2);
+    EXPECT_TRUE(w->cmbFlow->isEnabled());
+    EXPECT_EQ(w->grdAuthStep->grid()->Rows() - w->grdAuthStep->grid()->FixedRows(), 2);
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("出库"));
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->isHidden());
+    const long id = w->mlngID;
+    EXPECT_EQ(CStr(IOM("AuthStatus", id)), QStringLiteral("等待办理"));
+    EXPECT_EQ(Val(IOM("FlowID", id)), 7);
+
+    // Zhao is no approver of step 1: refused before anything is saved, the window stays.
+    LoginAs(QStringLiteral("Zhao"), 23);
+    Issue(5, id);
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(Texts().value(0), NoFlowRightText());
+    EXPECT_EQ(CStr(IOM("AuthStepNo", id)), QStringLiteral("0"));
+
+    // Li passes step 1 (the opinion follows the result), Wang the final one.
+    LoginAs(QStringLiteral("Li"), 21);
+    Issue(5, id);
+    EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("部门审核"));
+    EXPECT_EQ(w->txtNextAuthManList->text(), QStringLiteral("Wang"));
+    EXPECT_FALSE(w->Button(QStringLiteral("OK"))->isEnabled());
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    EXPECT_EQ(Texts().value(0), QStringLiteral("请选择审核意见！"));
+    EXPECT_FALSE(w->isHidden());
+    w->cmbAuthNote->setText(QStringLiteral("看过了"));
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    w->cmbAuthResult_Click();
+    EXPECT_EQ(w->cmbAuthNote->text(), QStringLiteral("同意"));
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(CStr(IOM("AuthStepNo", id)), QStringLiteral("1"));
+
+    LoginAs(QStringLiteral("Wang"), 22);
+    Issue(5, id);
+    EXPECT_EQ(w->lblAuthManListNext->text(), QStringLiteral("终审"));
+    EXPECT_TRUE(w->txtNextAuthManList->isHidden());
+    EXPECT_EQ(w->Button(QStringLiteral("BatchSubmit"))->text(), QStringLiteral("审核"));
+    Decide(QStringLiteral("Wang"), 22, id, QStringLiteral("通过"));
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(CStr(IOM("AuthStatus", id)), QStringLiteral("办理审结"));
+
+    // Concluded: only the state shows, the document may be printed.
+    Issue(5, id);
+    EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("审批状态提示："));
+    EXPECT_EQ(w->lblAuthStatus->text(), QStringLiteral("办理审结"));
+    EXPECT_FALSE(w->Button(QStringLiteral("BatchSubmit"))->isVisible());
+    EXPECT_TRUE(w->Button(QStringLiteral("Print"))->isVisible());
+    EXPECT_TRUE(w->cmbAuthResult->isHidden());
+    EXPECT_EQ(w->grdAuth->grid()->Rows() - w->grdAuth->grid()->FixedRows(), 3);
+}
+
+TEST_P(ApprovalTest, RefusedDecisionKeepsTheWindowOpenWithAWarning) {
+    ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("设备出库单"), 7, 6027, kIssueTable, 1, QString(), QString(), QString()));
+    LoginAs(QStringLiteral("Zhao"), 23);
+    Issue(5);
+    // The panel's list no longer names anyone; the flow still knows Zhao is no approver.
+    w->txtAuthManList->clear();
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveAuthInfo());
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(Texts().value(0), NoFlowRightText()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Texts().value(1), QStringLiteral("审核没有保存，单据仍在原来的审批步骤！"));
+    EXPECT_EQ(CStr(IOM("AuthStepNo")), QStringLiteral("0"));
+}
+
+TEST_P(ApprovalTest, UserWithoutAFlowCannotAdd) {
+    LoginAs(QStringLiteral("Li"), 21);
+    Exec(QStringLiteral("Delete From OA_FlowList Where ID=8"));
+    Issue(2, 0);
+    EXPECT_TRUE(w->Unloaded());
+    EXPECT_EQ(Texts().value(0), QStringLiteral("用户Li无发起流程权限，请联系管理员开通"));
+}
+
+TEST_P(ApprovalTest, NextApproversAddPickedNamesOnce) {
+    Issue(3);
+    w->txtNextAuthManList->setText(QStringLiteral("张三丰"));
+    EntryUserPicker() = [](dlgInputEx& owner) {
+        for (const char* n : {"张三", "张三丰", "张三"}) owner.SetControlText(QString(), QString::fromUtf8(n), 0);
+    };
+    w->cmdSelAuth_Click();
+    EntryUserPicker() = nullptr;
+    EXPECT_EQ(w->txtNextAuthManList->text(), QStringLiteral("张三丰,张三"));
+    EXPECT_EQ(w->mlngSelType, 0);
+}
+
+TEST_P(ApprovalTest, AuditAndExecuteRoundTrips) {
+    AutoLog = 1;
+    CheckList = CStr(gDbSys->OpenRs(QStringLiteral("Select CheckList From SoftParm Where SoftID=5"))->Fields(0));
+    // The last kind of the shipped list is audited too.
+    Exec(QStringLiteral("Insert Into Equip_BFM (ID, Code, Name) Values (1, 'BF01', '报废一')"));
+    Open(3, 1, 0, 6074, QStringLiteral("Equip_BFM"));
+    EXPECT_TRUE(w->Button(QStringLiteral("Audit"))->isVisible());
+
+    Issue(3);
+    QAction* audit = w->Button(QStringLiteral("Audit"));
+    ASSERT_TRUE(audit->isVisible());
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    w->tbrTop_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Val(IOM("CheckFlag")), 1);
+    EXPECT_EQ(CDate(IOM("AuthDate")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2024-05-20 10:00:00"));
+    EXPECT_EQ(CStr(IOM("AuthMan")), QStringLiteral("Admin"));
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(audit->text(), QStringLiteral("反审"));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where BillCode='CK01'"))), 1);
+    w->tbrTop_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Val(IOM("CheckFlag")), 0);
+    EXPECT_TRUE(IOM("AuthDate").isNull());
+    EXPECT_EQ(CStr(IOM("AuthMan")), QString());
+    EXPECT_EQ(audit->text(), QStringLiteral("审核"));
+
+    // Audited meanwhile elsewhere: the stored flag refuses and the window catches up.
+    Exec(QStringLiteral("Update Equip_IOM Set CheckFlag=1 Where ID=1"));
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Texts().value(0), QStringLiteral("已经审核不能再审核！"));
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(audit->text(), QStringLiteral("反审"));
+    Exec(QStringLiteral("Update Equip_IOM Set CheckFlag=0 Where ID=1"));
+
+    QAction* exec = w->Button(QStringLiteral("Exec"));
+    ASSERT_TRUE(exec->isVisible());
+    w->tbrTop_ButtonClick(QStringLiteral("Exec"));
+    EXPECT_EQ(Val(IOM("FlagE")), 1);
+    EXPECT_EQ(CStr(IOM("ExecMan")), QStringLiteral("Admin"));
+    EXPECT_FALSE(IOM("FKDate").isNull());
+    EXPECT_EQ(w->lblExec->text(), QStringLiteral("已执行"));
+    EXPECT_EQ(exec->text(), QStringLiteral("反执行"));
+    w->tbrTop_ButtonClick(QStringLiteral("Exec"));
+    EXPECT_EQ(Val(IOM("FlagE")), 0);
+    EXPECT_TRUE(IOM("FKDate").isNull());
+    EXPECT_EQ(exec->text(), QStringLiteral("执行"));
+
+    // Not yet saved.
+    Issue(2, 0);
+    MsgBoxSeam::ClearLog();
+    w->ProcAudit(1);
+    EXPECT_EQ(Texts().value(0), QStringLiteral("还未保存不能审核！"));
+    AutoLog = 0;
+}
+
+TEST_P(ApprovalTest, FailedMarkChangesNothing) {
+    AutoLog = 1;
+    CheckList = QStringLiteral("6027,");
+    // A table with the audit flag but without the audit columns: the update fails.
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, CheckFlag) Values (1, 'E1', '员工', 0)"));
+    EXPECT_EQ(SetRecordMark(db, RecordMark::Audit, QStringLiteral("RS_Employee"), 1, 1, UserName), MarkOutcome::Failed);
+    EXPECT_EQ(SetRecordMark(db, RecordMark::Audit, QStringLiteral("Pub_TypeList"), 1, 1, UserName), MarkOutcome::Unsupported);
+    EXPECT_EQ(SetRecordMark(db, RecordMark::Exec, QStringLiteral("Equip_IOM; Drop"), 1, 1, UserName), MarkOutcome::Unsupported);
+    EXPECT_EQ(SetRecordMark(db, RecordMark::Exec, kIssueTable, 99, 1, UserName), MarkOutcome::NotSaved);
+
+    Issue(3);
+    w->mstrTableName = QStringLiteral("RS_Employee");
+    const QVariant logged = Scalar(QStringLiteral("Select Count(*) From Sys_Log"));
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Texts().value(0), QStringLiteral("无法完成此操作"));
+    EXPECT_EQ(w->mlngCheckFlag, 0);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_EQ(w->Button(QStringLiteral("Audit"))->text(), QStringLiteral("审核"));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select Count(*) From Sys_Log"))), Val(logged));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select CheckFlag From RS_Employee Where ID=1"))), 0);
+    AutoLog = 0;
+}
+
+TEST_P(ApprovalTest, PrintingIsRefusedUntilConcludedAndWithoutTemplate) {
+    Issue(3);
+    for (const char* how : {"", "PrintDirect", "PrintSet"}) {
+        MsgBoxSeam::ClearLog();
+        if (!*how) w->ProcPrintPreview(0, 0);
+        else w->tbrTop_ButtonMenuClick(QString::fromLatin1(how));
+        EXPECT_EQ(Texts().value(0), QStringLiteral("还未办理审结，不能打印！")) << how;
+    }
+
+    // A kind without approval: the template is looked for under the report folder.
+    QTemporaryDir rpt;
+    DftPathRpt = rpt.path();
+    Open(3, 1);
+    w->mstrRptFileName = QStringLiteral("D:\\old\\资产卡片.tab");
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonMenuClick(QStringLiteral("PrintDirect"));
+    EXPECT_EQ(Texts().value(0), QStringLiteral("报表文件[") + rpt.path() + QStringLiteral("/资产/资产卡片.tab]不存在，请在样式设计中选择相应的报表文件！"));
+
+    ASSERT_TRUE(QDir(rpt.path()).mkpath(QStringLiteral("资产")));
+    QFile t(rpt.path() + QStringLiteral("/资产/资产卡片.tab"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.close();
+    Exec(QStringLiteral("Delete From Sys_Info"));
+    Exec(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (1, 'CorpName', '岚栩公司')"));
+    EntryPrintJob seen;
+    EntryPreview() = [&seen](dlgInputEx&, const EntryPrintJob& job) { seen = job; };
+    w->tbrTop_ButtonMenuClick(QStringLiteral("PrintDirect"));
+    EXPECT_EQ(seen.Direct, 1);
+    EXPECT_EQ(seen.Vars.value(QStringLiteral("l_corpname")), QStringLiteral("岚栩公司"));
+    ASSERT_TRUE(seen.Main);
+    EXPECT_EQ(CStr(seen.Main->Fields(QStringLiteral("Code"))), QStringLiteral("A01"));
+
+    // Two company rows of one key in other letter case end the print with a log line only.
+    Exec(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (2, 'CORPNAME', 'x')"));
+    seen = EntryPrintJob();
+    w->tbrTop_ButtonMenuClick(QStringLiteral("PrintSet"));
+    EXPECT_TRUE(seen.Template.isEmpty());
+    DftPathRpt.clear();
+}
+
+TEST_P(ApprovalTest, FieldListsAreStoredAndSecretFieldsMaskedForOthers) {
+    auto answer = [](const QStringList& keys, bool ok) {
+        EntryRunModal() = [keys, ok](QDialog* d) {
+            auto* box = qobject_cast<dlgInput*>(d);
+            if (!box) return 0;
+            for (int i = 0; i < box->lstBox->count(); ++i)
+                box->lstBox->item(i)->setCheckState(keys.contains(box->lstBox->item(i)->text().section(u'|', 0, 0), Qt::CaseInsensitive)
+                                                        ? Qt::Checked
+                                                        : Qt::Unchecked);
+            if (ok) box->cmdOK_Click();
+            else box->cmdCancel_Click();
+            return ok ? 1 : 0;
+        };
+    };
+    Open(3, 1);
+    answer({QStringLiteral("Code"), QStringLiteral("Name")}, true);
+    w->tbrTop_ButtonMenuClick(QStringLiteral("SetField"));
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldlistEquipMent"), QString()), QStringLiteral("Code|Name|"));
+    EXPECT_EQ(w->mstrFieldList, QStringLiteral("Code|Name|"));
+    answer({QStringLiteral("Code")}, false);
+    w->tbrTop_ButtonMenuClick(QStringLiteral("SetField"));
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldlistEquipMent"), QString()), QStringLiteral("Code|Name|"));
+    answer({}, true);
+    w->tbrTop_ButtonMenuClick(QStringLiteral("setfieldstrict"));
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldstrict5101"), QStringLiteral("x")), QString());
+    answer({QStringLiteral("Name")}, true);
+    w->tbrTop_ButtonMenuClick(QStringLiteral("setcryptfield"));
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt5101"), QString()), QStringLiteral("Name|"));
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonMenuClick(QStringLiteral("setfieldpermgrade"));
+    EXPECT_TRUE(Texts().isEmpty());
+
+    // A user without the execute right sees the secret field masked; the value stays.
+    AddUser(6, QStringLiteral("钱七"));
+    Grant(6, QStringLiteral("AAAAAXXXXXXXXXX"));
+    LoginAs(QStringLiteral("钱七"), 6);
+    Open(3, 1);
+    ControlItem* name = F(QStringLiteral("Name"));
+    ASSERT_TRUE(name && name->txtBox);
+    EXPECT_EQ(name->txtBox->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(name->Text(), QStringLiteral("车床"));
+    // Nor may that user change the lists.
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonMenuClick(QStringLiteral("SetField"));
+    EXPECT_TRUE(Texts().value(0).startsWith(QStringLiteral("用户钱七没有对该操作的权限")));
+}
+
+} // namespace
