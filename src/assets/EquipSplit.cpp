@@ -60,6 +60,8 @@ Built BuildParts(clsDbAdo& db, long id, long n, QString* err) {
 }
 
 bool SaveParts(clsDbAdo& db, long oldId, const QList<SplitPart>& parts, QString* err, long* firstId) {
+    // A cell may show thousands separators, which would end the number.
+    auto num = [](QString text) { return Val(text.remove(u',')); };
     auto failed = [&](const QString& why) {
         if (err) *err = why;
         return false;
@@ -86,12 +88,12 @@ bool SaveParts(clsDbAdo& db, long oldId, const QList<SplitPart>& parts, QString*
     for (const SplitPart& p : parts) {
         QVariantList values = base;
         set(values, "Code", p.Code);
-        set(values, "Amount", Val(p.Amount));
-        set(values, "Price", Val(p.Price));
-        set(values, "SumP", Val(p.SumP));
-        set(values, "JRate", Val(p.JRate));
-        set(values, "EndValue", Val(p.EndValue));
-        set(values, "OriginValue", Val(p.SumP));
+        set(values, "Amount", num(p.Amount));
+        set(values, "Price", num(p.Price));
+        set(values, "SumP", num(p.SumP));
+        set(values, "JRate", num(p.JRate));
+        set(values, "EndValue", num(p.EndValue));
+        set(values, "OriginValue", num(p.SumP));
         const long id = InsertWithNewID(db, QStringLiteral("EquipMent"), fields, values);
         if (id == 0) return failed(db.ErrText());
         if (first == 0) first = id;
