@@ -1,11 +1,11 @@
 -- The equipment income statistics, the movement registers of fixed assets and stock items, and the
 -- parts grid of the asset split (its numbers unformatted: the save reads the cells' texts).
 
-INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (6122, 6, '设备收入成本统计', 30, 0, 0, 6122, 1, '', 0, 'MonthN', '', 'EquipMent', '', 0, 0, 1, 0, 0, 0);
+INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (6122, 5, '设备收入成本统计', 32, 0, 0, 6122, 1, '', 0, 'MonthN', '', 'EquipMent', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (5117, 5, '固定资产登记簿', 30, 0, 0, 5117, 1, '', 0, 'BillDate', '', 'Anly_EquipIO', '', 0, 1, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (6097, 5, '库存物资登记簿', 31, 0, 0, 6097, 1, '', 0, 'BillDate', '', 'Anly_EquipIO', '', 0, 1, 1, 0, 0, 0);
 
-INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (6122, 6, 'EquipMent', '设备收入成本统计', 1, 300, 0, '');
+INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (6122, 5, 'EquipMent', '设备收入成本统计', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6122, 'Code', '设备编号', '设备编号', 1200, 1, '', 8, 0, 1, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6122, 'Name', '设备名称', '设备名称', 1600, 1, '', 8, 0, 2, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6122, 'XHType', '规格型号', '规格型号', 1200, 1, '', 8, 0, 3, 0, '', 0, 'tpEdit', 0, 0);
