@@ -31,6 +31,19 @@ QString incBound(const clsDbAdo& db, const QString& text, bool end) {
     return q + value.remove(q) + q;
 }
 
+// A field as a number, 0 when empty; numbers are taken as they are, without a round trip through text.
+double incNum(const QVariant& v) {
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toDouble();
+    default:
+        return Val(CStr(v));
+    }
+}
+
 // The grid shows the result or, with nothing to show, no rows of an earlier run.
 void incLoad(const RecordsetPtr& rs, GridModel* grid, bool subtotals, bool total) {
     if (!grid) return;
@@ -160,8 +173,8 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
     QString last;
     for (; !rows->Eof(); rows->MoveNext()) {
         const QVariant name = rows->Fields(1);
-        const double in = Val(CStr(rows->Fields(2))), out = Val(CStr(rows->Fields(3)));
-        const double inP = Val(CStr(rows->Fields(4))), outP = Val(CStr(rows->Fields(5)));
+        const double in = incNum(rows->Fields(2)), out = incNum(rows->Fields(3));
+        const double inP = incNum(rows->Fields(4)), outP = incNum(rows->Fields(5));
         // A Null key never starts a new item: it continues the balance of the row before it.
         if (!fixed && !name.isNull() && CStr(name) != last) {
             qty = in - out;
