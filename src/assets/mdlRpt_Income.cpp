@@ -152,9 +152,11 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
     else w = strFilter + QStringLiteral(" And ");
     w += QStringLiteral("EquipType=") + SqlQuote(strEquipType) + QStringLiteral(" And AuthStatus='办理审结' And ");
     if (!perm.isEmpty()) w += perm + QStringLiteral(" And ");
-    // The rows are numbered here: a server user's copy of the work table has no numbering of its own.
+    // The rows are numbered here, in the register's order: a server user's copy of the work table has no
+    // numbering of its own, and the balances are then written page after page.
     sql = QStringLiteral(" Insert   into   ") + table + QStringLiteral("   (ID,NameX,") + kIOColumns +
-          QStringLiteral(" ) Select Row_Number() Over (Order By BillDate,ID) As ID,Name+'_'+XHType As NameX,") +
+          QStringLiteral(" ) Select Row_Number() Over (Order By Coalesce(Name+'_'+XHType,''),BillDate,ID) As ID,"
+                         "Name+'_'+XHType As NameX,") +
           kIOColumns + QStringLiteral(" From   ") + view + QStringLiteral("   Where ") + w + QStringLiteral("  BillDate >= ") +
           incBound(*db, strBegin, false) + QStringLiteral(" And   BillDate <= ") + incBound(*db, strEnd, true) + u' ';
     if (!db->ExecSQL(sql)) WriteErrLog(kIncWho, who, sql, db->ErrText());
