@@ -1,7 +1,8 @@
 // The stock-item movement register over 100 000 approved movements of an SQLite account set (the rows
-// copied from the view, the running balances walked and written in one transaction), against one
-// statement computing the same balances with window sums over the same rows. One run each; prints both
-// times and their ratio, which must stay within three.
+// copied from the view, the running balances walked and written in one transaction, the register read
+// back as the result), against one statement computing the same balances with window sums over the same
+// rows and read as a result through the same connection. One run each; prints both times and their
+// ratio, which must stay within three; for comparison also the window sums written by one UPDATE.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -87,7 +88,26 @@ FROM (SELECT ID AS xid,
       FROM Anly_EquipIO) AS x
 WHERE Anly_EquipIO.ID = x.xid)";
 
+const char* kWindowSelect = R"(
+SELECT *, SUM(Amount1 - Amount2) OVER (PARTITION BY NameX ORDER BY BillDate, ID ROWS UNBOUNDED PRECEDING) AS q,
+       SUM(SumP1 - SumP2) OVER (PARTITION BY NameX ORDER BY BillDate, ID ROWS UNBOUNDED PRECEDING) AS v
+FROM Anly_EquipIO ORDER BY NameX, BillDate, ID)";
+
 void WindowSums(benchmark::State& state) {
+    clsDbAdo& db = IoDb();
+    RecordsetPtr rs;
+    for (auto _ : state) rs = db.OpenRs(QString::fromLatin1(kWindowSelect));
+    if (!rs || rs->RecordCount() != kBenchRows) {
+        state.SkipWithError(qPrintable(db.ErrText()));
+        return;
+    }
+    double bySet = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        bySet += rs->Fields(QStringLiteral("q")).toDouble() + rs->Fields(QStringLiteral("v")).toDouble();
+    if (std::fabs(byRegister - bySet) > 1e-6 * std::fabs(byRegister)) state.SkipWithError("the balances differ");
+}
+
+void WindowUpdate(benchmark::State& state) {
     sqlite3* lite = nullptr;
     sqlite3_open(IoPath().toUtf8().constData(), &lite);
     sqlite3_exec(lite, "UPDATE Anly_EquipIO SET Amount3 = 0, SumP3 = 0", nullptr, nullptr, nullptr);
@@ -103,6 +123,7 @@ void WindowSums(benchmark::State& state) {
 
 BENCHMARK(Register)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WindowSums)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -114,7 +135,9 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["WindowSums/iterations:1"], run = reporter.ms["Register/iterations:1"];
+    const double upd = reporter.ms["WindowUpdate/iterations:1"];
     if (set > 0 && run > 0) std::printf("movement register / window sums = %.2f\n", run / set);
+    if (upd > 0 && run > 0) std::printf("movement register / window-sum update = %.2f\n", run / upd);
     benchmark::Shutdown();
     return 0;
 }
