@@ -85,6 +85,20 @@ void AnlyEquipWX(RecordsetPtr& rs, GridModel* grid, QString& strDate, long lngDa
 void AnlyCrmWX(RecordsetPtr& rs, GridModel* grid, const QString& strDateField, const QString& strPeriodField,
                const QString& strDate, long lngDays);
 
+// ---- income statistics and movement registers ----
+// Run hours, income (Equip_Days) and cost (Equip_FY, depreciation included) of every asset for the range,
+// both ends inclusive (an end at midnight takes in its whole day), gathered into the user's three copies of
+// Anly_SBFYTJ and written into EquipMent.LJYZHours/InMoney/OutMoney (0 for an asset without rows in the
+// range); then the assets with income, with profit YKMoney and profit rate PerYK, and a total row.
+// strFilter is a WHERE fragment of the report window, with or without a leading "and".
+void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd, const QString& strFilter);
+// The approved movements of one kind ("固定资产" from v_Equip_ZCOper, any other from v_Equip_ZCIOEx) with
+// BillDate in the range, into the user's work table Anly_EquipIO with the running quantity Amount3 and
+// value SumP3 in NameX, BillDate order: per item (NameX) for stock items, through the whole register for
+// fixed assets. strFilter is trimmed in place.
+void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
+                 const QString& strEquipType, QString& strFilter, long lngShowXJ, long lngShowZJ);
+
 // ---- running-day statistics: month rows of Equip_TJD rolled up into Equip_TJS and Equip_TJY ----
 // Adds the missing month rows of every asset for the month and rolls them up; returns the rows added.
 long CalcEquipTJ(long lngYear, long lngMonth);

@@ -16,6 +16,7 @@
 #include "app/StartupWindows.h"
 #include "app/Globals.h"
 #include "assets/clsZJF.h"
+#include "assets/dlgSplit.h"
 #include "assets/mdlRpt.h"
 #include "browser/BrowserList.h"
 #include "browser/EquipScrap.h"
@@ -507,8 +508,11 @@ void Browser::ProcEquipSplit() {
             MsgBox(QStringLiteral("已经报废资产不能再拆分"), vbExclamation);
             return;
         }
-        // The split dialog connects here; a confirmed split reloads the list.
-        ShowNotBuilt(QStringLiteral("资产拆分"));
+        dlgSplit dlg(MainWindow());
+        dlg.Init(mAdoRs, mlngGridType);
+        dlg.Form_Load();
+        RunModal()(&dlg);
+        if (dlg.mRet == 1) LoadData(QString(), 0);
     });
 }
 

@@ -195,6 +195,17 @@ void frmReport::runBuilder() {
         AnlyEquipWX(ResultRs, PageGrid(), date, Anly.TipDays);
         return;
     }
+    case 5117:
+    case 6097: {
+        QString filter = BuildFilterCond();
+        AnlyEquipIO(ResultRs, PageGrid(), startText(), endText(),
+                    type == 5117 ? QStringLiteral("固定资产") : QStringLiteral("库存物资"), filter,
+                    chkShowXJ->isChecked() ? 1 : 0, chkShowZJ->isChecked() ? 1 : 0);
+        return;
+    }
+    case 6122:
+        AnlySBTJ(ResultRs, PageGrid(), startText(), endText(), BuildFilterCond());
+        return;
     case 2073:
     case 2074:
         AnlyCrmWX(ResultRs, PageGrid(), type == 2073 ? QStringLiteral("BYDate1") : QStringLiteral("BYDate2"),

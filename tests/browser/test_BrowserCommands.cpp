@@ -2,9 +2,11 @@
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 
+#include "assets/dlgSplit.h"
 #include "browser/BrowserMenus.h"
 #include "browser/EquipScrap.h"
 #include "browser/frmDocument.h"
@@ -173,7 +175,7 @@ TEST_P(BrowserCmdTest, SplitChecksAmountAndScrapFlag) {
     Exec(QStringLiteral("Update EquipMent Set Amount=2, DelFlag=0 Where ID=7"));
     Open();
     const struct { const char* id; const char* text; } cases[] = {
-        {"1", "资产拆分资产数量必须大于1"}, {"2", "已经报废资产不能再拆分"}, {"7", "尚未完成"}};
+        {"1", "资产拆分资产数量必须大于1"}, {"2", "已经报废资产不能再拆分"}};
     for (const auto& c : cases) {
         Select(QString::fromLatin1(c.id));
         MsgBoxSeam::ClearLog();
@@ -181,6 +183,25 @@ TEST_P(BrowserCmdTest, SplitChecksAmountAndScrapFlag) {
         EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.text))) << c.id << LastText().toStdString();
         EXPECT_EQ(b->mlngCurID, long(Val(QString::fromLatin1(c.id))));
     }
+    // A batch of two opens the split dialog on it; a confirmed split replaces it in the reloaded list.
+    const auto saved = Browser::RunModal();
+    QString shown;
+    Browser::RunModal() = [&](QDialog* d) {
+        auto* split = qobject_cast<dlgSplit*>(d);
+        if (!split) return 0;
+        shown = split->txtAmount->text();
+        split->Button(QStringLiteral("Build"))->trigger();
+        split->Button(QStringLiteral("OK"))->trigger();
+        return 1;
+    };
+    Select(QStringLiteral("7"));
+    b->WinCmdMsg(1855);
+    Browser::RunModal() = saved;
+    EXPECT_EQ(shown, QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where ID=7")).toInt(), 0);
+    EXPECT_FALSE(Ids(b).contains(QStringLiteral("7")));
+    const long top = Scalar(QStringLiteral("Select Max(ID) From EquipMent")).toInt();
+    EXPECT_TRUE(Ids(b).contains(QString::number(top)));
 }
 
 TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {

@@ -300,7 +300,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 5},
     {"wqcfg.sys", "Select * From DBTblList Where ID In (5101)", 1},
     {"wqcfg.sys", "Select * From RegPostion Where Name='frmMain'", 0},
-    {"wqcfg.sys", "Select * From AnlyList Where ParentID In (5) And IsHide=0 Order By OrderNo", 5},
+    {"wqcfg.sys", "Select * From AnlyList Where ParentID In (5) And IsHide=0 Order By OrderNo", 8},
     {"wqLan.sys", "Select * From FrmList Where Code='frmMain'", 0},
     {"dbmng.sys", "Select * From DBList", 0},
     {"tmpwq.sys", "Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)", 1},

@@ -17,7 +17,8 @@ TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
     const QStringList all = Run({"anlytree"});
     EXPECT_EQ(all.mid(0, 6), (QStringList{"1\t5\t资产管理报表", "2\t5026\t资产折旧明细表", "2\t5035\t部门折旧汇总表",
                                          "2\t5074\t资产类型折旧汇总表", "2\t5126\t资产清单", "2\t5127\t部门资产分布"}));
-    EXPECT_EQ(all.value(6), QStringLiteral("1\t38\t维修检验计划"));
+    EXPECT_EQ(all.mid(6, 4), (QStringList{"2\t5117\t固定资产登记簿", "2\t6097\t库存物资登记簿", "2\t6122\t设备收入成本统计",
+                                         "1\t38\t维修检验计划"}));
     EXPECT_EQ(all.value(all.size() - 1), QStringLiteral("selected\t"));
     EXPECT_EQ(Run({"anlytree", "--index", "38"}).mid(0, 3),
               (QStringList{"1\t38\t维修检验计划", "2\t6032\t维修计划", "3\t6041\t已过期维修计划"}));

@@ -35,7 +35,9 @@ TEST_P(ReportTest, OpensOnTheTreeWithNothingChosen) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("报表统计"));
     EXPECT_EQ(TreeLines(w.get()), (QStringList{QStringLiteral("1 5K 资产管理报表"), QStringLiteral("2 5026K 资产折旧明细表"),
                                                QStringLiteral("2 5035K 部门折旧汇总表"), QStringLiteral("2 5074K 资产类型折旧汇总表"),
-                                               QStringLiteral("2 5126K 资产清单"), QStringLiteral("2 5127K 部门资产分布")}));
+                                               QStringLiteral("2 5126K 资产清单"), QStringLiteral("2 5127K 部门资产分布"),
+                                               QStringLiteral("2 5117K 固定资产登记簿"), QStringLiteral("2 6097K 库存物资登记簿"),
+                                               QStringLiteral("2 6122K 设备收入成本统计")}));
     EXPECT_FALSE(w->treeGroup->SelectedItem());
     for (QFrame* f : w->frameSql) EXPECT_TRUE(f->isHidden());
     EXPECT_EQ(w->tabRpt->currentIndex(), 1);

@@ -1,4 +1,5 @@
-// probe subcommands of assets/: the depreciation calculator and the monthly depreciation run.
+// probe subcommands of assets/: the depreciation calculator and the monthly depreciation run, plan and
+// running-day upkeep, and the asset split.
 #include "Probe.h"
 
 #include <QComboBox>
@@ -8,8 +9,11 @@
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "assets/clsZJF.h"
+#include "assets/dlgSplit.h"
 #include "assets/mdlRpt.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "trees/mdlIndex.h"
 #include "util/vb.h"
 #include "wages/dlgInputDate.h"
 
@@ -200,6 +204,64 @@ int cmdTjInit(Ctx& c) {
     return 0;
 }
 
+// ---- asset split ----
+
+// The split dialog on the asset as command 1855 opens it, shown offscreen.
+std::unique_ptr<dlgSplit> splitDialog(const QString& idText) {
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(Val(idText))});
+    if (!rs || rs->Eof()) {
+        QTextStream(stderr) << "no asset " << idText << '\n';
+        return nullptr;
+    }
+    auto dlg = std::make_unique<dlgSplit>();
+    dlg->Init(rs, 5101);
+    dlg->Form_Load();
+    dlg->show();
+    return dlg;
+}
+
+// split ASSETID N: the parts built; the message shown, then the parts in the grid.
+int cmdSplit(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("split ASSETID N"));
+    if (!ProbeStartAs(c)) return 1;
+    auto dlg = splitDialog(c.args[0]);
+    if (!dlg) return 1;
+    println(dlg->SplitEquip(c.args[0], long(Round(Val(c.args[1])))));
+    GridModel* g = dlg->grid();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        QStringList cells;
+        for (const char* k : {"Code", "Amount", "Price", "SumP", "JRate", "EndValue"}) {
+            const int col = g->ColIndex(QString::fromLatin1(k));
+            cells << (col < 0 ? QString() : g->TextMatrix(r, col));
+        }
+        println(cells.join(u'\t'));
+    }
+    return 0;
+}
+
+// splitsave ASSETID [N]: built with N parts when given, then OK; mRet and the register records added.
+int cmdSplitSave(Ctx& c) {
+    if (c.args.isEmpty() || c.args.size() > 2) return usage(QStringLiteral("splitsave ASSETID [N]"));
+    if (!ProbeStartAs(c)) return 1;
+    const long before = GetMaxValue(gDbData.get(), QStringLiteral("EquipMent"));
+    auto dlg = splitDialog(c.args[0]);
+    if (!dlg) return 1;
+    if (c.args.size() == 2) {
+        dlg->txtAmount->setText(c.args[1]);
+        dlg->Button(QStringLiteral("Build"))->trigger();
+    }
+    dlg->Button(QStringLiteral("OK"))->trigger();
+    println(QStringLiteral("mRet\t") + QString::number(dlg->mRet));
+    RecordsetPtr rs = gDbData->OpenRsParams(
+        QStringLiteral("Select ID,Code,Amount,SumP,OriginValue,EndValue From EquipMent Where ID>? Order By ID"), {qlonglong(before)});
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < 6; ++i) cells << ProbeCell(rs->Fields(i));
+        println(cells.join(u'\t'));
+    }
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"zjf", cmdZjf},
     {"zjfmsg", cmdZjfMsg},
@@ -211,6 +273,8 @@ const ProbeRegistrar registrar{
     {"yxby", cmdYxby},
     {"tjstat", cmdTjStat},
     {"tjinit", cmdTjInit},
+    {"split", cmdSplit},
+    {"splitsave", cmdSplitSave},
 };
 
 } // namespace

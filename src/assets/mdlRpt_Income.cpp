@@ -1,0 +1,202 @@
+// The equipment income and cost statistics and the movement registers of fixed assets and stock items.
+#include <QDateTime>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "app/mdlSystem.h"
+#include "assets/mdlRpt.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kIncWho = QStringLiteral("mdlRpt");
+
+// A range bound as a date literal of the account set's dialect. An end at midnight takes in its whole
+// day, so that a month row or a movement of the last day is counted.
+QString incBound(const clsDbAdo& db, const QString& text, bool end) {
+    QString value = text.trimmed();
+    if (IsDate(value)) {
+        QDateTime d = CDate(value);
+        if (end && d.time() == QTime(0, 0)) d.setTime(QTime(23, 59, 59));
+        value = d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    // Only the bound is quoted here: a "#" typed into a filter value stays a character of that value.
+    const QChar q = db.DBType == 1 ? QChar(u'\'') : QChar(u'#');
+    return q + value.remove(q) + q;
+}
+
+// A field as a number, 0 when empty; numbers are taken as they are, without a round trip through text.
+double incNum(const QVariant& v) {
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toDouble();
+    default:
+        return Val(CStr(v));
+    }
+}
+
+// The grid shows the result or, with nothing to show, no rows of an earlier run.
+void incLoad(const RecordsetPtr& rs, GridModel* grid, bool subtotals, bool total) {
+    if (!grid) return;
+    if (rs && rs->RecordCount() > 0) LoadGridByRsSum(grid, rs.get(), subtotals, total, true, 0, 0, 0);
+    else grid->SetRows(grid->FixedRows());
+}
+
+} // namespace
+
+void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd, const QString& strFilter) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return;
+    SetProgressOn(QStringLiteral("正在进行设备统计"));
+    // Every step goes on after a failure: the statistics show what they could gather.
+    auto step = [&](const QString& statement) {
+        if (db->ExecSQL(statement)) return true;
+        WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), statement, QStringLiteral("可能有数据字段溢出") + db->ErrText());
+        return false;
+    };
+    DBAdoDelTable(db, QStringLiteral("Anly_SBFYTJ"));
+    const QString hours = MakeUserTable(QStringLiteral("Anly_SBFYTJ"), true, QStringLiteral("1"));
+    const QString income = MakeUserTable(QStringLiteral("Anly_SBFYTJ"), true, QStringLiteral("2"));
+    const QString cost = MakeUserTable(QStringLiteral("Anly_SBFYTJ"), true, QStringLiteral("3"));
+
+    QString filter = strFilter.toLower().trimmed();
+    if (!filter.isEmpty()) filter = (filter.left(3) == QLatin1String("and") ? QStringLiteral("  ") : QStringLiteral(" and ")) + filter;
+    const QString from = incBound(*db, strBegin, false), to = incBound(*db, strEnd, true);
+    auto range = [&](const QString& column) {
+        return QStringLiteral(" And   ") + column + QStringLiteral(" >= ") + from + QStringLiteral("  And ") + column +
+               QStringLiteral(" <= ") + to + u' ';
+    };
+    step(QStringLiteral("Insert into ") + hours +
+         QStringLiteral("(ObjID,LJYZHours) SELECT ObjID,Sum(LJYZHours) as LJYZHours From Equip_Days Where 1=1 ") + filter +
+         range(QStringLiteral("MonthN")) + QStringLiteral(" GROUP BY  ObjID"));
+    step(QStringLiteral("Insert into ") + income +
+         QStringLiteral("(ObjID,InMoney) SELECT ObjID,Sum(YZMoney) as InMoney From Equip_Days Where 1=1 ") + filter +
+         range(QStringLiteral("MonthN")) + QStringLiteral(" GROUP BY  ObjID"));
+    // An empty cost column adds nothing, instead of emptying its row's cost.
+    step(QStringLiteral("Insert into ") + cost +
+         QStringLiteral("(ObjID,OutMoney) SELECT ObjID,Sum(Coalesce(ZJF,0)+Coalesce(GPSF,0)+Coalesce(RYFY,0)+"
+                        "Coalesce(RANYOU,0)+Coalesce(WXF,0)+Coalesce(RHYF,0)+Coalesce(WXHJXF,0)+Coalesce(WXCLF,0)) as "
+                        "OutMoney From Equip_FY Where 1=1 ") +
+         filter + range(QStringLiteral("TJDate")) + QStringLiteral(" GROUP BY  ObjID"));
+
+    // The three columns hold this range's figures for every asset, 0 where it has none; written together,
+    // so that nobody reads a register half of one run and half of another.
+    {
+        DbTransaction tx(db);
+        bool ok = step(QStringLiteral("Update EquipMent Set LJYZHours=0, InMoney=0, OutMoney=0"));
+        const std::pair<QString, QString> copies[] = {{hours, QStringLiteral("LJYZHours")},
+                                                      {income, QStringLiteral("InMoney")},
+                                                      {cost, QStringLiteral("OutMoney")}};
+        for (const auto& [copy, column] : copies) {
+            if (!ok) break;
+            if (db->DBType == 1)
+                ok = step(QStringLiteral("update a  set ") + column + QStringLiteral("=b.") + column +
+                          QStringLiteral(" From EquipMent a ,") + copy + QStringLiteral(" b where a.id=b.objid"));
+            else
+                ok = step(QStringLiteral("update EquipMent a ,") + copy + QStringLiteral(" b set a.") + column +
+                          QStringLiteral("=b.") + column + QStringLiteral("  where a.id=b.objid"));
+            ok = ok && step(QStringLiteral("Update EquipMent Set ") + column + QStringLiteral("=0 Where ") + column +
+                            QStringLiteral(" is null"));
+        }
+        // A failure leaves the register as the last complete run wrote it.
+        if (ok && !tx.Commit()) WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), QStringLiteral("CommitTrans"), db->ErrText());
+    }
+
+    const QString sql =
+        QStringLiteral("Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0");
+    rs = db->OpenRs(sql);
+    if (!rs) WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), sql, QStringLiteral("可能有数据字段溢出") + db->ErrText());
+    incLoad(rs, grid, false, true);
+    SetProgressOff();
+}
+
+namespace {
+// Null keys first on both engines, as the register's rule for them assumes.
+const QString kIOOrder = QStringLiteral(" Order By Coalesce(NameX,''),BillDate,ID");
+const QString kIOColumns = QStringLiteral(
+    "Vender,EmpMan,BuyDate,Department,UseDepartMent,SumMary,BillDate,SJSubject,LBSubject,EquipType,LYType,ZCIOType,Code,"
+    "Name,BarCode,XHType,BGMan,Unit,Price,SumP, AccountType,  GroupID,AmountEx,Amount1,SumP1,Amount2,SumP2");
+}
+
+void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
+                 const QString& strEquipType, QString& strFilter, long lngShowXJ, long lngShowZJ) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return;
+    SetProgressOn(QStringLiteral("正在进行库存物资登记分析"));
+    const QString who = QStringLiteral("AnlyEquipIO");
+    QString sql;
+    auto fail = [&](const QString& err) {
+        WriteErrLog(kIncWho, who, sql, err);
+        SetProgressOff();
+    };
+
+    const QString table = MakeUserTable(QStringLiteral("Anly_EquipIO"), false, QString());
+    DBAdoDelTable(db, table);
+    rs = db->OpenRs(QStringLiteral("Select * From ") + table);
+    const bool fixed = strEquipType == QStringLiteral("固定资产");
+    const QString view = fixed ? QStringLiteral("v_Equip_ZCOper") : QStringLiteral("v_Equip_ZCIOEx");
+    const QString perm = GetGroupPermSql(QStringLiteral("Sys_UGroup"), QStringLiteral("GroupID"));
+    QString w;
+    strFilter = strFilter.trimmed();
+    if (strFilter.isEmpty()) w = QStringLiteral("1=1 And ");
+    else if (strFilter.left(3).toLower() == QLatin1String("and")) w = QStringLiteral("1=1 ") + strFilter + QStringLiteral(" And ");
+    else w = strFilter + QStringLiteral(" And ");
+    w += QStringLiteral("EquipType=") + SqlQuote(strEquipType) + QStringLiteral(" And AuthStatus='办理审结' And ");
+    if (!perm.isEmpty()) w += perm + QStringLiteral(" And ");
+    // The rows are numbered here, in the register's order: a server user's copy of the work table has no
+    // numbering of its own, and the balances are then written page after page.
+    sql = QStringLiteral(" Insert   into   ") + table + QStringLiteral("   (ID,NameX,") + kIOColumns +
+          QStringLiteral(" ) Select Row_Number() Over (Order By Coalesce(Name+'_'+XHType,''),BillDate,ID) As ID,"
+                         "Name+'_'+XHType As NameX,") +
+          kIOColumns + QStringLiteral(" From   ") + view + QStringLiteral("   Where ") + w + QStringLiteral("  BillDate >= ") +
+          incBound(*db, strBegin, false) + QStringLiteral(" And   BillDate <= ") + incBound(*db, strEnd, true) + u' ';
+    if (!db->ExecSQL(sql)) WriteErrLog(kIncWho, who, sql, db->ErrText());
+    for (const QString& memo : {QStringLiteral("Update ") + table + QStringLiteral(" Set MemoF = BuyDate"),
+                                QStringLiteral("Update ") + table + QStringLiteral(" Set MemoF =MemoF+ '_'+ EmpMan+'_'+Vender")})
+        if (!db->ExecSQL(memo)) WriteErrLog(kIncWho, who, memo, db->ErrText());
+
+    // The running balances in the register's order, all written or none.
+    sql = QStringLiteral("Select ID,NameX,Amount1,Amount2,SumP1,SumP2 From ") + table + kIOOrder;
+    RecordsetPtr rows = db->OpenRs(sql);
+    if (!rows) return fail(db->ErrText());
+    const QString update = QStringLiteral("Update ") + table + QStringLiteral(" set Amount3=?,SumP3=? where ID=?");
+    DbTransaction tx(db);
+    if (!tx.Open()) return fail(db->ErrText());
+    double qty = 0, value = 0;
+    QString last;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const QVariant name = rows->Fields(1);
+        const double in = incNum(rows->Fields(2)), out = incNum(rows->Fields(3));
+        const double inP = incNum(rows->Fields(4)), outP = incNum(rows->Fields(5));
+        // A Null key never starts a new item: it continues the balance of the row before it.
+        if (!fixed && !name.isNull() && CStr(name) != last) {
+            qty = in - out;
+            value = inP - outP;
+        } else {
+            qty += in - out;
+            value += inP - outP;
+        }
+        last = CStr(name);
+        if (!db->ExecSQLParams(update, {qty, value, rows->Fields(0)})) {
+            sql = update;
+            return fail(db->ErrText());
+        }
+    }
+    rows.reset();
+    sql = QStringLiteral("CommitTrans");
+    if (!tx.Commit()) return fail(db->ErrText());
+    sql = QStringLiteral("Select * From ") + table + kIOOrder;
+    rs = db->OpenRs(sql);
+    if (!rs) return fail(db->ErrText());
+    incLoad(rs, grid, lngShowXJ != 0, lngShowZJ != 0);
+    SetProgressOff();
+}
