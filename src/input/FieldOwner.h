@@ -64,6 +64,13 @@ struct FieldPickerEntries {
     std::function<void(QWidget* owner)> ShowGoodsForField;
     // A new category dialog (null: not built yet).
     std::function<std::unique_ptr<ICategoryChooser>()> NewCategoryChooser;
+    // Assets, with the list's extra condition; the grid type is the opener's.
+    std::function<void(QWidget* owner, long mulInsert, long gridType, const QString& condition)> ShowEquipList;
+    // Users (grouped lists while UseGroup is 1); the -Ex form for the record kinds' subjects.
+    std::function<void(QWidget* owner, long mulInsert)> ShowUserList;
+    std::function<void(QWidget* owner)> ShowUserListEx;
+    // The records of a list definition (a DBTblList grid type).
+    std::function<void(QWidget* owner, long gridType, long mulInsert)> ShowObjectListByGridType;
 };
 
 // The process-wide entries; the parts that build the pickers fill them in.
