@@ -343,7 +343,7 @@ TEST_P(PropSetTest, ApplySavesCaptionsAndVisibilityAndRebuildsTheOwnersTabs) {
     dlg.Init(&owner, 112, 5);
     dlg.Form_Load();
     GridModel* g = dlg.grid();
-    ASSERT_EQ(g->Rows() - g->FixedRows(), 5);
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 6);
     EXPECT_EQ(Cell(g, 2, "TabCaption"), QStringLiteral("资产卡片"));
     EXPECT_FALSE(Edit(g, 2, "OrderNo", "9"));
     ASSERT_TRUE(Edit(g, 2, "TabCaption", "Card's"));

@@ -244,6 +244,8 @@ TEST_P(DrawTest, ProbeAddsOpensAndListsPictures) {
         env.insert(QStringLiteral("LANXU_HOME"), inst.path());
         env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
         env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers);
+        // The picture folder lies under the user's home: a throw-away one.
+        env.insert(QStringLiteral("HOME"), cfg.path());
         p.setProcessEnvironment(env);
         const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
                                         : QStringList{QStringLiteral("--db"), db.DBSource};
