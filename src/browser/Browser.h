@@ -17,6 +17,7 @@
 #include "grid/PropSetOwner.h"
 #include "input/clsProp.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/PickOwner.h"
 
 class GridView;
 class GridModel;
@@ -47,7 +48,7 @@ class TreeView;
 class clsDbAdo;
 class ControlItems;
 
-class Browser : public QWidget, public BrowserConfig, public PropSetOwner {
+class Browser : public QWidget, public BrowserConfig, public PropSetOwner, public PickOwner {
     Q_OBJECT
 public:
     // host: the window whose name keys the settings (the dialog or the module window).
@@ -161,7 +162,7 @@ public:
     void ProcSeeOrder(long lngOrderType);
 
     // ---- answers of the windows the browser opens ----
-    void SetControlText(const QString& code, const QString& text, long id);
+    void SetControlText(const QString& code, const QString& text, long id) override;
     void RefreshMasterAfterProp(const QString& table);
     // The enabled rule of the command bar for a command of this browser.
     bool CommandEnabled(long id, bool current) const;
@@ -186,8 +187,10 @@ public:
     QString GetDetailInfo();
     // The tab of mColProp under mcurPropPage; null when there is none.
     clsProp* CurrentPropTab();
-    // Adding, editing and deleting a tab's rows: not part of this version yet.
+    // Adds (2), edits (3) or deletes (4) on the current tab: its rows, pictures, panel or remark.
     void ProcProp(long oper);
+    // Copies the selected rows of the tab grid to every other selected master row (command 14).
+    void PropPropCopy();
     void TabPropEx_Switch(int oldTab, int newTab);
     void TabPropM_Switch(int oldTab, int newTab);
     void TabPropPic_Switch(int oldTab, int newTab);

@@ -38,6 +38,7 @@
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
 #include "records/mdlDraw.h"
+#include "records/mdlDoc_Pickers.h"
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -311,12 +312,6 @@ void Browser::GroupCommand(long id) { GroupMaint(id); }
 
 void Browser::NavIndexCommand() { SaveNavIndex(); }
 
-void Browser::PropCommand(long id) {
-    ShowNotBuilt(id == 1124   ? QStringLiteral("增加")
-                 : id == 1125 ? QStringLiteral("重命名文件")
-                 : id == 1126 ? QStringLiteral("删除")
-                              : QStringLiteral("拷贝属性到选定主表内容"));
-}
 
 // ---- deletion ----
 
@@ -417,7 +412,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             LoadData(QString(), 0);
         } else if (key == QLatin1String("findprojio")) {
             mstrCtrlField = QStringLiteral("projname");
-            ShowNotBuilt(button->text());
+            ShowTypeDetailPicker(this, nullptr, nullptr, 0);
         }
     });
 }
@@ -674,6 +669,11 @@ void Browser::connectAuditEdits() {
     connect(g, &GridModel::AfterEdit, this, &Browser::grdPage_AfterEdit);
     connect(g, &GridModel::Click, this, [this, g] {
         if (!(QGuiApplication::mouseButtons() & Qt::RightButton)) grdPage_MouseDown(g->Col());
+    });
+    connect(grdPage, &GridView::AfterUserResize, this, &Browser::grdPage_AfterUserResize);
+    connect(grdProp, &GridView::AfterUserResize, this, [this](int, int col) {
+        GridModel* sum = grdPropSum->grid();
+        if (col >= 0 && col < sum->Cols()) sum->SetColWidth(col, grdProp->grid()->ColWidth(col));
     });
 }
 

@@ -770,10 +770,6 @@ void Browser::grdProp_SelChange(int newRow, int newCol) {
 
 void Browser::grdProp_DblClick() { ProcProp(3); }
 
-void Browser::ProcProp(long oper) {
-    ShowNotBuilt(oper == 2 ? QStringLiteral("增加") : oper == 4 ? QStringLiteral("删除") : QStringLiteral("修改"));
-}
-
 void Browser::rtfProp_Validate() {
     GridModel* g = grdPage->grid();
     if (g->Row() < g->FixedRows()) return;

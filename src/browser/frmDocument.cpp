@@ -15,6 +15,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
+#include "records/mdlDoc_Pickers.h"
 #include "trees/dlgInput.h"
 
 frmDocument::frmDocument(QWidget* parent) : QWidget(parent) {
@@ -88,6 +89,31 @@ private:
     std::unique_ptr<dlgTypeSet> d_;
 };
 
+// The browser dialog in pick mode, as the record pickers set it up.
+class BrowserListPicker : public IListPicker {
+public:
+    BrowserListPicker() : d_(new dlgCustomer) {}
+    void Init(long softType, QWidget* owner) override { d_->browser->Init(softType, owner); }
+    void InitEx(long gridType, const QString& table, QWidget* owner) override {
+        d_->browser->InitEx(gridType, table, owner);
+    }
+    void SetShowNav(bool show) override { d_->browser->SetShowNav(show); }
+    void SetShowTree(long tree) override { d_->browser->SetShowTree(tree); }
+    void SetShowProp(bool show) override { d_->browser->SetShowProp(show); }
+    void SetHideToolBar(long hide) override { d_->browser->SetHideToolBar(hide); }
+    void SetMulInsert(long mulInsert) override { d_->browser->SetMulInsert(mulInsert); }
+    void SetSqlCont(const QString& condition) override { d_->browser->SetSqlCont(condition); }
+    void SetParm(const QString& caption) override { d_->browser->SetParm(caption); }
+    void ShowModal(QWidget* parent) override {
+        if (parent) d_->setParent(parent, d_->windowFlags());
+        d_->setModal(true);
+        Browser::RunModal()(d_.get());
+    }
+
+private:
+    std::unique_ptr<dlgCustomer> d_;
+};
+
 } // namespace
 
 void RegisterBrowserWindows() {
@@ -100,4 +126,6 @@ void RegisterBrowserWindows() {
         for (const FlowChoice& f : UserFlowList(kind, UserName)) list->addItem(f.Name, QVariant::fromValue(f.ID));
     };
     FieldPickers().NewCategoryChooser = [] { return std::unique_ptr<ICategoryChooser>(new TypeSetChooser); };
+    SetListPickerFactory([] { return std::unique_ptr<IListPicker>(new BrowserListPicker); });
+    RegisterRecordPickers();
 }

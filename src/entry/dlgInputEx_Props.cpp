@@ -19,6 +19,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Pickers.h"
 #include "shell/NotBuilt.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -58,14 +59,8 @@ std::function<bool(dlgInputEx&, long, const QString&)>& pickerSeam() {
 // back through the window's SetControlText.
 void showListPicker(dlgInputEx& w, long kind, const QString& condition) {
     if (pickerSeam() && pickerSeam()(w, kind, condition)) return;
-    dlgCustomer dlg(MainWindow() ? MainWindow() : &w);
-    dlg.browser->Init(kind, &w);
-    dlg.browser->SetHideToolBar(1);
-    dlg.browser->SetShowProp(false);
-    dlg.browser->SetMulInsert(1);
-    dlg.browser->SetSqlCont(condition);
-    dlg.setModal(true);
-    dlg.exec();
+    if (kind == 7) ShowEmpList(&w, 1);
+    else ShowEquipList(&w, 1, w.mlngGridType, QString(), condition);
 }
 
 } // namespace
@@ -130,8 +125,7 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
             case 6003:
             case 6112: ShowNotBuilt(QStringLiteral("选择物料")); break;
             case 5106:
-                showListPicker(*this, 6,
-                               QStringLiteral(" ID <>") + QString::number(mlngID) + QStringLiteral(" And (IsMain=0 Or IsMain Is Null) "));
+                showListPicker(*this, 6, EquipListCondition(5106, mlngID, QString()));
                 break;
             case 6026:
             case 6027:
@@ -139,10 +133,8 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
             case 6053:
             case 6073:
             case 6074: {
-                QString cond;
                 ControlItem* old = mlngGridType == 6053 && mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("OldDepartMent")) : nullptr;
-                if (old && !old->Text().isEmpty()) cond = QStringLiteral(" UseDepartMent=") + SqlQuote(old->Text());
-                showListPicker(*this, 6, cond);
+                showListPicker(*this, 6, EquipListCondition(mlngGridType, mlngID, old ? old->Text() : QString()));
                 break;
             }
             default:

@@ -365,7 +365,7 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
 
     b->tbrTab_ButtonClick(Browser::Button(b->tbrTab, "Set"));
     ASSERT_TRUE(dlgPropSet::Current());
-    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), 5);
+    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), 6);
     dlgPropSet::Current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

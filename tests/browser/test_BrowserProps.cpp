@@ -11,6 +11,7 @@
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
 #include "input/clsProp.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 
 namespace {
@@ -77,6 +78,7 @@ protected:
         RecordsetPtr rs = db.OpenRs(sql);
         return rs && rs->RecordCount() > 0 ? rs->Fields(0) : QVariant();
     }
+    double Num(const QString& sql) { return Val(CStr(DataValue(sql))); }
 };
 DB_ENGINES(BrowserPropsTest);
 
@@ -85,9 +87,9 @@ TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
     EXPECT_FALSE(b->TabPropM->isHidden());
     EXPECT_EQ(Captions(b->TabPropM), QStringList{QStringLiteral("资产信息")});
     EXPECT_EQ(Captions(b->TabPropEx),
-              (QStringList{"基本信息", "资产卡片", "附属设备", "维修记录", "备注"}));
+              (QStringList{"基本信息", "资产卡片", "附属设备", "维修记录", "备注", "图片附件"}));
     ASSERT_TRUE(b->mColProp);
-    EXPECT_EQ(b->mColProp->size(), 5);
+    EXPECT_EQ(b->mColProp->size(), 6);
     EXPECT_EQ(b->mColProp->at(2).Key(), QStringLiteral("2K"));
 
     SelectAsset(1);
@@ -157,6 +159,87 @@ TEST_P(BrowserPropsTest, RemarkIsStoredOnlyWithTheEditRight) {
     EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QStringLiteral("新备注"));
 }
 
+TEST_P(BrowserPropsTest, RemarkCommandStoresTheTextAsTyped) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(4);
+    for (const QString& text : {QStringLiteral("O'Brien's 备注; --"), QString()}) {
+        b->rtfProp->setPlainText(text);
+        b->WinCmdMsg(1125);
+        EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), text);
+    }
+    // Without a current master row nothing is stored and the user is told.
+    b->PageGrid()->SetRow(0);
+    b->rtfProp->setPlainText(QStringLiteral("无主"));
+    b->WinCmdMsg(1124);
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("没有选择主表内容！"));
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QString());
+}
+
+TEST_P(BrowserPropsTest, DeletingTabRowsRefreshesTheMasterAndTotals) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    GridModel* pg = b->grdProp->grid();
+    pg->SetRow(pg->FixedRows());
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Delete")));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where ObjID=1")), 1.0);
+    EXPECT_EQ(PropCells("Code"), QStringList{QStringLiteral("F2")});
+
+    // A user without the tab's delete right sees only the refusal.
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 5201, 'AXXXXXXXXXXXXXX')"));
+    RestrictToGroup4();
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1126);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text.contains(QStringLiteral("没有对该操作的权限")), true);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where ObjID=1")), 1.0);
+}
+
+TEST_P(BrowserPropsTest, CopyingTabRowsToOtherSelectedRecords) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    Exec(QStringLiteral("Update Equip_FS Set Name=Null Where ID=12"));
+    GridModel* pg = b->grdProp->grid();
+    pg->SetSelectionMode(gselListBox);
+    for (int r = pg->FixedRows(); r < pg->Rows(); ++r) pg->SetIsSelected(r, true);
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    const auto selectAssets = [&](const QStringList& ids) {
+        g->SetSelectionMode(gselListBox);
+        const int current = g->Row();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, ids.contains(g->TextMatrix(r, idCol)));
+        g->SetRow(current);
+    };
+    // Only the current record selected: nothing to copy, nothing claimed.
+    selectAssets({QStringLiteral("1")});
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(14);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 3.0);
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+
+    selectAssets({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    b->WinCmdMsg(14);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("拷贝成功!"));
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, ObjID, Code, Name From Equip_FS Where ID>13 Order By ID"));
+    ASSERT_TRUE(rs);
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext())
+        rows << QStringLiteral("%1 %2 %3 [%4]").arg(CStr(rs->Fields(0)), CStr(rs->Fields(1)), CStr(rs->Fields(2)), CStr(rs->Fields(3)));
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"14 2 F1 [刀架]", "15 2 F2 []", "16 3 F1 [刀架]", "17 3 F2 []"}));
+
+    // Without the tab's add right nothing is copied.
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 5201, 'AXXXXXXXXXXXXXX')"));
+    RestrictToGroup4();
+    b->WinCmdMsg(14);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 7.0);
+}
+
 TEST_P(BrowserPropsTest, ATabWithoutTheOpenRightLoadsNothing) {
     Open();
     SelectAsset(1);
@@ -174,7 +257,7 @@ TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
     Open();
     EXPECT_TRUE(b->TabPropM->isHidden());
     EXPECT_EQ(Captions(b->TabPropEx).first(), QStringLiteral("甲"));
-    EXPECT_EQ(Captions(b->TabPropEx).size(), 6);
+    EXPECT_EQ(Captions(b->TabPropEx).size(), 7);
     Close();
 
     auto* d = new dlgCustomer;
@@ -198,7 +281,7 @@ TEST_P(BrowserPropsTest, AMasterTabWithoutGroupEmptiesTheStrip) {
     EXPECT_EQ(b->TabPropEx->count(), 0);
     ASSERT_TRUE(b->mColProp); // the tabs of the previous group stay
     b->TabPropM->setCurrentIndex(0);
-    EXPECT_EQ(b->TabPropEx->count(), 5);
+    EXPECT_EQ(b->TabPropEx->count(), 6);
 }
 
 TEST_P(BrowserPropsTest, ChildGridListsTheRowsOfTheSelectedTabRow) {

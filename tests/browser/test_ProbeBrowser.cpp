@@ -13,7 +13,7 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
                                             "label=当前页[1]共[1]页：共[4]条记录"}));
     EXPECT_EQ(lines.size(), 14);
     EXPECT_TRUE(lines.contains(QStringLiteral("row\t3\tA03\t钻床")));
-    EXPECT_EQ(lines.mid(11), (QStringList{"tabs=基本信息|资产卡片|附属设备|维修记录|备注", "tab=0", "kind=0"}));
+    EXPECT_EQ(lines.mid(11), (QStringList{"tabs=基本信息|资产卡片|附属设备|维修记录|备注|图片附件", "tab=0", "kind=0"}));
 
     // The root lists every row; the dialog saves it as its own current group.
     lines = Run({"browse", "--dlg", "5", "open=4", "click=0"});
@@ -30,6 +30,12 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("tab=2"))), (QStringList{"tab=2", "kind=5", "prop\t11\tF1\t刀架"}));
     lines = Run({"browse", "5", "load=Code='A01'", "tab=4"});
     EXPECT_EQ(lines.last(), QStringLiteral("remark=第一行\\n第二行"));
+    // A typed remark saved by the tab command; tab rows picked in order and copied to the selected records.
+    Run({"browse", "5", "load=Code='A01'", "row=1", "tab=4", "remark=O'Brien 的备注", "cmd=1125"});
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QStringLiteral("O'Brien 的备注"));
+    Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name) Values (12, 1, 'F2', '卡盘')"));
+    Run({"browse", "5", "load=Code='A01' Or Code='A05'", "row=1", "tab=2", "select=1,2", "propselect=2,1", "cmd=14"});
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Count(*) From Equip_FS Where ObjID=5"))), QStringLiteral("2"));
 
     EXPECT_EQ(Run({"browsecfg", "--msgid", "17072", "--owner", "5"}),
               (QStringList{"GridType=5101", "TableName=EquipMent", "ViewName=v_EquipMent", "TableGroup=equip_group",

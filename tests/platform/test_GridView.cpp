@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "platform/ui/grid/GridView.h"
 
@@ -75,4 +76,32 @@ TEST(GridView, CollapsedNodesLeaveTheScrollRangeAndTypingEditsThroughTheModel) {
     Key(editor, Qt::Key_Return);
     EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("新"));
     EXPECT_FALSE(g.IsEditing());
+}
+
+TEST(GridView, DraggingAColumnBorderResizesItAndTellsTheOwner) {
+    GridView v;
+    v.resize(400, 300);
+    Fill(*v.grid(), 3);
+    v.show();
+    QApplication::processEvents();
+    QList<std::pair<int, int>> resized;
+    QObject::connect(&v, &GridView::AfterUserResize, [&](int row, int col) { resized << std::make_pair(row, col); });
+    GridModel* g = v.grid();
+    const int before = g->ColWidth(1);
+    const int border = TwipsToPixels(g->ColWidth(0)) + TwipsToPixels(before);
+    const auto mouse = [&](QEvent::Type type, int x) {
+        QMouseEvent e(type, QPointF(x, 2), v.viewport()->mapToGlobal(QPointF(x, 2)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v.viewport(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, border);
+    mouse(QEvent::MouseMove, border + 30);
+    EXPECT_TRUE(resized.isEmpty());
+    mouse(QEvent::MouseButtonRelease, border + 30);
+    EXPECT_EQ(resized, (QList<std::pair<int, int>>{{-1, 1}}));
+    EXPECT_GT(g->ColWidth(1), before);
+    // A click inside a cell resizes nothing.
+    mouse(QEvent::MouseButtonPress, border + 60);
+    mouse(QEvent::MouseButtonRelease, border + 60);
+    EXPECT_EQ(resized.size(), 1);
 }

@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "app/Globals.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDraw.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -222,6 +225,55 @@ TEST_P(DrawTest, TheIndexPageLinksEachFileAndEscapesNames) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), page + QLatin1Char('\n'));
     ServerHTTP.clear();
+}
+
+
+// The probe's picture subcommands on the same account set: a picture added under its typed name, opened,
+// listed on the index page, and the folder names.
+TEST_P(DrawTest, ProbeAddsOpensAndListsPictures) {
+    QTemporaryDir inst, cfg;
+    {
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    auto probe = [&](const QStringList& args, const QString& answers = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers);
+        // The picture folder lies under the user's home: a throw-away one.
+        env.insert(QStringLiteral("HOME"), cfg.path());
+        p.setProcessEnvironment(env);
+        const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
+                                        : QStringList{QStringLiteral("--db"), db.DBSource};
+        p.start(BinDir() + QStringLiteral("/probe"), target + args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList added = probe({"addpic", "Equip_Pic", "2", Picture(QStringLiteral("side.png"))}, QStringLiteral("侧面"));
+    ASSERT_EQ(added.size(), 1);
+    const long id = long(Val(added[0]));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select FileName From Equip_Pic Where ID=%1 And ObjID=2").arg(id))), QStringLiteral("侧面"));
+
+    const QStringList opened = probe({"openpic", "Equip_Pic", QString::number(id)});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QLatin1String("open ")) && opened[0].endsWith(QLatin1String("side.png"))) << opened[0].toStdString();
+    const QStringList row = probe({"openrowfile", "Equip_Pic", QString::number(id)});
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_TRUE(row[0].endsWith(QLatin1String("side.png"))) << row[0].toStdString();
+
+    const QStringList page = probe({"httppage", QStringLiteral("Select * From Equip_Pic Where ID=%1").arg(id)});
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(page[0].startsWith(QLatin1String("<table><tr>")));
+    EXPECT_TRUE(page.join(QLatin1Char('\n')).contains(QStringLiteral("<td>侧面.png </td>")));
+
+    EXPECT_EQ(probe({"picfolder", "车床", "A", "资产图片", "0"}),
+              QStringList{GetPicFolderName(QStringLiteral("车床"), QStringLiteral("A"), QStringLiteral("资产图片"), 0)});
 }
 
 } // namespace

@@ -155,6 +155,19 @@ bool browseAction(Browser* b, const QString& name, const QString& value) {
         if (comma < 0) return false;
         b->mstrCtrlField = value.left(comma);
         b->SetControlText(QString(), value.mid(comma + 1), 0);
+    } else if (name == QLatin1String("propselect")) {
+        GridModel* pg = b->grdProp->grid();
+        pg->SetSelectionMode(gselListBox);
+        bool first = true;
+        for (const QString& n : value.split(QLatin1Char(','))) {
+            const int r = pg->FixedRows() + int(Val(n)) - 1;
+            if (r < pg->FixedRows() || r >= pg->Rows()) continue;
+            if (first) pg->SetRow(r);
+            first = false;
+            pg->SetIsSelected(r, true);
+        }
+    } else if (name == QLatin1String("remark")) {
+        b->rtfProp->setPlainText(value);
     } else if (name == QLatin1String("cmd")) {
         b->WinCmdMsg(long(Val(value)));
     } else if (name == QLatin1String("button") || name == QLatin1String("menuitem")) {
@@ -282,7 +295,7 @@ int cmdBrowse(Ctx& c) {
         return usage(QStringLiteral("browse [--dlg] [--owner] [--view] [--approve] [--batch] [--ex TABLE] ID [open=G|click=G|"
                                     "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
                                     "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
-                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|tab=N|toptab=N|drop=G|"
+                                    "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|propselect=N,...|remark=TEXT|tab=N|toptab=N|drop=G|"
                                     "nav=KEY|union=0|1|navset=LIST ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;

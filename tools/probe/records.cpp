@@ -298,3 +298,103 @@ const ProbeRegistrar flowCommands{{"authdecide", cmdAuthDecide}, {"flowapprovers
 
 } // namespace
 
+
+// ---- pictures, stored files and the file index page ----
+#include <QFile>
+#include <QListWidget>
+#include <QTextBrowser>
+
+#include "platform/os/Shell.h"
+#include "records/mdlDraw.h"
+
+namespace {
+
+// The rows of one record of a picture or file table; null (said on standard error) for a bad name.
+RecordsetPtr pictureRow(const QString& table, const QString& id) {
+    if (!IsPlainIdent(table)) {
+        QTextStream(stderr) << "not a table name: " << table << "\n";
+        return nullptr;
+    }
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") +
+                                      QString::number(long(Val(id))));
+    if (!rs || rs->Eof()) QTextStream(stderr) << "no row " << id << " in " << table << "\n";
+    return rs && !rs->Eof() ? rs : nullptr;
+}
+
+void printShellLog() {
+    for (const QString& line : ShellSeam::Log()) println(line);
+}
+
+int cmdAddPic(Ctx& c) {
+    if (c.args.size() < 3) return usage(QStringLiteral("addpic TABLE OWNERID FILE..."));
+    if (!ProbeStartAs(c)) return 1;
+    if (!IsPlainIdent(c.args[0])) return usage(QStringLiteral("addpic TABLE OWNERID FILE..."));
+    QListWidget list;
+    int rc = 0;
+    for (int i = 2; i < c.args.size(); ++i) {
+        const long id = AddPic(c.args[i], &list, gDbData.get(), c.args[0], QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                               long(Val(c.args[1])));
+        println(QString::number(id));
+        if (id < 0) rc = 1;
+    }
+    return rc;
+}
+
+int cmdOpenPic(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("openpic TABLE ID"));
+    if (!ProbeStartAs(c)) return 1;
+    RecordsetPtr rs = pictureRow(c.args[0], c.args[1]);
+    if (!rs) return 1;
+    ShellSeam::SetDryRun(true);
+    QListWidget list;
+    LoadListViewPic(&list, rs.get());
+    if (list.count() > 0) list.setCurrentRow(0);
+    ListViewOpenFile(&list, gDbData.get(), c.args[0]);
+    printShellLog();
+    return 0;
+}
+
+int cmdOpenRowFile(Ctx& c) {
+    if (c.args.size() < 2 || c.args.size() > 3) return usage(QStringLiteral("openrowfile TABLE ID [DEFAULTFOLDER]"));
+    if (!ProbeStartAs(c)) return 1;
+    if (!pictureRow(c.args[0], c.args[1])) return 1;
+    GridModel g;
+    if (!loadRecordsGrid(g, QStringLiteral("Select * From ") + c.args[0] + QStringLiteral(" Where ID=") +
+                                QString::number(long(Val(c.args[1])))))
+        return 1;
+    g.SetRow(g.FixedRows());
+    ShellSeam::SetDryRun(true);
+    OpenRowFile(&g, c.args.value(2), c.args[0]);
+    printShellLog();
+    return 0;
+}
+
+int cmdHttpPage(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("httppage SQL"));
+    if (!ProbeStartAs(c)) return 1;
+    RecordsetPtr rs = gDbData->OpenRs(c.args[0]);
+    if (!rs) {
+        QTextStream(stderr) << gDbData->ErrText() << "\n";
+        return 1;
+    }
+    QTextBrowser browser;
+    GridModel g;
+    LoadHttpPic(&browser, &g, rs.get());
+    QFile page(HttpPicPagePath());
+    if (!page.open(QIODevice::ReadOnly)) return 1;
+    out() << QString::fromUtf8(page.readAll());
+    out().flush();
+    return 0;
+}
+
+int cmdPicFolder(Ctx& c) {
+    if (c.args.size() != 4) return usage(QStringLiteral("picfolder NAME PREFIX CAPTION MODE"));
+    println(GetPicFolderName(c.args[0], c.args[1], c.args[2], long(Val(c.args[3]))));
+    return 0;
+}
+
+const ProbeRegistrar pictureCommands{{"addpic", cmdAddPic},         {"openpic", cmdOpenPic},
+                                     {"openrowfile", cmdOpenRowFile}, {"httppage", cmdHttpPage},
+                                     {"picfolder", cmdPicFolder}};
+
+} // namespace

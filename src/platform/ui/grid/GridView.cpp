@@ -548,7 +548,9 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
 
 void GridView::mouseReleaseEvent(QMouseEvent* e) {
     if (resizeCol_ >= 0) {
+        const int col = resizeCol_;
         resizeCol_ = -1;
+        emit AfterUserResize(-1, col);
         return;
     }
     if (dragCol_ >= 0) {

@@ -42,6 +42,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     QSize sizeHint() const override;
 
+signals:
+    // A column the user has just resized with the mouse (row -1).
+    void AfterUserResize(int row, int col);
+
 private slots:
     void onChanged();
     void onStartEdit(int row, int col);

@@ -1,0 +1,199 @@
+// Adding, editing and deleting the rows of a property tab, copying them to other records, and the remark.
+#include "browser/Browser.h"
+
+#include <QListWidget>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridView.h"
+#include "records/mdlControl.h"
+#include "records/mdlDoc.h"
+#include "records/mdlDraw.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/mdlFile.h"
+#include "util/vb.h"
+#include "vouchers/mdlJxc.h"
+
+namespace {
+
+QString masterCell(GridModel* g, const char* key) {
+    const int col = g->ColIndex(QString::fromLatin1(key));
+    return col > 0 ? g->TextMatrix(g->Row(), col) : QString();
+}
+
+// The record of the list's current row: a reload leaves its row current without announcing it.
+void followCurrentRow(GridModel* g, long& curId) {
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    if (col >= 0 && g->Row() >= g->FixedRows() && g->Row() < g->Rows()) curId = long(Val(g->TextMatrix(g->Row(), col)));
+}
+
+} // namespace
+
+void Browser::PropCommand(long id) {
+    switch (id) {
+    case 1124: ProcProp(2); return;
+    case 1125: ProcProp(3); return;
+    case 1126: ProcProp(4); return;
+    case 14: PropPropCopy(); return;
+    default: return;
+    }
+}
+
+void Browser::ProcProp(long oper) {
+    clsProp* tab = CurrentPropTab();
+    if (!tab) return;
+    const clsProp prop = *tab;
+    const QString table = prop.TableName;
+    long msgId = GetPropMsgID(prop);
+    if (CheckOperPerm(msgId, oper)) return;
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    TrapVoid(WhoOf(this), "ProcProp", [&] {
+        GridModel* g = grdPage->grid();
+        if (g->Row() < g->FixedRows()) {
+            MsgBox(QStringLiteral("没有选择主表内容！"), vbExclamation);
+            return;
+        }
+        followCurrentRow(g, mlngCurID);
+        const QString masterName = masterCell(g, "Name");
+        const QString detail = GetDetailInfo();
+        GridModel* pg = grdProp->grid();
+        switch (prop.ControlType) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: SerialControls(false); return;
+        case 5: break;
+        case 6: {
+            QString folder = masterName;
+            if (ImgSaveMode == 1) folder = GetPicFolderName(masterName, QString(), prop.TabCaption, ImgPath);
+            if (ImgSaveMode == 0) {
+                if (oper == 2)
+                    ListViewAddPic(lstProp, db, table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mlngCurID, mcurPropGroupID);
+                else if (oper == 3) ListViewRenamePic(lstProp, db, table);
+                else if (oper == 4) ListViewDelPic(lstProp, db, table);
+                return;
+            }
+            GridModel* fg = grdPropPic->grid();
+            if (oper == 2) {
+                FtpAddFile(fg, db, table, prop.TabCaption, QStringLiteral("ObjID"), mlngCurID, folder);
+                if (TabPropPic && TabPropPic->currentIndex() == 1) LoadProp(mcurPropPage, mlngCurID, false);
+            } else if (ImgBrowMode != 2) {
+                MsgBox(QStringLiteral("请切换预览模式为列表模式执行此操作！"), vbExclamation);
+            } else if (oper == 3) {
+                FtpEditFile(fg, db, table, prop.TabCaption, QStringLiteral("ObjID"), mlngCurID, folder);
+            } else if (oper == 4) {
+                FtpDelFile(fg, db, table);
+            }
+            return;
+        }
+        case 7: {
+            // The remark is the record's: stored only for a user who may edit the list's records, as on
+            // leaving the box; the text is bound, so any character is stored as typed.
+            if (CheckOperPerm(mlngMsgID, 3)) return;
+            if (!IsPlainIdent(mstrTableName)) return;
+            if (!db->ExecSQLParams(QStringLiteral("Update ") + mstrTableName + QStringLiteral("  Set Remark=? Where ID=") +
+                                       QString::number(mlngCurID),
+                                   {rtfProp->toPlainText()}))
+                WriteErrLog(WhoOf(this), QStringLiteral("ProcProp"), QString(), db->ErrText());
+            return;
+        }
+        default: return;
+        }
+
+        // A grid of child records or linked vouchers; its totals are rewritten whatever the window answered.
+        if ((oper == 2 || oper == 3) && prop.OrderType != 0) {
+            msgId = GetMsgIDByOrderType(prop.OrderType);
+            if (ShowOrderDlg(msgId, pg) == 1) RefreshMasterAfterProp(table);
+        } else if (oper == 2 || oper == 3) {
+            if (ObjectAddEdit(oper, mlngCurID, pg, prop.GridType, table, detail, mAdoRs, QString(), msgId, nullptr, 0, 0, 0,
+                              0) == 1)
+                RefreshMasterAfterProp(table);
+        } else if (oper == 4) {
+            QString child = prop.ChildTableName;
+            if (prop.OrderType != 0) {
+                child = GetDetailTableName(prop.OrderType);
+                msgId = GetMsgIDByOrderType(prop.OrderType);
+            }
+            ObjectDel(prop.GridType, msgId, pg, table, true, nullptr, child);
+            UpdateParentByChild(nullptr, table, mlngCurID, 0);
+            RefreshMasterAfterProp(table);
+        }
+        GridSumToFooter(pg, grdPropSum->grid());
+    });
+}
+
+void Browser::PropPropCopy() {
+    clsProp* tab = CurrentPropTab();
+    if (!tab) return;
+    const QString table = tab->TableName;
+    // Rows are added to other records: the tab's add right.
+    if (CheckOperPerm(GetPropMsgID(*tab), 2)) return;
+    if (!IsPlainIdent(table)) return;
+    clsDbAdo* db = gDbData.get();
+    if (!db) return;
+    SetProgressOn(QStringLiteral("开始拷贝属性内容"));
+    long stored = 0;
+    TrapVoid(WhoOf(this), "PropPropCopy", [&] {
+        GridModel* pg = grdProp->grid();
+        QStringList ids;
+        for (int r : pg->SelectedRowsInOrder()) {
+            const int col = pg->ColIndex(QStringLiteral("ID"));
+            if (r < pg->FixedRows() || col < 0) continue;
+            const long id = long(Val(pg->TextMatrix(r, col)));
+            if (id != 0) ids << QString::number(id);
+        }
+        if (ids.isEmpty()) return;
+        const RecordsetPtr src =
+            db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID In (") + ids.join(u',') + u')');
+        if (!src) Err::Raise(-1, db->ErrText());
+        if (src->RecordCount() < 1) return;
+        GridModel* g = grdPage->grid();
+        followCurrentRow(g, mlngCurID);
+        const QList<int> targets = g->SelectedRowsInOrder();
+        const int idCol = g->ColIndex(QStringLiteral("ID"));
+        if (targets.isEmpty() || idCol < 0) return;
+        QStringList fields;
+        for (int f = 0; f < src->FieldCount(); ++f) {
+            const QString name = src->Field(f).Name;
+            if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 &&
+                name.compare(QLatin1String("ObjID"), Qt::CaseInsensitive) != 0)
+                fields << name;
+        }
+        // All rows or none: a failure half-way leaves the other records as they were.
+        DbTransaction trans(db);
+        if (!trans.Open()) Err::Raise(-1, db->ErrText());
+        long added = 0;
+        for (int i = 0; i < targets.size(); ++i) {
+            const int r = targets[i];
+            if (r >= g->FixedRows() && Val(g->TextMatrix(r, idCol)) != double(mlngCurID)) {
+                const long target = CLng(Val(g->TextMatrix(r, idCol)));
+                for (src->MoveFirst(); !src->Eof(); src->MoveNext()) {
+                    QVariantList values;
+                    for (int f = 0; f < src->FieldCount(); ++f) {
+                        const FieldInfo& info = src->Field(f);
+                        if (!fields.contains(info.Name)) continue;
+                        const QVariant v = src->Fields(f);
+                        // An empty text column stays an empty text; other empty values stay empty.
+                        values << (v.isNull() && IsTextType(info.Type) ? QVariant(QString()) : v);
+                    }
+                    if (InsertWithNewID(*db, table, fields + QStringList{QStringLiteral("ObjID")},
+                                        values + QVariantList{QVariant(qlonglong(target))}) == 0)
+                        Err::Raise(-1, db->ErrText());
+                    ++added;
+                }
+            }
+            SetProgressValue(int(Round(double(i) * 100.0 / double(targets.size()), 0)));
+        }
+        if (!trans.Commit()) Err::Raise(-1, db->ErrText());
+        stored = added;
+    });
+    SetProgressOff();
+    if (stored > 0) MsgBox(QStringLiteral("拷贝成功!"), vbInformation);
+}
