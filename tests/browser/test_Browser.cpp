@@ -365,7 +365,8 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
 
     b->tbrTab_ButtonClick(Browser::Button(b->tbrTab, "Set"));
     ASSERT_TRUE(dlgPropSet::Current());
-    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), 5);
+    RecordsetPtr tabs = gDbSys->OpenRs(QStringLiteral("Select Count(*) From TabPropInfo Where SoftID=5"));
+    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), Val(tabs->Fields(0)));
     dlgPropSet::Current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

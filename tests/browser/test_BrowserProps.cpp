@@ -83,7 +83,7 @@ DB_ENGINES(BrowserPropsTest);
 TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
     Open();
     EXPECT_FALSE(b->TabPropM->isHidden());
-    EXPECT_EQ(Captions(b->TabPropM), QStringList{QStringLiteral("资产信息")});
+    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "业务记录"}));
     EXPECT_EQ(Captions(b->TabPropEx),
               (QStringList{"基本信息", "资产卡片", "附属设备", "维修记录", "备注"}));
     ASSERT_TRUE(b->mColProp);
@@ -174,7 +174,7 @@ TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
     Open();
     EXPECT_TRUE(b->TabPropM->isHidden());
     EXPECT_EQ(Captions(b->TabPropEx).first(), QStringLiteral("甲"));
-    EXPECT_EQ(Captions(b->TabPropEx).size(), 6);
+    EXPECT_EQ(Captions(b->TabPropEx).size(), SysValue(QStringLiteral("Select Count(*) From TabPropInfo Where SoftID=5")).toInt());
     Close();
 
     auto* d = new dlgCustomer;
@@ -189,12 +189,45 @@ TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
     EXPECT_TRUE(b->mColProp->at(0).TabVisible);
 }
 
+// The second strip: each page lists the current asset's rows of its table, and only those.
+TEST_P(BrowserPropsTest, RecordPagesListTheCurrentAssetsRows) {
+    const struct {
+        const char* caption;
+        const char* rows; // two rows, of assets 1 and 3; the page of asset 1 shows the first
+        const char* key;
+        const char* text;
+    } pages[] = {
+        {"维修计划", "Insert Into Equip_WXJH (ID, ObjID, BillCode, DateN) Values (31, 1, 'WJ1', #2024-08-01#);"
+                     "Insert Into Equip_WXJH (ID, ObjID, BillCode) Values (32, 3, 'WJ3')",
+         "BillCode", "WJ1"},
+        {"检验计划", "Insert Into Equip_JYJH (ID, ObjID, BillCode) Values (31, 1, 'JJ1');"
+                     "Insert Into Equip_JYJH (ID, ObjID, BillCode) Values (32, 3, 'JJ3')",
+         "BillCode", "JJ1"},
+        {"运行记录", "Insert Into Equip_YX (ID, ObjID, BillCode, Period) Values (31, 1, 'YX1', 6);"
+                     "Insert Into Equip_YX (ID, ObjID, BillCode, Period) Values (32, 3, 'YX3', 2)",
+         "BillCode", "YX1"},
+    };
+    for (const auto& p : pages)
+        for (const QString& sql : QString::fromUtf8(p.rows).split(u';')) Exec(sql);
+    Open();
+    b->TabPropM->setCurrentIndex(1);
+    SelectAsset(3);
+    SelectAsset(1);
+    QStringList captions;
+    for (const auto& p : pages) captions << QString::fromUtf8(p.caption);
+    ASSERT_TRUE(Captions(b->TabPropEx).mid(0, captions.size()) == captions) << Captions(b->TabPropEx).join(u',').toStdString();
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        b->TabPropEx->setCurrentIndex(i);
+        EXPECT_EQ(PropCells(pages[i].key), QStringList{QString::fromUtf8(pages[i].text)}) << pages[i].caption;
+    }
+}
+
 TEST_P(BrowserPropsTest, AMasterTabWithoutGroupEmptiesTheStrip) {
     gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropM (ID, SoftID, OrderNo, TabData, TabCaption, TabVisible) "
-                                   "Values (2, 5, 2, 0, '空', 1)"));
+                                   "Values (2, 5, 3, 0, '空', 1)"));
     Open();
-    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "空"}));
-    b->TabPropM->setCurrentIndex(1);
+    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "业务记录", "空"}));
+    b->TabPropM->setCurrentIndex(2);
     EXPECT_EQ(b->TabPropEx->count(), 0);
     ASSERT_TRUE(b->mColProp); // the tabs of the previous group stay
     b->TabPropM->setCurrentIndex(0);
