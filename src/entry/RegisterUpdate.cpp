@@ -123,7 +123,8 @@ bool transfer(Branch& b) {
     const RegisterUpdate& r = b.r_;
     const QString dept = b.textOr("NewDepartMent"), keeper = b.textOr("NewBGMan"), state = b.text("DBState");
     const long group = r.GroupChosen ? r.GroupChosen() : -1;
-    // One statement an asset, the same for every line: what a completed transfer moves, and the state.
+    // The same values for every line: what a completed transfer moves, and the state, set for the lines'
+    // assets a few hundred at a time.
     QStringList sets;
     QVariantList values;
     if (state == QStringLiteral("已完成")) {
@@ -140,9 +141,15 @@ bool transfer(Branch& b) {
     }
     sets << QStringLiteral("DBState=?");
     values << state;
-    const QString sql = QStringLiteral("Update EquipMent Set ") + sets.join(u',') + QStringLiteral(" Where ID=?");
+    const QString head = QStringLiteral("Update EquipMent Set ") + sets.join(u',') + QStringLiteral(" Where ID In (");
+    constexpr int kChunk = 500;
+    QVariantList ids;
     for (int row = b.first(); row < b.rows(); ++row) {
-        if (!b.exec(sql, values + QVariantList{qlonglong(b.number(row, "ObjID"))})) return false;
+        ids << qlonglong(b.number(row, "ObjID"));
+        if (ids.size() < kChunk && row + 1 < b.rows()) continue;
+        QStringList marks(ids.size(), QStringLiteral("?"));
+        if (!b.exec(head + marks.join(u',') + u')', values + ids)) return false;
+        ids.clear();
         b.progress(row);
     }
     return true;
