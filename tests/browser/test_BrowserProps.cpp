@@ -193,7 +193,7 @@ TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
 TEST_P(BrowserPropsTest, RecordPagesListTheCurrentAssetsRows) {
     const struct {
         const char* caption;
-        const char* rows; // two rows, of assets 1 and 3; the page of asset 1 shows the first
+        const char* rows; // rows of assets 1 and 3; the page of asset 1 shows the first
         const char* key;
         const char* text;
     } pages[] = {
@@ -206,6 +206,30 @@ TEST_P(BrowserPropsTest, RecordPagesListTheCurrentAssetsRows) {
         {"运行记录", "Insert Into Equip_YX (ID, ObjID, BillCode, Period) Values (31, 1, 'YX1', 6);"
                      "Insert Into Equip_YX (ID, ObjID, BillCode, Period) Values (32, 3, 'YX3', 2)",
          "BillCode", "YX1"},
+        {"运行天数", "Insert Into Equip_Days (ID, ObjID, MonthN, ZDDays) Values (31, 1, #2024-05-01#, 30);"
+                     "Insert Into Equip_Days (ID, ObjID, MonthN, ZDDays) Values (32, 3, #2024-05-01#, 31)",
+         "ZDDays", "30"},
+        {"费用单据", "Insert Into Equip_FYM (ID, BillCode) Values (31, 'FY1');Insert Into Equip_FY (PID, ObjID, RYFY) Values (31, 1, 50);"
+                     "Insert Into Equip_FYM (ID, BillCode) Values (32, 'FY3');Insert Into Equip_FY (PID, ObjID, RYFY) Values (32, 3, 50)",
+         "BillCode", "FY1"},
+        {"出入库记录", "Insert Into Equip_IOM (ID, BillCode, ZCIOType) Values (41, 'CK1', '出库');"
+                       "Insert Into Equip_IOD (ID, PID, ObjID, AmountEx) Values (41, 41, 1, 1);Insert Into Equip_IOD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "CK1"},
+        {"试验记录", "Insert Into Equip_SYM (ID, BillCode) Values (41, 'SY1');"
+                     "Insert Into Equip_SYD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_SYD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "SY1"},
+        {"调拨记录", "Insert Into Equip_DBM (ID, BillCode) Values (41, 'DB1');"
+                     "Insert Into Equip_DBD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_DBD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "DB1"},
+        {"检验记录", "Insert Into Equip_JYJLM (ID, BillCode) Values (41, 'JY1');"
+                     "Insert Into Equip_JYJLD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_JYJLD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "JY1"},
+        {"报废记录", "Insert Into Equip_BFM (ID, BillCode) Values (41, 'BF1');"
+                     "Insert Into Equip_BFD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_BFD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "BF1"},
+        {"盘点记录", "Insert Into Equip_PDM (ID, BillCode) Values (41, 'PD1');"
+                     "Insert Into Equip_PDD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_PDD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "PD1"},
     };
     for (const auto& p : pages)
         for (const QString& sql : QString::fromUtf8(p.rows).split(u';')) Exec(sql);

@@ -1,6 +1,9 @@
-// The shipped single-asset upkeep records in the entry window, on both engines: a repair, a running record
-// and a plan saved for an asset reach its register row, its running records and the plan's state.
+// The shipped upkeep and cost records in the entry window, on both engines: a repair, a running record and a
+// plan saved for an asset reach its register row, its running records and the plan's state; a running-day
+// record gets its ratios and an expense document shares its costs over its assets.
 #include "entry/EntryFixture.h"
+
+#include "platform/ui/grid/GridModel.h"
 
 namespace {
 
@@ -25,12 +28,12 @@ protected:
 DB_ENGINES(UpkeepRecordsTest);
 
 TEST_P(UpkeepRecordsTest, LayoutsNameColumnsTheirTablesAndViewsHave) {
-    for (long kind : {6003L, 6021L, 6025L, 6060L}) {
+    for (long kind : {6003L, 6021L, 6025L, 6060L, 5131L, 5133L, 5076L}) {
         RecordsetPtr t = gDbSys->OpenRs(QStringLiteral("Select tblName, TableView, MsgID From DBTblList Where GridType=%1").arg(kind));
         ASSERT_TRUE(t && !t->Eof()) << kind;
-        const QSet<QString> table = Columns(CStr(t->Fields(0))), view = Columns(CStr(t->Fields(1)));
+        const QSet<QString> table = Columns(CStr(t->Fields(0)));
         ASSERT_FALSE(table.isEmpty()) << kind;
-        ASSERT_FALSE(view.isEmpty()) << kind;
+        if (!CStr(t->Fields(1)).isEmpty()) EXPECT_FALSE(Columns(CStr(t->Fields(1))).isEmpty()) << kind;
         for (RecordsetPtr f = gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=%1").arg(kind)); !f->Eof(); f->MoveNext())
             EXPECT_TRUE(table.contains(CStr(f->Fields(0)).toLower())) << kind << " " << CStr(f->Fields(0)).toStdString();
         const QString list = CStr(gDbSys->OpenRs(QStringLiteral("Select tblName From GridList Where GridType=%1").arg(kind))->Fields(0));
@@ -101,6 +104,49 @@ TEST_P(UpkeepRecordsTest, ASavedPlanGetsItsNextDateAndState) {
         EXPECT_EQ(CDate(p->Fields(1)).toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("2024-08-20")) << kind;
         EXPECT_EQ(Val(p->Fields(2)), 6) << kind; // due in more than 30 days
     }
+}
+
+TEST_P(UpkeepRecordsTest, ARunningDayRecordGetsItsRatios) {
+    Open(2, 0, 3, 5131, QStringLiteral("Equip_Days"));
+    ASSERT_FALSE(w->Unloaded());
+    Set(QStringLiteral("MonthN"), QStringLiteral("2024-05-01"));
+    Set(QStringLiteral("ZDDays"), QStringLiteral("30"));
+    Set(QStringLiteral("CQDays"), QStringLiteral("27"));
+    Set(QStringLiteral("WXDays"), QStringLiteral("3"));
+    Set(QStringLiteral("LJYZHours"), QStringLiteral("200"));
+    Set(QStringLiteral("PriceED"), QStringLiteral("1.5"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    RecordsetPtr d = db.OpenRs(QStringLiteral("Select ObjID, PerCQ, PerWH, YZMoney From Equip_Days Where ID=%1").arg(w->mlngID));
+    ASSERT_TRUE(d && !d->Eof());
+    EXPECT_EQ(Val(d->Fields(0)), 3);
+    EXPECT_DOUBLE_EQ(Val(d->Fields(1)), 0.9);
+    EXPECT_DOUBLE_EQ(Val(d->Fields(2)), 0.9);
+    EXPECT_DOUBLE_EQ(Val(d->Fields(3)), 300);
+}
+
+TEST_P(UpkeepRecordsTest, AnExpenseDocumentSharesItsCostsOverItsAssets) {
+    Open(2, 0, 0, 5133, QStringLiteral("Equip_FYM"));
+    ASSERT_FALSE(w->Unloaded());
+    for (long id : {1L, 2L}) w->SetControlText(QStringLiteral("A0%1").arg(id), QString(), id);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 2);
+    Set(QStringLiteral("TJDate"), QStringLiteral("2024-05-20"));
+    Set(QStringLiteral("RYFY"), QStringLiteral("100"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    const long doc = w->mlngID;
+    RecordsetPtr f = db.OpenRs(QStringLiteral("Select ObjID, RYFY, FYLY, IOType From Equip_FY Where PID=%1 Order By ObjID").arg(doc));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->RecordCount(), 2);
+    for (long obj : {1L, 2L}) {
+        EXPECT_EQ(Val(f->Fields(0)), obj);
+        EXPECT_DOUBLE_EQ(Val(f->Fields(1)), 50);
+        EXPECT_EQ(CStr(f->Fields(2)), QStringLiteral("费用分摊"));
+        EXPECT_EQ(Val(f->Fields(3)), -1);
+        f->MoveNext();
+    }
+    // The asset's page finds the document; rows the database numbers (the depreciation run's) still fit.
+    EXPECT_EQ(Scalar(QStringLiteral("Select ID From v_Equip_FYObj Where ObjID=2")).toLongLong(), doc);
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_FY (ObjID, ZJID, ZJF) Values (1, 9, 5)"))) << db.ErrText().toStdString();
 }
 
 } // namespace
