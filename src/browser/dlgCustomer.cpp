@@ -74,6 +74,9 @@ bool OpenListDialog(long commandId, const QString& caption) {
         b->Init(2);
         if (caption == QStringLiteral("签约单位")) b->SetParm(caption);
         break;
+    case 1230: // the depreciation list, its top bar running the month
+        b->InitEx(5076, QStringLiteral("DBTblList"));
+        break;
     case 1219: // the stock counts, modal
         dlg->setAttribute(Qt::WA_DeleteOnClose, false);
         b->InitEx(5036, QStringLiteral("DBTblList"));

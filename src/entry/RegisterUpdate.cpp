@@ -123,18 +123,33 @@ bool transfer(Branch& b) {
     const RegisterUpdate& r = b.r_;
     const QString dept = b.textOr("NewDepartMent"), keeper = b.textOr("NewBGMan"), state = b.text("DBState");
     const long group = r.GroupChosen ? r.GroupChosen() : -1;
-    for (int row = b.first(); row < b.rows(); ++row) {
-        const qlonglong asset = b.number(row, "ObjID");
-        if (state == QStringLiteral("已完成")) {
-            const bool ok = dept.isEmpty()
-                                ? b.exec(QStringLiteral("Update EquipMent Set BGMan=? Where ID=?"), {keeper, asset})
-                                : b.exec(QStringLiteral("Update EquipMent Set BGMan=?, UseDepartMent=? Where ID=?"),
-                                         {keeper, dept, asset});
-            if (!ok) return false;
-            if (group > 0 && !b.exec(QStringLiteral("Update EquipMent Set GroupID=? Where ID=?"), {qlonglong(group), asset}))
-                return false;
+    // The same values for every line: what a completed transfer moves, and the state, set for the lines'
+    // assets a few hundred at a time.
+    QStringList sets;
+    QVariantList values;
+    if (state == QStringLiteral("已完成")) {
+        sets << QStringLiteral("BGMan=?");
+        values << keeper;
+        if (!dept.isEmpty()) {
+            sets << QStringLiteral("UseDepartMent=?");
+            values << dept;
         }
-        if (!b.exec(QStringLiteral("Update EquipMent Set DBState=? Where ID=?"), {state, asset})) return false;
+        if (group > 0) {
+            sets << QStringLiteral("GroupID=?");
+            values << qlonglong(group);
+        }
+    }
+    sets << QStringLiteral("DBState=?");
+    values << state;
+    const QString head = QStringLiteral("Update EquipMent Set ") + sets.join(u',') + QStringLiteral(" Where ID In (");
+    constexpr int kChunk = 500;
+    QVariantList ids;
+    for (int row = b.first(); row < b.rows(); ++row) {
+        ids << qlonglong(b.number(row, "ObjID"));
+        if (ids.size() < kChunk && row + 1 < b.rows()) continue;
+        QStringList marks(ids.size(), QStringLiteral("?"));
+        if (!b.exec(head + marks.join(u',') + u')', values + ids)) return false;
+        ids.clear();
         b.progress(row);
     }
     return true;

@@ -5,11 +5,13 @@
 #include <QPlainTextEdit>
 
 #include "app/Globals.h"
+#include "entry/RegisterEntries.h"
 #include "entry/dlgInputEx.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "records/mdlControl.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "shell/NotBuilt.h"
@@ -156,7 +158,12 @@ bool dlgInputEx::PreLoadSerialControl() {
         setFieldText(QStringLiteral("EmpMan"), UserName);
         setFieldText(QStringLiteral("DepartMent"), UserDept);
         reached = true;
-        if (field(QStringLiteral("LJYZHours"))) ShowNotBuilt(QStringLiteral("运行时数统计"));
+        if (field(QStringLiteral("LJYZHours"))) {
+            const QDate today = Today();
+            setFieldText(QStringLiteral("LJYZHours"),
+                         UpdNumText(RegisterEntries::CalcEquipTJByID(QStringLiteral("ljyzhours"), mlngObjID, today.year(),
+                                                                     today.month(), 0)));
+        }
         if (mlngGridType == 6060) setFieldText(QStringLiteral("PeriodUnit"), QStringLiteral("小时"));
         if (ControlItem* group = field(QStringLiteral("GroupID"))) {
             if (mlngObjID == 0) mlngObjID = GetDftDeptID(mstrTableGroup);

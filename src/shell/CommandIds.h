@@ -198,6 +198,8 @@ inline constexpr long ID_OA = 1217;
 inline constexpr long ID_OA_FLOWSET = 1218;
 inline constexpr long ID_OBJECT_PD = 1219;
 inline constexpr long ID_OBJECT_XMSZ = 1220;
+// The depreciation list (grid type 5076), whose top bar runs the month.
+inline constexpr long ID_OBJECT_ZJJT = 1230;
 inline constexpr long XTP_ID_WINDOWLIST = 35000;
 inline constexpr long XTP_ID_CUSTOMIZE = 35001;
 inline constexpr long ID_FILE_NEW = 57600;

@@ -295,6 +295,7 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_CRM:
     case ID_OBJECT_PD:
     case ID_OA_FLOWSET:
+    case ID_OBJECT_ZJJT:
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         return true;
     case ID_OBJECT_HTGL:

@@ -240,6 +240,42 @@ TEST_P(BrowserWindowTest, RecordCommandsReachTheRecordOperations) {
     EXPECT_EQ(shown, QStringList{"dlgReCode"});
 }
 
+// The depreciation list (资产折旧, 1230): the month's run in place of adding, booking the chosen month.
+TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=10, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
+    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+    dlgCustomer* dlg = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    ASSERT_TRUE(dlg);
+    Browser* list = dlg->browser;
+    EXPECT_EQ(list->mlngGridType, 5076);
+    EXPECT_EQ(list->mlngMsgID, 1230);
+    QAction* run = Browser::Button(list->tbrTop[0], QStringLiteral("ZCJT"));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text(), QStringLiteral("资产计提"));
+    EXPECT_EQ(Browser::Button(list->tbrTop[1], QStringLiteral("Add")), nullptr);
+    EXPECT_GE(list->PageGrid()->ColIndex(QStringLiteral("SumZJVal")), 0);
+    const auto saved = mdlRptSeam::RunModal();
+    mdlRptSeam::RunModal() = [](QDialog* d) {
+        auto* dlgDate = static_cast<dlgInputDate*>(d);
+        dlgDate->show();
+        dlgDate->txtYear->setText(QStringLiteral("2024"));
+        dlgDate->cmbPeriod->setEditText(QStringLiteral("3"));
+        dlgDate->cmdOK->click();
+        return dlgDate->result();
+    };
+    MsgBoxSeam::ClearLog();
+    list->tbrTop_ButtonClick(0, run);
+    mdlRptSeam::RunModal() = saved;
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
+    EXPECT_GT(Scalar(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")).toDouble(), 0);
+    dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
     const struct { long id; const char* caption; const char* title; long soft; long msgId; bool prop; } cases[] = {
         {1043, "Person", "员工资料", 7, 1133, true},
@@ -365,7 +401,8 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
 
     b->tbrTab_ButtonClick(Browser::Button(b->tbrTab, "Set"));
     ASSERT_TRUE(dlgPropSet::Current());
-    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), 6);
+    RecordsetPtr tabs = gDbSys->OpenRs(QStringLiteral("Select Count(*) From TabPropInfo Where SoftID=5"));
+    EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), Val(tabs->Fields(0)));
     dlgPropSet::Current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -85,7 +85,7 @@ DB_ENGINES(BrowserPropsTest);
 TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
     Open();
     EXPECT_FALSE(b->TabPropM->isHidden());
-    EXPECT_EQ(Captions(b->TabPropM), QStringList{QStringLiteral("资产信息")});
+    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "业务记录"}));
     EXPECT_EQ(Captions(b->TabPropEx),
               (QStringList{"基本信息", "资产卡片", "附属设备", "维修记录", "备注", "图片附件"}));
     ASSERT_TRUE(b->mColProp);
@@ -257,7 +257,7 @@ TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
     Open();
     EXPECT_TRUE(b->TabPropM->isHidden());
     EXPECT_EQ(Captions(b->TabPropEx).first(), QStringLiteral("甲"));
-    EXPECT_EQ(Captions(b->TabPropEx).size(), 7);
+    EXPECT_EQ(Captions(b->TabPropEx).size(), SysValue(QStringLiteral("Select Count(*) From TabPropInfo Where SoftID=5")).toInt());
     Close();
 
     auto* d = new dlgCustomer;
@@ -272,12 +272,69 @@ TEST_P(BrowserPropsTest, SetsWithoutMasterTabsAndFromLayoutRows) {
     EXPECT_TRUE(b->mColProp->at(0).TabVisible);
 }
 
+// The second strip: each page lists the current asset's rows of its table, and only those.
+TEST_P(BrowserPropsTest, RecordPagesListTheCurrentAssetsRows) {
+    const struct {
+        const char* caption;
+        const char* rows; // rows of assets 1 and 3; the page of asset 1 shows the first
+        const char* key;
+        const char* text;
+    } pages[] = {
+        {"维修计划", "Insert Into Equip_WXJH (ID, ObjID, BillCode, DateN) Values (31, 1, 'WJ1', #2024-08-01#);"
+                     "Insert Into Equip_WXJH (ID, ObjID, BillCode) Values (32, 3, 'WJ3')",
+         "BillCode", "WJ1"},
+        {"检验计划", "Insert Into Equip_JYJH (ID, ObjID, BillCode) Values (31, 1, 'JJ1');"
+                     "Insert Into Equip_JYJH (ID, ObjID, BillCode) Values (32, 3, 'JJ3')",
+         "BillCode", "JJ1"},
+        {"运行记录", "Insert Into Equip_YX (ID, ObjID, BillCode, Period) Values (31, 1, 'YX1', 6);"
+                     "Insert Into Equip_YX (ID, ObjID, BillCode, Period) Values (32, 3, 'YX3', 2)",
+         "BillCode", "YX1"},
+        {"运行天数", "Insert Into Equip_Days (ID, ObjID, MonthN, ZDDays) Values (31, 1, #2024-05-01#, 30);"
+                     "Insert Into Equip_Days (ID, ObjID, MonthN, ZDDays) Values (32, 3, #2024-05-01#, 31)",
+         "ZDDays", "30"},
+        {"费用单据", "Insert Into Equip_FYM (ID, BillCode) Values (31, 'FY1');Insert Into Equip_FY (PID, ObjID, RYFY) Values (31, 1, 50);"
+                     "Insert Into Equip_FYM (ID, BillCode) Values (32, 'FY3');Insert Into Equip_FY (PID, ObjID, RYFY) Values (32, 3, 50)",
+         "BillCode", "FY1"},
+        {"出入库记录", "Insert Into Equip_IOM (ID, BillCode, ZCIOType) Values (41, 'CK1', '出库');"
+                       "Insert Into Equip_IOD (ID, PID, ObjID, AmountEx) Values (41, 41, 1, 1);Insert Into Equip_IOD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "CK1"},
+        {"试验记录", "Insert Into Equip_SYM (ID, BillCode) Values (41, 'SY1');"
+                     "Insert Into Equip_SYD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_SYD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "SY1"},
+        {"调拨记录", "Insert Into Equip_DBM (ID, BillCode) Values (41, 'DB1');"
+                     "Insert Into Equip_DBD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_DBD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "DB1"},
+        {"检验记录", "Insert Into Equip_JYJLM (ID, BillCode) Values (41, 'JY1');"
+                     "Insert Into Equip_JYJLD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_JYJLD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "JY1"},
+        {"报废记录", "Insert Into Equip_BFM (ID, BillCode) Values (41, 'BF1');"
+                     "Insert Into Equip_BFD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_BFD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "BF1"},
+        {"盘点记录", "Insert Into Equip_PDM (ID, BillCode) Values (41, 'PD1');"
+                     "Insert Into Equip_PDD (ID, PID, ObjID) Values (41, 41, 1);Insert Into Equip_PDD (ID, PID, ObjID) Values (42, 41, 3)",
+         "BillCode", "PD1"},
+    };
+    for (const auto& p : pages)
+        for (const QString& sql : QString::fromUtf8(p.rows).split(u';')) Exec(sql);
+    Open();
+    b->TabPropM->setCurrentIndex(1);
+    SelectAsset(3);
+    SelectAsset(1);
+    QStringList captions;
+    for (const auto& p : pages) captions << QString::fromUtf8(p.caption);
+    ASSERT_TRUE(Captions(b->TabPropEx).mid(0, captions.size()) == captions) << Captions(b->TabPropEx).join(u',').toStdString();
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        b->TabPropEx->setCurrentIndex(i);
+        EXPECT_EQ(PropCells(pages[i].key), QStringList{QString::fromUtf8(pages[i].text)}) << pages[i].caption;
+    }
+}
+
 TEST_P(BrowserPropsTest, AMasterTabWithoutGroupEmptiesTheStrip) {
     gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropM (ID, SoftID, OrderNo, TabData, TabCaption, TabVisible) "
-                                   "Values (2, 5, 2, 0, '空', 1)"));
+                                   "Values (2, 5, 3, 0, '空', 1)"));
     Open();
-    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "空"}));
-    b->TabPropM->setCurrentIndex(1);
+    EXPECT_EQ(Captions(b->TabPropM), (QStringList{"资产信息", "业务记录", "空"}));
+    b->TabPropM->setCurrentIndex(2);
     EXPECT_EQ(b->TabPropEx->count(), 0);
     ASSERT_TRUE(b->mColProp); // the tabs of the previous group stay
     b->TabPropM->setCurrentIndex(0);

@@ -4,7 +4,13 @@
 
 #include <QLineEdit>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/Globals.h"
 #include "entry/SubRecordPage.h"
+#include "platform/db/SchemaDdl.h"
+#include "settings/FormPos.h"
 #include "platform/ui/grid/GridModel.h"
 
 namespace {
@@ -178,6 +184,35 @@ TEST_P(EntryLinesTest, LayoutsNameColumnsTheirTablesHave) {
         for (; g && !g->Eof(); g->MoveNext())
             EXPECT_TRUE(lines.contains(CStr(g->Fields(0)).toLower())) << sub.toStdString() << " " << CStr(g->Fields(0)).toStdString();
     }
+}
+
+// The movement documents in the second language: the entry window's title and field labels in English.
+TEST_P(EntryLinesTest, MovementWindowsShowTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    gDbLan = std::make_shared<clsDbAdo>();
+    gDbLan->DBType = 0;
+    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan->CreateDB());
+    auto read = [](const char* file) {
+        QFile f(QStringLiteral(LANXU_SOURCE_DIR) + QString::fromLatin1(file));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QString err;
+    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("/data/lan/02-captions.schema"), read("/data/lan/13-register-en.rows.sql"), &err))
+        << err.toStdString();
+    UsePositionTable(gDbSys);
+    LanKind = 1;
+    LanMul = 1;
+    Open(2, 0, 0, 6053, QStringLiteral("Equip_DBM"));
+    LanKind = 0;
+    LanMul = 0;
+    UsePositionTable(nullptr);
+    gDbLan.reset();
+    ASSERT_FALSE(w->Unloaded());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Asset transfer"));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblframeParentNewBGMan"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("New keeper"));
 }
 
 } // namespace

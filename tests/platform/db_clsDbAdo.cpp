@@ -166,6 +166,20 @@ TEST_P(DbAdo, InsertWithNewIdTakesLargestPlusOne) {
     EXPECT_FALSE(db.ErrText().isEmpty());
 }
 
+TEST_P(DbAdo, NumberedTablesTakeBothKindsOfInsertInOneTransaction) {
+    // Rows the program numbers and rows the database numbers share one COUNTER column.
+    Apply(QStringLiteral("CREATE TABLE Cost (ID COUNTER, PID LONG, Memo TEXT(10));"), QString());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Cost (PID, Memo) VALUES (0, 'run')")));
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Cost"), {QStringLiteral("PID"), QStringLiteral("Memo")}, {7, QStringLiteral("doc")}),
+              2);
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Cost"), {QStringLiteral("PID"), QStringLiteral("Memo")}, {7, QStringLiteral("doc")}),
+              3);
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Cost (PID, Memo) VALUES (0, 'run')"))) << db.ErrText().toStdString();
+    ASSERT_TRUE(db.CommitTrans()) << db.ErrText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 4);
+}
+
 TEST_P(DbAdo, TablesAndViewsAreFoundWithoutCase) {
     Apply(QString::fromLatin1(kGoods));
     EXPECT_TRUE(db.IsExistTable(QStringLiteral("GOODS")));

@@ -411,7 +411,17 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
             }
             return 0;
         }
-        if (changes > 0) return id;
+        if (changes > 0) {
+            // A server table whose ID the database numbers too (COUNTER) would later hand out this ID again.
+            if (d.conn->type == 1) {
+                QString ignored;
+                DbQuery(d.conn,
+                        QStringLiteral("SELECT setval(s::regclass, ?) FROM (SELECT pg_get_serial_sequence(?, ?) AS s) AS q "
+                                       "WHERE s IS NOT NULL"),
+                        {QVariant(qlonglong(id)), QVariant(table.toLower()), QVariant(idField.toLower())}, &ignored);
+            }
+            return id;
+        }
     }
     d.err = QStringLiteral("no free ID found in ") + table;
     return 0;

@@ -1,0 +1,152 @@
+// The shipped upkeep and cost records in the entry window, on both engines: a repair, a running record and a
+// plan saved for an asset reach its register row, its running records and the plan's state; a running-day
+// record gets its ratios and an expense document shares its costs over its assets.
+#include "entry/EntryFixture.h"
+
+#include "platform/ui/grid/GridModel.h"
+
+namespace {
+
+class UpkeepRecordsTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Exec(QStringLiteral("Update EquipMent Set UseState='完好'"));
+    }
+    bool Save() {
+        w->tbrTop_ButtonClick(QStringLiteral("OK"));
+        return w->mRet == 1;
+    }
+    QSet<QString> Columns(const QString& table) {
+        QSet<QString> out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+        for (int i = 0; rs && i < rs->FieldCount(); ++i) out.insert(rs->Field(i).Name.toLower());
+        return out;
+    }
+};
+DB_ENGINES(UpkeepRecordsTest);
+
+TEST_P(UpkeepRecordsTest, LayoutsNameColumnsTheirTablesAndViewsHave) {
+    for (long kind : {6003L, 6021L, 6025L, 6060L, 5131L, 5133L, 5076L}) {
+        RecordsetPtr t = gDbSys->OpenRs(QStringLiteral("Select tblName, TableView, MsgID From DBTblList Where GridType=%1").arg(kind));
+        ASSERT_TRUE(t && !t->Eof()) << kind;
+        const QSet<QString> table = Columns(CStr(t->Fields(0)));
+        ASSERT_FALSE(table.isEmpty()) << kind;
+        if (!CStr(t->Fields(1)).isEmpty()) EXPECT_FALSE(Columns(CStr(t->Fields(1))).isEmpty()) << kind;
+        for (RecordsetPtr f = gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=%1").arg(kind)); !f->Eof(); f->MoveNext())
+            EXPECT_TRUE(table.contains(CStr(f->Fields(0)).toLower())) << kind << " " << CStr(f->Fields(0)).toStdString();
+        const QString list = CStr(gDbSys->OpenRs(QStringLiteral("Select tblName From GridList Where GridType=%1").arg(kind))->Fields(0));
+        const QSet<QString> listed = Columns(list);
+        for (RecordsetPtr g = gDbSys->OpenRs(QStringLiteral("Select [Key] From GridDisp Where GridType=%1").arg(kind)); !g->Eof(); g->MoveNext())
+            EXPECT_TRUE(listed.contains(CStr(g->Fields(0)).toLower())) << kind << " " << CStr(g->Fields(0)).toStdString();
+        // The record kind's right exists and the administrator holds it.
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles R Join Sys_Permission P On P.RoleID=R.ID And P.UserID=1 "
+                                        "Where R.Code='%1'")
+                             .arg(CStr(t->Fields(2))))
+                      .toInt(),
+                  1)
+            << kind;
+    }
+}
+
+TEST_P(UpkeepRecordsTest, ARepairMarksTheAssetAndItsRunningRecordsOfThatDay) {
+    Open(2, 0, 3, 6003, QStringLiteral("Equip_WX"));
+    ASSERT_FALSE(w->Unloaded());
+    const QString code = T(QStringLiteral("BillCode"));
+    EXPECT_FALSE(code.isEmpty());
+    Set(QStringLiteral("WXDate"), QStringLiteral("2024-05-20"));
+    Set(QStringLiteral("WXEndDate"), QStringLiteral("2024-06-02"));
+    Set(QStringLiteral("WXState"), QStringLiteral("在修"));
+    Set(QStringLiteral("BYType"), QStringLiteral("一保"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Equip_WX Where BillCode=%1").arg(SqlQuote(code))).toLongLong(), 3);
+    EXPECT_EQ(CStr(Col(3, "WXState")), QStringLiteral("在修"));
+    EXPECT_EQ(CStr(Col(3, "UseState")), QStringLiteral("正在维修或检验"));
+    EXPECT_EQ(CStr(Col(2, "UseState")), QStringLiteral("完好"));
+    // Both months of the repair have their statistics row.
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_TJD Where ObjID=3 And TJYear=2024 And TJMonth In (5, 6)")).toInt(), 2);
+
+    // A running record of that day: hours by default, the asset's earlier hours, the repair's mark.
+    Exec(QStringLiteral("Insert Into Equip_YX (ID, ObjID, DateL, DateN, Period) Values (90, 3, '2024-04-01 08:00:00', "
+                        "'2024-04-01 15:00:00', 7)"));
+    Open(2, 0, 3, 6060, QStringLiteral("Equip_YX"));
+    ASSERT_FALSE(w->Unloaded());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(T(QStringLiteral("PeriodUnit")), QStringLiteral("小时"));
+    EXPECT_EQ(T(QStringLiteral("LJYZHours")), QStringLiteral("7"));
+    Set(QStringLiteral("DateL"), QStringLiteral("2024-05-20 08:00:00"));
+    Set(QStringLiteral("DateN"), QStringLiteral("2024-05-20 13:00:00"));
+    Set(QStringLiteral("Period"), QStringLiteral("5"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    RecordsetPtr yx = db.OpenRs(QStringLiteral("Select PeriodUnit, Period, BY1 From Equip_YX Where ID=%1").arg(w->mlngID));
+    ASSERT_TRUE(yx && !yx->Eof());
+    EXPECT_EQ(CStr(yx->Fields(0)), QStringLiteral("小时"));
+    EXPECT_EQ(Val(yx->Fields(1)), 5);
+    EXPECT_EQ(CStr(yx->Fields(2)), code);
+}
+
+TEST_P(UpkeepRecordsTest, ASavedPlanGetsItsNextDateAndState) {
+    for (const auto& [kind, table] : {std::pair{6021L, "Equip_WXJH"}, std::pair{6025L, "Equip_JYJH"}}) {
+        Open(2, 0, 3, kind, QString::fromLatin1(table));
+        ASSERT_FALSE(w->Unloaded()) << kind;
+        Set(QStringLiteral("Name"), QStringLiteral("季度计划"));
+        Set(QStringLiteral("JHType"), QStringLiteral("固定时间循环"));
+        Set(QStringLiteral("DateL"), QStringLiteral("2024-05-20"));
+        Set(QStringLiteral("Period"), QStringLiteral("3"));
+        Set(QStringLiteral("PeriodUnit"), QStringLiteral("月"));
+        ASSERT_TRUE(Save()) << kind << w->LastSaveError().toStdString();
+        RecordsetPtr p = db.OpenRs(QStringLiteral("Select ObjID, DateN, JHState From %1 Where ID=%2")
+                                       .arg(QString::fromLatin1(table))
+                                       .arg(w->mlngID));
+        ASSERT_TRUE(p && !p->Eof()) << kind;
+        EXPECT_EQ(Val(p->Fields(0)), 3) << kind;
+        EXPECT_EQ(CDate(p->Fields(1)).toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("2024-08-20")) << kind;
+        EXPECT_EQ(Val(p->Fields(2)), 6) << kind; // due in more than 30 days
+    }
+}
+
+TEST_P(UpkeepRecordsTest, ARunningDayRecordGetsItsRatios) {
+    Open(2, 0, 3, 5131, QStringLiteral("Equip_Days"));
+    ASSERT_FALSE(w->Unloaded());
+    Set(QStringLiteral("MonthN"), QStringLiteral("2024-05-01"));
+    Set(QStringLiteral("ZDDays"), QStringLiteral("30"));
+    Set(QStringLiteral("CQDays"), QStringLiteral("27"));
+    Set(QStringLiteral("WXDays"), QStringLiteral("3"));
+    Set(QStringLiteral("LJYZHours"), QStringLiteral("200"));
+    Set(QStringLiteral("PriceED"), QStringLiteral("1.5"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    RecordsetPtr d = db.OpenRs(QStringLiteral("Select ObjID, PerCQ, PerWH, YZMoney From Equip_Days Where ID=%1").arg(w->mlngID));
+    ASSERT_TRUE(d && !d->Eof());
+    EXPECT_EQ(Val(d->Fields(0)), 3);
+    EXPECT_DOUBLE_EQ(Val(d->Fields(1)), 0.9);
+    EXPECT_DOUBLE_EQ(Val(d->Fields(2)), 0.9);
+    EXPECT_DOUBLE_EQ(Val(d->Fields(3)), 300);
+}
+
+TEST_P(UpkeepRecordsTest, AnExpenseDocumentSharesItsCostsOverItsAssets) {
+    Open(2, 0, 0, 5133, QStringLiteral("Equip_FYM"));
+    ASSERT_FALSE(w->Unloaded());
+    for (long id : {1L, 2L}) w->SetControlText(QStringLiteral("A0%1").arg(id), QString(), id);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 2);
+    Set(QStringLiteral("TJDate"), QStringLiteral("2024-05-20"));
+    Set(QStringLiteral("RYFY"), QStringLiteral("100"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    const long doc = w->mlngID;
+    RecordsetPtr f = db.OpenRs(QStringLiteral("Select ObjID, RYFY, FYLY, IOType From Equip_FY Where PID=%1 Order By ObjID").arg(doc));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->RecordCount(), 2);
+    for (long obj : {1L, 2L}) {
+        EXPECT_EQ(Val(f->Fields(0)), obj);
+        EXPECT_DOUBLE_EQ(Val(f->Fields(1)), 50);
+        EXPECT_EQ(CStr(f->Fields(2)), QStringLiteral("费用分摊"));
+        EXPECT_EQ(Val(f->Fields(3)), -1);
+        f->MoveNext();
+    }
+    // The asset's page finds the document; rows the database numbers (the depreciation run's) still fit.
+    EXPECT_EQ(Scalar(QStringLiteral("Select ID From v_Equip_FYObj Where ObjID=2")).toLongLong(), doc);
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_FY (ObjID, ZJID, ZJF) Values (1, 9, 5)"))) << db.ErrText().toStdString();
+}
+
+} // namespace
