@@ -8,6 +8,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "entry/dlgInputEx.h"
 #include "input/ControlItems.h"
+#include "input/InputWidgets.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
 #include "app/Globals.h"

@@ -33,7 +33,9 @@ TEST_P(UpkeepRecordsTest, LayoutsNameColumnsTheirTablesAndViewsHave) {
         ASSERT_TRUE(t && !t->Eof()) << kind;
         const QSet<QString> table = Columns(CStr(t->Fields(0)));
         ASSERT_FALSE(table.isEmpty()) << kind;
-        if (!CStr(t->Fields(1)).isEmpty()) EXPECT_FALSE(Columns(CStr(t->Fields(1))).isEmpty()) << kind;
+        if (!CStr(t->Fields(1)).isEmpty()) {
+            EXPECT_FALSE(Columns(CStr(t->Fields(1))).isEmpty()) << kind;
+        }
         for (RecordsetPtr f = gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=%1").arg(kind)); !f->Eof(); f->MoveNext())
             EXPECT_TRUE(table.contains(CStr(f->Fields(0)).toLower())) << kind << " " << CStr(f->Fields(0)).toStdString();
         const QString list = CStr(gDbSys->OpenRs(QStringLiteral("Select tblName From GridList Where GridType=%1").arg(kind))->Fields(0));
