@@ -235,6 +235,7 @@ void dlgInputEx::cmdSelAuth_Click() {
     mlngSelType = 2;
     TrapVoid(WhoOf(this), "cmdSelAuth_Click", [&] {
         if (EntryUserPicker()) EntryUserPicker()(*this);
+        else if (FieldPickers().ShowUserList) FieldPickers().ShowUserList(this, 1);
         else ShowNotBuilt(QStringLiteral("选择用户"));
     });
     mlngSelType = 0;
