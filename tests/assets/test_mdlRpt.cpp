@@ -57,6 +57,8 @@ protected:
         AcctTest::TearDown();
     }
     void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
+    // Views over the table go with it on the server, which refuses to leave them dangling.
+    void DropTable(const QString& table) { Exec(QStringLiteral("Drop Table ") + table + (db.DBType == 1 ? QStringLiteral(" Cascade") : QString())); }
     ZJRunResult Run(long year, long month, QString condition = QString()) {
         return EquipZJFOfMonth(db, year, month, condition);
     }
@@ -201,7 +203,7 @@ TEST_P(DeprRunTest, AFailingStatementUndoesTheWholeRun) {
     ASSERT_TRUE(r.ok);
     const QString billDate = Scalar(QStringLiteral("Select BillDate From Equip_ZJB")).toString();
     Exec(QStringLiteral("Update EquipMent Set OriginValue=24000, DelFlag=Null Where ID=1"));
-    Exec(QStringLiteral("Drop Table Equip_FY"));
+    DropTable(QStringLiteral("Equip_FY"));
     {
         ScopedEnv later("LANXU_NOW", QStringLiteral("2024-04-02 09:00:00"));
         r = Run(2024, 2);
@@ -234,9 +236,9 @@ TEST_P(DeprRunTest, OnePeriodRowPerMonth) {
 }
 
 TEST_P(DeprRunTest, OlderAccountSetsGetTheTables) {
-    Exec(QStringLiteral("Drop Table Equip_ZJB"));
-    Exec(QStringLiteral("Drop Table Equip_FY"));
-    Exec(QStringLiteral("Drop Table Equip_ZJDetail"));
+    DropTable(QStringLiteral("Equip_ZJB"));
+    DropTable(QStringLiteral("Equip_FY"));
+    DropTable(QStringLiteral("Equip_ZJDetail"));
     Apply(QStringLiteral("CREATE TABLE Equip_ZJDetail (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0, TJYear LONG, "
                          "TJMonth LONG, OriginValue DOUBLE, CurMonthZJVal DOUBLE, SumZJVal DOUBLE, EndValue DOUBLE, "
                          "BillMan TEXT(50), BillDate DATETIME);"),

@@ -112,12 +112,12 @@ TEST_P(BrowserAuditTest, BatchSubmitDecidesAndReloads) {
     MsgBoxSeam::ClearLog();
     b->tbrTop_ButtonClick(0, batch);
     EXPECT_EQ(LastText(), QStringLiteral("没有明确审核意见，不能批量提交,请至少选定一条记录进行审核!"));
-    // The asset list shows no flow column: the batch stops at the first ticked row.
+    // The asset list carries its records' flow; a record in no flow is refused and counted, and the list reloads.
     const int pass = g->ColIndex(QStringLiteral("@AuthPass"));
     ASSERT_GT(g->Rows(), g->FixedRows() + 1);
     g->SetTextMatrix(g->FixedRows() + 1, pass, QStringLiteral("True"));
     b->tbrTop_ButtonClick(0, batch);
-    EXPECT_TRUE(LastText().startsWith(QStringLiteral("缺少流程ID 【FlowID】字段")));
+    EXPECT_EQ(LastText(), QStringLiteral("已经提交[0]条记录\r[1]条记录信息不全不能通过审批!"));
     EXPECT_TRUE(IsAuthAllRow(g, g->FixedRows()));
     EXPECT_FALSE(IsAuthAllRow(g, g->FixedRows() + 1));
     EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, pass), QStringLiteral("False"));

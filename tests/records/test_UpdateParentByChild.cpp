@@ -211,7 +211,8 @@ TEST_P(UpdaterTest, HandOverRenamesBillersAndKeepers) {
 
 TEST_P(UpdaterTest, FailingStepIsPassedOverAndTheRestCommits) {
     // Without its table the repair look-up fails; the next-repair statements still run.
-    Exec(QStringLiteral("Drop Table Equip_WX"));
+    // The server drops the views over it too; it refuses to leave them dangling.
+    Exec(QStringLiteral("Drop Table Equip_WX") + (db.DBType == 1 ? QStringLiteral(" Cascade") : QString()));
     UpdateParentByChild(nullptr, QStringLiteral("EQUIP_WX"), 1, 0);
     EXPECT_EQ(Day(QStringLiteral("Select WXDateN From EquipMent Where ID=1")), QStringLiteral("2023-04-15"));
     const QStringList log = LogLines();
