@@ -385,7 +385,14 @@ TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {
 
     first->terminate();
     first->waitForFinished(10000);
-    // Once the first has gone, the installation starts again.
+    // Once the first has gone (its server no longer answers), the installation starts again.
+    for (int i = 0; i < 100; ++i) {
+        QLocalSocket s;
+        s.connectToServer(server);
+        if (!s.waitForConnected(100)) break;
+        s.abort();
+        QThread::msleep(100);
+    }
     EXPECT_EQ(inst.Start().exitCode, 0);
 }
 
