@@ -52,3 +52,6 @@ INSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, RowCo
 INSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, RowCount, ColCount, Style, HasButton, DataFormat, DataType, CmbStyle, IsLocked, [NotNull], IsMultiLine) VALUES (530310, 5303, 5303, 'Remark', '@备注', '备注', 6, 2, 2, 3, 0, 0, 0, 0, 0, 0, 0, 1);
 -- The asset list carries its records' flow, hidden, so that batch approval can decide them.
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5101, 'FlowID', '审批流程', '审批流程', 600, 7, '', 3, 1, 25, 0, '', 0, 'tpEdit', 0, 0);
+-- Their pages on the asset's second strip, where they are added, submitted and decided.
+INSERT INTO TabPropInfo (ID, SoftID, ObjID, OrderNo, TabCaption, TabVisible, TabData, ControlType, GridType, GridChild, GridChildWidth, ChildTableName, TableName, ViewName, OrderType, HasToolBar) VALUES (142, 5, 2, 17, '资产移库', 1, 142, 5, 5302, 0, 0, '', 'Equip_MXYK', '', 0, 1);
+INSERT INTO TabPropInfo (ID, SoftID, ObjID, OrderNo, TabCaption, TabVisible, TabData, ControlType, GridType, GridChild, GridChildWidth, ChildTableName, TableName, ViewName, OrderType, HasToolBar) VALUES (143, 5, 2, 18, '资产出库', 1, 143, 5, 5303, 0, 0, '', 'Equip_MXCK', '', 0, 1);

@@ -14,6 +14,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlControl.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Flow.h"
 #include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
@@ -34,6 +35,12 @@ void followCurrentRow(GridModel* g, long& curId) {
     if (col >= 0 && g->Row() >= g->FixedRows() && g->Row() < g->Rows()) curId = long(Val(g->TextMatrix(g->Row(), col)));
 }
 
+long currentPropRowId(GridModel* g) {
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    if (col < 0 || g->Row() < g->FixedRows() || g->Row() >= g->Rows()) return 0;
+    return long(Val(g->TextMatrix(g->Row(), col)));
+}
+
 } // namespace
 
 void Browser::PropCommand(long id) {
@@ -52,7 +59,11 @@ void Browser::ProcProp(long oper) {
     const clsProp prop = *tab;
     const QString table = prop.TableName;
     long msgId = GetPropMsgID(prop);
-    if (CheckOperPerm(msgId, oper)) return;
+    // A row waiting on this user's decision opens for approval: the user needs to see the kind's records,
+    // and the flow's approver list decides the rest.
+    const bool approve = oper == 3 && prop.ControlType == 5 && prop.OrderType == 0 &&
+                         AwaitsUserDecision(prop.GridType, table, currentPropRowId(grdProp->grid()), UserName);
+    if (CheckOperPerm(msgId, approve ? 1 : oper)) return;
     clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
     TrapVoid(WhoOf(this), "ProcProp", [&] {
         GridModel* g = grdPage->grid();
@@ -112,8 +123,8 @@ void Browser::ProcProp(long oper) {
             msgId = GetMsgIDByOrderType(prop.OrderType);
             if (ShowOrderDlg(msgId, pg) == 1) RefreshMasterAfterProp(table);
         } else if (oper == 2 || oper == 3) {
-            if (ObjectAddEdit(oper, mlngCurID, pg, prop.GridType, table, detail, mAdoRs, QString(), msgId, nullptr, 0, 0, 0,
-                              0) == 1)
+            if (ObjectAddEdit(approve ? 5 : oper, mlngCurID, pg, prop.GridType, table, detail, mAdoRs, QString(),
+                              approve ? 0 : msgId, nullptr, 0, 0, 0, 0) == 1)
                 RefreshMasterAfterProp(table);
         } else if (oper == 4) {
             QString child = prop.ChildTableName;

@@ -104,6 +104,17 @@ bool HasFlowRight(const QString& approvers) {
     return false;
 }
 
+bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QString& user) {
+    if (recordId < 1 || !IsPlainIdent(table) || !gDbSys || !flowDb()) return false;
+    const RecordsetPtr list = gDbSys->OpenRsParams(QStringLiteral("Select NeedAuth From DBTblList Where GridType=?"),
+                                                   {qlonglong(kind)});
+    if (!list || list->Eof() || Val(list->Fields(0)) != 1) return false;
+    const RecordsetPtr rec = flowDb()->OpenRsParams(
+        QStringLiteral("Select AuthStatus, NextAuthMan From ") + table + QStringLiteral(" Where ID=?"), {qlonglong(recordId)});
+    if (!rec || rec->Eof()) return false;
+    return CStr(rec->Fields(0)) == QStringLiteral("等待办理") && approverAdmits(CStr(rec->Fields(1)), user);
+}
+
 long GetMaxFlowStepNo(long flowId) {
     const RecordsetPtr rs = flowDb()->OpenRs(QStringLiteral("Select Max(StepNo) From OA_FlowStep  where ObjID=") +
                                              num(flowId) + QStringLiteral(" "));

@@ -21,6 +21,9 @@ bool CheckFlowState(long recordId, long kind);
 bool HasFlowRight(const QString& approvers);
 // The text HasFlowRight shows the current user.
 QString NoFlowRightText();
+// Does the stored record of an approval kind wait on this user's decision? Such a record opens for
+// approval from a list; every other one opens for editing.
+bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QString& user);
 // The final step of the flow; 0 for a flow without steps.
 long GetMaxFlowStepNo(long flowId);
 // The name of the step; empty when there is none.

@@ -186,3 +186,45 @@ TEST_P(BrowserAuditTest, MasterRowRefreshedAfterATabChange) {
 }
 
 } // namespace
+
+// The unit relocations of an asset are an approval kind: a row waiting on the user opens for the
+// decision, every other row for editing.
+TEST_P(BrowserAuditTest, TabRowsWaitingOnTheUserOpenForApproval) {
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (21, 'Li', 100, 0, 0)"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (21, 5221, 'AXXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Equip_MXYK (ID, ObjID, BillCode, AuthStatus, NextAuthMan) Values (1, 1, 'YK1', '等待办理', 'Wang, li')"));
+    Exec(QStringLiteral("Insert Into Equip_MXYK (ID, ObjID, BillCode, AuthStatus, NextAuthMan) Values (2, 1, 'YK2', '未提交/未通过', 'Li')"));
+    Exec(QStringLiteral("Insert Into Equip_MXYK (ID, ObjID, BillCode, AuthStatus, NextAuthMan) Values (3, 1, 'YK3', '等待办理', 'Lim')"));
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    FakeEntry::answer = 2;
+    Open(5);
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, idCol) == QStringLiteral("1")) g->SetRow(r);
+    b->TabPropM->setCurrentIndex(1);
+    int tab = -1;
+    for (int i = 0; i < b->TabPropEx->count(); ++i)
+        if (b->TabPropEx->tabText(i) == QStringLiteral("资产移库")) tab = i;
+    ASSERT_GE(tab, 0);
+    b->TabPropEx->setCurrentIndex(tab);
+    GridModel* p = b->grdProp->grid();
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 3);
+    const auto openRow = [&](const char* code) {
+        const int col = p->ColIndex(QStringLiteral("BillCode"));
+        for (int r = p->FixedRows(); r < p->Rows(); ++r)
+            if (p->TextMatrix(r, col) == QString::fromLatin1(code)) p->SetRow(r);
+        FakeEntry::oper = 0;
+        b->grdProp_DblClick();
+        return FakeEntry::oper;
+    };
+    LoginAs(QStringLiteral("Li"), 21);
+    EXPECT_EQ(openRow("YK1"), 5); // a whole name of the list, letter case aside
+    EXPECT_EQ(FakeEntry::gridType, 5302);
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(openRow("YK2"), 0); // not waiting: an edit, which Li may not make
+    EXPECT_EQ(LastText(), OperDeniedText());
+    EXPECT_EQ(openRow("YK3"), 0); // "Lim" is not Li
+    LoginAs(QStringLiteral("Admin"), 1);
+    EXPECT_EQ(openRow("YK1"), 3);
+}

@@ -398,3 +398,43 @@ TEST_P(ApprovalTest, FieldListsAreStoredAndSecretFieldsMaskedForOthers) {
 }
 
 } // namespace
+
+// Unit relocations need approval as shipped: added and submitted by the maker, decided by the approver,
+// and on the final pass the units take their new warehouse.
+TEST_P(ApprovalTest, ShippedUnitRelocationGoesThroughItsFlow) {
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (10, '移库审批', 1, 5302, '[所有人]')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (10, 10, 1, '库管审批', 'Li')"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (21, 5302, 'AAAAAAAXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (31, 1, 'U1', '一库')"));
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (32, 1, 'U2', '一库')"));
+    const QString table = QStringLiteral("Equip_MXYK");
+    Open(2, 0, 1, 5302, table);
+    ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(w->mlngNeedAuth, 1);
+    EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("完善数据"));
+    Set(QStringLiteral("BillCode"), QStringLiteral("YK01"));
+    Set(QStringLiteral("AmountEx"), QStringLiteral("1"));
+    Set(QStringLiteral("MXList"), QStringLiteral("31"));
+    Set(QStringLiteral("InCK"), QStringLiteral("二库"));
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+    const long id = w->mlngID;
+    const auto col = [&](const char* c) {
+        return CStr(Scalar(QStringLiteral("Select %1 From Equip_MXYK Where ID=%2").arg(QString::fromLatin1(c)).arg(id)));
+    };
+    EXPECT_EQ(col("AuthStatus"), QStringLiteral("等待办理"));
+    EXPECT_TRUE(IsUserInList(col("NextAuthMan"), QStringLiteral("Li")));
+
+    LoginAs(QStringLiteral("Li"), 21);
+    EXPECT_TRUE(AwaitsUserDecision(5302, table, id, UserName));
+    Open(5, id, 1, 5302, table);
+    EXPECT_EQ(w->mlngAuthFlag, 1);
+    EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("库管审批"));
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    EXPECT_TRUE(w->isHidden()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(col("AuthStatus"), QStringLiteral("办理审结"));
+    EXPECT_FALSE(AwaitsUserDecision(5302, table, id, UserName));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=31"))), QStringLiteral("二库"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=32"))), QStringLiteral("一库"));
+}

@@ -297,7 +297,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 64},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
-    {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 17},
+    {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 19},
     {"wqcfg.sys", "Select * From DBTblList Where ID In (5101)", 1},
     {"wqcfg.sys", "Select * From RegPostion Where Name='frmMain'", 0},
     {"wqcfg.sys", "Select * From AnlyList Where ParentID In (5) And IsHide=0 Order By OrderNo", 8},
