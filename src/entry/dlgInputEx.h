@@ -294,6 +294,12 @@ public:
     void grdPage_StartEdit(int row, int col);
     void dtPick_Change();
     void dtPick_KeyDown(int keyCode);
+    // The raised and pressed button shown in a user-list cell of the sub-record grid.
+    QLabel* imgBtnUp = nullptr;
+    QLabel* imgBtnDn = nullptr;
+    // A press in the sub-record grid (button 1 left; x, y in the grid's viewport): a user-list cell's
+    // button opens the user picker.
+    void grdPage_BeforeMouseDown(int button, int shift, int x, int y, bool& cancel);
 
     // The reason the last save was not written (empty after a success or a refusal).
     QString LastSaveError() const { return saveError_; }
@@ -305,6 +311,9 @@ protected:
 
 private:
     void setGroupField(ControlItem* f, const QString& text, long id, bool reloadKeepers);
+    void buildUserListButtons();
+    // The user picker, several picks; they come back through SetControlText and SetSelGroup.
+    void openUserPicker();
     void appendPickedUser(const QString& name);
     void buildControls();
     ControlItem* field(const QString& key) const;
@@ -374,6 +383,6 @@ struct EntryPrintJob {
 std::function<void(dlgInputEx&, const EntryPrintJob&)>& EntryPreview();
 // Shows the window's modal boxes (the field-list box); tests and the probe answer them here.
 std::function<int(QDialog*)>& EntryRunModal();
-// The user picker of the approval panel (several users; picks come back through SetControlText); empty:
-// not built yet.
+// The window's user picker (several users; picks come back through SetControlText) in place of the
+// modal browser (tests).
 std::function<void(dlgInputEx&)>& EntryUserPicker();

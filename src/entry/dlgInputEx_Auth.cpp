@@ -233,11 +233,7 @@ void dlgInputEx::cmbAuthResult_Click() {
 
 void dlgInputEx::cmdSelAuth_Click() {
     mlngSelType = 2;
-    TrapVoid(WhoOf(this), "cmdSelAuth_Click", [&] {
-        if (EntryUserPicker()) EntryUserPicker()(*this);
-        else if (FieldPickers().ShowUserList) FieldPickers().ShowUserList(this, 1);
-        else ShowNotBuilt(QStringLiteral("选择用户"));
-    });
+    TrapVoid(WhoOf(this), "cmdSelAuth_Click", [&] { openUserPicker(); });
     mlngSelType = 0;
 }
 

@@ -108,6 +108,7 @@ void dlgInputEx::ConnectPropPage() {
     dtPick->installEventFilter(this);
     connect(dtPick, &QDateEdit::dateChanged, this, [this] { dtPick_Change(); });
     connect(grdPage->grid(), &GridModel::StartEdit, this, [this](int row, int c) { grdPage_StartEdit(row, c); });
+    buildUserListButtons();
 }
 
 void dlgInputEx::tbrProp_ButtonClick(const QString& key) {

@@ -105,3 +105,32 @@ TEST(GridView, DraggingAColumnBorderResizesItAndTellsTheOwner) {
     mouse(QEvent::MouseButtonRelease, border + 60);
     EXPECT_EQ(resized.size(), 1);
 }
+
+TEST(GridView, APressTheOwnerCancelsBeforeItLandsMovesNothing) {
+    GridView v;
+    v.resize(400, 300);
+    Fill(*v.grid(), 3);
+    v.show();
+    QApplication::processEvents();
+    GridModel* g = v.grid();
+    g->SetRow(1);
+    bool refuse = true;
+    QList<QPoint> seen;
+    QObject::connect(&v, &GridView::BeforeMouseDown,
+                     [&](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& pos, bool& cancel) {
+                         seen << pos;
+                         cancel = refuse;
+                     });
+    const QPoint at = v.CellRect(3, 2).center();
+    const auto press = [&] {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), v.viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v.viewport(), &e);
+    };
+    press();
+    EXPECT_EQ(seen, QList<QPoint>{at});
+    EXPECT_EQ(g->Row(), 1);
+    refuse = false;
+    press();
+    EXPECT_EQ(g->Row(), 3);
+}

@@ -261,6 +261,18 @@ void GridModel::SetCellPicture(int row, int col, const QVariant& picture) {
     touch();
 }
 
+int GridModel::CellPictureAlignment(int row, int col) const {
+    needCell(row, col, "Cell");
+    const CellX* x = cellx(row, col);
+    return x ? x->pictureAlign : galLeftCenter;
+}
+
+void GridModel::SetCellPictureAlignment(int row, int col, int alignment) {
+    needCell(row, col, "Cell");
+    cellx(row, col)->pictureAlign = alignment;
+    touch();
+}
+
 bool GridModel::CellFontBold(int row, int col) const {
     needCell(row, col, "Cell");
     const CellX* x = cellx(row, col);

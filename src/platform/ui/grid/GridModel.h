@@ -83,6 +83,9 @@ public:
     void SetCellData(int row, int col, const QVariant& value);
     QVariant CellPicture(int row, int col) const; // a QPixmap, QImage or QIcon held as a variant
     void SetCellPicture(int row, int col, const QVariant& picture);
+    // Where the picture sits in its cell (gal*); left and centred unless set.
+    int CellPictureAlignment(int row, int col) const;
+    void SetCellPictureAlignment(int row, int col, int alignment);
     bool CellFontBold(int row, int col) const;
     void SetCellFontBold(int row1, int col1, int row2, int col2, bool bold);
     // 0 when the cell has no colour of its own (nor its row).
@@ -285,6 +288,7 @@ private:
     struct CellX {
         QVariant data;
         QVariant picture;
+        int pictureAlign = galLeftCenter;
         quint32 back = 0;
         quint32 fore = 0;
         bool bold = false;

@@ -298,8 +298,14 @@ void GridView::paintCell(QPainter& p, int r1, int c1, int r2, int c2, const QRec
         else if (pic.canConvert<QImage>()) pm = QPixmap::fromImage(pic.value<QImage>());
         if (!pm.isNull()) {
             const QSize s = pm.size().boundedTo(QSize(rect.height() - 2, rect.height() - 2));
-            p.drawPixmap(QRect(text.left(), rect.center().y() - s.height() / 2, s.width(), s.height()), pm);
-            text.setLeft(text.left() + s.width() + 2);
+            const int a = model_->CellPictureAlignment(r1, c1);
+            if (a >= galRightTop && a <= galRightBottom) {
+                p.drawPixmap(QRect(rect.right() - s.width(), rect.center().y() - s.height() / 2, s.width(), s.height()), pm);
+                text.setRight(std::min(text.right(), rect.right() - s.width() - 2));
+            } else {
+                p.drawPixmap(QRect(text.left(), rect.center().y() - s.height() / 2, s.width(), s.height()), pm);
+                text.setLeft(text.left() + s.width() + 2);
+            }
         }
     }
     if (isBooleanCell(r1, c1) && !fixed) {
@@ -493,6 +499,9 @@ void GridView::moveCursor(int row, int col, bool extend) {
 
 void GridView::mousePressEvent(QMouseEvent* e) {
     setFocus();
+    bool cancel = false;
+    emit BeforeMouseDown(e->button(), e->modifiers(), e->pos(), cancel);
+    if (cancel) return;
     if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
     if ((resizeCol_ = resizeColAt(e->pos())) >= 0) {
         resizeStartX_ = e->pos().x();

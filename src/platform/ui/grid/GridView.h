@@ -45,6 +45,8 @@ protected:
 signals:
     // A column the user has just resized with the mouse (row -1).
     void AfterUserResize(int row, int col);
+    // A mouse press in the viewport before the grid acts on it; cancel set: the grid ignores the press.
+    void BeforeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos, bool& cancel);
 
 private slots:
     void onChanged();
