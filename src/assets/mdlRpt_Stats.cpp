@@ -75,6 +75,13 @@ RecordsetPtr tjOpen(clsDbAdo& db, const QString& sql) {
     return rs;
 }
 
+QString tjNum(double v) { return QString::number(v, 'g', 15); }
+
+// expr + delta, written as numbers only, so that the dialect adds them itself and calls no function per row.
+QString tjShift(const QString& expr, long delta) {
+    return expr + QStringLiteral("*1") + (delta < 0 ? u'-' : u'+') + QString::number(delta < 0 ? -delta : delta);
+}
+
 // Days from a to b counting both, by calendar dates.
 long tjDays(const QDate& a, const QDate& b) { return long(a.daysTo(b)) + 1; }
 
@@ -280,74 +287,123 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
         const QString y = QString::number(lngYear);
         const QString mo = QString::number(lngMonth);
         const QString q = QString::number(m.season);
+        const double wh = tjBaseWH(m), zd = tjBaseZD(m);
         // The month rows, the quarter and the year rows of one run stand or fall together; each step is one
         // statement over every asset that had no row for the month.
         if (!db.BeginTrans()) Err::Raise(91, db.ErrText());
         inTrans = true;
-        auto exec = [&](const QString& sql) {
-            if (!db.ExecSQL(tjDated(db, sql))) {
+        // datedTable: the table whose dates the statement writes, all as literals of the stored form.
+        auto exec = [&](const QString& sql, const QString& datedTable = QString()) {
+            const QString text = tjDated(db, sql);
+            if (!(datedTable.isEmpty() ? db.ExecSQL(text) : db.ExecSQLIsoDates(text, datedTable))) {
                 failed = sql;
                 Err::Raise(91, db.ErrText());
             }
         };
+        auto hasRow = [&](const QString& table, const QString& where) {
+            return !tjOpen(db, QStringLiteral("Select Top 1 ID From ") + table + QStringLiteral(" Where ") + where)->Eof();
+        };
         if (db.DBType == 1) exec(QStringLiteral("LOCK TABLE Equip_TJD IN SHARE ROW EXCLUSIVE MODE"));
+        // What the year held before decides how much each step has to look up: a month, quarter or year
+        // without rows takes the new month rows as they are, with no look-up per asset.
+        RecordsetPtr held = tjOpen(db, QStringLiteral("Select Count(*),Sum(Case When TJMonth=") + mo +
+                                           QStringLiteral(" Then 1 Else 0 End),Sum(Case When TJSeason=") + q +
+                                           QStringLiteral(" Then 1 Else 0 End) From Equip_TJD Where TJYear=") + y);
+        const bool yearHeld = !held->Eof() && tjNumber(held->Fields(0)) > 0;
+        const bool monthHeld = yearHeld && tjNumber(held->Fields(1)) > 0;
+        const bool quarterHeld = yearHeld && tjNumber(held->Fields(2)) > 0;
         const long first = GetMaxID(&db, QStringLiteral("Equip_TJD"));
         const QString newRows = QStringLiteral(" From Equip_TJD T Where T.TJYear=") + y + QStringLiteral(" And T.TJMonth=") + mo +
                                 QStringLiteral(" And T.ID>=") + QString::number(first);
-        // Numbered in a derived table: the engine numbers the rows, the statement adds the first ID.
-        exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,WHDays,TJDate,TJYear,TJMonth,TJSeason,ZDDays,LYDays,XCGZDays) "
-                            "Select R.rn*1+") + QString::number(first - 1) + QStringLiteral(",R.ObjID,") +
-             QString::number(tjBaseWH(m), 'g', 15) + QStringLiteral(",#") + m.start + QStringLiteral("#,") + y + u',' + mo +
-             u',' + q + u',' + QString::number(tjBaseZD(m), 'g', 15) +
-             QStringLiteral(",0,0 From (Select Row_Number() Over (Order By M.ID) As rn, M.ID As ObjID From EquipMent M Where "
-                            "Not Exists (Select 1 From Equip_TJD X Where X.ObjID=M.ID And X.TJYear=") + y +
-             QStringLiteral(" And X.TJMonth=") + mo + QStringLiteral(")) R"));
+        // Numbered in a derived table: the engine numbers the rows, the statement adds the first ID. XCWHDays
+        // is CKDays (its default 0) less XCGZDays (0).
+        exec(QStringLiteral("Insert Into Equip_TJD (ID,ObjID,WHDays,TJDate,TJYear,TJMonth,TJSeason,ZDDays,LYDays,XCGZDays,"
+                            "XCWHDays) Select ") +
+                 tjShift(QStringLiteral("R.rn"), first - 1) + QStringLiteral(",R.ObjID,") + tjNum(wh) + QStringLiteral(",#") +
+                 m.start + QStringLiteral("#,") + y + u',' + mo + u',' + q + u',' + tjNum(zd) +
+                 QStringLiteral(",0,0,0 From (Select Row_Number() Over (Order By M.ID) As rn, M.ID As ObjID From EquipMent M") +
+                 (monthHeld ? QStringLiteral(" Where Not Exists (Select 1 From Equip_TJD X Where X.ObjID=M.ID And X.TJYear=") + y +
+                                  QStringLiteral(" And X.TJMonth=") + mo + QStringLiteral(")")
+                            : QString()) +
+                 QStringLiteral(") R"),
+             QStringLiteral("Equip_TJD"));
         RecordsetPtr n = db.OpenRs(QStringLiteral("Select Count(*)") + newRows);
         added = n && !n->Eof() ? long(tjNumber(n->Fields(0))) : 0;
         SetProgressValue(40);
         if (added > 0) {
-            exec(QStringLiteral("Update Equip_TJD Set XCWHDays=CKDays-XCGZDays Where TJYear=") + y +
-                 QStringLiteral(" And TJMonth=") + mo + QStringLiteral(" And ID>=") + QString::number(first));
-            const QString objs = QStringLiteral(" In (Select T.ObjID") + newRows + u')';
-            // Quarter rows: made where missing, then their totals and this month's slot.
-            const long qFirst = GetMaxID(&db, QStringLiteral("Equip_TJS"));
-            const QString qDate = QStringLiteral("%1-%2-01").arg(lngYear, 4, 10, QLatin1Char('0')).arg(m.season * 3 - 2, 2, 10, QLatin1Char('0'));
-            exec(QStringLiteral("Insert Into Equip_TJS (ID,TJYear,ObjID,TJDate,TJSeason) Select R.rn*1+") +
-                 QString::number(qFirst - 1) + u',' + y + QStringLiteral(",R.ObjID,#") + qDate + QStringLiteral("#,") + q +
-                 QStringLiteral(" From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") + newRows +
-                 QStringLiteral(" And Not Exists (Select 1 From Equip_TJS S Where S.ObjID=T.ObjID And S.TJYear=") + y +
-                 QStringLiteral(" And S.TJSeason=") + q + QStringLiteral(")) R"));
+            const QString objs = QStringLiteral(" And D.ObjID In (Select T.ObjID") + newRows + u')';
             long k = lngMonth % 3;
             if (k == 0) k = 3;
-            // Totals come from one grouped pass over the month rows joined by asset: a correlated sum per
-            // column and row made the run several times slower than the insert itself.
-            const QString fresh = QStringLiteral(" And D.ObjID") + objs;
-            exec(QStringLiteral("Update Equip_TJS Set XCGZDays=A.g,XCGZDays%1=A.gm,XCWHDays=A.x,XCWHDays%1=A.xm,"
-                                "WHDays%1=A.wm,WHDays=Round(A.w),ZDDays=Round(A.z) From (Select D.ObjID,"
-                                "Sum(D.XCGZDays) As g,Max(Case When D.TJMonth=%2 Then D.XCGZDays End) As gm,"
-                                "Sum(D.XCWHDays) As x,Max(Case When D.TJMonth=%2 Then D.XCWHDays End) As xm,"
-                                "Max(Case When D.TJMonth=%2 Then D.WHDays End) As wm,Sum(D.WHDays) As w,"
-                                "Sum(D.ZDDays) As z From Equip_TJD D Where D.TJYear=%3 And D.TJSeason=%4")
-                     .arg(k)
-                     .arg(mo, y, q) +
-                 fresh +
-                 QStringLiteral(" Group By D.ObjID) A Where Equip_TJS.ObjID=A.ObjID And Equip_TJS.TJYear=") + y +
-                 QStringLiteral(" And Equip_TJS.TJSeason=") + q);
+            // Quarter rows: the totals and this month's slot. Totals come from one grouped pass over the month
+            // rows joined by asset, not from a correlated sum per column and row.
+            const long qFirst = GetMaxID(&db, QStringLiteral("Equip_TJS"));
+            const QString qDate = QStringLiteral("#%1-%2-01 00:00:00#").arg(lngYear, 4, 10, QLatin1Char('0')).arg(m.season * 3 - 2, 2, 10, QLatin1Char('0'));
+            const QString qKey = QStringLiteral("TJYear=") + y + QStringLiteral(" And TJSeason=") + q;
+            const QString qCols = QStringLiteral("ID,TJYear,ObjID,TJDate,TJSeason,ZDDays,WHDays,WHDays%1,XCGZDays,XCGZDays%1,XCWHDays,"
+                                                 "XCWHDays%1").arg(k);
+            const bool quarterRows = hasRow(QStringLiteral("Equip_TJS"), qKey);
+            if (!quarterHeld && !quarterRows) {
+                // Each new month row is its asset's whole quarter so far; its IDs run with the month rows'.
+                exec(QStringLiteral("Insert Into Equip_TJS (") + qCols + QStringLiteral(") Select ") +
+                         tjShift(QStringLiteral("T.ID"), qFirst - first) + u',' + y + QStringLiteral(",T.ObjID,") + qDate + u',' + q +
+                         u',' + tjNum(Round(zd)) + u',' + tjNum(Round(wh)) + u',' + tjNum(wh) + QStringLiteral(",0,0,0,0") + newRows,
+                     QStringLiteral("Equip_TJS"));
+            } else {
+                const QString sums =
+                    QStringLiteral("(Select D.ObjID,Round(Sum(D.ZDDays)) As z,Round(Sum(D.WHDays)) As w,Max(Case When D.TJMonth=%1 Then "
+                                   "D.WHDays End) As wm,Sum(D.XCGZDays) As g,Max(Case When D.TJMonth=%1 Then D.XCGZDays End) As gm,"
+                                   "Sum(D.XCWHDays) As x,Max(Case When D.TJMonth=%1 Then D.XCWHDays End) As xm From Equip_TJD D "
+                                   "Where D.TJYear=%2 And D.TJSeason=%3")
+                        .arg(mo, y, q) +
+                    objs + QStringLiteral(" Group By D.ObjID) A");
+                if (quarterRows)
+                    exec(QStringLiteral("Update Equip_TJS Set ZDDays=A.z,WHDays=A.w,WHDays%1=A.wm,XCGZDays=A.g,XCGZDays%1=A.gm,"
+                                        "XCWHDays=A.x,XCWHDays%1=A.xm From ")
+                             .arg(k) +
+                         sums + QStringLiteral(" Where Equip_TJS.ObjID=A.ObjID And Equip_TJS.TJYear=") + y +
+                         QStringLiteral(" And Equip_TJS.TJSeason=") + q);
+                exec(QStringLiteral("Insert Into Equip_TJS (") + qCols + QStringLiteral(") Select ") +
+                         tjShift(QStringLiteral("R.rn"), qFirst - 1) + u',' + y + QStringLiteral(",R.ObjID,") + qDate + u',' + q +
+                         QStringLiteral(",R.z,R.w,R.wm,R.g,R.gm,R.x,R.xm From (Select Row_Number() Over (Order By A.ObjID) As rn,A.* From ") +
+                         sums +
+                         (quarterRows ? QStringLiteral(" Where Not Exists (Select 1 From Equip_TJS S Where S.ObjID=A.ObjID And S.") + qKey +
+                                            u')'
+                                      : QString()) +
+                         QStringLiteral(") R"),
+                     QStringLiteral("Equip_TJS"));
+            }
             SetProgressValue(70);
-            // Year rows: made where missing, then the year totals (whole numbers) and this quarter's slot.
+            // Year rows: the totals as whole numbers and this quarter's slot.
             const long yFirst = GetMaxID(&db, QStringLiteral("Equip_TJY"));
-            exec(QStringLiteral("Insert Into Equip_TJY (ID,TJYear,ObjID) Select R.rn*1+") + QString::number(yFirst - 1) +
-                 u',' + y + QStringLiteral(",R.ObjID From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") +
-                 newRows +
-                 QStringLiteral(" And Not Exists (Select 1 From Equip_TJY S Where S.ObjID=T.ObjID And S.TJYear=") + y +
-                 QStringLiteral(")) R"));
-            exec(QStringLiteral("Update Equip_TJY Set WHDays=Round(A.w),WHDays%1=A.wq,XCGZDays=Round(A.g),XCGZDays%1=A.gq,"
-                                "XCWHDays=Round(A.x),XCWHDays%1=A.xq From (Select D.ObjID,Sum(D.WHDays) As w,"
-                                "Sum(Case When D.TJSeason=%1 Then D.WHDays End) As wq,Sum(D.XCGZDays) As g,"
-                                "Sum(Case When D.TJSeason=%1 Then D.XCGZDays End) As gq,Sum(D.XCWHDays) As x,"
-                                "Sum(Case When D.TJSeason=%1 Then D.XCWHDays End) As xq From Equip_TJD D Where D.TJYear=%2")
-                     .arg(q, y) +
-                 fresh + QStringLiteral(" Group By D.ObjID) A Where Equip_TJY.ObjID=A.ObjID And Equip_TJY.TJYear=") + y);
+            const QString yCols =
+                QStringLiteral("ID,TJYear,ObjID,WHDays,WHDays%1,XCGZDays,XCGZDays%1,XCWHDays,XCWHDays%1").arg(m.season);
+            const bool yearRows = hasRow(QStringLiteral("Equip_TJY"), QStringLiteral("TJYear=") + y);
+            if (!yearHeld && !yearRows) {
+                exec(QStringLiteral("Insert Into Equip_TJY (") + yCols + QStringLiteral(") Select ") +
+                     tjShift(QStringLiteral("T.ID"), yFirst - first) + u',' + y + QStringLiteral(",T.ObjID,") + tjNum(Round(wh)) +
+                     u',' + tjNum(wh) + QStringLiteral(",0,0,0,0") + newRows);
+            } else {
+                const QString sums =
+                    QStringLiteral("(Select D.ObjID,Round(Sum(D.WHDays)) As w,Sum(Case When D.TJSeason=%1 Then D.WHDays End) As wq,"
+                                   "Round(Sum(D.XCGZDays)) As g,Sum(Case When D.TJSeason=%1 Then D.XCGZDays End) As gq,"
+                                   "Round(Sum(D.XCWHDays)) As x,Sum(Case When D.TJSeason=%1 Then D.XCWHDays End) As xq "
+                                   "From Equip_TJD D Where D.TJYear=%2")
+                        .arg(q, y) +
+                    objs + QStringLiteral(" Group By D.ObjID) A");
+                if (yearRows)
+                    exec(QStringLiteral("Update Equip_TJY Set WHDays=A.w,WHDays%1=A.wq,XCGZDays=A.g,XCGZDays%1=A.gq,XCWHDays=A.x,"
+                                        "XCWHDays%1=A.xq From ")
+                             .arg(q) +
+                         sums + QStringLiteral(" Where Equip_TJY.ObjID=A.ObjID And Equip_TJY.TJYear=") + y);
+                exec(QStringLiteral("Insert Into Equip_TJY (") + yCols + QStringLiteral(") Select ") +
+                     tjShift(QStringLiteral("R.rn"), yFirst - 1) + u',' + y +
+                     QStringLiteral(",R.ObjID,R.w,R.wq,R.g,R.gq,R.x,R.xq From (Select Row_Number() Over (Order By A.ObjID) As rn,A.* From ") +
+                     sums +
+                     (yearRows ? QStringLiteral(" Where Not Exists (Select 1 From Equip_TJY S Where S.ObjID=A.ObjID And S.TJYear=") + y +
+                                     u')'
+                               : QString()) +
+                     QStringLiteral(") R"));
+            }
         }
         if (!db.CommitTrans()) Err::Raise(91, db.ErrText());
         inTrans = false;

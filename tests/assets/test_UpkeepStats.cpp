@@ -2,6 +2,8 @@
 // month, the quarter and year roll-ups with their slots and rounding, and the month initialisation.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/AcctTest.h"
 #include "app/Globals.h"
 #include "assets/mdlRpt.h"
@@ -159,6 +161,70 @@ TEST_P(TjStatTest, MonthInitialisationAddsEachMonthRowOnce) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select WHDays3 From Equip_TJS Where ObjID=2")), 22);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select WHDays1 From Equip_TJY Where ObjID=1")), 39);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct ID) From Equip_TJD")).toLongLong(), 6);
+}
+
+// A year, quarter or month without rows takes the new month rows as they are; later months of the year
+// add to what is there. Both give the same totals and slots.
+TEST_P(TjStatTest, MonthInitialisationOfAnEmptyYearAndItsLaterMonths) {
+    UseZRDaysWH = 1;
+    struct Check {
+        const char* sql;
+        double value; // -1: empty
+    };
+    auto check = [&](const std::vector<Check>& checks) {
+        for (const Check& c : checks) {
+            SCOPED_TRACE(c.sql);
+            const QVariant v = Scalar(QString::fromLatin1(c.sql));
+            if (c.value < 0) EXPECT_TRUE(v.isNull());
+            else EXPECT_DOUBLE_EQ(Val(CStr(v)), c.value);
+        }
+    };
+    EXPECT_EQ(CalcEquipTJ(2025, 5), 3);
+    check({{"Select WHDays From Equip_TJD Where ObjID=2 And TJMonth=5", 31},
+           {"Select ZDDays From Equip_TJD Where ObjID=2 And TJMonth=5", 22},
+           {"Select XCWHDays From Equip_TJD Where ObjID=2 And TJMonth=5", 0},
+           {"Select TJSeason From Equip_TJS Where ObjID=2", 2},
+           {"Select ZDDays From Equip_TJS Where ObjID=2", 22},
+           {"Select WHDays From Equip_TJS Where ObjID=2", 31},
+           {"Select WHDays2 From Equip_TJS Where ObjID=2", 31},
+           {"Select WHDays1 From Equip_TJS Where ObjID=2", -1},
+           {"Select XCGZDays2 From Equip_TJS Where ObjID=2", 0},
+           {"Select XCWHDays From Equip_TJS Where ObjID=2", 0},
+           {"Select WHDays From Equip_TJY Where ObjID=2", 31},
+           {"Select WHDays2 From Equip_TJY Where ObjID=2", 31},
+           {"Select XCWHDays2 From Equip_TJY Where ObjID=2", 0},
+           {"Select ZDDays From Equip_TJY Where ObjID=2", -1},
+           {"Select Count(Distinct ID) From Equip_TJS", 3}});
+    EXPECT_EQ(Scalar(QStringLiteral("Select TJDate From Equip_TJS Where ObjID=3")), QVariant(QDateTime(QDate(2025, 4, 1), QTime(0, 0))));
+
+    // June: the quarter and year rows are there for three assets; a fourth, new one gets its own.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code) Values (4, 'A4')"));
+    EXPECT_EQ(CalcEquipTJ(2025, 6), 4);
+    check({{"Select WHDays From Equip_TJS Where ObjID=1", 61},
+           {"Select WHDays3 From Equip_TJS Where ObjID=1", 30},
+           {"Select WHDays2 From Equip_TJS Where ObjID=1", 31},
+           {"Select ZDDays From Equip_TJS Where ObjID=1", 44},
+           {"Select WHDays From Equip_TJY Where ObjID=1", 61},
+           {"Select WHDays2 From Equip_TJY Where ObjID=1", 61},
+           {"Select WHDays From Equip_TJS Where ObjID=4", 30},
+           {"Select WHDays2 From Equip_TJS Where ObjID=4", -1},
+           {"Select XCWHDays3 From Equip_TJS Where ObjID=4", 0},
+           {"Select WHDays2 From Equip_TJY Where ObjID=4", 30},
+           {"Select Count(Distinct ID) From Equip_TJS", 4},
+           {"Select Count(Distinct ID) From Equip_TJY", 4}});
+
+    // October opens quarter 4 for the rows of the year.
+    EXPECT_EQ(CalcEquipTJ(2025, 10), 4);
+    check({{"Select WHDays1 From Equip_TJS Where ObjID=1 And TJSeason=4", 31},
+           {"Select WHDays4 From Equip_TJY Where ObjID=1", 31},
+           {"Select WHDays2 From Equip_TJY Where ObjID=1", 61},
+           {"Select WHDays From Equip_TJY Where ObjID=1", 92},
+           {"Select Count(*) From Equip_TJY", 4},
+           {"Select Count(Distinct ID) From Equip_TJS", 8}});
+    if (!Pg()) {
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_TJD Where length(TJDate) <> 19")).toLongLong(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_TJS Where length(TJDate) <> 19")).toLongLong(), 0);
+    }
 }
 
 DB_ENGINES(TjStatTest);

@@ -278,6 +278,31 @@ TEST_P(DbAdo, DatesInShortFormsAreStoredAsDates) {
     }
 }
 
+// A bulk write of dates already in the stored form skips the per-row check, and only that write: a
+// failed one, one rolled back and every later write keep the rule.
+TEST_P(DbAdo, BulkWriteOfStoredDatesKeepsTheRuleForOthers) {
+    Apply(QString::fromLatin1(kGoods));
+    const QString made = Pg() ? QStringLiteral("'2024-01-05 00:00:00'") : QStringLiteral("#2024-01-05#");
+    ASSERT_TRUE(db.ExecSQLIsoDates(QStringLiteral("INSERT INTO Goods (ID, Code, Made) SELECT 1, 'a', ") + made,
+                                   QStringLiteral("goods")))
+        << db.ErrText().toStdString();
+    EXPECT_FALSE(db.ExecSQLIsoDates(QStringLiteral("INSERT INTO Goods (ID, Code, Made) SELECT 1, 'b', ") + made,
+                                    QStringLiteral("Goods")));
+    EXPECT_FALSE(db.ErrText().isEmpty());
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.ExecSQLIsoDates(QStringLiteral("INSERT INTO Goods (ID, Code, Made) SELECT 2, 'c', ") + made,
+                                   QStringLiteral("Goods")));
+    ASSERT_TRUE(db.RollbackTrans());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Code, Made) VALUES (3, 'd', '2024-1-6')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("UPDATE Goods SET Made = '2024-1-4' WHERE ID = 1")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Code FROM Goods WHERE Made < ") + made), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 3")), QVariant(QDateTime(QDate(2024, 1, 6), QTime(0, 0))));
+    if (!Pg()) {
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE length(Made) <> 19")).toInt(), 0);
+    }
+}
+
 // Access's LIKE on the SQLite connection, whatever builds the pattern.
 TEST(DbAdoFile, AccessLikePatterns) {
     QTemporaryDir dir;

@@ -151,3 +151,32 @@ void IsoDatesAfterStatement(sqlite3* db, const QString& sql) {
     }
     if (!tables.isEmpty()) EnsureIsoDateTriggers(db, tables);
 }
+
+QStringList SuspendIsoDateTriggers(sqlite3* db, const QString& table) {
+    QStringList made;
+    if (!db) return made;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_' "
+                           "AND tbl_name = ? COLLATE NOCASE",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return made;
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    QStringList names, sqls;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqls << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
+    sqlite3_finalize(st);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (IsoRun(db, QStringLiteral("DROP TRIGGER temp.") + IsoQuoted(names[i]))) made << sqls[i];
+    return made;
+}
+
+void RestoreIsoDateTriggers(sqlite3* db, const QString& table, const QStringList& statements) {
+    if (!db || statements.isEmpty()) return;
+    bool ok = true;
+    for (const QString& sql : statements) ok = IsoRun(db, sql) && ok;
+    if (!ok) EnsureIsoDateTriggers(db, {table}); // never leave the table unguarded
+}

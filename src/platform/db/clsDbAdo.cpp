@@ -273,6 +273,15 @@ bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     return DbExec(*d_->conn, d_->lastNative, params, &d_->err);
 }
 
+bool clsDbAdo::ExecSQLIsoDates(const QString& sql, const QString& table) {
+    sqlite3* lite = d_->conn ? d_->conn->lite : nullptr;
+    if (!lite) return ExecSQL(sql);
+    const QStringList triggers = SuspendIsoDateTriggers(lite, table);
+    const bool ok = ExecSQL(sql);
+    RestoreIsoDateTriggers(lite, table, triggers);
+    return ok;
+}
+
 void clsDbAdo::ClearTable(const QString& table, int) {
     d_->err.clear();
     ++d_->statements;

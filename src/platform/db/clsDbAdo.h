@@ -35,6 +35,9 @@ public:
     // outside never becomes SQL.
     RecordsetPtr OpenRsParams(const QString& sql, const QVariantList& params);
     bool ExecSQLParams(const QString& sql, const QVariantList& params);
+    // ExecSQL for a bulk write into table whose dates are all the program's own "yyyy-MM-dd HH:mm:ss"
+    // literals, never values from outside: on SQLite it skips the per-row date check of that table.
+    bool ExecSQLIsoDates(const QString& sql, const QString& table);
     // Makes the database that the properties name and opens it: SQLite a new empty file at DBSource,
     // PostgreSQL the database DBName on the server DBSource (with citext and the SQL functions).
     // False with ErrText when it exists already or cannot be made.
