@@ -85,6 +85,77 @@ QString tjShift(const QString& expr, long delta) {
 // Days from a to b counting both, by calendar dates.
 long tjDays(const QDate& a, const QDate& b) { return long(a.daysTo(b)) + 1; }
 
+// A statement of the month initialisation; datedTable names the table whose dates it writes, all of them
+// literals of the stored form. A failure ends the run with the statement in *failed.
+void tjRunExec(clsDbAdo& db, const QString& sql, QString* failed, const QString& datedTable = QString()) {
+    const QString text = tjDated(db, sql);
+    if (datedTable.isEmpty() ? db.ExecSQL(text) : db.ExecSQLIsoDates(text, datedTable)) return;
+    *failed = sql;
+    Err::Raise(91, db.ErrText());
+}
+
+// One roll-up level of the month initialisation: the quarter or the year rows of the assets that got a
+// month row in this run.
+struct TjRollUp {
+    QString table;
+    QString year;
+    QString key;          // the period, with %1 for the table's alias: "%1.TJYear=2024 And %1.TJSeason=2"
+    bool held = false;    // month rows of the period were there before the run
+    QString fixedColumns; // beside ID, TJYear and ObjID, with the same value on every row
+    QString fixed;
+    QStringList figures; // the columns of the totals and slots
+    QString alone;       // their values for an asset whose only month row of the period is the new one
+    QString sums;        // their values from the asset's month rows D, as c1, c2, …
+    bool dated = false;
+};
+
+// Existing rows take their totals from one grouped pass over the month rows joined by asset (a correlated
+// sum per column and row made the run several times slower than the insert itself). Missing rows are
+// added: an asset whose new month row is its only one of the period takes that row's figures, and the
+// look-ups per asset are made only when the period had rows before the run.
+void tjRollUp(clsDbAdo& db, const TjRollUp& r, const QString& newRows, long first, QString* failed) {
+    const QString& t = r.table;
+    const bool rows = !tjOpen(db, QStringLiteral("Select Top 1 ID From ") + t + QStringLiteral(" S Where ") + r.key.arg(QStringLiteral("S")))->Eof();
+    const QString dated = r.dated ? t : QString();
+    const QString hasRow = QStringLiteral(" Exists (Select 1 From ") + t + QStringLiteral(" S Where S.ObjID=T.ObjID And ") + r.key.arg(QStringLiteral("S")) + u')';
+    const QString older = QStringLiteral(" Exists (Select 1 From Equip_TJD O Where O.ObjID=T.ObjID And ") + r.key.arg(QStringLiteral("O")) +
+                          QStringLiteral(" And O.ID<") + QString::number(first) + u')';
+    auto grouped = [&](const QString& which) {
+        return QStringLiteral("(Select D.ObjID,") + r.sums + QStringLiteral(" From Equip_TJD D Where ") + r.key.arg(QStringLiteral("D")) +
+               QStringLiteral(" And D.ObjID In (Select T.ObjID") + newRows + which + QStringLiteral(") Group By D.ObjID)");
+    };
+    // from: a source of alias with ObjID (and rn, which numbers the rows, or the month row's ID).
+    auto insert = [&](QChar alias, const QString& id, const QString& values, const QString& from) {
+        tjRunExec(db,
+                  QStringLiteral("Insert Into ") + t + QStringLiteral(" (ID,TJYear,ObjID,") + r.fixedColumns + r.figures.join(u',') +
+                      QStringLiteral(") Select ") + id + u',' + r.year + u',' + alias + QStringLiteral(".ObjID,") + r.fixed + values + from,
+                  failed, dated);
+    };
+    if (rows) {
+        QStringList set;
+        for (qsizetype i = 0; i < r.figures.size(); ++i) set << r.figures[i] + QStringLiteral("=A.c%1").arg(i + 1);
+        tjRunExec(db,
+                  QStringLiteral("Update ") + t + QStringLiteral(" Set ") + set.join(u',') + QStringLiteral(" From ") +
+                      grouped(QStringLiteral(" And") + hasRow) + QStringLiteral(" A Where ") + t + QStringLiteral(".ObjID=A.ObjID And ") +
+                      r.key.arg(t),
+                  failed);
+    }
+    if (!rows && !r.held) { // every asset is new to the period: the IDs run with the month rows'
+        insert(u'T', tjShift(QStringLiteral("T.ID"), GetMaxID(&db, t) - first), r.alone, newRows);
+        return;
+    }
+    const QString missing = rows ? QStringLiteral(" And Not") + hasRow : QString();
+    insert(u'R', tjShift(QStringLiteral("R.rn"), GetMaxID(&db, t) - 1), r.alone,
+           QStringLiteral(" From (Select Row_Number() Over (Order By T.ObjID) As rn, T.ObjID") + newRows + missing +
+               (r.held ? QStringLiteral(" And Not") + older : QString()) + QStringLiteral(") R"));
+    if (!r.held) return;
+    QStringList named;
+    for (qsizetype i = 0; i < r.figures.size(); ++i) named << QStringLiteral("R.c%1").arg(i + 1);
+    insert(u'R', tjShift(QStringLiteral("R.rn"), GetMaxID(&db, t) - 1), named.join(u','),
+           QStringLiteral(" From (Select Row_Number() Over (Order By G.ObjID) As rn, G.* From ") + grouped(missing + QStringLiteral(" And") + older) +
+               QStringLiteral(" G) R"));
+}
+
 } // namespace
 
 int GetQuarter(long lngMonth) {
@@ -292,17 +363,7 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
         // statement over every asset that had no row for the month.
         if (!db.BeginTrans()) Err::Raise(91, db.ErrText());
         inTrans = true;
-        // datedTable: the table whose dates the statement writes, all as literals of the stored form.
-        auto exec = [&](const QString& sql, const QString& datedTable = QString()) {
-            const QString text = tjDated(db, sql);
-            if (!(datedTable.isEmpty() ? db.ExecSQL(text) : db.ExecSQLIsoDates(text, datedTable))) {
-                failed = sql;
-                Err::Raise(91, db.ErrText());
-            }
-        };
-        auto hasRow = [&](const QString& table, const QString& where) {
-            return !tjOpen(db, QStringLiteral("Select Top 1 ID From ") + table + QStringLiteral(" Where ") + where)->Eof();
-        };
+        auto exec = [&](const QString& sql, const QString& datedTable = QString()) { tjRunExec(db, sql, &failed, datedTable); };
         if (db.DBType == 1) exec(QStringLiteral("LOCK TABLE Equip_TJD IN SHARE ROW EXCLUSIVE MODE"));
         // What the year held before decides how much each step has to look up: a month, quarter or year
         // without rows takes the new month rows as they are, with no look-up per asset.
@@ -331,79 +392,43 @@ long CalcEquipTJ(long lngYear, long lngMonth) {
         added = n && !n->Eof() ? long(tjNumber(n->Fields(0))) : 0;
         SetProgressValue(40);
         if (added > 0) {
-            const QString objs = QStringLiteral(" And D.ObjID In (Select T.ObjID") + newRows + u')';
             long k = lngMonth % 3;
             if (k == 0) k = 3;
-            // Quarter rows: the totals and this month's slot. Totals come from one grouped pass over the month
-            // rows joined by asset, not from a correlated sum per column and row.
-            const long qFirst = GetMaxID(&db, QStringLiteral("Equip_TJS"));
-            const QString qDate = QStringLiteral("#%1-%2-01 00:00:00#").arg(lngYear, 4, 10, QLatin1Char('0')).arg(m.season * 3 - 2, 2, 10, QLatin1Char('0'));
-            const QString qKey = QStringLiteral("TJYear=") + y + QStringLiteral(" And TJSeason=") + q;
-            const QString qCols = QStringLiteral("ID,TJYear,ObjID,TJDate,TJSeason,ZDDays,WHDays,WHDays%1,XCGZDays,XCGZDays%1,XCWHDays,"
-                                                 "XCWHDays%1").arg(k);
-            const bool quarterRows = hasRow(QStringLiteral("Equip_TJS"), qKey);
-            if (!quarterHeld && !quarterRows) {
-                // Each new month row is its asset's whole quarter so far; its IDs run with the month rows'.
-                exec(QStringLiteral("Insert Into Equip_TJS (") + qCols + QStringLiteral(") Select ") +
-                         tjShift(QStringLiteral("T.ID"), qFirst - first) + u',' + y + QStringLiteral(",T.ObjID,") + qDate + u',' + q +
-                         u',' + tjNum(Round(zd)) + u',' + tjNum(Round(wh)) + u',' + tjNum(wh) + QStringLiteral(",0,0,0,0") + newRows,
-                     QStringLiteral("Equip_TJS"));
-            } else {
-                const QString sums =
-                    QStringLiteral("(Select D.ObjID,Round(Sum(D.ZDDays)) As z,Round(Sum(D.WHDays)) As w,Max(Case When D.TJMonth=%1 Then "
-                                   "D.WHDays End) As wm,Sum(D.XCGZDays) As g,Max(Case When D.TJMonth=%1 Then D.XCGZDays End) As gm,"
-                                   "Sum(D.XCWHDays) As x,Max(Case When D.TJMonth=%1 Then D.XCWHDays End) As xm From Equip_TJD D "
-                                   "Where D.TJYear=%2 And D.TJSeason=%3")
-                        .arg(mo, y, q) +
-                    objs + QStringLiteral(" Group By D.ObjID) A");
-                if (quarterRows)
-                    exec(QStringLiteral("Update Equip_TJS Set ZDDays=A.z,WHDays=A.w,WHDays%1=A.wm,XCGZDays=A.g,XCGZDays%1=A.gm,"
-                                        "XCWHDays=A.x,XCWHDays%1=A.xm From ")
-                             .arg(k) +
-                         sums + QStringLiteral(" Where Equip_TJS.ObjID=A.ObjID And Equip_TJS.TJYear=") + y +
-                         QStringLiteral(" And Equip_TJS.TJSeason=") + q);
-                exec(QStringLiteral("Insert Into Equip_TJS (") + qCols + QStringLiteral(") Select ") +
-                         tjShift(QStringLiteral("R.rn"), qFirst - 1) + u',' + y + QStringLiteral(",R.ObjID,") + qDate + u',' + q +
-                         QStringLiteral(",R.z,R.w,R.wm,R.g,R.gm,R.x,R.xm From (Select Row_Number() Over (Order By A.ObjID) As rn,A.* From ") +
-                         sums +
-                         (quarterRows ? QStringLiteral(" Where Not Exists (Select 1 From Equip_TJS S Where S.ObjID=A.ObjID And S.") + qKey +
-                                            u')'
-                                      : QString()) +
-                         QStringLiteral(") R"),
-                     QStringLiteral("Equip_TJS"));
-            }
+            // Quarter rows: the totals and this month's slot; year rows: the totals as whole numbers and this
+            // quarter's slot. XCGZDays and XCWHDays of a new month row are 0.
+            TjRollUp quarter;
+            quarter.table = QStringLiteral("Equip_TJS");
+            quarter.year = y;
+            quarter.key = QStringLiteral("%1.TJYear=") + y + QStringLiteral(" And %1.TJSeason=") + q;
+            quarter.held = quarterHeld;
+            quarter.fixedColumns = QStringLiteral("TJDate,TJSeason,");
+            quarter.fixed = QStringLiteral("#%1-%2-01 00:00:00#,").arg(lngYear, 4, 10, QLatin1Char('0')).arg(m.season * 3 - 2, 2, 10, QLatin1Char('0')) +
+                            q + u',';
+            const QString ks = QString::number(k);
+            quarter.figures = QStringList{QStringLiteral("ZDDays"),  QStringLiteral("WHDays"),        QStringLiteral("WHDays") + ks,
+                                          QStringLiteral("XCGZDays"), QStringLiteral("XCGZDays") + ks, QStringLiteral("XCWHDays"),
+                                          QStringLiteral("XCWHDays") + ks};
+            quarter.alone = tjNum(Round(zd)) + u',' + tjNum(Round(wh)) + u',' + tjNum(wh) + QStringLiteral(",0,0,0,0");
+            quarter.sums = QStringLiteral("Round(Sum(D.ZDDays)) As c1,Round(Sum(D.WHDays)) As c2,Max(Case When D.TJMonth=%1 Then D.WHDays End) As c3,"
+                                          "Sum(D.XCGZDays) As c4,Max(Case When D.TJMonth=%1 Then D.XCGZDays End) As c5,Sum(D.XCWHDays) As c6,"
+                                          "Max(Case When D.TJMonth=%1 Then D.XCWHDays End) As c7")
+                               .arg(mo);
+            quarter.dated = true;
+            tjRollUp(db, quarter, newRows, first, &failed);
             SetProgressValue(70);
-            // Year rows: the totals as whole numbers and this quarter's slot.
-            const long yFirst = GetMaxID(&db, QStringLiteral("Equip_TJY"));
-            const QString yCols =
-                QStringLiteral("ID,TJYear,ObjID,WHDays,WHDays%1,XCGZDays,XCGZDays%1,XCWHDays,XCWHDays%1").arg(m.season);
-            const bool yearRows = hasRow(QStringLiteral("Equip_TJY"), QStringLiteral("TJYear=") + y);
-            if (!yearHeld && !yearRows) {
-                exec(QStringLiteral("Insert Into Equip_TJY (") + yCols + QStringLiteral(") Select ") +
-                     tjShift(QStringLiteral("T.ID"), yFirst - first) + u',' + y + QStringLiteral(",T.ObjID,") + tjNum(Round(wh)) +
-                     u',' + tjNum(wh) + QStringLiteral(",0,0,0,0") + newRows);
-            } else {
-                const QString sums =
-                    QStringLiteral("(Select D.ObjID,Round(Sum(D.WHDays)) As w,Sum(Case When D.TJSeason=%1 Then D.WHDays End) As wq,"
-                                   "Round(Sum(D.XCGZDays)) As g,Sum(Case When D.TJSeason=%1 Then D.XCGZDays End) As gq,"
-                                   "Round(Sum(D.XCWHDays)) As x,Sum(Case When D.TJSeason=%1 Then D.XCWHDays End) As xq "
-                                   "From Equip_TJD D Where D.TJYear=%2")
-                        .arg(q, y) +
-                    objs + QStringLiteral(" Group By D.ObjID) A");
-                if (yearRows)
-                    exec(QStringLiteral("Update Equip_TJY Set WHDays=A.w,WHDays%1=A.wq,XCGZDays=A.g,XCGZDays%1=A.gq,XCWHDays=A.x,"
-                                        "XCWHDays%1=A.xq From ")
-                             .arg(q) +
-                         sums + QStringLiteral(" Where Equip_TJY.ObjID=A.ObjID And Equip_TJY.TJYear=") + y);
-                exec(QStringLiteral("Insert Into Equip_TJY (") + yCols + QStringLiteral(") Select ") +
-                     tjShift(QStringLiteral("R.rn"), yFirst - 1) + u',' + y +
-                     QStringLiteral(",R.ObjID,R.w,R.wq,R.g,R.gq,R.x,R.xq From (Select Row_Number() Over (Order By A.ObjID) As rn,A.* From ") +
-                     sums +
-                     (yearRows ? QStringLiteral(" Where Not Exists (Select 1 From Equip_TJY S Where S.ObjID=A.ObjID And S.TJYear=") + y +
-                                     u')'
-                               : QString()) +
-                     QStringLiteral(") R"));
-            }
+            TjRollUp year;
+            year.table = QStringLiteral("Equip_TJY");
+            year.year = y;
+            year.key = QStringLiteral("%1.TJYear=") + y;
+            year.held = yearHeld;
+            year.figures = QStringList{QStringLiteral("WHDays"),   QStringLiteral("WHDays") + q,   QStringLiteral("XCGZDays"),
+                                       QStringLiteral("XCGZDays") + q, QStringLiteral("XCWHDays"), QStringLiteral("XCWHDays") + q};
+            year.alone = tjNum(Round(wh)) + u',' + tjNum(wh) + QStringLiteral(",0,0,0,0");
+            year.sums = QStringLiteral("Round(Sum(D.WHDays)) As c1,Sum(Case When D.TJSeason=%1 Then D.WHDays End) As c2,"
+                                       "Round(Sum(D.XCGZDays)) As c3,Sum(Case When D.TJSeason=%1 Then D.XCGZDays End) As c4,"
+                                       "Round(Sum(D.XCWHDays)) As c5,Sum(Case When D.TJSeason=%1 Then D.XCWHDays End) As c6")
+                            .arg(q);
+            tjRollUp(db, year, newRows, first, &failed);
         }
         if (!db.CommitTrans()) Err::Raise(91, db.ErrText());
         inTrans = false;

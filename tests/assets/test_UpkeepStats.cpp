@@ -197,8 +197,11 @@ TEST_P(TjStatTest, MonthInitialisationOfAnEmptyYearAndItsLaterMonths) {
            {"Select Count(Distinct ID) From Equip_TJS", 3}});
     EXPECT_EQ(Scalar(QStringLiteral("Select TJDate From Equip_TJS Where ObjID=3")), QVariant(QDateTime(QDate(2025, 4, 1), QTime(0, 0))));
 
-    // June: the quarter and year rows are there for three assets; a fourth, new one gets its own.
+    // June: the quarter and year rows are there for three assets; a fourth one has an April row that was
+    // never rolled up, and gets its rows with April in them.
     Exec(QStringLiteral("Insert Into EquipMent (ID, Code) Values (4, 'A4')"));
+    Exec(QStringLiteral("Insert Into Equip_TJD (ID, ObjID, TJYear, TJMonth, TJSeason, WHDays, ZDDays, XCGZDays, XCWHDays) "
+                        "Values (900, 4, 2025, 4, 2, 10, 22, 2, 1.5)"));
     EXPECT_EQ(CalcEquipTJ(2025, 6), 4);
     check({{"Select WHDays From Equip_TJS Where ObjID=1", 61},
            {"Select WHDays3 From Equip_TJS Where ObjID=1", 30},
@@ -206,16 +209,24 @@ TEST_P(TjStatTest, MonthInitialisationOfAnEmptyYearAndItsLaterMonths) {
            {"Select ZDDays From Equip_TJS Where ObjID=1", 44},
            {"Select WHDays From Equip_TJY Where ObjID=1", 61},
            {"Select WHDays2 From Equip_TJY Where ObjID=1", 61},
-           {"Select WHDays From Equip_TJS Where ObjID=4", 30},
-           {"Select WHDays2 From Equip_TJS Where ObjID=4", -1},
+           {"Select WHDays From Equip_TJS Where ObjID=4", 40},
+           {"Select WHDays3 From Equip_TJS Where ObjID=4", 30},
+           {"Select WHDays1 From Equip_TJS Where ObjID=4", -1},
+           {"Select ZDDays From Equip_TJS Where ObjID=4", 44},
+           {"Select XCGZDays From Equip_TJS Where ObjID=4", 2},
+           {"Select XCWHDays From Equip_TJS Where ObjID=4", 1.5},
            {"Select XCWHDays3 From Equip_TJS Where ObjID=4", 0},
-           {"Select WHDays2 From Equip_TJY Where ObjID=4", 30},
+           {"Select WHDays2 From Equip_TJY Where ObjID=4", 40},
+           {"Select XCWHDays From Equip_TJY Where ObjID=4", 2},
+           {"Select XCWHDays2 From Equip_TJY Where ObjID=4", 1.5},
            {"Select Count(Distinct ID) From Equip_TJS", 4},
            {"Select Count(Distinct ID) From Equip_TJY", 4}});
 
     // October opens quarter 4 for the rows of the year.
     EXPECT_EQ(CalcEquipTJ(2025, 10), 4);
     check({{"Select WHDays1 From Equip_TJS Where ObjID=1 And TJSeason=4", 31},
+           {"Select WHDays4 From Equip_TJY Where ObjID=4", 31},
+           {"Select WHDays From Equip_TJY Where ObjID=4", 71},
            {"Select WHDays4 From Equip_TJY Where ObjID=1", 31},
            {"Select WHDays2 From Equip_TJY Where ObjID=1", 61},
            {"Select WHDays From Equip_TJY Where ObjID=1", 92},
