@@ -1,8 +1,9 @@
 // The stock-item movement register over 100 000 approved movements of an SQLite account set (the rows
 // copied from the view, the running balances walked and written in one transaction, the register read
 // back as the result), against one statement computing the same balances with window sums over the same
-// rows and read as a result through the same connection. One run each; prints both times and their
-// ratio, which must stay within three; for comparison also the window sums written by one UPDATE.
+// rows and read as a result through the same connection. One timed run each, both on a warm heap (the
+// register runs once untimed first); prints both times and their ratio, which must stay within three; for
+// comparison also the window sums written by one UPDATE.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -71,6 +72,10 @@ void Register(benchmark::State& state) {
     clsDbAdo& db = IoDb();
     gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
     RecordsetPtr rs;
+    // One run first, untimed: the row store of a result this large would otherwise come fresh from the
+    // kernel on this side only, while the window sums after it find the heap warm.
+    QString warm;
+    AnlyEquipIO(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), QStringLiteral("库存物资"), warm, 0, 0);
     for (auto _ : state) {
         QString filter;
         AnlyEquipIO(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), QStringLiteral("库存物资"), filter, 0, 0);

@@ -120,8 +120,9 @@ void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const 
 }
 
 namespace {
-// Null keys first on both engines, as the register's rule for them assumes.
-const QString kIOOrder = QStringLiteral(" Order By Coalesce(NameX,''),BillDate,ID");
+// The register's order: the insert numbers the rows by their key, date and movement ID (null keys first
+// on both engines, as the register's rule for them assumes), so reading by ID needs no sort.
+const QString kIOOrder = QStringLiteral(" Order By ID");
 const QString kIOColumns = QStringLiteral(
     "Vender,EmpMan,BuyDate,Department,UseDepartMent,SumMary,BillDate,SJSubject,LBSubject,EquipType,LYType,ZCIOType,Code,"
     "Name,BarCode,XHType,BGMan,Unit,Price,SumP, AccountType,  GroupID,AmountEx,Amount1,SumP1,Amount2,SumP2");
@@ -152,17 +153,20 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
     else w = strFilter + QStringLiteral(" And ");
     w += QStringLiteral("EquipType=") + SqlQuote(strEquipType) + QStringLiteral(" And AuthStatus='办理审结' And ");
     if (!perm.isEmpty()) w += perm + QStringLiteral(" And ");
-    // The rows are numbered here, in the register's order: a server user's copy of the work table has no
-    // numbering of its own, and the balances are then written page after page.
-    sql = QStringLiteral(" Insert   into   ") + table + QStringLiteral("   (ID,NameX,") + kIOColumns +
-          QStringLiteral(" ) Select Row_Number() Over (Order By Coalesce(Name+'_'+XHType,''),BillDate,ID) As ID,"
-                         "Name+'_'+XHType As NameX,") +
-          kIOColumns + QStringLiteral(" From   ") + view + QStringLiteral("   Where ") + w + QStringLiteral("  BillDate >= ") +
-          incBound(*db, strBegin, false) + QStringLiteral(" And   BillDate <= ") + incBound(*db, strEnd, true) + u' ';
+    // The rows are numbered in the register's order, so that the walk and the result read them by ID and the
+    // balances are written page after page. A file's table numbers them as the sorted rows arrive; a server
+    // user's copy of the work table has no numbering of its own. MemoF (purchase date, handler and supplier)
+    // is written with the rows rather than by two more passes over them.
+    const QString order = QStringLiteral("Coalesce(Name+'_'+XHType,''),BillDate,ID");
+    const bool numbered = db->DBType == 0;
+    sql = QStringLiteral(" Insert   into   ") + table + (numbered ? QStringLiteral("   (NameX,") : QStringLiteral("   (ID,NameX,")) +
+          kIOColumns + QStringLiteral(",MemoF ) Select ") +
+          (numbered ? QString() : QStringLiteral("Row_Number() Over (Order By ") + order + QStringLiteral(") As ID,")) +
+          QStringLiteral("Name+'_'+XHType As NameX,") + kIOColumns + QStringLiteral(",BuyDate+'_'+EmpMan+'_'+Vender From   ") +
+          view + QStringLiteral("   Where ") + w + QStringLiteral("  BillDate >= ") + incBound(*db, strBegin, false) +
+          QStringLiteral(" And   BillDate <= ") + incBound(*db, strEnd, true) + u' ' +
+          (numbered ? QStringLiteral(" Order By ") + order : QString());
     if (!db->ExecSQL(sql)) WriteErrLog(kIncWho, who, sql, db->ErrText());
-    for (const QString& memo : {QStringLiteral("Update ") + table + QStringLiteral(" Set MemoF = BuyDate"),
-                                QStringLiteral("Update ") + table + QStringLiteral(" Set MemoF =MemoF+ '_'+ EmpMan+'_'+Vender")})
-        if (!db->ExecSQL(memo)) WriteErrLog(kIncWho, who, memo, db->ErrText());
 
     // The running balances in the register's order, all written or none.
     sql = QStringLiteral("Select ID,NameX,Amount1,Amount2,SumP1,SumP2 From ") + table + kIOOrder;
@@ -171,21 +175,26 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
     const QString update = QStringLiteral("Update ") + table + QStringLiteral(" set Amount3=?,SumP3=? where ID=?");
     DbTransaction tx(db);
     if (!tx.Open()) return fail(db->ErrText());
+    // Numbers straight from the row store; anything else (a number kept as text, a Null) as Val reads it.
+    auto num = [&](int i) {
+        const Recordset::Number n = rows->FieldNumber(i);
+        return n.kind == Recordset::Number::Whole ? double(n.whole) : n.kind == Recordset::Number::Real ? n.real : incNum(rows->Fields(i));
+    };
     double qty = 0, value = 0;
     QString last;
     for (; !rows->Eof(); rows->MoveNext()) {
         const QVariant name = rows->Fields(1);
-        const double in = incNum(rows->Fields(2)), out = incNum(rows->Fields(3));
-        const double inP = incNum(rows->Fields(4)), outP = incNum(rows->Fields(5));
+        const QString key = CStr(name);
+        const double in = num(2), out = num(3), inP = num(4), outP = num(5);
         // A Null key never starts a new item: it continues the balance of the row before it.
-        if (!fixed && !name.isNull() && CStr(name) != last) {
+        if (!fixed && !name.isNull() && key != last) {
             qty = in - out;
             value = inP - outP;
         } else {
             qty += in - out;
             value += inP - outP;
         }
-        last = CStr(name);
+        last = key;
         if (!db->ExecSQLParams(update, {qty, value, rows->Fields(0)})) {
             sql = update;
             return fail(db->ErrText());
