@@ -70,6 +70,10 @@ void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const 
 
     QString filter = strFilter.toLower().trimmed();
     if (!filter.isEmpty()) filter = (filter.left(3) == QLatin1String("and") ? QStringLiteral("  ") : QStringLiteral(" and ")) + filter;
+    // The filter rows hold the asset's fields (code, name, department, category), which the running and
+    // cost rows lack: they choose the assets whose rows are summed. A column of the source rows (ObjID)
+    // still names that row's own.
+    if (!filter.isEmpty()) filter = QStringLiteral(" and ObjID In (Select ID From EquipMent Where 1=1 ") + filter + u')';
     const QString from = incBound(*db, strBegin, false), to = incBound(*db, strEnd, true);
     auto range = [&](const QString& column) {
         return QStringLiteral(" And   ") + column + QStringLiteral(" >= ") + from + QStringLiteral("  And ") + column +

@@ -92,11 +92,15 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
     EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0071")));
     EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0073")));
 
-    // An end with a time of day keeps it; a filter beginning with "and" restricts every sum.
-    AnlySBTJ(rs, &grid, QStringLiteral("2024-02-01"), QStringLiteral("2024-12-31 12:00:00"), QStringLiteral(" AND ObjID=1"));
-    EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 1100);
-    EXPECT_DOUBLE_EQ(Asset("OutMoney", 1), 0);
-    EXPECT_DOUBLE_EQ(Asset("OutMoney", 2), 0);
+    // An end with a time of day keeps it; a filter on the asset's fields, beginning with "and", restricts
+    // every sum; one on the source rows' own ObjID does too.
+    for (const char* f : {" AND Code='E1'", " AND ObjID=1", "code Like '%e1%'"}) {
+        AnlySBTJ(rs, &grid, QStringLiteral("2024-02-01"), QStringLiteral("2024-12-31 12:00:00"), QString::fromLatin1(f));
+        EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 1100) << f;
+        EXPECT_DOUBLE_EQ(Asset("OutMoney", 1), 0) << f;
+        EXPECT_DOUBLE_EQ(Asset("OutMoney", 2), 0) << f;
+        EXPECT_EQ(rs ? rs->RecordCount() : -1, 1) << f;
+    }
 
     // A range without figures lists nothing and leaves no earlier rows in the grid.
     AnlySBTJ(rs, &grid, QStringLiteral("2020-01-01"), QStringLiteral("2020-12-31"), QString());

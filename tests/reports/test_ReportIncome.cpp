@@ -1,6 +1,10 @@
 // The income statistics and the movement registers run from the report window on both engines, with
 // the window's period, filter rows and total box.
 #include "reports/ReportFixture.h"
+
+#include <QFile>
+
+#include "platform/db/SchemaDdl.h"
 #include "util/vb.h"
 
 namespace {
@@ -54,4 +58,40 @@ TEST_P(ReportIncomeTest, RegistersAndIncomeRunFromTheWindow) {
     EXPECT_EQ(w->ResultRs->RecordCount(), 1);
     EXPECT_EQ(Column(QStringLiteral("Code")).first(), QStringLiteral("A03"));
     EXPECT_EQ(Val(Column(QStringLiteral("YKMoney")).first().remove(u',')), 240);
+
+    // Its filter rows hold the asset's fields and choose the assets summed.
+    for (const char* key : {"Code", "Name", "XHType", "UseDepartMent", "GroupID"}) EXPECT_GE(Row(QString::fromLatin1(key)), 0) << key;
+    Type(QStringLiteral("UseDepartMent"), QStringLiteral("设备部"));
+    Query();
+    EXPECT_EQ(w->ResultRs ? w->ResultRs->RecordCount() : -1, 0);
+    Type(QStringLiteral("UseDepartMent"), QStringLiteral("财务部"));
+    Query();
+    EXPECT_EQ(w->ResultRs ? w->ResultRs->RecordCount() : -1, 1);
+}
+
+// In the second language the tree names the three analyses in English.
+TEST_P(ReportIncomeTest, TreeNamesTheAnalysesInEnglish) {
+    QTemporaryDir lanDir;
+    gDbLan = std::make_shared<clsDbAdo>();
+    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan->CreateDB());
+    auto read = [](const char* file) {
+        QFile f(QStringLiteral(LANXU_SOURCE_DIR "/data/lan/") + QString::fromLatin1(file));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QString err;
+    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("02-captions.schema"), read("17-reports-en.rows.sql") + read("16-income-en.rows.sql"), &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    Open();
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    QStringList names;
+    for (const char* key : {"6122K", "5117K", "6097K"}) {
+        TreeView::Node* node = w->treeGroup->NodeByKey(QString::fromLatin1(key));
+        names << (node ? node->text(0) : QString());
+    }
+    EXPECT_EQ(names, (QStringList{"Equipment income and cost", "Fixed asset register", "Stock item register"}));
 }
