@@ -170,7 +170,8 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
           view + QStringLiteral("   Where ") + w + QStringLiteral("  BillDate >= ") + incBound(*db, strBegin, false) +
           QStringLiteral(" And   BillDate <= ") + incBound(*db, strEnd, true) + u' ' +
           (numbered ? QStringLiteral(" Order By ") + order : QString());
-    if (!db->ExecSQL(sql)) WriteErrLog(kIncWho, who, sql, db->ErrText());
+    // The dates come from the account set's own tables, already in the stored form: no per-row check.
+    if (!db->ExecSQLIsoDates(sql, table)) WriteErrLog(kIncWho, who, sql, db->ErrText());
 
     // The running balances in the register's order, all written or none.
     sql = QStringLiteral("Select ID,NameX,Amount1,Amount2,SumP1,SumP2 From ") + table + kIOOrder;
