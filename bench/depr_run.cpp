@@ -1,7 +1,8 @@
 // The monthly depreciation run over 100 000 straight-line assets of an SQLite account set (a month run
 // again: its rows replaced, its cost rows and the totals rewritten, in one transaction), against one
 // set-based UPDATE that computes the same figures over the same detail rows. Prints both times and their
-// ratio; the run must stay within three times the UPDATE.
+// ratio; the run must stay within three times the UPDATE. The month is also run again after every asset
+// changed, for the cost of rewriting everything.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -80,6 +81,22 @@ void RunMonth(benchmark::State& state) {
     }
 }
 
+// The month run again after every asset's residual rate changed, so that every row, cost row and total is
+// rewritten; the rate goes back and forth between 5 and 6 outside the timing.
+void RunMonthChanged(benchmark::State& state) {
+    clsDbAdo& db = DeprDb();
+    QString cond;
+    EquipZJFOfMonth(db, 2024, 2, cond);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.ExecSQL(QStringLiteral("UPDATE EquipMent SET JRate = 11 - JRate"));
+        state.ResumeTiming();
+        cond.clear();
+        const ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, cond);
+        if (!r.ok || r.rows != kBenchRows) state.SkipWithError("the run did not book every asset");
+    }
+}
+
 double SumOf(sqlite3* lite, const char* sql) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(lite, sql, -1, &st, nullptr);
@@ -111,6 +128,7 @@ void SetUpdate(benchmark::State& state) {
 
 BENCHMARK(SetUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RunMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RunMonthChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
@@ -121,7 +139,9 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["SetUpdate/min_time:2.000"], run = reporter.ms["RunMonth/min_time:2.000"];
+    const double changed = reporter.ms["RunMonthChanged/min_time:2.000"];
     if (set > 0 && run > 0) std::printf("depreciation run / set-based update = %.2f\n", run / set);
+    if (set > 0 && changed > 0) std::printf("every figure changed: run / set-based update = %.2f\n", changed / set);
     benchmark::Shutdown();
     return 0;
 }

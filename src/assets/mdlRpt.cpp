@@ -1,7 +1,6 @@
 #include "assets/mdlRpt.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -96,8 +95,10 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     long pid = 0;
 
     auto work = [&]() -> bool {
-        // Runs of one month wait for each other: on the server a lock, in a file the first write.
-        if (db.DBType == 1 && !run.exec(QStringLiteral("LOCK TABLE Equip_ZJB IN SHARE ROW EXCLUSIVE MODE")))
+        // Runs of one month wait for each other: on the server a lock, in a file the first write. On the
+        // server the register is also held still, so that each row copies the values its figures came from.
+        if (db.DBType == 1 && (!run.exec(QStringLiteral("LOCK TABLE Equip_ZJB IN SHARE ROW EXCLUSIVE MODE")) ||
+                               !run.exec(QStringLiteral("LOCK TABLE EquipMent IN SHARE MODE"))))
             return false;
         if (!run.exec(QStringLiteral("Update EquipMent Set DelFlag=0 Where DelFlag is null"))) return false;
 
@@ -123,37 +124,51 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             }
         }
 
-        // The assets the period booked before: their totals are recomputed even when they drop out.
-        RecordsetPtr olds =
-            run.open(QStringLiteral("Select ObjID From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"), period);
-        if (!olds) return false;
-        QSet<qlonglong> before;
-        before.reserve(olds->RecordCount());
-        for (; !olds->Eof(); olds->MoveNext()) before.insert(olds->Fields(0).toLongLong());
-        olds.reset();
-        if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"), period)) return false;
+        // Each asset's figures from the calculator, gathered in a work table of the connection; the period's
+        // rows are then brought in line with it by a few set-based statements, so a month run again
+        // rewrites its rows in place instead of deleting and inserting them.
+        const bool server = db.DBType == 1;
+        const QString zjRun = server ? QStringLiteral("pg_temp.zj_run") : QStringLiteral("temp.zj_run");
+        if (!run.exec(QStringLiteral("Drop Table If Exists ") + zjRun)) return false;
+        if (!run.exec(server ? QStringLiteral("Create Temp Table zj_run (ObjID integer Primary Key, Booked integer, "
+                                              "SYYears integer, SYMonths integer, CurMonthZJVal double precision, "
+                                              "CurVal double precision, LjZjVal double precision, CurYearZJVal double "
+                                              "precision) On Commit Drop")
+                             : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
+                                              "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, CurVal Real, "
+                                              "LjZjVal Real, CurYearZJVal Real)")))
+            return false;
 
-        // The detail rows from the register in one statement, then each row's results.
-        QString insert = QStringLiteral(
-                             "Insert Into Equip_ZJDetail (ObjID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,"
-                             "ZJMethod,BeginDate,DelFlag,DelDate,PID,ZJDate,ZJYear,ZJMonth) Select ID,Code,Name,"
-                             "OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,DelDate,") +
-                         QString::number(pid) + QStringLiteral(",#") + zjDate + QStringLiteral("#,") +
-                         QString::number(lngYear) + u',' + QString::number(lngMonth) +
-                         QStringLiteral(" From EquipMent Where 1=1 ") + cond;
-        if (db.DBType == 1) insert.replace(u'#', u'\'');
-        if (!run.exec(insert)) return false;
-        RecordsetPtr rs = run.open(
-            QStringLiteral("Select ID,ObjID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,EndValue,"
-                           "JRate From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"),
-            period);
+        QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
+                                        "EndValue,JRate From EquipMent Where 1=1 ") +
+                         cond;
+        if (server) select.replace(u'#', u'\'');
+        RecordsetPtr rs = run.open(select);
         if (!rs) return false;
 
-        const QString save = QStringLiteral(
-            "Update Equip_ZJDetail Set SYYears=?,SYMonths=?,CurMonthZJVal=?,CurVal=?,LjZjVal=?,CurYearZJVal=? Where ID=?");
+        // Rows go to the work table many at a time: one statement per asset is a round trip to a server.
+        constexpr int kBatch = 500;
+        const QString head = QStringLiteral(
+            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values ");
+        const QString one = QStringLiteral("(?,1,?,?,?,?,?,?)");
+        QString full = head + one;
+        for (int i = 1; i < kBatch; ++i) full += u',' + one;
+        QVariantList batch;
+        batch.reserve(kBatch * 7);
+        auto flush = [&]() {
+            if (batch.isEmpty()) return true;
+            const qsizetype n = batch.size() / 7;
+            QString sql = full;
+            if (n < kBatch) {
+                sql = head + one;
+                for (qsizetype i = 1; i < n; ++i) sql += u',' + one;
+            }
+            const bool done = run.exec(sql, batch);
+            batch.clear();
+            return done;
+        };
+
         const long count = rs->RecordCount();
-        QSet<qlonglong> booked;
-        booked.reserve(count);
         long done = 0;
         int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -165,16 +180,14 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             } catch (const VbError& e) {
                 // One asset that cannot be computed stays out of the month; the others are booked.
                 Err::Clear();
-                WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), rs->FieldText(2), e.Description);
+                WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), rs->FieldText(1), e.Description);
                 ++skipped;
-                if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ID=?"), {rs->Fields(0)})) return false;
                 continue;
             }
-            if (!run.exec(save, {qlonglong(zjf.SYYears), qlonglong(zjf.SYMonths), zjf.CurMonthZJVal, zjf.CurVal,
-                                 zjf.LjZjVal, zjf.CurYearZJVal, qlonglong(zjf.ID)}))
-                return false;
-            booked.insert(rs->Fields(1).toLongLong());
+            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurMonthZJVal
+                  << zjf.CurVal << zjf.LjZjVal << zjf.CurYearZJVal;
             ++rows;
+            if (batch.size() >= kBatch * 7 && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
             if (percent != shown) {
                 shown = percent;
@@ -182,28 +195,104 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             }
         }
         rs.reset();
+        if (!flush()) return false;
 
-        const QVariantList pidParam{qlonglong(pid)};
-        if (!run.exec(QStringLiteral("Delete From Equip_FY Where ZJID=?"), pidParam)) return false;
-        if (!run.exec(QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,TJDate,FYLY) Select ObjID,PID,CurMonthZJVal,"
-                                     "ZJDate,'折旧费' As FYLY From Equip_ZJDetail Where ZJYear=? And ZJMonth=?"),
-                      period))
+        const QString y = QString::number(lngYear), m = QString::number(lngMonth), id = QString::number(pid);
+        const QString inPeriod = QStringLiteral("ZJYear=") + y + QStringLiteral(" And ZJMonth=") + m;
+        const QString ofPeriod = QStringLiteral("ZJID=") + id;
+        const QString date = server ? u'\'' + zjDate + u'\'' : u'#' + zjDate + u'#';
+        // A text that changed only in case counts as changed: text columns otherwise compare case-blind.
+        auto differs = [server](const QString& a, const QString& b, bool text) {
+            if (server) return text ? QStringLiteral("Cast(%1 As text) Is Distinct From Cast(%2 As text)").arg(a, b)
+                                    : QStringLiteral("%1 Is Distinct From %2").arg(a, b);
+            return text ? QStringLiteral("%1 Is Not %2 Collate Binary").arg(a, b) : QStringLiteral("%1 Is Not %2").arg(a, b);
+        };
+        // The rows of a table that a period should hold once per asset; anything else (a second row of an
+        // asset, a row without one) is removed.
+        auto keepOnePerAsset = [&](const QString& table, const QString& where) {
+            RecordsetPtr n = run.open(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + where);
+            if (!n) return false;
+            if (!n->Eof() && n->Fields(0).toLongLong() == rows) return true;
+            return run.exec(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ") + where +
+                            QStringLiteral(" And (ObjID Is Null Or ObjID Not In (Select ObjID From zj_run Where Booked=1) "
+                                           "Or ID Not In (Select Min(ID) From ") +
+                            table + QStringLiteral(" Where ") + where + QStringLiteral(" Group By ObjID))"));
+        };
+
+        // The assets the period booked before and no longer does: their rows go, their totals are recomputed.
+        if (!run.exec(QStringLiteral("Insert Into zj_run (ObjID,Booked) Select Distinct ObjID,0 From Equip_ZJDetail "
+                                     "Where ") +
+                      inPeriod + QStringLiteral(" And ObjID Is Not Null And ObjID Not In (Select ObjID From zj_run)")))
             return false;
-        // Only totals that change are written: a register row is wide.
-        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=(Select Coalesce(Sum(D.CurMonthZJVal),0) From "
-                                     "Equip_ZJDetail D Where D.ObjID=EquipMent.ID) Where ID In (Select ObjID From "
-                                     "Equip_ZJDetail Where ZJYear=? And ZJMonth=?) And Coalesce(SumZJVal,0)<>(Select "
-                                     "Coalesce(Sum(D.CurMonthZJVal),0) From Equip_ZJDetail D Where D.ObjID=EquipMent.ID)"),
-                      period))
-            return false;
-        for (qlonglong id : before) {
-            if (booked.contains(id)) continue;
-            if (!UpdateEquipSumZJF(long(id), &db)) {
-                run.failedSql = QStringLiteral("UpdateEquipSumZJF");
-                run.failedErr = db.ErrText();
-                return false;
-            }
+        RecordsetPtr all = run.open(QStringLiteral("Select Count(*) From zj_run"));
+        if (!all) return false;
+        if (all->Eof() || all->Fields(0).toLongLong() != rows) {
+            const QString dropped = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=0)");
+            if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + dropped)) return false;
+            if (!run.exec(QStringLiteral("Delete From Equip_FY Where ") + ofPeriod + dropped)) return false;
         }
+        all.reset();
+
+        // Detail rows: rewritten where the register or the figures changed, added where missing.
+        const QStringList copied{QStringLiteral("Code"),     QStringLiteral("Name"),      QStringLiteral("OriginValue"),
+                                 QStringLiteral("EndValue"), QStringLiteral("UseYears"),  QStringLiteral("JRate"),
+                                 QStringLiteral("ZJType"),   QStringLiteral("ZJMethod"),  QStringLiteral("BeginDate"),
+                                 QStringLiteral("DelFlag"),  QStringLiteral("DelDate")};
+        const QStringList texts{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZJMethod")};
+        const QStringList results{QStringLiteral("SYYears"), QStringLiteral("SYMonths"), QStringLiteral("CurMonthZJVal"),
+                                  QStringLiteral("CurVal"),  QStringLiteral("LjZjVal"),  QStringLiteral("CurYearZJVal")};
+        const QString d = QStringLiteral("Equip_ZJDetail.");
+        QStringList set, changed;
+        for (const QString& c : copied) {
+            set << c + QStringLiteral("=E.") + c;
+            changed << differs(d + c, QStringLiteral("E.") + c, texts.contains(c));
+        }
+        set << QStringLiteral("PID=") + id << QStringLiteral("ZJDate=") + date;
+        changed << differs(d + QStringLiteral("PID"), id, false) << differs(d + QStringLiteral("ZJDate"), date, false);
+        for (const QString& c : results) {
+            set << c + QStringLiteral("=R.") + c;
+            changed << differs(d + c, QStringLiteral("R.") + c, false);
+        }
+        if (!run.exec(QStringLiteral("Update Equip_ZJDetail Set ") + set.join(u',') +
+                      QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where Equip_ZJDetail.ZJYear=") + y +
+                      QStringLiteral(" And Equip_ZJDetail.ZJMonth=") + m +
+                      QStringLiteral(" And Equip_ZJDetail.ObjID=R.ObjID And R.Booked=1 And (") +
+                      changed.join(QStringLiteral(" Or ")) + u')'))
+            return false;
+        if (!run.exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID,") + copied.join(u',') +
+                      QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') +
+                      QStringLiteral(") Select R.ObjID,E.") + copied.join(QStringLiteral(",E.")) + u',' + id + u',' +
+                      date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) +
+                      QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.ObjID Not In "
+                                     "(Select ObjID From Equip_ZJDetail Where ") +
+                      inPeriod + QStringLiteral(" And ObjID Is Not Null)")))
+            return false;
+        if (!keepOnePerAsset(QStringLiteral("Equip_ZJDetail"), inPeriod)) return false;
+
+        // One cost row per detail row, the month's depreciation in it, 0 included.
+        const QString f = QStringLiteral("Equip_FY.");
+        if (!run.exec(QStringLiteral("Update Equip_FY Set ZJF=R.CurMonthZJVal,TJDate=") + date +
+                      QStringLiteral(",FYLY='折旧费' From zj_run R Where Equip_FY.ZJID=") + id +
+                      QStringLiteral(" And Equip_FY.ObjID=R.ObjID And R.Booked=1 And (") +
+                      differs(f + QStringLiteral("ZJF"), QStringLiteral("R.CurMonthZJVal"), false) + QStringLiteral(" Or ") +
+                      differs(f + QStringLiteral("TJDate"), date, false) + QStringLiteral(" Or ") +
+                      differs(f + QStringLiteral("FYLY"), QStringLiteral("'折旧费'"), true) + u')'))
+            return false;
+        if (!run.exec(QStringLiteral("Insert Into Equip_FY (ObjID,ZJID,ZJF,TJDate,FYLY) Select R.ObjID,") + id +
+                      QStringLiteral(",R.CurMonthZJVal,") + date +
+                      QStringLiteral(",'折旧费' From zj_run R Where R.Booked=1 And R.ObjID Not In (Select ObjID From "
+                                     "Equip_FY Where ") +
+                      ofPeriod + QStringLiteral(" And ObjID Is Not Null)")))
+            return false;
+        if (!keepOnePerAsset(QStringLiteral("Equip_FY"), ofPeriod)) return false;
+
+        // Each total from one grouped pass; only totals that change are written: a register row is wide.
+        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=S.v From (Select R.ObjID,Coalesce(Sum("
+                                     "D.CurMonthZJVal),0) As v From zj_run R Left Join Equip_ZJDetail D On "
+                                     "D.ObjID=R.ObjID Group By R.ObjID) S Where EquipMent.ID=S.ObjID And "
+                                     "Coalesce(EquipMent.SumZJVal,0)<>S.v")))
+            return false;
+        if (!run.exec(QStringLiteral("Drop Table ") + zjRun)) return false;
         return true;
     };
 

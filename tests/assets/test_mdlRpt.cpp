@@ -154,6 +154,35 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'|').toStdString();
 }
 
+// A month run again brings its rows in line whatever an older program or a hand edit left there.
+TEST_P(DeprRunTest, AMonthRunAgainMendsItsRows) {
+    Exec(QStringLiteral("Update EquipMent Set Name='Pump' Where ID=2"));
+    const ZJRunResult first = Run(2024, 2);
+    ASSERT_TRUE(first.ok);
+    const QString pid = QString::number(first.pid);
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID, ZJYear, ZJMonth, PID, CurMonthZJVal) Values (1, 2024, 2, %1, 190)").arg(pid));
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID, ZJYear, ZJMonth, PID, CurMonthZJVal) Values (Null, 2024, 2, %1, 50)").arg(pid));
+    Exec(QStringLiteral("Insert Into Equip_FY (ObjID, ZJID, ZJF, FYLY) Values (2, %1, 253, '折旧费')").arg(pid));
+    Exec(QStringLiteral("Insert Into Equip_FY (ObjID, ZJID, ZJF, FYLY) Values (Null, %1, 1, '折旧费')").arg(pid));
+    Exec(QStringLiteral("Update Equip_ZJDetail Set CurMonthZJVal=1, ZJDate=Null Where ObjID=3"));
+    Exec(QStringLiteral("Update Equip_FY Set ZJF=2 Where ObjID=3"));
+    Exec(QStringLiteral("Update EquipMent Set Name='PUMP' Where ID=2"));
+
+    const ZJRunResult again = Run(2024, 2);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.rows, 5);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJYear=2024 And ZJMonth=2")), 5);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1").arg(pid)), 5);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=2")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Equip_ZJDetail Where ObjID=2")).toString(), QStringLiteral("PUMP"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")), 240);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ZJDate From Equip_ZJDetail Where ObjID=3")).toString().left(10),
+              QStringLiteral("2024-02-28"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select ZJF From Equip_FY Where ObjID=3")), 240);
+    ExpectTotalsMatchDetails();
+}
+
 TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     QString given = QStringLiteral("  and Code In ('A1','A2')");
     ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, given);
