@@ -552,7 +552,8 @@ void dlgInputEx::elcTop_Resize() {
         panels.SetPanelSize(4, 1, 0);
         return;
     }
-    if (!resizedOnce_) {
+    // Before the window is laid out the panes measure 0: taken as the size to keep, it would close the tabs.
+    if (!resizedOnce_ && !elcCenter->sizes().contains(0)) {
         resizedOnce_ = true;
         long state = 1;
         ResumeNext([&] {

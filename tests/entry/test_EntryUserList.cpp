@@ -36,13 +36,12 @@ protected:
         ASSERT_FALSE(w->Unloaded());
         w->resize(1200, 800);
         QApplication::processEvents();
-        // The line page as a user drags it open.
-        w->elcCenter->setSizes({300, 450});
         w->TabProp->setCurrentIndex(w->TabProp->indexOf(w->grdPage->parentWidget()));
         QApplication::processEvents();
         ASSERT_EQ(w->mlngGridTypeC, 8165);
         ASSERT_GT(Col(), 0);
         ASSERT_EQ(G()->Rows() - G()->FixedRows(), 2);
+        ASSERT_GT(w->grdPage->viewport()->height(), 40);
     }
     // A left press at `fromRight` pixels from the cell's right edge, sent to the grid as the mouse does.
     void Press(int dataRow, int col, int fromRight) {
@@ -149,6 +148,24 @@ TEST_P(EntryUserListTest, OtherPressesOpenNothingAndClearTheCellsPicture) {
     EXPECT_EQ(w->mlngSelType, 0);
     // A pick after the picker closed goes to a field or the lines again, not into the cell.
     EXPECT_EQ(G()->TextMatrix(Row(1), Col()), QStringLiteral("Li"));
+}
+
+TEST_P(EntryUserListTest, TheLinePageOpensShownAndKeepsTheHeightItWasLeftWith) {
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    QApplication::processEvents();
+    // Nothing stored for the kind yet: the lines are shown, not folded away.
+    EXPECT_GT(w->grdPage->viewport()->height(), 0);
+    EXPECT_GT(w->elcCenter->sizes().value(0), 0);
+    w->resize(1000, 900);
+    QApplication::processEvents();
+    const int total = w->elcCenter->sizes().value(0) + w->elcCenter->sizes().value(1);
+    w->elcCenter->setSizes({total - 400, 400});
+    QApplication::processEvents();
+    ASSERT_EQ(w->elcCenter->sizes().value(1), 400);
+    // Unloading stores the height; the next opening takes it.
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    QApplication::processEvents();
+    EXPECT_NEAR(w->elcCenter->sizes().value(1), 400, 1);
 }
 
 } // namespace
