@@ -1,7 +1,8 @@
 // The month initialisation of the running-day statistics over 100 000 assets of an SQLite account set
 // (every asset's month row added, with its quarter and year rows), against one INSERT ... SELECT of the
-// same month rows plus one grouped write each of the quarter and year rows. One run each; prints both
-// times and their ratio, which must stay within three.
+// same month rows plus one grouped write each of the quarter and year rows: the first month of a year, and
+// a later month of a quarter whose rows exist. One run each; prints both times and their ratios, which must
+// stay within three.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -89,8 +90,62 @@ void SetInit(benchmark::State& state) {
     sqlite3_close(lite);
 }
 
+// A month later in the same quarter and year: April is in place, May's rows are added and the quarter and
+// year rows that April made are rewritten with their grouped totals.
+void MonthInitLater(benchmark::State& state) {
+    clsDbAdo& db = TjDb();
+    gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
+    ZDDays = WHDays = 22;
+    CalcEquipTJ(2025, 4);
+    for (auto _ : state)
+        if (CalcEquipTJ(2025, 5) != kBenchRows) state.SkipWithError("the run did not add every month row");
+    if (Count("SELECT COUNT(*) FROM Equip_TJY WHERE TJYear=2025 AND WHDays2=44") != kBenchRows)
+        state.SkipWithError("the year rows are not rolled up");
+    gDbData.reset();
+}
+
+const char* kSetApril = R"(
+INSERT INTO Equip_TJD (ID, ObjID, WHDays, TJDate, TJYear, TJMonth, TJSeason, ZDDays, LYDays, XCGZDays, XCWHDays)
+  SELECT 2000000 + M.ID, M.ID, 22, '2022-04-01 00:00:00', 2022, 4, 2, 22, 0, 0, 0 FROM EquipMent M;
+INSERT INTO Equip_TJS (ID, ObjID, TJYear, TJSeason, TJDate, ZDDays, WHDays, WHDays2, XCGZDays, XCGZDays2, XCWHDays, XCWHDays2)
+  SELECT 2000000 + ObjID, ObjID, 2022, 2, '2022-04-01', 22, 22, 22, 0, 0, 0, 0 FROM Equip_TJD WHERE TJYear = 2022;
+INSERT INTO Equip_TJY (ID, ObjID, TJYear, WHDays, WHDays2, XCGZDays, XCGZDays2, XCWHDays, XCWHDays2)
+  SELECT 2000000 + ObjID, ObjID, 2022, 22, 22, 0, 0, 0, 0 FROM Equip_TJD WHERE TJYear = 2022;
+)";
+
+const char* kSetMay = R"(
+INSERT INTO Equip_TJD (ID, ObjID, WHDays, TJDate, TJYear, TJMonth, TJSeason, ZDDays, LYDays, XCGZDays, XCWHDays)
+  SELECT 3000000 + M.ID, M.ID, 22, '2022-05-01 00:00:00', 2022, 5, 2, 22, 0, 0, 0 FROM EquipMent M
+  WHERE NOT EXISTS (SELECT 1 FROM Equip_TJD X WHERE X.ObjID = M.ID AND X.TJYear = 2022 AND X.TJMonth = 5);
+UPDATE Equip_TJS SET ZDDays = A.z, WHDays = A.w, WHDays2 = A.w, XCGZDays = A.g, XCGZDays2 = A.g, XCWHDays = A.h,
+  XCWHDays2 = A.h
+  FROM (SELECT ObjID, SUM(ZDDays) AS z, SUM(WHDays) AS w, SUM(XCGZDays) AS g, SUM(XCWHDays) AS h FROM Equip_TJD
+        WHERE TJYear = 2022 AND TJSeason = 2 GROUP BY ObjID) AS A
+  WHERE Equip_TJS.ObjID = A.ObjID AND Equip_TJS.TJYear = 2022 AND Equip_TJS.TJSeason = 2;
+UPDATE Equip_TJY SET WHDays = ROUND(A.w), WHDays2 = A.w, XCGZDays = ROUND(A.g), XCGZDays2 = A.g,
+  XCWHDays = ROUND(A.h), XCWHDays2 = A.h
+  FROM (SELECT ObjID, SUM(WHDays) AS w, SUM(XCGZDays) AS g, SUM(XCWHDays) AS h FROM Equip_TJD WHERE TJYear = 2022
+        GROUP BY ObjID) AS A
+  WHERE Equip_TJY.ObjID = A.ObjID AND Equip_TJY.TJYear = 2022;
+)";
+
+void SetInitLater(benchmark::State& state) {
+    TjDb();
+    sqlite3* lite = nullptr;
+    sqlite3_open(TjPath().toUtf8().constData(), &lite);
+    if (sqlite3_exec(lite, kSetApril, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
+    for (auto _ : state) {
+        sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(lite, kSetMay, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
+        sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(lite);
+}
+
 BENCHMARK(SetInit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MonthInit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SetInitLater)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MonthInitLater)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -103,6 +158,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["SetInit/iterations:1"], run = reporter.ms["MonthInit/iterations:1"];
     if (set > 0 && run > 0) std::printf("month initialisation / set-based insert = %.2f\n", run / set);
+    const double setLater = reporter.ms["SetInitLater/iterations:1"], runLater = reporter.ms["MonthInitLater/iterations:1"];
+    if (setLater > 0 && runLater > 0)
+        std::printf("a later month of the quarter / set-based insert and grouped updates = %.2f\n", runLater / setLater);
     benchmark::Shutdown();
     return 0;
 }

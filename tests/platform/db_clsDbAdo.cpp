@@ -300,7 +300,29 @@ TEST_P(DbAdo, BulkWriteOfStoredDatesKeepsTheRuleForOthers) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Made FROM Goods WHERE ID = 3")), QVariant(QDateTime(QDate(2024, 1, 6), QTime(0, 0))));
     if (!Pg()) {
         EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE length(Made) <> 19")).toInt(), 0);
+        // The triggers came back as the connection's own, none into the file.
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 0);
+        EXPECT_GT(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'Goods'")).toInt(), 0);
     }
+}
+
+// A date trigger of ours that an earlier build left in the file goes when the file is opened.
+TEST(DbAdoFile, DateTriggersLeftInTheFileGoAtOpening) {
+    QTemporaryDir dir;
+    clsDbAdo db;
+    db.DBSource = dir.filePath(QStringLiteral("left.sys"));
+    ASSERT_TRUE(db.CreateDB());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE TABLE Goods (ID INTEGER PRIMARY KEY, Made DATETIME)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE TRIGGER lanxu_iso_i_Goods AFTER INSERT ON Goods BEGIN SELECT 1; END")));
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).toInt(), 0);
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Made) VALUES (1, '2024-1-6')")));
+    rs = db.OpenRs(QStringLiteral("SELECT length(Made) FROM Goods"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).toInt(), 19);
 }
 
 // Access's LIKE on the SQLite connection, whatever builds the pattern.

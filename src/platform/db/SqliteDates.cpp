@@ -110,6 +110,13 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
     std::map<QString, QString> desired; // folded trigger name -> statement
     for (const auto& [key, e] : dateColumns) desired.merge(IsoTriggersFor(e.first, e.second));
 
+    // A trigger of ours stored in the file (an earlier build made some there) would stop every other
+    // SQLite program writing the table: only the connection's temp ones may exist.
+    if (all)
+        for (const QStringList& r :
+             IsoRows(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'"))
+            if (!r.isEmpty()) IsoRun(db, QStringLiteral("DROP TRIGGER IF EXISTS main.") + IsoQuoted(r[0]));
+
     std::map<QString, QString> present;
     for (const QStringList& r :
          IsoRows(db, "SELECT name, tbl_name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'")) {
@@ -175,8 +182,7 @@ QStringList SuspendIsoDateTriggers(sqlite3* db, const QString& table) {
 }
 
 void RestoreIsoDateTriggers(sqlite3* db, const QString& table, const QStringList& statements) {
-    if (!db || statements.isEmpty()) return;
-    bool ok = true;
-    for (const QString& sql : statements) ok = IsoRun(db, sql) && ok;
-    if (!ok) EnsureIsoDateTriggers(db, {table}); // never leave the table unguarded
+    // Made afresh rather than from the stored text: SQLite keeps a temp trigger's statement without its
+    // TEMP, and run again that would put the trigger into the file itself.
+    if (db && !statements.isEmpty()) EnsureIsoDateTriggers(db, {table});
 }
