@@ -29,16 +29,13 @@ QString masterCell(GridModel* g, const char* key) {
     return col > 0 ? g->TextMatrix(g->Row(), col) : QString();
 }
 
-// The record of the list's current row: a reload leaves its row current without announcing it.
-void followCurrentRow(GridModel* g, long& curId) {
+// The ID of the grid's current row, left as it is when no data row is current or there is no ID column. The
+// list's record follows its current row this way: a reload leaves the row current without announcing it.
+bool currentRowId(GridModel* g, long& id) {
     const int col = g->ColIndex(QStringLiteral("ID"));
-    if (col >= 0 && g->Row() >= g->FixedRows() && g->Row() < g->Rows()) curId = long(Val(g->TextMatrix(g->Row(), col)));
-}
-
-long currentPropRowId(GridModel* g) {
-    const int col = g->ColIndex(QStringLiteral("ID"));
-    if (col < 0 || g->Row() < g->FixedRows() || g->Row() >= g->Rows()) return 0;
-    return long(Val(g->TextMatrix(g->Row(), col)));
+    if (col < 0 || g->Row() < g->FixedRows() || g->Row() >= g->Rows()) return false;
+    id = long(Val(g->TextMatrix(g->Row(), col)));
+    return true;
 }
 
 } // namespace
@@ -61,8 +58,9 @@ void Browser::ProcProp(long oper) {
     long msgId = GetPropMsgID(prop);
     // A row waiting on this user's decision opens for approval: the user needs to see the kind's records,
     // and the flow's approver list decides the rest.
+    long rowId = 0;
     const bool approve = oper == 3 && prop.ControlType == 5 && prop.OrderType == 0 &&
-                         AwaitsUserDecision(prop.GridType, table, currentPropRowId(grdProp->grid()), UserName);
+                         currentRowId(grdProp->grid(), rowId) && AwaitsUserDecision(prop.GridType, table, rowId, UserName);
     if (CheckOperPerm(msgId, approve ? 1 : oper)) return;
     clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
     TrapVoid(WhoOf(this), "ProcProp", [&] {
@@ -71,7 +69,7 @@ void Browser::ProcProp(long oper) {
             MsgBox(QStringLiteral("没有选择主表内容！"), vbExclamation);
             return;
         }
-        followCurrentRow(g, mlngCurID);
+        currentRowId(g, mlngCurID);
         const QString masterName = masterCell(g, "Name");
         const QString detail = GetDetailInfo();
         GridModel* pg = grdProp->grid();
@@ -166,7 +164,7 @@ void Browser::PropPropCopy() {
         if (!src) Err::Raise(-1, db->ErrText());
         if (src->RecordCount() < 1) return;
         GridModel* g = grdPage->grid();
-        followCurrentRow(g, mlngCurID);
+        currentRowId(g, mlngCurID);
         const QList<int> targets = g->SelectedRowsInOrder();
         const int idCol = g->ColIndex(QStringLiteral("ID"));
         if (targets.isEmpty() || idCol < 0) return;

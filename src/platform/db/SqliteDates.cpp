@@ -86,6 +86,13 @@ bool IsoMayChangeSchema(const QString& sql) {
     return false;
 }
 
+// A temp trigger's statement as SQLite keeps it: without its TEMP. Run as kept, it would make the trigger
+// in the file itself.
+QString IsoStoredForm(const QString& statement) {
+    static const QString made = QStringLiteral("CREATE TEMP TRIGGER "), kept = QStringLiteral("CREATE TRIGGER ");
+    return statement.startsWith(made) ? kept + statement.mid(made.size()) : statement;
+}
+
 } // namespace
 
 void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
@@ -123,7 +130,7 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
         if (r.size() < 3) continue;
         if (!asked(r[1]) && !asked(IsoTableOfTrigger(r[0]))) continue;
         const auto it = desired.find(r[0].toCaseFolded());
-        if (it != desired.end() && it->second == r[2]) {
+        if (it != desired.end() && IsoStoredForm(it->second) == r[2]) {
             present.insert({r[0].toCaseFolded(), r[2]});
             continue;
         }
@@ -159,30 +166,17 @@ void IsoDatesAfterStatement(sqlite3* db, const QString& sql) {
     if (!tables.isEmpty()) EnsureIsoDateTriggers(db, tables);
 }
 
-QStringList SuspendIsoDateTriggers(sqlite3* db, const QString& table) {
-    QStringList made;
-    if (!db) return made;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT name, sql FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_' "
-                           "AND tbl_name = ? COLLATE NOCASE",
-                           -1, &st, nullptr) != SQLITE_OK)
-        return made;
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    QStringList names, sqls;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqls << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    }
-    sqlite3_finalize(st);
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (IsoRun(db, QStringLiteral("DROP TRIGGER temp.") + IsoQuoted(names[i]))) made << sqls[i];
-    return made;
+bool SuspendIsoDateTriggers(sqlite3* db, const QString& table) {
+    bool dropped = false;
+    if (!db) return dropped;
+    for (const QStringList& r :
+         IsoRows(db, "SELECT name, tbl_name FROM sqlite_temp_master WHERE type = 'trigger' AND substr(name, 1, 10) = 'lanxu_iso_'"))
+        if (r.size() > 1 && r[1].compare(table, Qt::CaseInsensitive) == 0 &&
+            IsoRun(db, QStringLiteral("DROP TRIGGER temp.") + IsoQuoted(r[0])))
+            dropped = true;
+    return dropped;
 }
 
-void RestoreIsoDateTriggers(sqlite3* db, const QString& table, const QStringList& statements) {
-    // Made afresh rather than from the stored text: SQLite keeps a temp trigger's statement without its
-    // TEMP, and run again that would put the trigger into the file itself.
-    if (db && !statements.isEmpty()) EnsureIsoDateTriggers(db, {table});
+void RestoreIsoDateTriggers(sqlite3* db, const QString& table) {
+    if (db) EnsureIsoDateTriggers(db, {table});
 }

@@ -17,8 +17,7 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables = {});
 // changed are brought up to date.
 void IsoDatesBeforeStatement(sqlite3* db, const QString& sql);
 void IsoDatesAfterStatement(sqlite3* db, const QString& sql);
-// Drops the date triggers of one table and gives their statements (non-empty when there were any), for
-// RestoreIsoDateTriggers to make them again: a bulk insert of dates the program wrote in the stored form spends as long on the per-row
-// checks as on the rows. Empty when the table has none or they could not be dropped.
-QStringList SuspendIsoDateTriggers(sqlite3* db, const QString& table);
-void RestoreIsoDateTriggers(sqlite3* db, const QString& table, const QStringList& statements);
+// A bulk insert of dates the program wrote in the stored form spends as long on the per-row checks as on
+// the rows: Suspend drops one table's date triggers (true when it dropped any), Restore makes them again.
+bool SuspendIsoDateTriggers(sqlite3* db, const QString& table);
+void RestoreIsoDateTriggers(sqlite3* db, const QString& table);

@@ -276,9 +276,9 @@ bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
 bool clsDbAdo::ExecSQLIsoDates(const QString& sql, const QString& table) {
     sqlite3* lite = d_->conn ? d_->conn->lite : nullptr;
     if (!lite) return ExecSQL(sql);
-    const QStringList triggers = SuspendIsoDateTriggers(lite, table);
+    const bool suspended = SuspendIsoDateTriggers(lite, table);
     const bool ok = ExecSQL(sql);
-    RestoreIsoDateTriggers(lite, table, triggers);
+    if (suspended) RestoreIsoDateTriggers(lite, table);
     return ok;
 }
 
