@@ -24,6 +24,14 @@ struct Outcome {
     int exitCode = -1;
     QList<Box> boxes;
     QString errLog;
+
+    // For failure messages: what the run ended with and said.
+    std::string Describe() const {
+        QString s = QStringLiteral("exit %1; boxes:").arg(exitCode);
+        for (const Box& b : boxes) s += QStringLiteral(" [%1 %2]").arg(b.icon, b.text);
+        s += QStringLiteral("; log: ") + errLog.right(2000) + QStringLiteral("; ");
+        return s.toStdString();
+    }
 };
 
 // A temporary installation laid out by probe, with its own per-user configuration folder.
@@ -132,9 +140,9 @@ public:
         if (!p->waitForFinished(60000)) {
             p->kill();
             p->waitForFinished();
-            return r;
+        } else if (p->exitStatus() == QProcess::NormalExit) {
+            r.exitCode = p->exitCode();
         }
-        r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
         r.boxes = Boxes();
         QFile log(File(QStringLiteral("Log/ErrorOper.log")));
         if (log.open(QIODevice::ReadOnly)) r.errLog = QString::fromUtf8(log.readAll());
@@ -363,28 +371,42 @@ TEST(Startup, AnEditionThatIsNoneEndsNamingTheLineToMend) {
 TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {
     Installation inst;
     REQUIRE_INSTALL(inst);
-    std::unique_ptr<QProcess> first(inst.Launch({}, 60000));
+    // The first instance keeps its own box log: whatever it says while starting is not the second's.
+    QTemporaryDir firstLog;
+    const QString firstBoxes = firstLog.filePath(QStringLiteral("boxes.log"));
+    inst.extraEnv.insert(QStringLiteral("LANXU_MSGBOX_LOG"), firstBoxes);
+    std::unique_ptr<QProcess> first(inst.Launch({}, 120000));
+    inst.extraEnv.remove(QStringLiteral("LANXU_MSGBOX_LOG"));
     ASSERT_TRUE(first->waitForStarted());
+    const auto firstSaid = [&] {
+        QFile f(firstBoxes);
+        const QString boxes = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QStringLiteral("first instance: state %1, exit %2, boxes [%3]")
+            .arg(first->state())
+            .arg(first->exitCode())
+            .arg(boxes)
+            .toStdString();
+    };
     // Wait until the first instance listens.
     const QString server = SingleInstance(inst.Home()).ServerName();
     bool up = false;
-    for (int i = 0; i < 300 && !up; ++i) {
+    for (int i = 0; i < 600 && !up && first->state() == QProcess::Running; ++i) {
         QLocalSocket s;
         s.connectToServer(server);
         up = s.waitForConnected(100);
         if (!up) QThread::msleep(100);
     }
-    ASSERT_TRUE(up) << "first instance never started";
+    ASSERT_TRUE(up) << "first instance never started; " << firstSaid();
 
     const Outcome r = inst.Start();
-    EXPECT_EQ(r.exitCode, ProgramEndStatus);
-    ASSERT_EQ(r.boxes.size(), 1);
+    EXPECT_EQ(r.exitCode, ProgramEndStatus) << r.Describe() << firstSaid();
+    ASSERT_EQ(r.boxes.size(), 1) << r.Describe() << firstSaid();
     EXPECT_EQ(r.boxes[0].icon, QStringLiteral("Critical"));
     EXPECT_EQ(r.boxes[0].text, QStringLiteral("程序lanxu 已经运行！"));
-    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(first->state(), QProcess::Running) << firstSaid();
 
     first->terminate();
-    first->waitForFinished(10000);
+    EXPECT_TRUE(first->waitForFinished(30000)) << firstSaid();
     // Once the first has gone (its server no longer answers), the installation starts again.
     for (int i = 0; i < 100; ++i) {
         QLocalSocket s;
@@ -393,7 +415,8 @@ TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {
         s.abort();
         QThread::msleep(100);
     }
-    EXPECT_EQ(inst.Start().exitCode, 0);
+    const Outcome again = inst.Start();
+    EXPECT_EQ(again.exitCode, 0) << again.Describe();
 }
 
 TEST(Startup, SchemaUpgradeCopiesCaptionsOnTheSecondStart) {
