@@ -80,7 +80,11 @@ bool AddEditAuthList(dlgInputEx& w) {
     return true;
 }
 bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
-void InsertMtl(dlgInputEx&, clsMtl*, bool) { ShowNotBuilt(QStringLiteral("选择物料")); }
+void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow) {
+    // Without the goods lines, the blank line of "Add" and "插入" is all a page can take.
+    if (mtl || w.mlngPropType == 1) ShowNotBuilt(QStringLiteral("选择物料"));
+    else w.Page()->InsertBlankLine(addRow);
+}
 bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source) { return w.Page()->InsertRelOrderInfo(source); }
 
 } // namespace EntryHooks

@@ -366,6 +366,14 @@ void SubRecordPage::InsertPropByID(const QString& code, long id) {
     SumPropToMain();
 }
 
+void SubRecordPage::InsertBlankLine(bool afterCurrent) {
+    // An empty goods code counts as a duplicate of a line that has none yet.
+    const int codeCol = col("CLCode");
+    if (codeCol >= 0 && grid_->FindRow(QString(), grid_->FixedRows(), codeCol, true) >= 0) return;
+    const int row = int(GridInsertRow(grid_, afterCurrent));
+    setCell(row, "Amount", PropNum(1));
+}
+
 void SubRecordPage::InsertEquipToProp(Recordset* rs, double& amount) {
     // Every step on its own: a missing column leaves its cell alone.
     auto step = [](auto&& f) {

@@ -56,6 +56,8 @@ public:
     void AppendUserList(const QString& key, const QString& name);
 
     // ---- adding rows ----
+    // The row an empty goods line makes: after the current row or in its place, quantity 1.
+    void InsertBlankLine(bool afterCurrent);
     void InsertPropByID(const QString& code, long id);
     void InsertEquipToProp(Recordset* rs, double& amount);
     // The bar-code box's text; true when the box is to be emptied.

@@ -168,4 +168,39 @@ TEST_P(EntryUserListTest, TheLinePageOpensShownAndKeepsTheHeightItWasLeftWith) {
     EXPECT_NEAR(w->elcCenter->sizes().value(1), 400, 1);
 }
 
+// A flow's steps are plain lines: "Add" appends a blank step after the current row, "插入" another after
+// the current one; both are stored with the flow.
+TEST_P(EntryUserListTest, BlankStepsAddedFromTheToolbarAndTheMenuAreStored) {
+    OpenFlow();
+    ASSERT_EQ(w->mlngPropType, 0);
+    EXPECT_TRUE(w->PropButton(QStringLiteral("Add"))->isVisible());
+    const int step = G()->ColIndex(QStringLiteral("StepNo")), name = G()->ColIndex(QStringLiteral("Name"));
+    ASSERT_GT(step, 0);
+    ASSERT_GT(name, 0);
+    G()->SetRow(Row(2));
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    ASSERT_EQ(G()->Rows() - G()->FixedRows(), 3);
+    EXPECT_EQ(G()->Row(), Row(3));
+    EXPECT_EQ(G()->TextMatrix(Row(3), name), QString());
+    G()->SetTextMatrix(Row(3), step, QStringLiteral("4"));
+    G()->SetTextMatrix(Row(3), name, QStringLiteral("总经理审批"));
+    G()->SetTextMatrix(Row(3), Col(), QStringLiteral("Zhao"));
+
+    G()->SetRow(Row(2));
+    w->CmdBars_Execute(1124);
+    ASSERT_EQ(G()->Rows() - G()->FixedRows(), 4);
+    EXPECT_EQ(G()->Row(), Row(3));
+    EXPECT_EQ(G()->TextMatrix(Row(4), name), QStringLiteral("总经理审批"));
+    G()->SetTextMatrix(Row(3), step, QStringLiteral("3"));
+    G()->SetTextMatrix(Row(3), name, QStringLiteral("财务复核"));
+
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From OA_FlowStep Where ObjID=7")).toLongLong(), 4);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From OA_FlowStep Where ObjID=7 And StepNo=3"))),
+              QStringLiteral("财务复核"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthManList From OA_FlowStep Where ObjID=7 And StepNo=4"))),
+              QStringLiteral("Zhao"));
+}
+
 } // namespace
