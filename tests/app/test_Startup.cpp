@@ -407,14 +407,13 @@ TEST(Startup, SecondInstanceShowsItsMessageAndEnds) {
 
     first->terminate();
     EXPECT_TRUE(first->waitForFinished(30000)) << firstSaid();
-    // Once the first has gone (its server no longer answers), the installation starts again.
-    for (int i = 0; i < 100; ++i) {
-        QLocalSocket s;
-        s.connectToServer(server);
-        if (!s.waitForConnected(100)) break;
-        s.abort();
-        QThread::msleep(100);
+    // Once the first has gone (its lock can be taken, and is given back at once), the installation starts again.
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = SingleInstance(inst.Home()).Acquire();
+        if (!gone) QThread::msleep(100);
     }
+    ASSERT_TRUE(gone) << firstSaid();
     const Outcome again = inst.Start();
     EXPECT_EQ(again.exitCode, 0) << again.Describe();
 }
