@@ -53,14 +53,18 @@ long Count(const char* sql) {
     return v;
 }
 
-void MonthInit(benchmark::State& state) {
+// The program's month initialisation of year and month, after the earlier month of its quarter when one is
+// given (untimed); every asset's year row must then hold yearDays working days.
+void MonthRun(benchmark::State& state, int year, int month, int earlier, int yearDays) {
     clsDbAdo& db = TjDb();
     gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
     ZDDays = WHDays = 22;
+    if (earlier) CalcEquipTJ(year, earlier);
     for (auto _ : state)
-        if (CalcEquipTJ(2024, 5) != kBenchRows) state.SkipWithError("the run did not add every month row");
-    if (Count("SELECT COUNT(*) FROM Equip_TJY WHERE TJYear=2024 AND WHDays2=22") != kBenchRows)
-        state.SkipWithError("the year rows are not rolled up");
+        if (CalcEquipTJ(year, month) != kBenchRows) state.SkipWithError("the run did not add every month row");
+    const QByteArray rolled =
+        QStringLiteral("SELECT COUNT(*) FROM Equip_TJY WHERE TJYear=%1 AND WHDays2=%2").arg(year).arg(yearDays).toUtf8();
+    if (Count(rolled.constData()) != kBenchRows) state.SkipWithError("the year rows are not rolled up");
     gDbData.reset();
 }
 
@@ -78,32 +82,8 @@ INSERT INTO Equip_TJY (ID, ObjID, TJYear, WHDays, WHDays2, XCGZDays, XCGZDays2, 
   FROM Equip_TJD WHERE TJYear = 2023 GROUP BY ObjID;
 )";
 
-void SetInit(benchmark::State& state) {
-    TjDb();
-    sqlite3* lite = nullptr;
-    sqlite3_open(TjPath().toUtf8().constData(), &lite);
-    for (auto _ : state) {
-        sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(lite, kSetInit, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
-        sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(lite);
-}
-
 // A month later in the same quarter and year: April is in place, May's rows are added and the quarter and
 // year rows that April made are rewritten with their grouped totals.
-void MonthInitLater(benchmark::State& state) {
-    clsDbAdo& db = TjDb();
-    gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
-    ZDDays = WHDays = 22;
-    CalcEquipTJ(2025, 4);
-    for (auto _ : state)
-        if (CalcEquipTJ(2025, 5) != kBenchRows) state.SkipWithError("the run did not add every month row");
-    if (Count("SELECT COUNT(*) FROM Equip_TJY WHERE TJYear=2025 AND WHDays2=44") != kBenchRows)
-        state.SkipWithError("the year rows are not rolled up");
-    gDbData.reset();
-}
-
 const char* kSetApril = R"(
 INSERT INTO Equip_TJD (ID, ObjID, WHDays, TJDate, TJYear, TJMonth, TJSeason, ZDDays, LYDays, XCGZDays, XCWHDays)
   SELECT 2000000 + M.ID, M.ID, 22, '2022-04-01 00:00:00', 2022, 4, 2, 22, 0, 0, 0 FROM EquipMent M;
@@ -129,23 +109,24 @@ UPDATE Equip_TJY SET WHDays = ROUND(A.w), WHDays2 = A.w, XCGZDays = ROUND(A.g), 
   WHERE Equip_TJY.ObjID = A.ObjID AND Equip_TJY.TJYear = 2022;
 )";
 
-void SetInitLater(benchmark::State& state) {
+// The set-based side: before once (untimed), then timed in one transaction.
+void SetBased(benchmark::State& state, const char* before, const char* timed) {
     TjDb();
     sqlite3* lite = nullptr;
     sqlite3_open(TjPath().toUtf8().constData(), &lite);
-    if (sqlite3_exec(lite, kSetApril, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
+    if (before && sqlite3_exec(lite, before, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
     for (auto _ : state) {
         sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(lite, kSetMay, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
+        if (sqlite3_exec(lite, timed, nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(lite));
         sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_close(lite);
 }
 
-BENCHMARK(SetInit)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(MonthInit)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SetInitLater)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(MonthInitLater)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SetBased, first, nullptr, kSetInit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(MonthRun, first, 2024, 5, 0, 22)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SetBased, later, kSetApril, kSetMay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(MonthRun, later, 2025, 5, 4, 44)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -156,9 +137,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double set = reporter.ms["SetInit/iterations:1"], run = reporter.ms["MonthInit/iterations:1"];
+    const double set = reporter.ms["SetBased/first/iterations:1"], run = reporter.ms["MonthRun/first/iterations:1"];
     if (set > 0 && run > 0) std::printf("month initialisation / set-based insert = %.2f\n", run / set);
-    const double setLater = reporter.ms["SetInitLater/iterations:1"], runLater = reporter.ms["MonthInitLater/iterations:1"];
+    const double setLater = reporter.ms["SetBased/later/iterations:1"], runLater = reporter.ms["MonthRun/later/iterations:1"];
     if (setLater > 0 && runLater > 0)
         std::printf("a later month of the quarter / set-based insert and grouped updates = %.2f\n", runLater / setLater);
     benchmark::Shutdown();
