@@ -17,7 +17,7 @@
 
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/dlgReCode.h"
 #include "records/mdlDoc.h"

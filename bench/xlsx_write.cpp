@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/office/Workbook.h"
-#include "util/clsExcel.h"
+#include "platform/office/clsExcel.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -5,9 +5,11 @@
 #include "browser/frmDocument.h"
 #include "entry/dlgInputEx.h"
 #include "reports/ShowReport.h"
+#include "shell/StartupWindows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    RegisterStartupEntries();
     RegisterBrowserWindows();
     RegisterEntryWindow();
     RegisterReportWindows();

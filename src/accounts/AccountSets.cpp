@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "accounts/frmLogin.h"
 #include "app/Globals.h"
+#include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
-#include "shell/frmLogin.h"
-#include "shell/frmMain.h"
+#include "util/App.h"
 #include "util/Clock.h"
 #include "util/mdlFile.h"
 
@@ -170,8 +170,8 @@ std::function<bool(QWidget*)>& Login() {
 
 std::function<bool()>& OpenFile() {
     static std::function<bool()> open = [] {
-        frmMain* w = MainForm();
-        return w ? w->OpenFile(0) : gDbData && gDbData->IsOpen();
+        const auto& openInMainWindow = StartupWindowSteps().OpenAccountSet;
+        return openInMainWindow ? openInMainWindow() : gDbData && gDbData->IsOpen();
     };
     return open;
 }

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QVariantMap>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"

@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "app/Globals.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"

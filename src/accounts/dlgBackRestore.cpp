@@ -28,6 +28,7 @@
 #include "settings/FormPos.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
+#include "platform/ui/mdlFile_Dialogs.h"
 #include "util/mdlFile.h"
 
 dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {

@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"

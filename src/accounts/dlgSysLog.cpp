@@ -27,7 +27,7 @@
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"

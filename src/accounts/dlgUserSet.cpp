@@ -8,7 +8,7 @@
 
 #include "accounts/dlgAddUser.h"
 #include "accounts/dlgPwd.h"
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"

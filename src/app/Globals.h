@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "platform/db/clsDbAdo.h"
-#include "vouchers/clsCalcParm.h"
-#include "vouchers/clsUnit.h"
+#include "app/clsCalcParm.h"
+#include "app/clsUnit.h"
+#include "settings/Globals.h"
 
 // ---- connections ----
 inline std::shared_ptr<clsDbAdo> gDbData; // the open account set
 inline std::shared_ptr<clsDbAdo> gDbSys;  // the system database wqcfg.sys
-inline std::shared_ptr<clsDbAdo> gDbLan;  // the language file wqLan.sys
 inline std::shared_ptr<clsDbAdo> gDbTemp; // the template file tmpwq.sys
 inline std::shared_ptr<clsDbAdo> gDbMng;  // the account-set manager database
 
@@ -57,9 +57,6 @@ inline long FirstRun = 0;
 inline long HTProjName = 0;
 inline long AnitCodeMode = 0;
 inline QString ExternExe[6];   // user tools 1 to 5: "path|caption"; entry 0 unused
-inline double LanMul = 0;
-inline double LanDebug = 0;
-inline double LanKind = 0;
 
 // Section DBSet: the manager database; the rest are the connection globals above.
 inline QString DBProj;
@@ -95,13 +92,7 @@ inline long ShowRemindMinutesFlag = 0; // "ShowRemindMinutesFlag" + SoftID
 inline long ShowSysIcon = 0;
 inline long KeyDownAppend = 0;
 inline long KeyEnter = 0;
-inline long SkinType = 0;
-inline long SkinFile = 0;
-inline QString SkinColor;
-inline QString SkinFontSize;
-inline QString SysFontSize;
 inline long SkinSaveToolBar = 0;
-inline long VisualTheme = 0;
 inline long ShowIconSize = 0;
 inline QString DftPathWork;
 inline QString DftPathPhoto;

@@ -18,7 +18,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "util/Clock.h"
 
 namespace Install {

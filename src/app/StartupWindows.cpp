@@ -1,75 +1,40 @@
 #include "app/StartupWindows.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
-#include "platform/ui/MsgBox.h"
-#include "shell/frmMain.h"
-#include "shell/frmSplash.h"
-
-namespace {
-QPointer<frmSplash> gSplash;
-} // namespace
+StartupWindowEntries& StartupWindowSteps() {
+    static StartupWindowEntries entries;
+    return entries;
+}
 
 void ShowSplash() {
-    auto* w = new frmSplash;
-    w->show();
-    gSplash = w;
+    if (StartupWindowSteps().ShowSplash) StartupWindowSteps().ShowSplash();
 }
-
 void CloseSplash() {
-    if (gSplash) gSplash->close();
+    if (StartupWindowSteps().CloseSplash) StartupWindowSteps().CloseSplash();
 }
-
 void LoadMainWindow() {
-    auto* w = new frmMain;
-    MsgBoxSeam::SetOwner(w);
-    w->MDIForm_Load();
+    if (StartupWindowSteps().LoadMainWindow) StartupWindowSteps().LoadMainWindow();
 }
-
 void ShowMainWindow() {
-    if (frmMain* w = MainForm()) w->show();
+    if (StartupWindowSteps().ShowMainWindow) StartupWindowSteps().ShowMainWindow();
 }
-
-QWidget* MainWindow() { return MainForm(); }
-
-namespace {
-// The single-user edition opens its current account set, the network edition shows the chooser.
-void openAccountSet() {
-    if (MainForm()) ShowWzdFile(false);
+QWidget* MainWindow() { return StartupWindowSteps().MainWindow ? StartupWindowSteps().MainWindow() : nullptr; }
+void OpenAccountSetAtStart() {
+    if (StartupWindowSteps().OpenAccountSetAtStart) StartupWindowSteps().OpenAccountSetAtStart();
 }
-
-// Runs once the program's own event loop runs, after what was queued when start-up returned, so that
-// the main window is painted before the login window covers it.
-void openWhenLoopRuns(bool queuedAgain) {
-    QTimer::singleShot(0, qApp, [queuedAgain] {
-        if (QThread::currentThread()->loopLevel() == 0)
-            openWhenLoopRuns(false);
-        else if (!queuedAgain)
-            openWhenLoopRuns(true);
-        else
-            openAccountSet();
-    });
-}
-} // namespace
-
-void OpenAccountSetAtStart() { openWhenLoopRuns(false); }
 
 void SetProgressOn(const QString& caption) {
-    if (frmMain* w = MainForm())
-        w->SetProgressOn(caption);
+    if (StartupWindowSteps().SetProgressOn)
+        StartupWindowSteps().SetProgressOn(caption);
     else
         QCoreApplication::processEvents();
 }
 void SetProgressValue(int percent) {
-    if (frmMain* w = MainForm()) w->SetProgressValue(percent);
+    if (StartupWindowSteps().SetProgressValue) StartupWindowSteps().SetProgressValue(percent);
 }
 void SetProgressOff(const QString& caption) {
-    if (frmMain* w = MainForm()) w->SetProgressOff(caption);
+    if (StartupWindowSteps().SetProgressOff) StartupWindowSteps().SetProgressOff(caption);
 }
 
 void BringFirstWindowToFront() {
@@ -81,7 +46,7 @@ void BringFirstWindowToFront() {
             break;
         }
     }
-    if (!target) target = MainForm();
+    if (!target) target = MainWindow();
     if (!target) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) {

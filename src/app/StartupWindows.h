@@ -1,8 +1,11 @@
 #pragma once
 // The windows that start-up shows, in one place: the splash window, the main window and the opening of
-// the account set. Until the splash window, the main window and the account-set manager are built, plain
-// stand-ins run here through the same calls, so the whole start-up sequence runs.
+// the account set. The windows live in the shell, above this layer: it fills StartupWindowSteps() at
+// start-up (RegisterStartupEntries). With the entries empty, start-up runs without windows and progress
+// only keeps events flowing.
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -24,3 +27,18 @@ void SetProgressOff(const QString& caption = QString());
 // In the running instance, when another one tried to start: the login window when it is up, otherwise
 // the first window of the program, shown normally and brought to the front.
 void BringFirstWindowToFront();
+
+struct StartupWindowEntries {
+    std::function<void()> ShowSplash;
+    std::function<void()> CloseSplash;
+    std::function<void()> LoadMainWindow;
+    std::function<void()> ShowMainWindow;
+    std::function<QWidget*()> MainWindow;
+    std::function<void()> OpenAccountSetAtStart;
+    std::function<void(const QString& caption)> SetProgressOn;
+    std::function<void(int percent)> SetProgressValue;
+    std::function<void(const QString& caption)> SetProgressOff;
+    // The main window's opening of the chosen account set (frmMain::OpenFile); empty: no main window.
+    std::function<bool()> OpenAccountSet;
+};
+StartupWindowEntries& StartupWindowSteps();

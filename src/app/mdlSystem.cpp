@@ -16,13 +16,12 @@
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
-#include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/ui/MsgBox.h"
-#include "records/mdlDoc.h"
+#include "app/mdlDoc_Values.h"
 #include "settings/FormPos.h"
 #include "settings/clsIniFile.h"
 #include "settings/mdlReg.h"
@@ -136,7 +135,7 @@ void InitSysInfo() {
         UsePositionTable(gDbSys);
         InitSoftParm();
         DBSysInit();
-        InitGridDispFromDB();
+        if (GridLayouts().InitGridDispFromDB) GridLayouts().InitGridDispFromDB();
         LocalIP = GetLocalIP(QString());
         ComputerName = GetMachineName();
         WinUserName = GetWinUserName();
@@ -430,14 +429,19 @@ bool mergeLayouts(clsDbAdo* cfg) {
         for (; !rs->Eof(); rs->MoveNext()) {
             const long key = CLng(Val(rs->Fields(QLatin1String(t.listKey))));
             if (key == 0) continue;
-            if (!GridDispImpExpSingle(1, key, QLatin1String(t.list), QLatin1String(t.detail),
-                                      QLatin1String(t.keyField), cfg))
+            const auto& copy = GridLayouts().GridDispImpExpSingle;
+            if (!copy || !copy(1, key, QLatin1String(t.list), QLatin1String(t.detail), QLatin1String(t.keyField), cfg))
                 return false;
         }
     }
     return true;
 }
 } // namespace
+
+GridLayoutEntries& GridLayouts() {
+    static GridLayoutEntries entries;
+    return entries;
+}
 
 void DBSysInit() {
     if (!gDbSys) return;

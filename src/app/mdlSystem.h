@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 #include "platform/db/Recordset.h"
@@ -67,6 +68,16 @@ inline constexpr MergedTable kMergedTables[] = {{"GridList", "GridDisp", "GridTy
                                                 {"DBTblList", "DBTblField", "ObjID", "ID"}};
 // The one-time merge of the configuration file's layouts into the system database.
 void DBSysInit();
+// The grid layer's part of start-up (InitGridDispFromDB and GridDispImpExpSingle of grid/, a layer
+// above): filled at start-up (RegisterStartupEntries). Empty, start-up loads no layout cache and the
+// merge copies nothing (and is not marked done).
+struct GridLayoutEntries {
+    std::function<void()> InitGridDispFromDB;
+    std::function<bool(int direction, long typeValue, const QString& listTable, const QString& detailTable,
+                       const QString& keyField, clsDbAdo* styleDb)>
+        GridDispImpExpSingle;
+};
+GridLayoutEntries& GridLayouts();
 // The merge itself: every layout of the configuration file at path into gDbSys in one transaction, then
 // the merged flag. True when merged (a missing file counts as merged).
 bool MergeConfigFile(const QString& path);
@@ -108,11 +119,6 @@ void CreateGroupView(clsDbAdo* db, const QString& groupTable, const QString& mem
 // ---- end versions and group views ----
 
 // ---- account-set manager, backup and restore ----
-// Sets up the manager connection gDbMng for the edition in force and opens an account set: directly
-// (single-user edition at start) or through the account-set chooser. True when an account set was opened.
-bool ShowWzdFile(bool chooser);
-// Opens gDbMng on the database server, with the stored settings or after the connection window.
-bool ConnectDBMng(bool ask);
 // The single-user manager database: its template in the data folder and the working copy.
 QString MngTemplateFile();
 QString MngWorkFile();

@@ -21,7 +21,7 @@
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "util/Clock.h"
 #include "util/mdlFile.h"

@@ -15,6 +15,7 @@
 #include "grid/GridSeams.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEx.h"
+#include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"

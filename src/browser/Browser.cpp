@@ -56,7 +56,7 @@
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "trees/mdlIndex.h"

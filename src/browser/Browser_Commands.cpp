@@ -42,7 +42,7 @@
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "trees/mdlIndex.h"
@@ -774,7 +774,7 @@ void Browser::grdPage_AfterUserResize(int row, int col) {
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -12,7 +12,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
-#include "trees/dlgTypeSet.h"
+#include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/vb.h"

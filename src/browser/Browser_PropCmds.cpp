@@ -20,7 +20,7 @@
 #include "util/Err.h"
 #include "util/mdlFile.h"
 #include "util/vb.h"
-#include "vouchers/mdlJxc.h"
+#include "services/mdlJxc.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/Twips.h"
@@ -34,10 +35,10 @@
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
 #include "util/vb.h"
-#include "vouchers/mdlJxc.h"
+#include "services/mdlJxc.h"
 
 // ---- statements ----
 

@@ -26,7 +26,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
-#include "trees/dlgAdvSql.h"
+#include "input/dlgAdvSql.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -8,6 +8,7 @@
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "grid/mdlJxc_Text.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/vb.h"

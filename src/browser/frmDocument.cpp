@@ -1,5 +1,5 @@
 #include "browser/frmDocument.h"
-#include "trees/dlgTypeSet.h"
+#include "browser/dlgTypeSet.h"
 
 #include "accounts/dlgPerm.h"
 #include "app/Globals.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
 #include "records/mdlDoc_Pickers.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 
 frmDocument::frmDocument(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmDocument"));

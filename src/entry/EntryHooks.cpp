@@ -13,7 +13,7 @@
 #include "records/mdlDoc_Flow.h"
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/vb.h"
 
 namespace EntryHooks {

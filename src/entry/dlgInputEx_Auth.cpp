@@ -23,7 +23,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc_Flow.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
 #include "util/vb.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Pickers.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QAction>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "app/Globals.h"
 #include "entry/EntryHooks.h"
 #include "entry/EntryStore.h"

@@ -9,7 +9,7 @@
 #include "entry/dlgInputEx.h"
 #include "input/FieldOwner.h"
 #include "platform/ui/grid/GridView.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
-#include "trees/mdlIndex.h"
+#include "services/mdlIndex_IDs.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
 #include "util/vb.h"

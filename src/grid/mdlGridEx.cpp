@@ -9,7 +9,6 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
-#include "trees/mdlIndex.h"
 #include "grid/GridSeams.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -93,6 +94,9 @@ bool GridDelSelRows(GridModel* grid, const QString& caption = QString(), long li
 void GridSelChildRows(GridModel* grid, bool selected);
 void SelChildRows(GridModel* grid, int row, bool selected);
 // Deletes the selected rows' records in one transaction: a failure changes neither the table nor the grid.
+// The recount of an asset's quantities (CalcEquipSBAmount of records/, a layer above) that deleting a
+// movement row of grid type 5106 runs; filled at start-up (RegisterStartupEntries).
+std::function<bool(long equipId, long gridType, long excludeId)>& EquipAmountRecount();
 void GridDelFromDB(GridModel* grid, clsDbAdo* db, const QString& tableName, bool allowSys, bool refreshTotal,
                    long gridType);
 void GridDelFromDBEx(GridModel* grid, clsDbAdo* db, const QString& tableName, const QString& detailTable,

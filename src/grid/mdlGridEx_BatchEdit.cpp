@@ -6,7 +6,7 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -17,7 +17,6 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
-#include "records/mdlDoc.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -729,6 +728,11 @@ bool rowsDeleteRun(GridModel* grid, clsDbAdo* db, const QString& tableName, bool
 
 } // namespace
 
+std::function<bool(long equipId, long gridType, long excludeId)>& EquipAmountRecount() {
+    static std::function<bool(long, long, long)> recount;
+    return recount;
+}
+
 void GridDelFromDB(GridModel* grid, clsDbAdo* db, const QString& tableName, bool allowSys, bool refreshTotal,
                    long gridType) {
     if (!grid || !db) return;
@@ -741,7 +745,8 @@ void GridDelFromDB(GridModel* grid, clsDbAdo* db, const QString& tableName, bool
         if (!db->ExecSQL(QStringLiteral("Delete From ") + tableName + QStringLiteral(" Where ID =") + QString::number(id), 600))
             rowsRaiseDb(db);
         if (gridType == 5106)
-            CalcEquipSBAmount(CLng(Fix(Val(grid->TextMatrix(r, grid->ColIndex(QStringLiteral("ObjID")))))), 5106, 0);
+            if (EquipAmountRecount())
+                EquipAmountRecount()(CLng(Fix(Val(grid->TextMatrix(r, grid->ColIndex(QStringLiteral("ObjID")))))), 5106, 0);
     });
     if (!goOn) return;
     if (refreshTotal) GridRefreshSumRow(grid);

@@ -11,7 +11,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
-#include "trees/mdlIndex.h"
+#include "services/mdlIndex_IDs.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -163,27 +163,3 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
         }
     });
 }
-
-QString GetBaseFieldKey(const QString& fieldKey) {
-    struct Alias {
-        const char* base;
-        std::initializer_list<const char*> keys;
-    };
-    static const Alias aliases[] = {
-        {"knowledge", {"jyknowledge"}},
-        {"empman", {"empman", "lrman", "reqman", "bxman", "lyman"}},
-        {"bgman", {"bgman", "newbgman", "linkman"}},
-        {"address", {"newaddress", "address", "sgaddress", "syaddress"}},
-        {"useteam", {"newteam", "oldteam"}},
-        {"vender", {"jsdw", "vender", "fbvender", "factory", "skcorp"}},
-        {"department",
-         {"wxdepartment", "jsdepartment", "indepartment", "outdepartment", "usedepartment", "newdepartment",
-          "olddepartment"}},
-        {"projname", {"newprojname", "oldprojname"}},
-    };
-    const QString lower = fieldKey.toLower();
-    for (const Alias& a : aliases)
-        for (const char* k : a.keys)
-            if (lower == QLatin1String(k)) return QLatin1String(a.base);
-    return fieldKey;
-}

@@ -14,8 +14,9 @@
 #include "input/mdlControl.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
+#include "platform/ui/mdlFile_Dialogs.h"
 #include "util/mdlFile.h"
 #include "util/vb.h"
 

@@ -5,7 +5,7 @@
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
-#include "records/Globals.h"
+#include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "util/vb.h"
 

@@ -10,7 +10,7 @@
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
-#include "records/mdlDoc.h"
+#include "app/mdlDoc_Values.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -16,7 +16,7 @@
 #include "input/mdlControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MsgBox.h"
-#include "records/mdlDoc.h"
+#include "app/mdlDoc_Values.h"
 #include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"

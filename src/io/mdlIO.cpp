@@ -6,13 +6,14 @@
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
-#include "platform/ui/grid/GridSave.h"
+#include "platform/office/GridSave.h"
 #include "settings/mdlReg.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
+#include "platform/ui/mdlFile_Dialogs.h"
 #include "util/mdlFile.h"
-#include "util/clsExcel.h"
-#include "util/dlgExport.h"
+#include "platform/office/clsExcel.h"
+#include "io/dlgExport.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

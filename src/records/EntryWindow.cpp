@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "platform/ui/grid/GridModel.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 
 namespace {
 EntryWindowFactory& EntryFactory() {

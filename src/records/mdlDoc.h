@@ -2,12 +2,8 @@
 // Conversions the record operations and the row copies share.
 #include <QString>
 
-// True for the numeric ADO types: 2-6, 14, 16-21, 131.
-bool IsNumericFieldType(int adoType);
-// 1 numeric (ADO types 2-6, 14, 16-21, 131), 2 date and time (7, 133-135), 3 boolean (11), 0 the rest.
-int GetFieldTypeClass(int adoType);
-// False for empty text; "True"/"False" or a number (non-zero is true); anything else is false.
-bool StrToBool(const QString& text);
+#include "app/mdlDoc_Values.h"
+
 // An asset's quantities as its movements give them.
 struct EquipAmounts {
     double In = 0, Out = 0, KC = 0, BG = 0, CZ = 0, HB = 0;
@@ -23,9 +19,6 @@ inline bool CalcEquipSBAmount(long equipId, long gridType, long excludeId) {
 }
 // The master tables whose rows form a ParentID tree: "htb", "equipment", "equip_lbsubject", in any case.
 bool IsTreeTable(const QString& table);
-// The address of an attached file: ServerHTTP (one trailing "/" taken off the setting itself), with
-// "http://" before it when it starts with no scheme in any letter case, then "/" and the relative path.
-QString GetAttachUrl(const QString& relPath);
 
 // ---- record add, edit and view ----
 #include "platform/db/Recordset.h"

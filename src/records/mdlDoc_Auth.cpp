@@ -14,7 +14,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlControl.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

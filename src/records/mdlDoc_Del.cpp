@@ -18,7 +18,7 @@
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
-#include "vouchers/mdlJxc.h"
+#include "services/mdlJxc.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "input/InputWidgets.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/PickOwner.h"
-#include "records/Globals.h"
+#include "services/Globals.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "trees/dlgTree.h"
 #include "util/vb.h"
 

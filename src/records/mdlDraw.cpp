@@ -19,7 +19,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"

@@ -7,8 +7,8 @@
 #include "input/FieldOwner.h"
 #include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
-#include "trees/dlgTypeSet.h"
+#include "platform/ui/NotBuilt.h"
+#include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
 
 namespace RptCalls {

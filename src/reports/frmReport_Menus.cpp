@@ -39,7 +39,7 @@
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
 #include "util/Err.h"

@@ -23,7 +23,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "reports/frmReport.h"
 #include "services/mdlSystem.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"

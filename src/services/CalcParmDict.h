@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "vouchers/clsCalcParm.h"
+#include "app/clsCalcParm.h"
 
 class CalcParmDict {
 public:

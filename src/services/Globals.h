@@ -30,3 +30,8 @@ struct RateType {
 };
 inline QList<RateType> RateTypeDict;
 // ---- end combo lists ----
+
+// ---- record operations ----
+// 1 once the customer picker was opened in the catering module: customer fields then list members.
+inline long CustomerIsMember = 0;
+// ---- end record operations ----

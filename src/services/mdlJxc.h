@@ -29,9 +29,6 @@ double GetScalarBySql(clsDbAdo* db, const QString& sql);
 QVariant GetValueByNameEx(const QString& name, const QString& table, const QString& field);
 // The field of row id; no value when there is none or the query fails (logged).
 QVariant GetValueByName(long id, const QString& table, const QString& field);
-// The current record as "Caption: value" lines by the grid type's layout; hidden columns only when
-// includeHidden is 1. No value for grid type 0, an empty recordset or a failure (logged).
-QVariant GetTextFromRs(long gridType, Recordset* rs, long includeHidden);
 // ---- end rows and values ----
 
 // ---- units ----
@@ -43,3 +40,16 @@ double GetMoneyRate(const QString& money, QString& baseMoney);
 // The date-add interval of a period unit word ("年" "yyyy", "月" "m", "日" "d", "小时" "h"), else "".
 QString GetDateInterval(const QVariant& periodUnit);
 // ---- end units ----
+
+// ---- voucher store ----
+// Which tables hold a voucher type, and whether a voucher number is stored.
+struct clsOrder;
+
+// The master table of a voucher type; types 20 and 60 have none (empty text).
+QString GetOrderTableName(long lngOrderType);
+// The line table of a voucher type; types 20, 60 and 4701 have none (empty text).
+QString GetDetailTableName(long lngOrderType);
+// True when the master table of the record's type holds a row with the record's Code; an empty Code
+// and a failure (logged) give False.
+bool IsExistOrder(const clsOrder& cOrder);
+// ---- end voucher store ----

@@ -2,11 +2,11 @@
 
 #include <QSet>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "app/Globals.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Globals.h"
-#include "trees/mdlIndex.h"
+#include "services/mdlIndex_IDs.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 #include "platform/db/Recordset.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -96,6 +98,9 @@ long GetRsCount(const QString& fromText);
 // first and closes the main window's active window; the account set stays open. True when the modal
 // window made its backup (or restore).
 bool ConfirmRestore(long restore, long modal);
+// The backup and restore window (ShowBackRestore of accounts/, a layer above): filled at start-up
+// (RegisterStartupEntries); empty, ConfirmRestore shows nothing and gives false.
+std::function<bool(QWidget* owner, long operType, long modal)>& BackRestoreWindow();
 // ---- end table helpers ----
 
 // ---- combo lists ----

@@ -6,12 +6,11 @@
 #include <climits>
 
 #include "app/Globals.h"
-#include "input/mdlControl.h"
+#include "services/mdlControl_Combo.h"
 #include "platform/ui/MsgBox.h"
-#include "records/Globals.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
-#include "trees/mdlIndex.h"
+#include "services/mdlIndex_IDs.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"

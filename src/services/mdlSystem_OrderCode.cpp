@@ -5,8 +5,8 @@
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
-#include "vouchers/clsOrder.h"
-#include "vouchers/mdlJxc.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "accounts/dlgBackRestore.h"
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "platform/ui/MsgBox.h"
@@ -130,5 +129,10 @@ bool ConfirmRestore(long restore, long modal) {
         if (auto* mdi = owner ? owner->findChild<QMdiArea*>() : nullptr)
             if (QMdiSubWindow* sub = mdi->currentSubWindow()) sub->close();
     }
-    return ShowBackRestore(owner, restore == 0 ? 0 : 1, modal);
+    return BackRestoreWindow() && BackRestoreWindow()(owner, restore == 0 ? 0 : 1, modal);
+}
+
+std::function<bool(QWidget* owner, long operType, long modal)>& BackRestoreWindow() {
+    static std::function<bool(QWidget*, long, long)> window;
+    return window;
 }

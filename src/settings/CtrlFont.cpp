@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
-#include "app/Globals.h"
+#include "settings/Globals.h"
 #include "platform/ui/grid/GridView.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "settings/Globals.h"
 #include "platform/os/Shell.h"
 #include "util/Err.h"
 

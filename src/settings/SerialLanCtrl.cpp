@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "app/Globals.h"
+#include "settings/Globals.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/FormLanguage.h"
 

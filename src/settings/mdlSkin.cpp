@@ -12,8 +12,8 @@
 #include <QStyleFactory>
 #include <QToolBar>
 
-#include "app/Globals.h"
-#include "platform/os/App.h"
+#include "settings/Globals.h"
+#include "util/App.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "app/Globals.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "shell/frmMain.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/Globals.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/Shell.h"
 #include "settings/FormPos.h"

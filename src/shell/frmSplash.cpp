@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/Twips.h"
 #include "shell/CommandIcons.h"
 

@@ -56,20 +56,7 @@ QString indexTopSqlEx(const QString& table, long groupId, const QString& idList)
     return head + QStringLiteral(" Where ParentID = 0 And ID In (") + idList + QStringLiteral(")  Order By OrderNo");
 }
 
-// One extreme of a column: the first value's leading number plus add; empty when there is no value.
-long indexColumnValue(clsDbAdo* db, const QString& sql, long empty, long add) {
-    try {
-        if (!db) return empty;
-        const RecordsetPtr rs = db->OpenRs(sql);
-        if (!rs || rs->Eof() || rs->FieldCount() == 0) return empty;
-        return CLng(Val(CStr(rs->Fields(0))) + add);
-    } catch (...) {
-        Err::Clear();
-        return 0;
-    }
-}
 
-QString indexColumn(const QString& field) { return field.isEmpty() ? QStringLiteral("ID") : field; }
 
 // A group row as a node under parent (top-level nodes carry tag 0).
 TreeNode* indexAddGroupNode(TreeView* tree, TreeNode* parent, const QString& id, const QString& text) {
@@ -228,7 +215,6 @@ void LoadIndexChild(TreeView* tree, clsDbAdo* db, const QString& tableOrSql, con
     }, kIndexNdParent);
 }
 
-bool IsExistRsField(const Recordset* rs, const QString& name) { return rs && rs->FieldIndex(name) >= 0; }
 
 namespace {
 // Sets the nodes expanded by position; nodes a pass adds beyond the first count are not visited.
@@ -330,36 +316,6 @@ bool GetNodeIndexByKey(const QString& key, TreeView* tree) { return tree && tree
 
 // ---- finding groups ----
 
-QVariant GetParentIDAndName(clsDbAdo* db, long groupId, const QString& table, QString& name) {
-    try {
-        if (!db) return QVariant();
-        const RecordsetPtr rs = db->OpenRs(QStringLiteral("Select ParentID,Name From ") + table +
-                                           QStringLiteral(" Where ID=") + QString::number(groupId));
-        if (!rs || rs->Eof()) return QVariant();
-        name = CStr(rs->Fields(QStringLiteral("Name")));
-        return QVariant(qlonglong(CLng(Val(CStr(rs->Fields(QStringLiteral("ParentID")))))));
-    } catch (...) {
-        Err::Clear();
-        return QVariant();
-    }
-}
-
-QString GetParentIDList(clsDbAdo* db, long groupId, const QString& table) {
-    QStringList ids;
-    QSet<long> met{groupId};
-    long current = groupId;
-    for (;;) {
-        QString name;
-        const QVariant parent = GetParentIDAndName(db, current, table, name);
-        if (!parent.isValid()) break;
-        const long id = static_cast<long>(parent.toLongLong());
-        if (id == 0 || met.contains(id)) break;
-        met.insert(id);
-        ids << QString::number(id);
-        current = id;
-    }
-    return ids.join(QLatin1Char(','));
-}
 
 TreeNode* FindNode(TreeView* tree, long groupId) {
     if (!tree) return nullptr;
@@ -393,39 +349,6 @@ TreeNode* FindNodeByDB(clsDbAdo* db, TreeView* tree, long groupId, const QString
 }
 
 // ---- IDs ----
-
-long GetMaxID(clsDbAdo* db, const QString& table, const QString& field) {
-    return indexColumnValue(db, QStringLiteral("select max(") + indexColumn(field) + QStringLiteral(") from ") + table +
-                                    QLatin1Char(' '),
-                            1, 1);
-}
-
-long GetMaxValue(clsDbAdo* db, const QString& table, const QString& field) {
-    return indexColumnValue(db, QStringLiteral("select max(") + indexColumn(field) + QStringLiteral(") from ") + table +
-                                    QLatin1Char(' '),
-                            0, 0);
-}
-
-long GetMinID(clsDbAdo* db, const QString& table, const QString& field) {
-    return indexColumnValue(db, QStringLiteral("select Min(") + indexColumn(field) + QStringLiteral(") from ") + table +
-                                    QLatin1Char(' '),
-                            0, 0);
-}
-
-long GetMaxIDOfMonth(clsDbAdo* db, const QString& table, const QString& field) {
-    // Nothing sets the accounting period yet: until something does, it is the current month.
-    long year = CurYear, month = CurMonth;
-    if (year == 0 && month == 0) {
-        const QDate today = Now().date();
-        year = today.year();
-        month = today.month();
-    }
-    return indexColumnValue(db,
-                            QStringLiteral("Select max(") + indexColumn(field) + QStringLiteral(") from ") + table +
-                                QStringLiteral(" Where Year(BillDate)=") + QString::number(year) +
-                                QStringLiteral(" And Month(BillDate)=") + QString::number(month),
-                            1, 1);
-}
 
 long GetDftDeptID(const QString& table) {
     if (UseDftDept != 1) return 0;

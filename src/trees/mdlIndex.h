@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "services/mdlIndex_IDs.h"
+
 class clsDbAdo;
 class GridView;
 class QDialog;
@@ -39,7 +41,6 @@ void LoadIndexAll(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, 
 // The members of one group under its node: tableOrSql names a table, or is a whole query.
 void LoadIndexChild(TreeView* tree, clsDbAdo* db, const QString& tableOrSql, const QString& groupField,
                     TreeNode* parent, bool showCode, const QString& textField, const QString& codeField = QString());
-bool IsExistRsField(const Recordset* rs, const QString& name);
 
 void ExpandNode(TreeView* tree);
 void ExpandNodeAll(TreeView* tree);
@@ -57,11 +58,6 @@ bool GetNodeIndexByKey(const QString& key, TreeView* tree);
 // ---- end trees ----
 
 // ---- finding groups ----
-// The group's ParentID, with its Name into name; empty (name untouched) when the row is missing.
-QVariant GetParentIDAndName(clsDbAdo* db, long groupId, const QString& table, QString& name);
-// The group's ancestors, nearest first, without the group and without 0; the walk stops at an ID it
-// has met, so a ParentID cycle ends.
-QString GetParentIDList(clsDbAdo* db, long groupId, const QString& table);
 // The node keyed ID + "K", selected; null when the tree has none.
 TreeNode* FindNode(TreeView* tree, long groupId);
 // Reads the levels down to the group's parent (mode 1 through LoadIndexEx, else LoadIndex with extra).
@@ -73,18 +69,6 @@ TreeNode* FindNodeByDB(clsDbAdo* db, TreeView* tree, long groupId, const QString
 long GetDftDeptID(const QString& table);
 // ---- end finding groups ----
 
-// ---- IDs ----
-// The largest value of the column (ID when empty) plus 1; 1 when the table is empty or the query
-// fails; 0 when the next value does not fit in 32 bits. Never raises, logs nothing.
-long GetMaxID(clsDbAdo* db, const QString& table, const QString& field = QString());
-// The largest value; 0 when the table is empty or the query fails.
-long GetMaxValue(clsDbAdo* db, const QString& table, const QString& field = QString());
-// The smallest value; 0 when the table is empty or the query fails.
-long GetMinID(clsDbAdo* db, const QString& table, const QString& field = QString());
-// The next number among the rows whose BillDate lies in the current period (CurYear, CurMonth; the
-// clock's year and month while those are 0); 1 when there is none.
-long GetMaxIDOfMonth(clsDbAdo* db, const QString& table, const QString& field = QString());
-// ---- end IDs ----
 
 // ---- group maintenance ----
 // Each works on the tree's selected node and the table named by the tree's Tag, asks through the

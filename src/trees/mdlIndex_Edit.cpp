@@ -11,7 +11,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
-#include "shell/dlgInputDB.h"
+#include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "util/Clock.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/Globals.h"
 #include "platform/db/SchemaDdl.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"

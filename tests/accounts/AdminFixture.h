@@ -8,7 +8,7 @@
 #include "app/AcctTest.h"
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"

@@ -9,7 +9,7 @@
 #include "accounts/dlgAddUser.h"
 #include "accounts/dlgPwd.h"
 #include "accounts/dlgUserSet.h"
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/SysLog.h"

@@ -7,9 +7,10 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLoginDB.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/grid/GridView.h"
-#include "shell/dlgInputDB.h"
+#include "shell/mdlSystem_WzdFile.h"
+#include "trees/dlgInputDB.h"
 #include "util/mdlString.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/Globals.h"
 #include "app/mdlMain.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"

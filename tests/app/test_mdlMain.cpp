@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/mdlMain.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 
 TEST(ParseCommandLine, KeepsTheAccountSetArgument) {
     const struct {

@@ -14,7 +14,7 @@
 #include "browser/Browser.h"
 #include "records/EntryWindow.h"
 #include "grid/mdlGridEx.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/Globals.h"

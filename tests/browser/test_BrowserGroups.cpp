@@ -7,7 +7,7 @@
 
 #include "browser/frmDocument.h"
 #include "services/clsPerm.h"
-#include "shell/dlgInputDB.h"
+#include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "input/ControlItem.h"
 #include "input/InputWidgets.h"
 #include "platform/ui/PickOwner.h"
-#include "shell/NotBuilt.h"
-#include "trees/dlgAdvSql.h"
+#include "platform/ui/NotBuilt.h"
+#include "input/dlgAdvSql.h"
 #include "util/Clock.h"
 
 namespace {

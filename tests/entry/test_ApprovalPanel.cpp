@@ -13,7 +13,7 @@
 #include "entry/RecordMarks.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "platform/ui/grid/GridModel.h"
 
 namespace {

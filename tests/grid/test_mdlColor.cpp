@@ -11,7 +11,7 @@
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "services/CalcParmDict.h"
 #include "settings/clsIniFile.h"

@@ -8,10 +8,10 @@
 #include "app/Globals.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 #include "util/vb.h"
 
 namespace {

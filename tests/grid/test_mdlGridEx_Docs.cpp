@@ -6,7 +6,7 @@
 
 #include "app/AcctTest.h"
 #include "app/Globals.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"

@@ -12,7 +12,7 @@
 #include "grid/mdlGridEx.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
-#include "trees/popBillCode.h"
+#include "grid/popBillCode.h"
 #include "util/vb.h"
 
 namespace {

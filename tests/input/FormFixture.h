@@ -9,7 +9,7 @@
 #include "input/ControlItems.h"
 #include "input/InputFixture.h"
 #include "input/mdlControl.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 
 class FormTest : public AcctTest {

@@ -10,7 +10,7 @@
 
 #include "app/Globals.h"
 #include "platform/db/SchemaDdl.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"
 

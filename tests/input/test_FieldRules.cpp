@@ -15,8 +15,8 @@
 #include "input/FormFixture.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/Globals.h"
-#include "shell/NotBuilt.h"
-#include "trees/popBillCode.h"
+#include "platform/ui/NotBuilt.h"
+#include "grid/popBillCode.h"
 
 namespace {
 

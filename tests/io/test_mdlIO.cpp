@@ -1,12 +1,12 @@
 #include "app/Globals.h"
 #include "io/mdlIO.h"
 #include "platform/office/Workbook.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "settings/mdlReg.h"
-#include "util/dlgExport.h"
+#include "io/dlgExport.h"
 
 #include "support/TestEnv.h"
 

@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "app/Globals.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/FormLanguage.h"

@@ -1,7 +1,7 @@
 #include "RecordsFixture.h"
 #include "grid/GridSeams.h"
 #include "records/mdlDoc_Flow.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 
 #include <QComboBox>
 

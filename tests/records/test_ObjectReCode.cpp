@@ -8,7 +8,7 @@
 #include <QRadioButton>
 
 #include "platform/office/Workbook.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 
 namespace {

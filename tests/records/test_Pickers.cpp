@@ -10,9 +10,9 @@
 #include "input/FieldOwner.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PickOwner.h"
-#include "records/Globals.h"
+#include "services/Globals.h"
 #include "records/mdlDoc_Pickers.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 
 namespace {
 

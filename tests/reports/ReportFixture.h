@@ -17,7 +17,7 @@
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"

@@ -12,9 +12,9 @@
 #include "reports/ReportCalls.h"
 #include "reports/ReportFixture.h"
 #include "reports/ShowReport.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 #include "shell/ReportWindow.h"
-#include "trees/dlgTypeSet.h"
+#include "browser/dlgTypeSet.h"
 
 namespace {
 

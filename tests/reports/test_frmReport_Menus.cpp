@@ -13,8 +13,8 @@
 #include "io/mdlIO.h"
 #include "platform/ui/CommandBars.h"
 #include "reports/ReportFixture.h"
-#include "shell/NotBuilt.h"
-#include "trees/dlgInput.h"
+#include "platform/ui/NotBuilt.h"
+#include "grid/dlgInput.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 #include "LookupFixture.h"
-#include "records/Globals.h"
+#include "services/Globals.h"
 #include "services/mdlSystem.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/ToolbarButton.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"

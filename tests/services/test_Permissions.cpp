@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/AcctFixture.h"
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "services/clsPerm.h"
 
 namespace {

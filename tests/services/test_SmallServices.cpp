@@ -11,7 +11,7 @@
 #include "LookupFixture.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/mdlSystem.h"
-#include "vouchers/clsOrder.h"
+#include "services/clsOrder.h"
 
 namespace {
 

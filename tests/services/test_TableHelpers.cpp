@@ -2,6 +2,7 @@
 
 #include "LookupFixture.h"
 #include "services/CalcParmDict.h"
+#include "grid/mdlJxc_Text.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 

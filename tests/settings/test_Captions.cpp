@@ -18,11 +18,11 @@
 #include "app/Globals.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
-#include "settings/frmOption.h"
+#include "shell/frmOption.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"
 

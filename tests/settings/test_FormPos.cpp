@@ -18,10 +18,10 @@
 
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/CtrlFont.h"
 #include "settings/FormPos.h"
-#include "settings/frmOption.h"
+#include "shell/frmOption.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"
 

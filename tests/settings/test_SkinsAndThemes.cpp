@@ -14,8 +14,8 @@
 #include <QToolBar>
 
 #include "app/Globals.h"
-#include "platform/os/App.h"
-#include "settings/frmOption.h"
+#include "util/App.h"
+#include "shell/frmOption.h"
 #include "settings/mdlReg.h"
 #include "settings/mdlSkin.h"
 #include "support/TestEnv.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"
 

@@ -1,5 +1,5 @@
 // The main window's commands for the administrator's settings windows.
-#include "settings/dlgSysSet.h"
+#include "shell/dlgSysSet.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
 

@@ -12,11 +12,11 @@
 #include <QToolBar>
 
 #include "grid/mdlColor.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
-#include "shell/NotBuilt.h"
+#include "platform/ui/NotBuilt.h"
 
 namespace {
 

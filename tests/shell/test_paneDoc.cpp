@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "shell/MainFixture.h"
 #include "shell/frmAbout.h"
 #include "shell/paneDoc.h"

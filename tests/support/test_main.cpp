@@ -4,11 +4,13 @@
 #include <QApplication>
 
 #include "platform/ui/MsgBox.h"
+#include "shell/StartupWindows.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
+    RegisterStartupEntries();
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"

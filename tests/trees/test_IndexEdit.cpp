@@ -9,7 +9,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/Globals.h"
 #include "services/clsPerm.h"
-#include "shell/dlgInputDB.h"
+#include "trees/dlgInputDB.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "support/TestEnv.h"
 #include "util/Clock.h"
 #include "util/mdlFile.h"

@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"

@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "app/Globals.h"
-#include "app/dlgSysInfo.h"
+#include "shell/dlgSysInfo.h"
 #include "app/Installation.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
@@ -16,7 +16,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/ui/grid/GridModel.h"
-#include "shell/dlgInputDB.h"
+#include "trees/dlgInputDB.h"
 #include "services/SysLog.h"
 #include "settings/mdlReg.h"
 #include "util/Clock.h"

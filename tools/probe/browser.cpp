@@ -33,7 +33,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
-#include "trees/dlgTypeSet.h"
+#include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
 #include "util/vb.h"
 

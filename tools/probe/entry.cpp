@@ -20,7 +20,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "input/InputWidgets.h"
-#include "trees/dlgInput.h"
+#include "grid/dlgInput.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 

@@ -18,11 +18,11 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "grid/GridSeams.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "util/Err.h"
-#include "trees/popBillCode.h"
+#include "grid/popBillCode.h"
 #include "util/vb.h"
 
 namespace {

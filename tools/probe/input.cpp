@@ -17,7 +17,7 @@
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/PickOwner.h"
 #include "services/mdlJxc.h"
 #include "util/vb.h"

@@ -19,8 +19,9 @@
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/StartupWindows.h"
 #include "settings/clsIniFile.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
+    RegisterStartupEntries();
     // The program's constants first: the work folders and titles follow from them.
     InitSoftConst();
     out().setEncoding(QStringConverter::Utf8);

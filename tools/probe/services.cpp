@@ -12,6 +12,7 @@
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
 #include "grid/mdlGridEx.h"
+#include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/ui/MsgBox.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "settings/mdlReg.h"
 #include "wages/dlgInputDate.h"
 

@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "platform/db/Recordset.h"
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "util/mdlFile.h"
 

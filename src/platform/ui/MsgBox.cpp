@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/ColorNumber.h"
 
 namespace {

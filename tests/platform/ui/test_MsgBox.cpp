@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "platform/os/App.h"
+#include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "support/TestEnv.h"
 

@@ -1,0 +1,87 @@
+#include "shell/StartupWindows.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include "accounts/dlgBackRestore.h"
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "app/mdlSystem.h"
+#include "shell/mdlSystem_WzdFile.h"
+#include "grid/mdlGridEx.h"
+#include "platform/ui/MsgBox.h"
+#include "records/mdlDoc.h"
+#include "services/mdlSystem.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+
+namespace {
+QPointer<frmSplash> gSplash;
+
+// The single-user edition opens its current account set, the network edition shows the chooser.
+void openAccountSet() {
+    if (MainForm()) ShowWzdFile(false);
+}
+
+// Runs once the program's own event loop runs, after what was queued when start-up returned, so that
+// the main window is painted before the login window covers it.
+void openWhenLoopRuns(bool queuedAgain) {
+    QTimer::singleShot(0, qApp, [queuedAgain] {
+        if (QThread::currentThread()->loopLevel() == 0)
+            openWhenLoopRuns(false);
+        else if (!queuedAgain)
+            openWhenLoopRuns(true);
+        else
+            openAccountSet();
+    });
+}
+} // namespace
+
+void RegisterStartupEntries() {
+    GridLayouts().InitGridDispFromDB = [] { InitGridDispFromDB(); };
+    GridLayouts().GridDispImpExpSingle = [](int direction, long typeValue, const QString& listTable,
+                                            const QString& detailTable, const QString& keyField, clsDbAdo* styleDb) {
+        return GridDispImpExpSingle(direction, typeValue, listTable, detailTable, keyField, styleDb);
+    };
+    EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
+        return CalcEquipSBAmount(equipId, gridType, excludeId);
+    };
+    BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
+    StartupWindowEntries& e = StartupWindowSteps();
+    e.ShowSplash = [] {
+        auto* w = new frmSplash;
+        w->show();
+        gSplash = w;
+    };
+    e.CloseSplash = [] {
+        if (gSplash) gSplash->close();
+    };
+    e.LoadMainWindow = [] {
+        auto* w = new frmMain;
+        MsgBoxSeam::SetOwner(w);
+        w->MDIForm_Load();
+    };
+    e.ShowMainWindow = [] {
+        if (frmMain* w = MainForm()) w->show();
+    };
+    e.MainWindow = []() -> QWidget* { return MainForm(); };
+    e.OpenAccountSetAtStart = [] { openWhenLoopRuns(false); };
+    e.SetProgressOn = [](const QString& caption) {
+        if (frmMain* w = MainForm())
+            w->SetProgressOn(caption);
+        else
+            QCoreApplication::processEvents();
+    };
+    e.SetProgressValue = [](int percent) {
+        if (frmMain* w = MainForm()) w->SetProgressValue(percent);
+    };
+    e.SetProgressOff = [](const QString& caption) {
+        if (frmMain* w = MainForm()) w->SetProgressOff(caption);
+    };
+    e.OpenAccountSet = []() -> bool {
+        frmMain* w = MainForm();
+        return w ? w->OpenFile(0) : gDbData && gDbData->IsOpen();
+    };
+}

@@ -1,0 +1,180 @@
+// The category dialog on both engines: set-up and list choice, grid edits written at once, the
+// custodian guard, the display choice with its upgrade, ticking lists and choosing an entry.
+#include "services/LookupFixture.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
+#include "trees/mdlIndex.h"
+#include "util/App.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/Globals.h"
+#include "settings/mdlReg.h"
+#include "trees/TypeList.h"
+#include "browser/dlgTypeSet.h"
+
+namespace {
+
+class TypeSetTest : public LookupTest {
+protected:
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    std::unique_ptr<dlgTypeSet> dlg;
+
+    void SetUp() override {
+        LookupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
+        InitGridDispFromDB();
+        PermDict.clear();
+        UserName = QStringLiteral("Admin");
+        UserID = 1;
+        InitUserPerm();
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+        Exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID In (51, 86)"));
+        Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (901, 51, '01', '财务部', 1)"));
+        Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (902, 51, '02', '行政部', 2)"));
+        StrIndex = QStringLiteral("1,5");
+    }
+    void TearDown() override {
+        dlg.reset();
+        StrIndex.clear();
+        PermDict.clear();
+        LookupTest::TearDown();
+    }
+    dlgTypeSet* Open(const QString& key, bool nav, const QString& table = QStringLiteral("Pub_TypeDetail")) {
+        dlg = std::make_unique<dlgTypeSet>();
+        dlg->Init(key, &db, table, nav);
+        return dlg.get();
+    }
+    QStringList Rows() const {
+        QStringList out;
+        GridModel* g = dlg->grid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            out << g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) + QLatin1Char(':') +
+                       g->TextMatrix(r, g->ColIndex(QStringLiteral("Name")));
+        return out;
+    }
+    int RowOf(const QString& id) const {
+        GridModel* g = dlg->grid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) == id) return r;
+        return -1;
+    }
+    // An edit of a cell ended by the user.
+    void Edit(int row, const char* key, const QString& text) {
+        GridModel* g = dlg->grid();
+        g->MoveTo(row, g->ColIndex(QString::fromLatin1(key)));
+        ASSERT_TRUE(g->EditCell());
+        g->CommitEdit(text);
+    }
+    QString Text(const QString& sql) { return Scalar(sql).toString(); }
+};
+DB_ENGINES(TypeSetTest);
+
+TEST_P(TypeSetTest, OneListOpensItsEntriesAndEditsAreWrittenAtOnce) {
+    Open(QStringLiteral("51k"), false)->Form_Load();
+    EXPECT_EQ(dlg->ListKey(), QStringLiteral("51k"));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("部门"));
+    EXPECT_EQ(dlg->GetGridShowTree(), 0);
+    EXPECT_EQ(Rows(), (QStringList{"901:财务部", "902:行政部"}));
+
+    // Name of grid type 12 brings its initials along; a quote is data.
+    Edit(RowOf(QStringLiteral("901")), "Name", QStringLiteral("财'务"));
+    EXPECT_EQ(Text(QStringLiteral("Select Name From Pub_TypeDetail Where ID=901")), QStringLiteral("财'务"));
+    EXPECT_FALSE(Text(QStringLiteral("Select SName From Pub_TypeDetail Where ID=901")).isEmpty());
+    // A long integer column takes the number at the start of the text.
+    Edit(RowOf(QStringLiteral("902")), "OrderNo", QStringLiteral("12ab"));
+    EXPECT_EQ(Text(QStringLiteral("Select OrderNo From Pub_TypeDetail Where ID=902")), QStringLiteral("12"));
+    EXPECT_EQ(dlg->grid()->TextMatrix(RowOf(QStringLiteral("902")), dlg->grid()->ColIndex(QStringLiteral("OrderNo"))),
+              QStringLiteral("12"));
+    // 出库类 is stored as -1, within the list.
+    Edit(RowOf(QStringLiteral("902")), "InOutType", QStringLiteral("出库类"));
+    EXPECT_EQ(Text(QStringLiteral("Select InOutType From Pub_TypeDetail Where ID=902")), QStringLiteral("-1"));
+}
+
+TEST_P(TypeSetTest, AFailedWriteShowsTheOldTextAgain) {
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    // The table loses the column behind the dialog's back: the write fails.
+    const int row = RowOf(QStringLiteral("901"));
+    GridModel* g = dlg->grid();
+    g->SetColKey(g->ColIndex(QStringLiteral("SName")), QStringLiteral("NoSuchColumn"));
+    Edit(row, "NoSuchColumn", QStringLiteral("x"));
+    EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("NoSuchColumn"))), QString());
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_TRUE(MsgBoxSeam::Log().last().text.startsWith(QStringLiteral("保存失败")));
+}
+
+TEST_P(TypeSetTest, CustodianGuardTestsEverySelectedRow) {
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (911, 86, '1', '张三', 1)"));
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (912, 86, '2', '李四', 2)"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name, BGMan) Values (1, 0, 'A1', 'a', '李四')"));
+    Exec(QStringLiteral("Delete From Pub_TypeList Where ID=86"));
+    Exec(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, GridType) Values (86, 5, 'BGMan', '保管员', 12)"));
+    Open(QStringLiteral("86K"), false)->Form_Load();
+    GridModel* g = dlg->grid();
+    g->SetSelectionMode(gselListBox);
+    g->SetRow(RowOf(QStringLiteral("911")));
+    g->SetIsSelected(RowOf(QStringLiteral("911")), true);
+    g->SetIsSelected(RowOf(QStringLiteral("912")), true);
+    EXPECT_TRUE(dlg->IsNotCanDel(g, 86));
+    EXPECT_EQ(MsgBoxSeam::Log().last().text,
+              QStringLiteral("保管员【李四】还有在保管的资产，请先把该保管员名下的资产转移给别人保管，再删除该保管员"));
+    EXPECT_FALSE(dlg->IsNotCanDel(g, 51));
+}
+
+TEST_P(TypeSetTest, DisplayChoiceAddsOnlyWhatIsMissing) {
+    // An older account set: no IsTree, but ParentID values that must survive.
+    Exec(QStringLiteral("Update Pub_TypeDetail Set ParentID=901 Where ID=902"));
+    Exec(QStringLiteral("alter table Pub_TypeList drop column IsTree"));
+    EXPECT_EQ(ReadTypeListDisplay(&db, 51), 0);
+    EXPECT_TRUE(ProcSetTree(&db, 51, 1));
+    EXPECT_EQ(ReadTypeListDisplay(&db, 51), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select ParentID From Pub_TypeDetail Where ID=902")), QStringLiteral("901"));
+    EXPECT_EQ(ReadTypeListDisplay(&db, 999999), -1);
+
+    // Tree display: the list's top entries in treeRight.
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    EXPECT_EQ(dlg->GetGridShowTree(), 1);
+    ASSERT_EQ(dlg->treeRight->topLevelItemCount(), 1);
+    EXPECT_EQ(TreeView::Key(dlg->treeRight->topLevelItem(0)), QStringLiteral("901K"));
+}
+
+TEST_P(TypeSetTest, TickedListsComeBackOnOk) {
+    Open(QStringLiteral("1K"), true);
+    dlg->SetParm(true, QStringLiteral("51,73"));
+    dlg->Form_Load();
+    EXPECT_EQ(GetSelectNodeIndex(dlg->treeNavigate), QStringLiteral("51,73"));
+    dlg->treeNavigate->SetChecked(dlg->treeNavigate->NodeByKey(QStringLiteral("51K")), false);
+    dlg->treeNavigate->SetChecked(dlg->treeNavigate->NodeByKey(QStringLiteral("74K")), true);
+    dlg->tbrTop_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(dlg->ModalResult, 1);
+    EXPECT_EQ(dlg->mstrNavIndex, QStringLiteral("73,74"));
+}
+
+TEST_P(TypeSetTest, ChooserHandsTheCurrentEntryBack) {
+    dlgTypeSet::RunModal() = [](QDialog* d) {
+        auto* t = static_cast<dlgTypeSet*>(d);
+        t->Form_Load();
+        GridModel* g = t->grid();
+        g->SetRow(g->FixedRows() + 1);
+        t->tbrTop_ButtonClick(QStringLiteral("Select"));
+        return 1;
+    };
+    TypeEntryChoice choice;
+    EXPECT_TRUE(ChooseTypeEntry(nullptr, QStringLiteral("51K"), QString(), &choice));
+    EXPECT_EQ(choice.ID, 902);
+    EXPECT_EQ(choice.Name, QStringLiteral("行政部"));
+    dlgTypeSet::RunModal() = [](QDialog* d) { return d->exec(); };
+}
+
+} // namespace

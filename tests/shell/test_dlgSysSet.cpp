@@ -1,0 +1,355 @@
+// The system-options dialog over a fresh account set on both engines, with its own program folder: what
+// it shows, what Apply writes to each store, and the mends (unfilled controls, rights first, the running
+// connection and the stored server password left alone, scrambled passwords, quoted printer names).
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/AcctTest.h"
+#include "app/ParmSet.h"
+#include "app/StartLists.h"
+#include "app/mdlMain.h"
+#include "app/mdlSystem.h"
+#include "grid/mdlColor.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/Globals.h"
+#include "services/mdlSystem.h"
+#include "settings/clsIniFile.h"
+#include "shell/dlgSysSet.h"
+#include "settings/mdlReg.h"
+#include "support/TestEnv.h"
+#include "util/mdlString.h"
+#include "util/vb.h"
+
+namespace {
+
+class SysSetTest : public AcctTest {
+protected:
+    TempHome home;
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    ScopedEnv homeEnv{"HOME", cfg.path()};
+
+    void SetUp() override {
+        AcctTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QFile ini(home.File(QStringLiteral("SysInfo.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[DBSet]\r\nDBSource=db.example\r\nDBType=0\r\nDBUser=sa\r\nDBPwd=" +
+                  EncodePwd("secret").toUtf8() + "\r\nDBProj=lanxu_mgr\r\n");
+        ini.close();
+        IniFile().SpecifyIni(home.File(QStringLiteral("SysInfo.ini")), true);
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\lanxu"), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
+        SoftID = 5;
+        LoadDBSet();
+        LoadSysSetting();
+        LoadParmSet();
+        InitSysComboList(db);
+        LoginAs(QStringLiteral("Admin"));
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+    }
+    void TearDown() override {
+        PermDict.clear();
+        SoftID = 5;
+        AcctTest::TearDown();
+    }
+    void LoginAs(const QString& user) {
+        UserName = user;
+        UserID = CLng(Val(Scalar(QStringLiteral("Select ID From Sys_Users Where Name=") + SqlQuote(user))));
+        InitUserPerm();
+    }
+    QString Setting(const QString& name) { return GetRegSetting(name, QStringLiteral("<none>")).toString(); }
+    QString Parm(const QString& code) { return GetParmValue(code, QStringLiteral("<none>")); }
+    QString Ini(const QString& key) { return IniFile().ReadString(QStringLiteral("DBSet"), key); }
+    static void Key(QWidget* w, int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+    }
+};
+
+} // namespace
+
+TEST_P(SysSetTest, ControlsShowTheirStoresAndTheFirstPage) {
+    Parms({{"NeedAudit", "1"},
+           {"MoneyLen", "3"},
+           {"Cess", "17"},
+           {"GoodsPriceCalcType", "2"},
+           {"ZDDays", "25"},
+           {"StrBarCodeMode", "FFWWWWWEEEEEC"},
+           {"OnlyOperMe", "1"},
+           {"ImgPath", "3"}});
+    LoadParmSet();
+    SaveRegSetting(QStringLiteral("AutoCKTip"), 1);
+    SaveRegSetting(QStringLiteral("KeyEnter"), 2);
+    SaveRegSetting(QStringLiteral("DftPathBackup"), home.File(QStringLiteral("bak")));
+    LoadSysSetting();
+    DBPwd = QStringLiteral("secret");
+    dlgSysSet dlg;
+    dlg.Init();
+    ASSERT_TRUE(dlg.Form_Load());
+    EXPECT_EQ(dlg.CurrentPage(), 0);
+    EXPECT_EQ(dlg.Title(), "进销存设置");
+    const QList<std::pair<QString, QString>> expected{{"chkNeedAudit", "1"},
+                                                      {"chkAuditSame", "0"},
+                                                      {"chkAutoCKTip(0)", "1"},
+                                                      {"chkAutoCKTip(1)", "1"},
+                                                      {"txtAmountDecimalLen", "0"},
+                                                      {"txtMoneyDecimalLen", "3"},
+                                                      {"optGoodsPriceCalcType", "2"},
+                                                      {"txtCess", "17"},
+                                                      {"cmbBarCodeMode", "FFWWWWWEEEEEC"},
+                                                      {"grdFilePath.3", DftPathMtl},
+                                                      {"grdFilePath.5", home.File("bak")},
+                                                      {"cmbImgPath", "3"},
+                                                      {"optEnter", "2"},
+                                                      {"txtZDDays", "25"},
+                                                      {"txtWHDays", "22"},
+                                                      {"optVersion", "0"},
+                                                      {"txtServer", "db.example"},
+                                                      {"txtUserName", "sa"},
+                                                      {"txtPwd", "secret"},
+                                                      {"txtDBName", "lanxu_mgr"},
+                                                      {"chkOnlyOperMe", "1"},
+                                                      {"cmbPrint(0)", ""}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(dlg.Value(name), value) << name.toStdString();
+    EXPECT_EQ(dlg.grdFilePath->grid()->TextMatrix(3, 1), "价格文件");
+    // Every bound name reads, in the order of the tables; the printer page is no page of this module.
+    const QStringList names = dlg.BindingNames();
+    EXPECT_EQ(names.first(), "chkNeedAudit");
+    EXPECT_EQ(names.last(), "chkUseDftDept");
+    EXPECT_FALSE(dlg.Filled("cmbPrint(0)"));
+    EXPECT_EQ(dlg.treeNavigate->NodeByKey("08K"), nullptr);
+    // Masked passwords.
+    EXPECT_EQ(dlg.txtPwd->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.txtFtpPwd->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.txtSoftVerPwd->echoMode(), QLineEdit::Password);
+    // Root nodes show no page.
+    dlg.treeNavigate_NodeClick(dlg.treeNavigate->NodeByKey("1K"));
+    EXPECT_EQ(dlg.CurrentPage(), 0);
+    dlg.treeNavigate_NodeClick(dlg.treeNavigate->NodeByKey("07K"));
+    EXPECT_EQ(dlg.CurrentPage(), 6);
+    EXPECT_EQ(dlg.Title(), "版本设置");
+    EXPECT_TRUE(dlg.frameConnect->isHidden());
+    dlg.optVersion[1]->click();
+    EXPECT_FALSE(dlg.frameConnect->isHidden());
+    // The two stock-warning boxes agree.
+    dlg.chkAutoCKTip[1]->click();
+    EXPECT_EQ(dlg.Value("chkAutoCKTip(0)"), "0");
+}
+
+TEST_P(SysSetTest, StoredPageThatIsNoNodeLeavesTheFolderPage) {
+    SaveRegSetting(QStringLiteral("SysKey"), QStringLiteral("08K"));
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    EXPECT_EQ(dlg.CurrentPage(), 1);
+    EXPECT_EQ(dlg.Title(), "");
+}
+
+TEST_P(SysSetTest, ApplyWritesEachStore) {
+    for (const char* row : {"(1, '01', '热菜', 1)", "(2, '02', '凉菜', 2)", "(3, '03', '酒水', 3)"})
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name, OrderNo) Values ") +
+                               QString::fromUtf8(row)));
+    for (long soft : {5L, 21L, 22L}) {
+        SoftID = soft;
+        ASSERT_TRUE(db.ExecSQL("Update Pub_CJGroup Set DftPrint='Old'"));
+        ASSERT_TRUE(db.ExecSQL("Update Pub_CJGroup Set DftPrint='Bar' Where ID=3"));
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        dlg.SetValue("txtMoneyDecimalLen", "3");
+        dlg.SetValue("txtZDDays", "");
+        dlg.SetValue("txtWHDays", "22天");
+        dlg.SetValue("txtCess", "abc");
+        dlg.SetValue("chkNeedAudit", "1");
+        dlg.SetValue("optEnter", "3");
+        dlg.SetValue("optVersion", "1");
+        dlg.SetValue("txtRemindMinutes", "15");
+        dlg.SetValue("txtFtpPwd", "ftp-secret");
+        dlg.SetValue("txtSoftVerPwd", "ver-secret");
+        dlg.SetValue("cmbCK", " 主仓 ");
+        if (soft != 5) {
+            dlg.SetValue("cmbPrint(0)", "Front");
+            dlg.SetValue("chkPrintAfter", "1");
+            GridModel* g = dlg.grdPrint->grid();
+            ASSERT_EQ(g->Rows(), 4);
+            g->SetTextMatrix(1, 3, "HP's Kitchen");
+        }
+        dlg.cmdApply_Click();
+        EXPECT_EQ(dlg.ModalResult, 1);
+        const std::string at = "soft " + std::to_string(soft);
+        // Parameters: money decimals sent as "Moneylen" land in MoneyLen, and are read back.
+        EXPECT_EQ(Parm("MoneyLen"), "3") << at;
+        EXPECT_EQ(Scalar("Select Count(*) From Pub_ParmSet Where Code='MoneyLen'").toLongLong(), 1) << at;
+        EXPECT_EQ(MoneyLen, 3) << at;
+        EXPECT_EQ(Parm("ZDDays"), "0") << at;
+        EXPECT_EQ(Parm("WHDays"), "22") << at;
+        EXPECT_EQ(Parm("Cess"), "abc") << at;
+        EXPECT_EQ(Parm("NeedAudit"), "1") << at;
+        // Passwords are stored scrambled and read back in the clear.
+        EXPECT_NE(Parm("FtpPwd"), "ftp-secret") << at;
+        EXPECT_EQ(DecodePwd(Parm("FtpPwd")), "ftp-secret") << at;
+        EXPECT_EQ(FtpPwd, "ftp-secret") << at;
+        EXPECT_EQ(SoftVerPwd, "ver-secret") << at;
+        // Settings, the edition in SysInfo.ini.
+        EXPECT_EQ(Setting("KeyEnter"), "3") << at;
+        EXPECT_EQ(Setting("RemindMinutes" + QString::number(soft)), "15") << at;
+        EXPECT_EQ(Setting("DftCK"), "主仓") << at;
+        EXPECT_EQ(Setting("SysKey"), "01K") << at;
+        EXPECT_EQ(Ini("DBType"), "1") << at;
+        // Printers: settings in the hotel modules, category printers in catering only, quoted.
+        EXPECT_EQ(Setting("PrinterDftNamePre"), soft == 5 ? "<none>" : "Front") << at;
+        EXPECT_EQ(Setting("PrintAfter"), soft == 5 ? "<none>" : "1") << at;
+        EXPECT_EQ(Scalar("Select DftPrint From Pub_CJGroup Where ID=1").toString(),
+                  soft == 22 ? "HP's Kitchen" : "Old")
+            << at;
+        if (soft == 22) {
+            EXPECT_EQ(Scalar("Select DftPrint From Pub_CJGroup Where ID=3").toString(), "Bar");
+        }
+        QFile::remove(home.File(QStringLiteral("Config.ini")));
+        LoadSysSetting();
+    }
+}
+
+TEST_P(SysSetTest, ApplyKeepsTheRunningConnectionAndAnUntouchedPassword) {
+    // After an account-set file opened, the password in memory is empty.
+    DBPwd.clear();
+    DBSource = QStringLiteral("/work/acct.sys");
+    const QString storedPwd = Ini("DBPwd");
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    EXPECT_EQ(dlg.Value("txtPwd"), "");
+    dlg.SetValue("txtServer", "10.0.0.9");
+    dlg.cmdApply_Click();
+    EXPECT_EQ(Ini("DBPwd"), storedPwd);
+    EXPECT_EQ(Ini("DBSource"), "10.0.0.9");
+    EXPECT_EQ(DBSource, "/work/acct.sys");
+    dlg.SetValue("txtPwd", "new-one");
+    dlg.cmdApply_Click();
+    EXPECT_EQ(DecodePwd(Ini("DBPwd")), "new-one");
+    EXPECT_EQ(DBPwd, "");
+}
+
+TEST_P(SysSetTest, FillStoppedByABadValueWritesOnlyWhatWasFilled) {
+    Parms({{"Cess", "13"}, {"ZDDays", "30"}, {"MoneyLen", "4"}});
+    LoadParmSet();
+    SaveRegSetting(QStringLiteral("KeyEnter"), 7); // no such button: the fill stops there
+    LoadSysSetting();
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    EXPECT_EQ(dlg.Value("txtCess"), "10"); // design values
+    EXPECT_EQ(dlg.Value("txtZDDays"), "22");
+    EXPECT_FALSE(dlg.Filled("txtCess"));
+    EXPECT_TRUE(dlg.Filled("optVersion"));
+    dlg.cmdApply_Click();
+    EXPECT_EQ(Parm("Cess"), "13");
+    EXPECT_EQ(Parm("ZDDays"), "30");
+    EXPECT_EQ(Parm("MoneyLen"), "4");
+    EXPECT_EQ(Setting("KeyEnter"), "7");
+    EXPECT_EQ(Ini("DBType"), "0");
+}
+
+TEST_P(SysSetTest, PlainUserIsRefusedBeforeAnythingIsFilled) {
+    ASSERT_TRUE(db.ExecSQL(
+        "Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (77, 'plain', 100, 0, 0)"));
+    LoginAs("plain");
+    DBPwd = QStringLiteral("secret");
+    dlgSysSet dlg;
+    EXPECT_FALSE(dlg.Form_Load());
+    EXPECT_TRUE(dlg.Unloaded());
+    EXPECT_EQ(dlg.Value("txtPwd"), "");
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith("您没有权限执行此项操作"));
+}
+
+TEST_P(SysSetTest, FolderIsStoredAtOnceAndDecimalsTakeDigitsOnly) {
+    const QString folder = home.File(QStringLiteral("备份"));
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    MsgBoxSeam::Script({folder});
+    GridModel* g = dlg.grdFilePath->grid();
+    bool cancel = false;
+    dlg.grdFilePath_BeforeEdit(5, 1, cancel);
+    EXPECT_TRUE(cancel);
+    dlg.grdFilePath_CellButtonClick(5, 2);
+    EXPECT_EQ(g->TextMatrix(5, 2), folder);
+    EXPECT_EQ(Setting("DftPathBackup"), folder);
+    dlg.cmdCancel_Click();
+    EXPECT_EQ(dlg.ModalResult, 2);
+    EXPECT_EQ(Setting("DftPathBackup"), folder);
+
+    dlgSysSet other;
+    ASSERT_TRUE(other.Form_Load());
+    QLineEdit* box = other.txtMoneyDecimalLen;
+    box->clear();
+    box->setFocus();
+    Key(box, Qt::Key_A, "a");
+    Key(box, Qt::Key_Period, ".");
+    Key(box, Qt::Key_5, "5");
+    Key(box, Qt::Key_Return, "\r");
+    Key(box, Qt::Key_7, "7");
+    Key(box, Qt::Key_Backspace, "\b");
+    Key(box, Qt::Key_3, "3");
+    EXPECT_EQ(box->text(), "53");
+    EXPECT_EQ(other.ModalResult, 0); // Enter never reached OK
+}
+
+TEST_P(SysSetTest, ChangedListColourIsFoundAfterARestart) {
+    TableColor = QStringLiteral("Sys_Color");
+    ColorObjID = 1;
+    InitGridColorDispFromDB();
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    GridModel* g = dlg.grdColor->grid();
+    ASSERT_GT(g->Rows(), g->FixedRows());
+    const int row = g->FixedRows();
+    const long id = CLng(Val(g->RowData(row)));
+    MsgBoxSeam::Script({QStringLiteral("#00ff00"), QStringLiteral("#0000ff")});
+    dlg.grdColor_CellButtonClick(row, g->ColIndex(QStringLiteral("BackColor")));
+    EXPECT_TRUE(dlg.IsChangeColor);
+    dlg.cmdSetBackColor_Click();
+    dlg.cmdApply_Click();
+    EXPECT_FALSE(dlg.IsChangeColor);
+    // A restart reads the colours again from the account set and the settings.
+    for (int i = ColorIndexFirst; i <= ColorIndexLast; ++i)
+        BackColors(i) = 0;
+    InitGridColorDispFromDB();
+    EXPECT_EQ(BackColors(id), 0x00ff00u);
+    EXPECT_EQ(Setting(QStringLiteral("ObjBackColor9")), QString::number(0xff0000u));
+    TableColor.clear();
+    ColorObjID = 0;
+}
+
+DB_ENGINES(SysSetTest);
+
+// The connection test against the test server.
+TEST(SysSetConnection, TellsServerAndDatabaseApart) {
+    REQUIRE_PG();
+    clsDbAdo pg;
+    ASSERT_TRUE(ApplyConnectString(pg, *TestPgConnInfo()));
+    MsgBoxSeam::Script({});
+    MsgBoxSeam::ClearLog();
+    TestServerConnection(pg.DBSource, pg.DBUser, pg.DBPwd, QStringLiteral("postgres"), QStringLiteral("ok"));
+    TestServerConnection(pg.DBSource, pg.DBUser, pg.DBPwd, QStringLiteral(" nosuchdb "),
+                         QStringLiteral("ok"));
+    TestServerConnection(QStringLiteral("127.0.0.1:1"), pg.DBUser, pg.DBPwd, QStringLiteral("postgres"),
+                         QStringLiteral("ok"));
+    const auto log = MsgBoxSeam::Log();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].text, "ok");
+    EXPECT_EQ(log[1].text, "连接服务器成功，但是数据库 nosuchdb 并不存在，建议先创建数据库！");
+    EXPECT_EQ(log[1].icon, "Information");
+    EXPECT_TRUE(log[2].text.startsWith(
+        "连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息："));
+    EXPECT_EQ(log[2].icon, "Exclamation");
+}
