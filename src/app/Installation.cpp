@@ -157,6 +157,8 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             fail();
+        else
+            sqlite3_busy_timeout(db_, BusyTimeout());
     }
     ~Lite() { sqlite3_close_v2(db_); }
     Lite(const Lite&) = delete;

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
+#include "platform/office/Workbook.h"
 #include "platform/os/App.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/SingleInstance.h"
@@ -125,6 +126,7 @@ void LoadSysSetting() {
     load.Folder(DftPathMtl);
     DftPathOutput = load.Path(QStringLiteral("DftPathOutput"), under(DftPathWork, QStringLiteral("Output")));
     load.Folder(DftPathOutput);
+    office::RemoveLeftoverTemps(DftPathOutput); // an export killed half-way
     DftPathBackup = load.Path(QStringLiteral("DftPathBackup"), under(DftPathWork, QStringLiteral("Backup")));
     load.Folder(DftPathBackup);
     const QString log = under(App::Path(), QStringLiteral("Log"));
