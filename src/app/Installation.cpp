@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/db/SchemaDdl.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
@@ -157,6 +158,8 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             fail();
+        else
+            WaitOnLocks(db_);
     }
     ~Lite() { sqlite3_close_v2(db_); }
     Lite(const Lite&) = delete;

@@ -10,6 +10,7 @@
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "util/App.h"
+#include "platform/office/Workbook.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/MsgBox.h"
@@ -126,6 +127,7 @@ void LoadSysSetting() {
     load.Folder(DftPathMtl);
     DftPathOutput = load.Path(QStringLiteral("DftPathOutput"), under(DftPathWork, QStringLiteral("Output")));
     load.Folder(DftPathOutput);
+    office::RemoveLeftoverTemps(DftPathOutput); // an export killed half-way
     DftPathBackup = load.Path(QStringLiteral("DftPathBackup"), under(DftPathWork, QStringLiteral("Backup")));
     load.Folder(DftPathBackup);
     const QString log = under(App::Path(), QStringLiteral("Log"));

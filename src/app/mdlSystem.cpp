@@ -246,9 +246,14 @@ namespace {
 // An installation file that opens but is no database of its kind (empty, cut short, overwritten): the
 // start-up would end later without a word.
 void endUnlessDatabaseWith(const QString& path, const QString& table, const char* where) {
-    const QString bad = CheckDatabaseFile(path, table);
+    bool busy = false;
+    const QString bad = CheckDatabaseFile(path, table, &busy);
     if (bad.isEmpty()) return;
     WriteErrLog(kModule, QLatin1String(where), path, bad);
+    if (busy) {
+        MsgBox(QStringLiteral("系统文件【") + path + QStringLiteral("】") + bad + QStringLiteral("。"), vbExclamation, App::Title());
+        EndProgram();
+    }
     MsgBox(QStringLiteral("系统文件【") + path + QStringLiteral("】") + bad +
                QStringLiteral("，不能使用。请重新安装软件（或用安装程序重新生成该文件）！"),
            vbExclamation, App::Title());
@@ -695,7 +700,14 @@ bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
     return Trap(kWho, "DBAdoConnect", false, [&] {
         // An SQLite file that is no account set would open as an empty database and fail later, silently.
         if (DBType == 0) {
-            const QString bad = CheckDatabaseFile(DBSource, QStringLiteral("Sys_Users"));
+            bool busy = false;
+            const QString bad = CheckDatabaseFile(DBSource, QStringLiteral("Sys_Users"), &busy);
+            if (busy) {
+                WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
+                MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad + QStringLiteral("。连接失败！"), vbOKOnly);
+                conn.reset();
+                return false;
+            }
             if (!bad.isEmpty()) {
                 WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
                 MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad +
@@ -714,7 +726,11 @@ bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
         conn->DBPwd = conn->DBType != 0 ? DBPwd : DataFilePwd();
         const bool opened = conn->OpenDB();
         if (opened || conn->DBType != 0) return opened;
-        MsgBox(conn->ErrText() + QStringLiteral("连接失败！"), vbOKOnly);
+        if (IsBusyError(conn->ErrText()))
+            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + FileBusyText() + QStringLiteral("。连接失败！"),
+                   vbOKOnly);
+        else
+            MsgBox(conn->ErrText() + QStringLiteral("连接失败！"), vbOKOnly);
         conn->CloseDB();
         conn.reset();
         return false;

@@ -138,8 +138,10 @@ QString DefaultAccountFile();
 // message for the user naming the file at fault (logged too); nothing is left at path on failure.
 QString MakeAccountFile(const QString& path);
 // Why the file is no SQLite database holding the table (missing, empty, not a database, table
-// missing), in the user's words; empty text when it is one.
-QString CheckDatabaseFile(const QString& path, const QString& table);
+// missing), in the user's words; empty text when it is one. A file that another program still holds
+// locked after the busy wait is no fault of the file: *busy is set and the text is FileBusyText().
+QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy = nullptr);
+QString FileBusyText();
 // The server script that makes a manager database or an account set when none exists yet.
 QString MngServerScript();
 QString AccountServerScript();

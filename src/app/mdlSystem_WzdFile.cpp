@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/Installation.h"
 #include "app/mdlSystem.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -26,26 +27,39 @@ bool makeOwnerWritable(const QString& path) {
 
 } // namespace
 
-QString CheckDatabaseFile(const QString& path, const QString& table) {
+QString FileBusyText() { return QStringLiteral("正在被其他程序使用，请稍后再试"); }
+
+QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy) {
+    if (busy) *busy = false;
     const QFileInfo fi(path);
     if (!fi.isFile()) return QStringLiteral("文件不存在");
     if (fi.size() == 0) return QStringLiteral("文件为空（0 字节）");
     sqlite3* db = nullptr;
     QString why;
+    // A file that another program holds locked is sound: it is waited for, and said to be busy after that.
+    const auto locked = [&](int rc) {
+        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return false;
+        why = FileBusyText();
+        if (busy) *busy = true;
+        return true;
+    };
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         why = QStringLiteral("无法打开: ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     } else {
+        WaitOnLocks(db);
         sqlite3_stmt* st = nullptr;
         const QByteArray name = table.toUtf8();
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1, &st,
-                               nullptr) != SQLITE_OK) {
-            why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
+        const int prepared = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
+                                                -1, &st, nullptr);
+        if (prepared != SQLITE_OK) {
+            if (!locked(prepared))
+                why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
         } else {
             sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
                 why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
-            else if (rc != SQLITE_ROW)
+            else if (rc != SQLITE_ROW && !locked(rc))
                 why = QStringLiteral("缺少数据表 ") + table;
         }
         sqlite3_finalize(st);
@@ -62,19 +76,23 @@ QString DefaultAccountFile() {
 QString PrepareMngWorkFile() {
     const QString work = MngWorkFile();
     if (QFileInfo::exists(work)) {
-        const QString bad = CheckDatabaseFile(work, QStringLiteral("DBList"));
+        bool busy = false;
+        const QString bad = CheckDatabaseFile(work, QStringLiteral("DBList"), &busy);
         if (bad.isEmpty()) {
             makeOwnerWritable(work);
             return QString();
         }
         WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), work, bad);
+        if (busy) return QStringLiteral("帐套列表文件【") + work + QStringLiteral("】") + bad + QStringLiteral("。");
         return QStringLiteral("帐套列表文件【") + work + QStringLiteral("】") + bad +
                QStringLiteral("，无法读取帐套列表。请从备份恢复该文件，或删除它后重新启动（系统将按模板重建列表，已有帐套可再导入）。");
     }
     const QString tmpl = MngTemplateFile();
-    const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("DBList"));
+    bool busy = false;
+    const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("DBList"), &busy);
     if (!bad.isEmpty()) {
         WriteErrLog(kWzdFileModule, QStringLiteral("PrepareMngWorkFile"), tmpl, bad);
+        if (busy) return QStringLiteral("模板文件【") + tmpl + QStringLiteral("】") + bad + QStringLiteral("。");
         return work + QStringLiteral(" 文件丢失，请修复或重新安装！") + QLatin1Char('\r') + QStringLiteral("模板文件【") + tmpl +
                QStringLiteral("】") + bad + QStringLiteral("，请重新安装软件。");
     }
@@ -105,9 +123,11 @@ QString PrepareMngWorkFile() {
 
 QString MakeAccountFile(const QString& path) {
     const QString tmpl = DataFolder() + QStringLiteral("tmpwq.sys");
-    const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("Sys_DBInfo"));
+    bool busy = false;
+    const QString bad = CheckDatabaseFile(tmpl, QStringLiteral("Sys_DBInfo"), &busy);
     if (!bad.isEmpty()) {
         WriteErrLog(kWzdFileModule, QStringLiteral("MakeAccountFile"), tmpl, bad);
+        if (busy) return QStringLiteral("帐套模板文件【") + tmpl + QStringLiteral("】") + bad + QStringLiteral("。");
         return QStringLiteral("帐套模板文件【") + tmpl + QStringLiteral("】") + bad + QStringLiteral("，无法创建帐套") + path +
                QStringLiteral("，请重新安装软件！");
     }

@@ -17,12 +17,14 @@ EntryWriteTx::EntryWriteTx(clsDbAdo* db, const QString& table) : db_(db) {
         return;
     }
     open_ = true;
-    // The server: other savers of the table wait here until this one ends. A file: a write as the first
-    // statement takes the write lock now, waiting for another writer instead of failing at commit.
-    const QString lock = db_->DBType == 1
-                             ? QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE")
-                             : QStringLiteral("Update ") + table + QStringLiteral(" Set ID=ID Where 1=0");
-    if (!db_->ExecSQL(lock)) {
+    // The server: other savers of the table wait here until this one ends. A file took its write lock
+    // when the transaction began.
+    if (db_->DBType != 1) return;
+    // As long as a file would wait, not for ever.
+    const bool locked = db_->ExecSQL(QStringLiteral("SET LOCAL lock_timeout = ") + QString::number(BusyTimeout())) &&
+                        db_->ExecSQL(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE")) &&
+                        db_->ExecSQL(QStringLiteral("SET LOCAL lock_timeout = 0"));
+    if (!locked) {
         err_ = db_->ErrText();
         Rollback();
     }
@@ -41,6 +43,10 @@ bool EntryWriteTx::Commit() {
 void EntryWriteTx::Rollback() {
     if (open_) db_->RollbackTrans();
     open_ = false;
+}
+
+QString EntryBusyText() {
+    return QStringLiteral("其他用户正在保存，帐套暂时被占用。本次没有保存任何内容，录入的内容仍在窗口中，请稍后再试。");
 }
 
 bool AddRowWithNewID(clsDbAdo& db, Recordset& rs, const QString& table, long& id, QString* err) {

@@ -9,8 +9,8 @@
 class clsDbAdo;
 
 // One save of the entry window: opened with the table's write lock taken first (the server locks the
-// table against other savers; a file takes its write lock at once, so two savers queue rather than one
-// failing at commit). Rolled back unless committed.
+// table against other savers; a file's transaction takes its write lock as it begins), so two savers
+// queue rather than one failing at commit. Rolled back unless committed.
 class EntryWriteTx {
 public:
     EntryWriteTx(clsDbAdo* db, const QString& table);
@@ -27,6 +27,9 @@ private:
     bool open_ = false;
     QString err_;
 };
+
+// Why a save that waited its time for another user's write lock was not made, for the user.
+QString EntryBusyText();
 
 // Writes the new row that rs is adding with the next free ID of table (largest + 1), retried with a
 // fresh ID when the key is taken. rs's other fields must be set already. False with *err set; the row

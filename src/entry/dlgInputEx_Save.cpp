@@ -184,6 +184,7 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
         return true;
     }
     tx.Rollback();
+    if (IsBusyError(saveError_)) saveError_ = EntryBusyText();
     EntryHooks::SaveUndone(*this);
     mlngID = idBefore;
     autoCodes_ = codesBefore;

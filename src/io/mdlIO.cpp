@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "input/mdlControl.h"
+#include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
@@ -73,6 +74,7 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
         mdlIOSeam::RunModal()(&dlg);
         if (dlg.mRet != 1) return;
         const QString target = dlg.Target();
+        office::RemoveLeftoverTemps(DftPathOutput);
         QString error;
         switch (dlg.mlngExportType) {
         case 0: {
@@ -106,6 +108,7 @@ void ProcExportExcel(QWidget* window, GridModel* grid) {
             path = JoinPath(QFileInfo(path).absolutePath(),
                             QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
         BusyCursor wait;
+        office::RemoveLeftoverTemps(DftPathOutput);
         QString error;
         if (!SaveGridXlsx(*grid, path, &error)) exportRaise(error);
         if (grid->HasDataRows()) exportFormatBook(path, *grid);

@@ -1,10 +1,13 @@
 // The account-set connection, the version readers and the group view, on both engines.
 #include <QFile>
 
+#include <thread>
+
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "platform/db_TestDb.h"
 #include "platform/ui/MsgBox.h"
+#include "support/BusyTimeout.h"
 
 namespace {
 
@@ -77,6 +80,39 @@ TEST_P(Connect, FailedOpen) {
             other.CloseDB();
         }
     }
+}
+
+// Another program holding an account-set file locked: waited for; still locked after the wait the file is
+// said to be busy, never damaged, and nothing is offered for deletion.
+TEST_P(Connect, ALockedAccountSetIsBusyNotDamaged) {
+    if (Pg()) GTEST_SKIP() << "a file's lock";
+    Apply(QStringLiteral("CREATE TABLE Sys_Users (ID LONG);"), QString());
+    std::unique_ptr<clsDbAdo> holder = Second();
+    {
+        ScopedBusyTimeout shortWait(200);
+        ASSERT_TRUE(holder->ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"))) << holder->ErrText().toStdString();
+        bool busy = false;
+        EXPECT_EQ(CheckDatabaseFile(DBSource, QStringLiteral("Sys_Users"), &busy), FileBusyText());
+        EXPECT_TRUE(busy);
+        EXPECT_FALSE(DBAdoConnect(gDbData));
+        EXPECT_FALSE(gDbData);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_EQ(MsgBoxSeam::Log()[0].text,
+                  QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】正在被其他程序使用，请稍后再试。连接失败！"));
+    }
+    // A lock given back within the wait is only waited for.
+    MsgBoxSeam::ClearLog();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder->ExecSQL(QStringLiteral("ROLLBACK"));
+    });
+    bool busy = true;
+    const QString why = CheckDatabaseFile(DBSource, QStringLiteral("Sys_Users"), &busy);
+    release.join();
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    EXPECT_FALSE(busy);
+    EXPECT_TRUE(DBAdoConnect(gDbData));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
 TEST_P(Connect, DelTableEmptiesInTheConnectionsDialect) {

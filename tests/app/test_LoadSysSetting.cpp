@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,6 +68,20 @@ TEST_F(UserSettingsTest, FreshStartMakesTheWorkFolders) {
     EXPECT_EQ(errLog(), QString());
     // Reading writes nothing to the store.
     EXPECT_FALSE(QFile::exists(prog.File(QStringLiteral("Config.ini"))));
+}
+
+// An export killed half-way left its passing file in the output folder: the next start removes it.
+TEST_F(UserSettingsTest, StartRemovesWhatAKilledExportLeft) {
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/Output")));
+    QFile left(work + QStringLiteral("/Output/资产.xlsx.~tmp"));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("PK");
+    left.flush();
+    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    left.close();
+    LoadSysSetting();
+    EXPECT_EQ(DftPathOutput, work + QStringLiteral("/Output"));
+    EXPECT_FALSE(QFileInfo::exists(left.fileName()));
 }
 
 // Stored values of each kind, as a user or an older version may have left them.

@@ -354,6 +354,34 @@ TEST(Startup, MissingProductRowEndsSilentlyWithALogLineAndAMissingTableNamesTheF
     EXPECT_TRUE(r.errLog.contains(QStringLiteral("mdlSystemOpenDbSys(")));
 }
 
+// Another program holding the system database locked: past the wait the start-up ends saying the file is
+// busy, never that it is damaged; a lock given back within the wait is only waited for.
+TEST(Startup, ASystemDatabaseLockedByAnotherProgramIsBusyNotDamaged) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    const QString path = inst.DataFile(QStringLiteral("wqcfg.sys"));
+    clsDbAdo holder;
+    holder.DBSource = path;
+    ASSERT_TRUE(holder.OpenDB()) << holder.ErrText().toStdString();
+    ASSERT_TRUE(holder.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"))) << holder.ErrText().toStdString();
+    inst.extraEnv.insert(QStringLiteral("LANXU_BUSY_TIMEOUT"), QStringLiteral("30000"));
+    std::unique_ptr<QProcess> p(inst.Launch());
+    ASSERT_TRUE(p->waitForStarted());
+    QThread::msleep(1000);
+    EXPECT_TRUE(holder.ExecSQL(QStringLiteral("ROLLBACK"))) << holder.ErrText().toStdString();
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_TRUE(inst.Boxes().isEmpty()) << inst.Boxes().value(0).text.toStdString();
+
+    ASSERT_TRUE(holder.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"))) << holder.ErrText().toStdString();
+    inst.extraEnv.insert(QStringLiteral("LANXU_BUSY_TIMEOUT"), QStringLiteral("300"));
+    const Outcome r = inst.Start();
+    holder.ExecSQL(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(r.exitCode, ProgramEndStatus) << r.Describe();
+    ASSERT_EQ(r.boxes.size(), 1) << r.Describe();
+    EXPECT_EQ(r.boxes[0].text, QStringLiteral("系统文件【") + path + QStringLiteral("】正在被其他程序使用，请稍后再试。"));
+}
+
 TEST(Startup, AnEditionThatIsNoneEndsNamingTheLineToMend) {
     Installation inst;
     REQUIRE_INSTALL(inst);

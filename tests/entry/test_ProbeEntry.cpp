@@ -1,5 +1,5 @@
 // probe entry on a temporary installation: one card added as a user does, and two processes adding
-// twenty cards each into one account set at once, on both engines.
+// two hundred cards each into one account set at once, on both engines.
 #include "entry/EntryFixture.h"
 
 #include <QProcess>
@@ -59,9 +59,12 @@ TEST_P(ProbeEntryTest, AddsACardAndPrintsTheWindow) {
     EXPECT_EQ(Val(Col(8, "AmountDJ")), 2);
 }
 
+// Each process presses OK 200 times in one window (continuous adding): every save is stored, once, with an
+// ID, code and bar code of its own; none is refused for the other's lock.
 TEST_P(ProbeEntryTest, TwoProcessesAddingAtOnceShareNoIDOrCode) {
+    const int saves = 200;
     QStringList presses{QStringLiteral("--tick"), QStringLiteral("chkAddType=1")};
-    for (int i = 0; i < 20; ++i) presses << QStringLiteral("--press") << QStringLiteral("OK");
+    for (int i = 0; i < saves; ++i) presses << QStringLiteral("--press") << QStringLiteral("OK");
     const long before = Assets();
     QProcess a, b;
     Start(a, NewCard(QStringLiteral("甲")) + presses);
@@ -70,11 +73,14 @@ TEST_P(ProbeEntryTest, TwoProcessesAddingAtOnceShareNoIDOrCode) {
         const QStringList lines = Finish(*p);
         EXPECT_TRUE(lines.contains(QStringLiteral("mRet\t1")));
     }
-    EXPECT_EQ(Assets(), before + 40);
+    for (const char* name : {"甲", "乙"})
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='%1'").arg(QString::fromUtf8(name))).toLongLong(),
+                  saves)
+            << name;
+    EXPECT_EQ(Assets(), before + 2 * saves);
     const QString added = QStringLiteral(" From EquipMent Where Name In ('甲','乙')");
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct ID)") + added).toLongLong(), 40);
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct Code)") + added).toLongLong(), 40);
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct BarCode)") + added).toLongLong(), 40);
+    for (const char* col : {"ID", "Code", "BarCode"})
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(Distinct %1)").arg(QLatin1String(col)) + added).toLongLong(), 2 * saves) << col;
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Code In (Select Code From EquipMent Group By Code Having Count(*)>1)"))
                   .toLongLong(),
               0);

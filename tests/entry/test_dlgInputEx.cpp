@@ -10,6 +10,8 @@
 #include <QScrollBar>
 
 #include "services/mdlUsers.h"
+#include "entry/EntryStore.h"
+#include "support/BusyTimeout.h"
 #include "platform/ui/grid/GridModel.h"
 
 namespace {
@@ -190,6 +192,36 @@ TEST_P(EntryWindowTest, AFailingStepLeavesNothingWritten) {
     EXPECT_TRUE(w->SaveData(true));
     EXPECT_EQ(Assets(), before + 1);
     EXPECT_EQ(CStr(Col(w->mlngID, "Code")), code);
+}
+
+// Another user holds the write lock longer than a save waits: the save says so, writes nothing and keeps
+// the window with what was typed; once the lock is free the same OK stores the record.
+TEST_P(EntryWindowTest, ASaveThatCannotGetTheLockSaysSoAndKeepsTheWindow) {
+    ScopedBusyTimeout shortWait(200);
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    const long before = Assets();
+    Open(2);
+    FillNew(QStringLiteral("癸"));
+    const QString code = T(QStringLiteral("Code"));
+    std::unique_ptr<clsDbAdo> other = Second();
+    ASSERT_TRUE(other->BeginTrans()) << other->ErrText().toStdString();
+    ASSERT_TRUE(other->ExecSQL(Pg() ? QStringLiteral("LOCK TABLE EquipMent IN SHARE ROW EXCLUSIVE MODE")
+                                    : QStringLiteral("Update EquipMent Set Name=Name Where ID=1")))
+        << other->ErrText().toStdString();
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().last(), QStringLiteral("记录没有保存！\n") + EntryBusyText());
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(T(QStringLiteral("Name")), QStringLiteral("癸"));
+    EXPECT_EQ(T(QStringLiteral("Code")), code);
+    EXPECT_EQ(w->mRet, 2);
+    EXPECT_EQ(w->mlngID, 0);
+    ASSERT_TRUE(other->RollbackTrans());
+    EXPECT_EQ(Assets(), before);
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(Assets(), before + 1);
+    EXPECT_EQ(CStr(Col(w->mlngID, "Name")), QStringLiteral("癸"));
 }
 
 TEST_P(EntryWindowTest, ChangesAfterASaveAreWrittenAndCancelStillReportsIt) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -96,6 +97,28 @@ TEST_F(ExportTest, ExcelKindWritesTheGridAsShown) {
     ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
     EXPECT_EQ(MsgBoxSeam::Log().last().text, "已成功导出,是否打开相应的文件? 单击是打开相应的文件！");
     EXPECT_EQ(ShellSeam::Log(), QStringList{"open " + path});
+}
+
+// What an export killed half-way left in the output folder goes at the next export: only the writer's own
+// files, and none that is being written now.
+TEST_F(ExportTest, LeftoversOfAKilledExportGoAtTheNextExport) {
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* name;
+        bool aged, kept;
+    } files[] = {{"旧.xlsx.~tmp", true, false}, {"写着.xlsx.~tmp", false, true}, {"别的.txt.~tmp", true, true}, {"旧.xlsx", true, true}};
+    for (const auto& f : files) {
+        QFile file(home.File(QString::fromUtf8(f.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+        file.flush();
+        if (f.aged) ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+    answer(0, QStringLiteral("list"));
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    ProcExport(nullptr, &grid, QStringLiteral("资产"));
+    EXPECT_TRUE(QFileInfo::exists(home.File(QStringLiteral("list.xlsx"))));
+    for (const auto& f : files) EXPECT_EQ(QFileInfo::exists(home.File(QString::fromUtf8(f.name))), f.kept) << f.name;
 }
 
 TEST_F(ExportTest, CsvKindAndCancelledDialog) {

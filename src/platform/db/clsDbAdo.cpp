@@ -8,7 +8,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "platform/db/DbConn.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/SqliteDates.h"
@@ -99,6 +104,44 @@ QString EncodePart(const QString& v) {
 }
 
 } // namespace
+
+namespace {
+int& busyTimeoutMs() {
+    static int ms = [] {
+        bool ok = false;
+        const int env = qEnvironmentVariableIntValue("LANXU_BUSY_TIMEOUT", &ok);
+        return ok && env >= 0 ? env : 5000;
+    }();
+    return ms;
+}
+} // namespace
+
+int BusyTimeout() { return busyTimeoutMs(); }
+void SetBusyTimeout(int ms) { busyTimeoutMs() = ms < 0 ? 0 : ms; }
+
+namespace {
+// count is how often this wait for one lock has been called before: 0 starts the clock.
+int liteWaitOnce(void* timeoutMs, int count) {
+    thread_local std::chrono::steady_clock::time_point since;
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) since = now;
+    if (now - since >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(timeoutMs))) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+} // namespace
+
+void WaitOnLocks(sqlite3* db) {
+    sqlite3_busy_handler(db, &liteWaitOnce, reinterpret_cast<void*>(std::intptr_t(BusyTimeout())));
+}
+
+bool IsBusyError(const QString& err) {
+    return err.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           err.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive) ||
+           err.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive) ||
+           err.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
+           err.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
+}
 
 bool IsPlainIdent(const QString& name) {
     if (name.isEmpty() || name.size() > 128) return false;
@@ -193,7 +236,7 @@ bool clsDbAdo::OpenDB() {
             return false;
         }
         conn->lite = db;
-        sqlite3_busy_timeout(db, 5000);
+        WaitOnLocks(db);
         // Opening is lazy: read the schema now so that a damaged or foreign file fails here.
         if (!DbExec(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &d_->err)) {
             conn->Close();
@@ -336,7 +379,10 @@ void clsDbAdo::CloseDB() {
 bool clsDbAdo::BeginTrans() {
     d_->err.clear();
     DbConn& c = *d_->conn;
-    if (c.txDepth == 0 && !DbExec(c, QStringLiteral("BEGIN"), {}, &d_->err)) return false;
+    // A file's write lock is taken at the start (waiting for another writer as long as the busy timeout
+    // allows): taken at the first write after a read, the engine would fail at once rather than wait.
+    const QString begin = c.lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    if (c.txDepth == 0 && !DbExec(c, begin, {}, &d_->err)) return false;
     ++c.txDepth;
     return true;
 }
@@ -452,6 +498,7 @@ bool clsDbCompact::CompactFile(const QString& path, bool) {
     head.close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) WaitOnLocks(db);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) err_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close_v2(db);

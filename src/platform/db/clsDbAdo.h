@@ -62,6 +62,14 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+// How long a writer waits for another connection's lock before it gives up, in milliseconds (every
+// connection to an SQLite file; a save's lock on a server table): several seconds, or what
+// LANXU_BUSY_TIMEOUT says (whole-program tests shorten it).
+int BusyTimeout();
+void SetBusyTimeout(int ms);
+// True when err is an engine's answer that another connection holds the lock that was waited for.
+bool IsBusyError(const QString& err);
+
 // The one quoting helper: a text as an SQL literal, quotes doubled ("O'Brien" -> 'O''Brien').
 QString SqlQuote(const QString& text);
 // Its pattern form: a LIKE operand finding text anywhere, every character of text standing for itself on

@@ -17,6 +17,9 @@
 
 namespace office {
 
+// The name a workbook is written under until it is whole: "NAME.xlsx" + this.
+constexpr char kLeftoverSuffix[] = ".~tmp";
+
 // ---- cells -------------------------------------------------------------------------------------
 
 QVariant Sheet::value(int row, int col) const {
@@ -759,13 +762,24 @@ bool writeSheet(lxw_workbook* wb, XlsxFormats& formats, const Sheet& sh, QString
 
 } // namespace
 
+int RemoveLeftoverTemps(const QString& folder) {
+    if (folder.isEmpty()) return 0;
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    int removed = 0;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.xlsx") + QLatin1String(kLeftoverSuffix)}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : files)
+        if (f.lastModified() < settled && QFile::remove(f.filePath())) ++removed;
+    return removed;
+}
+
 bool Workbook::SaveXlsx(const QString& path, QString* error) const {
     if (sheets.isEmpty()) {
         if (error) *error = QStringLiteral("a workbook needs a sheet");
         return false;
     }
     // Written beside the target and moved over it, so a failed write leaves the old file.
-    const QString tmp = path + QStringLiteral(".~tmp");
+    const QString tmp = path + QLatin1String(kLeftoverSuffix);
     QFile::remove(tmp);
     lxw_workbook* wb = workbook_new(QFile::encodeName(tmp).constData());
     if (!wb) {

@@ -83,6 +83,11 @@ public:
     int findSheet(const QString& name) const;
 };
 
+// Removes what a writing of SaveXlsx left in folder when the program was killed during it (its own
+// "NAME.xlsx.~tmp" files, untouched for a minute, so that a writing going on now is left alone); the
+// number removed.
+int RemoveLeftoverTemps(const QString& folder);
+
 // "A" for 1, "Z" for 26, "AA" for 27 …; empty outside 1 to 16384.
 QString ColumnLetters(int column);
 // 1 for "A" …; 0 for anything that is no column.
