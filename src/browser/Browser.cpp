@@ -837,19 +837,14 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     return true;
 }
 
-// The first row of a loaded list or page is current. Filling the grid may already have put the cursor
-// there without a row change, so the property area is brought to that row's record here.
+// The first row of a loaded list is current. Filling the grid may already have put the cursor there
+// without a row change, so the property area is brought to that row's record here.
 void Browser::showFirstRow() {
     GridModel* g = grdPage->grid();
     if (!g->HasDataRows()) return;
     const int first = g->FixedRows();
-    if (g->Row() != first) {
-        g->SetRow(first);
-    } else {
-        const int idCol = g->ColIndex(QStringLiteral("ID"));
-        if (idCol < 0 || long(Val(g->TextMatrix(first, idCol))) != mlngCurID)
-            grdPage_AfterRowColChange(-1, g->Col(), first, g->Col());
-    }
+    if (g->Row() == first) grdPage_AfterRowColChange(-1, g->Col(), first, g->Col());
+    else g->SetRow(first);
     g->ShowCell(first, 0);
 }
 

@@ -194,7 +194,6 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
             if (need != 0) RsFetchMore(*mAdoRsPage, need < 0 ? -1 : need);
         }
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
-        showFirstRow();
         prepareAuthPage();
         showPageLabel();
     });

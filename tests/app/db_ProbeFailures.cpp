@@ -10,6 +10,7 @@
 
 #include "app/AcctTest.h"
 #include "support/TestEnv.h"
+#include "util/vb.h"
 
 namespace {
 
