@@ -222,7 +222,12 @@ TEST_P(FlowTest, ShortFlowsAndOtherTexts) {
     ASSERT_TRUE(Decide("Li", 20, 1, QString()));
     EXPECT_EQ(Last(), QStringLiteral("1|审批|Li|通过|同意|,|提交"));
     EXPECT_EQ(Rec().section(u'|', 4, 4), QStringLiteral("等待办理"));
-    ASSERT_TRUE(Decide("Qian", 20, 1, QStringLiteral("通过"))); // nobody named: anyone passes
+    // Nobody named: only a holder of the repair sheet's audit right passes.
+    PermDict = {};
+    EXPECT_FALSE(Decide("Qian", 20, 1, QStringLiteral("通过")));
+    Rights(218038, QStringLiteral("AAAAAAAXXXXXXXX"));
+    ASSERT_TRUE(Decide("Qian", 20, 1, QStringLiteral("通过")));
+    PermDict = {};
     EXPECT_EQ(Rec().section(u'|', 4, 4), QStringLiteral("办理审结"));
 
     // No steps: the submission waits for the extra approvers only; their pass concludes.
