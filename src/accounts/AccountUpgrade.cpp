@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
@@ -30,20 +32,136 @@ QString shippedText(const QString& suffix) {
 }
 
 // The rights definitions a newer version ships that the account set does not hold, by ID.
-QStringList missingRoleRows(clsDbAdo& db, const QString& rowsText) {
+struct MissingRoles {
+    QStringList statements;
+    QSet<qlonglong> ids;   // their Sys_Roles.ID: the RoleID of a function's rights
+    QSet<qlonglong> codes; // their Code: the RoleID of a module's report list
+};
+
+MissingRoles missingRoleRows(clsDbAdo& db, const QString& rowsText) {
     static const QRegularExpression roleInsert(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+Sys_Roles\\b.*\\bVALUES\\s*\\(\\s*(-?\\d+)\\s*,"),
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+Sys_Roles\\s*\\(\\s*ID\\s*,\\s*ParentID\\s*,\\s*Code\\b.*\\bVALUES\\s*\\("
+                       "\\s*(-?\\d+)\\s*,\\s*-?\\d+\\s*,\\s*'(-?\\d+)'"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    QStringList out;
+    MissingRoles out;
     RecordsetPtr held = db.OpenRs(QStringLiteral("Select ID From Sys_Roles"));
     if (!held) return out;
     QSet<qlonglong> ids;
     for (; !held->Eof(); held->MoveNext()) ids.insert(held->Fields(0).toLongLong());
     for (const QString& stmt : SplitSqlStatements(rowsText)) {
         const QRegularExpressionMatch m = roleInsert.match(stmt);
-        if (m.hasMatch() && !ids.contains(m.captured(1).toLongLong())) out << stmt;
+        if (!m.hasMatch() || ids.contains(m.captured(1).toLongLong())) continue;
+        out.statements << stmt;
+        out.ids.insert(m.captured(1).toLongLong());
+        out.codes.insert(m.captured(2).toLongLong());
     }
     return out;
+}
+
+// One shipped right of the administrators' group.
+struct ShippedRight {
+    qlonglong owner = 0, role = 0, permId = 0;
+    QString perm;
+    bool report = false;
+};
+
+QList<ShippedRight> shippedRights(const QString& rowsText) {
+    static const QRegularExpression permInsert(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+Sys_Permission\\s*\\(\\s*UserID\\s*,\\s*RoleID\\s*,\\s*PermString\\s*,\\s*"
+                       "IsRpt\\s*,\\s*PermID\\s*\\)\\s*VALUES\\s*\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*'([^']*)'\\s*,\\s*(\\d+)"
+                       "\\s*,\\s*(\\d+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<ShippedRight> out;
+    for (const QString& stmt : SplitSqlStatements(rowsText)) {
+        const QRegularExpressionMatch m = permInsert.match(stmt);
+        if (!m.hasMatch()) continue;
+        out << ShippedRight{m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(5).toLongLong(),
+                            m.captured(3), m.captured(4).toLongLong() != 0};
+    }
+    return out;
+}
+
+// "|5|5026|" as its items.
+QStringList upgradeReportItems(const QString& list) { return list.split(u'|', Qt::SkipEmptyParts); }
+
+// The analyses whose rights this account set has already dealt out, per report list ("100005:5026"), kept
+// as a program row of its options: an analysis shipped later and named neither there nor in any right of
+// its list is new to it.
+const QString kKnownAnalyses = QStringLiteral("AnlyRightsKnown");
+
+bool upgradeOwnerExists(clsDbAdo& db, qlonglong owner) {
+    for (const char* table : {"Sys_PermGroup", "Sys_Users"}) {
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From ") + QLatin1String(table) + QStringLiteral(" Where ID=?"),
+                                          {owner});
+        if (rs && !rs->Eof()) return true;
+    }
+    return false;
+}
+
+struct UpgradeStatement {
+    QString sql;
+    QVariantList params;
+};
+
+// What gives the administrators' group the rights this version ships for functions the account set had no
+// definition for and for analyses it never knew; rights already stored are left as they are. False when
+// the account set could not be read.
+bool newRightStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const MissingRoles& fresh,
+                        QList<UpgradeStatement>& out) {
+    RecordsetPtr knownRs = db.OpenRsParams(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {kKnownAnalyses});
+    if (!knownRs) return false;
+    const bool hadRecord = !knownRs->Eof();
+    const QString recorded = hadRecord ? knownRs->Fields(0).toString() : QString();
+    QSet<QString> known;
+    for (const QString& item : upgradeReportItems(recorded)) known.insert(item);
+    RecordsetPtr named = db.OpenRs(QStringLiteral("Select RoleID, PermString From Sys_Permission Where IsRpt=1"));
+    if (!named) return false;
+    for (; !named->Eof(); named->MoveNext()) {
+        const QString role = QString::number(named->Fields(0).toLongLong()) + u':';
+        for (const QString& id : upgradeReportItems(named->Fields(1).toString())) known.insert(role + id);
+    }
+
+    QSet<QString> all = known;
+    for (const ShippedRight& r : shipped) {
+        const QString role = QString::number(r.role) + u':';
+        QStringList added;
+        if (r.report)
+            for (const QString& id : upgradeReportItems(r.perm)) {
+                all.insert(role + id);
+                if (!known.contains(role + id) || fresh.codes.contains(r.role)) added << id;
+            }
+        if (!r.report && !fresh.ids.contains(r.role)) continue;
+        if (r.report && added.isEmpty()) continue;
+        if (!upgradeOwnerExists(db, r.owner)) continue;
+        RecordsetPtr own = db.OpenRsParams(QStringLiteral("Select ID, PermString From Sys_Permission Where UserID=? And RoleID=?"),
+                                           {r.owner, r.role});
+        if (!own) return false;
+        const QString insert = QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                              "Values (?,?,?,?,?)");
+        if (own->Eof()) {
+            out << UpgradeStatement{insert, {r.owner, r.role, r.report ? u'|' + added.join(u'|') + u'|' : r.perm,
+                                      qlonglong(r.report ? 1 : 0), r.permId}};
+            continue;
+        }
+        if (!r.report) continue;
+        QStringList items = upgradeReportItems(own->Fields(1).toString());
+        const qsizetype before = items.size();
+        for (const QString& id : added)
+            if (!items.contains(id)) items << id;
+        if (items.size() != before)
+            out << UpgradeStatement{QStringLiteral("Update Sys_Permission Set PermString=? Where ID=?"),
+                             {u'|' + items.join(u'|') + u'|', own->Fields(0)}};
+    }
+    QStringList sorted(all.begin(), all.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString value = u'|' + sorted.join(u'|') + u'|';
+    if (hadRecord && value == recorded) return true;
+    if (hadRecord)
+        out << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, kKnownAnalyses}};
+    else
+        out << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
+                         {kKnownAnalyses, QStringLiteral("已分配权限的分析"), value}};
+    return true;
 }
 
 } // namespace
@@ -55,11 +173,20 @@ void UpgradeAccountSet(clsDbAdo& db) {
     QString err;
     if (!UpgradeSchemaText(db, shippedText(QStringLiteral(".schema")), rows, &err))
         WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QString(), err);
-    const QStringList roles = missingRoleRows(db, rows);
-    if (roles.isEmpty() || !db.BeginTrans()) return;
-    for (const QString& stmt : roles)
-        if (!db.ExecSQL(stmt)) {
-            WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), stmt.left(200), db.ErrText());
+    const MissingRoles roles = missingRoleRows(db, rows);
+    QList<UpgradeStatement> grants;
+    if (!newRightStatements(db, shippedRights(rows), roles, grants)) {
+        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QStringLiteral("Sys_Permission"),
+                    db.ErrText());
+        grants.clear();
+    }
+    if ((roles.statements.isEmpty() && grants.isEmpty()) || !db.BeginTrans()) return;
+    QList<UpgradeStatement> all;
+    for (const QString& stmt : roles.statements) all << UpgradeStatement{stmt, {}};
+    all += grants;
+    for (const UpgradeStatement& st : all)
+        if (!(st.params.isEmpty() ? db.ExecSQL(st.sql) : db.ExecSQLParams(st.sql, st.params))) {
+            WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), st.sql.left(200), db.ErrText());
             db.RollbackTrans();
             return;
         }

@@ -6,8 +6,9 @@ namespace AccountSets {
 
 // Creates the tables the account set lacks (with their shipped rows) and the views it lacks, and adds the
 // columns its tables lack; adds the shipped rights definitions (Sys_Roles) whose ID it does not hold,
-// leaving the ones it holds as they are. Nothing the user made is changed. One transaction per step; a
-// failure is logged and leaves that step undone.
+// leaving the ones it holds as they are, and gives the administrators' group the shipped rights of those
+// new definitions and of analyses the account set never knew. Nothing the user made or set is changed.
+// One transaction per step; a failure is logged and leaves that step undone.
 void UpgradeAccountSet(clsDbAdo& db);
 
 } // namespace AccountSets

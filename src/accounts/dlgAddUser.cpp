@@ -41,7 +41,15 @@ dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &dlgAddUser::cmdCancel_Click);
 }
 
-void dlgAddUser::Init(long lParentID) { parentId_ = lParentID; }
+void dlgAddUser::Init(long lParentID) {
+    parentId_ = lParentID;
+    group_ = false;
+}
+
+void dlgAddUser::InitGroup() {
+    parentId_ = 0;
+    group_ = true;
+}
 
 void dlgAddUser::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) Form_Load();
@@ -75,7 +83,7 @@ void dlgAddUser::cmdOK_Click() {
         return;
     }
     QString err;
-    const long id = AddUser(*gDbData, name, txtPwdNew->text(), parentId_, &err);
+    const long id = group_ ? AddUserGroup(*gDbData, name, &err) : AddUser(*gDbData, name, txtPwdNew->text(), parentId_, &err);
     if (id == 0) {
         // The caller would otherwise show a user that was never stored.
         MsgBox(err, vbExclamation);

@@ -17,8 +17,10 @@ public:
     QString mstrPwd;
     long mlngGrade = 0;
 
-    // The ParentID of the new user's row.
+    // The user group the new user goes under; only a group is accepted.
     void Init(long lParentID);
+    // The row made is a user group at the top of the user tree instead (the permission editor's 增加分组).
+    void InitGroup();
 
     QLineEdit* txtUserName;
     QLineEdit* txtPwdNew;
@@ -35,5 +37,6 @@ protected:
 
 private:
     long parentId_ = 0;
+    bool group_ = false;
     QString table_;
 };

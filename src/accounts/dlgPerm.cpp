@@ -382,7 +382,8 @@ void dlgPerm::ProcUserAdd(TreeView* tree, long lMode) {
         }
         if (!adminOrRefuse()) return;
         dlgAddUser add(parentWidget() ? parentWidget() : this);
-        add.Init(lMode == 0 ? GetNodeID(node) : 0);
+        if (lMode == 0) add.Init(GetNodeID(node));
+        else add.InitGroup();
         AccountSets::RunModal()(&add);
         if (add.ModalResult != 1) return;
         TreeView::Node* added =

@@ -79,7 +79,13 @@ void dlgPwd::cmdOk_Click() {
     if (!mDbAdo) return;
     RecordsetPtr rs = GetUserRs(*mDbAdo, mstrUserName);
     if (!rs) return;
-    const QString stored = rs->Eof() ? QString() : CStr(rs->Fields(QStringLiteral("Pwd")));
+    const QString failed = QStringLiteral("修改密码失败！用户") + mstrUserName + QStringLiteral("不存在或者无法保存。");
+    // A group never logs in: it has no password to change.
+    if (rs->Eof() || IsUserGroupRow(*rs)) {
+        MsgBox(failed, vbExclamation);
+        return;
+    }
+    const QString stored = CStr(rs->Fields(QStringLiteral("Pwd")));
     if (mlngPermType == 0 && !MatchUserPwd(stored, txtPwdOld->text().trimmed())) {
         MsgBox(QStringLiteral("原密码不正确！"), vbExclamation);
         return;
@@ -90,8 +96,14 @@ void dlgPwd::cmdOk_Click() {
         txtPwdCheck->setFocus();
         return;
     }
+    // Nothing would change (every box left empty on a user without a password): no success to report.
+    if (MatchUserPwd(stored, newPwd)) {
+        MsgBox(SamePwdText(), vbExclamation);
+        txtPwdNew->setFocus();
+        return;
+    }
     if (!SetUserPwd(*mDbAdo, mstrUserName, newPwd)) {
-        MsgBox(QStringLiteral("修改密码失败！用户") + mstrUserName + QStringLiteral("不存在或者无法保存。"), vbExclamation);
+        MsgBox(failed, vbExclamation);
         return;
     }
     rs->Close();
@@ -101,3 +113,5 @@ void dlgPwd::cmdOk_Click() {
 }
 
 void dlgPwd::cmdCancel_Click() { QDialog::reject(); }
+
+QString dlgPwd::SamePwdText() { return QStringLiteral("新密码与原密码相同，密码没有修改！"); }

@@ -34,6 +34,8 @@ public:
     void Form_Load();
     void cmdOk_Click();
     void cmdCancel_Click();
+    // The refusal of a new password that is the one already stored.
+    static QString SamePwdText();
 
 protected:
     void showEvent(QShowEvent* event) override;

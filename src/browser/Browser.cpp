@@ -793,6 +793,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
                         QStringLiteral("ID"), false);
         mAdoRsPage.reset();
         lblPageInfo->setText(QStringLiteral("当前页"));
+        showFirstRow();
         return true;
     }
     mlngPageSize = long(Round(Val(txtPageSize->text())));
@@ -829,14 +830,22 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         Err::Clear();
     }
     if (mlngShowSum == 1) GridSumToFooter(g, grdSum->grid());
-    if (g->HasDataRows()) {
-        g->SetRow(g->FixedRows());
-        g->ShowCell(g->FixedRows(), 0);
-    }
+    showFirstRow();
     GridSetColor(g, mlngGridType);
     prepareAuthPage();
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;
+}
+
+// The first row of a loaded list is current. Filling the grid may already have put the cursor there
+// without a row change, so the property area is brought to that row's record here.
+void Browser::showFirstRow() {
+    GridModel* g = grdPage->grid();
+    if (!g->HasDataRows()) return;
+    const int first = g->FixedRows();
+    if (g->Row() == first) grdPage_AfterRowColChange(-1, g->Col(), first, g->Col());
+    else g->SetRow(first);
+    g->ShowCell(first, 0);
 }
 
 // Each loaded page of a batch-approval list gets its tick-all row and cleared ticks.

@@ -331,6 +331,7 @@ private:
     void closeAfterPick();
     // The page label; while the list is still being read, by the count of its rows.
     void showPageLabel();
+    void showFirstRow();
     void prepareAuthPage();
     // Reads the rest of a long list a part at a time while the window is idle.
     void fetchStep();

@@ -294,7 +294,7 @@ bool dlgInputEx::SaveAuthInfo() {
                 cmbAuthResult->setFocus();
                 return false;
             }
-            if (!HasFlowRight(txtAuthManList->text())) return false;
+            if (!HasFlowRight(txtAuthManList->text(), mlngGridType)) return false;
         } else {
             if (mlngNeedAuth == 1) {
                 if (!CheckFlowState(mlngID, mlngGridType)) return false;

@@ -15,6 +15,7 @@
 #include "entry/SubRecordPage.h"
 #include "entry/dlgInputEx.h"
 #include "grid/dlgGridSet.h"
+#include "io/mdlIO.h"
 #include "input/ControlItem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridView.h"
@@ -146,8 +147,10 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
             }
         } else if (k == QLatin1String("delete")) {
             Page()->DelProp();
-        } else if (k == QLatin1String("print") || k == QLatin1String("export") || k == QLatin1String("excel")) {
+        } else if (k == QLatin1String("print")) {
             ShowNotBuilt(PropButton(key) ? PropButton(key)->text() : key);
+        } else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
+            ProcExport(this, grdPage->grid(), windowTitle());
         }
     } catch (...) {
         Err::Clear();

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -54,6 +55,10 @@ bool gridSetIsKey(const QString& key, const char* name) { return key.compare(QLa
 bool gridSetIsAdmin() {
     return !GridSeams::IsOperDenied(MsgIDUserSet, 1) && !GridSeams::IsOperDenied(MsgIDSysAdmin, 1);
 }
+
+// The layout is the whole installation's: opening the editor and each write need the open right of
+// 显示隐藏列, whichever command opened it.
+constexpr long kGridLayoutMsgID = 1142;
 
 } // namespace
 
@@ -144,8 +149,15 @@ dlgGridSet::~dlgGridSet() {
     Form_Unload();
 }
 
+bool dlgGridSet::LayoutRefused() {
+    if (!GridSeams::IsOperDenied(kGridLayoutMsgID, 1)) return false;
+    MsgBox(OperDeniedText(), vbExclamation);
+    return true;
+}
+
 dlgGridSet* dlgGridSet::ShowFor(QWidget* owner, GridModel* grid, long gridType, long showSqlNo, GridModel* gridSum,
                                 long msgId) {
+    if (LayoutRefused()) return nullptr;
     auto* dlg = new dlgGridSet(owner);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->SetMsgID(msgId);
@@ -177,6 +189,13 @@ QString dlgGridSet::cell(int row, const char* key) const {
 void dlgGridSet::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
+    // Shown anyway by a caller that did not ask first, the editor closes as it opens.
+    if (GridSeams::IsOperDenied(kGridLayoutMsgID, 1)) {
+        refused_ = unloaded_ = true; // nothing of it is kept either
+        MsgBox(OperDeniedText(), vbExclamation);
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     const QString sub = QString::number(gridType_);
     ResumeNext([&] {
         if (gridType_ > 0) cmbGrid->setEnabled(false);
@@ -326,6 +345,10 @@ void dlgGridSet::chkShow_Click() {
 }
 
 void dlgGridSet::grdCols_BeforeEdit(int, int col, bool& cancel) {
+    if (refused_) {
+        cancel = true;
+        return;
+    }
     static const QSet<QString> editable{QStringLiteral("key"),      QStringLiteral("isshow"),   QStringLiteral("caption"),
                                         QStringLiteral("format"),   QStringLiteral("width"),    QStringLiteral("sqlno"),
                                         QStringLiteral("sqlflag"),  QStringLiteral("sortmode"), QStringLiteral("datatype"),
@@ -345,6 +368,13 @@ void dlgGridSet::grdCols_ValidateEdit(int row, int col, bool& cancel) {
 
 void dlgGridSet::tbrTop_ButtonClick(const QString& key) {
     const QString k = key.toLower();
+    const bool writes = k == QLatin1String("ok") || k == QLatin1String("apply") || k == QLatin1String("add") ||
+                        k == QLatin1String("delete") || ProcGridMoveType(k) != 0;
+    // The right may have been taken since the editor opened: every write asks again.
+    if (writes && (refused_ || LayoutRefused())) {
+        if (k == QLatin1String("ok")) close();
+        return;
+    }
     if (k == QLatin1String("ok")) {
         ProcApply();
         close();
@@ -394,7 +424,7 @@ void dlgGridSet::deleteColumnRows() {
 }
 
 bool dlgGridSet::SaveGridSetting() {
-    if (!gDbSys) return false;
+    if (!gDbSys || refused_ || GridSeams::IsOperDenied(kGridLayoutMsgID, 1)) return false;
     GridModel* g = grid();
     if (Val(txtFixRows->text()) < 1) txtFixRows->setText(QStringLiteral("1"));
     GridListSetting list;

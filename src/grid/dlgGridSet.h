@@ -38,7 +38,10 @@ public:
     bool RsFieldAdd(const QString& sField, long aType, const QString& strTable);
     bool RsFeildDelete(const QString& sField, const QString& strTable);
 
-    // Opens a new editor owned by owner (the main window), modeless; deleted when it closes.
+    // True, after the refusal message, when the user lacks the right to change grid layouts.
+    static bool LayoutRefused();
+    // Opens a new editor owned by owner (the main window), modeless; deleted when it closes. None when the
+    // user lacks the right to change layouts (refused with the message).
     static dlgGridSet* ShowFor(QWidget* owner, GridModel* grid, long gridType, long showSqlNo = 0,
                                GridModel* gridSum = nullptr, long msgId = 0);
 
@@ -99,4 +102,5 @@ private:
     QHash<QString, QAction*> buttons_;
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool refused_ = false;
 };

@@ -129,12 +129,26 @@ GridModel* rowsGridOf(QObject* ctrl) {
     return qobject_cast<GridModel*>(ctrl);
 }
 
-// The rows of a node's siblings: the first one, and the row after the last one's descendants.
+// The rows of a row's siblings: the first one, and the row after the last one's descendants. Plain rows
+// (not outline nodes) are siblings only of the plain rows next to them: a plain row after a node belongs to
+// that node, so a plain row moved past a node, or a node moved above plain rows, would change parents.
 int rowsFirstSibling(const GridModel* g, int row) {
+    if (!g->IsSubtotal(row)) {
+        int s = row;
+        while (s - 1 >= g->FixedRows() && !g->IsSubtotal(s - 1)) --s;
+        return s;
+    }
     const int parent = g->ParentRow(row);
-    return parent >= 0 ? parent + 1 : g->FixedRows();
+    int s = parent >= 0 ? parent + 1 : g->FixedRows();
+    while (s < row && !g->IsSubtotal(s)) ++s;
+    return s;
 }
 int rowsSiblingsEnd(const GridModel* g, int row) {
+    if (!g->IsSubtotal(row)) {
+        int end = row + 1;
+        while (end < g->Rows() && !g->IsSubtotal(end)) ++end;
+        return end;
+    }
     const int parent = g->ParentRow(row);
     if (parent >= 0) return g->LastDescendant(parent) + 1;
     const int level = g->RowOutlineLevel(row);

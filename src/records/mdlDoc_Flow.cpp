@@ -5,6 +5,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDoc.h"
+#include "services/mdlSystem.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -30,9 +31,11 @@ QStringList listItems(const QString& list) {
     return items;
 }
 
-// Whole-item membership; an approver list without items admits everyone.
-bool approverAdmits(const QString& approvers, const QString& user) {
-    return listItems(approvers).isEmpty() || IsUserInList(approvers, user);
+// Whole-item membership; a list without items admits the logged-in user when he holds the kind's audit
+// right, and nobody else.
+bool approverAdmits(const QString& approvers, const QString& user, long kind) {
+    if (!listItems(approvers).isEmpty()) return IsUserInList(approvers, user);
+    return user.trimmed().compare(UserName.trimmed(), Qt::CaseInsensitive) == 0 && HoldsKindAuditRight(kind);
 }
 
 struct LastDecision {
@@ -98,8 +101,21 @@ bool CheckFlowState(long recordId, long kind) {
     return true;
 }
 
-bool HasFlowRight(const QString& approvers) {
-    if (approverAdmits(approvers, UserName)) return true;
+long KindAuditMsgID(long kind) {
+    if (!gDbSys || kind == 0) return 0;
+    const RecordsetPtr rs =
+        gDbSys->OpenRsParams(QStringLiteral("Select MsgID From DBTblList Where GridType=?"), {qlonglong(kind)});
+    return rs && !rs->Eof() ? long(Round(Val(rs->Fields(0)))) : 0;
+}
+
+bool HoldsKindAuditRight(long kind) {
+    const long msgId = KindAuditMsgID(kind);
+    // A kind without a right of its own can be granted to nobody: only the administrator holds it.
+    return msgId != 0 ? !IsOperDenied(msgId, 5) : IsAdministrator();
+}
+
+bool HasFlowRight(const QString& approvers, long kind) {
+    if (approverAdmits(approvers, UserName, kind)) return true;
     MsgBox(NoFlowRightText(), vbExclamation);
     return false;
 }
@@ -112,7 +128,7 @@ bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QS
     const RecordsetPtr rec = flowDb()->OpenRsParams(
         QStringLiteral("Select AuthStatus, NextAuthMan From ") + table + QStringLiteral(" Where ID=?"), {qlonglong(recordId)});
     if (!rec || rec->Eof()) return false;
-    return CStr(rec->Fields(0)) == QStringLiteral("等待办理") && approverAdmits(CStr(rec->Fields(1)), user);
+    return CStr(rec->Fields(0)) == QStringLiteral("等待办理") && approverAdmits(CStr(rec->Fields(1)), user, kind);
 }
 
 long GetMaxFlowStepNo(long flowId) {
@@ -342,7 +358,7 @@ AuthPlan planDecision(clsDbAdo& db, long flowId, long finalStep, long kind, cons
         QString approvers;
         if (p.last.found) approvers = p.rec->FieldIndex(QStringLiteral("NextAuthMan")) >= 0 ? p.next : p.last.next;
         else approvers = GetFlowStepApprovers(flowId, 1, p.maker, ignored);
-        if (concluded || !approverAdmits(approvers, UserName)) {
+        if (concluded || !approverAdmits(approvers, UserName, kind)) {
             p.outcome = AuthPlan::NoRight;
             return p;
         }

@@ -12,17 +12,24 @@
 class GridModel;
 class Recordset;
 
-// True when the user is an item of the list. A list without items admits everyone.
+// True when the user is an item of the list.
 bool IsUserInList(const QString& list, const QString& user);
 
 // May the record be submitted? False, after the warning, when its summary row stands above step 1.
 bool CheckFlowState(long recordId, long kind);
-// May the current user decide the step of these approvers? False after the no-right warning.
-bool HasFlowRight(const QString& approvers);
+// May the current user decide the step of these approvers in a record of the kind? A list that names
+// nobody leaves the step to the holders of the kind's audit right. False after the no-right warning.
+bool HasFlowRight(const QString& approvers, long kind);
+// The right whose audit operation (5) decides for a kind's steps without approvers: the MsgID of the kind's
+// layout (DBTblList), 0 when it has none.
+long KindAuditMsgID(long kind);
+// Does the logged-in user hold that right? A kind without one is the administrator's.
+bool HoldsKindAuditRight(long kind);
 // The text HasFlowRight shows the current user.
 QString NoFlowRightText();
 // Does the stored record of an approval kind wait on this user's decision? Such a record opens for
-// approval from a list; every other one opens for editing.
+// approval from a list; every other one opens for editing. An empty approver list waits on the logged-in
+// user only when he holds the kind's audit right.
 bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QString& user);
 // The final step of the flow; 0 for a flow without steps.
 long GetMaxFlowStepNo(long flowId);

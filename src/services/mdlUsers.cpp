@@ -143,7 +143,10 @@ bool IsUserGroupRow(Recordset& row) {
     return numOf(row.Fields(QStringLiteral("IsGroup"))) != 0 || numOf(row.Fields(QStringLiteral("ParentID"))) == 0;
 }
 
-long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId, QString* err) {
+namespace {
+
+// Adds a row to Sys_Users with the largest ID + 1 after the name checks; 0 with *err set on failure.
+long addUserRow(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId, bool group, QString* err) {
     const auto fail = [&](const QString& message) {
         if (err) *err = message;
         return 0L;
@@ -153,9 +156,22 @@ long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long par
     RecordsetPtr exists = GetUserRs(db, userName);
     if (!exists) return fail(failed + db.ErrText());
     if (!exists->Eof()) return fail(QStringLiteral("用户名") + userName + QStringLiteral("已经存在，请重新输入！"));
-    const long id = InsertWithNewID(db, QStringLiteral("Sys_Users"),
-                                    {QStringLiteral("Name"), QStringLiteral("ParentID"), QStringLiteral("Pwd")},
-                                    {userName, QVariant::fromValue(parentId), HashUserPwd(pwd)});
+    if (!group) {
+        // A row under anything but a group would be taken for a group itself and could never log in.
+        RecordsetPtr parent = db.OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {qlonglong(parentId)});
+        if (!parent) return fail(failed + db.ErrText());
+        if (parent->Eof() || !IsUserGroupRow(*parent)) return fail(UserNeedsGroupText());
+    }
+    QStringList fields{QStringLiteral("Name"), QStringLiteral("ParentID")};
+    QVariantList values{userName, QVariant::fromValue(parentId)};
+    if (group) {
+        fields << QStringLiteral("IsGroup");
+        values << QVariant(qlonglong(1));
+    } else {
+        fields << QStringLiteral("Pwd");
+        values << HashUserPwd(pwd);
+    }
+    const long id = InsertWithNewID(db, QStringLiteral("Sys_Users"), fields, values);
     if (id == 0) return fail(failed + db.ErrText());
     // Rights left behind under this ID by an owner deleted before they went with it.
     if (!dropOwnerRights(db, id, isPermGroupId(db, id))) {
@@ -166,6 +182,18 @@ long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long par
     if (err) err->clear();
     return id;
 }
+
+} // namespace
+
+long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId, QString* err) {
+    return addUserRow(db, userName, pwd, parentId, false, err);
+}
+
+long AddUserGroup(clsDbAdo& db, const QString& groupName, QString* err) {
+    return addUserRow(db, groupName, QString(), 0, true, err);
+}
+
+QString UserNeedsGroupText() { return QStringLiteral("用户只能增加在用户组下，请先选择一个用户组！"); }
 
 QString EmptyUserNameText() { return QStringLiteral("用户名不能为空，请输入用户名！"); }
 

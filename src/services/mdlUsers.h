@@ -36,11 +36,15 @@ LoginCheck CheckLogin(clsDbAdo& db, const QString& userName, const QString& pwd)
 // A user group: marked IsGroup, or a row at the top of the user tree. Groups never log in.
 bool IsUserGroupRow(Recordset& row);
 
-// Adds a user under parentId with the largest ID + 1 (another user taking it first is met with the next);
-// gives the new ID, or 0 with *err set to what the add-user window shows: a blank name, a name that exists,
-// or the row could not be written (a read-only account set).
+// Adds a user under the user group parentId with the largest ID + 1 (another user taking it first is met
+// with the next); gives the new ID, or 0 with *err set to what the add-user window shows: a blank name, a
+// name that exists, a parent that is no user group (UserNeedsGroupText), or the row could not be written (a
+// read-only account set). Nothing is written when refused.
 long AddUser(clsDbAdo& db, const QString& userName, const QString& pwd, long parentId, QString* err = nullptr);
+// Adds a user group at the top of the user tree, marked IsGroup and without a password; refused as AddUser.
+long AddUserGroup(clsDbAdo& db, const QString& groupName, QString* err = nullptr);
 QString EmptyUserNameText();
+QString UserNeedsGroupText();
 // Deletes a user or a permission group with the rights stored under its ID, so that a later owner given
 // the same ID starts with nothing; users that took its rights fall back to their own.
 bool DeleteUser(clsDbAdo& db, long userId);

@@ -85,6 +85,8 @@ public:
     QString CommandCaption(long id) const;
     // Whether a command is the module window's alone: the main window has no action of its own for it.
     bool IsBrowserCommand(long id) const;
+    // Commands that test no right: leaving, switching the user, one's own password, the About box.
+    static bool IsCommandFree(long id);
     // The loaded windows in the order they were loaded (the main window first).
     QList<QWidget*> Forms() const;
 

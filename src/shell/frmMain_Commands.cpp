@@ -77,6 +77,13 @@ QString desktopProgram(long id) {
 
 } // namespace
 
+// Leaving the program, switching the user, changing one's own password and the About box stay open to
+// everyone, whatever rights were cleared; the quick-search key is no function of its own.
+bool frmMain::IsCommandFree(long id) {
+    return id == ID_FILE_CONVERTUSER || id == ID_FILE_JBGL || id == ID_KEY_QUICKSEARCH || id == ID_FILE_CLOSE ||
+           id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_FILE_SAFESET;
+}
+
 bool frmMain::IsBrowserCommand(long id) const { return !ownCommands().contains(id) && !moduleIgnores(id); }
 
 void frmMain::ExecuteCommand(long id) {
@@ -99,9 +106,7 @@ void frmMain::CmdBars_Execute(CommandBarControl* control) {
     IModuleWindow* doc = GetActiveDoc();
     QPointer<QWidget> docWidget = doc ? doc->Widget() : nullptr;
     const long id = control->Id();
-    // Switching the user must stay open to everyone; the quick-search key is no function of its own.
-    const bool free = id == ID_FILE_CONVERTUSER || id == ID_FILE_JBGL || id == ID_KEY_QUICKSEARCH;
-    if (!free && CheckOperPerm(id, 1)) return;
+    if (!IsCommandFree(id) && CheckOperPerm(id, 1)) return;
 
     bool passOn = true;
     TrapVoid(WhoOf(this), "CmdBars_Execute", [&] { ownAction(id, control, passOn); }, QString::number(id));

@@ -33,4 +33,44 @@ TEST_P(AccountUpgradeTest, BringsAnOlderAccountSetUpToTheShippedSchema) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles")).toLongLong(), roles + 1);
 }
 
+// What the administrators' group of an older account set gets: the shipped rights of functions it had no
+// definition for and of analyses it never knew; a right the user took away or changed stays as he left it.
+TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {
+    const auto perm = [&](long role) {
+        return Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=1 And RoleID=%1").arg(role)).toString();
+    };
+    const QString shippedReports = perm(100005);
+    ASSERT_TRUE(shippedReports.contains(QStringLiteral("|6122|")));
+    // As an older version left it: function 1082 (新增资产) and the newer asset analyses unknown; the user
+    // took function 1002 from the administrators and changed 1001.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID=1082")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID=1082")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='|5|5026|5035|5074|5126|5127|' "
+                                          "Where UserID=1 And RoleID=100005")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where UserID=1 And RoleID=1002")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='XXXXXXXXXXXXXXX' Where UserID=1 And RoleID=1001")));
+
+    AccountSets::UpgradeAccountSet(db);
+    EXPECT_EQ(perm(1082), QStringLiteral("AAAAAAAXAAXXXXX"));
+    EXPECT_EQ(perm(1002), QString());
+    EXPECT_EQ(perm(1001), QStringLiteral("XXXXXXXXXXXXXXX"));
+    const QString reports = perm(100005);
+    EXPECT_TRUE(reports.startsWith(QStringLiteral("|5|5026|5035|5074|5126|5127|"))) << reports.toStdString();
+    for (const QString& id : shippedReports.split(u'|', Qt::SkipEmptyParts))
+        EXPECT_TRUE(reports.contains(u'|' + id + u'|')) << id.toStdString();
+
+    // The administrator takes an analysis and a function away again: later openings leave that.
+    QString without = reports;
+    without.replace(QStringLiteral("|6122|"), QStringLiteral("|"));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Update Sys_Permission Set PermString=? Where UserID=1 And RoleID=100005"),
+                                 {without}));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where UserID=1 And RoleID=1082")));
+    const long rows = Scalar(QStringLiteral("Select Count(*) From Sys_Permission")).toLongLong();
+    AccountSets::UpgradeAccountSet(db);
+    AccountSets::UpgradeAccountSet(db);
+    EXPECT_EQ(perm(100005), without);
+    EXPECT_EQ(perm(1082), QString());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Permission")).toLongLong(), rows);
+}
+
 } // namespace

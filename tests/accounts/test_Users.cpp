@@ -197,14 +197,34 @@ TEST_F(UsersTest, PasswordDialog) {
     }
     EXPECT_EQ(StoredPwd(QStringLiteral("张三")), QString());
 
-    // A user that does not exist is not reported as changed.
-    MsgBoxSeam::ClearLog();
-    dlgPwd dlg;
-    dlg.Init(db.get(), QStringLiteral("Nobody"), 0);
-    dlg.show();
-    dlg.cmdOk_Click();
-    EXPECT_EQ(dlg.ModalResult, 0);
-    EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("修改密码失败")));
+    // A user that does not exist, or a group, is not reported as changed.
+    for (const char* name : {"Nobody", "系统用户"}) {
+        MsgBoxSeam::ClearLog();
+        dlgPwd dlg;
+        dlg.Init(db.get(), QString::fromUtf8(name), 0);
+        dlg.show();
+        dlg.cmdOk_Click();
+        EXPECT_EQ(dlg.ModalResult, 0) << name;
+        EXPECT_TRUE(Shown().value(0).startsWith(QStringLiteral("修改密码失败"))) << name;
+    }
+
+    // Every box empty on a user without a password, or the old password again: nothing changes, and no
+    // success is reported.
+    LoginAs(QStringLiteral("张三"));
+    for (const char* pwd : {"", "k1"}) {
+        if (*pwd) ASSERT_TRUE(SetUserPwd(*db, QStringLiteral("张三"), QString::fromUtf8(pwd)));
+        MsgBoxSeam::ClearLog();
+        dlgPwd dlg;
+        dlg.Init(db.get(), QStringLiteral("张三"), 0);
+        dlg.show();
+        dlg.txtPwdOld->setText(QString::fromUtf8(pwd));
+        dlg.txtPwdNew->setText(QString::fromUtf8(pwd));
+        dlg.txtPwdCheck->setText(QString::fromUtf8(pwd));
+        dlg.cmdOk_Click();
+        EXPECT_EQ(Shown(), QStringList{dlgPwd::SamePwdText()}) << pwd;
+        EXPECT_EQ(dlg.ModalResult, 0) << pwd;
+        EXPECT_TRUE(CheckLogin(*db, QStringLiteral("张三"), QString::fromUtf8(pwd)).ok) << pwd;
+    }
 }
 
 TEST_F(UsersTest, AddUserDialog) {
@@ -244,6 +264,24 @@ TEST_F(UsersTest, AddUserDialog) {
     dlg.show();
     dlg.close();
     EXPECT_EQ(dlg.ModalResult, 0);
+
+    // Under a user (赵六) nothing is added; the permission editor's 增加分组 makes a group.
+    dlgAddUser under;
+    under.Init(IdOf(QStringLiteral("赵六")));
+    under.show();
+    MsgBoxSeam::ClearLog();
+    under.txtUserName->setText(QStringLiteral("钱七"));
+    under.cmdOK_Click();
+    EXPECT_EQ(Shown(), QStringList{UserNeedsGroupText()});
+    EXPECT_EQ(under.ModalResult, 0);
+    EXPECT_EQ(IdOf(QStringLiteral("钱七")), 0);
+    dlgAddUser group;
+    group.InitGroup();
+    group.show();
+    group.txtUserName->setText(QStringLiteral("仓库组"));
+    group.cmdOK_Click();
+    EXPECT_EQ(group.ModalResult, 1);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select IsGroup From Sys_Users Where ID=%1").arg(group.mlngUserID))), 1);
 }
 
 TEST_F(UsersTest, UserListDialog) {
@@ -315,14 +353,38 @@ TEST_P(UsersEngineTest, GroupsNeverLogInWhateverTheirPassword) {
     LoginCheck r = CheckLogin(db, QStringLiteral("系统用户"), QString());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, missing);
-    // A group made by the permission editor sits at the top of the tree and may even have a password.
-    ASSERT_GT(AddUser(db, QStringLiteral("财务组"), QStringLiteral("g"), 0), 0);
-    EXPECT_FALSE(CheckLogin(db, QStringLiteral("财务组"), QStringLiteral("g")).ok);
+    // A group made by the permission editor sits at the top of the tree and has no password.
+    ASSERT_GT(AddUserGroup(db, QStringLiteral("财务组")), 0);
+    EXPECT_FALSE(CheckLogin(db, QStringLiteral("财务组"), QString()).ok);
     // A row marked as a group below the top.
     ASSERT_GT(AddUser(db, QStringLiteral("分组"), QString(), 100), 0);
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Users Set IsGroup=1 Where Name='分组'")));
     EXPECT_FALSE(CheckLogin(db, QStringLiteral("分组"), QString()).ok);
     EXPECT_TRUE(CheckLogin(db, QStringLiteral("Admin"), QString()).ok);
+}
+
+// A user goes only under a user group: any other parent is refused and nothing is written; a user under
+// a group made by the permission editor logs in.
+TEST_P(UsersEngineTest, UsersGoOnlyUnderAGroup) {
+    const long group = AddUserGroup(db, QStringLiteral("财务组"));
+    ASSERT_GT(group, 0);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select IsGroup From Sys_Users Where ID=%1").arg(group))), 1);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select ParentID From Sys_Users Where ID=%1").arg(group))), 0);
+    const long before = UserCount();
+    struct Case {
+        long parent;
+        bool added;
+    } cases[] = {{0, false}, {999, false}, {1, false} /* Admin, a user */, {-1, false}, {100, true}, {group, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("用户%1").arg(++n);
+        QString err;
+        const long id = AddUser(db, name, QStringLiteral("pw"), c.parent, &err);
+        EXPECT_EQ(id > 0, c.added) << c.parent;
+        EXPECT_EQ(err, c.added ? QString() : UserNeedsGroupText()) << c.parent;
+        EXPECT_EQ(CheckLogin(db, name, QStringLiteral("pw")).ok, c.added) << c.parent;
+    }
+    EXPECT_EQ(UserCount(), before + 2);
 }
 
 TEST_P(UsersEngineTest, BlankNamesAreRefused) {

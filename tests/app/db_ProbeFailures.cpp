@@ -10,6 +10,7 @@
 
 #include "app/AcctTest.h"
 #include "support/TestEnv.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -78,6 +79,20 @@ TEST_P(ReadOnlyAccountSet, ProbeReportsTheRowsItCouldNotWrite) {
     r = probe(Target() + QStringList{"login", "Admin", ""});
     EXPECT_EQ(r.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("True"));
     if (!Pg()) QFile::setPermissions(db.DBSource, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A user asked for under no user group is refused with the reason, and nothing is written.
+TEST_P(ReadOnlyAccountSet, ProbeAddsUsersOnlyUnderAGroup) {
+    const long users = CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users")));
+    for (const char* parent : {"0", "1", "999"}) {
+        const ProbeRun r = probe(Target() + QStringList{"adduser", "张三", "pw", QString::fromLatin1(parent)});
+        EXPECT_EQ(r.rc, 1) << parent;
+        EXPECT_EQ(r.out.trimmed(), QStringLiteral("用户只能增加在用户组下，请先选择一个用户组！")) << parent;
+    }
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users"))), users);
+    const ProbeRun ok = probe(Target() + QStringList{"adduser", "张三", "pw", "100"});
+    EXPECT_EQ(ok.rc, 0) << ok.out.toStdString() << ok.err.toStdString();
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users"))), users + 1);
 }
 
 TEST(ProbeSettings, ValuesTheStoreCannotKeepAreFailures) {

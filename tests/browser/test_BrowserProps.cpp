@@ -119,6 +119,35 @@ TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
     EXPECT_EQ(b->GetDetailInfo().isEmpty(), false);
 }
 
+// After every load the list's first row is current and the open tab shows its rows, as on screen: the
+// window opening on the tab it was left on, a reload on a condition, and a reload that keeps the same row.
+TEST_P(BrowserPropsTest, TheFirstRowsPageIsFilledAfterEveryLoad) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    Close();
+    Open();
+    ASSERT_EQ(b->TabPropEx->currentIndex(), 2);
+    GridModel* g = b->PageGrid();
+    ASSERT_TRUE(g->HasDataRows());
+    EXPECT_EQ(g->Row(), g->FixedRows());
+    const long first = long(Val(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("ID")))));
+    EXPECT_EQ(b->mlngCurID, first);
+    QStringList expected;
+    for (RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From Equip_FS Where ObjID=%1 Order By ID").arg(first));
+         rs && !rs->Eof(); rs->MoveNext())
+        expected << CStr(rs->Fields(0));
+    EXPECT_EQ(PropCells("Code"), expected);
+
+    b->LoadData(QStringLiteral("Code='A03'"), 0);
+    EXPECT_EQ(b->mlngCurID, 3);
+    EXPECT_EQ(PropCells("Code"), QStringList{QStringLiteral("F3")});
+    b->LoadData(QStringLiteral("Code='A01'"), 0);
+    EXPECT_EQ(PropCells("Code"), (QStringList{"F1", "F2"}));
+    b->LoadData(QStringLiteral("Code='A01'"), 0);
+    EXPECT_EQ(PropCells("Code"), (QStringList{"F1", "F2"}));
+}
+
 TEST_P(BrowserPropsTest, LeavingAGridTabStoresTheChildWidthInItsOwnRow) {
     // Another property set has a row with the same position.
     gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabCaption, TabVisible, ControlType, "

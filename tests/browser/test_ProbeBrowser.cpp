@@ -28,6 +28,9 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
     Exec(QStringLiteral("Update EquipMent Set Remark='第一行' || char(10) || '第二行' Where ID=1"));
     lines = Run({"browse", "5", "load=Code='A01'", "tab=2"});
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("tab=2"))), (QStringList{"tab=2", "kind=5", "prop\t11\tF1\t刀架"}));
+    // The window opens on the tab it was left on; each load fills it for the first row.
+    lines = Run({"browse", "5", "load=Code='A01'"});
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("tab=2"))), (QStringList{"tab=2", "kind=5", "prop\t11\tF1\t刀架"}));
     lines = Run({"browse", "5", "load=Code='A01'", "tab=4"});
     EXPECT_EQ(lines.last(), QStringLiteral("remark=第一行\\n第二行"));
     // A typed remark saved by the tab command; tab rows picked in order and copied to the selected records.

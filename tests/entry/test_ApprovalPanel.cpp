@@ -211,6 +211,27 @@ TEST_P(ApprovalTest, RefusedDecisionKeepsTheWindowOpenWithAWarning) {
     EXPECT_EQ(CStr(IOM("AuthStepNo")), QStringLiteral("0"));
 }
 
+// A step that names nobody (flow 8) is decided only by holders of the issue document's audit right: Sun
+// may open and edit issue documents but not audit them, and is refused in the panel; Wang decides.
+TEST_P(ApprovalTest, AStepWithoutApproversNeedsTheAuditRight) {
+    AddUser(24, QStringLiteral("Sun"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (24, 1095, 'AAAAXAAXXXXXXXX')"));
+    ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("设备出库单"), 8, 6027, kIssueTable, 1, QString(), QString(), QString()));
+    LoginAs(QStringLiteral("Sun"), 24);
+    Issue(5);
+    ASSERT_EQ(w->mlngAuthFlag, 1);
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(Texts().value(0), NoFlowRightText()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(CStr(IOM("AuthStatus")), QStringLiteral("等待办理"));
+
+    Decide(QStringLiteral("Wang"), 22, 1, QStringLiteral("通过"));
+    EXPECT_TRUE(w->isHidden()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(CStr(IOM("AuthStatus")), QStringLiteral("办理审结"));
+}
+
 TEST_P(ApprovalTest, UserWithoutAFlowCannotAdd) {
     LoginAs(QStringLiteral("Li"), 21);
     Exec(QStringLiteral("Delete From OA_FlowList Where ID=8"));

@@ -9,6 +9,8 @@
 
 #include "app/Globals.h"
 #include "entry/SubRecordPage.h"
+#include "io/mdlIO.h"
+#include "util/dlgExport.h"
 #include "platform/db/SchemaDdl.h"
 #include "settings/FormPos.h"
 #include "platform/ui/grid/GridModel.h"
@@ -102,6 +104,37 @@ TEST_P(EntryLinesTest, IssueAssetsWithLimitsTotalsAndStoredLines) {
     w->tbrProp_ButtonClick(QStringLiteral("Delete"));
     w->tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(Lines("Equip_IOD", id), 1);
+}
+
+// The line page's Export and Excel buttons export its grid as shown, under the window's caption.
+TEST_P(EntryLinesTest, ExportButtonsWriteTheLines) {
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    ASSERT_FALSE(w->Unloaded());
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+    w->SetControlText(QStringLiteral("A02"), QStringLiteral("铣床"), 2);
+    for (const char* key : {"Export", "Excel"}) {
+        QString offered, target;
+        mdlIOSeam::RunModal() = [&](QDialog* d) {
+            auto* dlg = static_cast<dlgExport*>(d);
+            offered = dlg->txtFileName->text();
+            dlg->lstType->setCurrentRow(2); // csv
+            dlg->txtFileName->setText(QStringLiteral("lines") + QString::fromLatin1(key));
+            dlg->cmdOK_Click();
+            target = dlg->Target();
+            return dlg->result();
+        };
+        MsgBoxSeam::Script({QStringLiteral("No")});
+        MsgBoxSeam::ClearLog();
+        w->tbrProp_ButtonClick(QString::fromLatin1(key));
+        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        ASSERT_FALSE(w->windowTitle().isEmpty());
+        EXPECT_TRUE(offered.startsWith(w->windowTitle())) << offered.toStdString(); // caption and date
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << key << " " << target.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("A01")) && text.contains(QStringLiteral("铣床"))) << text.toStdString();
+        EXPECT_FALSE(Texts().join(u'|').contains(QStringLiteral("尚未"))) << key;
+    }
 }
 
 TEST_P(EntryLinesTest, ARefusedSaveKeepsRecordAndLinesAsTheyWere) {

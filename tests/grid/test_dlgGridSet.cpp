@@ -92,6 +92,44 @@ protected:
 
 using GridSetTest = LayoutEditorTest;
 
+// The layout is the installation's: without the open right of 显示隐藏列 (1142) the editor does not open,
+// and an editor open when the right is taken writes nothing: no move, added or deleted column, no save.
+TEST_P(GridSetTest, LayoutWritesNeedTheirRight) {
+    bool layoutRight = false;
+    GridSeams::IsOperDenied = [&](long msgId, long oper) { return msgId == 1142 && oper == 1 && !layoutRight; };
+    EXPECT_EQ(dlgGridSet::ShowFor(nullptr, nullptr, 110, 1), nullptr);
+    ASSERT_EQ(Boxes().size(), 1);
+    {
+        dlgGridSet refused; // opened by a caller that did not ask first
+        refused.Init(nullptr, 110, 0);
+        refused.Form_Load();
+        EXPECT_EQ(Boxes().size(), 1);
+        bool cancel = false;
+        refused.grdCols_BeforeEdit(1, 2, cancel);
+        EXPECT_TRUE(cancel);
+    }
+
+    layoutRight = true;
+    const QStringList before = Stored(110);
+    const QVariant width = SysScalar(QStringLiteral("Select Width From GridDisp Where GridType=110 And [Key]='OccurTime'"));
+    dlgGridSet dlg;
+    dlg.Init(nullptr, 110, 0);
+    dlg.Form_Load();
+    EXPECT_TRUE(Boxes().isEmpty());
+    GridModel* g = dlg.grid();
+    ASSERT_TRUE(Edit(g, 2, "Width", QStringLiteral("4321")));
+    layoutRight = false;
+    for (const char* key : {"Down", "Bottom", "Up", "Top", "Add", "Delete", "Apply", "OK"}) {
+        g->SetRow(DataRow(g, 3));
+        MsgBoxSeam::Script({"Yes"});
+        dlg.tbrTop_ButtonClick(QString::fromLatin1(key));
+        EXPECT_EQ(Boxes().size(), 1) << key;
+        EXPECT_EQ(Stored(110), before) << key;
+    }
+    EXPECT_FALSE(dlg.SaveGridSetting());
+    EXPECT_EQ(SysScalar(QStringLiteral("Select Width From GridDisp Where GridType=110 And [Key]='OccurTime'")), width);
+}
+
 TEST_P(GridSetTest, OpensOnTheGridTypeInColumnOrSortMode) {
     dlgGridSet dlg;
     dlg.Init(nullptr, 110, 0);

@@ -237,6 +237,57 @@ TEST(GridRowsModel, NodesMoveWithTheirDescendantsAmongTheirSiblings) {
     EXPECT_EQ(g.Row(), 5);
 }
 
+// Every move kind on plain rows and on outline nodes. Names in capitals are nodes (level 0), the others
+// plain rows; a plain row after a node is its child, so plain rows move only among the plain rows beside
+// them and nodes only among their sibling nodes: nothing changes parents.
+TEST(GridRowsModel, EveryMoveOnPlainAndNodeRows) {
+    const auto build = [](GridModel& g, const QString& layout) {
+        KeyedGrid(g, {"Name"});
+        for (const QString& name : layout.split(u' ')) {
+            const int r = g.AddItem();
+            g.SetTextMatrix(r, 1, name);
+            g.SetIsSubtotal(r, name.at(0).isUpper());
+            g.SetRowOutlineLevel(r, 0);
+        }
+    };
+    struct Case {
+        const char* layout;
+        int row;
+        const char* key;
+        const char* after;
+        int current;
+    };
+    const Case cases[] = {
+        {"a b c d", 2, "down", "a c b d", 3},
+        {"a b c d", 4, "down", "a b c d", 4},
+        {"a b c d", 2, "bottom", "a c d b", 4},
+        {"a b c d", 4, "bottom", "a b c d", 4},
+        {"a b c d", 3, "up", "a c b d", 2},
+        {"a b c d", 1, "up", "a b c d", 1},
+        {"a b c d", 3, "top", "c a b d", 1},
+        {"x y A a1 a2 B b1", 1, "down", "y x A a1 a2 B b1", 2},
+        {"x y A a1 a2 B b1", 2, "down", "x y A a1 a2 B b1", 2},
+        {"x y A a1 a2 B b1", 2, "bottom", "x y A a1 a2 B b1", 2},
+        {"x y A a1 a2 B b1", 4, "down", "x y A a2 a1 B b1", 5},
+        {"x y A a1 a2 B b1", 5, "down", "x y A a1 a2 B b1", 5},
+        {"x y A a1 a2 B b1", 4, "bottom", "x y A a2 a1 B b1", 5},
+        {"x y A a1 a2 B b1", 5, "top", "x y A a2 a1 B b1", 4},
+        {"x y A a1 a2 B b1", 7, "up", "x y A a1 a2 B b1", 7},
+        {"x y A a1 a2 B b1", 3, "down", "x y B b1 A a1 a2", 5},
+        {"x y A a1 a2 B b1", 3, "up", "x y A a1 a2 B b1", 3},
+        {"x y A a1 a2 B b1", 6, "top", "x y B b1 A a1 a2", 3},
+        {"x y A a1 a2 B b1", 6, "bottom", "x y A a1 a2 B b1", 6},
+    };
+    for (const Case& c : cases) {
+        GridModel g;
+        build(g, QString::fromLatin1(c.layout));
+        g.SetRow(c.row);
+        ProcGridMove(&g, ProcGridMoveType(QString::fromLatin1(c.key)), false, nullptr, QString());
+        EXPECT_EQ(KeyCol(g, "Name").join(u' '), QString::fromLatin1(c.after)) << c.layout << " " << c.row << " " << c.key;
+        EXPECT_EQ(g.Row(), c.current) << c.layout << " " << c.row << " " << c.key;
+    }
+}
+
 TEST_P(GridRows, RenumberingAndGotoPositions) {
     GridModel g;
     LoadList(g);

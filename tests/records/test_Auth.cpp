@@ -7,7 +7,8 @@
 
 namespace {
 
-// Asset cards, units of registration 7 and their issue records; flow 1 has one step that anyone decides.
+// Asset cards, units of registration 7 and their issue records; flow 1 has one step that names nobody, so
+// holders of the kind's audit right decide it: the administrator, logged in with his rights.
 class AuthTest : public RecordsTest {
 protected:
     void SetUp() override {
@@ -19,6 +20,8 @@ protected:
             Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, CKName, Address, LYType, DBState) Values (%1, 7, 'W0', 'X', '', '')").arg(id));
         Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, CKName) Values (5, 8, 'W0')"));
         UserName = QStringLiteral("Admin");
+        UserID = 1;
+        InitUserPerm();
         loader = dlgInput::FlowLoader();
         dlgInput::FlowLoader() = [](QComboBox* list, long kind) {
             for (const FlowChoice& f : UserFlowList(kind, UserName)) list->addItem(f.Name, QVariant::fromValue(f.ID));
@@ -30,6 +33,7 @@ protected:
         MsgBoxSeam::Script({});
         GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
         dlgInput::FlowLoader() = loader;
+        PermDict = {};
         RecordsTest::TearDown();
     }
     std::function<void(QComboBox*, long)> loader;

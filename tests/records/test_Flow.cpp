@@ -80,11 +80,9 @@ TEST(FlowLists, MembershipIsByWholeItem) {
     UserName = QStringLiteral("Li");
     MsgBoxSeam::Script({});
     MsgBoxSeam::ClearLog();
-    EXPECT_TRUE(HasFlowRight(QString()));
-    EXPECT_TRUE(HasFlowRight(QStringLiteral(",")));
-    EXPECT_TRUE(HasFlowRight(QStringLiteral("Zhou,Li,")));
+    EXPECT_TRUE(HasFlowRight(QStringLiteral("Zhou,Li,"), 6003));
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
-    EXPECT_FALSE(HasFlowRight(QStringLiteral("Lin,Zhou,")));
+    EXPECT_FALSE(HasFlowRight(QStringLiteral("Lin,Zhou,"), 6003));
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("Li无审批该流程权限,请联系管理员开通此审批流程权限！"));
     UserName = QStringLiteral("Admin");
@@ -224,7 +222,12 @@ TEST_P(FlowTest, ShortFlowsAndOtherTexts) {
     ASSERT_TRUE(Decide("Li", 20, 1, QString()));
     EXPECT_EQ(Last(), QStringLiteral("1|审批|Li|通过|同意|,|提交"));
     EXPECT_EQ(Rec().section(u'|', 4, 4), QStringLiteral("等待办理"));
-    ASSERT_TRUE(Decide("Qian", 20, 1, QStringLiteral("通过"))); // nobody named: anyone passes
+    // Nobody named: only a holder of the repair sheet's audit right passes.
+    PermDict = {};
+    EXPECT_FALSE(Decide("Qian", 20, 1, QStringLiteral("通过")));
+    Rights(218038, QStringLiteral("AAAAAAAXXXXXXXX"));
+    ASSERT_TRUE(Decide("Qian", 20, 1, QStringLiteral("通过")));
+    PermDict = {};
     EXPECT_EQ(Rec().section(u'|', 4, 4), QStringLiteral("办理审结"));
 
     // No steps: the submission waits for the extra approvers only; their pass concludes.
@@ -287,6 +290,32 @@ TEST_P(FlowTest, TwoDecidersOfOneStepStoreOneDecision) {
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("Lin无审批该流程权限,请联系管理员开通此审批流程权限！"));
 }
 
+// A step that names no approvers is decided by the holders of the kind's audit right (operation 5 of the
+// repair sheet's 218038), never by anyone at all: in the check the panel makes and in the decision itself.
+TEST_P(FlowTest, AStepWithoutApproversNeedsTheKindsAuditRight) {
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (5, 40, 1, '审批', '')"));
+    ASSERT_TRUE(Decide("Li", 40, 1, QString()));
+    ASSERT_EQ(KindAuditMsgID(6003), 218038);
+    struct Case {
+        const char* rights; // of Qian on 218038; none: no entry at all
+        bool decides;
+    } cases[] = {{nullptr, false}, {"AAAAXAAXXXXXXXX", false}, {"AAAAAAAXXXXXXXX", true}};
+    for (const Case& c : cases) {
+        PermDict = {};
+        if (c.rights) Rights(218038, QString::fromLatin1(c.rights));
+        UserName = QStringLiteral("Qian");
+        for (const char* list : {"", ",", " , "})
+            EXPECT_EQ(HasFlowRight(QString::fromLatin1(list), 6003), c.decides) << (c.rights ? c.rights : "none");
+        const qsizetype rows = Rows().size();
+        MsgBoxSeam::ClearLog();
+        EXPECT_EQ(Decide("Qian", 40, 1, QStringLiteral("通过")), c.decides) << (c.rights ? c.rights : "none");
+        EXPECT_EQ(Rows().size(), rows + (c.decides ? 1 : 0));
+        if (!c.decides) EXPECT_EQ(MsgBoxSeam::Log().value(0).text, QStringLiteral("Qian无审批该流程权限,请联系管理员开通此审批流程权限！"));
+    }
+    EXPECT_TRUE(Rec().contains(QStringLiteral("办理审结"))) << Rec().toStdString();
+    PermDict = {};
+}
+
 // The probe's subcommands on the same account set, as users of the flow.
 TEST_P(FlowTest, ProbeDecidesAndLooksUp) {
     Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (7, '维修审批', 1, 6003, 'Li')"));
@@ -303,6 +332,9 @@ TEST_P(FlowTest, ProbeDecidesAndLooksUp) {
     EXPECT_EQ(probe("Li", {"userflow", "6003"}), QStringLiteral("7"));
     EXPECT_EQ(probe("Zhou", {"userflow", "6003"}), QStringLiteral("0"));
     EXPECT_EQ(probe("Li", {"flowright", "Lin,Zhou"}), QStringLiteral("False"));
+    // An empty list: the repair sheet's audit right, which Admin holds and Li by default does not.
+    EXPECT_EQ(probe("Li", {"flowright", "", "6003"}), QStringLiteral("False"));
+    EXPECT_EQ(probe("Admin", {"flowright", "", "6003"}), QStringLiteral("True"));
     EXPECT_EQ(probe("Li", {"flowstate", "1", "6003"}), QStringLiteral("True"));
 }
 

@@ -164,6 +164,33 @@ TEST_P(SysInfoTest, EditsAddsDeletesAndMovesAreKept) {
     EXPECT_EQ(Shown(again), Stored());
 }
 
+// The window's four moves on its plain rows: the rows shown and the stored order agree after each, and a
+// move past the end leaves both as they were.
+TEST_P(SysInfoTest, EveryMoveIsShownAndStored) {
+    dlgSysInfo dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    QStringList order = Shown(dlg);
+    ASSERT_GE(order.size(), 4);
+    ASSERT_EQ(Stored(), order);
+    const int last = int(order.size()) - 1;
+    struct Case {
+        const char* key;
+        int from; // position in the list, from 0
+        int to;
+    } cases[] = {{"Down", 0, 1}, {"Last", 1, last}, {"Down", last, last}, {"Up", 2, 1}, {"First", 2, 0}, {"Up", 0, 0}};
+    for (const Case& c : cases) {
+        const int from = c.from, to = c.to;
+        const QString code = order.at(from).section(u'=', 0, 0);
+        dlg.grid()->SetRow(RowOf(dlg, code));
+        dlg.tbrTop_ButtonClick(QString::fromLatin1(c.key));
+        order.move(from, to);
+        EXPECT_EQ(Shown(dlg), order) << c.key << " " << from;
+        EXPECT_EQ(Stored(), order) << c.key << " " << from;
+        EXPECT_EQ(dlg.grid()->Row(), RowOf(dlg, code)) << c.key;
+        EXPECT_EQ(dlg.grid()->Row() - dlg.grid()->FixedRows(), to) << c.key;
+    }
+}
+
 TEST_P(SysInfoTest, PlainUserIsRefused) {
     // A user of the users' group without rights of its own is no administrator.
     ASSERT_TRUE(db.ExecSQL(

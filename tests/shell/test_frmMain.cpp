@@ -291,6 +291,42 @@ TEST_F(MainWindowTest, RefusedCommandDoesNothing) {
     EXPECT_EQ(FakeDoc::received, (QList<long>{ID_FILE_CONVERTUSER}));
 }
 
+// After 全清 the user keeps what needs no right: the About box, his own password and leaving by either
+// command (each asks as usual); a command he has no right to stays refused.
+TEST_F(MainWindowTest, LeavingAboutAndOwnPasswordNeedNoRight) {
+    UseFakeDocs();
+    Start();
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (52, 'Cleared', 100, 0, 0)");
+    for (const char* code : {"57665", "57664", "1074", "1142"})
+        gDbData->ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                        "Select 52, ID, 'XXXXXXXXXXXXXXX', 0, 0 From Sys_Roles Where Code='%1'")
+                             .arg(QLatin1String(code)));
+    UserName = QStringLiteral("Cleared");
+    UserID = 52;
+    InitUserPerm();
+    const QString refused = QStringLiteral("用户Cleared没有对该操作的权限");
+    struct Case {
+        long id;
+        bool free;
+    } cases[] = {{ID_APP_ABOUT, true}, {ID_FILE_SAFESET, true}, {ID_APP_EXIT, true}, {ID_FILE_CLOSE, true},
+                 {ID_OBJECT_SHOWHIDECOL, false}};
+    for (const Case& c : cases) {
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script({"Cancel"}); // the exit question
+        dialogs.clear();
+        main->ExecuteCommand(c.id);
+        EXPECT_EQ(Shown().join(u'|').contains(refused), !c.free) << c.id << " " << Shown().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({"OK"});
+    main->ExecuteCommand(ID_APP_EXIT);
+    EXPECT_EQ(Shown(), (QStringList{"确定要退出系统吗？"}));
+    main = nullptr; // deleted on close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(MainForm(), nullptr);
+}
+
 TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     UseFakeDocs();
     Start();

@@ -248,10 +248,11 @@ int cmdUserFlow(Ctx& c) {
     return 0;
 }
 
+// flowright LIST [KIND]: an empty LIST leaves the decision to the holders of KIND's audit right.
 int cmdFlowRight(Ctx& c) {
-    if (c.args.size() != 1) return usage(QStringLiteral("flowright LIST"));
+    if (c.args.size() != 1 && c.args.size() != 2) return usage(QStringLiteral("flowright LIST [KIND]"));
     if (!openRecordsAccountSet(c)) return 1;
-    println(flowBool(HasFlowRight(c.args[0])));
+    println(flowBool(HasFlowRight(c.args[0], c.args.size() > 1 ? UpdId(c.args[1]) : 0)));
     return 0;
 }
 
