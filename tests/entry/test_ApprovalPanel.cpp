@@ -485,6 +485,7 @@ TEST_P(ApprovalTest, ShippedFlowsLetTheAdministratorRecordTransfersAndIssues) {
         EXPECT_EQ(UserFlowList(k.kind, QStringLiteral("Admin")).size(), 1);
         Open(2, 0, 1, k.kind, table);
         ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+        Set(QStringLiteral("BillCode"), QStringLiteral("D%1").arg(k.kind));
         Set(QStringLiteral("AmountEx"), QStringLiteral("1"));
         Set(QStringLiteral("MXList"), QString::number(k.unit));
         Set(QStringLiteral("OutCK"), QStringLiteral("一库"));

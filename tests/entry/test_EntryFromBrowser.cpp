@@ -38,15 +38,22 @@ protected:
     // Runs the command; while the window waits, act on it, then press the key given.
     void WhileOpen(const std::function<void()>& command, const std::function<void(dlgInputEx&)>& act, const QString& key) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // Looked for until it shows: a command may run the event loop (a progress bar) before its window.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             dlgInputEx* w = OpenWindow();
-            if (!w) return;
+            if (!w || seen) return;
             seen = true;
+            poll.stop();
             act(*w);
             w->tbrTop_ButtonClick(key);
             if (w->isVisible()) w->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+            if (w->isVisible()) w->QDialog::hide(); // a window that refuses both keys must not hold the test
         });
+        poll.start();
         command();
+        poll.stop();
         EXPECT_TRUE(seen);
     }
     static void Type(dlgInputEx& w, const char* key, const QString& value) {
@@ -131,9 +138,9 @@ TEST_P(EntryFromBrowserTest, EveryAddCommandOfTheAssetModuleOpensAFilledFormAndS
         {1, "检验计划", "Equip_JYJH", {{"JHType", QStringLiteral("0")}}},
         {1, "运行记录", "Equip_YX", {{"DateL", QStringLiteral("2026-05-02")}}},
         {1, "运行天数", "Equip_Days", {{"MonthN", QStringLiteral("2026-05-01")}}},
-        {1, "费用单据", "Equip_FYM", {{"TJDate", QStringLiteral("2026-05-03")}}},
-        {1, "资产移库", "Equip_MXYK", {{"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")}}},
-        {1, "资产出库", "Equip_MXCK", {{"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")},
+        {1, "费用单据", "Equip_FY", {{"TJDate", QStringLiteral("2026-05-03")}}}, // its line names the asset
+        {1, "资产移库", "Equip_MXYK", {{"BillCode", QStringLiteral("YK1")}, {"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")}}},
+        {1, "资产出库", "Equip_MXCK", {{"BillCode", QStringLiteral("CK1")}, {"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")},
                                       {"LYType", QStringLiteral("领用出库")}}},
     };
     for (const Step& step : steps) {
@@ -151,6 +158,7 @@ TEST_P(EntryFromBrowserTest, EveryAddCommandOfTheAssetModuleOpensAFilledFormAndS
                   [&](dlgInputEx& w) {
                       fields = w.mCtrlItems ? int(w.mCtrlItems->Count()) : 0;
                       for (const auto& [key, value] : step.typed) Type(w, key, value);
+                      if (w.mlngGridTypeC > 0) w.SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
                   },
                   QStringLiteral("OK"));
         EXPECT_GT(fields, 2);
