@@ -81,6 +81,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                .arg(day, 2, 10, QLatin1Char('0'));
     const QString zjDateTime = zjDate + QStringLiteral(" 00:00:00");
     result.zjDate = zjDate;
+    result.year = lngYear;
+    result.month = lngMonth;
 
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
@@ -106,6 +108,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         RecordsetPtr prs = run.open(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"), period);
         if (!prs) return false;
         if (!prs->Eof()) {
+            result.rerun = true;
             pid = CLng(prs->Fields(0));
             if (!run.exec(QStringLiteral("Update Equip_ZJB Set ZJDate=?, BillDate=?, BillMan=? Where ID=?"),
                           {zjDateTime, Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), UserName,
@@ -317,6 +320,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     }
     SetProgressOff();
     if (!ok) {
+        result.rerun = false;
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), run.failedSql, run.failedErr);
         result.message = QStringLiteral("计提折旧失败，本次计提已全部撤销：") + run.failedErr;
         MsgBox(result.message, vbExclamation);
@@ -327,6 +331,17 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     result.rows = rows;
     result.skipped = skipped;
     return result;
+}
+
+QString ZJRunSummary(const ZJRunResult& r) {
+    const QString month = QStringLiteral("%1年%2月").arg(r.year).arg(r.month);
+    QString text;
+    if (r.rows == 0) text = month + QStringLiteral("没有需要计提折旧的资产。");
+    else if (r.rerun) text = month + QStringLiteral("的折旧已重新计提：%1项资产，原计提结果已替换。").arg(r.rows);
+    else text = QStringLiteral("已计提") + month + QStringLiteral("的折旧：%1项资产。").arg(r.rows);
+    if (r.rows == 0 && r.rerun) text += QStringLiteral("原计提结果已清除。");
+    if (r.skipped > 0) text += QStringLiteral("\n另有%1项资产无法计算折旧，已记入错误日志。").arg(r.skipped);
+    return text;
 }
 
 ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {

@@ -22,8 +22,14 @@ struct ZJRunResult {
     QString zjDate;       // the period date, yyyy-mm-dd
     long rows = 0;        // detail rows of the period
     long skipped = 0;     // assets the calculator could not compute, left out and logged
+    long year = 0, month = 0;
+    bool rerun = false;   // the month had been booked before and was replaced
     QString message;      // why nothing was booked (empty when cancelled)
 };
+
+// What a run that ended well booked, as the user is told: the month, the assets, a month run again and
+// the assets left out.
+QString ZJRunSummary(const ZJRunResult& r);
 
 // Asks the year and month (dlgInputDate), then runs it on the open account set. The date text is not
 // read. The condition is a WHERE fragment on EquipMent (with or without a leading "and", empty for all

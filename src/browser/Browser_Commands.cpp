@@ -408,8 +408,10 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             // The run rewrites a month of every asset: the execute right of the list first.
             if (JobRightRefused()) return;
             QString condition;
-            AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
+            const ZJRunResult run = AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
             LoadData(QString(), 0);
+            // A refused or failed run has told its reason already; a cancelled one says nothing.
+            if (run.ok) MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {
             mstrCtrlField = QStringLiteral("projname");
             ShowTypeDetailPicker(this, nullptr, nullptr, 0);

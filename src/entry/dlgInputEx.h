@@ -345,6 +345,7 @@ private:
     bool loadedOnce_ = false;
     bool resizedOnce_ = false;
     bool savedInOpening_ = false;
+    bool submitting_ = false; // SaveData called by the submission, which stores the flow chosen
     QString recordSql_;
 };
 

@@ -309,7 +309,10 @@ bool dlgInputEx::SaveAuthInfo() {
             }
         }
         // Saved without closing: a refused decision keeps the window open.
-        if (!SaveData(false)) return false;
+        submitting_ = true;
+        const bool saved = SaveData(false);
+        submitting_ = false;
+        if (!saved) return false;
         const QString result = approve ? cmbAuthResult->currentText() : QString();
         const QString note = cmbAuthNote->text();
         const QString next = txtNextAuthManList->text();

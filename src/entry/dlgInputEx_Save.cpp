@@ -55,7 +55,10 @@ bool dlgInputEx::addType() const { return chkAddType->isChecked(); }
 bool dlgInputEx::SaveData(bool bClose) {
     saveError_.clear();
     WaitPointer pointer;
-    if (mlngGridType == 5101) MsgBox(QStringLiteral("注意：流程选择不能保存！"), vbExclamation);
+    // The card's flow is taken only by the submission: a flow chosen and not yet submitted is not kept by OK.
+    if (mlngGridType == 5101 && mlngNeedAuth > 0 && !submitting_ && cmbFlow && cmbFlow->isEnabled() &&
+        cmbFlow->currentIndex() >= 0)
+        MsgBox(QStringLiteral("注意：流程选择不能保存！"), vbExclamation);
     if (!lblFlag->isHidden() && mlngCheckFlag == 1) {
         MsgBox(QStringLiteral("单据记录已审核，不能再修改！"), vbExclamation);
         return false;
@@ -101,7 +104,8 @@ bool dlgInputEx::SaveData(bool bClose) {
             !isAutoCodeLeft(QStringLiteral("Code"))) {
             const QString code = Trim(fieldText(QStringLiteral("Code")));
             if (IsExistRs(mstrTableName, code, QStringLiteral("Code")) &&
-                MsgBox(QStringLiteral("编码[") + code + QStringLiteral("]已存在，是否继续增加？"), vbYesNo | vbQuestion) != vbYes)
+                MsgBox(QStringLiteral("编码[") + code + QStringLiteral("]已存在，是否继续增加？"),
+                       vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
                 return false;
         }
         pointer.Start();
@@ -430,7 +434,8 @@ bool dlgInputEx::IsValidCrm(ControlItems* ctrlItems, const QString& strTableName
                 f->SetFocus();
                 return false;
             }
-            if (MsgBox(name + QStringLiteral("[") + found + QStringLiteral("]资料已经存在，是否继续录入？"), vbYesNo | vbQuestion) != vbYes) {
+            if (MsgBox(name + QStringLiteral("[") + found + QStringLiteral("]资料已经存在，是否继续录入？"),
+                       vbYesNo | vbQuestion | vbDefaultButton2) != vbYes) {
                 f->SetFocus();
                 return false;
             }

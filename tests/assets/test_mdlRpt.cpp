@@ -107,6 +107,8 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_EQ(condition, QStringLiteral(" And BeginDate<#2024-02-28# And DelFlag=0"));
     EXPECT_EQ(first.rows, 5); // A1-A4 and A7: A5 disposed, A6 starts on the period date, A8 cannot be computed
     EXPECT_EQ(first.skipped, 1);
+    EXPECT_FALSE(first.rerun);
+    EXPECT_EQ(ZJRunSummary(first), QStringLiteral("已计提2024年2月的折旧：5项资产。\n另有1项资产无法计算折旧，已记入错误日志。"));
     EXPECT_TRUE(ErrLog().contains(QStringLiteral("A8")));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Equip_ZJB")).toString(), QStringLiteral("Admin"));
@@ -131,6 +133,8 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     const ZJRunResult again = AutoEquipZJF(QString(), condition = QString());
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(again.pid, first.pid);
+    EXPECT_TRUE(again.rerun);
+    EXPECT_TRUE(ZJRunSummary(again).startsWith(QStringLiteral("2024年2月的折旧已重新计提：5项资产，原计提结果已替换。")));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 5);
     EXPECT_EQ(Count(QStringLiteral("Equip_FY")), 5);
@@ -140,6 +144,7 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     // Another month adds to the totals.
     const ZJRunResult march = Run(2024, 3);
     ASSERT_TRUE(march.ok);
+    EXPECT_FALSE(march.rerun);
     EXPECT_NE(march.pid, first.pid);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 760);
     ExpectTotalsMatchDetails();
@@ -198,6 +203,7 @@ TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     r = Run(2024, 2, QStringLiteral("1=0"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 0);
+    EXPECT_EQ(ZJRunSummary(r), QStringLiteral("2024年2月没有需要计提折旧的资产。原计提结果已清除。"));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 0);
     EXPECT_EQ(Count(QStringLiteral("Equip_FY")), 0);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);

@@ -266,12 +266,22 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
         dlgDate->cmdOK->click();
         return dlgDate->result();
     };
+    // The run ends saying what it booked; the same month again says it replaced the earlier run.
+    const auto shown = [] {
+        QStringList texts;
+        for (const auto& s : MsgBoxSeam::Log()) texts << s.icon + u':' + s.text;
+        return texts;
+    };
+    MsgBoxSeam::ClearLog();
+    list->tbrTop_ButtonClick(0, run);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Information:已计提2024年3月的折旧：1项资产。")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
+    EXPECT_GT(Scalar(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")).toDouble(), 0);
     MsgBoxSeam::ClearLog();
     list->tbrTop_ButtonClick(0, run);
     mdlRptSeam::RunModal() = saved;
-    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
-    EXPECT_GT(Scalar(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")).toDouble(), 0);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Information:2024年3月的折旧已重新计提：1项资产，原计提结果已替换。")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -353,7 +363,8 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     ASSERT_TRUE(Ids(b).contains(QStringLiteral("7")));
     MsgBoxSeam::ClearLog();
     b->tbrTop_ButtonClick(0, run);
-    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().first().text, QStringLiteral("已计提2024年3月的折旧：1项资产。"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
     EXPECT_GT(Scalar(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")).toDouble(), 0);
     EXPECT_FALSE(Ids(b).contains(QStringLiteral("7")));

@@ -459,3 +459,69 @@ TEST_P(ApprovalTest, ShippedUnitRelocationGoesThroughItsFlow) {
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=31"))), QStringLiteral("二库"));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=32"))), QStringLiteral("一库"));
 }
+
+// The card's flow warning shows where a flow is chosen that OK does not keep; the submission, which keeps
+// it, and a card without approval save without it.
+TEST_P(ApprovalTest, CardFlowWarningOnlyWhereAChosenFlowIsNotKept) {
+    const QString warning = QStringLiteral("注意：流程选择不能保存！");
+    Open(2);
+    FillNew(QStringLiteral("无审批"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_FALSE(Texts().contains(warning));
+
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=1 Where ID=5101")));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (11, '资产审批', 1, 5101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (11, 11, 1, '审批', 'Admin')"));
+    Open(2);
+    ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+    ASSERT_EQ(w->cmbFlow->currentIndex(), 0);
+    FillNew(QStringLiteral("待审批"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->SaveData(false));
+    EXPECT_EQ(Texts().value(0), warning);
+
+    Open(2);
+    FillNew(QStringLiteral("提交的"));
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    EXPECT_EQ(w->mRet, 1) << Texts().join(u'|').toStdString();
+    EXPECT_FALSE(Texts().contains(warning));
+}
+
+// On a fresh account set the administrator records a unit relocation (a transfer) and a unit issue through
+// the shipped one-step flows: started, approved and concluded by Admin alone.
+TEST_P(ApprovalTest, ShippedFlowsLetTheAdministratorRecordTransfersAndIssues) {
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (41, 1, 'U1', '一库')"));
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (42, 1, 'U2', '一库')"));
+    const struct {
+        long kind;
+        const char* table;
+        long unit;
+        const char* type;
+    } kinds[] = {{5302, "Equip_MXYK", 41, ""}, {5303, "Equip_MXCK", 42, "领用出库"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const QString table = QString::fromLatin1(k.table);
+        EXPECT_EQ(UserFlowList(k.kind, QStringLiteral("Admin")).size(), 1);
+        Open(2, 0, 1, k.kind, table);
+        ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+        Set(QStringLiteral("BillCode"), QStringLiteral("D%1").arg(k.kind));
+        Set(QStringLiteral("AmountEx"), QStringLiteral("1"));
+        Set(QStringLiteral("MXList"), QString::number(k.unit));
+        Set(QStringLiteral("OutCK"), QStringLiteral("一库"));
+        Set(QStringLiteral("InCK"), QStringLiteral("二库"));
+        if (*k.type) Set(QStringLiteral("LYType"), QString::fromUtf8(k.type));
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+        ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+        const long id = w->mlngID;
+        EXPECT_TRUE(AwaitsUserDecision(k.kind, table, id, QStringLiteral("Admin")));
+        Open(5, id, 1, k.kind, table);
+        w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+        EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus From %1 Where ID=%2").arg(table).arg(id))),
+                  QStringLiteral("办理审结"))
+            << Texts().join(u'|').toStdString();
+        EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=%1").arg(k.unit))), QStringLiteral("二库"));
+    }
+}

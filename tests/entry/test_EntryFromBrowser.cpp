@@ -38,15 +38,22 @@ protected:
     // Runs the command; while the window waits, act on it, then press the key given.
     void WhileOpen(const std::function<void()>& command, const std::function<void(dlgInputEx&)>& act, const QString& key) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // Looked for until it shows: a command may run the event loop (a progress bar) before its window.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             dlgInputEx* w = OpenWindow();
-            if (!w) return;
+            if (!w || seen) return;
             seen = true;
+            poll.stop();
             act(*w);
             w->tbrTop_ButtonClick(key);
             if (w->isVisible()) w->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+            if (w->isVisible()) w->QDialog::hide(); // a window that refuses both keys must not hold the test
         });
+        poll.start();
         command();
+        poll.stop();
         EXPECT_TRUE(seen);
     }
     static void Type(dlgInputEx& w, const char* key, const QString& value) {
@@ -97,6 +104,83 @@ TEST_P(EntryFromBrowserTest, AddCopyAndEditFromTheRegister) {
     WhileOpen([&] { b->WinCmdMsg(1134); }, [&](dlgInputEx& w) { Type(w, "Name", QStringLiteral("不要")); },
               QStringLiteral("Cancel"));
     EXPECT_EQ(Assets(), before + 2);
+}
+
+// Every add command of the asset module opens a filled form and saves: each property tab's 增加 (a record
+// of the current asset) and 资产清理 (the asset in the scrap layout, its snapshot kept).
+TEST_P(EntryFromBrowserTest, EveryAddCommandOfTheAssetModuleOpensAFilledFormAndSaves) {
+    Browser* b = doc->browser;
+    GridModel* g = b->PageGrid();
+    const auto selectAsset = [&](long id) {
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == QString::number(id)) g->SetRow(r);
+    };
+    const auto selectTab = [&](int strip, const char* caption) {
+        b->TabPropM->setCurrentIndex(strip);
+        for (int i = 0; i < b->TabPropEx->count(); ++i)
+            if (b->TabPropEx->tabText(i) == QString::fromUtf8(caption)) {
+                b->TabPropEx->setCurrentIndex(i);
+                return true;
+            }
+        return false;
+    };
+    struct Step {
+        int strip;
+        const char* tab;
+        const char* table;
+        QList<QPair<const char*, QString>> typed;
+    };
+    const Step steps[] = {
+        {0, "附属设备", "Equip_FS", {{"Name", QStringLiteral("配件")}, {"Amount", QStringLiteral("2")}}},
+        {0, "维修记录", "Equip_WX", {{"WXDate", QStringLiteral("2026-05-01")}, {"WXState", QStringLiteral("维修中")}}},
+        {1, "维修计划", "Equip_WXJH", {{"JHType", QStringLiteral("0")}}},
+        {1, "检验计划", "Equip_JYJH", {{"JHType", QStringLiteral("0")}}},
+        {1, "运行记录", "Equip_YX", {{"DateL", QStringLiteral("2026-05-02")}}},
+        {1, "运行天数", "Equip_Days", {{"MonthN", QStringLiteral("2026-05-01")}}},
+        {1, "费用单据", "Equip_FY", {{"TJDate", QStringLiteral("2026-05-03")}}}, // its line names the asset
+        {1, "资产移库", "Equip_MXYK", {{"BillCode", QStringLiteral("YK1")}, {"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")}}},
+        {1, "资产出库", "Equip_MXCK", {{"BillCode", QStringLiteral("CK1")}, {"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")},
+                                      {"LYType", QStringLiteral("领用出库")}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tab);
+        selectAsset(1);
+        ASSERT_TRUE(selectTab(step.strip, step.tab));
+        const QString table = QString::fromLatin1(step.table);
+        const auto rows = [&] {
+            return Scalar(QStringLiteral("Select Count(*) From %1 Where ObjID=1").arg(table)).toLongLong();
+        };
+        const long before = rows();
+        MsgBoxSeam::ClearLog();
+        int fields = 0;
+        WhileOpen([&] { b->WinCmdMsg(1124); },
+                  [&](dlgInputEx& w) {
+                      fields = w.mCtrlItems ? int(w.mCtrlItems->Count()) : 0;
+                      for (const auto& [key, value] : step.typed) Type(w, key, value);
+                      if (w.mlngGridTypeC > 0) w.SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+                  },
+                  QStringLiteral("OK"));
+        EXPECT_GT(fields, 2);
+        EXPECT_EQ(rows(), before + 1) << Texts().join(u'|').toStdString();
+    }
+
+    // 资产清理: the card in the scrap layout, its category kept, the snapshot taken.
+    selectAsset(1);
+    const QVariant group = Col(1, "GroupID");
+    WhileOpen([&] { b->WinCmdMsg(1151); },
+              [&](dlgInputEx& w) {
+                  EXPECT_EQ(w.windowTitle(), QStringLiteral("资产清理_修改"));
+                  EXPECT_EQ(w.mCtrlItems->GetItem(QStringLiteral("Name"))->Text(), QStringLiteral("车床"));
+                  Type(w, "DelDate", QStringLiteral("2026-06-30"));
+                  Type(w, "DelReason", QStringLiteral("无法修复"));
+                  w.mCtrlItems->GetItem(QStringLiteral("DelFlag"))->SetText(QStringLiteral("1"));
+              },
+              QStringLiteral("OK"));
+    EXPECT_EQ(CStr(Col(1, "DelReason")), QStringLiteral("无法修复"));
+    EXPECT_NE(Val(Col(1, "DelFlag")), 0);
+    EXPECT_EQ(Val(Col(1, "GroupID")), Val(group));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=1"))), QStringLiteral("无法修复"));
 }
 
 } // namespace

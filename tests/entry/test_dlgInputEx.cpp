@@ -121,15 +121,17 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     w->mCtrlItems->GetItem(QStringLiteral("GroupID"))->cmbBox->setEditText(QStringLiteral("没有的类别"));
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_EQ(Texts().last(), QStringLiteral("请选定分组！"));
-    // A typed code that exists: the question, No keeps the window.
+    // A typed code that exists: the question, whose default (Enter) is No, keeps the window; the card
+    // without approval gets no flow warning.
     Set(QStringLiteral("GroupID"), QStringLiteral("机器设备"));
     Set(QStringLiteral("Code"), QStringLiteral("A01"));
-    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("No")});
+    MsgBoxSeam::Script({});
+    MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
-    EXPECT_EQ(Texts().last(), QStringLiteral("编码[A01]已存在，是否继续增加？"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("编码[A01]已存在，是否继续增加？")});
     EXPECT_FALSE(w->isHidden());
     EXPECT_EQ(Assets(), before);
-    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")});
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
     EXPECT_TRUE(w->SaveData(true));
     EXPECT_EQ(Assets(), before + 1);
 

@@ -14,6 +14,9 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The shipped flows make way for the fixture's.
+        Exec(QStringLiteral("Delete From OA_FlowStep"));
+        Exec(QStringLiteral("Delete From OA_FlowList"));
         Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 1, 1, '审批', '')"));
         Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (1, '出库审批', 1, 5303, '[所有人]')"));
         for (int id = 1; id <= 4; ++id)

@@ -17,6 +17,7 @@
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
 #include "platform/ui/NotBuilt.h"
+#include "shell/ModuleWindow.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
 
     EXPECT_EQ(Ids(Menu(0, 1)),
               (QList<long>{1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
-    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1134, 1135, 1136, 1151, 1230, 1138,
+    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1134, 1135, 1136, 1151, 1230, 1218, 1138,
                                                    1156, 1159, 1092, 1031}));
     // The companion-tool commands are gone; the calendar stays but is hidden; no user tools are set.
     EXPECT_EQ(Ids(Menu(ID_TOOL)), (QList<long>{1026, 1185, 1030, 1191, 1029}));
@@ -152,6 +153,25 @@ TEST_F(MainWindowTest, CommandStates) {
     main->CmdBars->UpdateAll();
     EXPECT_FALSE(c(59393)->Checked());
     EXPECT_TRUE(main->sbStatusBar->isHidden());
+}
+
+// 资产折旧 and 流程设置 of the 操作 menu open their list windows and nothing answers them as not built.
+TEST_F(MainWindowTest, ListWindowsOfTheOperateMenuOpenWithoutANotBuiltAnswer) {
+    UseFakeDocs();
+    Start();
+    QList<long> opened;
+    SetListDialogOpener([&](long id, const QString&) {
+        opened << id;
+        return true;
+    });
+    main->ExecuteCommand(ID_OBJECT_ZJJT);
+    main->ExecuteCommand(ID_OA_FLOWSET);
+    SetListDialogOpener({});
+    EXPECT_EQ(opened, (QList<long>{ID_OBJECT_ZJJT, ID_OA_FLOWSET}));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
+    // The object browser leaves them to the main window.
+    EXPECT_FALSE(main->IsBrowserCommand(ID_OBJECT_ZJJT));
+    EXPECT_FALSE(main->IsBrowserCommand(ID_OA_FLOWSET));
 }
 
 TEST_F(MainWindowTest, DispatchPassesOnAsTheTableSays) {
