@@ -10,7 +10,7 @@
 #include "app/Globals.h"
 #include "entry/SubRecordPage.h"
 #include "io/mdlIO.h"
-#include "util/dlgExport.h"
+#include "io/dlgExport.h"
 #include "platform/db/SchemaDdl.h"
 #include "settings/FormPos.h"
 #include "platform/ui/grid/GridModel.h"
