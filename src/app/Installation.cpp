@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/db/SchemaDdl.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
@@ -158,7 +159,7 @@ public:
                             nullptr) != SQLITE_OK)
             fail();
         else
-            sqlite3_busy_timeout(db_, BusyTimeout());
+            WaitOnLocks(db_);
     }
     ~Lite() { sqlite3_close_v2(db_); }
     Lite(const Lite&) = delete;

@@ -20,6 +20,7 @@
 
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
 #include "platform/ui/MsgBox.h"
@@ -47,8 +48,8 @@ QString liteCopy(const QString& from, const QString& to, bool createTarget) {
                                SQLITE_OPEN_READWRITE | (createTarget ? SQLITE_OPEN_CREATE : 0), nullptr) != SQLITE_OK) {
         err = liteError(dst, "out of memory");
     } else {
-        sqlite3_busy_timeout(src, BusyTimeout());
-        sqlite3_busy_timeout(dst, BusyTimeout());
+        WaitOnLocks(src);
+        WaitOnLocks(dst);
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
         if (!b) {
             err = liteError(dst, "backup failed");
@@ -71,7 +72,7 @@ QString liteCheck(const QString& file) {
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         err = liteError(db, "out of memory");
     } else {
-        sqlite3_busy_timeout(db, BusyTimeout());
+        WaitOnLocks(db);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
             err = liteError(db, "check failed");

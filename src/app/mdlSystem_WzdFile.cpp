@@ -14,6 +14,7 @@
 #include "app/Installation.h"
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/App.h"
 #include "platform/os/ProgramEnd.h"
@@ -95,7 +96,7 @@ QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy)
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         why = QStringLiteral("无法打开: ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     } else {
-        sqlite3_busy_timeout(db, BusyTimeout());
+        WaitOnLocks(db);
         sqlite3_stmt* st = nullptr;
         const QByteArray name = table.toUtf8();
         const int prepared = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",

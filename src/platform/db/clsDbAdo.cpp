@@ -8,7 +8,12 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "platform/db/DbConn.h"
+#include "platform/db/LiteWait.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/SqliteDates.h"
@@ -109,10 +114,24 @@ int& busyTimeoutMs() {
     }();
     return ms;
 }
+
+// count is how often this wait for one lock has been called before: 0 starts the clock.
+int liteWaitOnce(void* timeoutMs, int count) {
+    thread_local std::chrono::steady_clock::time_point since;
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) since = now;
+    if (now - since >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(timeoutMs))) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 } // namespace
 
 int BusyTimeout() { return busyTimeoutMs(); }
 void SetBusyTimeout(int ms) { busyTimeoutMs() = ms < 0 ? 0 : ms; }
+
+void WaitOnLocks(sqlite3* db) {
+    sqlite3_busy_handler(db, &liteWaitOnce, reinterpret_cast<void*>(std::intptr_t(BusyTimeout())));
+}
 
 bool IsBusyError(const QString& err) {
     return err.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
@@ -215,7 +234,7 @@ bool clsDbAdo::OpenDB() {
             return false;
         }
         conn->lite = db;
-        sqlite3_busy_timeout(db, BusyTimeout());
+        WaitOnLocks(db);
         // Opening is lazy: read the schema now so that a damaged or foreign file fails here.
         if (!DbExec(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &d_->err)) {
             conn->Close();
@@ -477,7 +496,7 @@ bool clsDbCompact::CompactFile(const QString& path, bool) {
     head.close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, BusyTimeout());
+    if (rc == SQLITE_OK) WaitOnLocks(db);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) err_ = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close_v2(db);
