@@ -114,12 +114,7 @@ int& busyTimeoutMs() {
     }();
     return ms;
 }
-} // namespace
 
-int BusyTimeout() { return busyTimeoutMs(); }
-void SetBusyTimeout(int ms) { busyTimeoutMs() = ms < 0 ? 0 : ms; }
-
-namespace {
 // count is how often this wait for one lock has been called before: 0 starts the clock.
 int liteWaitOnce(void* timeoutMs, int count) {
     thread_local std::chrono::steady_clock::time_point since;
@@ -130,6 +125,9 @@ int liteWaitOnce(void* timeoutMs, int count) {
     return 1;
 }
 } // namespace
+
+int BusyTimeout() { return busyTimeoutMs(); }
+void SetBusyTimeout(int ms) { busyTimeoutMs() = ms < 0 ? 0 : ms; }
 
 void WaitOnLocks(sqlite3* db) {
     sqlite3_busy_handler(db, &liteWaitOnce, reinterpret_cast<void*>(std::intptr_t(BusyTimeout())));
