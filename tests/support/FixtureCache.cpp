@@ -43,7 +43,16 @@ QString SchemaKey(const QString& folder, QString* err) {
         h.addData(f.readAll());
         h.addData(QByteArrayView("\0", 1));
     }
-    return keys[folder] = QString::fromLatin1(h.result().toHex().left(20));
+    return keys[folder] = QString::fromLatin1(h.result().toHex().left(16));
+}
+
+// The part of a cached thing's name that stays the same across rebuilds of this program: what it is made
+// from and which program (by its path, so two build folders on one server never meet). Copies under the
+// same stem but another key were made by an earlier build and are removed when a new one is made.
+QString CacheStem(const QString& folder) {
+    const QByteArray exe = QCoreApplication::applicationFilePath().toUtf8();
+    return QStringLiteral("%1_%2_").arg(QString::fromLatin1(QCryptographicHash::hash(exe, QCryptographicHash::Sha1).toHex().left(8)),
+                                       QFileInfo(folder).fileName().toLower());
 }
 
 // A lock over the making of one cached thing, held until the object ends. A lock left by a process that
@@ -63,8 +72,9 @@ private:
 QString CachedSchemaFile(const QString& folder, QString* err) {
     const QString key = SchemaKey(folder, err);
     if (key.isEmpty()) return {};
-    const QString path =
-        CacheDir() + QStringLiteral("/schema-%1-%2.sys").arg(QFileInfo(folder).fileName(), key);
+    const QString stem = QStringLiteral("schema_") + CacheStem(folder);
+    const QDir cache(CacheDir());
+    const QString path = cache.filePath(stem + key + QStringLiteral(".sys"));
     if (QFileInfo::exists(path)) return path;
     MakeLock lock(path + QStringLiteral(".lock"));
     if (QFileInfo::exists(path)) return path;
@@ -85,6 +95,8 @@ QString CachedSchemaFile(const QString& folder, QString* err) {
         *err = QStringLiteral("cannot write ") + path;
         return {};
     }
+    for (const QString& old : cache.entryList({stem + QStringLiteral("*.sys")}, QDir::Files))
+        if (cache.filePath(old) != path) QFile::remove(cache.filePath(old));
     return path;
 }
 
@@ -112,7 +124,8 @@ bool ServerHasDB(clsDbAdo& admin, const QString& name) {
 QString CachedSchemaTemplate(clsDbAdo& admin, const clsDbAdo& like, const QString& folder, QString* err) {
     const QString key = SchemaKey(folder, err);
     if (key.isEmpty()) return {};
-    const QString name = QStringLiteral("lanxu_tpl_") + key;
+    const QString stem = QStringLiteral("lanxu_tpl_") + CacheStem(folder);
+    const QString name = stem + key;
     if (ServerHasDB(admin, name)) return name;
     MakeLock lock(CacheDir() + QStringLiteral("/") + name + QStringLiteral(".lock"));
     if (ServerHasDB(admin, name)) return name;
@@ -136,6 +149,12 @@ QString CachedSchemaTemplate(clsDbAdo& admin, const clsDbAdo& like, const QStrin
         *err = admin.ErrText();
         return {};
     }
+    const RecordsetPtr old = admin.OpenRsParams(
+        QStringLiteral("Select datname From pg_database Where datname Like ? And datname <> ? And datname Not Like ?"),
+        {stem + u'%', name, u'%' + QStringLiteral("_part")});
+    QStringList stale;
+    for (; old && !old->Eof(); old->MoveNext()) stale << old->Fields(0).toString();
+    for (const QString& db : stale) admin.ExecSQL(QStringLiteral("Drop Database If Exists [%1]").arg(db));
     return name;
 }
 
