@@ -13,6 +13,7 @@
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/FixtureCache.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
 
@@ -29,10 +30,8 @@ protected:
         UseIniFile(home.File(QStringLiteral("Config.ini")));
         db->DBType = 0;
         db->DBSource = home.File(QStringLiteral("acct.sys"));
-        QFile(db->DBSource).open(QIODevice::WriteOnly);
-        ASSERT_TRUE(db->OpenDB()) << db->ErrText().toStdString();
         QString err;
-        ASSERT_TRUE(ApplySchemaFolder(*db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
+        ASSERT_TRUE(CreateDBFromSchema(*db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
         gDbData = db;
         SoftID = 5;
         RoleStrIndex = QStringLiteral("1,5");

@@ -13,6 +13,7 @@
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/FixtureCache.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
 
@@ -31,10 +32,8 @@ protected:
         UseIniFile(home.File(QStringLiteral("Config.ini")));
         sys->DBType = 0;
         sys->DBSource = home.File(QStringLiteral("wqcfg.sys"));
-        ASSERT_TRUE(sys->CreateDB()) << sys->ErrText().toStdString();
         QString err;
-        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err))
-            << err.toStdString();
+        ASSERT_TRUE(CreateDBFromSchema(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
         gDbSys = sys;
         SoftID = 5;
         RoleStrIndex = QStringLiteral("1,5");

@@ -9,10 +9,8 @@
 class AcctTest : public DbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        DbTest::SetUpWithSchema(QStringLiteral(LANXU_SOURCE_DIR "/data/acct"));
         if (IsSkipped() || HasFatalFailure()) return;
-        QString err;
-        ASSERT_TRUE(ApplySchemaFolder(db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
         gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
         ParmDict.clear();
         MsgBoxSeam::ClearLog();

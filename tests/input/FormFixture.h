@@ -31,9 +31,8 @@ protected:
         QDir(home.Path()).mkpath(QStringLiteral("Data"));
         auto sys = std::make_shared<clsDbAdo>();
         sys->DBSource = home.File(QStringLiteral("Data/wqcfg.sys"));
-        ASSERT_TRUE(sys->CreateDB()) << sys->ErrText().toStdString();
         QString err;
-        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+        ASSERT_TRUE(CreateDBFromSchema(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
         gDbSys = sys;
         items.SetForm(form.get());
         items.SetRemarkTextBox(form.get(), 3);

@@ -12,6 +12,7 @@
 #include "platform/db/SchemaDdl.h"
 #include "util/App.h"
 #include "settings/mdlReg.h"
+#include "support/FixtureCache.h"
 #include "support/TestEnv.h"
 
 class InputFixture : public ::testing::Test {
@@ -34,9 +35,8 @@ protected:
         auto db = std::make_shared<clsDbAdo>();
         db->DBType = 0;
         db->DBSource = home.File(QStringLiteral("Data/wqcfg.sys"));
-        ASSERT_TRUE(db->CreateDB()) << db->ErrText().toStdString();
         QString err;
-        ASSERT_TRUE(ApplySchemaFolder(*db, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+        ASSERT_TRUE(CreateDBFromSchema(*db, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
         gDbSys = db;
     }
 

@@ -11,12 +11,15 @@
 
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
+#include "support/FixtureCache.h"
 #include "support/TestEnv.h"
 
 class DbTest : public ::testing::TestWithParam<long> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // SetUp's database, made holding what ApplySchemaFolder(schemaFolder) writes (a copy of one made once).
+    void SetUpWithSchema(const QString& schemaFolder);
     bool Pg() const { return GetParam() == 1; }
     // Creates the tables of neutral schema text and inserts the rows; fails the test on error.
     void Apply(const QString& schema, const QString& rows = QString());
@@ -36,18 +39,24 @@ protected:
                                  return std::string(i.param ? "PostgreSQL" : "SQLite");                     \
                              })
 
-inline void DbTest::SetUp() {
+inline void DbTest::SetUp() { SetUpWithSchema(QString()); }
+
+inline void DbTest::SetUpWithSchema(const QString& schemaFolder) {
     static std::atomic<int> counter{0};
     if (Pg()) {
         REQUIRE_PG();
         pgName = QStringLiteral("lanxu_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         ASSERT_TRUE(ApplyConnectString(db, *TestPgConnInfo()));
         db.DBName = pgName;
-        ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
     } else {
         db.DBType = 0;
         db.DBSource = dir.filePath(QStringLiteral("test%1.sys").arg(++counter));
+    }
+    if (schemaFolder.isEmpty()) {
         ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
+    } else {
+        QString err;
+        ASSERT_TRUE(CreateDBFromSchema(db, schemaFolder, &err)) << err.toStdString();
     }
 }
 

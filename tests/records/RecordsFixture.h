@@ -1,6 +1,7 @@
 #pragma once
 // The shipped account set on each engine as gDbData, a fixed clock and the logged-in Admin; helpers to
 // read values back.
+#include "app/Installation.h"
 #include "services/LookupFixture.h"
 #include "services/clsPerm.h"
 #include "services/mdlSystem.h"
@@ -54,10 +55,8 @@ protected:
     QString Probe(const char* user, const QStringList& args) {
         if (!probeHome_) {
             probeHome_ = std::make_unique<QTemporaryDir>();
-            QProcess p;
-            p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), probeHome_->path()});
-            p.waitForFinished(120000);
-            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            QString err;
+            EXPECT_TRUE(Install::LayOut(probeHome_->path(), Install::StageDir(), false, &err)) << err.toStdString();
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

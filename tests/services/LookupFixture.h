@@ -20,9 +20,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         sys->DBType = 0;
         sys->DBSource = dir.filePath(QStringLiteral("wqcfg.sys"));
-        ASSERT_TRUE(sys->CreateDB()) << sys->ErrText().toStdString();
         QString err;
-        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+        ASSERT_TRUE(CreateDBFromSchema(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
         gDbSys = sys;
         UserID = 3;
         UserName = QStringLiteral("Admin");

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "app/Installation.h"
 #include "support/TestEnv.h"
 
 template <class Base>
@@ -17,10 +18,9 @@ protected:
     void SetUp() override {
         Base::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure() || this->Pg()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        // Laid out here as `probe install` lays it out: the probe starts only for what is under test.
+        QString err;
+        ASSERT_TRUE(Install::LayOut(inst.path(), Install::StageDir(), false, &err)) << err.toStdString();
     }
     QStringList Run(const QStringList& args) {
         QProcess p;
