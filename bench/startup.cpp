@@ -52,7 +52,11 @@ struct StartupBenchSetup {
         t.start();
         p.start(startupBinDir() + QLatin1Char('/') + program, QStringList());
         // A cancelled login ends the program with status 3.
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != (main ? 3 : 0)) return -1;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != (main ? 3 : 0)) {
+            std::fprintf(stderr, "%s ended with status %d (%s)\n", qPrintable(program), p.exitCode(),
+                         p.exitStatus() == QProcess::NormalExit ? "normal" : "crashed or timed out");
+            return -1;
+        }
         return double(t.nsecsElapsed()) / 1e6;
     }
 };
