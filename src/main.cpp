@@ -2,17 +2,11 @@
 #include <QTimer>
 
 #include "app/mdlMain.h"
-#include "browser/frmDocument.h"
-#include "entry/dlgInputEx.h"
-#include "reports/ShowReport.h"
-#include "shell/StartupWindows.h"
+#include "shell/StartupEntries.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    RegisterStartupEntries();
-    RegisterBrowserWindows();
-    RegisterEntryWindow();
-    RegisterReportWindows();
+    FillStartupEntries();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/Globals.h"
+#include "app/Startup.h"
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "util/App.h"
@@ -216,14 +217,16 @@ void Main() {
     }
     instance->SetOnKnock(BringFirstWindowToFront);
 
-    InitSoftConst();
-    ShowSplash();
-    pump();
-    InitSysInfo();
-    pump();
-    LoadMainWindow();
-    CloseSplash();
-    pump();
+    StartSystem({[] {
+                     ShowSplash();
+                     pump();
+                 },
+                 [] {
+                     pump();
+                     LoadMainWindow();
+                     CloseSplash();
+                     pump();
+                 }});
     const QString commandLine = ParseCommandLine();
     ShowMainWindow();
     if (commandLine.isEmpty()) OpenAccountSetAtStart();

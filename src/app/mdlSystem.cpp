@@ -20,6 +20,7 @@
 #include "util/App.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/ProgramEnd.h"
+#include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
 #include "app/mdlDoc_Values.h"
 #include "settings/FormPos.h"
@@ -81,8 +82,13 @@ void makeWritable(const QString& path) {
         Err::Raise(75, QStringLiteral("Path/File access error: ") + path);
 }
 
-// The offscreen and minimal platforms have no desktop to open anything in.
+// The offscreen and minimal platforms have no desktop to open anything in; a dry run of the shell seam
+// records the path.
 void openInDesktop(const QString& path) {
+    if (ShellSeam::IsDryRun()) {
+        Shell::Open(path);
+        return;
+    }
     const QString platform = QGuiApplication::platformName();
     if (platform.isEmpty() || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

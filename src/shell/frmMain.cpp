@@ -13,10 +13,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "accounts/AccountUpgrade.h"
 #include "app/Globals.h"
 #include "app/LoginLog.h"
 #include "app/StartLists.h"
+#include "app/Startup.h"
 #include "app/mdlSystem.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlColor.h"
@@ -323,17 +323,7 @@ bool frmMain::OpenFile(long& lngSoftID) {
         }
     }
 
-    if (gDbData) AccountSets::UpgradeAccountSet(*gDbData);
-    if (gDbData) CheckServiceTables(*gDbData);
-    if (gDbData) CheckDeprTables(*gDbData);
-    if (gDbData) InitSysComboList(*gDbData);
-    InitUserPerm();
-    // The colour and size dictionaries load here once the goods module provides their loaders.
-    InitGridColorDispFromDB();
-    InitYHType();
-    // Grades load on first use; emptied here so that another account set's grades are not applied.
-    MemGradeDict.RemoveAll();
-    LoadUserDept(UserName);
+    PrepareOpenedAccountSet();
     mbLogin = true;
 
     if (gDbData && gDbData->DBType != 0) {

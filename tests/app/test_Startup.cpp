@@ -117,19 +117,36 @@ public:
 
     QProcess* Launch(const QStringList& answers = {}, int quitAfterMs = 0) {
         auto* p = new QProcess;
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers.join(QLatin1Char(',')));
+        env.insert(QStringLiteral("LANXU_QUIT_AFTER_START"), QString::number(quitAfterMs));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(BinDir() + QStringLiteral("/lanxu"), QStringList());
+        return p;
+    }
+
+    // The probe on this installation, in the program's environment; its standard output.
+    QString Probe(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(BinDir() + QStringLiteral("/probe"), args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QString ConfigFile(const QString& name) const { return config_.filePath(name); }
+
+    QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LANXU_HOME"), home_);
         env.insert(QStringLiteral("LANXU_CONFIG"), config_.path());
         env.insert(QStringLiteral("HOME"), config_.path());
         env.insert(QStringLiteral("LANXU_MSGBOX_LOG"), config_.filePath(QStringLiteral("boxes.log")));
-        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), answers.join(QLatin1Char(',')));
-        env.insert(QStringLiteral("LANXU_QUIT_AFTER_START"), QString::number(quitAfterMs));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it) env.insert(it.key(), it.value());
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(BinDir() + QStringLiteral("/lanxu"), QStringList());
-        return p;
+        return env;
     }
 
     Outcome Start(const QStringList& answers = {}, int quitAfterMs = 0) {
@@ -469,4 +486,41 @@ TEST(Startup, SchemaVersionZeroGivesAnalysesTheirHiddenFlag) {
     EXPECT_GT(inst.QuerySys(QStringLiteral("Select Count(*) From AnlyList")).toInt(), 0);
     EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Count(*) From AnlyList Where IsHide Is Null Or IsHide<>0")).toInt(), 0);
     EXPECT_EQ(inst.QuerySys(QStringLiteral("Select Max(DBSysVer) From DBInfo")).toInt(), 0);
+}
+
+// The probe starts as the program does: after a whole run of the program has logged in, a probe run on
+// the same installation holds the same start-up values (system-database version, product parameters,
+// audit captions, settings and position stores, user settings, start lists, rights, parameters).
+TEST(Startup, ProbeStartsWithTheValuesOfTheProgram) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    const QString file = inst.ConfigFile(QStringLiteral("start-values.txt"));
+    inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), QStringLiteral("Admin:"));
+    inst.extraEnv.insert(QStringLiteral("LANXU_START_VALUES"), file);
+    const Outcome r = inst.Start({}, 3000);
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the program wrote no start-up values";
+    const QString program = QString::fromUtf8(f.readAll());
+    f.close();
+    inst.extraEnv.remove(QStringLiteral("LANXU_START_VALUES"));
+    const QString probe = inst.Probe({QStringLiteral("startvalues")});
+
+    const auto values = [](const QString& text) {
+        QMap<QString, QString> m;
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            m.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        return m;
+    };
+    const QMap<QString, QString> p = values(program), q = values(probe);
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_EQ(p.keys(), q.keys());
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        EXPECT_EQ(q.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    // What the probe lacked before it started as the program does.
+    EXPECT_NE(p.value(QStringLiteral("SysVerNo")), QStringLiteral("0"));
+    EXPECT_FALSE(p.value(QStringLiteral("CheckList")).isEmpty());
+    EXPECT_EQ(p.value(QStringLiteral("AuditText")), QStringLiteral("审核"));
+    EXPECT_EQ(p.value(QStringLiteral("PositionTable")), QStringLiteral("1"));
+    EXPECT_EQ(p.value(QStringLiteral("UserName")), QStringLiteral("Admin"));
 }

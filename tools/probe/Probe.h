@@ -39,7 +39,8 @@ inline std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) { retur
 // The account set of --db/--pg (or the installation's default) as gDbData, read as opening it reads it
 // before the login; with an installation beside the probe, the module's product parameters too.
 bool ProbeOpenAccountSet(const Ctx& c);
-// The user's rights as after a login, without the password.
+// The user logged in without the password, and the account set prepared as the program prepares it
+// after a login (PrepareOpenedAccountSet): rights, start lists, parameters, the user's department.
 bool ProbeLoginAs(const QString& name);
 
 // The settings store, SysInfo.ini, the user settings, the account set of --db/--pg with its parameters and
@@ -50,5 +51,11 @@ bool ProbeStartAs(const Ctx& c);
 // A field as one cell of a tab-separated line.
 QString ProbeCell(const QVariant& v);
 
-// The settings store and SysInfo.ini as start-up sets them up, without the first-run branch.
-void readSysInfo();
+// The program's start-up up to the opening of an account set (StartSystem), without its windows, once a
+// run; true when it ran. Without an installation beside the probe (SysInfo.ini and the system
+// database) only the settings store and SysInfo.ini are read, and false is returned.
+bool readSysInfo();
+
+// Prints what the shell seam recorded instead of opening it ("open …", "start …") and forgets it. Every
+// run records; what is left at its end is printed after the subcommand's output.
+void printShellLog();

@@ -15,6 +15,7 @@
 #include "app/Globals.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
+#include "app/Startup.h"
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
 #include "app/mdlSystem.h"
@@ -29,6 +30,7 @@
 #include "util/vb.h"
 
 bool ProbeOpenAccountSet(const Ctx& c) {
+    readSysInfo();
     QString err;
     std::shared_ptr<clsDbAdo> db = OpenProbeDb(c, &err);
     if (!db) {
@@ -37,10 +39,6 @@ bool ProbeOpenAccountSet(const Ctx& c) {
     }
     gDbData = db;
     DBType = db->DBType;
-    if (QFileInfo::exists(App::Path() + QStringLiteral("/SysInfo.ini"))) {
-        InitIniInfo();
-        if (QFileInfo::exists(DataFolder() + QStringLiteral("wqcfg.sys")) && OpenDbSys()) InitSoftParm();
-    }
     GetDBVer(db.get());
     UsePermGroup = CLng(Val(GetParmValue(QStringLiteral("UsePermGroup"), QString::number(UsePermGroup))));
     return true;
@@ -54,7 +52,7 @@ bool ProbeLoginAs(const QString& name) {
     }
     UserName = name;
     UserID = CLng(rs->Fields(QStringLiteral("ID")));
-    InitUserPerm();
+    PrepareOpenedAccountSet();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "app/Installation.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
+#include "app/Startup.h"
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
 #include "app/mdlSystem.h"
@@ -66,8 +67,9 @@ int cmdSoftparm(Ctx& c) {
 }
 
 // Opens the account set of --db/--pg as gDbData, logged in as --user (default: the administrator), with
-// this run's facts for the system log; the account-set version is read as an opening does.
+// this run's facts for the system log (after start-up); the account-set version is read as an opening does.
 bool OpenProbeAccount(const Ctx& c) {
+    readSysInfo();
     QString err;
     gDbData = OpenProbeDb(c, &err);
     if (!gDbData) {
@@ -136,8 +138,8 @@ int cmdLastDay(Ctx& c) {
 // one-minute login watch TICKS times, MS apart; ends with status 3 when the watch ends the run.
 int cmdLoginWatch(Ctx& c) {
     if (c.args.size() != 3) return usage(QStringLiteral("loginwatch IP TICKS MS"));
-    LocalIP = c.args[0];
     if (!OpenProbeAccount(c)) return 1;
+    LocalIP = c.args[0];
     AddLoginLog(UserName);
     UpdateLogResult(UserName, 1);
     println(QStringLiteral("logged in ") + StartTime);
@@ -213,7 +215,17 @@ int cmdSysInfo(Ctx& c) {
     return 0;
 }
 
+// startvalues: the values start-up and the login leave (StartupValues), one name=text a line; a run of the
+// program with LANXU_START_VALUES writes the same list.
+int cmdStartValues(Ctx& c) {
+    if (!c.args.isEmpty()) return usage(QStringLiteral("startvalues"));
+    if (!ProbeStartAs(c)) return 1;
+    for (const auto& [name, value] : StartupValues()) println(name + QLatin1Char('=') + value);
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"startvalues", cmdStartValues},
     {"sysinfo", cmdSysInfo},
     {"install", cmdInstall},
     {"cmdline", cmdCmdline},

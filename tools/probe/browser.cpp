@@ -40,13 +40,8 @@
 namespace {
 
 bool openBrowserAccountSet(const Ctx& c) {
-    readSysInfo();
     if (!ProbeOpenAccountSet(c) || !ProbeLoginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return false;
-    LoadUserDept(UserName);
-    if (gDbSys && gDbSys->IsOpen()) {
-        SysVerNo = GetSysVer(gDbSys.get());
-        if (GridDispDict().isEmpty()) InitGridDispFromDB();
-    }
+    if (gDbSys && gDbSys->IsOpen() && GridDispDict().isEmpty()) InitGridDispFromDB();
     return true;
 }
 

@@ -9,20 +9,23 @@
 #include <QFileInfo>
 
 #include <map>
+#include <optional>
 
 #include "Probe.h"
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
+#include "app/Startup.h"
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
+#include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/StartupWindows.h"
 #include "settings/clsIniFile.h"
+#include "shell/StartupEntries.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -87,22 +90,35 @@ QString ProbeCell(const QVariant& v) {
     return t.remove(u'\r');
 }
 
-// The settings store and SysInfo.ini as start-up sets them up, without the first-run branch.
-void readSysInfo() {
+void printShellLog() {
+    for (const QString& line : ShellSeam::Log()) println(line);
+    ShellSeam::ClearLog();
+}
+
+// The program's start-up up to the opening of an account set, without its windows, once a run. Without an
+// installation beside the probe (SysInfo.ini and the system database) only the settings store and
+// SysInfo.ini are there to read.
+bool readSysInfo() {
+    static std::optional<bool> started;
+    if (started) return *started;
+    const QString ini = App::Path() + QStringLiteral("/SysInfo.ini");
+    const bool installed = QFileInfo::exists(ini);
     InitSettingsStore();
-    IniFile().SpecifyIni(App::Path() + QStringLiteral("/SysInfo.ini"), true);
+    IniFile().SpecifyIni(ini, true);
     ReadSysInfoKeys();
+    started = installed && QFileInfo::exists(DataFolder() + QStringLiteral("wqcfg.sys"));
+    if (*started) StartSystem();
+    return *started;
 }
 
 bool ProbeStartAs(const Ctx& c) {
-    readSysInfo();
-    TrapVoid(QStringLiteral("probe"), "LoadDBSet", [] { LoadDBSet(); });
-    LoadSysSetting();
+    if (!readSysInfo()) {
+        TrapVoid(QStringLiteral("probe"), "LoadDBSet", [] { LoadDBSet(); });
+        LoadSysSetting();
+    }
     if (!ProbeOpenAccountSet(c) || !ProbeLoginAs(c.user.isEmpty() ? QStringLiteral("Admin") : c.user)) return false;
-    LoadParmSet();
-    InitSysComboList(*gDbData);
-    InitGridDispFromDB();
-    InitGridColorDispFromDB();
+    // Without a system database start-up read no layouts; an account set may still hold them.
+    if (GridDispDict().isEmpty()) InitGridDispFromDB();
     return true;
 }
 
@@ -110,7 +126,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
-    RegisterStartupEntries();
+    // What a run would open on the desktop is printed, never opened.
+    ShellSeam::SetDryRun(true);
+    FillStartupEntries();
     // The program's constants first: the work folders and titles follow from them.
     InitSoftConst();
     out().setEncoding(QStringConverter::Utf8);
@@ -146,6 +164,7 @@ int main(int argc, char** argv) {
         out().flush();
         QTextStream(stderr) << name << ": " << e.what() << '\n';
     }
+    printShellLog();
     out().flush();
     return rc;
 }

@@ -322,10 +322,6 @@ RecordsetPtr pictureRow(const QString& table, const QString& id) {
     return rs && !rs->Eof() ? rs : nullptr;
 }
 
-void printShellLog() {
-    for (const QString& line : ShellSeam::Log()) println(line);
-}
-
 int cmdAddPic(Ctx& c) {
     if (c.args.size() < 3) return usage(QStringLiteral("addpic TABLE OWNERID FILE..."));
     if (!ProbeStartAs(c)) return 1;
@@ -346,7 +342,6 @@ int cmdOpenPic(Ctx& c) {
     if (!ProbeStartAs(c)) return 1;
     RecordsetPtr rs = pictureRow(c.args[0], c.args[1]);
     if (!rs) return 1;
-    ShellSeam::SetDryRun(true);
     QListWidget list;
     LoadListViewPic(&list, rs.get());
     if (list.count() > 0) list.setCurrentRow(0);
@@ -364,7 +359,6 @@ int cmdOpenRowFile(Ctx& c) {
                                 QString::number(long(Val(c.args[1])))))
         return 1;
     g.SetRow(g.FixedRows());
-    ShellSeam::SetDryRun(true);
     OpenRowFile(&g, c.args.value(2), c.args[0]);
     printShellLog();
     return 0;

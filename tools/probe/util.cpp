@@ -253,11 +253,7 @@ int cmdXlsx(Ctx& c) {
 int cmdExportDlg(Ctx& c) {
     if (c.args.isEmpty())
         return usage(QStringLiteral("exportdlg CAPTION [type=N | name=TEXT | browse | ok | cancel | close]..."));
-    readSysInfo();
-    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
-    LoadSysSetting();
+    if (!readSysInfo()) LoadSysSetting();
     dlgExport dlg(ExportDialogHost());
     dlg.Init(1, nullptr, c.args[0]);
     for (const QString& a : c.args.mid(1)) {
@@ -266,7 +262,11 @@ int cmdExportDlg(Ctx& c) {
         else if (a == QLatin1String("browse")) dlg.cmbBrowFilePath_Click();
         else if (a == QLatin1String("ok")) dlg.cmdOK_Click();
         else if (a == QLatin1String("cancel")) dlg.cmdCancel_Click();
-        else if (a == QLatin1String("close")) dlg.close();
+        else if (a == QLatin1String("close")) {
+            // The close box belongs to the shown window.
+            dlg.show();
+            dlg.close();
+        }
         else return usage(QStringLiteral("unknown action: ") + a);
     }
     QStringList items;
@@ -366,11 +366,7 @@ int cmdFileDlg(Ctx& c) {
         else if (c.args[i] == QLatin1String("--rpt") && i + 1 < c.args.size()) rpt = c.args[++i];
         else return usage(use);
     }
-    readSysInfo();
-    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
-    LoadSysSetting();
+    if (!readSysInfo()) LoadSysSetting();
     const QString path = c.args[1], word = c.args[2];
     const FileDlgSetup s = save ? SaveFileDlgSetup(path, word, QString()) : OpenFileDlgSetup(path, word, multi, rpt);
     println(QStringList{s.title, s.folder, s.file, s.suffix, s.filter}.join(QLatin1Char('\t')));

@@ -17,9 +17,6 @@ int cmdInputDate(Ctx& c) {
     if (c.args.size() != 3 || (c.args[2] != QLatin1String("ok") && c.args[2] != QLatin1String("cancel")))
         return usage(QStringLiteral("inputdate YEAR MONTH ok|cancel"));
     readSysInfo();
-    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-    UseIniFile(App::Path() + QStringLiteral("/Config.ini"));
     dlgInputDate dlg;
     dlg.show();
     if (c.args[0] != QLatin1String("-")) dlg.txtYear->setText(c.args[0]);
