@@ -2,11 +2,17 @@
 #include <QTimer>
 
 #include "app/mdlMain.h"
-#include "shell/StartupEntries.h"
+#include "browser/frmDocument.h"
+#include "entry/dlgInputEx.h"
+#include "reports/ShowReport.h"
+#include "shell/StartupWindows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    FillStartupEntries();
+    RegisterStartupEntries();
+    RegisterBrowserWindows();
+    RegisterEntryWindow();
+    RegisterReportWindows();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;

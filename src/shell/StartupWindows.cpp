@@ -5,17 +5,21 @@
 #include <QThread>
 #include <QTimer>
 
+#include "accounts/AccountUpgrade.h"
 #include "accounts/dlgBackRestore.h"
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
-#include "shell/mdlSystem_WzdFile.h"
+#include "assets/mdlRpt.h"
+#include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDoc.h"
+#include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "shell/mdlSystem_WzdFile.h"
 
 namespace {
 QPointer<frmSplash> gSplash;
@@ -49,6 +53,12 @@ void RegisterStartupEntries() {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };
     BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
+    AccountSetSteps() = [](clsDbAdo& db) {
+        AccountSets::UpgradeAccountSet(db);
+        CheckServiceTables(db);
+        CheckDeprTables(db);
+        InitGridColorDispFromDB();
+    };
     StartupWindowEntries& e = StartupWindowSteps();
     e.ShowSplash = [] {
         auto* w = new frmSplash;

@@ -18,14 +18,17 @@
 #include "app/Startup.h"
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
+#include "browser/frmDocument.h"
+#include "entry/dlgInputEx.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/ShowReport.h"
 #include "settings/clsIniFile.h"
-#include "shell/StartupEntries.h"
+#include "shell/StartupWindows.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -128,7 +131,10 @@ int main(int argc, char** argv) {
     MsgBoxSeam::SetNonInteractive(true);
     // What a run would open on the desktop is printed, never opened.
     ShellSeam::SetDryRun(true);
-    FillStartupEntries();
+    RegisterStartupEntries();
+    RegisterBrowserWindows();
+    RegisterEntryWindow();
+    RegisterReportWindows();
     // The program's constants first: the work folders and titles follow from them.
     InitSoftConst();
     out().setEncoding(QStringConverter::Utf8);
