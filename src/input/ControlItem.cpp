@@ -92,6 +92,7 @@ void ControlItem::Init(QWidget* ctl, ControlItems* parnt) {
 void ControlItem::connectEvents() {
     if (txtBox) {
         connect(txtBox, &QLineEdit::textChanged, this, [this] { OnChange(); });
+        connect(txtBox, &QLineEdit::textEdited, this, [this] { typed_ = true; });
         txtBox->installEventFilter(this);
     } else if (cmbBox) {
         connect(cmbBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -145,6 +146,7 @@ QString ControlItem::Text() const {
 }
 
 void ControlItem::SetText(const QString& text) {
+    typed_ = false;
     if (txtBox) txtBox->setText(text);
     else if (txtBoxMul) txtBoxMul->setPlainText(text);
     else if (cmbBox) {
@@ -166,6 +168,7 @@ QVariant ControlItem::Value() const {
 }
 
 void ControlItem::SetValue(const QVariant& value) {
+    typed_ = false;
     if (txtBox) txtBox->setText(CStr(value));
     else if (txtBoxMul) txtBoxMul->setPlainText(CStr(value));
     else if (dtp) dtp->setDateTime(CDate(value));
@@ -237,7 +240,9 @@ QString ControlItem::TypedFault() const {
     else if (txtBoxMul) text = txtBoxMul->toPlainText();
     else if (cmbBox && cmbBox->isEditable()) text = cmbBox->currentText();
     else return QString();
-    if (IsNumber && (txtBox || txtBoxMul)) {
+    // A number the program wrote (stored, or computed by a rule) is its own; what the user typed is checked.
+    if (IsNumber && txtBox) {
+        if (!typed_) return QString();
         static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
         const QString t = text.trimmed();
         if (t.isEmpty()) return QString();
@@ -274,9 +279,7 @@ bool ControlItem::TellTypedFault() {
 
 void ControlItem::ApplyMaxLength() {
     if (MaxLength <= 0 || IsNumber) return;
-    const QString tip = QStringLiteral("最多 %1 个字符").arg(MaxLength);
-    if (txtBox) txtBox->setMaxLength(int(std::max<qsizetype>(MaxLength, txtBox->text().size())));
-    if (txtBox || txtBoxMul || cmbBox) mCtrl->setToolTip(tip);
+    if (txtBox || txtBoxMul || cmbBox) mCtrl->setToolTip(QStringLiteral("最多 %1 个字符").arg(MaxLength));
 }
 
 // ---- events ----
@@ -338,11 +341,14 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event) {
             OnKeyDown(code, shift);
         }
         const QString text = e->text();
-        // A full box takes no more: say so where it is typed.
+        // A full box takes no more key, and says so where it is typed. A stored text is never cut: a longer
+        // one (or one pasted) is refused on leaving and at saving instead.
         if (txtBox && MaxLength > 0 && !IsNumber && text.size() == 1 && text[0].isPrint() && !txtBox->hasSelectedText() &&
-            txtBox->text().size() >= txtBox->maxLength())
+            txtBox->text().size() >= MaxLength) {
             QToolTip::showText(txtBox->mapToGlobal(QPoint(0, txtBox->height())),
                                QStringLiteral("最多 %1 个字符").arg(MaxLength), txtBox);
+            return true;
+        }
         // Keys that give a character (Enter, Backspace and Esc included) raise KeyPress.
         if (text.size() != 1 || (text[0].unicode() < 32 && text[0] != QChar(13) && text[0] != QChar(8) &&
                                  text[0] != QChar(27)))

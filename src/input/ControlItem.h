@@ -70,7 +70,7 @@ public:
     QString TypedFault() const;
     // The fault shown once a text (the message box), the focus given back; false when there was one.
     bool TellTypedFault();
-    // Applies MaxLength to a single-line box, never cutting what it holds, and says it in its tip.
+    // Says MaxLength in the field's tip (the keys beyond it are not taken; what it holds is never cut).
     void ApplyMaxLength();
 
     // The controls' events, as the control reports them (tests call them directly).
@@ -96,5 +96,6 @@ private:
     ControlItems* parent_ = nullptr;
     bool focused_ = false;
     QString toldText_; // the refused text last told, not told again while it stays
+    bool typed_ = false; // the single-line box's text was typed by the user since the program last set it
     bool indexChanged_ = false;
 };

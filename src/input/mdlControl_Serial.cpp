@@ -176,13 +176,16 @@ void SerialComboValue(bool load, Recordset* rs, ControlItem* item, QString& valu
     const int at = ComboListIndex(cmb);
     const bool numeric = IsNumericFieldType(serialFieldType(*rs, item->FieldName));
     const QVariant shown = cmb->property("storedShown");
-    if (at < 0 && shown.isValid() && shown.toString() == cmb->currentText() && key != QLatin1String("zjmethod")) {
-        value = cmb->property("storedValue").toString();
-    } else if (serialIdKey(key)) {
+    // Left as loaded with a value its list lacks: the stored value goes back unchanged.
+    const bool storedLeft = at < 0 && shown.isValid() && shown.toString() == cmb->currentText();
+    if (serialIdKey(key)) {
         if (at >= 0) value = QString::number(ComboItemData(cmb, at));
+        else if (storedLeft) value = cmb->property("storedValue").toString();
     } else if (numeric && at >= 0 && cmb->itemData(at).isValid()) {
         // A number column keeps the entry's item data, as the load selected it by.
         value = QString::number(ComboItemData(cmb, at));
+    } else if (numeric && storedLeft) {
+        value = cmb->property("storedValue").toString();
     } else if (key == QLatin1String("yhtype")) {
         value = cmb->currentText();
         rs->SetField(QStringLiteral("YHTypeVal"), Val(item->Tag()));

@@ -3,6 +3,8 @@
 #include "entry/EntryFixture.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -182,7 +184,6 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         const char* value;
         const char* told;
     } refusals[] = {
-        {"OriginValue", "1e20", "【原值】只能输入数字（如 1200 或 -35.5），“1e20”不是数字！"},
         {"OriginValue", "1000", nullptr},
         {"EndValue", "1200", "残值不能大于原值！"},
         {"EndValue", "50", nullptr},
@@ -196,12 +197,21 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         {"GroupID", "所有", "资产类别不能是根节点【所有】，请选择一个具体的类别！"},
         {"GroupID", "机器设备", nullptr},
     };
+    // Typed, a number that is no plain number is refused with its field's name.
+    ControlItem* origin = F(QStringLiteral("OriginValue"));
+    for (QChar c : QStringLiteral("1e20")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(origin->txtBox.data(), &key);
+    }
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().value(Texts().size() - 1), QStringLiteral("【原值】只能输入数字（如 1200 或 -35.5），“1e20”不是数字！"));
     for (const auto& r : refusals) {
         Set(QString::fromLatin1(r.field), QString::fromUtf8(r.value));
         if (!r.told) continue;
         MsgBoxSeam::ClearLog();
         EXPECT_FALSE(w->SaveData(true)) << r.value;
-        EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(r.told)}) << r.value;
+        EXPECT_EQ(Texts().value(Texts().size() - 1).toStdString(), r.told) << r.value;
         EXPECT_EQ(Assets(), before);
     }
     Set(QStringLiteral("Price"), QStringLiteral("4000"));

@@ -36,7 +36,8 @@ protected:
         RecordsetPtr columns = db.OpenRs(QStringLiteral("Select * From T_Typed Where 1=0"));
         ASSERT_TRUE(columns);
         // The server keeps no text length: the schema's is handed in, as the entry window hands the shipped one.
-        ApplyColumnLimits(&items, *columns, [](const QString& c) { return c == QLatin1String("Name") ? 10 : 0; });
+        ApplyColumnLimits(&items, *columns,
+                          [](const QString& c) { return c.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 ? 10 : 0; });
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
     }
@@ -157,7 +158,6 @@ TEST_P(TypedValuesTest, TextsTakeAtMostTheirColumnsLengthAndSaySo) {
 
     // A longer stored text is shown whole, never cut, and refused at saving until it is shortened.
     name->SetText(QStringLiteral("一二三四五六七八九十十一"));
-    name->ApplyMaxLength();
     EXPECT_EQ(name->Text(), QStringLiteral("一二三四五六七八九十十一"));
     EXPECT_FALSE(IsTypedDataTaken(&items));
     EXPECT_EQ(Told(), QStringList{QStringLiteral("【名称】最多 10 个字符，现在有 12 个，请删减！")});
