@@ -1,6 +1,7 @@
 #include "accounts/AccountUpgrade.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -173,6 +174,11 @@ void UpgradeAccountSet(clsDbAdo& db) {
     QString err;
     if (!UpgradeSchemaText(db, shippedText(QStringLiteral(".schema")), rows, &err))
         WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QString(), err);
+    // Cards saved before the card kept its value (quantity times price) show 0: filled once, from their own
+    // columns; a value written by the records is never 0 where the product is not.
+    if (!db.ExecSQL(QStringLiteral("Update EquipMent Set SumP=Amount*Price Where (SumP Is Null Or SumP=0) And "
+                                   "Amount*Price<>0")))
+        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QStringLiteral("SumP"), db.ErrText());
     const MissingRoles roles = missingRoleRows(db, rows);
     QList<UpgradeStatement> grants;
     if (!newRightStatements(db, shippedRights(rows), roles, grants)) {
@@ -191,6 +197,22 @@ void UpgradeAccountSet(clsDbAdo& db) {
             return;
         }
     db.CommitTrans();
+}
+
+int ShippedTextLength(const QString& table, const QString& column) {
+    static const QHash<QString, int> lengths = [] {
+        initAcctData();
+        QHash<QString, int> out;
+        Schema schema;
+        QString err;
+        ParseSchema(shippedText(QStringLiteral(".schema")), &schema, &err);
+        for (const SchemaTable& t : schema.Tables)
+            for (const SchemaColumn& c : t.Columns)
+                if (c.Type == QLatin1String("TEXT") && c.Size > 0)
+                    out.insert(t.Name.toLower() + u'.' + c.Name.toLower(), c.Size);
+        return out;
+    }();
+    return lengths.value(table.toLower() + u'.' + column.toLower(), 0);
 }
 
 } // namespace AccountSets

@@ -1,6 +1,7 @@
 #pragma once
 // Brings an account set made by an older version up to the shipped schema when it is opened.
 class clsDbAdo;
+class QString;
 
 namespace AccountSets {
 
@@ -10,5 +11,9 @@ namespace AccountSets {
 // new definitions and of analyses the account set never knew. Nothing the user made or set is changed.
 // One transaction per step; a failure is logged and leaves that step undone.
 void UpgradeAccountSet(clsDbAdo& db);
+
+// The length the shipped schema gives a text column (TEXT(n)); 0 for a column it has no length for. The
+// server keeps texts without one, so this is what both engines hold a field to.
+int ShippedTextLength(const QString& table, const QString& column);
 
 } // namespace AccountSets

@@ -34,6 +34,14 @@ QString zjfNum(double v) { return CStr(QVariant(v == 0 ? 0.0 : v)); }
 
 } // namespace
 
+QString clsZJF::MethodOf(const QString& name) {
+    static const QStringList known{QStringLiteral("不计提折旧"), QStringLiteral("平均年限法"), QStringLiteral("年数总和法"),
+                                   QStringLiteral("双倍差额法")};
+    // Cards saved from the card's earlier list carry the method's common name.
+    if (name == QStringLiteral("双倍余额法")) return QStringLiteral("双倍差额法");
+    return known.contains(name) ? name : QString();
+}
+
 void clsZJF::clearResults() {
     UseMonths = 0;
     SYYears = 0;
@@ -84,7 +92,8 @@ void clsZJF::Calc() {
     const double base = OriginValue - EndValue;
 
     bool depreciates = true;
-    if (ZJMethod == QStringLiteral("平均年限法")) {
+    const QString method = MethodOf(ZJMethod);
+    if (method == QStringLiteral("平均年限法")) {
         YearZJRate = (1 - JRate / 100) / UseYears;
         MonthZJRate = YearZJRate / 12;
         if (pastLife) {
@@ -95,7 +104,7 @@ void clsZJF::Calc() {
             LjZjVal = used * CurMonthZJVal;
         }
         CurVal = OriginValue - LjZjVal;
-    } else if (ZJMethod == QStringLiteral("年数总和法") && UseYears >= 1) {
+    } else if (method == QStringLiteral("年数总和法") && UseYears >= 1) {
         if (years > 0) {
             const long k = years;
             const long taken = used - 12 * (k - 1);
@@ -112,7 +121,7 @@ void clsZJF::Calc() {
             }
         }
         CurVal = OriginValue - LjZjVal;
-    } else if (ZJMethod == QStringLiteral("年数总和法")) {
+    } else if (method == QStringLiteral("年数总和法")) {
         // A life under a year: the digits of its months.
         const long m = used;
         if (m > UseMonths) {
@@ -129,7 +138,7 @@ void clsZJF::Calc() {
             CurYearZJVal = yearMonths * CurMonthZJVal;
         }
         CurVal = OriginValue - LjZjVal;
-    } else if (ZJMethod == QStringLiteral("双倍差额法")) {
+    } else if (method == QStringLiteral("双倍差额法")) {
         YearZJRate = 2 / UseYears;
         MonthZJRate = YearZJRate / 12;
         if (pastLife) {

@@ -50,6 +50,9 @@ public:
     // Twelve lines, each ended by CR LF.
     QString GetMsg() const;
 
+    // The method a name stands for ("双倍余额法" is "双倍差额法"); empty for a name no method has.
+    static QString MethodOf(const QString& name);
+
     void SetEndValue(double dVal);
     void SetOriginValue(double dVal);
     void SetJRate(double dVal);

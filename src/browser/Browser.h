@@ -335,6 +335,11 @@ private:
     void prepareAuthPage();
     // Reads the rest of a long list a part at a time while the window is idle.
     void fetchStep();
+    // For the export of a list longer than its page: every row into the list's grid (true), the page
+    // back (false). Nothing to do for a list of one page.
+    std::function<void(bool)> wholeListRows();
+    // Enter in the page-size box: the loaded list cut into pages of the new size, from the first.
+    void txtPageSize_Enter();
     QTimer* fetchTimer_ = nullptr;
     long listTotal_ = -1;
     QString rowName(const char* panel) const;

@@ -251,7 +251,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         // ---- import, export, reports, mail, log ----
         case 1075:
         case 1094:
-            ProcExport(host_, g, host_->windowTitle());
+            ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
             return;
         case 2: ShowNotBuilt(QStringLiteral("导出选定字段")); return;
         case 1076:
@@ -378,7 +378,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
                 MsgBox(cmdUserText(QStringLiteral("需要有操作员管理权限,才能导出数据！")), vbExclamation);
                 return;
             }
-            ProcExport(host_, g, host_->windowTitle());
+            ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
         } else if (key == QLatin1String("first") || key == QLatin1String("pre") || key == QLatin1String("next") ||
                    key == QLatin1String("last") || key == QLatin1String("top") || key == QLatin1String("up") ||
                    key == QLatin1String("down") || key == QLatin1String("bottom")) {
@@ -432,7 +432,7 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
             if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
             ShowNotBuilt(item->text());
         } else if (key == QLatin1String("export")) {
-            ProcExport(host_, grdPage->grid(), host_->windowTitle());
+            ProcExport(host_, grdPage->grid(), host_->windowTitle(), nullptr, wholeListRows());
         } else if (key == QLatin1String("advsql")) {
             ProcAdvSearch(0);
         } else if (key == QLatin1String("impgroup") || key == QLatin1String("imptable")) {

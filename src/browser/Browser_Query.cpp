@@ -55,6 +55,7 @@ void Browser::connectQueryControls() {
     connect(txtValue, &QLineEdit::returnPressed, this, [this] { txtValue_KeyPress(13); });
     connect(tbrPage, &QToolBar::actionTriggered, this, &Browser::tbrPage_ButtonClick);
     connect(txtPageSize, &QLineEdit::textChanged, this, [this] { txtPageSize_Change(); });
+    connect(txtPageSize, &QLineEdit::returnPressed, this, [this] { txtPageSize_Enter(); });
     connect(cmbFile, &QComboBox::activated, this, [this] { cmbFile_Click(); });
     connect(cmdReadCard, &QAbstractButton::clicked, this, [this] { cmdReadCard_Click(); });
     grdPage->installEventFilter(this);
@@ -133,7 +134,7 @@ QString Browser::GetSqlContent() {
                     GridModel* g = grdPage->grid();
                     const int col = g->ColIndex(key);
                     if (col < 0 || !g->IsNumericCol(col))
-                        s = k + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
+                        s = k + QStringLiteral(" like ") + SqlQuoteLike(text); // typed wildcards are data
                     else if (!chosen)
                         s = k + QLatin1Char('=') + CStr(Val(text)); // typed: only its number reaches the statement
                     else
@@ -142,7 +143,7 @@ QString Browser::GetSqlContent() {
             }
         } else if (!txtValue->isHidden()) {
             if (!txtValue->text().isEmpty() && !key.isEmpty())
-                s = k + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + txtValue->text() + QLatin1Char('%'));
+                s = k + QStringLiteral(" like ") + SqlQuoteLike(txtValue->text());
         }
         if (!mstrNodeIndexs.isEmpty() && chkShowSelGroup->isChecked())
             s += QStringLiteral(" and  ") + mstrParentKey + QStringLiteral(" In (") + mstrNodeIndexs + QLatin1Char(')');
@@ -220,6 +221,33 @@ void Browser::txtPageSize_Change() {
     if (v > double(std::numeric_limits<qint32>::max())) mlngPageSize = std::numeric_limits<qint32>::max();
     else if (v < double(std::numeric_limits<qint32>::min())) mlngPageSize = std::numeric_limits<qint32>::min();
     else mlngPageSize = long(v);
+}
+
+void Browser::txtPageSize_Enter() {
+    TrapVoid(WhoOf(this), "txtPageSize_Enter", [&] {
+        txtPageSize_Change();
+        if (mlngPageSize < 10) mlngPageSize = 10;
+        txtPageSize->setText(QString::number(mlngPageSize));
+        if (!mAdoRsPage) return;
+        mAdoRsPage->SetPageSize(mlngPageSize);
+        mlngPageNo = 1;
+        if (RsFetching(*mAdoRsPage) && mAdoRsPage->RecordCount() < mlngPageSize)
+            RsFetchMore(*mAdoRsPage, mlngPageSize - mAdoRsPage->RecordCount());
+        LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, 1, mlngPageSize);
+        prepareAuthPage();
+        showPageLabel();
+    });
+}
+
+std::function<void(bool)> Browser::wholeListRows() {
+    if (!mAdoRsPage || (!RsFetching(*mAdoRsPage) && mAdoRsPage->RecordCount() <= mlngPageSize)) return {};
+    return [this](bool whole) {
+        if (!mAdoRsPage) return;
+        if (whole) RsFetchMore(*mAdoRsPage, -1);
+        LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0,
+                        whole ? 1 : mlngPageNo, whole ? 0 : mlngPageSize);
+        if (!whole) prepareAuthPage();
+    };
 }
 
 void Browser::cmbFile_Click() { mstrRptFileName = cmbFile->currentText(); }

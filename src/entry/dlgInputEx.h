@@ -209,6 +209,9 @@ public:
     // The write-off and payment ticks need the execute right also when they arrive by copy or load.
     bool CheckFinanceFlags();
     bool CheckContractMoney();
+    // The asset card's own refusals: a method the calculator does not know, a residual above the value,
+    // a life under a month, no quantity, the root category.
+    bool CheckAssetCard();
     bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);
     long UpdateCallerGrid(long lngOperType, GridModel* grid);
     void RefreshCallerRow(long& lRow);
@@ -321,6 +324,8 @@ private:
     void setFieldText(const QString& key, const QString& text);
     clsDbAdo* dataDb() const;
     bool addType() const;
+    // Each field held to what its column takes (numbers, lengths), after every load.
+    void applyColumnLimits();
     bool isAutoCodeLeft(const QString& key) const;
     // The write of steps 12 to 15 in one transaction; false (nothing written) with saveError_ set.
     bool writeRecord(long lngOperType, bool rewrite);

@@ -440,10 +440,8 @@ void dlgInputEx::CtrlItems_KeyPress(ControlItem* item, int& keyAscii) {
         keyAscii = 0;
         return;
     }
-    if (item->ControlType == 0 && item->DateType == 1) {
-        if (keyAscii == 8) return;
-        if (keyAscii < 46 || keyAscii > 58) keyAscii = 0;
-    }
+    // Number fields take what is typed (sign and exponent included); what is no number is refused on
+    // leaving the field with a message, never dropped key by key.
     // Four characters at most; Backspace still corrects them.
     if (keyAscii != 0 && keyAscii != 8 && key == QLatin1String("period") && item->Text().size() >= 4) keyAscii = 0;
 }

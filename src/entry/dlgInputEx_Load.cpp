@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "accounts/AccountUpgrade.h"
 #include "app/Globals.h"
 #include "entry/RegisterEntries.h"
 #include "entry/dlgInputEx.h"
@@ -50,6 +51,17 @@ void dlgInputEx::setFieldText(const QString& key, const QString& text) {
 
 clsDbAdo* dlgInputEx::dataDb() const { return mDbAdo ? mDbAdo : gDbData.get(); }
 
+void dlgInputEx::applyColumnLimits() {
+    clsDbAdo* db = dataDb();
+    if (!mCtrlItems || !db || !IsPlainIdent(mstrTableName)) return;
+    // The table's name comes from the layout, never from typed text.
+    const RecordsetPtr columns = db->OpenRs(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where 1=0"));
+    if (!columns) return;
+    const QString table = mstrTableName;
+    ApplyColumnLimits(mCtrlItems.get(), *columns,
+                      [&table](const QString& column) { return AccountSets::ShippedTextLength(table, column); });
+}
+
 bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
     if (!bLoad) return writeRecord(lngOperType, false);
     try {
@@ -76,6 +88,7 @@ bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
             setFieldText(QStringLiteral("NextAuthMan"), QString());
         }
         LoadPwdFields(mAdoRs.get());
+        applyColumnLimits();
         return true;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);

@@ -9,6 +9,7 @@
 #include <QAction>
 
 #include "services/mdlUsers.h"
+#include "assets/clsZJF.h"
 #include "app/Globals.h"
 #include "entry/EntryHooks.h"
 #include "entry/EntryStore.h"
@@ -67,6 +68,8 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (CheckOperPerm(mlngMsgID, oper)) return false;
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
+    if (!IsTypedDataTaken(mCtrlItems.get())) return false;
+    if (!CheckAssetCard()) return false;
     if (!CheckEditRight()) return false;
     if (!CheckFinanceFlags()) return false;
 
@@ -279,6 +282,12 @@ void dlgInputEx::SaveExtraFields(Recordset& rs) {
         });
     }
     ResumeNext([&] {
+        // The asset's value is its quantity times its price; a card without the field still keeps it.
+        if (!has("sump") || field(QStringLiteral("SumP")) || !has("amount") || !has("price")) return;
+        if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0) return;
+        rs.SetField(QStringLiteral("SumP"), Val(rs.Fields(QStringLiteral("Amount"))) * Val(rs.Fields(QStringLiteral("Price"))));
+    });
+    ResumeNext([&] {
         if (!has("sname")) return;
         if (ControlItem* s = field(QStringLiteral("SName"))) rs.SetField(QStringLiteral("SName"), Trim(s->Text()));
         else rs.SetField(QStringLiteral("SName"), GetPinyinInitials(CStr(rs.Fields(QStringLiteral("Name")))));
@@ -400,6 +409,39 @@ bool dlgInputEx::CheckContractMoney() {
         }
     }
     return answer;
+}
+
+bool dlgInputEx::CheckAssetCard() {
+    if (mlngGridType != 5101 || !mCtrlItems) return true;
+    const auto refuse = [this](const char* key, const QString& why) {
+        MsgBox(why, vbExclamation);
+        if (ControlItem* f = field(QString::fromLatin1(key))) f->SetFocus();
+        return false;
+    };
+    const auto number = [this](const char* key) { return Val(Trim(fieldText(QString::fromLatin1(key)))); };
+    if (ControlItem* group = field(QStringLiteral("GroupID")); group && group->cmbBox) {
+        const int at = ComboListIndex(group->cmbBox);
+        if (at >= 0 && ComboItemData(group->cmbBox, at) == 0)
+            return refuse("GroupID", QStringLiteral("资产类别不能是根节点【") + group->Text() +
+                                         QStringLiteral("】，请选择一个具体的类别！"));
+    }
+    if (field(QStringLiteral("Amount")) && number("Amount") == 0)
+        return refuse("Amount", QStringLiteral("数量不能为 0！"));
+    QString method;
+    if (field(QStringLiteral("ZJMethod"))) {
+        method = Trim(fieldText(QStringLiteral("ZJMethod")));
+        if (!method.isEmpty() && clsZJF::MethodOf(method).isEmpty())
+            return refuse("ZJMethod", QStringLiteral("折旧方法【") + method +
+                                          QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！"));
+    }
+    if (field(QStringLiteral("OriginValue")) && field(QStringLiteral("EndValue")) &&
+        number("EndValue") > number("OriginValue"))
+        return refuse("EndValue", QStringLiteral("残值不能大于原值！"));
+    // Without depreciation the life plays no part.
+    const bool depreciated = !clsZJF::MethodOf(method).isEmpty() && clsZJF::MethodOf(method) != QStringLiteral("不计提折旧");
+    if (depreciated && field(QStringLiteral("UseYears")) && number("UseYears") * 12 < 1)
+        return refuse("UseYears", QStringLiteral("使用年限不能少于一个月（1/12 年）！"));
+    return true;
 }
 
 bool dlgInputEx::IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce) {

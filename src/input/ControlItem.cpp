@@ -1,6 +1,8 @@
 #include "input/ControlItem.h"
 
 #include <QApplication>
+
+#include <cmath>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -8,11 +10,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QToolTip>
 
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
+#include "platform/ui/MsgBox.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -86,6 +92,7 @@ void ControlItem::Init(QWidget* ctl, ControlItems* parnt) {
 void ControlItem::connectEvents() {
     if (txtBox) {
         connect(txtBox, &QLineEdit::textChanged, this, [this] { OnChange(); });
+        connect(txtBox, &QLineEdit::textEdited, this, [this] { typed_ = true; });
         txtBox->installEventFilter(this);
     } else if (cmbBox) {
         connect(cmbBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -139,6 +146,7 @@ QString ControlItem::Text() const {
 }
 
 void ControlItem::SetText(const QString& text) {
+    typed_ = false;
     if (txtBox) txtBox->setText(text);
     else if (txtBoxMul) txtBoxMul->setPlainText(text);
     else if (cmbBox) {
@@ -160,6 +168,7 @@ QVariant ControlItem::Value() const {
 }
 
 void ControlItem::SetValue(const QVariant& value) {
+    typed_ = false;
     if (txtBox) txtBox->setText(CStr(value));
     else if (txtBoxMul) txtBoxMul->setPlainText(CStr(value));
     else if (dtp) dtp->setDateTime(CDate(value));
@@ -214,6 +223,65 @@ void ControlItem::MoveStep(long lHeight) {
     PlaceTwips(mCtrl, r.left(), r.top() + lHeight, r.width(), r.height());
 }
 
+QString ControlItem::TypedFault() const {
+    QString caption;
+    if (parent_)
+        if (const ControlItem* label = parent_->GetLableItem(FieldName))
+            if (const auto* l = qobject_cast<const QLabel*>(label->mCtrl.data())) caption = l->text();
+    while (caption.endsWith(u'*') || caption.endsWith(u':') || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
+    if (caption.isEmpty()) caption = FieldName;
+    const QString head = QStringLiteral("【") + caption + QStringLiteral("】");
+    if (auto* d = dynamic_cast<DateBox*>(dtp.data())) {
+        const QString fault = d->TypedFault();
+        return fault.isEmpty() ? fault : head + fault;
+    }
+    QString text;
+    if (txtBox) text = txtBox->text();
+    else if (txtBoxMul) text = txtBoxMul->toPlainText();
+    else if (cmbBox && cmbBox->isEditable()) text = cmbBox->currentText();
+    else return QString();
+    // A number the program wrote (stored, or computed by a rule) is its own; what the user typed is checked.
+    if (IsNumber && txtBox) {
+        if (!typed_) return QString();
+        static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+        const QString t = text.trimmed();
+        if (t.isEmpty()) return QString();
+        if (!number.match(t).hasMatch())
+            return head + QStringLiteral("只能输入数字（如 1200 或 -35.5），“") + t + QStringLiteral("”不是数字！");
+        const double v = t.toDouble();
+        if (WholeNumber && v != std::floor(v)) return head + QStringLiteral("只能输入整数，不能是“") + t + QStringLiteral("”！");
+        if (v < MinValue || v > MaxValue)
+            return head + QStringLiteral("的值“%1”超出范围，只能在 %2 至 %3 之间！")
+                              .arg(t, QString::number(MinValue, 'f', 0), QString::number(MaxValue, 'f', 0));
+        return QString();
+    }
+    if (MaxLength > 0 && text.size() > MaxLength)
+        return head + QStringLiteral("最多 %1 个字符，现在有 %2 个，请删减！").arg(MaxLength).arg(text.size());
+    return QString();
+}
+
+bool ControlItem::TellTypedFault() {
+    const QString fault = TypedFault();
+    if (fault.isEmpty()) {
+        toldText_.clear();
+        return true;
+    }
+    if (fault != toldText_) {
+        toldText_ = fault;
+        MsgBox(fault, vbExclamation);
+    }
+    QPointer<QWidget> keep = mCtrl;
+    QTimer::singleShot(0, this, [keep] {
+        if (keep) keep->setFocus();
+    });
+    return false;
+}
+
+void ControlItem::ApplyMaxLength() {
+    if (MaxLength <= 0 || IsNumber) return;
+    if (txtBox || txtBoxMul || cmbBox) mCtrl->setToolTip(QStringLiteral("最多 %1 个字符").arg(MaxLength));
+}
+
 // ---- events ----
 
 void ControlItem::OnChange() {
@@ -265,12 +333,22 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
+        // Enter over a date that is not taken tells why, where it was typed.
+        if (dtp && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TellTypedFault()) return true;
         if (!raisesKeys()) break;
         if (txtBox) {
             int code = VbKeyCode(e), shift = VbShift(e);
             OnKeyDown(code, shift);
         }
         const QString text = e->text();
+        // A full box takes no more key, and says so where it is typed. A stored text is never cut: a longer
+        // one (or one pasted) is refused on leaving and at saving instead.
+        if (txtBox && MaxLength > 0 && !IsNumber && text.size() == 1 && text[0].isPrint() && !txtBox->hasSelectedText() &&
+            txtBox->text().size() >= MaxLength) {
+            QToolTip::showText(txtBox->mapToGlobal(QPoint(0, txtBox->height())),
+                               QStringLiteral("最多 %1 个字符").arg(MaxLength), txtBox);
+            return true;
+        }
         // Keys that give a character (Enter, Backspace and Esc included) raise KeyPress.
         if (text.size() != 1 || (text[0].unicode() < 32 && text[0] != QChar(13) && text[0] != QChar(8) &&
                                  text[0] != QChar(27)))
@@ -305,6 +383,8 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event) {
         // Switching to another window or opening a pop-up is no leaving of the field.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
         focused_ = false;
+        // What the column cannot take is refused where it was typed.
+        if (!TellTypedFault()) break;
         if (!OnValidate()) {
             QPointer<QWidget> keep = mCtrl;
             QTimer::singleShot(0, this, [keep] {

@@ -30,6 +30,14 @@ public:
     long NotNull = 0;
     long IsMul = 0;
     long CmbStyle = 0; // 1: choose only, typed keys are swallowed
+    // What the field's column takes, set by the form that knows the table: text at most MaxLength
+    // characters (0: any); a number column plain decimal numbers in [MinValue, MaxValue], whole ones only
+    // for a whole-number column.
+    long MaxLength = 0;
+    bool IsNumber = false;
+    bool WholeNumber = false;
+    double MinValue = -1e15;
+    double MaxValue = 1e15;
 
     QPointer<QPlainTextEdit> txtBoxMul;
     QPointer<QLabel> Label;
@@ -58,6 +66,13 @@ public:
     void SetFocus();
     void MoveStep(long lHeight);
 
+    // Empty when the field's text is what its column takes; else the message that refuses it.
+    QString TypedFault() const;
+    // The fault shown once a text (the message box), the focus given back; false when there was one.
+    bool TellTypedFault();
+    // Says MaxLength in the field's tip (the keys beyond it are not taken; what it holds is never cut).
+    void ApplyMaxLength();
+
     // The controls' events, as the control reports them (tests call them directly).
     void OnChange();
     void OnClick();
@@ -80,5 +95,7 @@ private:
     QWidget* valueWidget() const; // the single-line box, or the remark box of a multi-line field
     ControlItems* parent_ = nullptr;
     bool focused_ = false;
+    QString toldText_; // the refused text last told, not told again while it stays
+    bool typed_ = false; // the single-line box's text was typed by the user since the program last set it
     bool indexChanged_ = false;
 };

@@ -152,7 +152,7 @@ QWidget* ControlItems::AddCheckBox(const QString& strCode, const QString& strCap
 
 QWidget* ControlItems::AddDTP(const QString& strCode, const QString&, long lLeft, long lTop, long lWidth,
                               long lHeight, long lDataType) {
-    auto* d = makeNamed<QDateTimeEdit>(strCode, false);
+    auto* d = makeNamed<DateBox>(strCode, false);
     d->setCalendarPopup(true);
     if (lDataType == 1) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "platform/ui/Twips.h"
 
@@ -32,6 +33,59 @@ void CmbBox::mousePressEvent(QMouseEvent* e) {
 void CmbBox::wheelEvent(QWheelEvent* e) {
     if (locked_) return;
     QComboBox::wheelEvent(e);
+}
+
+QDateTime DateBox::typedDate(const QString& text) const {
+    QDateTime d = QDateTime::fromString(text, displayFormat());
+    // A date typed without its time counts from midnight.
+    if (!d.isValid() && displayFormat().contains(u' '))
+        d = QDateTime::fromString(text, displayFormat().section(u' ', 0, 0));
+    return d;
+}
+
+QValidator::State DateBox::validate(QString& text, int& pos) const {
+    static const QRegularExpression partial(
+        QStringLiteral("^\\d{0,4}(-\\d{0,2}(-\\d{0,2}( \\d{0,2}(:\\d{0,2}(:\\d{0,2})?)?)?)?)?$"));
+    const QDateTime d = typedDate(text);
+    if (d.isValid() && d >= minimumDateTime() && d <= maximumDateTime()) return QValidator::Acceptable;
+    // A date on its way, or one that is no date: kept as typed, never replaced by a nearby one.
+    if (partial.match(text).hasMatch()) return QValidator::Intermediate;
+    return QDateTimeEdit::validate(text, pos);
+}
+
+QDateTime DateBox::dateTimeFromText(const QString& text) const {
+    const QDateTime d = typedDate(text);
+    return d.isValid() ? d : QDateTimeEdit::dateTimeFromText(text);
+}
+
+QString DateBox::TypedFault() const {
+    const QString text = lineEdit()->text();
+    if (text == textFromDateTime(dateTime())) return QString();
+    const QDateTime d = typedDate(text);
+    if (d.isValid() && d >= minimumDateTime() && d <= maximumDateTime()) return QString();
+    const QString fmt = displayFormat().section(u' ', 0, 0);
+    if (d.isValid())
+        return QStringLiteral("日期【%1】超出范围，只能在 %2 至 %3 之间！")
+            .arg(text, minimumDate().toString(fmt), maximumDate().toString(fmt));
+    return QStringLiteral("日期【%1】无效，请按 %2 输入一个存在的日期！").arg(text, fmt.toLower());
+}
+
+void DateBox::keyPressEvent(QKeyEvent* e) {
+    // Enter would put the old date back over a date that was not taken.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TypedFault().isEmpty()) {
+        e->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(e);
+}
+
+void DateBox::focusOutEvent(QFocusEvent* e) {
+    // Leaving would put the old date back silently: the text stays as typed until it is told and mended.
+    if (!TypedFault().isEmpty()) {
+        QWidget::focusOutEvent(e);
+        return;
+    }
+    QDateTimeEdit::focusOutEvent(e);
 }
 
 void UpDownBox::stepBy(int steps) {

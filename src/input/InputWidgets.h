@@ -2,6 +2,7 @@
 // The run-time controls of generated forms where a plain Qt widget lacks what the forms need, and their
 // placement in twips.
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QRect>
 #include <QSpinBox>
@@ -23,6 +24,25 @@ protected:
 
 private:
     bool locked_ = false;
+};
+
+// A date picker that takes a date typed whole: over a selection the text is edited freely, and its value
+// changes only when the text is a whole date within the picker's range. Text that is not (2026-02-30, or
+// a date out of range) stays as typed, and TypedFault says why it is not taken.
+class DateBox : public QDateTimeEdit {
+public:
+    explicit DateBox(QWidget* parent = nullptr) : QDateTimeEdit(parent) {}
+    // Empty when the text shown is the picker's value; else the message that refuses it.
+    QString TypedFault() const;
+    QValidator::State validate(QString& text, int& pos) const override;
+
+protected:
+    QDateTime dateTimeFromText(const QString& text) const override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    QDateTime typedDate(const QString& text) const;
 };
 
 // A picture box: the picture scaled to the box.

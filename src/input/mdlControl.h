@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Module mdlControl: the layout builder, field-key aliases, the shared combo loaders and the saved sizes
 // of sizer panels.
 #include <QList>
@@ -50,6 +51,12 @@ bool SerialAdoRs(ControlItems* ctrlItems, Recordset* rs, bool load);
 void SerialComboValue(bool load, Recordset* rs, ControlItem* item, QString& value);
 // False, after telling which and focusing it, at the first enabled required field left empty.
 bool IsValidData(ControlItems* ctrlItems);
+// Every field's text is what its column takes (dates, numbers, lengths): at the first that is not, its
+// message (once for the same text), the focus to it, and false.
+bool IsTypedDataTaken(ControlItems* ctrlItems);
+// What each field of the table's columns takes: numbers by the column's type, texts by its length (the
+// shipped schema's where the engine does not keep it).
+void ApplyColumnLimits(ControlItems* ctrlItems, const Recordset& columns, const std::function<int(const QString&)>& textLength);
 
 // ---- query forms ----
 

@@ -148,30 +148,44 @@ void SerialComboValue(bool load, Recordset* rs, ControlItem* item, QString& valu
         // A combo whose column the row lacks keeps its state.
         if (rs->FieldIndex(item->FieldName) < 0) return;
         const QString text = CStr(rs->Fields(item->FieldName));
-        if (IsNumericFieldType(serialFieldType(*rs, item->FieldName))) {
+        const bool numeric = IsNumericFieldType(serialFieldType(*rs, item->FieldName));
+        if (numeric || key == QLatin1String("zjmethod")) {
             serialLoadListOnce(*item);
             const long wanted = long(Round(Val(text)));
             int at = -1;
             for (int i = 0; i < cmb->count(); ++i)
-                if (ComboItemData(cmb, i) == wanted) at = i;
-            if (at >= 0) cmb->setCurrentIndex(at);
-        } else if (key == QLatin1String("zjmethod")) {
-            serialLoadListOnce(*item);
-            int at = -1;
-            for (int i = 0; i < cmb->count(); ++i)
-                if (cmb->itemText(i) == value) at = i;
-            if (at >= 0) cmb->setCurrentIndex(at);
+                if (numeric ? ComboItemData(cmb, i) == wanted : cmb->itemText(i) == value) at = i;
+            if (at >= 0) {
+                cmb->setCurrentIndex(at);
+            } else {
+                // A stored value the list lacks is shown as it is, never as the list's first entry.
+                cmb->setCurrentIndex(-1);
+                if (cmb->isEditable()) cmb->setEditText(numeric ? text : value);
+            }
         } else {
             item->SetText(value);
         }
+        // What the row held, as the combo showed it: saved back unchanged while the user leaves it so.
+        cmb->setProperty("storedShown", cmb->currentText());
+        cmb->setProperty("storedValue", text);
         if (key == QLatin1String("yhtype")) item->SetTag(CStr(rs->Fields(QStringLiteral("YHTypeVal"))));
         else if (key == QLatin1String("memgrade")) item->SetTag(CStr(rs->Fields(QStringLiteral("YHAgio"))));
         return;
     }
     value.clear();
     const int at = ComboListIndex(cmb);
+    const bool numeric = IsNumericFieldType(serialFieldType(*rs, item->FieldName));
+    const QVariant shown = cmb->property("storedShown");
+    // Left as loaded with a value its list lacks: the stored value goes back unchanged.
+    const bool storedLeft = at < 0 && shown.isValid() && shown.toString() == cmb->currentText();
     if (serialIdKey(key)) {
         if (at >= 0) value = QString::number(ComboItemData(cmb, at));
+        else if (storedLeft) value = cmb->property("storedValue").toString();
+    } else if (numeric && at >= 0 && cmb->itemData(at).isValid()) {
+        // A number column keeps the entry's item data, as the load selected it by.
+        value = QString::number(ComboItemData(cmb, at));
+    } else if (numeric && storedLeft) {
+        value = cmb->property("storedValue").toString();
     } else if (key == QLatin1String("yhtype")) {
         value = cmb->currentText();
         rs->SetField(QStringLiteral("YHTypeVal"), Val(item->Tag()));
@@ -207,4 +221,54 @@ bool IsValidData(ControlItems* ctrlItems) {
         WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("IsValidData"), key, e.Description);
     }
     return true;
+}
+
+bool IsTypedDataTaken(ControlItems* ctrlItems) {
+    if (!ctrlItems) return true;
+    for (ControlItem* item : *ctrlItems)
+        if (item->Visible() && !item->TellTypedFault()) return false;
+    return true;
+}
+
+void ApplyColumnLimits(ControlItems* ctrlItems, const Recordset& columns,
+                       const std::function<int(const QString&)>& textLength) {
+    if (!ctrlItems) return;
+    for (ControlItem* item : *ctrlItems) {
+        const int at = columns.FieldIndex(item->FieldName);
+        if (at < 0 || item->ControlType != 0) {
+            if (at >= 0 && item->ControlType == 1) {
+                const FieldInfo f = columns.Field(at);
+                if (IsTextType(f.Type) && f.Type != FieldType::LongText) {
+                    const int size = textLength ? textLength(f.Name) : 0;
+                    item->MaxLength = size > 0 ? size : f.DefinedSize;
+                    item->ApplyMaxLength();
+                }
+            }
+            continue;
+        }
+        const FieldInfo f = columns.Field(at);
+        item->IsNumber = IsNumericType(f.Type);
+        item->WholeNumber = false;
+        item->MinValue = -1e15;
+        item->MaxValue = 1e15;
+        switch (f.Type) {
+        case FieldType::SmallInt:
+            item->WholeNumber = true;
+            item->MinValue = -32768;
+            item->MaxValue = 32767;
+            break;
+        case FieldType::Integer:
+            item->WholeNumber = true;
+            item->MinValue = -2147483648.0;
+            item->MaxValue = 2147483647.0;
+            break;
+        case FieldType::BigInt: item->WholeNumber = true; break;
+        default: break;
+        }
+        if (IsTextType(f.Type) && f.Type != FieldType::LongText) {
+            const int size = textLength ? textLength(f.Name) : 0;
+            item->MaxLength = size > 0 ? size : f.DefinedSize;
+            item->ApplyMaxLength();
+        }
+    }
 }

@@ -59,13 +59,15 @@ void exportOfferFolder(const QString& folder) {
         Shell::Open(folder);
 }
 
-void exportRaise(const QString& error) {
-    Err::Raise(75, error);
+// A file that could not be written is told, never left to the log alone.
+void exportFailed(const QString& target, const QString& error) {
+    MsgBox(QStringLiteral("导出失败，文件没有写成：\n") + target + QStringLiteral("\n") + error, vbExclamation);
 }
 
 } // namespace
 
-void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject*) {
+void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject*,
+                const std::function<void(bool whole)>& wholeList) {
     const QString who = window ? WhoOfType(typeid(*window)) : QString();
     TrapVoid(who, "ProcExport", [&] {
         if (!grid) return;
@@ -76,24 +78,50 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
         const QString target = dlg.Target();
         office::RemoveLeftoverTemps(DftPathOutput);
         QString error;
+        bool written = true;
+        // The page goes back however the write ends.
+        struct PageBack {
+            const std::function<void(bool)>& f;
+            bool on = false;
+            ~PageBack() {
+                if (on) f(false);
+            }
+        } page{wholeList};
+        const auto whole = [&] {
+            if (!wholeList || page.on) return;
+            wholeList(true);
+            page.on = true;
+        };
         switch (dlg.mlngExportType) {
         case 0: {
             BusyCursor wait;
-            if (!SaveGridXlsx(*grid, target, &error)) exportRaise(error);
-            if (dlg.chkExcelType->isChecked() && grid->Rows() > 1) exportFormatBook(target, *grid);
-            exportOfferFile(target);
+            whole();
+            written = SaveGridXlsx(*grid, target, &error);
+            if (written && dlg.chkExcelType->isChecked() && grid->Rows() > 1) exportFormatBook(target, *grid);
             break;
         }
         case 1:
             ShowNotBuilt(QStringLiteral("导出到 Access文件"));
-            break;
-        case 2:
-            if (!SaveGridCsv(*grid, target, &error)) exportRaise(error);
-            exportOfferFolder(dlg.mstrPath);
-            break;
-        default:
+            return;
+        case 2: {
+            BusyCursor wait;
+            whole();
+            written = SaveGridCsv(*grid, target, &error);
             break;
         }
+        default:
+            return;
+        }
+        if (page.on) {
+            wholeList(false);
+            page.on = false;
+        }
+        if (!written) {
+            exportFailed(target, error);
+            return;
+        }
+        if (dlg.mlngExportType == 0) exportOfferFile(target);
+        else exportOfferFolder(dlg.mstrPath);
     });
 }
 
@@ -110,7 +138,10 @@ void ProcExportExcel(QWidget* window, GridModel* grid) {
         BusyCursor wait;
         office::RemoveLeftoverTemps(DftPathOutput);
         QString error;
-        if (!SaveGridXlsx(*grid, path, &error)) exportRaise(error);
+        if (!SaveGridXlsx(*grid, path, &error)) {
+            exportFailed(path, error);
+            return;
+        }
         if (grid->HasDataRows()) exportFormatBook(path, *grid);
         exportOfferFile(path);
     });

@@ -15,8 +15,12 @@ struct dlgExportHost;
 dlgExportHost ExportDialogHost();
 
 // General export: the export dialog, then the grid as shown to .xlsx or .csv (the Access kind is not
-// built yet), then the offer to open the file or its folder. 'extra' is not read.
-void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject* extra = nullptr);
+// built yet), then the offer to open the file or its folder; a file that could not be written is told.
+// 'extra' is not read. A grid that shows one page of a longer list gives wholeList: called with true
+// before the file is written it puts every row of the list into the grid, with false afterwards it puts
+// the page back.
+void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject* extra = nullptr,
+                const std::function<void(bool whole)>& wholeList = {});
 // Direct export of a grid to an .xlsx file chosen in a save dialog, tidied, then the open offer.
 void ProcExportExcel(QWidget* window, GridModel* grid);
 

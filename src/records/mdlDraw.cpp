@@ -143,6 +143,7 @@ void ListViewAddPic(QListWidget* list, clsDbAdo* db, const QString& table, const
     const QStringList files = GetOpenFileNames(QStringLiteral("选用图片文件"), drawPhotoDir(), kPicFilter);
     for (const QString& f : files) {
         const long id = AddPic(f, list, db, table, contField, objField, objId);
+        if (id == 0) break; // cancelled: the files after it are not added either
         if (groupId > 0 && id > 0)
             drawDb(db)->ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set GroupID=") + QString::number(groupId) +
                                 QStringLiteral(" Where ID=") + QString::number(id));
@@ -156,14 +157,17 @@ long AddPic(const QString& path, QListWidget* list, clsDbAdo* db, const QString&
         if (!db) Err::Raise(91, QStringLiteral("no account set"));
         const QFileInfo chosen(path);
         if (!chosen.isFile()) Err::Raise(53, QStringLiteral("File not found: ") + path);
+        // Cancel at the name adds nothing: asked before the file is copied.
+        bool named = false;
+        QString name = InputBox(QStringLiteral("请输入图片名称"), App::Title(), chosen.completeBaseName(), &named);
+        if (!named) return 0L;
+        if (name.isEmpty()) name = chosen.completeBaseName();
         QString target = drawPhotoDir() + QLatin1Char('/') + chosen.fileName();
         if (QDir::cleanPath(target) != QDir::cleanPath(path)) {
             QDir().mkpath(drawPhotoDir());
             target = drawFreeTarget(chosen);
             if (!QFile::copy(path, target)) Err::Raise(75, QStringLiteral("Path/File access error: ") + target);
         }
-        QString name = InputBox(QStringLiteral("请输入图片名称"), App::Title(), chosen.completeBaseName());
-        if (name.isEmpty()) name = chosen.completeBaseName();
         QStringList fields{QStringLiteral("FileName"), QStringLiteral("FilePath"), QStringLiteral("FileExt"),
                            QStringLiteral("FileLength")};
         QVariantList values{name, target, chosen.suffix(), qlonglong(chosen.size())};

@@ -117,7 +117,7 @@ const CmbFixedList kCmbFixedLists[] = {
     {{"jcexecflag", "execflag"}, {{"计划", 0}, {"执行", 1}, {"取消", -1}}, true, true},
     {{"sktype"}, {{"应收款", 0}, {"预收款", 1}, {"预收冲应收", 2}, {"应收转预收", 3}}, true, false},
     {{"fktype"}, {{"应付款", 0}, {"预付款", 1}, {"预付冲应付", 2}, {"应付转预付", 3}}, true, false},
-    {{"zjtype", "zjmethod"}, {{"不计提折旧", 0}, {"平均年限法", 1}, {"年数总和法", 2}, {"双倍余额法", 3}}, true, false},
+    {{"zjtype", "zjmethod"}, {{"不计提折旧", 0}, {"平均年限法", 1}, {"年数总和法", 2}, {"双倍差额法", 3}}, true, false},
     {{"inouttype"}, {{"入仓类", 1}, {"出仓类", -1}}, true, false},
     {{"invoicetype"}, {{"收据", 0}, {"普通发票", 1}, {"增值税发票", 2}}, true, false},
     {{"agiotype"}, {{" ", -1}}, true, true},

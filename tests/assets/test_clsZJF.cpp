@@ -53,6 +53,8 @@ TEST(clsZJF, WorkedExamplesOfTheFourMethods) {
         {"双倍差额法", "2026-05-15", 40, 4, 83, 996, 9740, 2260, 0.4},
         {"双倍差额法", "2028-01-15", 60, 5, 83, 996, 11400, 600, 0.4},
         {"双倍差额法", "2028-02-15", 61, 5, 0, 0, 11400, 600, 0.4},
+        // the method's common name, as cards saved from the card's earlier list carry it
+        {"双倍余额法", "2026-05-15", 40, 4, 83, 996, 9740, 2260, 0.4},
         // no depreciation, and a name the calculator does not know: nothing accumulates
         {"不计提折旧", "2024-03-15", 14, 2, 0, 0, 0, 12000, 0},
         {"工作量法", "2024-03-15", 14, 2, 0, 0, 0, 12000, 0},
@@ -72,6 +74,13 @@ TEST(clsZJF, WorkedExamplesOfTheFourMethods) {
         EXPECT_NEAR(z.YearZJRate, f.yearRate, 1e-12);
         EXPECT_NEAR(z.MonthZJRate, f.yearRate / 12, 1e-12);
     }
+}
+
+TEST(clsZJF, MethodNamesTheCalculatorKnows) {
+    EXPECT_EQ(clsZJF::MethodOf(QStringLiteral("双倍余额法")), QStringLiteral("双倍差额法"));
+    for (const char* known : {"不计提折旧", "平均年限法", "年数总和法", "双倍差额法"})
+        EXPECT_EQ(clsZJF::MethodOf(QString::fromUtf8(known)), QString::fromUtf8(known));
+    for (const char* unknown : {"工作量法", "", "平均年限法 "}) EXPECT_TRUE(clsZJF::MethodOf(QString::fromUtf8(unknown)).isEmpty());
 }
 
 TEST(clsZJF, SumOfTheMonthsDigitsBooksTheWholeBaseOverItsLife) {

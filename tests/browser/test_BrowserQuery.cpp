@@ -3,6 +3,12 @@
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -18,6 +24,7 @@
 #include "platform/ui/NotBuilt.h"
 #include "input/dlgAdvSql.h"
 #include "util/Clock.h"
+#include "util/dlgExport.h"
 
 namespace {
 
@@ -90,9 +97,16 @@ TEST_P(BrowserQueryTest, QueryBarConditions) {
     EXPECT_TRUE(b->frameSql0->isHidden());
     EXPECT_EQ(b->cmbValue->itemText(0), QStringLiteral("所有"));
     b->cmbValue->setEditText(QStringLiteral("O'Brien"));
-    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("Name like '%O''Brien%'"));
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("Name like '%O''Brien%' ESCAPE '\\'"));
     b->cmbValue_KeyPress(13);
     EXPECT_EQ(Ids(b), QStringList{"6"});
+    // Wildcards typed are data too: each finds only itself, on both engines.
+    Exec(QStringLiteral("Update EquipMent Set Name='50%_[x]' Where ID=6"));
+    for (const char* typed : {"%", "_", "[", "0%_", "[x]"}) {
+        b->cmbValue->setEditText(QString::fromUtf8(typed));
+        b->cmbValue_KeyPress(13);
+        EXPECT_EQ(Ids(b), QStringList{"6"}) << typed;
+    }
     // "所有" holds no condition; Enter then keeps the chosen group, Find lists every group.
     b->cmbValue->setEditText(QStringLiteral("所有"));
     EXPECT_EQ(b->GetSqlContent(), QString());
@@ -105,7 +119,7 @@ TEST_P(BrowserQueryTest, QueryBarConditions) {
     b->cmbValue_KeyPress(13);
     EXPECT_EQ(Ids(b).size(), 4); // 车床, 铣床, 钻床, 磨床 of every group
     b->chkShowSelGroup->setChecked(true);
-    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("Name like '%床%' and  GroupID In (7,8,2)"));
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("Name like '%床%' ESCAPE '\\' and  GroupID In (7,8,2)"));
     b->cmbValue->setEditText(QStringLiteral("所有"));
     EXPECT_EQ(b->GetSqlContent(), QStringLiteral(" and  GroupID In (7,8,2)"));
     b->cmbValue_KeyPress(13);
@@ -130,7 +144,7 @@ TEST_P(BrowserQueryTest, QueryBarConditions) {
     b->mstrViewName.clear();
     Field(QStringLiteral("资产编号"));
     b->cmbValue->setEditText(QStringLiteral("A0"));
-    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("M.Code like '%A0%'"));
+    EXPECT_EQ(b->GetSqlContent(), QStringLiteral("M.Code like '%A0%' ESCAPE '\\'"));
     EXPECT_TRUE(b->LoadData(b->GetSqlContent(), 0));
     EXPECT_EQ(Ids(b).size(), 7);
 }
@@ -188,6 +202,45 @@ TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
     Page("First");
     EXPECT_EQ(Shown(), QStringList{"无数据库记录"});
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+}
+
+// Enter in the page-size box cuts the list anew from its first page; the export writes every row of the
+// list, not the page, and shows the page again after it.
+TEST_P(BrowserQueryTest, PageSizeTakesEnterAndTheExportWritesEveryRow) {
+    AddAssets(30);
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("10"));
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    Page("Next");
+    b->txtPageSize->setText(QStringLiteral("25"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(b->txtPageSize, &enter);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[2]页：共[30]条记录"));
+    EXPECT_EQ(Ids(b).size(), 25);
+    Page("Next");
+    const QStringList page = Ids(b);
+    EXPECT_EQ(page.size(), 5);
+
+    QTemporaryDir dir;
+    const auto saved = mdlIOSeam::RunModal();
+    mdlIOSeam::RunModal() = [&dir](QDialog* d) {
+        auto* x = static_cast<dlgExport*>(d);
+        x->lstType->setCurrentRow(2);
+        x->cmbFilePath->insertItem(0, dir.path());
+        x->cmbFilePath->setCurrentIndex(0);
+        x->txtFileName->setText(QStringLiteral("all"));
+        x->cmdOK_Click();
+        return x->result();
+    };
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
+    mdlIOSeam::RunModal() = saved;
+    QFile f(dir.filePath(QStringLiteral("all.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1 + 30); // the header and every row
+    EXPECT_EQ(Ids(b), page);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[2]共[2]页：共[30]条记录"));
 }
 
 TEST_P(BrowserQueryTest, DuplicatesAndAdvancedSearch) {

@@ -265,12 +265,13 @@ TEST_F(RuleFormTest, LeaveRulesRefuseProgressAndClearTheOtherSide) {
     EXPECT_TRUE(w->mblnChanged);
 }
 
-TEST_F(RuleFormTest, KeysFilterNumbersAndEnterComputesAndMovesOn) {
+TEST_F(RuleFormTest, NumberKeysAreTakenAsTypedAndEnterComputesAndMovesOn) {
     Form(5101, {{Number, "Amount"}, {Text, "price"}, {Text, "sump"}, {Text, "totalprice"}, {Text, "OriginValue"},
                 {Text, "endvalue"}, {Text, "jrate"}, {Text, "period"}, {Number, "Period2"}});
-    for (QChar c : QStringLiteral("4-a.:/"))
+    // No key is dropped on the way: a sign and an exponent stay, so a number is never changed silently.
+    for (QChar c : QStringLiteral("-1e20"))
         Key("Amount", c);
-    EXPECT_EQ(T("Amount"), QStringLiteral("4.:/"));
+    EXPECT_EQ(T("Amount"), QStringLiteral("-1e20"));
     EXPECT_TRUE(Key("Amount", u'\b'));
     Put("Amount", QStringLiteral("4"));
     Put("price", QStringLiteral("2.5"));

@@ -135,12 +135,12 @@ TEST_P(ProbeEntryTest, TypedKeysEnterAndPicksRunTheFieldRules) {
     QProcess p;
     Start(p, {QStringLiteral("5101"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("--obj"), QStringLiteral("2"),
               QStringLiteral("--set"), QStringLiteral("JRate=5"), QStringLiteral("--type"), QStringLiteral("Price"),
-              QStringLiteral("200"), QStringLiteral("--type"), QStringLiteral("Amount"), QStringLiteral("1a0"),
+              QStringLiteral("200"), QStringLiteral("--type"), QStringLiteral("Amount"), QStringLiteral("10"),
               QStringLiteral("--enter"), QStringLiteral("Amount"), QStringLiteral("--pickfield"), QStringLiteral("GroupID"),
               QString(), QStringLiteral("通用设备"), QStringLiteral("7"), QStringLiteral("--enter"), QStringLiteral("NoSuch")});
     const QStringList lines = Finish(p);
     EXPECT_TRUE(lines.contains(QStringLiteral("nofield\tNoSuch")));
-    // The quantity takes digits only; Enter derives the values through the depreciation calculator.
+    // The quantity is taken as typed; Enter derives the values through the depreciation calculator.
     for (const char* line : {"field\tAmount\t10\t1\t1", "field\tPrice\t200\t1\t1", "field\tOriginValue\t2000\t1\t1",
                              "field\tEndValue\t100\t1\t1", "field\tGroupID\t通用设备\t1\t1"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;

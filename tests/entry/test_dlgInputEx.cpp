@@ -3,6 +3,8 @@
 #include "entry/EntryFixture.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -165,6 +167,77 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("用户张三没有对该操作的权限")));
     EXPECT_EQ(Assets(), before + 1);
+}
+
+// The card refuses what the depreciation run could not book, each with its message, and writes nothing;
+// what it takes it keeps: both names of the double-declining method, a stored method the list lacks, and
+// the value (quantity times price).
+TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
+    const long before = Assets();
+    Open(2);
+    FillNew(QStringLiteral("丁"));
+    ControlItem* method = F(QStringLiteral("ZJMethod"));
+    ASSERT_TRUE(method);
+    method->OnGotFocus();
+    QStringList listed;
+    for (int i = 0; i < method->cmbBox->count(); ++i) listed << method->cmbBox->itemText(i);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("不计提折旧"), QStringLiteral("平均年限法"), QStringLiteral("年数总和法"),
+                                   QStringLiteral("双倍差额法")}));
+    const struct {
+        const char* field;
+        const char* value;
+        const char* told;
+    } refusals[] = {
+        {"OriginValue", "1000", nullptr},
+        {"EndValue", "1200", "残值不能大于原值！"},
+        {"EndValue", "50", nullptr},
+        {"ZJMethod", "平均年限法", nullptr},
+        {"UseYears", "0.05", "使用年限不能少于一个月（1/12 年）！"},
+        {"UseYears", "5", nullptr},
+        {"Amount", "0", "数量不能为 0！"},
+        {"Amount", "4", nullptr},
+        {"ZJMethod", "工作量法", "折旧方法【工作量法】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！"},
+        {"ZJMethod", "双倍余额法", nullptr},
+        {"GroupID", "所有", "资产类别不能是根节点【所有】，请选择一个具体的类别！"},
+        {"GroupID", "机器设备", nullptr},
+    };
+    // Typed, a number that is no plain number is refused with its field's name.
+    ControlItem* origin = F(QStringLiteral("OriginValue"));
+    for (QChar c : QStringLiteral("1e20")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(origin->txtBox.data(), &key);
+    }
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().value(Texts().size() - 1), QStringLiteral("【原值】只能输入数字（如 1200 或 -35.5），“1e20”不是数字！"));
+    for (const auto& r : refusals) {
+        Set(QString::fromLatin1(r.field), QString::fromUtf8(r.value));
+        if (!r.told) continue;
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->SaveData(true)) << r.value;
+        EXPECT_EQ(Texts().value(Texts().size() - 1).toStdString(), r.told) << r.value;
+        EXPECT_EQ(Assets(), before);
+    }
+    Set(QStringLiteral("Price"), QStringLiteral("4000"));
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Assets(), before + 1);
+    EXPECT_EQ(CStr(Col(8, "ZJMethod")), QStringLiteral("双倍余额法"));
+    EXPECT_EQ(Val(Col(8, "SumP")), 16000);
+    EXPECT_EQ(Val(Col(8, "EndValue")), 50);
+
+    // Edited, the stored method shows as it is and goes back unchanged with the rest.
+    Exec(QStringLiteral("Update EquipMent Set ZJMethod='旧方法', ZJType=0 Where ID=8"));
+    Open(3, 8);
+    EXPECT_EQ(T(QStringLiteral("ZJMethod")), QStringLiteral("旧方法"));
+    Set(QStringLiteral("Name"), QStringLiteral("丁二"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true)); // a method no calculation knows is not saved again
+    Set(QStringLiteral("ZJMethod"), QStringLiteral("年数总和法"));
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CStr(Col(8, "ZJMethod")), QStringLiteral("年数总和法"));
+    EXPECT_EQ(Val(Col(8, "ZJType")), 2);
+    EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("丁二"));
 }
 
 TEST_P(EntryWindowTest, AFailingStepLeavesNothingWritten) {

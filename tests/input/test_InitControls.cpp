@@ -243,7 +243,7 @@ TEST_F(ProbeInputTest, RecordsThroughAFormAndQueryConditions) {
     EXPECT_EQ(fields.value(0), QStringLiteral("saved"));
     EXPECT_TRUE(fields.contains(QStringLiteral("Name\t0\t打印机\t1\t"))) << fields.join(u'\n').toStdString();
     EXPECT_TRUE(fields.contains(QStringLiteral("UseDepartMent\t1\t\t1\t办公室|财务部|设备部|生产部|仓储部")));
-    EXPECT_TRUE(fields.contains(QStringLiteral("ZJMethod\t1\t平均年限法\t1\t不计提折旧|平均年限法|年数总和法|双倍余额法")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("ZJMethod\t1\t平均年限法\t1\t不计提折旧|平均年限法|年数总和法|双倍差额法")));
     {
         clsDbAdo acct;
         acct.DBSource = file;

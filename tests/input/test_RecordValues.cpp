@@ -7,6 +7,7 @@
 #include "input/FormFixture.h"
 #include "input/InputWidgets.h"
 #include "platform/ui/MsgBox.h"
+#include "services/mdlSystem.h"
 #include "util/vb.h"
 
 namespace {
@@ -111,6 +112,46 @@ TEST_P(RecordValuesTest, AFilledRowComesBackUnchanged) {
     ASSERT_TRUE(fresh->Update());
     EXPECT_EQ(Scalar(QStringLiteral("Select GroupID From T_Rec Where ID=1")).toInt(), 0);
     EXPECT_TRUE(Scalar(QStringLiteral("Select BuyDate From T_Rec Where ID=1")).isNull());
+}
+
+// A stored value the combo's list lacks shows as it is and goes back unchanged; a choice the user makes is
+// saved as the list means it (a number column its entry's item data).
+TEST_P(RecordValuesTest, CombosKeepStoredValuesTheirListLacks) {
+    Exec(QStringLiteral("ALTER TABLE T_Rec ADD COLUMN ZJMethod VARCHAR(50)"));
+    Exec(QStringLiteral("ALTER TABLE T_Rec ADD COLUMN ZJType INTEGER"));
+    Exec(QStringLiteral("ALTER TABLE T_Rec ADD COLUMN CheckFlag INTEGER"));
+    Exec(QStringLiteral("Update T_Rec Set ZJMethod='工作量法', ZJType=7, GroupID=99, CheckFlag=1, Dept='旧部门' Where ID=2"));
+    items.AddCtrl(1, QStringLiteral("ZJMethod"), QStringLiteral("折旧方法"), 0, 0, 900, 300);
+    items.AddCtrl(1, QStringLiteral("CheckFlag"), QStringLiteral("审核"), 0, 0, 900, 300);
+    // The lists as a new form fills them: the first entry selected.
+    ControlItem* method = Field(QStringLiteral("ZJMethod"));
+    LoadCmbList(method->cmbBox, QStringLiteral("ZJMethod"), true, 0);
+    method->IsLoadList = true;
+    ASSERT_GT(method->cmbBox->count(), 0);
+    method->cmbBox->setCurrentIndex(0);
+    Field(QStringLiteral("GroupID"))->cmbBox->setCurrentIndex(0);
+
+    RecordsetPtr rs = Row(2);
+    ASSERT_TRUE(SerialAdoRs(&items, rs.get(), true));
+    EXPECT_EQ(Text("ZJMethod"), QStringLiteral("工作量法"));
+    EXPECT_EQ(Text("GroupID"), QStringLiteral("99"));
+    EXPECT_EQ(Text("CheckFlag"), QStringLiteral("已审核"));
+    ASSERT_TRUE(SerialAdoRs(&items, rs.get(), false));
+    ASSERT_TRUE(rs->Update()) << rs->ErrText().toStdString();
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select ZJMethod From T_Rec Where ID=2"))), QStringLiteral("工作量法"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select ZJType From T_Rec Where ID=2"))), QStringLiteral("7"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select GroupID From T_Rec Where ID=2"))), QStringLiteral("99"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CheckFlag From T_Rec Where ID=2"))), QStringLiteral("1"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Dept From T_Rec Where ID=2"))), QStringLiteral("旧部门"));
+
+    // What the user chooses is saved.
+    method->cmbBox->setCurrentIndex(method->cmbBox->findText(QStringLiteral("双倍差额法")));
+    Field(QStringLiteral("GroupID"))->cmbBox->setCurrentIndex(1);
+    ASSERT_TRUE(SerialAdoRs(&items, rs.get(), false));
+    ASSERT_TRUE(rs->Update()) << rs->ErrText().toStdString();
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select ZJMethod From T_Rec Where ID=2"))), QStringLiteral("双倍差额法"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select ZJType From T_Rec Where ID=2"))), QStringLiteral("3"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select GroupID From T_Rec Where ID=2"))), QStringLiteral("12"));
 }
 
 TEST_P(RecordValuesTest, AColumnOfTheWrongKindStopsTheLoadWithAMessage) {

@@ -184,3 +184,55 @@ TEST_F(ExportTest, FolderHistoryKeepsEightFolders) {
 }
 
 } // namespace
+
+// Row numbers, numbers and dates are the sheet's numbers and dates in the column's format, rounded as the
+// column shows them; a file that cannot be written is told, never reported as exported.
+TEST_F(ExportTest, ExcelWritesNumbersAndDatesAsTheColumnShowsThemAndTellsAFailedWrite) {
+    GridModel g;
+    g.SetCols(5);
+    g.SetRows(3);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    const QStringList head{QString(), QStringLiteral("累计折旧"), QStringLiteral("数量"), QStringLiteral("购置日期"),
+                           QStringLiteral("录入时间")};
+    for (int c = 0; c < 5; ++c) g.SetTextMatrix(0, c, head[c]);
+    const struct {
+        int type;
+        const char* format;
+    } cols[] = {{gdtNumber, "#,##0.00"}, {gdtNumber, "#,##0.##"}, {gdtDate, "yyyy-mm-dd"}, {gdtDate, "yyyy-mm-dd hh:mm:ss"}};
+    for (int c = 1; c < 5; ++c) {
+        g.SetColDataType(c, cols[c - 1].type);
+        g.SetColFormat(c, QString::fromLatin1(cols[c - 1].format));
+    }
+    const QStringList rows[] = {{QStringLiteral("1"), QStringLiteral("844.444444444444"), QStringLiteral("2"),
+                                 QStringLiteral("2024-03-04"), QStringLiteral("2024-03-04 10:20:30")},
+                                {QStringLiteral("2"), QStringLiteral("1,234.5"), QStringLiteral("0.125"), QString(), QString()}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c) g.SetTextMatrix(r + 1, c, rows[r][c]);
+    answer(0, QStringLiteral("nums"));
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    ProcExport(nullptr, &g, QStringLiteral("资产"));
+    auto book = office::Workbook::Load(home.File(QStringLiteral("nums.xlsx")));
+    ASSERT_TRUE(book);
+    const office::Sheet& sh = book->sheets[0];
+    EXPECT_EQ(sh.value(1, 0), QVariant(1.0));
+    EXPECT_EQ(sh.value(2, 0), QVariant(2.0));
+    EXPECT_EQ(sh.value(1, 1), QVariant(844.44));
+    EXPECT_EQ(sh.style(1, 1).numFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sh.value(2, 1), QVariant(1234.5));
+    EXPECT_EQ(sh.value(1, 2), QVariant(2.0));
+    EXPECT_EQ(sh.value(2, 2), QVariant(0.13));
+    EXPECT_EQ(sh.value(1, 3), QVariant(QDate(2024, 3, 4)));
+    EXPECT_EQ(sh.value(1, 4), QVariant(QDateTime(QDate(2024, 3, 4), QTime(10, 20, 30))));
+    EXPECT_FALSE(sh.value(2, 3).isValid());
+    EXPECT_EQ(sh.value(0, 1).toString(), QStringLiteral("累计折旧"));
+
+    // A name too long for the file system: no file, and the user is told.
+    answer(0, QString(200, QChar(0x540D)));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({});
+    ProcExport(nullptr, &g, QStringLiteral("资产"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("导出失败，文件没有写成："))) << MsgBoxSeam::Log()[0].text.toStdString();
+    EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Exclamation"));
+}

@@ -182,7 +182,7 @@ TEST(clsExcel, SavedWorkbookKeepsWhatItHolds) {
         x.mObjExcel->sheets[0].hiddenRows.insert(5);
         x.mObjExcel->sheets[0].setStyle(0, 5,
                                         office::CellStyle{office::HAlign::General, office::VAlign::Bottom,
-                                                          false, 0xFFFF0000u, 0xFF0000FFu});
+                                                          false, 0xFFFF0000u, 0xFF0000FFu, QString()});
         x.SetPageBreakByRow(1, 20);
         x.SetPageBreakByCol(1, 4);
         x.mTopMargin = 36;

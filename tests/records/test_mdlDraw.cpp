@@ -109,6 +109,28 @@ TEST_P(DrawTest, PicturesAreAddedRenamedListedAndDeleted) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_Pic")), 1);
 }
 
+// The picture dialog gets the pictures' filter in the dialog's own form; Cancel at the name adds nothing,
+// neither the file nor a row, nor the files chosen after it.
+TEST_P(DrawTest, CancelAtThePicturesNameAddsNothing) {
+    QListWidget list;
+    list.setProperty("Tag", QStringLiteral("6"));
+    const QString a = Picture(QStringLiteral("a.png")), b = Picture(QStringLiteral("b.jpg"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({a + u'|' + b, QStringLiteral("Cancel")});
+    ListViewAddPic(&list, &db, QStringLiteral("Equip_Pic"), QStringLiteral("ContB"), QStringLiteral("ObjID"), 1, 0);
+    ASSERT_GE(MsgBoxSeam::Log().size(), 2);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].filter,
+              QStringLiteral("所有图片文件 (*.jpg *.bmp *.png *.ico *.jpeg *.gif);;所有文件 (*)"));
+    EXPECT_EQ(MsgBoxSeam::Log()[1].text, QStringLiteral("请输入图片名称"));
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 2); // the second file is not asked for
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_Pic")), 0);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(photoDir + QStringLiteral("/a.png")));
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    EXPECT_EQ(AddPic(a, &list, &db, QStringLiteral("Equip_Pic"), QStringLiteral("ContB"), QStringLiteral("ObjID"), 1), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_Pic")), 0);
+}
+
 TEST_P(DrawTest, AnUnreadablePictureGetsABlankThumbnail) {
     QListWidget list;
     MsgBoxSeam::Script({QStringLiteral("坏图")});

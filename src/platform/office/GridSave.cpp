@@ -4,6 +4,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 
+#include <QDateTime>
 #include <QSaveFile>
 
 #include <cmath>
@@ -23,14 +24,56 @@ GridShown gridShownCells(const GridModel& g) {
     return s;
 }
 
+bool numberCol(const GridModel& g, int c) {
+    const int t = g.ColDataType(c);
+    return t == gdtLong || t == gdtSingle || t == gdtNumber || t == gdtCurrency;
+}
+
+// Decimals a number format shows at most ("#,##0.00" and "0.##" both 2); -1 for a format without a
+// decimal sign, or one that is no number format.
+int formatDecimals(const QString& format) {
+    const int dot = format.indexOf(QLatin1Char('.'));
+    if (format.isEmpty() || dot < 0) return format.contains(QLatin1Char('0')) ? 0 : -1;
+    int n = 0;
+    while (dot + 1 + n < format.size() && (format[dot + 1 + n] == u'0' || format[dot + 1 + n] == u'#')) ++n;
+    return n;
+}
+
 QVariant gridCellValue(const GridModel& g, int r, int c) {
     const QString shown = g.DisplayText(r, c);
-    if (r >= g.FixedRows() && c >= g.FixedCols() && g.IsNumericCol(c)) {
+    if (r < g.FixedRows()) return shown.isEmpty() ? QVariant() : QVariant(shown);
+    const QString text = QString(g.TextMatrix(r, c)).remove(QLatin1Char(',')).trimmed();
+    // Row numbers and numbers are the sheet's numbers, rounded as the column shows them.
+    if (c < g.FixedCols() || numberCol(g, c)) {
         bool ok = false;
-        const double d = QString(g.TextMatrix(r, c)).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d)) return d;
+        double d = text.toDouble(&ok);
+        if (ok && std::isfinite(d)) {
+            const int decimals = c < g.FixedCols() ? -1 : formatDecimals(g.ColFormat(c));
+            if (decimals >= 0) {
+                const double scale = std::pow(10.0, decimals);
+                d = std::round(d * scale) / scale;
+            }
+            return d;
+        }
+    } else if (g.ColDataType(c) == gdtDate && !text.isEmpty()) {
+        const QString iso = QString(text).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QDateTime dt = QDateTime::fromString(iso.left(19), iso.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                                                  : QStringLiteral("yyyy-MM-dd"));
+        if (dt.isValid()) return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
     }
     return shown.isEmpty() ? QVariant() : QVariant(shown);
+}
+
+// The spreadsheet format of a column's data cells: its own number or date format; a number format with
+// optional decimals only ("#,##0.##") would end whole numbers in a bare dot there, so those show as
+// General (the value is rounded all the same).
+QString sheetFormat(const GridModel& g, int c) {
+    const QString f = g.ColFormat(c);
+    if (g.ColDataType(c) == gdtDate) return f;
+    if (!numberCol(g, c) || formatDecimals(f) < 0) return QString();
+    const int dot = f.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot + 1 < f.size() && f[dot + 1] == u'#') return QString();
+    return f;
 }
 
 } // namespace
@@ -47,10 +90,19 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error) {
     QHash<int, int> colAt;
     for (int j = 0; j < s.cols.size(); ++j)
         colAt.insert(s.cols[j], j);
+    QList<QString> formats;
+    for (int c : s.cols) formats << sheetFormat(g, c);
     for (int i = 0; i < s.rows.size(); ++i) {
         const int r = s.rows[i];
-        for (int j = 0; j < s.cols.size(); ++j)
-            sh.setValue(i, j, gridCellValue(g, r, s.cols[j]));
+        for (int j = 0; j < s.cols.size(); ++j) {
+            const QVariant v = gridCellValue(g, r, s.cols[j]);
+            sh.setValue(i, j, v);
+            if (r >= g.FixedRows() && !formats[j].isEmpty() && v.isValid() && v.typeId() != QMetaType::QString) {
+                office::CellStyle st;
+                st.numFormat = formats[j];
+                sh.setStyle(i, j, st);
+            }
+        }
         if (r >= g.FixedRows()) continue;
         // Header cells merged on screen are merged in the sheet (over the columns that are shown).
         for (int j = 0; j < s.cols.size(); ++j) {

@@ -408,6 +408,8 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
                     XfInfo xf;
                     const int nf = a.value(QLatin1String("numFmtId")).toInt();
                     xf.date = isDateFormat(nf, numFmts.value(nf));
+                    // A number's own format is kept; a date's is told by the value's type.
+                    if (!xf.date) xf.style.numFormat = numFmts.value(nf);
                     const int fo = a.value(QLatin1String("fontId")).toInt();
                     const int fi = a.value(QLatin1String("fillId")).toInt();
                     if (fo >= 0 && fo < fonts.size()) xf.style.font = fonts[fo];
@@ -577,7 +579,7 @@ struct FormatKey {
 };
 
 size_t qHash(const FormatKey& k, size_t seed = 0) {
-    return qHashMulti(seed, int(k.s.h), int(k.s.v), k.s.wrap, k.s.fill, k.s.font, k.num);
+    return qHashMulti(seed, int(k.s.h), int(k.s.v), k.s.wrap, k.s.fill, k.s.font, k.s.numFormat, k.num);
 }
 
 class XlsxFormats {
@@ -615,7 +617,9 @@ public:
             format_set_bg_color(f, s.fill & 0xFFFFFF);
         }
         if (s.font) format_set_font_color(f, s.font & 0xFFFFFF);
-        if (num == 1)
+        if (!s.numFormat.isEmpty())
+            format_set_num_format(f, s.numFormat.toUtf8().constData());
+        else if (num == 1)
             format_set_num_format(f, "yyyy-mm-dd");
         else if (num == 2)
             format_set_num_format(f, "yyyy-mm-dd hh:mm:ss");

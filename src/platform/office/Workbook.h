@@ -29,6 +29,7 @@ struct CellStyle {
     bool wrap = false;
     quint32 fill = 0;
     quint32 font = 0;
+    QString numFormat; // the spreadsheet's number format ("#,##0.00", "yyyy-mm-dd"); empty: by the value
     bool operator==(const CellStyle&) const = default;
     bool isDefault() const { return *this == CellStyle{}; }
 };

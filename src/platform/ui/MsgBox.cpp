@@ -47,8 +47,9 @@ QString iconName(int buttons) {
     }
 }
 
-void record(const QString& kind, const QString& icon, const QString& title, const QString& text) {
-    state().log.append({kind, icon, title, text});
+void record(const QString& kind, const QString& icon, const QString& title, const QString& text,
+            const QString& filter = QString()) {
+    state().log.append({kind, icon, title, text, filter});
     const QByteArray path = qgetenv("LANXU_MSGBOX_LOG");
     if (path.isEmpty()) return;
     QFile f(QString::fromLocal8Bit(path));
@@ -152,8 +153,9 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 
 namespace {
 // File-style boxes: a scripted answer is the path itself; "Cancel" or no answer gives nothing.
-bool scriptedPath(const QString& kind, const QString& title, const QString& start, QString* path) {
-    record(kind, QString(), title, start);
+bool scriptedPath(const QString& kind, const QString& title, const QString& start, QString* path,
+                  const QString& filter = QString()) {
+    record(kind, QString(), title, start, filter);
     if (!(silent() || !qobject_cast<QApplication*>(QCoreApplication::instance()))) return false;
     QString answer;
     if (!takeAnswer(&answer) || answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) answer.clear();
@@ -162,11 +164,29 @@ bool scriptedPath(const QString& kind, const QString& title, const QString& star
 }
 } // namespace
 
+QString QtFileFilter(const QString& filter) {
+    // Qt's own form passes as it is.
+    if (!filter.contains(QLatin1Char('|'))) return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts.at(i);
+        // The description's own "(*.x)" is replaced by the pattern list the desktop dialog reads.
+        const int paren = desc.lastIndexOf(QLatin1Char('('));
+        if (paren > 0 && desc.endsWith(QLatin1Char(')'))) desc = desc.left(paren);
+        QStringList patterns;
+        for (const QString& p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+        out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 namespace {
 // The desktop's file dialog, modal to the owner.
 QStringList runFileDialog(QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& title,
                           const QString& startPath, const QString& filter, const QString& defaultSuffix) {
-    QFileDialog dlg(state().owner, title, startPath, filter);
+    QFileDialog dlg(state().owner, title, startPath, QtFileFilter(filter));
     dlg.setAcceptMode(accept);
     dlg.setFileMode(mode);
     if (!defaultSuffix.isEmpty()) dlg.setDefaultSuffix(defaultSuffix);
@@ -178,7 +198,7 @@ QStringList runFileDialog(QFileDialog::AcceptMode accept, QFileDialog::FileMode 
 QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter,
                         const QString& defaultSuffix) {
     QString p;
-    if (scriptedPath(QStringLiteral("open"), title, startPath, &p)) return p;
+    if (scriptedPath(QStringLiteral("open"), title, startPath, &p, QtFileFilter(filter))) return p;
     const QStringList files =
         runFileDialog(QFileDialog::AcceptOpen, QFileDialog::AnyFile, title, startPath, filter, defaultSuffix);
     return files.value(0);
@@ -187,7 +207,7 @@ QString GetOpenFileName(const QString& title, const QString& startPath, const QS
 QStringList GetOpenFileNames(const QString& title, const QString& startPath, const QString& filter,
                              const QString& defaultSuffix) {
     QString p;
-    if (scriptedPath(QStringLiteral("open"), title, startPath, &p))
+    if (scriptedPath(QStringLiteral("open"), title, startPath, &p, QtFileFilter(filter)))
         return p.isEmpty() ? QStringList() : p.split(QLatin1Char('|'));
     return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, title, startPath, filter, defaultSuffix);
 }
@@ -195,7 +215,7 @@ QStringList GetOpenFileNames(const QString& title, const QString& startPath, con
 QString GetSaveFileName(const QString& title, const QString& startPath, const QString& filter,
                         const QString& defaultSuffix) {
     QString p;
-    if (scriptedPath(QStringLiteral("save"), title, startPath, &p)) return p;
+    if (scriptedPath(QStringLiteral("save"), title, startPath, &p, QtFileFilter(filter))) return p;
     const QStringList files =
         runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, title, startPath, filter, defaultSuffix);
     return files.value(0);

@@ -25,8 +25,10 @@ int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title =
 // Gives the text typed, or an empty text on cancel (ok, when given, tells the two apart).
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
                  bool* ok = nullptr);
-// File dialogs: filter in Qt's form ("Excel (*.xlsx);;All (*)"); empty result on cancel. A default suffix
-// is what the dialog adds to a name typed without one.
+// File dialogs: filter in Qt's form ("Excel (*.xlsx);;All (*)") or in the program's own
+// ("所有图片文件|*.jpg;*.png|所有文件(*.*)|*.*"), which QtFileFilter turns into Qt's; empty result on cancel.
+// A default suffix is what the dialog adds to a name typed without one.
+QString QtFileFilter(const QString& filter);
 QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter = QString(),
                         const QString& defaultSuffix = QString());
 QStringList GetOpenFileNames(const QString& title, const QString& startPath, const QString& filter = QString(),
@@ -47,6 +49,7 @@ struct Shown {
     QString icon;  // "Critical", "Question", "Exclamation", "Information" or empty
     QString title;
     QString text;
+    QString filter; // file dialogs: the filter the dialog gets, in Qt's form
 };
 
 // Answers for the next boxes, taken in turn; switches the seam to scripted mode.

@@ -141,22 +141,7 @@ FileDlgSetup OpenFileDlgSetup(const QString& path, const QString& typeWord, bool
     return s;
 }
 
-QString FileDlgQtFilter(const QString& filter) {
-    if (filter.isEmpty()) return QString();
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString desc = parts.at(i);
-        // The description's own "(*.x)" is replaced by the pattern list the desktop dialog reads.
-        const int paren = desc.lastIndexOf(QLatin1Char('('));
-        if (paren > 0 && desc.endsWith(QLatin1Char(')'))) desc = desc.left(paren);
-        QStringList patterns;
-        for (const QString& p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
-        out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return out.join(QStringLiteral(";;"));
-}
+QString FileDlgQtFilter(const QString& filter) { return QtFileFilter(filter); }
 
 QString ShowSaveFileDlg(const QString& path, const QString& typeWord, const QString& title) {
     const FileDlgSetup s = SaveFileDlgSetup(path, typeWord, title);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QTemporaryDir>
 
 #include "platform/ui/MsgBox.h"
@@ -117,4 +121,44 @@ TEST_F(FileDialogs, FolderBrowsers) {
     EXPECT_EQ(MsgBoxSeam::Log()[0].kind, "folder");
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, "/start/中文");
     EXPECT_EQ(MsgBoxSeam::Log()[1].title, "浏览其他文件夹：");
+}
+
+// Every file dialog gets the program's filters in the dialog's own form, and a folder of pictures lists
+// them under the pictures' filter.
+TEST_F(FileDialogs, TheSeamTurnsTheProgramsFiltersIntoTheDialogs) {
+    const QString pictures = QStringLiteral("所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*");
+    const QString qt = QStringLiteral("所有图片文件 (*.jpg *.bmp *.png *.ico *.jpeg *.gif);;所有文件 (*)");
+    EXPECT_EQ(QtFileFilter(pictures), qt);
+    EXPECT_EQ(QtFileFilter(QStringLiteral("报表模板 (*.tab)")), QStringLiteral("报表模板 (*.tab)")); // Qt's form as it is
+    MsgBoxSeam::Script({QStringLiteral("Cancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel")});
+    GetOpenFileName(QStringLiteral("选用图片文件"), QString(), pictures);
+    GetOpenFileNames(QStringLiteral("选用图片文件"), QString(), pictures);
+    GetSaveFileName(QStringLiteral("另存为..."), QString(), QStringLiteral("设计样式文件(*.grd)|*.grd"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 3);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].filter, qt);
+    EXPECT_EQ(MsgBoxSeam::Log()[1].filter, qt);
+    EXPECT_EQ(MsgBoxSeam::Log()[2].filter, QStringLiteral("设计样式文件 (*.grd)"));
+
+    QTemporaryDir dir;
+    for (const char* name : {"a.png", "b.jpg", "c.txt"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QFileDialog dlg(nullptr, QStringLiteral("选用图片文件"), dir.path(), QtFileFilter(pictures));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.show();
+    auto* view = dlg.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(view);
+    QStringList listed;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && listed.size() < 2) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        listed.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int i = 0; i < view->model()->rowCount(root); ++i) listed << view->model()->index(i, 0, root).data().toString();
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
 }
