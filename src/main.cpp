@@ -4,10 +4,12 @@
 #include "app/mdlMain.h"
 #include "browser/frmDocument.h"
 #include "entry/dlgInputEx.h"
+#include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallStandardButtonTexts();
     RegisterBrowserWindows();
     RegisterEntryWindow();
     RegisterReportWindows();

@@ -834,6 +834,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         g->ShowCell(g->FixedRows(), 0);
     }
     GridSetColor(g, mlngGridType);
+    grdPage->FitNumberColumns();
     prepareAuthPage();
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;
