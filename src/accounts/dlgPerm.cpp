@@ -259,6 +259,14 @@ void dlgPerm::Form_Load() {
         LoadIndex(treeUser, gDbData.get(), nullptr, 0, false, QString(), QString());
         ExpandNode(treeUser);
     });
+    // The owners' pane is as wide as the buttons the mode shows above it.
+    step([&] {
+        auto* main = findChild<QSplitter*>(QStringLiteral("elcMain"));
+        const QList<int> sizes = main ? main->sizes() : QList<int>();
+        const int want = tbrTop->sizeHint().width();
+        const int total = std::max(sizes.value(0) + sizes.value(1), main ? main->width() - main->handleWidth() : 0);
+        if (sizes.size() == 2 && sizes[0] < want && total > 2 * want) main->setSizes({want, total - want});
+    });
     step([&] {
         treeRole->SetTag(QStringLiteral("Sys_Roles"));
         LoadIndex(treeRole, gDbData.get(), nullptr, 0, false, RoleStrIndex, QString());

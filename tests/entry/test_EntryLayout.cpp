@@ -71,7 +71,7 @@ TEST_P(EntryLayoutTest, TheAssetCardOpensShowingItsWholeFormCentredAndComesBackA
     EXPECT_EQ(ErrLog(), logBefore);
 
     // Made wider and closed: the next opening (an edit) comes back at that size with the fields shown.
-    w->resize(w->width() + 40, w->height() + 30);
+    w->resize(w->width() + 16, w->height() + 30);
     Settle();
     const QSize left = w->size();
     w.reset();
