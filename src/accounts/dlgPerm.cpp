@@ -149,7 +149,8 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     for (int c = 0; c < grid()->Cols(); ++c)
         if (!grid()->ColHidden(c)) rights += TwipsToPixels(grid()->ColWidth(c));
     rights += grdPage->verticalScrollBar()->sizeHint().width() + 2 * grdPage->frameWidth() + 4;
-    const int users = TwipsToPixels(2700), reports = TwipsToPixels(2700), roles = TwipsToPixels(3300);
+    // The owners' pane takes its widest button row (增加权限, 删除权限组, 用户设置).
+    const int users = TwipsToPixels(3500), reports = TwipsToPixels(2700), roles = TwipsToPixels(3300);
     elcMain->setSizes({users, reports + roles + rights});
     areas->setSizes({reports, roles + rights});
     rolesSplit->setSizes({roles, rights});

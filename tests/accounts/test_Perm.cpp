@@ -232,7 +232,7 @@ TEST_P(PermTest, TheFirstSizeShowsEveryRightsColumn) {
     int columns = 0;
     for (int c = 0; c < dlg.grid()->Cols(); ++c)
         if (!dlg.grid()->ColHidden(c)) columns += TwipsToPixels(dlg.grid()->ColWidth(c));
-    EXPECT_GE(dlg.width(), columns + 3 * TwipsToPixels(2700));
+    EXPECT_GE(dlg.width(), columns + TwipsToPixels(3500) + TwipsToPixels(2700) + TwipsToPixels(3300));
 }
 
 TEST_P(PermTest, UserOwnersOfAnyIdWidth) {
