@@ -82,6 +82,11 @@ protected:
         }
         return out;
     }
+    // The stored place of a 400 x 300 window opened for the first time: the middle of the screen, in twips.
+    static QString centred() {
+        const QPoint at = QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(200, 150);
+        return QStringLiteral("%1 %2").arg(at.x() * 15).arg(at.y() * 15);
+    }
     void putRow(const QString& name, int state, int left, int top, int width, int height) {
         ASSERT_TRUE(db->ExecSQL(QStringLiteral("Insert Into RegPostion (Name, State, [Left], Top, Width, Height) "
                                                "Values ('%1', %2, %3, %4, %5, %6)")
@@ -173,10 +178,10 @@ TEST_F(FormPosTableTest, SubNamesKeepTheirOwnRows) {
     auto w = window("dlgGridSet");
     LoadFormPosEx(w.get(), QStringLiteral("12"));
     LoadFormPos(w.get());
-    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 3000 2250 6000 4500", "dlgGridSet 0 3000 2250 6000 4500"}));
+    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 " + centred() + " 6000 4500", "dlgGridSet 0 " + centred() + " 6000 4500"}));
     w->move(10, 10);
     SaveFormPosEx(w.get(), QStringLiteral("12"));
-    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 150 150 6000 4500", "dlgGridSet 0 3000 2250 6000 4500"}));
+    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 150 150 6000 4500", "dlgGridSet 0 " + centred() + " 6000 4500"}));
 }
 
 TEST_F(FormPosTableTest, MaximisedAndMinimisedSaves) {
@@ -184,15 +189,15 @@ TEST_F(FormPosTableTest, MaximisedAndMinimisedSaves) {
     LoadFormPos(w.get());
     w->setWindowState(Qt::WindowMaximized);
     SaveFormPos(w.get());
-    EXPECT_EQ(rows(), QStringList{"frmState 2 3000 2250 6000 4500"});
+    EXPECT_EQ(rows(), QStringList{"frmState 2 " + centred() + " 6000 4500"});
     auto m = window("frmState", QRect(0, 0, 90, 90));
     LoadFormPos(m.get());
-    EXPECT_EQ(m->pos(), QPoint(200, 150));
+    EXPECT_EQ(m->pos(), QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(200, 150));
     EXPECT_TRUE(m->windowState() & Qt::WindowMaximized);
 
     m->setWindowState(Qt::WindowMinimized);
     SaveFormPos(m.get());
-    EXPECT_EQ(rows(), QStringList{"frmState 1 3000 2250 6000 4500"});
+    EXPECT_EQ(rows(), QStringList{"frmState 1 " + centred() + " 6000 4500"});
     auto n = window("frmState", QRect(0, 0, 90, 90));
     LoadFormPos(n.get());
     EXPECT_FALSE(n->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
