@@ -4,12 +4,14 @@
 #include "app/mdlMain.h"
 #include "browser/frmDocument.h"
 #include "entry/dlgInputEx.h"
+#include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
 #include "shell/StartupWindows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterStartupEntries();
+    InstallStandardButtonTexts();
     RegisterBrowserWindows();
     RegisterEntryWindow();
     RegisterReportWindows();

@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "accounts/AccountSets.h"
 #include "accounts/PermGrid.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
@@ -119,11 +123,11 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     auto* rightBox = new QVBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
     rightBox->addWidget(Label2);
-    auto* roles = new QSplitter(Qt::Horizontal, right);
-    roles->addWidget(treeRole);
-    roles->addWidget(grdPage);
-    roles->setStretchFactor(1, 3);
-    rightBox->addWidget(roles, 1);
+    auto* rolesSplit = new QSplitter(Qt::Horizontal, right);
+    rolesSplit->addWidget(treeRole);
+    rolesSplit->addWidget(grdPage);
+    rolesSplit->setStretchFactor(1, 3);
+    rightBox->addWidget(rolesSplit, 1);
     auto* work = new QWidget(this);
     auto* workBox = new QVBoxLayout(work);
     workBox->setContentsMargins(0, 0, 0, 0);
@@ -140,7 +144,17 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(elcMain);
-    resize(1000, 600);
+    // The rights grid opens with every column shown; the trees keep their design widths beside it.
+    int rights = 0;
+    for (int c = 0; c < grid()->Cols(); ++c)
+        if (!grid()->ColHidden(c)) rights += TwipsToPixels(grid()->ColWidth(c));
+    rights += grdPage->verticalScrollBar()->sizeHint().width() + 2 * grdPage->frameWidth() + 4;
+    // The owners' pane takes its widest button row (增加权限, 删除权限组, 用户设置).
+    const int users = TwipsToPixels(3500), reports = TwipsToPixels(2700), roles = TwipsToPixels(3300);
+    elcMain->setSizes({users, reports + roles + rights});
+    areas->setSizes({reports, roles + rights});
+    rolesSplit->setSizes({roles, rights});
+    resize(std::max(1000, users + reports + roles + rights + 3 * elcMain->handleWidth() + 8), 600);
 
     connect(treeUser, &TreeView::NodeClick, this, &dlgPerm::treeUser_NodeClick);
     connect(treeUser, &TreeView::Expand, this, &dlgPerm::treeUser_Expand);
@@ -245,6 +259,14 @@ void dlgPerm::Form_Load() {
         }
         LoadIndex(treeUser, gDbData.get(), nullptr, 0, false, QString(), QString());
         ExpandNode(treeUser);
+    });
+    // The owners' pane is as wide as the buttons the mode shows above it.
+    step([&] {
+        auto* main = findChild<QSplitter*>(QStringLiteral("elcMain"));
+        const QList<int> sizes = main ? main->sizes() : QList<int>();
+        const int want = tbrTop->sizeHint().width();
+        const int total = std::max(sizes.value(0) + sizes.value(1), main ? main->width() - main->handleWidth() : 0);
+        if (sizes.size() == 2 && sizes[0] < want && total > 2 * want) main->setSizes({want, total - want});
     });
     step([&] {
         treeRole->SetTag(QStringLiteral("Sys_Roles"));
@@ -448,7 +470,8 @@ void dlgPerm::tbrTop_ButtonClick(const QString& key) {
     const QString k = key.toLower();
     TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
         if (k == QLatin1String("addperm")) {
-            if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 0);
+            // Permission groups are the tree's top level: a new one goes there.
+            if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 2);
         } else if (k == QLatin1String("delperm")) {
             if (adminOrRefuse()) deletePermGroupNode();
         } else if (k == QLatin1String("adduser")) {
@@ -529,7 +552,7 @@ void dlgPerm::CmdBars_Execute(long id) {
             break;
         case 1035:
             if (UsePermGroup == 1) {
-                if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 0);
+                if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 2);
             } else {
                 ProcUserAdd(treeUser, 1);
             }

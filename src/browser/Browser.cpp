@@ -832,6 +832,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     if (mlngShowSum == 1) GridSumToFooter(g, grdSum->grid());
     showFirstRow();
     GridSetColor(g, mlngGridType);
+    grdPage->FitNumberColumns();
     prepareAuthPage();
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;

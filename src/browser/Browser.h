@@ -329,9 +329,12 @@ private:
     // The record of the current row in the entry window (oper 3 edit, 5 approve).
     void openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent);
     void closeAfterPick();
-    // The page label; while the list is still being read, by the count of its rows.
+    // The page label; while the list is still being read, or after rows were added or deleted, by the
+    // count of its rows.
     void showPageLabel();
     void showFirstRow();
+    // After rows were added or deleted: the row numbers of the page and the count of the list.
+    void listRowsChanged();
     void prepareAuthPage();
     // Reads the rest of a long list a part at a time while the window is idle.
     void fetchStep();

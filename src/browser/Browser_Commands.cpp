@@ -96,7 +96,11 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         case 1138: // 删除名称为空的记录
             if (!CheckOperPerm(1133, 4) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 4)))
+            {
+                const int before = g->Rows();
                 ObjectDelNull(g, mstrTableName, QStringLiteral("Name"));
+                if (g->Rows() != before) listRowsChanged();
+            }
             return;
         case 1159: // 重新编码
             if (!CheckOperPerm(1133, 6) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 6))) ObjectReCode(g, mstrTableName);
@@ -331,7 +335,9 @@ void Browser::DeleteSelectedRows() {
             rows.append({id, rs && !rs->Eof() ? long(Val(rs->Fields(0))) : 0});
         }
     }
+    const int before = g->Rows();
     ObjectDel(mlngGridType, mlngMsgID, g, mstrTableName, true, nullptr, QString());
+    if (g->Rows() != before) listRowsChanged();
     if (!childTable || !db) return;
     QList<long> done;
     for (const auto& [id, parent] : rows) {
@@ -484,8 +490,9 @@ void Browser::ObjectAddDelEx(long oper, long flag) {
             OpenOrderDlg(oper, mlngOrderType, grdPage->grid());
             return;
         }
-        ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, QString(), nullptr,
-                      mstrTableGroup, mlngMsgID, nullptr, oper == 3 ? 0 : flag);
+        const long saved = ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, QString(),
+                                         nullptr, mstrTableGroup, mlngMsgID, nullptr, oper == 3 ? 0 : flag);
+        if (saved == 1 && oper != 3) listRowsChanged();
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <limits>
 
 #include "app/Globals.h"
@@ -201,12 +202,30 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
 }
 
 void Browser::showPageLabel() {
-    if (!mAdoRsPage || !RsFetching(*mAdoRsPage) || listTotal_ < 0) {
+    if (!mAdoRsPage || listTotal_ < 0) {
         ShowPageInfo(mAdoRsPage.get(), mlngPageSize, mlngPageCount, mlngPageNo, lblPageInfo);
         return;
     }
     if (mlngPageSize <= 0) Err::Raise(11, QStringLiteral("Division by zero"));
     mlngPageCount = listTotal_ / mlngPageSize + (listTotal_ % mlngPageSize ? 1 : 0);
+    lblPageInfo->setText(QStringLiteral("当前页[%1]共[%2]页：共[%3]条记录").arg(mlngPageNo).arg(mlngPageCount).arg(listTotal_));
+}
+
+void Browser::listRowsChanged() {
+    GridModel* g = grdPage->grid();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetTextMatrixWhole(r, 0, r);
+    long count = -1;
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    if (db && !lastSql_.isEmpty() && mlngShowTree != 1) {
+        RecordsetPtr rs = db->OpenRs(QStringLiteral("Select Count(*) From (") + lastSql_ + QStringLiteral(") As ListRows"));
+        if (rs && rs->RecordCount() > 0) count = long(Val(rs->Fields(0)));
+    }
+    // A list never loaded counts the rows it shows.
+    if (count < 0) count = std::max(0, g->Rows() - g->FixedRows());
+    listTotal_ = count;
+    if (mlngPageSize <= 0) mlngPageSize = 10;
+    mlngPageCount = listTotal_ / mlngPageSize + (listTotal_ % mlngPageSize ? 1 : 0);
+    if (mlngPageNo < 1) mlngPageNo = 1;
     lblPageInfo->setText(QStringLiteral("当前页[%1]共[%2]页：共[%3]条记录").arg(mlngPageNo).arg(mlngPageCount).arg(listTotal_));
 }
 

@@ -134,6 +134,7 @@ void Browser::ObjectAddDel(long mode) {
         g->ShowCell(pos, 1);
         g->SetRow(pos);
         mlngCurID = id;
+        listRowsChanged();
     });
 }
 

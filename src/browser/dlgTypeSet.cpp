@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "accounts/dlgPerm.h"
 #include "app/Globals.h"
 #include "app/StartLists.h"
@@ -277,7 +279,7 @@ void dlgTypeSet::arrangeToolbar() {
                 b->setPopupMode(tree ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
 }
 
-void dlgTypeSet::readListDef() {
+bool dlgTypeSet::readListDef() {
     const TypeListDef def = ReadTypeListDef(gDbData.get(), ListID(), initTable_);
     if (def.Found) {
         listCode_ = def.Code;
@@ -286,6 +288,7 @@ void dlgTypeSet::readListDef() {
     gridType_ = def.Found || gridType_ == 0 ? def.GridType : gridType_;
     table_ = def.Table;
     InitGridByType(grid(), gridType_, true);
+    return def.Found;
 }
 
 void dlgTypeSet::gridColumns() {
@@ -318,13 +321,12 @@ void dlgTypeSet::treeNavigate_NodeClick(QTreeWidgetItem* node) {
             setWindowTitle(listName_ + QLatin1Char('[') + node->text(0) + QLatin1Char(']'));
             sql = TypeListSql(table_, id, true);
         } else {
-            setWindowTitle(node->text(0));
             g->SetRows(g->FixedRows());
             if (widthsChanged_) {
                 SaveGridColWidth(g, gridType_);
                 widthsChanged_ = false;
             }
-            readListDef();
+            setWindowTitle(readListDef() ? listName_ : node->text(0));
             sql = TypeListSql(table_, id, false);
         }
         auto* stack = qobject_cast<QStackedWidget*>(grdPage->parentWidget());
@@ -345,7 +347,8 @@ void dlgTypeSet::treeNavigate_NodeClick(QTreeWidgetItem* node) {
 }
 
 void dlgTypeSet::treeNavigate_Expand(QTreeWidgetItem* node) {
-    LoadIndex(treeNavigate, mDbAdo, node, 0, showCode_ == 1, QString(), QString());
+    // A list's code is the program's word for it (English): the tree shows the names alone.
+    LoadIndex(treeNavigate, mDbAdo, node, 0, false, QString(), QString());
 }
 
 void dlgTypeSet::treeRight_Expand(QTreeWidgetItem* node) {
@@ -410,9 +413,23 @@ void dlgTypeSet::ProcType(long oper) {
         if (readOnly_ && oper != 3) return;
         if (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, oper)) return;
         if (oper == 2) {
-            const bool inList = typeSetSame(table_, "Pub_TypeDetail") || typeListMode_;
-            GridAddToDB(grid(), gnodeNextSibling, mDbAdo, table_, inList ? QStringLiteral("ObjID") : QString(),
-                        inList ? QVariant(qlonglong(ListID())) : QVariant(), grid()->Row());
+            // A blank line to fill in: the entry is written when its first cell is finished (grdPage_ValidateEdit).
+            GridModel* g = grid();
+            const int idCol = g->ColIndex(QStringLiteral("ID"));
+            int row = -1;
+            for (int r = g->FixedRows(); r < g->Rows() && idCol >= 0; ++r)
+                if (CLng(Val(g->TextMatrix(r, idCol))) == 0) row = r;
+            if (row < 0) {
+                row = g->AddItem();
+                g->SetTextMatrix(row, 0, QString::number(row));
+            }
+            int col = g->ColIndex(QStringLiteral("Code"));
+            if (col < 0 || g->ColHidden(col)) col = g->ColIndex(QStringLiteral("Name"));
+            if (col < 0) col = std::min(1, g->Cols() - 1);
+            g->MoveTo(row, col);
+            g->ShowCell(row, col);
+            grdPage->setFocus();
+            g->EditCell();
         } else if (oper == 4) {
             if (IsNotCanDel(grid(), ListID())) return;
             GridDelFromDB(grid(), mDbAdo, table_, false, false, gridType_);
@@ -437,7 +454,26 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool&) {
         QString text = g->EditText();
         const QString old = g->TextMatrix(row, col);
         if (table_.isEmpty() || text == old) return;
+        const bool inList = typeSetSame(table_, "Pub_TypeDetail") || typeListMode_;
+        const int idCol = g->ColIndex(QStringLiteral("ID"));
+        const long id = idCol < 0 ? -1 : CLng(Val(g->TextMatrix(row, idCol)));
+        if (typeSetSame(g->ColKey(col), "Code") && TypeCodeTaken(mDbAdo, table_, ListID(), inList, text, id)) {
+            g->SetEditText(old);
+            MsgBox(QStringLiteral("编码[") + Trim(text) + QStringLiteral("]已经存在，请重新输入！"), vbExclamation);
+            return;
+        }
         QString why;
+        if (id == 0) {
+            // The blank line of 增加: written with its first finished cell, nothing for an empty one.
+            if (Trim(text).isEmpty()) return;
+            if (AddTypeEntry(mDbAdo, table_, ListID(), inList, g, row, col, text, gridType_, &why)) {
+                g->SetEditText(text);
+                return;
+            }
+            g->SetEditText(old);
+            MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);
+            return;
+        }
         if (WriteTypeCell(mDbAdo, table_, g, row, col, text, gridType_, &why)) {
             g->SetEditText(text);
             return;

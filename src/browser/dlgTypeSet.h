@@ -99,7 +99,8 @@ private:
     void buildControls();
     void readDisplay();
     void arrangeToolbar();
-    void readListDef();
+    // The list's row read into the dialog: true when the list has one.
+    bool readListDef();
     void chooseDone();
     void setButtonVisible(const QString& key, bool on);
     void gridColumns();

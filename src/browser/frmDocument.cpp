@@ -52,6 +52,8 @@ frmDocument* MakeDocument(long softId) {
     auto* doc = new frmDocument;
     doc->browser->SetSoftID(softId);
     doc->browser->Init(softId, nullptr);
+    // A module window opens with its list, also when the group it restores is the root or none.
+    doc->browser->SetLoadAll(1);
     return doc;
 }
 

@@ -24,6 +24,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <numeric>
+
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
@@ -49,6 +52,11 @@
 namespace {
 
 const char* const kInputExName = "dlgInputEx";
+// The owner strip's width when nothing was saved, and the least height the tabs keep beside the fields
+// (twips).
+const long kOwnerStripWidth = 2400;
+const long kTabsHeight = 3000;
+const long kTabsLeast = 1500;
 
 struct TopButton {
     const char* key;
@@ -403,7 +411,6 @@ void dlgInputEx::Form_Load() {
         InitToolBar(tbrTop);
         InitToolBar(tbrProp);
     });
-    ResumeNext([&] { LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false); });
     ResumeNext([&] {
         if (mlngObjID == -1 || mlngObjID == -2 || mlngObjID == -3 || mlngShowSelObj == 1) {
             QString caption;
@@ -421,6 +428,9 @@ void dlgInputEx::Form_Load() {
             if (mlngObjID == -3) Button(QStringLiteral("OK"))->setVisible(false);
         }
     });
+    // A first opening takes the size of its form; a stored place and size replace it.
+    ResumeNext([&] { resize(fittingSize()); });
+    ResumeNext([&] { LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false); });
     // Kinds that need approval: a user who may start no flow of the kind adds nothing.
     bool startable = true;
     ResumeNext([&] { startable = EntryHooks::IsHasStartFlow(*this); });
@@ -441,6 +451,11 @@ void dlgInputEx::Form_Load() {
         }
         ResumeNext([&] { SetFieldStates(); });
     }
+    // The command row never hides a button, whatever size was stored.
+    ResumeNext([&] {
+        tbrTop->setMinimumWidth(tbrTop->sizeHint().width());
+        resize(size().expandedTo(minimumSizeHint()));
+    });
     mblnChanged = false;
 }
 
@@ -536,8 +551,64 @@ void dlgInputEx::elasticEntry(bool save) {
         if (mlngGridTypeC > 0 || mlngAuthFlag > 0 || mlngNeedAuth > 0) RegSaveElasticPos(name, panels, 4, 1, 1);
         return;
     }
-    if (mblnShowNav) RegLoadSaveElasticPos(name, panels, 5, 0, state);
-    else panels.SetPanelSize(5, 0, 1);
+    // The panes measure what the window gives them only once its layout has run.
+    if (layout()) layout()->activate();
+    if (mblnShowNav) {
+        // The splitter's own width: its panes have not been measured before it is first shown.
+        const int scroll = VScrollFrame->isHidden() ? 0 : VScrollFrame->sizeHint().width();
+        const int handles = elcTop->handleWidth() * (scroll > 0 ? 2 : 1);
+        const int total = std::max(1, elcTop->width() - handles - scroll);
+        const int owner = ownerStripUsed() ? std::min(TwipsToPixels(kOwnerStripWidth), total / 3) : 0;
+        elcTop->setSizes({owner, std::max(1, total - owner), scroll});
+        RegLoadSaveElasticPos(name, panels, 5, 0, state);
+    } else {
+        panels.SetPanelSize(5, 0, 1);
+    }
+    keepFieldsOpen();
+}
+
+bool dlgInputEx::ownerStripUsed() const {
+    return !cmdSelObj->isHidden() || !txtDetail->toPlainText().trimmed().isEmpty();
+}
+
+QSize dlgInputEx::fittingSize() const {
+    const QSize frame = frameParent->size();
+    const int handle = elcTop->handleWidth();
+    const int owner = mblnShowNav && ownerStripUsed() ? TwipsToPixels(kOwnerStripWidth) + handle : 0;
+    const int scroll = mCtrlItems && mCtrlItems->Rows > 20 ? VScrollFrame->sizeHint().width() + handle : 0;
+    const bool tabs = mlngGridTypeC > 0 || mlngAuthFlag > 0 || mlngNeedAuth == 1;
+    const int auth = mlngNeedAuth == 1 && mlngAuthFlag == 0 ? TwipsToPixels(300) : TwipsToPixels(1);
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = std::max(0, layout()->spacing());
+    const QLayoutItem* bottom = layout()->count() > 1 ? layout()->itemAt(layout()->count() - 1) : nullptr;
+    const QSize commands = bottom ? bottom->sizeHint() : QSize();
+    const int width = std::max(frame.width() + owner + scroll + 8, commands.width()) + m.left() + m.right();
+    const int height = auth + spacing + frame.height() + 8 + (tabs ? handle + TwipsToPixels(kTabsHeight) : 0) + spacing +
+                       commands.height() + m.top() + m.bottom();
+    return QSize(std::max(width, TwipsToPixels(9200)), std::max(height, TwipsToPixels(6500)));
+}
+
+void dlgInputEx::keepFieldsOpen() {
+    QList<int> cols = elcTop->sizes();
+    if (cols.size() >= 2) {
+        const int want = frameParent->width() + 8;
+        if (cols[1] < want && cols[0] > 0) {
+            const int give = std::min(cols[0], want - cols[1]);
+            cols[0] -= give;
+            cols[1] += give;
+            elcTop->setSizes(cols);
+        }
+    }
+    QList<int> rows = elcCenter->sizes();
+    if (rows.size() < 2 || rows[1] <= 0) return;
+    const int want = frameAuth->height() + frameParent->height() + 8;
+    const int spare = rows[1] - TwipsToPixels(kTabsLeast);
+    if (rows[0] < want && spare > 0) {
+        const int give = std::min(spare, want - rows[0]);
+        rows[0] += give;
+        rows[1] -= give;
+        elcCenter->setSizes(rows);
+    }
 }
 
 void dlgInputEx::elcMain_Resize() {
@@ -557,9 +628,15 @@ void dlgInputEx::elcTop_Resize() {
         resizedOnce_ = true;
         long state = 1;
         ResumeNext([&] {
+            // Nothing saved: the tabs take their design height and the fields the rest.
+            const QList<int> now = elcCenter->sizes();
+            const int total = std::accumulate(now.begin(), now.end(), 0);
+            const int tabs = std::min(TwipsToPixels(kTabsHeight), total / 2);
+            elcCenter->setSizes({total - tabs, tabs});
             RegLoadSaveElasticPos(QString::fromLatin1(kInputExName) + QStringLiteral("elcTop") + QString::number(mlngGridType),
                                   panels, 4, 1, state);
         });
+        ResumeNext([&] { keepFieldsOpen(); });
     }
     if (mlngAuthFlag == 0 && mlngNeedAuth == 0) {
         TabProp->setTabVisible(1, false);

@@ -332,6 +332,13 @@ private:
     bool writeRow(long lngOperType, bool rewrite, clsDbAdo& db);
     void restoreAutoCodes(const QHash<QString, QString>& codes);
     void elasticEntry(bool save);
+    // The size that shows the whole form with its tabs and command row (pixels).
+    QSize fittingSize() const;
+    // The owner strip shows something: the owner's text or its picker button.
+    bool ownerStripUsed() const;
+    // Gives the field pane back what a saved or unsettled splitter took from it, as far as the others
+    // can spare it.
+    void keepFieldsOpen();
     void ConnectPropPage();
     void buildAuthPanel();
     void buildTopMenus();

@@ -111,6 +111,8 @@ const QHash<QString, FieldRule>& textChangeRules() {
 // ---- change of a date field ----
 
 void dayCount(dlgInputEx& w, const char* from, const char* to, long extra) {
+    // A form with a start date but no end or day count (the asset card) has nothing to count.
+    if (!get(w, from) || !get(w, to) || !get(w, "GCDays")) return;
     const long days = DateDiff(QStringLiteral("d"), dateOf(need(w, from)), dateOf(need(w, to)));
     putNum(w, "GCDays", double(days + extra));
 }

@@ -95,6 +95,13 @@ bool dlgInputEx::SaveData(bool bClose) {
             MsgBox(QStringLiteral("两次密码输入不一致！"), vbExclamation);
             return false;
         }
+        // A new login has a password; an edit left empty keeps the stored one.
+        if (pwd && (mlngOperType == 2 || mlngOperType == 8) && pwd->Text().isEmpty() &&
+            mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0) {
+            MsgBox(QStringLiteral("密码不能为空，请输入密码！"), vbExclamation);
+            pwd->SetFocus();
+            return false;
+        }
         if (ControlItem* group = field(QStringLiteral("GroupID"))) {
             if (group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
                 MsgBox(QStringLiteral("请选定分组！"), vbExclamation);
@@ -310,6 +317,16 @@ void dlgInputEx::SaveExtraFields(Recordset& rs) {
     });
     ResumeNext([&] {
         if (has("parentid") && mlngPID != 0 && mlngOperType != 3) rs.SetField(QStringLiteral("ParentID"), qlonglong(mlngPID));
+    });
+    ResumeNext([&] {
+        // A user row under no group is taken for a group and never logs in: a new one joins the users' group.
+        if (!adding || mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) != 0 || !has("parentid") ||
+            Val(rs.Fields(QStringLiteral("ParentID"))) != 0)
+            return;
+        clsDbAdo* db = dataDb();
+        RecordsetPtr group =
+            db ? db->OpenRs(QStringLiteral("Select ID From Sys_Users Where IsGroup<>0 Order By OrderNo, ID")) : nullptr;
+        if (group && !group->Eof()) rs.SetField(QStringLiteral("ParentID"), group->Fields(0));
     });
     ResumeNext([&] {
         if (has("relid") && mlngRelID != 0) rs.SetField(QStringLiteral("RelID"), qlonglong(mlngRelID));

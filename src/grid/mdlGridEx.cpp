@@ -73,10 +73,18 @@ int labelColumn(const GridModel* g) {
     return 0;
 }
 
+// A count of years or months or a rate of each row (the life, the months depreciated): no total means
+// anything for it.
+bool perRowFigure(const GridModel* g, int col) {
+    const QString k = g->ColKey(col).toLower();
+    return k.endsWith(QLatin1String("years")) || k.endsWith(QLatin1String("month")) ||
+           k.endsWith(QLatin1String("months")) || k.endsWith(QLatin1String("months1")) || k.endsWith(QLatin1String("rate"));
+}
+
 bool priceLike(const GridModel* g, int col) {
     const QString k = g->ColKey(col).toLower();
     return k == QLatin1String("price") || k == QLatin1String("agio") || k == QLatin1String("cjprice") ||
-           k == QLatin1String("originprice");
+           k == QLatin1String("originprice") || perRowFigure(g, col);
 }
 
 QString numText(double v) { return CStr(QVariant(v)); }
@@ -351,7 +359,7 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
         const std::vector<Match> m = matchColumns(grid, rs);
         std::vector<int> numeric;
         for (const Match& x : m)
-            if (grid->IsNumericCol(x.col)) numeric.push_back(x.col);
+            if (grid->IsNumericCol(x.col) && !perRowFigure(grid, x.col)) numeric.push_back(x.col);
         if (rs->RecordCount() < 1) return true;
         rs->MoveFirst();
         if (pageSize != 0) rs->Move((page - 1) * pageSize);
@@ -498,7 +506,7 @@ void GridAddSumRow(GridModel* grid, Recordset*, bool subtotalOnly) {
     for (int r = grid->FixedRows(); r < t; ++r) {
         if (subtotalOnly && grid->RowData(r).toInt() != 1) continue;
         for (int c = 1; c < grid->Cols(); ++c)
-            if (grid->IsNumericCol(c)) addInto(grid, t, r, c);
+            if (grid->IsNumericCol(c) && !perRowFigure(grid, c)) addInto(grid, t, r, c);
     }
 }
 

@@ -78,8 +78,12 @@ void SplitterPanel::SetPanelSize(long, long index, long size) {
     QList<int> sizes = splitter_->sizes();
     if (index < 0 || index >= sizes.size()) Err::Raise(381, QStringLiteral("Invalid property array index"));
     const int px = TwipsToPixels(qMax(0L, size));
-    // The other panes share what this one gives or takes, so the splitter keeps its size.
-    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    // The other panes share what this one gives or takes, so the splitter keeps its size. A splitter not
+    // shown yet has measured no pane: its own extent is shared out, so the others are not closed.
+    int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    if (total <= 0)
+        total = std::max(0, (splitter_->orientation() == Qt::Horizontal ? splitter_->width() : splitter_->height()) -
+                                splitter_->handleWidth() * int(sizes.size() - 1));
     const int rest = total - sizes[int(index)];
     const int restNew = qMax(0, total - px);
     for (int i = 0; i < sizes.size(); ++i) {

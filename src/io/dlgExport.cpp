@@ -108,6 +108,8 @@ void dlgExport::Init(long lType, QWidget* frmDoc, const QString& strCaption) {
                 auto* item = new QListWidgetItem(kinds[i], lstType);
                 item->setData(Qt::UserRole, i);
             }
+            // The list is as wide as its longest kind.
+            lstType->setMinimumWidth(lstType->sizeHintForColumn(0) + 2 * lstType->frameWidth() + 8);
         }
         int type =
             int(Val(host_.getSetting ? host_.getSetting(QStringLiteral("ExportType"), 0) : QVariant(0)));

@@ -63,6 +63,31 @@ void place(QWidget* form, const FormPlace& p, bool keepPlace) {
     frame->setWindowState(s);
 }
 
+// A window opened for the first time: over the middle of its owner window, or of the screen that shows
+// it (pixels); an MDI document in the middle of its area.
+QPoint centredPlace(const QWidget* form, const QSize& size) {
+    const QWidget* frame = frameOf(form);
+    QRect around;
+    if (!frame->isWindow() && frame->parentWidget()) {
+        around = frame->parentWidget()->rect();
+    } else if (const QWidget* owner = frame->parentWidget() ? frame->parentWidget()->window() : nullptr;
+               owner && owner->isVisible()) {
+        around = owner->frameGeometry();
+    } else if (const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen()) {
+        around = screen->availableGeometry();
+    }
+    if (around.isEmpty()) return frame->pos();
+    return around.center() - QPoint(size.width() / 2, size.height() / 2);
+}
+
+// The place of a first opening in twips, unless the caller gave one.
+void centreUnplaced(const QWidget* form, FormPlace& p, long left, long top) {
+    if (left != 0 || top != 0) return;
+    const QPoint at = centredPlace(form, QSize(toPixels(p.Width), toPixels(p.Height)));
+    p.Left = PixelsToTwips(at.x());
+    p.Top = PixelsToTwips(at.y());
+}
+
 QString entryKey(const QString& entry) { return RegPosKey() + QLatin1Char('\\') + entry; }
 
 long roundedField(const Recordset& rs, const char* name) {
@@ -79,6 +104,8 @@ void loadFromRegistry(QWidget* form, const QString& subName, const QString& lang
         p.Top = RegQueryDword(key, QStringLiteral("Top"), qint32(p.Top));
         p.Width = RegQueryDword(key, QStringLiteral("Width"), qint32(p.Width));
         p.Height = RegQueryDword(key, QStringLiteral("Height"), qint32(p.Height));
+    } else {
+        centreUnplaced(form, p, left, top);
     }
     place(form, p, keepPlace);
     ApplyFormLanguage(form, langName, form->windowTitle());
@@ -141,7 +168,7 @@ FormPlace FormPlaceOf(const QWidget* form) {
 
 void LoadFormPos(QWidget* form, bool keepPlace, long left, long top, long width, long height, long state) {
     if (!form) return;
-    if (gUsePosTable) return LoadFormPosDB(form, QString(), false);
+    if (gUsePosTable) return LoadFormPosDB(form, QString(), false, left, top, width, height, state);
     loadFromRegistry(form, QString(), form->objectName(), keepPlace, left, top, width, height, state);
 }
 
@@ -168,6 +195,7 @@ void LoadFormPosDB(QWidget* form, const QString& subName, bool keepPlace, long l
             p.Width = roundedField(*rs, "Width");
             p.Height = roundedField(*rs, "Height");
         } else if (rs) {
+            centreUnplaced(form, p, left, top);
             rs->AddNew();
             rs->SetField(QStringLiteral("Name"), entry);
             rs->SetField(QStringLiteral("State"), qint64(p.State));

@@ -32,8 +32,9 @@ bool UsesPositionTable();
 // The window's state and normal geometry as stored (twips).
 FormPlace FormPlaceOf(const QWidget* form);
 
-// Zero stands for a value not given. Only the main window passes defaults, and only the registry form
-// uses them.
+// Zero stands for a value not given. Only the main window passes defaults; they make its first opening
+// in either form. A window opened for the first time without a given place is centred over its owner
+// window (or its screen).
 void LoadFormPos(QWidget* form, bool keepPlace = false, long left = 0, long top = 0, long width = 0,
                  long height = 0, long state = 0);
 void LoadFormPosEx(QWidget* form, const QString& subName, bool keepPlace = false, long left = 0, long top = 0,

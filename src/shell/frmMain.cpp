@@ -1,5 +1,8 @@
 #include "shell/frmMain.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -28,6 +31,7 @@
 #include "services/OpenedAccountSet.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
+#include "platform/ui/Twips.h"
 #include "settings/FormPos.h"
 #include "settings/clsIniFile.h"
 #include "settings/mdlReg.h"
@@ -188,7 +192,13 @@ long frmMain::GetProgressValue() const { return pgbProgress->value(); }
 
 void frmMain::MDIForm_Load() {
     LoadSkin(this);
-    LoadFormPos(this, false, 1000, 1000, 10000, 7000, 2);
+    // A first opening fills the screen's free area, maximised, also where no window manager maximises it.
+    {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(67, 67, 667, 467);
+        LoadFormPos(this, false, PixelsToTwips(area.x()), PixelsToTwips(area.y()), PixelsToTwips(area.width()),
+                    PixelsToTwips(area.height()), 2);
+    }
 
     CmdBars->SetIconProvider(CommandIcon);
     defineCommandBars();

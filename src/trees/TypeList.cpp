@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/Globals.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"
@@ -84,6 +85,60 @@ QString TypeListSql(const QString& table, long listId, bool typeListMode) {
         return QStringLiteral("Select * From ") + table + QStringLiteral(" Where ObjID=") + QString::number(listId) +
                QStringLiteral(" Order By OrderNo");
     return QStringLiteral("Select * From ") + table + QStringLiteral("  Order By OrderNo");
+}
+
+bool TypeCodeTaken(clsDbAdo* db, const QString& table, long listId, bool inList, const QString& code, long exceptId) {
+    if (!db || !IsPlainIdent(table) || Trim(code).isEmpty()) return false;
+    QString sql = QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code=? And ID<>?");
+    QVariantList params{Trim(code), qlonglong(exceptId)};
+    if (inList) {
+        sql += QStringLiteral(" And ObjID=?");
+        params << qlonglong(listId);
+    }
+    const RecordsetPtr rs = db->OpenRsParams(sql, params);
+    return rs && !rs->Eof();
+}
+
+bool AddTypeEntry(clsDbAdo* db, const QString& table, long listId, bool inList, GridModel* grid, int row, int col,
+                  QString& text, long gridType, QString* why) {
+    if (!db || !grid || Trim(text).isEmpty()) return false;
+    if (!IsPlainIdent(table)) return typeListFail(nullptr, why);
+    DbTransaction tx(db);
+    if (!tx.Open()) return typeListFail(db, why);
+    const bool ordered = typeListHasColumn(db, table, QStringLiteral("OrderNo"));
+    QStringList fields;
+    QVariantList values;
+    if (ordered) {
+        const RecordsetPtr last =
+            inList ? db->OpenRsParams(QStringLiteral("Select Max(OrderNo) From ") + table + QStringLiteral(" Where ObjID=?"),
+                                      {qlonglong(listId)})
+                   : db->OpenRs(QStringLiteral("Select Max(OrderNo) From ") + table);
+        if (!last) return typeListFail(db, why);
+        fields << QStringLiteral("OrderNo");
+        values << qlonglong(last->Eof() ? 1 : CLng(Val(CStr(last->Fields(0)))) + 1);
+    }
+    if (inList) {
+        fields << QStringLiteral("ObjID");
+        values << qlonglong(listId);
+    }
+    const long id = InsertWithNewID(*db, table, fields, values);
+    if (id == 0) return typeListFail(db, why);
+    const int idCol = grid->ColIndex(QStringLiteral("ID"));
+    const int orderCol = grid->ColIndex(QStringLiteral("OrderNo"));
+    const QString before = grid->TextMatrix(row, col);
+    if (idCol >= 0) grid->SetTextMatrix(row, idCol, QString::number(id));
+    grid->SetRowData(row, qlonglong(id));
+    // The cell is still empty in the grid: WriteTypeCell writes the typed text.
+    grid->SetTextMatrix(row, col, QString());
+    if (!WriteTypeCell(db, table, grid, row, col, text, gridType, why) || !tx.Commit()) {
+        if (idCol >= 0) grid->SetTextMatrix(row, idCol, QString());
+        grid->SetRowData(row, QVariant());
+        grid->SetTextMatrix(row, col, before);
+        if (why && why->isEmpty()) *why = db->ErrText();
+        return false;
+    }
+    if (orderCol >= 0 && ordered && orderCol != col) grid->SetTextMatrix(row, orderCol, values.first().toString());
+    return true;
 }
 
 bool WriteTypeCell(clsDbAdo* db, const QString& table, GridModel* grid, int row, int col, QString& text,

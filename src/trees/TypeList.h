@@ -30,6 +30,14 @@ QString TypeListSql(const QString& table, long listId, bool typeListMode);
 // text; it becomes what the cell is to show. False with why when a statement failed.
 bool WriteTypeCell(clsDbAdo* db, const QString& table, GridModel* grid, int row, int col, QString& text,
                    long gridType, QString* why);
+// Another entry of the list (listId when inList, else the whole table) holds code; exceptId is the
+// entry being edited. Codes compare as the column does (without regard to case).
+bool TypeCodeTaken(clsDbAdo* db, const QString& table, long listId, bool inList, const QString& code, long exceptId);
+// A new entry written from the first finished cell of a blank grid row: the list's next order number,
+// its list (inList), then the cell as WriteTypeCell writes it, in one transaction; the row takes the ID.
+// An empty text writes nothing. False with why when refused or failed (nothing written).
+bool AddTypeEntry(clsDbAdo* db, const QString& table, long listId, bool inList, GridModel* grid, int row, int col,
+                  QString& text, long gridType, QString* why);
 // The after-edit write of ChangeType and InOutType, within the list.
 bool WriteTypeListCode(clsDbAdo* db, const QString& table, GridModel* grid, int row, int col, long listId,
                        QString* why);

@@ -75,7 +75,8 @@ long GetDftDeptID(const QString& table);
 // message-box seam and the code-and-name dialog, and changes the tree in place. Rights: message ID
 // 1034, operation 2 add, 3 rename and move, 4 delete. Several statements of one action are one
 // transaction; names and codes are data, never SQL.
-// mode 1: a child of the selected node (the first node when none is selected); else a sibling.
+// mode 1: a child of the selected node (the first node when none is selected); 2: an entry of the top
+// level, for a tree whose top-level nodes are entries (the permission groups); else a sibling.
 void IndexAdd(TreeView* tree, clsDbAdo* db, long mode);
 void IndexAddEx(TreeView* tree, clsDbAdo* db, long mode);
 // The root row "所有" of an empty group table, shown as the tree's only node.

@@ -167,9 +167,11 @@ void IndexAdd(TreeView* tree, clsDbAdo* db, long mode) {
             return;
         }
         TreeNode* parent = nullptr;
+        // Mode 2: an entry of the top level, in a tree whose top-level nodes are entries (permission groups).
+        const bool top = mode == 2;
         if (mode == 1) {
             parent = tree->SelectedItem() ? tree->SelectedItem() : tree->topLevelItem(0);
-        } else {
+        } else if (!top) {
             parent = editSelected(tree)->parent();
             if (!parent) {
                 MsgBox(QStringLiteral("该节点为根节点，不能增加同级节点！"), vbExclamation);
@@ -177,18 +179,20 @@ void IndexAdd(TreeView* tree, clsDbAdo* db, long mode) {
             }
         }
         const QString table = tree->Tag();
-        const long parentId = GetNodeID(parent);
+        const long parentId = top ? 0 : GetNodeID(parent);
         const RecordsetPtr rs =
-            db ? db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + QString::number(parentId))
+            db ? db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") +
+                            (top ? QStringLiteral("1=0") : QStringLiteral("ID=") + QString::number(parentId)))
                : nullptr;
         if (!rs) editFailed(db);
-        if (rs->Eof()) return;
-        const QString relKey = CStr(rs->Fields(QStringLiteral("RelKey")));
+        if (rs->Eof() && !top) return;
+        const QString relKey = top ? QStringLiteral("0") : CStr(rs->Fields(QStringLiteral("RelKey")));
         const bool hasCode = IsExistRsField(rs.get(), QStringLiteral("Code"));
         const bool hasRelKey = IsExistRsField(rs.get(), QStringLiteral("RelKey"));
         const bool hasOrder = IsExistRsField(rs.get(), QStringLiteral("OrderNo"));
         QString code, name;
-        if (!editAskCodeName(MainWindow(), CStr(rs->Fields(QStringLiteral("Code"))), QString(), code, name)) return;
+        if (!editAskCodeName(MainWindow(), top ? QString() : CStr(rs->Fields(QStringLiteral("Code"))), QString(), code, name))
+            return;
         if (name.isEmpty()) {
             MsgBox(QStringLiteral("分组名称不能为空！"), vbExclamation);
             return;
@@ -216,7 +220,7 @@ void IndexAdd(TreeView* tree, clsDbAdo* db, long mode) {
                                      SqlQuote(relKey + QLatin1Char(',') + QString::number(id)) +
                                      QStringLiteral(" Where ID=") + QString::number(id));
                 node = tree->Add(parent, QString::number(id) + QLatin1Char('K'), name, 1, 2);
-                TreeView::SetNodeTag(node, qlonglong(editTag(parent) + 1));
+                TreeView::SetNodeTag(node, qlonglong(parent ? editTag(parent) + 1 : 0));
                 if (hasOrder) editWriteOrder(tree, node, db);
             });
         } catch (...) {

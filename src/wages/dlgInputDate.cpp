@@ -5,10 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
@@ -27,12 +32,25 @@ dlgInputDate::dlgInputDate(QWidget* parent) : QDialog(parent) {
     UpDownYear = Named(new QSpinBox(fraDate), "UpDownYear");
     UpDownYear->setRange(0, 3000);
     UpDownYear->setSingleStep(1);
-    // Only the arrows show beside the year box, as an up-down control.
-    UpDownYear->setFixedWidth(18);
+    // Only the arrows show beside the year box, as an up-down control as tall as the box and as wide as
+    // the style draws its arrows.
+    {
+        QStyleOptionSpinBox opt;
+        opt.initFrom(UpDownYear);
+        opt.frame = true;
+        opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+        const int height = std::max(txtYear->sizeHint().height(), UpDownYear->sizeHint().height());
+        opt.rect = QRect(0, 0, 200, height);
+        const QRect up = UpDownYear->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, UpDownYear);
+        UpDownYear->setFixedSize(std::max(18, opt.rect.right() - up.left() + 4), height);
+        txtYear->setFixedHeight(height);
+    }
     lblMonth = Named(new QLabel(QStringLiteral("月份："), fraDate), "lblMonth");
     cmbPeriod = Named(new QComboBox(fraDate), "cmbPeriod");
     cmbPeriod->setEditable(true);
     cmbPeriod->setInsertPolicy(QComboBox::NoInsert);
+    cmbPeriod->setMaxVisibleItems(12);
+    cmbPeriod->lineEdit()->installEventFilter(this);
     const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确定(&Y)"), QStringLiteral("取消(&C)"));
     cmdOK = buttons.ok;
     cmdCancel = buttons.cancel;
@@ -56,6 +74,15 @@ dlgInputDate::dlgInputDate(QWidget* parent) : QDialog(parent) {
 }
 
 void dlgInputDate::Init() { Modal = 2; }
+
+bool dlgInputDate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmbPeriod->lineEdit() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        cmbPeriod->showPopup();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void dlgInputDate::SetCaption(const QString& strCaption) { caption_ = strCaption; }
 

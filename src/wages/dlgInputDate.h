@@ -42,6 +42,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // A press in the month box's text opens its list, as in a list that takes no typing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString caption_;

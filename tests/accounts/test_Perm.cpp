@@ -9,7 +9,10 @@
 #include "accounts/PermGrid.h"
 #include "accounts/dlgPerm.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
+#include "shell/dlgInputDB.h"
+#include "trees/mdlIndex.h"
 
 namespace {
 
@@ -195,6 +198,41 @@ TEST_P(PermTest, DeletingAnOwnerTakesItsRightsAndSparesTheAdministrators) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_PermGroup Where ID=2")), 0);
     EXPECT_EQ(PermRows(2), 0);
     EXPECT_EQ(dlg.treeUser->NodeByKey(QStringLiteral("2K")), nullptr);
+}
+
+// 增加权限 makes a permission group beside the others, whichever group is chosen.
+TEST_P(PermTest, AddPermMakesANewPermissionGroup) {
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    IndexRunModal() = [](QDialog* d) {
+        auto* ask = qobject_cast<dlgInputDB*>(d);
+        ask->txtCode->setText(QStringLiteral("03"));
+        ask->txtName->setText(QStringLiteral("仓管员"));
+        ask->cmdOK_Click();
+        return 1;
+    };
+    MsgBoxSeam::ClearLog();
+    dlg.tbrTop_ButtonClick(QStringLiteral("AddPerm"));
+    IndexRunModal() = [](QDialog* d) { return d->exec(); };
+    EXPECT_EQ(Shown(), QStringList());
+    const long id = Num(QStringLiteral("Select ID From Sys_PermGroup Where Name='仓管员'"));
+    ASSERT_GT(id, 2);
+    EXPECT_EQ(Num(QStringLiteral("Select ParentID From Sys_PermGroup Where ID=%1").arg(id)), 0);
+    QTreeWidgetItem* node = dlg.treeUser->NodeByKey(QString::number(id) + QLatin1Char('K'));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent(), nullptr);
+    EXPECT_EQ(node->text(0), QStringLiteral("仓管员"));
+}
+
+// The editor's first size gives the rights grid all its columns beside the three trees (it opened at
+// 1000 pixels with two and a half of them).
+TEST_P(PermTest, TheFirstSizeShowsEveryRightsColumn) {
+    dlgPerm dlg;
+    int columns = 0;
+    for (int c = 0; c < dlg.grid()->Cols(); ++c)
+        if (!dlg.grid()->ColHidden(c)) columns += TwipsToPixels(dlg.grid()->ColWidth(c));
+    EXPECT_GE(dlg.width(), columns + TwipsToPixels(3500) + TwipsToPixels(2700) + TwipsToPixels(3300));
 }
 
 TEST_P(PermTest, UserOwnersOfAnyIdWidth) {

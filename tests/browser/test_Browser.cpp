@@ -126,13 +126,14 @@ TEST_P(BrowserWindowTest, ClosingSavesAndReopeningRestores) {
     EXPECT_EQ(b->txtPageSize->text(), QStringLiteral("25"));
     EXPECT_TRUE(b->chkShowSum->isChecked());
     EXPECT_TRUE(b->grdSum->isVisibleTo(host.get()));
-    // The root chosen last time is selected again but lists nothing unless told to load all.
+    // The root chosen last time is selected again; the module window loads all its rows.
     Click("0K");
     Close();
     OpenDocument();
     EXPECT_EQ(TreeView::Key(b->treeGroup->SelectedItem()), QStringLiteral("0K"));
     EXPECT_EQ(b->mCurGroupIndex, -1);
-    EXPECT_TRUE(Ids(b).isEmpty());
+    EXPECT_EQ(Ids(b).size(), 7);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[7]条记录"));
     Close();
     EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("frmDocumentCurGroupIndex5101"), QString())), QStringLiteral("-1"));
 
@@ -152,9 +153,9 @@ TEST_P(BrowserWindowTest, GroupRightsLimitTreeAndList) {
     RestrictToGroup4();
     OpenDocument();
     EXPECT_EQ(TopKeys(b), (QStringList{"0K", "4K"}));
-    // Group 2 is not the user's: nothing chosen, nothing listed.
+    // Group 2 is not the user's: nothing chosen, every row the user may see listed.
     EXPECT_EQ(b->mCurGroupIndex, -1);
-    EXPECT_TRUE(Ids(b).isEmpty());
+    EXPECT_EQ(Sorted(Ids(b)), (QStringList{"4", "5", "6"}));
     Click("4K");
     EXPECT_EQ(b->mstrNodeIndexs, QStringLiteral("12,9,4"));
     EXPECT_EQ(Sorted(Ids(b)), (QStringList{"4", "6"}));

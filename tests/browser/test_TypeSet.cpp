@@ -132,6 +132,57 @@ TEST_P(TypeSetTest, CustodianGuardTestsEverySelectedRow) {
     EXPECT_FALSE(dlg->IsNotCanDel(g, 51));
 }
 
+// 增加 gives a blank line; the entry is written with its first finished cell (the list's next order
+// number), a code is unique within its list, and a line left empty writes nothing.
+TEST_P(TypeSetTest, AnAddedEntryIsWrittenWhenFinishedWithACodeOfItsOwn) {
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (903, 86, '03', '张三', 7)"));
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    const QString count = QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=51");
+    GridModel* g = dlg->grid();
+    dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
+    EXPECT_EQ(Text(count), QStringLiteral("2"));
+    const int row = g->Rows() - 1;
+    EXPECT_EQ(row, g->FixedRows() + 2);
+    // A second 增加 reuses the blank line.
+    dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
+    EXPECT_EQ(g->Rows() - 1, row);
+
+    Edit(row, "Code", QStringLiteral("01"));
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("编码[01]已经存在，请重新输入！"));
+    EXPECT_EQ(Text(count), QStringLiteral("2"));
+    EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("Code"))), QString());
+
+    // The code of another list is no clash.
+    Edit(row, "Code", QStringLiteral("03"));
+    EXPECT_EQ(Text(count), QStringLiteral("3"));
+    const QString id = g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Pub_TypeDetail Where ID=") + id), QStringLiteral("03"));
+    EXPECT_EQ(Text(QStringLiteral("Select OrderNo From Pub_TypeDetail Where ID=") + id), QStringLiteral("3"));
+    Edit(row, "Name", QStringLiteral("后勤部"));
+    EXPECT_EQ(Text(count), QStringLiteral("3"));
+    EXPECT_EQ(Text(QStringLiteral("Select Name From Pub_TypeDetail Where ID=") + id), QStringLiteral("后勤部"));
+
+    // A stored entry takes no code another one holds.
+    MsgBoxSeam::ClearLog();
+    Edit(RowOf(QStringLiteral("901")), "Code", QStringLiteral("02"));
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Pub_TypeDetail Where ID=901")), QStringLiteral("01"));
+
+    // A blank line left empty is never stored.
+    dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
+    Edit(g->Rows() - 1, "Name", QString());
+    EXPECT_EQ(Text(count), QStringLiteral("3"));
+}
+
+// The dialog's title and its list tree show the lists' names, not their codes.
+TEST_P(TypeSetTest, CaptionsShowTheListNamesOnly) {
+    Open(QStringLiteral("51K"), true)->Form_Load();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("部门"));
+    for (QTreeWidgetItem* n : dlg->treeNavigate->Nodes())
+        EXPECT_FALSE(n->text(0).contains(QLatin1Char('|'))) << n->text(0).toStdString();
+}
+
 TEST_P(TypeSetTest, DisplayChoiceAddsOnlyWhatIsMissing) {
     // An older account set: no IsTree, but ParentID values that must survive.
     Exec(QStringLiteral("Update Pub_TypeDetail Set ParentID=901 Where ID=902"));

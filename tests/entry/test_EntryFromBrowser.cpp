@@ -183,4 +183,35 @@ TEST_P(EntryFromBrowserTest, EveryAddCommandOfTheAssetModuleOpensAFilledFormAndS
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=1"))), QStringLiteral("无法修复"));
 }
 
+// The pager and the row numbers follow what the register's commands add and delete.
+TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
+    Browser* b = doc->browser;
+    GridModel* g = b->PageGrid();
+    auto numbered = [&] {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 0) != QString::number(r)) return false;
+        return true;
+    };
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[4]条记录"));
+    g->SetRow(g->FixedRows());
+    WhileOpen([&] { b->WinCmdMsg(1134); },
+              [&](dlgInputEx& w) {
+                  Type(w, "Name", QStringLiteral("新增的车床"));
+                  Type(w, "EquipType", QStringLiteral("固定资产"));
+                  Type(w, "Amount", QStringLiteral("1"));
+              },
+              QStringLiteral("OK"));
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[5]条记录"));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 5);
+    EXPECT_TRUE(numbered());
+
+    // The new row deleted again (it sits after the first row).
+    g->SetRow(g->FixedRows() + 1);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[4]条记录"));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 4);
+    EXPECT_TRUE(numbered());
+}
+
 } // namespace

@@ -78,6 +78,9 @@ TEST(GridModel, ComboListsAndFormatsShapeTheShownText) {
         {gdtNumber, "#,##0.00", "1234567.5", "1,234,567.50"},
         {gdtNumber, "0.00", "3", "3.00"},
         {gdtNumber, "0.##", "3.10", "3.1"},
+        // A whole number keeps no point of its own.
+        {gdtNumber, "#,##0.##", "1", "1"},
+        {gdtNumber, "#,##0.##", "1234.5", "1,234.5"},
         {gdtNumber, "0%", "0.25", "25%"},
         {gdtNumber, "", "3.10", "3.10"},
         {gdtNumber, "0.00", "abc", "abc"},

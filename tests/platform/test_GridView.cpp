@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -28,6 +29,27 @@ void Key(QWidget* w, int key, const QString& text = QString()) {
 }
 
 } // namespace
+
+// A number column too narrow for its values widens; text columns and wide enough ones stay.
+TEST(GridView, NumberColumnsWidenToShowTheirValues) {
+    GridView v;
+    Fill(*v.grid(), 2);
+    GridModel* g = v.grid();
+    g->SetColDataType(1, gdtNumber);
+    g->SetColFormat(1, QStringLiteral("#,##0.00"));
+    g->SetColWidth(1, 600);
+    g->SetColWidth(2, 600);
+    g->SetTextMatrix(1, 1, QStringLiteral("123456789012.5"));
+    g->SetTextMatrix(1, 2, QStringLiteral("a long name that does not fit"));
+    v.FitNumberColumns();
+    const int shown = QFontMetrics(v.font()).horizontalAdvance(g->DisplayText(1, 1));
+    EXPECT_GE(TwipsToPixels(g->ColWidth(1)), shown + 5);
+    EXPECT_EQ(g->ColWidth(2), 600);
+    const int wide = g->ColWidth(1);
+    g->SetTextMatrix(1, 1, QStringLiteral("1"));
+    v.FitNumberColumns();
+    EXPECT_EQ(g->ColWidth(1), wide);
+}
 
 TEST(GridView, ScrollsALargeGridAndHitsTheRowsDrawn) {
     GridView v;

@@ -82,6 +82,11 @@ protected:
         }
         return out;
     }
+    // The stored place of a 400 x 300 window opened for the first time: the middle of the screen, in twips.
+    static QString centred() {
+        const QPoint at = QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(200, 150);
+        return QStringLiteral("%1 %2").arg(at.x() * 15).arg(at.y() * 15);
+    }
     void putRow(const QString& name, int state, int left, int top, int width, int height) {
         ASSERT_TRUE(db->ExecSQL(QStringLiteral("Insert Into RegPostion (Name, State, [Left], Top, Width, Height) "
                                                "Values ('%1', %2, %3, %4, %5, %6)")
@@ -135,12 +140,31 @@ TEST_F(FormPosTest, RegistryDefaultsOnlyWhereNothingIsStored) {
     EXPECT_FALSE(other->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
-TEST_F(FormPosTableTest, FirstLoadAddsARowAndLeavesTheWindowWhereItIs) {
+// A first opening takes the defaults given (the main window's: maximised) or, without them, the middle
+// of the screen at its own size; either becomes the window's row.
+TEST_F(FormPosTableTest, FirstLoadTakesTheDefaultsOrTheMiddleOfTheScreen) {
+    auto main = window("frmMainDemo", QRect(3, 3, 30, 30));
+    LoadFormPos(main.get(), false, 1000, 1000, 10000, 7000, 2);
+    EXPECT_EQ(rows(), QStringList{"frmMainDemo 2 1000 1000 10000 7000"});
+    EXPECT_EQ(main->size(), QSize(667, 467));
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     auto w = window("frmList");
-    LoadFormPos(w.get(), false, 1000, 1000, 10000, 7000, 2); // the main window's defaults are not used here
-    EXPECT_EQ(rows(), QStringList{"frmList 0 1500 1200 6000 4500"});
-    EXPECT_EQ(w->geometry(), QRect(100, 80, 400, 300));
+    LoadFormPos(w.get());
+    EXPECT_EQ(w->geometry(), QRect(screen.center() - QPoint(200, 150), QSize(400, 300)));
     EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(rows().last(), QStringLiteral("frmList 0 %1 %2 6000 4500").arg(w->x() * 15).arg(w->y() * 15));
+
+    // Over its owner window when that is shown.
+    QWidget owner;
+    owner.setGeometry(QRect(20, 30, 300, 200));
+    owner.show();
+    auto child = std::make_unique<QWidget>(&owner, Qt::Dialog);
+    child->setObjectName(QStringLiteral("dlgChild"));
+    child->resize(100, 60);
+    LoadFormPos(child.get());
+    EXPECT_LE((child->geometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(FormPosTableTest, SmallSizesGrowTo3000Twips) {
@@ -154,10 +178,10 @@ TEST_F(FormPosTableTest, SubNamesKeepTheirOwnRows) {
     auto w = window("dlgGridSet");
     LoadFormPosEx(w.get(), QStringLiteral("12"));
     LoadFormPos(w.get());
-    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 1500 1200 6000 4500", "dlgGridSet 0 1500 1200 6000 4500"}));
+    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 " + centred() + " 6000 4500", "dlgGridSet 0 " + centred() + " 6000 4500"}));
     w->move(10, 10);
     SaveFormPosEx(w.get(), QStringLiteral("12"));
-    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 150 150 6000 4500", "dlgGridSet 0 1500 1200 6000 4500"}));
+    EXPECT_EQ(rows(), (QStringList{"dlgGridSet12 0 150 150 6000 4500", "dlgGridSet 0 " + centred() + " 6000 4500"}));
 }
 
 TEST_F(FormPosTableTest, MaximisedAndMinimisedSaves) {
@@ -165,15 +189,15 @@ TEST_F(FormPosTableTest, MaximisedAndMinimisedSaves) {
     LoadFormPos(w.get());
     w->setWindowState(Qt::WindowMaximized);
     SaveFormPos(w.get());
-    EXPECT_EQ(rows(), QStringList{"frmState 2 1500 1200 6000 4500"});
+    EXPECT_EQ(rows(), QStringList{"frmState 2 " + centred() + " 6000 4500"});
     auto m = window("frmState", QRect(0, 0, 90, 90));
     LoadFormPos(m.get());
-    EXPECT_EQ(m->pos(), QPoint(100, 80));
+    EXPECT_EQ(m->pos(), QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(200, 150));
     EXPECT_TRUE(m->windowState() & Qt::WindowMaximized);
 
     m->setWindowState(Qt::WindowMinimized);
     SaveFormPos(m.get());
-    EXPECT_EQ(rows(), QStringList{"frmState 1 1500 1200 6000 4500"});
+    EXPECT_EQ(rows(), QStringList{"frmState 1 " + centred() + " 6000 4500"});
     auto n = window("frmState", QRect(0, 0, 90, 90));
     LoadFormPos(n.get());
     EXPECT_FALSE(n->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -147,4 +149,20 @@ TEST_F(InputDateTest, CaptionAndSavedPosition) {
     again.show();
     EXPECT_EQ(again.windowTitle(), QStringLiteral("时间选择"));
     EXPECT_EQ(again.pos(), QPoint(140, 90));
+}
+
+// The year's arrows are as tall as the year box and as wide as the style draws them; a press in the month
+// box's text opens its list of twelve months.
+TEST_F(InputDateTest, ArrowsFitAndTheMonthBoxOpensItsList) {
+    dlgInputDate dlg;
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.UpDownYear->height(), dlg.txtYear->height());
+    EXPECT_GT(dlg.UpDownYear->width(), 18 - 1);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dlg.cmbPeriod->lineEdit(), &press);
+    EXPECT_TRUE(dlg.cmbPeriod->view()->isVisible());
+    dlg.cmbPeriod->hidePopup();
+    dlg.cmdCancel_Click();
 }

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTranslator>
 
 OkCancelRow MakeOkCancelRow(QWidget* dialog, const QString& okText, const QString& cancelText, const char* okName,
                             const char* cancelName) {
@@ -41,4 +43,45 @@ QHash<QString, QAction*> AddToolButtons(QToolBar* bar, std::initializer_list<Too
         QObject::connect(a, &QAction::triggered, bar, [click, key] { click(key); });
     }
     return buttons;
+}
+
+namespace {
+
+// Answers Qt's own button words; every other text stays as Qt has it.
+class StandardButtonTexts : public QTranslator {
+public:
+    explicit StandardButtonTexts(QObject* parent) : QTranslator(parent) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        if (!context || !sourceText) return QString();
+        if (qstrcmp(context, "QPlatformTheme") != 0 && qstrcmp(context, "QGnomeTheme") != 0 &&
+            qstrcmp(context, "QDialogButtonBox") != 0 && qstrcmp(context, "QMessageBox") != 0)
+            return QString();
+        static const QHash<QString, QString> words{
+            {QStringLiteral("OK"), QStringLiteral("确定")},           {QStringLiteral("Cancel"), QStringLiteral("取消")},
+            {QStringLiteral("Yes"), QStringLiteral("是(&Y)")},         {QStringLiteral("No"), QStringLiteral("否(&N)")},
+            {QStringLiteral("Yes to All"), QStringLiteral("全部是")}, {QStringLiteral("No to All"), QStringLiteral("全部否")},
+            {QStringLiteral("Abort"), QStringLiteral("中止")},        {QStringLiteral("Retry"), QStringLiteral("重试")},
+            {QStringLiteral("Ignore"), QStringLiteral("忽略")},       {QStringLiteral("Close"), QStringLiteral("关闭")},
+            {QStringLiteral("Save"), QStringLiteral("保存")},         {QStringLiteral("Save All"), QStringLiteral("全部保存")},
+            {QStringLiteral("Open"), QStringLiteral("打开")},         {QStringLiteral("Discard"), QStringLiteral("放弃")},
+            {QStringLiteral("Don't Save"), QStringLiteral("不保存")}, {QStringLiteral("Apply"), QStringLiteral("应用")},
+            {QStringLiteral("Reset"), QStringLiteral("重置")},        {QStringLiteral("Help"), QStringLiteral("帮助")},
+            {QStringLiteral("Restore Defaults"), QStringLiteral("恢复默认")},
+        };
+        // "&Yes", "N&o to All": the words without their accelerator marks.
+        QString word = QString::fromUtf8(sourceText);
+        word.remove(QLatin1Char('&'));
+        return words.value(word);
+    }
+};
+
+} // namespace
+
+void InstallStandardButtonTexts() {
+    QCoreApplication* app = QCoreApplication::instance();
+    static QPointer<QCoreApplication> installedOn;
+    if (!app || installedOn == app) return;
+    installedOn = app;
+    QCoreApplication::installTranslator(new StandardButtonTexts(app));
 }

@@ -49,3 +49,7 @@ struct ToolButtonDef {
 // Adds the buttons in order; a click calls click with the key. The buttons by lower-cased key.
 QHash<QString, QAction*> AddToolButtons(QToolBar* bar, std::initializer_list<ToolButtonDef> defs,
                                         const std::function<void(const QString&)>& click);
+
+// Chinese texts for the buttons Qt's own dialogs and boxes make (OK, Cancel, Yes, No …), installed once
+// on the application; without it they show in English inside Chinese boxes.
+void InstallStandardButtonTexts();

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 
 #include "util/App.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "support/TestEnv.h"
 
@@ -73,4 +78,17 @@ TEST(MsgBoxSeam, AnswersFromTheEnvironmentInAWholeProgram) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "7\n2\n6\n6\n");
     EXPECT_EQ(readAll(home.File("boxes.log")).count("Question\t"), 4);
+}
+
+// Qt's own boxes and button rows speak Chinese once the texts are installed (twice changes nothing).
+TEST(StandardButtonTexts, BoxesAndButtonRowsShowChineseWords) {
+    InstallStandardButtonTexts();
+    InstallStandardButtonTexts();
+    QMessageBox box;
+    EXPECT_EQ(box.addButton(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(box.addButton(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    QDialogButtonBox row(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Retry);
+    EXPECT_EQ(row.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(row.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(row.button(QDialogButtonBox::Retry)->text(), QStringLiteral("重试"));
 }

@@ -228,7 +228,10 @@ QString GridModel::DisplayText(int row, int col) const {
     const ColRec& c = cols_[col];
     if (!c.combo.isEmpty() && c.combo.contains(QLatin1Char('#'))) return GridComboList::Parse(c.combo).TextOf(t);
     if (c.format.isEmpty()) return t;
-    return Format(QVariant(t), c.format);
+    QString shown = Format(QVariant(t), c.format);
+    // "#,##0.##" leaves the point after a whole number ("1."): it shows as the number alone.
+    if (shown.endsWith(QLatin1Char('.')) && c.format.contains(QLatin1String(".#"))) shown.chop(1);
+    return shown;
 }
 
 GridModel::CellX* GridModel::cellx(int r, int c) { return &rows_[r].cx[c]; }

@@ -202,6 +202,25 @@ int GridView::colLeftPx(int col) const {
     return x;
 }
 
+void GridView::FitNumberColumns() {
+    if (!model_) return;
+    // Measured bold: a totals row shows its figures so.
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
+        if (model_->ColHidden(c) || !(model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency)) continue;
+        int widest = 0;
+        for (int r = model_->FixedRows(); r < model_->Rows(); ++r) {
+            const QString shown = model_->DisplayText(r, c);
+            if (!shown.isEmpty()) widest = std::max(widest, bold.horizontalAdvance(shown));
+        }
+        // The text's margins within the cell (paintCell) and the grid line.
+        const int need = widest + 6;
+        if (widest > 0 && TwipsToPixels(model_->ColWidth(c)) < need) model_->SetColWidth(c, PixelsToTwips(need));
+    }
+}
+
 QRect GridView::CellRect(int row, int col) const {
     if (row < 0 || col < 0 || row >= model_->Rows() || col >= model_->Cols()) return {};
     return QRect(colLeftPx(col), rowTopPx(row), TwipsToPixels(model_->ColWidth(col)),

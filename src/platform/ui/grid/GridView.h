@@ -28,6 +28,9 @@ public:
     QRect CellRect(int row, int col) const; // viewport coordinates, merged range ignored
     // The editor widget while a cell is being edited.
     QWidget* Editor() const { return editor_; }
+    // Widens each shown number column whose values do not fit as shown (a number cut at its left end
+    // reads as another number); never narrows one.
+    void FitNumberColumns();
 
 protected:
     void paintEvent(QPaintEvent*) override;

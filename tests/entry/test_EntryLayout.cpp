@@ -1,0 +1,132 @@
+// The entry window as it opens: its size shows the whole form and the command row, the fields' pane is
+// never folded away by a splitter, a size and split come back, a plain add logs nothing; the shipped user
+// form makes a user who can log in.
+#include "entry/EntryFixture.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+
+#include "accounts/mdlUsers.h"
+#include "util/mdlFile.h"
+
+namespace {
+
+class EntryLayoutTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Nothing saved: a first opening.
+        ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Delete From RegPostion Where Name Like 'dlgInputEx%'")));
+    }
+    static QString ErrLog() {
+        QFile f(ErrLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The window laid out as it shows.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // Every shown field control and the command buttons lie wholly inside what the window shows.
+    void ExpectAllShown() {
+        const QRect window = w->rect();
+        auto* area = w->findChild<QScrollArea*>(QStringLiteral("fieldArea"));
+        ASSERT_NE(area, nullptr);
+        EXPECT_GE(area->viewport()->width(), w->frameParent->width() - 8);
+        EXPECT_GE(w->elcTop->sizes().value(1), w->frameParent->width());
+        const QRect fields(area->viewport()->mapTo(w.get(), QPoint(0, 0)), area->viewport()->size());
+        for (ControlItem* item : *w->mCtrlItems) {
+            QWidget* c = item->mCtrl;
+            if (!c || c->isHidden()) continue;
+            const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            EXPECT_TRUE(fields.contains(r)) << item->FieldName.toStdString();
+        }
+        for (const char* key : {"OK", "Cancel"}) {
+            QWidget* b = w->tbrTop->widgetForAction(w->Button(QString::fromLatin1(key)));
+            ASSERT_NE(b, nullptr) << key;
+            EXPECT_TRUE(b->isVisible()) << key;
+            EXPECT_FALSE(b->geometry().isEmpty()) << key;
+            EXPECT_TRUE(window.contains(QRect(b->mapTo(w.get(), QPoint(0, 0)), b->size()))) << key;
+        }
+    }
+};
+DB_ENGINES(EntryLayoutTest);
+
+TEST_P(EntryLayoutTest, TheAssetCardOpensShowingItsWholeFormCentredAndComesBackAsLeft) {
+    const QString logBefore = ErrLog();
+    Open(2);
+    Settle();
+    ExpectAllShown();
+    // A first opening lies over the middle of the screen, not in its corner.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(w->frameGeometry().center().x() - screen.center().x()), 20);
+    EXPECT_NE(w->pos(), screen.topLeft());
+    // A plain add logs nothing.
+    FillNew(QStringLiteral("新车床"));
+    EXPECT_TRUE(w->SaveData(true));
+    EXPECT_EQ(ErrLog(), logBefore);
+
+    // Made wider and closed: the next opening (an edit) comes back at that size with the fields shown.
+    w->resize(w->width() + 16, w->height() + 30);
+    Settle();
+    const QSize left = w->size();
+    w.reset();
+    Open(3, 1);
+    Settle();
+    EXPECT_EQ(w->size(), left);
+    ExpectAllShown();
+    EXPECT_EQ(ErrLog(), logBefore);
+}
+
+// A split saved by an earlier version with the owner strip over the whole width gives the fields back.
+TEST_P(EntryLayoutTest, ASavedSplitThatHidTheFieldsIsUndone) {
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral(
+        "Insert Into RegPostion (Name, State, Width, Height) Values ('dlgInputExelcTop5101', 1, 99000, 0)")));
+    Open(2);
+    Settle();
+    ExpectAllShown();
+}
+
+// The user form: the name takes typing, the permission group is a list, empty required fields are
+// refused, and the user made logs in.
+TEST_P(EntryLayoutTest, TheUserFormMakesAUserWhoLogsIn) {
+    Open(2, 0, 0, 534, QStringLiteral("Sys_Users"));
+    Settle();
+    ExpectAllShown();
+    ControlItem* name = F(QStringLiteral("Name"));
+    ASSERT_TRUE(name && name->txtBox);
+    EXPECT_TRUE(name->Enabled());
+    EXPECT_FALSE(name->txtBox->isReadOnly());
+    ControlItem* perm = F(QStringLiteral("PermID"));
+    ASSERT_TRUE(perm && perm->cmbBox);
+    const long before = Scalar(QStringLiteral("Select Count(*) From Sys_Users")).toLongLong();
+
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_FALSE(Texts().isEmpty());
+    Set(QStringLiteral("Code"), QStringLiteral("0102"));
+    Set(QStringLiteral("Name"), QStringLiteral("lisi"));
+    Set(QStringLiteral("UserName"), QStringLiteral("李四"));
+    Set(QStringLiteral("GroupID"), QStringLiteral("财务部"));
+    Set(QStringLiteral("PermID"), QStringLiteral("普通用户"));
+    // No password yet.
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("密码不能为空，请输入密码！")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Users")).toLongLong(), before);
+
+    Set(QStringLiteral("Pwd"), QStringLiteral("s3cret"));
+    Set(QStringLiteral("PwdEx"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(w->SaveData(true)) << w->LastSaveError().toStdString();
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select PermID From Sys_Users Where Name='lisi'"))), QStringLiteral("2"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select GroupID From Sys_Users Where Name='lisi'"))), QStringLiteral("2"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select ParentID From Sys_Users Where Name='lisi'"))), QStringLiteral("100"));
+    const LoginCheck login = CheckLogin(db, QStringLiteral("lisi"), QStringLiteral("s3cret"));
+    EXPECT_TRUE(login.ok) << login.message.toStdString();
+}
+
+} // namespace
