@@ -11,7 +11,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
-#include "shell/dlgInputDB.h"
+#include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/ui/NotBuilt.h"
 #include "input/dlgAdvSql.h"
 #include "util/Clock.h"
-#include "util/dlgExport.h"
+#include "io/dlgExport.h"
 
 namespace {
 

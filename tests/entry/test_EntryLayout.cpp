@@ -10,7 +10,7 @@
 #include <QSplitter>
 #include <QToolBar>
 
-#include "accounts/mdlUsers.h"
+#include "services/mdlUsers.h"
 #include "util/mdlFile.h"
 
 namespace {
