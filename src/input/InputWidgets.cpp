@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include "platform/ui/Twips.h"
 
@@ -76,6 +77,35 @@ void DateBox::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Typing over the whole date writes the text as typed: the picker's own typing goes section by
+    // section and would keep parts of the old date. The value follows once the text is a whole date.
+    const QString t = e->text();
+    const bool printable =
+        t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    QLineEdit* edit = lineEdit();
+    if (printable || e->key() == Qt::Key_Backspace) {
+        if (edit->hasSelectedText() && edit->selectedText() == edit->text()) {
+            freeTyping_ = true;
+            typed_.clear();
+        }
+        if (freeTyping_) {
+            if (printable) typed_ += t;
+            else typed_.chop(1);
+            {
+                const QSignalBlocker quiet(edit);
+                edit->setText(typed_);
+                edit->setCursorPosition(int(typed_.size()));
+            }
+            const QDateTime d = typedDate(typed_);
+            if (d.isValid() && d >= minimumDateTime() && d <= maximumDateTime()) {
+                setDateTime(d);
+                const QSignalBlocker quiet(edit);
+                edit->setText(typed_);
+            }
+            e->accept();
+            return;
+        }
+    }
     QDateTimeEdit::keyPressEvent(e);
 }
 
@@ -85,6 +115,7 @@ void DateBox::focusOutEvent(QFocusEvent* e) {
         QWidget::focusOutEvent(e);
         return;
     }
+    freeTyping_ = false;
     QDateTimeEdit::focusOutEvent(e);
 }
 

@@ -43,6 +43,8 @@ protected:
 
 private:
     QDateTime typedDate(const QString& text) const;
+    bool freeTyping_ = false; // typing began over the whole date: the text is what was typed
+    QString typed_;
 };
 
 // A picture box: the picture scaled to the box.

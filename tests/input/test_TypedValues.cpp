@@ -47,9 +47,12 @@ protected:
         QKeyEvent e(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(w, &e);
     }
+    // As a user does: the cursor in the day (a click there), Ctrl+A, then the date's keys.
     static void TypeOver(QDateTimeEdit* d, const QString& text) {
         d->setFocus();
-        d->findChild<QLineEdit*>()->selectAll();
+        d->findChild<QLineEdit*>()->setCursorPosition(9);
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(d, &all);
         for (QChar c : text) Key(d, c);
     }
     // Leaving the field as Tab leaves it.
