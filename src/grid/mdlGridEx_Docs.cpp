@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include "app/Globals.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/mdlSystem.h"
@@ -75,8 +77,7 @@ void GridKeyEnter(GridModel* grid, long mode) {
             if (c > 0) docGoTo(grid, grid->Row(), c);
         };
         auto nextLine = [&] {
-            // The line record of a new row comes with the goods lines; until then it carries none.
-            if (grid->Row() == grid->Rows() - 1) grid->AddItem();
+            if (grid->Row() == grid->Rows() - 1) SetRowMtl(*grid, grid->AddItem(), std::make_shared<clsMtl>());
             const int code = grid->ColIndex(QStringLiteral("CLCode"));
             const int row = grid->Row() + 1;
             if (code > 0) docGoTo(grid, row, code);

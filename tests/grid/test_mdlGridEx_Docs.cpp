@@ -10,6 +10,8 @@
 #include "settings/mdlReg.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
 #include "support/TestEnv.h"
 
 #include "util/vb.h"
@@ -60,6 +62,27 @@ TEST(KeyEnter, ModesMoveFromCodeToQuantityPriceAndTheNextLine) {
     g.MoveTo(1, 1);
     GridKeyEnter(&g, 0);
     EXPECT_EQ(Cell(g), QStringLiteral("1,CLCode"));
+}
+
+TEST(KeyEnter, TheAppendedLineGetsANewEmptyGoodsRecord) {
+    GridModel g;
+    DocGrid(g, {"CLCode", "Amount", "CJPrice"}, 1);
+    auto first = std::make_shared<clsMtl>();
+    first->Code = QStringLiteral("A1");
+    SetRowMtl(g, 1, first);
+    g.MoveTo(1, g.ColIndex(QStringLiteral("Amount")));
+    GridKeyEnter(&g, 0);
+    ASSERT_EQ(g.Rows(), 3);
+    const std::shared_ptr<clsMtl> added = GetRowMtl(g, 2);
+    ASSERT_TRUE(added);
+    EXPECT_NE(added, first);
+    EXPECT_TRUE(added->Code.isEmpty());
+    EXPECT_EQ(added->Agio(), 1);
+    EXPECT_EQ(GetRowMtl(g, 1), first);
+    // Enter on a line that is not the last adds none.
+    g.MoveTo(1, g.ColIndex(QStringLiteral("CJPrice")));
+    GridKeyEnter(&g, 1);
+    EXPECT_EQ(g.Rows(), 3);
 }
 
 TEST(ApprovalColumns, ApproverAndSubmitterColumnsInFrontWithAHiddenLock) {
