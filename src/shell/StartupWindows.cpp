@@ -13,6 +13,7 @@
 #include "assets/mdlRpt.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDoc.h"
 #include "services/OpenedAccountSet.h"
@@ -51,6 +52,9 @@ void RegisterStartupEntries() {
     };
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
+    };
+    TextLengthLookup() = [](const QString& table, const QString& column) {
+        return AccountSets::ShippedTextLength(table, column);
     };
     BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
     AccountSetSteps() = [](clsDbAdo& db) {

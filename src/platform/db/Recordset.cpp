@@ -625,6 +625,27 @@ QString RowWhere(DbConn& conn, const Recordset::Data& d, const QString& table, l
 
 } // namespace
 
+std::function<int(const QString&, const QString&)>& TextLengthLookup() {
+    static std::function<int(const QString&, const QString&)> lookup;
+    return lookup;
+}
+
+int Recordset::TextLength(int index) const {
+    if (!d_ || index < 0 || index >= d_->ncols) return 0;
+    const FieldInfo& f = d_->fields[size_t(index)];
+    if (!IsTextType(f.Type) || f.DefinedSize > 0 || !TextLengthLookup()) return f.DefinedSize;
+    if (!d_->sourcesResolved) {
+        const std::shared_ptr<DbConn> conn = d_->conn.lock();
+        QString err;
+        if (!conn || !conn->IsOpen() || !ResolveSources(*d_, *conn, &err)) return 0;
+    }
+    const ColumnSource& s = d_->src[size_t(index)];
+    if (s.table.isEmpty() || s.column.isEmpty()) return 0;
+    QString table = s.table;
+    if (table.startsWith(u'"')) table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return TextLengthLookup()(table, s.column);
+}
+
 namespace {
 
 // The table a change goes to: that of the fields set, else the one holding the ID, else the first.

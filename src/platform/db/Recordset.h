@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class clsDbAdo;
@@ -33,6 +34,10 @@ struct FieldInfo {
     FieldType Type = FieldType::VarChar;
     int DefinedSize = 0;
 };
+
+// The length the installed schema gives a text column, for fields whose engine declares none; filled
+// at start-up by the layer that knows the schema (empty: no lengths beyond the declared ones).
+std::function<int(const QString& table, const QString& column)>& TextLengthLookup();
 
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
@@ -76,6 +81,9 @@ public:
         double real = 0;
     };
     Number FieldNumber(int index) const;
+    // The length a text field is held to: its declared length, else what TextLengthLookup() gives for
+    // its source table and column (the server keeps texts without one); 0 for no limit.
+    int TextLength(int index) const;
     void SetField(const QString& name, const QVariant& value);
     void SetField(int index, const QVariant& value);
 
