@@ -24,10 +24,19 @@ long whole(double v) { return CLng(QVariant(v)); }
 } // namespace
 
 clsMtl::clsMtl() {
+    // A loader makes a record a line: the texts of one clock reading serve every record of that second.
+    thread_local QDateTime lastNow;
+    thread_local QString nowText, todayText;
+    const QDateTime now = Now();
+    if (now != lastNow || nowText.isEmpty()) {
+        lastNow = now;
+        nowText = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        todayText = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
     SetAgio(1);
-    XFDate = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    XFDate = nowText;
     AgioFlag = 1;
-    XQDate = Today().toString(QStringLiteral("yyyy-MM-dd"));
+    XQDate = todayText;
 }
 
 void clsMtl::SetFZUnit(const QString& strFZUnit) {
@@ -37,9 +46,15 @@ void clsMtl::SetFZUnit(const QString& strFZUnit) {
 }
 
 void clsMtl::CalcUnitXS(const QVariant&) {
-    const QStringList parts = Split(FZUnit(), QStringLiteral("="));
-    if (parts.size() > 1) mdUXS1 = Val(parts[1]);
-    if (parts.size() > 2) mdUXS2 = Val(parts[2]);
+    // Parts 1 and 2 of the text split at every "=" (the goods of a voucher load this line by line).
+    const QString text = FZUnit();
+    const qsizetype first = text.indexOf(u'=');
+    if (first < 0) return;
+    const qsizetype second = text.indexOf(u'=', first + 1);
+    mdUXS1 = Val(text.mid(first + 1, second < 0 ? -1 : second - first - 1));
+    if (second < 0) return;
+    const qsizetype third = text.indexOf(u'=', second + 1);
+    mdUXS2 = Val(text.mid(second + 1, third < 0 ? -1 : third - second - 1));
 }
 
 double clsMtl::UPrice1() const { return CJPrice() * mdUXS1; }

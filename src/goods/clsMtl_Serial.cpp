@@ -2,6 +2,7 @@
 // recordset's own order, each column under its own trap.
 #include <QHash>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -35,7 +36,12 @@ double number(const Recordset& rs, int i) {
     return Val(rs.FieldText(i));
 }
 
-long wholeNumber(const Recordset& rs, int i) { return CLng(QVariant(number(rs, i))); }
+// CLng of the number, without the variant: halves to even, beyond 32 bits an overflow.
+long wholeNumber(const Recordset& rs, int i) {
+    const double r = std::nearbyint(number(rs, i));
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) Err::Raise(6, QStringLiteral("溢出"));
+    return long(r);
+}
 
 QVariant int32(long v) {
     if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
@@ -245,10 +251,9 @@ void checkFits(const Recordset& rs, int i, const QVariant& v) {
 } // namespace
 
 void clsMtl::Serial(bool bLoad, Recordset* rs) {
-    const QString who = WhoOf(this);
     auto fail = [&](const QString& column, long number, const QString& description) {
         Err::Set(number, description);
-        WriteErrLog(who, QStringLiteral("Serial"), QStringLiteral("sFiled=") + column,
+        WriteErrLog(WhoOf(this), QStringLiteral("Serial"), QStringLiteral("sFiled=") + column,
                     QStringLiteral("可能是数据库字段长度不够") + description);
     };
     if (!rs) {
