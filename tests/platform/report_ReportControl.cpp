@@ -1,0 +1,158 @@
+// The report control's sheet and its `.tab` files: templates built through the operations, saved,
+// opened again; damaged and newer files open nothing and are left as they were.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/report/ReportControl.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A small document template: a title merged over the columns, a bordered band, a footer with a total.
+void buildTemplate(ReportControl& rc) {
+    rc.NewSheet(5, 3);
+    rc.SetCellText(1, 1, QStringLiteral("资产清单 A001"));
+    rc.MergeCells(1, 1, 1, 3);
+    rc.SetCellUserValue(1, 1, 1, 1, 1);
+    rc.SetCellUserValue(1, 2, 1, 2, 10);
+    rc.SetCellUserText(2, 2, QStringLiteral("L_CorpName"));
+    rc.SetCellText(3, 1, QStringLiteral("@Code"));
+    rc.SetCellText(3, 2, QStringLiteral("@Name"));
+    rc.SetCellText(3, 3, QStringLiteral("@Price"));
+    rc.SetNumberStyle(3, 3, 3, 3, 5, 2);
+    rc.SetBorders(3, 1, 3, 3, 0, 0, 0);
+    rc.SetBorders(3, 1, 3, 3, 1, 1, 1);
+    rc.SetCellText(5, 3, QStringLiteral("=Sum(C3:C0)"));
+    rc.SetColWidth(2, 2, 150);
+    rc.SetRowHeight(1, 1, 40);
+    rc.SetCellFont(1, 1, 1, 1, QStringLiteral("黑体"), 16, true, false, false);
+    rc.SetCellAlign(1, 1, 1, 1, 2, 1);
+    rc.SetFixedRows(2);
+    rc.SetFooterRows(1);
+    rc.SetPreFooterRows(1);
+    rc.SetPageRows(12);
+    rc.SetDataQuery(QStringLiteral("Select Code,\tName\nFrom EquipMent"));
+}
+
+} // namespace
+
+TEST(ReportControl, OperationsReadBackOutsideTheSheetEmpty) {
+    ReportControl rc;
+    buildTemplate(rc);
+    EXPECT_TRUE(rc.Modified());
+    EXPECT_EQ(rc.GetRows(), 5);
+    EXPECT_EQ(rc.GetCols(), 3);
+    EXPECT_EQ(rc.GetCellText(1, 1), QStringLiteral("资产清单 A001"));
+    EXPECT_EQ(rc.GetCellUserValue(1, 2), 10);
+    EXPECT_EQ(rc.GetCellUserText(2, 2), QStringLiteral("L_CorpName"));
+    EXPECT_EQ(rc.MergeOf(1, 3), (RptRange{1, 1, 1, 3}));
+    EXPECT_EQ(rc.GetColWidth(2), 150);
+    // Outside the sheet: empty, and writing there changes nothing.
+    EXPECT_EQ(rc.GetCellText(0, 1), QString());
+    EXPECT_EQ(rc.GetCellText(6, 1), QString());
+    EXPECT_EQ(rc.GetCellText(1, 4), QString());
+    EXPECT_EQ(rc.GetCellUserValue(9, 9), 0);
+    rc.SetCellText(9, 9, QStringLiteral("x"));
+    EXPECT_EQ(rc.GetRows(), 5);
+
+    // Inserting cells over every column moves the rows below, their merges with them.
+    rc.MergeCells(4, 4, 1, 2);
+    rc.InsertCells(4, 1, 5, 3, true);
+    EXPECT_EQ(rc.GetRows(), 7);
+    EXPECT_EQ(rc.GetCellText(7, 3), QStringLiteral("=Sum(C3:C0)"));
+    EXPECT_EQ(rc.MergeOf(6, 2), (RptRange{6, 1, 6, 2}));
+    EXPECT_EQ(rc.GetCellText(4, 3), QString());
+    // Over some columns only: those columns move down, the others stay.
+    rc.SetCellText(1, 3, QStringLiteral("c"));
+    rc.UnmergeCells(1, 1, 1, 3);
+    rc.InsertCells(1, 3, 1, 3, true);
+    EXPECT_EQ(rc.GetCellText(2, 3), QStringLiteral("c"));
+    EXPECT_EQ(rc.GetCellText(1, 1), QStringLiteral("资产清单 A001"));
+}
+
+TEST(ReportControl, SavedTemplateOpensAsItWasSaved) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("清单.tab"));
+    ReportControl rc;
+    buildTemplate(rc);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    rc.SetCellPicture(2, 3, picture);
+    ASSERT_TRUE(rc.SaveFile(path));
+    EXPECT_FALSE(rc.Modified());
+
+    // Readable text: a line per fact, the cells' texts as written.
+    const QString text = QString::fromUtf8(readAll(path));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("LANXU-REPORT\t1\nsize\t5\t3\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cell\t3\t1\ttext=@Code"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("query\tSelect Code,\\tName\\nFrom EquipMent\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("end\n")));
+
+    ReportControl back;
+    ASSERT_TRUE(back.OpenFile(path));
+    EXPECT_FALSE(back.Modified());
+    EXPECT_EQ(back.SaveToBuffer(), rc.SaveToBuffer());
+    EXPECT_EQ(back.GetDataQuery(), QStringLiteral("Select Code,\tName\nFrom EquipMent"));
+    EXPECT_EQ(back.GetFixedRows(), 2);
+    EXPECT_EQ(back.GetFooterRows(), 1);
+    EXPECT_EQ(back.GetPreFooterRows(), 1);
+    EXPECT_EQ(back.GetPageRows(), 12);
+    EXPECT_EQ(back.GetRowHeight(1), 40);
+    EXPECT_EQ(back.Cell(1, 1)->Style.FontName, QStringLiteral("黑体"));
+    EXPECT_TRUE(back.Cell(1, 1)->Style.Bold);
+    EXPECT_EQ(back.Cell(3, 3)->Style.NumStyle, 5);
+    EXPECT_EQ(back.Cell(3, 1)->Style.Left.Style, 1); // the frame over the thin lines
+    EXPECT_EQ(back.Cell(3, 2)->Style.Left.Style, 0);
+    EXPECT_EQ(back.Cell(2, 3)->Picture.size(), QSize(4, 3));
+    // Memory buffers carry the same.
+    ReportControl mem;
+    ASSERT_TRUE(mem.LoadFromBuffer(rc.SaveToBuffer()));
+    EXPECT_EQ(mem.GetCellUserText(2, 2), QStringLiteral("L_CorpName"));
+}
+
+TEST(ReportControl, DamagedOrNewerFileOpensNothingAndStaysAsItWas) {
+    QTemporaryDir dir;
+    ReportControl good;
+    buildTemplate(good);
+    const QByteArray valid = good.SaveToBuffer();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"newer version", QByteArray(valid).replace("LANXU-REPORT\t1", "LANXU-REPORT\t2")},
+        {"other format", QByteArray(valid).replace("LANXU-REPORT", "SOMETHING")},
+        {"cut short", valid.left(valid.size() - 10)},
+        {"unknown line", QByteArray(valid).replace("fixedrows", "frozenrows")},
+        {"cell outside", QByteArray(valid).replace("cell\t3\t1\t", "cell\t9\t1\t")},
+        {"bad number", QByteArray(valid).replace("size\t5\t3", "size\tfive\t3")},
+        {"bad escape", QByteArray(valid).replace("text=@Code", "text=@Co\\de")},
+        {"unknown cell key", QByteArray(valid).replace("text=@Code", "colour=@Code")},
+        {"not UTF-8", QByteArray(valid).replace("@Code", "\xff\xfe")},
+        {"huge size", QByteArray(valid).replace("size\t5\t3", "size\t5\t99999")},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".tab"));
+        writeAll(path, c.bytes);
+        ReportControl rc;
+        rc.NewSheet(2, 2);
+        rc.SetCellText(1, 1, QStringLiteral("kept"));
+        EXPECT_FALSE(rc.OpenFile(path));
+        EXPECT_EQ(rc.GetRows(), 2);
+        EXPECT_EQ(rc.GetCellText(1, 1), QStringLiteral("kept"));
+        EXPECT_EQ(readAll(path), c.bytes); // opening never writes
+    }
+    EXPECT_FALSE(ReportControl().OpenFile(dir.filePath(QStringLiteral("missing.tab"))));
+}
