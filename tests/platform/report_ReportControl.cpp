@@ -156,3 +156,41 @@ TEST(ReportControl, DamagedOrNewerFileOpensNothingAndStaysAsItWas) {
     }
     EXPECT_FALSE(ReportControl().OpenFile(dir.filePath(QStringLiteral("missing.tab"))));
 }
+
+TEST(ReportControl, FormulasShowTheirValueOrERR) {
+    ReportControl rc;
+    rc.NewSheet(2, 3);
+    rc.SetCellText(1, 1, QStringLiteral("2"));
+    rc.SetCellText(1, 2, QStringLiteral("3"));
+    rc.SetCellText(1, 3, QStringLiteral("=A1*10"));
+    const struct {
+        const char* formula;
+        const char* shown;
+    } cases[] = {
+        {"=A1+B1*2", "8"},          {"=(A1+B1)*2", "10"},     {"=-A1 + 0.5", "-1.5"},
+        {"=\"第\"&A1&\"页\"", "第2页"}, {"=Sum(A1:C1)", "25"},    {"=Sum(A1:B1, 10)", "15"},
+        {"=1/3", "0.333333333333333"}, {"=Page()&\"/\"&MaxPage()", "1/1"},
+        {"=1/0", "#ERR"},           {"=Nope()", "#ERR"},      {"=\"x\"+1", "#ERR"},
+        {"=A1/", "#ERR"},           {"=(1", "#ERR"},          {"=FieldPageCount(\"@None\",0)", "#ERR"},
+    };
+    for (const auto& c : cases) {
+        rc.SetCellText(2, 1, QString::fromUtf8(c.formula));
+        EXPECT_EQ(rc.ShownText(2, 1), QString::fromUtf8(c.shown)) << c.formula;
+    }
+    // A number style shows a formula's number in it.
+    rc.SetCellText(2, 1, QStringLiteral("=A1*617.25"));
+    rc.SetNumberStyle(2, 1, 2, 1, 5, 2);
+    EXPECT_EQ(rc.ShownText(2, 1), QStringLiteral("1,234.50"));
+}
+
+TEST(ReportControl, RowsFitThePaperWithoutRowsPerPage) {
+    ReportControl rc;
+    rc.NewSheet(101, 2);
+    rc.SetFixedRows(1);
+    // A4 with 10 mm margins: 1047 pixels high, 1025 below the 22-pixel header: 46 rows of 22 a page.
+    ASSERT_EQ(rc.PageCount(), 3);
+    EXPECT_EQ(rc.PageRows(1).size(), 47u);
+    EXPECT_EQ(rc.PageRows(3), (std::vector<int>{1, 94, 95, 96, 97, 98, 99, 100, 101}));
+    rc.SetPageRows(50);
+    EXPECT_EQ(rc.PageCount(), 2);
+}
