@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/report/ReportControl.h"
@@ -193,4 +194,36 @@ TEST(ReportControl, RowsFitThePaperWithoutRowsPerPage) {
     EXPECT_EQ(rc.PageRows(3), (std::vector<int>{1, 94, 95, 96, 97, 98, 99, 100, 101}));
     rc.SetPageRows(50);
     EXPECT_EQ(rc.PageCount(), 2);
+}
+
+TEST(ReportDraw, PdfTextReadsBackExactlyAndPagesDraw) {
+    QTemporaryDir dir;
+    ReportControl rc;
+    rc.NewSheet(4, 3);
+    rc.SetColWidth(1, 3, 160);
+    rc.SetCellText(1, 1, QStringLiteral("A001"));
+    rc.SetCellText(1, 2, QStringLiteral("资产B-17号"));
+    rc.SetCellText(1, 3, QStringLiteral("12345.678"));
+    rc.SetNumberStyle(1, 3, 1, 3, 5, 2);
+    rc.SetCellText(2, 1, QStringLiteral("Z9Y8 车床 2024-01-05"));
+    rc.SetCellFont(2, 1, 2, 1, QStringLiteral("宋体"), 12, true, false, false);
+    rc.SetCellText(3, 1, QStringLiteral("部门资产分布 一人口见贝马"));
+    rc.SetCellText(4, 1, QStringLiteral("=\"第\"&Page()&\"页 共\"&MaxPage()&\"页\""));
+    rc.SetBorders(1, 1, 2, 3, 0, 0, 0);
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Digits after letters, and ideographs the CJK face shares with radicals ("门", "页", "一").
+    for (const char* want : {"A001", "资产B-17号", "12,345.68", "Z9Y8 车床 2024-01-05", "部门资产分布 一人口见贝马", "第1页 共1页"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << " not in:\n" << text.toStdString();
+
+    const QImage page = rc.RenderPage(1, 96);
+    EXPECT_EQ(page.size(), QSize(794, 1123));
+    int dark = 0;
+    for (int y = 38; y < 120; ++y)
+        for (int x = 38; x < 520; ++x) dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
 }

@@ -178,6 +178,10 @@ public:
     bool PrintTo(QPagedPaintDevice& device) const;
     bool ExportPdf(const QString& path) const;
     QImage RenderPage(int page, double dpi = 96) const;
+    // Makes the text of a PDF that was drawn with FontFamilies() read back as drawn: the CJK face shares
+    // glyphs between radicals and ideographs ("门" would read as the radical "⻔"). False when the file
+    // cannot be read or written.
+    static bool MendPdfText(const QString& path);
 
     // The font rule of drawn text: Latin letters and digits take DejaVu Sans, the rest falls back to the
     // Noto CJK face (a CJK face drawing Latin loses digits in PDF text).

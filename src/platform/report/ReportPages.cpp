@@ -1,5 +1,8 @@
 // Paging, formulas and drawing of the report control.
+#include <QFile>
 #include <QFont>
+#include <QHash>
+#include <QRawFont>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -429,10 +432,84 @@ bool ReportControl::PrintTo(QPagedPaintDevice& device) const {
 }
 
 bool ReportControl::ExportPdf(const QString& path) const {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("lanxu"));
-    return PrintTo(writer);
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("lanxu"));
+        if (!PrintTo(writer)) return false;
+    }
+    return MendPdfText(path);
+}
+
+namespace {
+
+// The CJK face draws a radical (U+2E80-U+2FDF) and the ideograph it looks like with one glyph, and the
+// PDF writer names a glyph by its lowest character: each such radical with its ideograph.
+const QHash<uint, uint>& rptRadicalIdeographs() {
+    static const QHash<uint, uint> map = [] {
+        QHash<uint, uint> out;
+        QFont f;
+        f.setFamily(ReportControl::FontFamilies().value(1));
+        const QRawFont raw = QRawFont::fromFont(f);
+        if (!raw.isValid()) return out;
+        QString ideographs;
+        for (uint u = 0x4E00; u <= 0x9FFF; ++u) ideographs += QChar(char16_t(u));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
+        QHash<quint32, uint> byGlyph;
+        for (int i = 0; i < glyphs.size(); ++i)
+            if (glyphs[i]) byGlyph.insert(glyphs[i], 0x4E00 + uint(i));
+        QString radicals;
+        for (uint u = 0x2E80; u <= 0x2FDF; ++u) radicals += QChar(char16_t(u));
+        const QList<quint32> rg = raw.glyphIndexesForString(radicals);
+        for (int i = 0; i < rg.size(); ++i)
+            if (rg[i] && byGlyph.contains(rg[i])) out.insert(0x2E80 + uint(i), byGlyph.value(rg[i]));
+        return out;
+    }();
+    return map;
+}
+
+} // namespace
+
+bool ReportControl::MendPdfText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray d = f.readAll();
+    bool changed = false;
+    // A character code "<XXXX>" of a text mapping: the radicals become the ideographs drawn. Same length,
+    // so no offset of the file moves.
+    auto mend = [&](qsizetype at) {
+        if (at + 6 > d.size() || d[at] != '<' || d[at + 5] != '>') return;
+        bool ok = false;
+        const uint code = d.mid(at + 1, 4).toUInt(&ok, 16);
+        if (!ok || code < 0x2E80 || code > 0x2FDF) return;
+        const uint u = rptRadicalIdeographs().value(code);
+        if (!u) return;
+        d.replace(at + 1, 4, QByteArray::number(u, 16).toUpper().rightJustified(4, '0'));
+        changed = true;
+    };
+    for (const char* section : {"beginbfrange", "beginbfchar"}) {
+        const bool range = qstrcmp(section, "beginbfrange") == 0;
+        const QByteArray end = range ? QByteArrayLiteral("endbfrange") : QByteArrayLiteral("endbfchar");
+        for (qsizetype s = d.indexOf(section); s >= 0; s = d.indexOf(section, s + 1)) {
+            const qsizetype e = d.indexOf(end, s);
+            if (e < 0) break;
+            qsizetype line = d.indexOf('\n', s) + 1;
+            while (line > 0 && line < e) {
+                qsizetype next = d.indexOf('\n', line);
+                if (next < 0 || next > e) next = e;
+                // Source codes first (two in a range, one in a list of characters), then the text.
+                int token = 0;
+                for (qsizetype k = line; k < next; ++k)
+                    if (d[k] == '<') {
+                        if (token >= (range ? 2 : 1)) mend(k);
+                        ++token;
+                    }
+                line = next + 1;
+            }
+        }
+    }
+    if (!changed) return true;
+    return f.seek(0) && f.write(d) == d.size();
 }
 
 QImage ReportControl::RenderPage(int page, double dpi) const {
