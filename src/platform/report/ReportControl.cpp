@@ -98,7 +98,10 @@ void ReportControl::SetRows(int n) {
         rows_[size_t(r)].Cells.resize(size_t(cols_));
         rows_[size_t(r)].Origin = ++origin;
     }
-    std::erase_if(merges_, [n](const RptRange& m) { return m.Row2 > n; });
+    // Merges keep what is left of them inside the sheet.
+    std::erase_if(merges_, [n](const RptRange& m) { return m.Row1 > n; });
+    for (RptRange& m : merges_) m.Row2 = std::min(m.Row2, n);
+    std::erase_if(merges_, [](const RptRange& m) { return m.Row1 == m.Row2 && m.Col1 == m.Col2; });
     touch();
 }
 
@@ -107,7 +110,9 @@ void ReportControl::SetCols(int n) {
     cols_ = n;
     colWidths_.resize(size_t(n), kRptDefaultColWidth);
     for (Row& x : rows_) x.Cells.resize(size_t(n));
-    std::erase_if(merges_, [n](const RptRange& m) { return m.Col2 > n; });
+    std::erase_if(merges_, [n](const RptRange& m) { return m.Col1 > n; });
+    for (RptRange& m : merges_) m.Col2 = std::min(m.Col2, n);
+    std::erase_if(merges_, [](const RptRange& m) { return m.Row1 == m.Row2 && m.Col1 == m.Col2; });
     touch();
 }
 
