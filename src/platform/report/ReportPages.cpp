@@ -346,74 +346,131 @@ QColor rptColor(quint32 rgb) { return QColor(int((rgb >> 16) & 0xff), int((rgb >
 void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
     const std::vector<int> rows = PageRows(page);
     if (rows.empty()) return;
+    const int n = int(rows.size());
     painter.save();
     painter.scale(dpi / 96.0, dpi / 96.0);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    std::vector<double> x(size_t(cols_) + 2, 0);
+    std::vector<double> x(size_t(cols_) + 1, 0);
     for (int c = 1; c <= cols_; ++c) x[size_t(c)] = x[size_t(c - 1)] + GetColWidth(c);
-    // Where each of the page's rows starts, by sheet row.
-    std::map<int, std::pair<double, double>> ys;
-    double y = 0;
-    for (int r : rows) {
-        ys[r] = {y, double(GetRowHeight(r))};
-        y += GetRowHeight(r);
+    // The page's rows top to bottom: where each starts, and where a sheet row sits among them.
+    std::vector<double> y(size_t(n) + 1, 0);
+    std::vector<int> at(size_t(GetRows()) + 2, -1);
+    for (int i = 0; i < n; ++i) {
+        y[size_t(i) + 1] = y[size_t(i)] + GetRowHeight(rows[size_t(i)]);
+        at[size_t(rows[size_t(i)])] = i;
     }
-    auto spanRect = [&](const RptRange& m, int r) {
-        double top = ys[r].first, height = 0;
-        for (int k = r; k <= m.Row2; ++k) {
-            auto it = ys.find(k);
-            if (it == ys.end()) break;
-            height += it->second.second;
-        }
-        return QRectF(x[size_t(m.Col1 - 1)], top, x[size_t(m.Col2)] - x[size_t(m.Col1 - 1)], height);
-    };
-    QFont base;
-    base.setFamilies(FontFamilies());
-    for (int r : rows) {
+    // The merge each of the page's cells belongs to, found once.
+    std::vector<int> mergeOf(size_t(n) * size_t(cols_), -1);
+    for (size_t k = 0; k < merges_.size(); ++k) {
+        const RptRange& m = merges_[k];
+        for (int r = m.Row1; r <= m.Row2 && r <= GetRows(); ++r)
+            if (at[size_t(r)] >= 0)
+                for (int c = m.Col1; c <= m.Col2; ++c) mergeOf[size_t(at[size_t(r)]) * size_t(cols_) + size_t(c - 1)] = int(k);
+    }
+    auto merged = [&](int i, int c) { return mergeOf[size_t(i) * size_t(cols_) + size_t(c - 1)]; };
+
+    QFont font;
+    font.setFamilies(FontFamilies());
+    int fontKey = -1;
+    QColor textColor;
+    bool penSet = false;
+    for (int i = 0; i < n; ++i) {
+        const int r = rows[size_t(i)];
         for (int c = 1; c <= cols_; ++c) {
-            const RptRange m = MergeOf(r, c);
-            // A merged range is drawn from its first cell on the page.
-            const bool anchor = c == m.Col1 && (r == m.Row1 || ys.find(r - 1) == ys.end());
-            if (!anchor) continue;
+            const int k = merged(i, c);
+            RptRange m{r, c, r, c};
+            int last = i; // the last of the page's rows the cell spans
+            if (k >= 0) {
+                m = merges_[size_t(k)];
+                // A merged range is drawn from its first cell on the page.
+                if (c != m.Col1 || (i > 0 && merged(i - 1, c) == k)) continue;
+                while (last + 1 < n && merged(last + 1, c) == k) ++last;
+            }
             const RptCell& cl = *Cell(m.Row1, m.Col1);
-            const QRectF rect = spanRect(m, r);
+            const QRectF rect(x[size_t(m.Col1 - 1)], y[size_t(i)], x[size_t(m.Col2)] - x[size_t(m.Col1 - 1)],
+                              y[size_t(last) + 1] - y[size_t(i)]);
             if (cl.Style.BackColor >= 0) painter.fillRect(rect, rptColor(quint32(cl.Style.BackColor)));
             if (!cl.Picture.isNull()) painter.drawImage(rect, cl.Picture);
             const QString text = shownValue(cl, m.Row1, m.Col1, page);
-            if (!text.isEmpty()) {
-                QFont f = base;
-                const double pt = cl.Style.FontSize > 0 ? cl.Style.FontSize : kRptDefaultFontSize;
-                f.setPixelSize(std::max(1, int(std::lround(pt * 96.0 / 72.0))));
-                f.setBold(cl.Style.Bold);
-                f.setItalic(cl.Style.Italic);
-                f.setUnderline(cl.Style.Underline);
-                painter.setFont(f);
-                painter.setPen(cl.Style.ForeColor >= 0 ? rptColor(quint32(cl.Style.ForeColor)) : QColor(Qt::black));
-                int h = Qt::AlignLeft;
-                if (cl.Style.HAlign == 2) h = Qt::AlignHCenter;
-                else if (cl.Style.HAlign == 3 || (cl.Style.HAlign == 0 && rptIsNumberOrNumericText(cl))) h = Qt::AlignRight;
-                const int v = cl.Style.VAlign == 0 ? Qt::AlignTop : cl.Style.VAlign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-                painter.drawText(rect.adjusted(3, 1, -3, -1), h | v | (cl.Style.Wrap ? Qt::TextWordWrap : 0), text);
+            if (text.isEmpty()) continue;
+            const double pt = cl.Style.FontSize > 0 ? cl.Style.FontSize : kRptDefaultFontSize;
+            const int px = std::max(1, int(std::lround(pt * 96.0 / 72.0)));
+            const int key = px * 8 + (cl.Style.Bold ? 4 : 0) + (cl.Style.Italic ? 2 : 0) + (cl.Style.Underline ? 1 : 0);
+            if (key != fontKey) {
+                font.setPixelSize(px);
+                font.setBold(cl.Style.Bold);
+                font.setItalic(cl.Style.Italic);
+                font.setUnderline(cl.Style.Underline);
+                painter.setFont(font);
+                fontKey = key;
+            }
+            const QColor color = cl.Style.ForeColor >= 0 ? rptColor(quint32(cl.Style.ForeColor)) : QColor(Qt::black);
+            if (!penSet || color != textColor) {
+                painter.setPen(color);
+                textColor = color;
+                penSet = true;
+            }
+            int h = Qt::AlignLeft;
+            if (cl.Style.HAlign == 2) h = Qt::AlignHCenter;
+            else if (cl.Style.HAlign == 3 || (cl.Style.HAlign == 0 && rptIsNumberOrNumericText(cl))) h = Qt::AlignRight;
+            const int v = cl.Style.VAlign == 0 ? Qt::AlignTop : cl.Style.VAlign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
+            painter.drawText(rect.adjusted(3, 1, -3, -1), h | v | (cl.Style.Wrap ? Qt::TextWordWrap : 0), text);
+        }
+    }
+
+    // Lines after the texts. An edge between two cells is drawn once, from the first cell's right or
+    // bottom line, else the second's left or top; edges inside a merge are not drawn. Touching pieces of
+    // one kind are drawn as one line.
+    RptBorder current{-2, 0};
+    auto stroke = [&](const RptBorder& b, QPointF a, QPointF e) {
+        if (!(b == current)) {
+            QPen pen(rptColor(b.Color), rptPenWidth(b.Style), rptPenStyle(b.Style));
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            current = b;
+        }
+        painter.drawLine(a, e);
+    };
+    const RptBorder none;
+    auto style = [&](int i, int c) -> const RptCellStyle& { return Cell(rows[size_t(i)], c)->Style; };
+    // Horizontal edges: above the page's row i (i = n: below the last row).
+    for (int i = 0; i <= n; ++i) {
+        RptBorder run = none;
+        double from = 0;
+        for (int c = 1; c <= cols_ + 1; ++c) {
+            RptBorder b = none;
+            if (c <= cols_) {
+                const bool inside = i > 0 && i < n && merged(i, c) >= 0 && merged(i, c) == merged(i - 1, c);
+                if (!inside) {
+                    if (i > 0) b = style(i - 1, c).Bottom;
+                    if (b.Style < 0 && i < n) b = style(i, c).Top;
+                }
+            }
+            if (!(b == run)) {
+                if (run.Style >= 0) stroke(run, {from, y[size_t(i)]}, {x[size_t(c - 1)], y[size_t(i)]});
+                run = b;
+                from = x[size_t(c - 1)];
             }
         }
     }
-    // Lines after the texts, each edge from the cell that owns it.
-    for (int r : rows) {
-        for (int c = 1; c <= cols_; ++c) {
-            const RptCellStyle& s = Cell(r, c)->Style;
-            const RptRange m = MergeOf(r, c);
-            const double x1 = x[size_t(c - 1)], x2 = x[size_t(c)], y1 = ys[r].first, y2 = y1 + ys[r].second;
-            auto line = [&](const RptBorder& b, QPointF a, QPointF e) {
-                if (b.Style < 0) return;
-                QPen pen(rptColor(b.Color), rptPenWidth(b.Style), rptPenStyle(b.Style));
-                pen.setCapStyle(Qt::SquareCap);
-                painter.setPen(pen);
-                painter.drawLine(a, e);
-            };
-            if (c == m.Col1) line(s.Left, {x1, y1}, {x1, y2});
-            if (c == m.Col2) line(s.Right, {x2, y1}, {x2, y2});
-            if (r == m.Row1 || ys.find(r - 1) == ys.end()) line(s.Top, {x1, y1}, {x2, y1});
-            if (r == m.Row2 || ys.find(r + 1) == ys.end()) line(s.Bottom, {x1, y2}, {x2, y2});
+    // Vertical edges: left of column c (c = cols + 1: right of the last).
+    for (int c = 1; c <= cols_ + 1; ++c) {
+        RptBorder run = none;
+        double from = 0;
+        for (int i = 0; i <= n; ++i) {
+            RptBorder b = none;
+            if (i < n) {
+                const bool inside = c > 1 && c <= cols_ && merged(i, c) >= 0 && merged(i, c) == merged(i, c - 1);
+                if (!inside) {
+                    if (c > 1) b = style(i, c - 1).Right;
+                    if (b.Style < 0 && c <= cols_) b = style(i, c).Left;
+                }
+            }
+            if (!(b == run)) {
+                if (run.Style >= 0) stroke(run, {x[size_t(c - 1)], from}, {x[size_t(c - 1)], y[size_t(i)]});
+                run = b;
+                from = y[size_t(i)];
+            }
         }
     }
     painter.restore();
