@@ -47,4 +47,14 @@ bool EndJob(QPrinter& printer) {
     return ReportControl::MendPdfText(printer.outputFileName());
 }
 
+bool PrintReport(const ReportControl& report, QString* err) {
+    const std::unique_ptr<QPrinter> printer = NewPrinter(QPrinter::HighResolution, err);
+    if (!printer) return false;
+    if (!report.Print(*printer)) {
+        if (err) *err = QStringLiteral("打印机[") + printer->printerName() + QStringLiteral("]无法打印！");
+        return false;
+    }
+    return EndJob(*printer);
+}
+
 } // namespace PrintSeam

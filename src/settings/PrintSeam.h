@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class ReportControl;
+
 namespace PrintSeam {
 // The folder of LANXU_PRINT_DIR, empty when the jobs go to printers.
 QString PrintDir();
@@ -16,4 +18,6 @@ QString NextPrintFile(const QString& dir);
 std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err);
 // After the painter ended: a job written to a PDF file gets its text mended (see ReportControl).
 bool EndJob(QPrinter& printer);
+// Every page of the report as one job, silently; false with *err set for the user.
+bool PrintReport(const ReportControl& report, QString* err);
 } // namespace PrintSeam

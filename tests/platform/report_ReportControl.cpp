@@ -67,6 +67,17 @@ TEST(ReportControl, OperationsReadBackOutsideTheSheetEmpty) {
     rc.SetCellText(9, 9, QStringLiteral("x"));
     EXPECT_EQ(rc.GetRows(), 5);
 
+    // The pop-up menu's entries and the current cells' line wrap.
+    rc.AddMenuItem(QStringLiteral("设置用户自定义数值"), QStringLiteral("OnSetCellUserValue"), 1, false);
+    rc.AddMenuItem(QString(), QString(), 3, false);
+    rc.RemoveMenuItem(QString());
+    ASSERT_EQ(rc.MenuItems().size(), 1u);
+    EXPECT_EQ(rc.MenuItems()[0].Caption, QStringLiteral("设置用户自定义数值"));
+    rc.SetSelection(3, 3, 2, 1);
+    rc.SetAutoWrap(true);
+    EXPECT_TRUE(rc.Cell(2, 1)->Style.Wrap && rc.Cell(3, 3)->Style.Wrap && !rc.Cell(4, 1)->Style.Wrap);
+    EXPECT_TRUE(rc.AutoWrap());
+
     // Inserting cells over every column moves the rows below, their merges with them.
     rc.MergeCells(4, 4, 1, 2);
     rc.InsertCells(4, 1, 5, 3, true);

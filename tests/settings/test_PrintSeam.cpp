@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/report/ReportControl.h"
 #include "settings/PrintSeam.h"
 
 TEST(PrintSeam, JobsBecomeTheFoldersNextPdf) {
@@ -35,4 +37,24 @@ TEST(PrintSeam, JobsBecomeTheFoldersNextPdf) {
         EXPECT_FALSE(PrintSeam::NewPrinter(QPrinter::ScreenResolution, &why));
         EXPECT_EQ(why, QStringLiteral("没有可用的打印机，无法打印！"));
     }
+}
+
+TEST(PrintSeam, AReportPrintsAsTheFoldersNextPdfWithItsText) {
+    QTemporaryDir dir;
+    qputenv("LANXU_PRINT_DIR", dir.path().toLocal8Bit());
+    ReportControl rc;
+    rc.NewSheet(60, 2);
+    rc.SetPageRows(40);
+    rc.SetCellText(1, 1, QStringLiteral("部门 A001"));
+    rc.SetCellText(60, 2, QStringLiteral("=Page()&\"/\"&MaxPage()"));
+    QString why;
+    ASSERT_TRUE(PrintSeam::PrintReport(rc, &why)) << why.toStdString();
+    qunsetenv("LANXU_PRINT_DIR");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("001.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("部门 A001"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2/2"))) << text.toStdString();
+    EXPECT_EQ(text.count(u'\f'), 2); // two pages
 }

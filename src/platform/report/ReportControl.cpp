@@ -377,6 +377,24 @@ bool ReportControl::SetRangePicture(const QString& path, int r1, int c1, int r2,
 
 void ReportControl::SetPageLayout(const QPageLayout& layout) { layout_ = layout, touch(); }
 
+void ReportControl::SetSelection(int r1, int c1, int r2, int c2) {
+    rptOrder(r1, r2), rptOrder(c1, c2);
+    selection_ = RptRange{r1, c1, r2, c2};
+}
+bool ReportControl::AutoWrap() const {
+    const RptCell* x = Cell(selection_.Row1, selection_.Col1);
+    return x && x->Style.Wrap;
+}
+void ReportControl::SetAutoWrap(bool on) {
+    SetCellWrap(selection_.Row1, selection_.Col1, selection_.Row2, selection_.Col2, on);
+}
+void ReportControl::AddMenuItem(const QString& caption, const QString& command, int kind, bool checked) {
+    menu_.push_back(RptMenuEntry{caption, command, kind, checked});
+}
+void ReportControl::RemoveMenuItem(const QString& caption) {
+    std::erase_if(menu_, [&](const RptMenuEntry& e) { return e.Caption == caption; });
+}
+
 // ---- data ----
 
 void ReportControl::BindRecordset(RecordsetPtr rs) {

@@ -59,6 +59,13 @@ struct RptRange {
     bool operator==(const RptRange&) const = default;
 };
 
+// An entry of the control's pop-up menu: kind 1 command, 2 command with a tick, 3 separator.
+struct RptMenuEntry {
+    QString Caption, Command;
+    int Kind = 1;
+    bool Checked = false;
+};
+
 class ReportControl {
 public:
     ReportControl();
@@ -159,6 +166,24 @@ public:
     void SetDesignMode(bool on) { designMode_ = on; }
     bool PreviewPlacement() const { return previewPlacement_; }
     void SetPreviewPlacement(bool own) { previewPlacement_ = own; }
+    // The switches the preview sets around a fill (display, load, calculation, paper, picture): kept
+    // for those who read them; drawing always shows the report as it is.
+    struct Switches {
+        bool Display = true, Load = false, Calc = false, Paper = false, Picture = false;
+    };
+    Switches& Switch() { return switches2_; }
+    // Pages are made again at the next look.
+    void Refresh() { pages_.reset(); }
+
+    // ---- the current cells and the pop-up menu ----
+    void SetSelection(int r1, int c1, int r2, int c2);
+    RptRange Selection() const { return selection_; }
+    // Line wrap of the current cell; setting it wraps every selected cell.
+    bool AutoWrap() const;
+    void SetAutoWrap(bool on);
+    void AddMenuItem(const QString& caption, const QString& command, int kind, bool checked);
+    void RemoveMenuItem(const QString& caption);
+    const std::vector<RptMenuEntry>& MenuItems() const { return menu_; }
 
     // ---- paper and pages ----
     QPageLayout PageLayout() const { return layout_; }
@@ -178,6 +203,8 @@ public:
     bool PrintTo(QPagedPaintDevice& device) const;
     bool ExportPdf(const QString& path) const;
     QImage RenderPage(int page, double dpi = 96) const;
+    // Prints silently on the printer given, every page; done on return.
+    bool Print(QPagedPaintDevice& printer) const { return PrintTo(printer); }
     // Makes the text of a PDF that was drawn with FontFamilies() read back as drawn: the CJK face shares
     // glyphs between radicals and ideographs ("门" would read as the radical "⻔"). False when the file
     // cannot be read or written.
@@ -226,4 +253,7 @@ private:
     QStringList bandFields_;
     std::vector<std::vector<QVariant>> bandData_;
     mutable std::shared_ptr<Pager> pages_;
+    Switches switches2_;
+    RptRange selection_{1, 1, 1, 1};
+    std::vector<RptMenuEntry> menu_;
 };
