@@ -151,7 +151,8 @@ TEST(ReportControl, DamagedOrNewerFileOpensNothingAndStaysAsItWas) {
         {"bad escape", QByteArray(valid).replace("text=@Code", "text=@Co\\de")},
         {"unknown cell key", QByteArray(valid).replace("text=@Code", "colour=@Code")},
         {"not UTF-8", QByteArray(valid).replace("@Code", "\xff\xfe")},
-        {"huge size", QByteArray(valid).replace("size\t5\t3", "size\t5\t99999")},
+        {"too many columns", QByteArray(valid).replace("size\t5\t3", "size\t5\t99999")},
+        {"too many cells", QByteArray(valid).replace("size\t5\t3", "size\t100000\t100")},
         {"empty", QByteArray()},
     };
     for (const auto& c : cases) {

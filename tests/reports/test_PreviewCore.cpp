@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/Globals.h"
@@ -51,6 +52,7 @@ void listTemplate(ReportControl& rc) {
     rc.SetCellText(1, 1, QStringLiteral("#name"));
     rc.SetCellUserText(1, 2, QStringLiteral(" L_CorpName "));
     rc.SetCellText(2, 1, QStringLiteral("编号"));
+    rc.SetCellText(2, 2, QStringLiteral("#1 号库"));
     rc.SetCellText(3, 1, QStringLiteral("@Code"));
     rc.SetCellText(3, 2, QStringLiteral("@NAME"));
     rc.SetCellText(3, 3, QStringLiteral("@Price"));
@@ -81,6 +83,7 @@ TEST_P(PreviewFill, RecordsFillTheBandAndPageIt) {
     ASSERT_EQ(rc.GetRows(), 7); // 2 header, 3 records, total, footer
     EXPECT_EQ(shown(rc, 1, 1), QStringLiteral("车床")); // "#" of a plain template: the first record
     EXPECT_EQ(shown(rc, 1, 2), QStringLiteral("岚栩公司"));
+    EXPECT_EQ(shown(rc, 2, 2), QStringLiteral("#1 号库")); // blanks inside: no field
     const QStringList expected[] = {
         {QStringLiteral("A001"), QStringLiteral("车床"), QStringLiteral("1234.5"), QStringLiteral("2024-01-05"), QString()},
         {QStringLiteral("B002"), QStringLiteral("铣床"), QStringLiteral("10.25"), QStringLiteral("2024-02-01 13:45:00"), QString()},
@@ -333,4 +336,38 @@ TEST(PreviewGrid, PictureCellsOnlyFromThePictureFolderOrTheWeb) {
     DftPathPhoto = savedPhoto;
     ImgSaveMode = savedMode;
     ServerHTTP = savedServer;
+}
+
+TEST(PreviewOpen, OpeningReportsWhatTheWindowSaysAndKeepsTheTemplate) {
+    QTemporaryDir tmp;
+    const QString good = tmp.filePath(QStringLiteral("good.tab")), bad = tmp.filePath(QStringLiteral("bad.TAB")),
+                  xls = tmp.filePath(QStringLiteral("x.xls"));
+    ReportControl t;
+    t.NewSheet(2, 2);
+    t.SetCellText(2, 2, QStringLiteral("@Code"));
+    ASSERT_TRUE(t.SaveFile(good));
+    for (const QString& f : {bad, xls}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LANXU-REPORT\t9\n");
+    }
+    PreviewCore p;
+    p.Init(1, good);
+    EXPECT_EQ(p.OpenTemplate(QString(), 1), PreviewCore::OpenResult::NoFile);
+    EXPECT_EQ(p.OpenTemplate(tmp.filePath(QStringLiteral("none.tab")), 1), PreviewCore::OpenResult::Missing);
+    EXPECT_EQ(PreviewCore::MissingTemplateText(QStringLiteral("a.tab")),
+              QStringLiteral("报表文件a.tab不存在!\r请拷贝相应的文件拷贝到报表格式目录下"));
+    ASSERT_EQ(p.OpenTemplate(good, 1), PreviewCore::OpenResult::Opened);
+    const QByteArray kept = p.mvRptBuf;
+    EXPECT_EQ(p.OpenTemplate(bad, 1), PreviewCore::OpenResult::Failed);
+    EXPECT_EQ(p.OpenTemplate(xls, 1), PreviewCore::OpenResult::OtherKind);
+    EXPECT_EQ(p.mstrFileName, good);
+    EXPECT_EQ(p.mvRptBuf, kept);
+    // Design shows the template as kept, without a fill, in design mode.
+    p.ExcelRpt.SetCellText(1, 1, QStringLiteral("edited"));
+    ASSERT_TRUE(p.PrintPreviewEx(false, 1));
+    EXPECT_TRUE(p.ExcelRpt.DesignMode());
+    EXPECT_EQ(p.ExcelRpt.GetCellText(1, 1), QString());
+    EXPECT_EQ(p.ExcelRpt.GetCellText(2, 2), QStringLiteral("@Code"));
+    EXPECT_FALSE(p.PrintPreviewEx(false, 2));
 }

@@ -44,11 +44,14 @@ bool rptIsNumberVariant(const QVariant& v) {
     }
 }
 
-// A field's name in a bound cell: "@Name"/"#Name" as the whole text, blanks around it allowed.
+// A field's name in a bound cell: "@Name"/"#Name" as the whole text, blanks around it allowed; a text
+// with blanks inside ("#1 号库") is no field.
 QString rptBoundName(const QString& text, QChar mark) {
     const QString t = text.trimmed();
     if (t.size() < 2 || t[0] != mark) return QString();
-    return t.mid(1).trimmed();
+    for (QChar ch : t)
+        if (ch.isSpace()) return QString();
+    return t.mid(1);
 }
 
 } // namespace

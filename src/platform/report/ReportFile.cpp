@@ -28,6 +28,7 @@ constexpr int kRptFormatVersion = 1;
 const char* const kRptMagic = "LANXU-REPORT";
 constexpr int kRptMaxRows = 1000000;
 constexpr int kRptMaxCols = 1000;
+constexpr qint64 kRptMaxCells = 2000000; // a damaged size must not take the memory
 
 QString rptEscape(const QString& s) {
     QString out;
@@ -176,7 +177,7 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
         if (kind == QLatin1String("size")) {
             if (sized || p.size() != 3) return false;
             const int rows = num(p[1], 0, kRptMaxRows), cols = num(p[2], 0, kRptMaxCols);
-            if (!ok) return false;
+            if (!ok || qint64(rows) * cols > kRptMaxCells) return false;
             t.NewSheet(rows, cols);
             sized = true;
             continue;
