@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/Globals.h"
@@ -100,6 +101,19 @@ TEST_P(PreviewFill, RecordsFillTheBandAndPageIt) {
     EXPECT_EQ(rc.ShownText(7, 1, 2), QStringLiteral("第2页 共2页"));
     EXPECT_EQ(rc.ShownText(7, 3, 1), QStringLiteral("1244.75"));
     EXPECT_EQ(rc.ShownText(7, 3, 2), QStringLiteral("0"));
+    // The PDF's text reads back as shown, page by page.
+    const QString pdf = tmp.filePath(QStringLiteral("t.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    ASSERT_GE(pages.size(), 2);
+    for (const QString& want : {QStringLiteral("A001"), QStringLiteral("铣床"), QStringLiteral("2024-02-01 13:45:00"),
+                                QStringLiteral("第1页 共2页"), QStringLiteral("1244.75")})
+        EXPECT_TRUE(pages[0].contains(want)) << want.toStdString() << " not in " << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("C003")) && pages[1].contains(QStringLiteral("第2页 共2页")))
+        << pages[1].toStdString();
 
     // A second fill starts from the template again, and a recordset without rows drops the band.
     p.Init(0, path, &db, nullptr, rs(QStringLiteral("Select * From Equip Where ID=0")));
