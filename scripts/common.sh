@@ -8,7 +8,7 @@ DEPS=(g++ cmake ninja-build ccache pkg-config
       libsqlite3-dev libpq-dev postgresql-client postgresql
       libxlsxwriter-dev libzip-dev libfreexl-dev mdbtools-dev
       googletest libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-noto-cjk adwaita-icon-theme xvfb xauth)
+      fonts-noto-cjk fonts-dejavu-core poppler-utils adwaita-icon-theme xvfb xauth)
 
 ensure_deps() {
     local missing=()

@@ -91,7 +91,8 @@ bool CopyFileOver(const QString& from, const QString& to) {
                                                               QFile::ReadGroup | QFile::ReadOther);
 }
 
-bool CopyFolder(const QString& from, const QString& to, QString* err) {
+// overwrite false: files already there are left as they are (users' own changes).
+bool CopyFolder(const QString& from, const QString& to, QString* err, bool overwrite = true) {
     const QDir src(from);
     if (!src.exists()) return true;
     if (!QDir().mkpath(to)) {
@@ -101,7 +102,9 @@ bool CopyFolder(const QString& from, const QString& to, QString* err) {
     for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = QDir(to).filePath(fi.fileName());
         if (fi.isDir()) {
-            if (!CopyFolder(fi.filePath(), target, err)) return false;
+            if (!CopyFolder(fi.filePath(), target, err, overwrite)) return false;
+        } else if (!overwrite && QFileInfo::exists(target)) {
+            continue;
         } else if (!CopyFileOver(fi.filePath(), target)) {
             if (err) *err = QStringLiteral("cannot copy ") + fi.filePath();
             return false;
@@ -646,7 +649,8 @@ bool LayOut(const QString& dir, const QString& stageDir, bool keep, QString* err
         return false;
     }
     if (!CopyFolder(QDir(stageDir).filePath(QStringLiteral("Skin")), home.filePath(QStringLiteral("Skin")), err) ||
-        !CopyFolder(QDir(stageDir).filePath(QStringLiteral("Report")), home.filePath(QStringLiteral("Report")), err))
+        // Report templates are the users' to change: only the missing ones come.
+        !CopyFolder(QDir(stageDir).filePath(QStringLiteral("Report")), home.filePath(QStringLiteral("Report")), err, false))
         return false;
 
     const struct {

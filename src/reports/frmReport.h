@@ -30,7 +30,6 @@ class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -229,6 +228,4 @@ frmReport* LoadedReportWindow();
 namespace frmReportSeam {
 // Shows the window's modal pickers; tests and the probe answer them here.
 std::function<int(QDialog*)>& RunModal();
-// Called on the printer the chart is printed on, before printing; tests turn it into a PDF file.
-std::function<void(QPrinter&)>& PreparePrinter();
 } // namespace frmReportSeam

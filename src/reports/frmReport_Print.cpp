@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QChartView>
@@ -19,6 +18,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "reports/ReportCalls.h"
 #include "reports/frmReport.h"
+#include "settings/PrintSeam.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -43,11 +43,6 @@ QString rptMissingTemplateText(const QString& path) {
 [[noreturn]] void rptStop(const QString& text) { Err::Raise(-1, text); }
 
 } // namespace
-
-std::function<void(QPrinter&)>& frmReportSeam::PreparePrinter() {
-    static std::function<void(QPrinter&)> prepare = [](QPrinter&) {};
-    return prepare;
-}
 
 void frmReport::cmbFile_Click() { Anly.RptFileName = cmbFile->currentText(); }
 
@@ -197,13 +192,14 @@ void frmReport::PrintChart() {
         }
         // The chart's picture, painted at the top left in its own size, without a dialog.
         const QPixmap picture = msChartRpt->grab();
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::ScreenResolution);
-        frmReportSeam::PreparePrinter()(printer);
+        QString why;
+        const std::unique_ptr<QPrinter> printer = PrintSeam::NewPrinter(QPrinter::ScreenResolution, &why);
+        if (!printer) rptStop(why);
         QPainter painter;
-        if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty()) rptStop(QStringLiteral("没有可用的打印机，无法打印！"));
-        if (!painter.begin(&printer)) rptStop(QStringLiteral("打印机[") + printer.printerName() + QStringLiteral("]无法打印！"));
+        if (!painter.begin(printer.get())) rptStop(QStringLiteral("打印机[") + printer->printerName() + QStringLiteral("]无法打印！"));
         painter.drawPixmap(0, 0, picture);
         painter.end();
+        PrintSeam::EndJob(*printer);
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("ProcPrintPreview"), e.Description, QString());

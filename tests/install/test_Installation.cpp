@@ -368,6 +368,22 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserDat
               QStringLiteral("0"));
     EXPECT_FALSE(dir.exists(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys")));
 
+    // Report templates: a user's changed template stays, a missing one comes again.
+    const QString tab = dir.filePath(QStringLiteral("Report/资产管理报表/默认报表.tab"));
+    ASSERT_TRUE(ReadFile(tab).startsWith(QLatin1String("LANXU-REPORT\t")));
+    {
+        QFile f(tab);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("mine");
+    }
+    ASSERT_TRUE(QFile::copy(tab, dir.filePath(QStringLiteral("Report/资产管理报表/我的.tab"))));
+    ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
+    EXPECT_EQ(ReadFile(tab), QStringLiteral("mine"));
+    ASSERT_TRUE(QFile::remove(tab));
+    ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
+    EXPECT_TRUE(ReadFile(tab).startsWith(QLatin1String("LANXU-REPORT\t")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Report/资产管理报表/我的.tab")));
+
     // An account set an earlier version kept in the data folder stays whatever the installation is asked,
     // while the list template is the product's again; the settings files stay when kept.
     const QString account = dir.filePath(QStringLiteral("Data/") + Install::DefaultAccountName() + QStringLiteral(".sys"));

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         DftPathRpt = savedRptPath;
-        frmReportSeam::PreparePrinter() = [](QPrinter&) {};
+        qunsetenv("LANXU_PRINT_DIR");
         ReportTest::TearDown();
     }
     QStringList Menu(int kind) {
@@ -340,11 +340,10 @@ TEST_P(ReportMenuTest, ChartPrintsOnThePrinter) {
     Choose(5127);
     Query();
     w->tabRpt->setCurrentIndex(0);
-    const QString pdf = rpt.filePath(QStringLiteral("chart.pdf"));
-    frmReportSeam::PreparePrinter() = [pdf](QPrinter& p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-    };
+    // The program's printer seam: each job its next PDF in the print folder.
+    const QString jobs = rpt.filePath(QStringLiteral("jobs"));
+    qputenv("LANXU_PRINT_DIR", jobs.toLocal8Bit());
+    const QString pdf = jobs + QStringLiteral("/001.pdf");
     // Without its template the chart is not printed either.
     w->ProcPrintPreview(1);
     EXPECT_EQ(Shown().size(), 1);
@@ -357,4 +356,6 @@ TEST_P(ReportMenuTest, ChartPrintsOnThePrinter) {
     w->ProcPrintPreview(1);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+    w->ProcPrintPreview(0);
+    EXPECT_GT(QFileInfo(jobs + QStringLiteral("/002.pdf")).size(), 0);
 }

@@ -236,6 +236,8 @@ int cmdAnlyPrint(Ctx& c) {
     auto w = openReportWindow(-1, RptStrIndex, false, false);
     if (!prepareAnalysis(*w, a)) return 1;
     runQuery(*w);
+    // --chart: the chart tab is showing, so the chart goes to the printer (LANXU_PRINT_DIR: a PDF there).
+    if (a.chart) w->tabRpt->setCurrentIndex(0);
     w->ProcPrintPreview(0);
     println(QStringLiteral("path\t") + w->LastPrintPath);
     QStringList keys = w->PrintParms.keys();

@@ -1,0 +1,266 @@
+#include "reports/PreviewCore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cmath>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "app/mdlDoc_Values.h"
+#include "platform/report/mdlRpt_Values.h"
+#include "platform/ui/grid/GridModel.h"
+#include "records/mdlDraw.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/mdlString.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kPreviewWho = QStringLiteral("ReportControl.");
+// Web pictures of picture cells: a report waits this long for each at most.
+constexpr int kPreviewPictureTimeoutMs = 5000;
+
+// The number style of a grid column for the report: style code and decimals.
+std::pair<int, int> previewNumberStyle(const GridModel& g, int col) {
+    if (!g.IsNumericCol(col)) return {8, 0};
+    const QString f = g.ColFormat(col);
+    auto is = [&f](const char* a, const char* b) { return f == QLatin1String(a) || f == QLatin1String(b); };
+    if (is("0,000.00", "#,###.##")) return {5, 2};
+    if (is("0.0", "#.#")) return {1, 1};
+    if (is("0.00", "#.##")) return {1, 2};
+    if (is("100%", "#%")) return {4, 0};
+    if (is("100.00%", "#.##%")) return {4, 2};
+    if (is("0.000", "#.###")) return {1, 3};
+    return {1, 0};
+}
+
+} // namespace
+
+void PreviewCore::Init(long lPriViewType, const QString& sFileName, clsDbAdo* sDBSource, RecordsetPtr rs, RecordsetPtr rsSub) {
+    mlPriViewType = lPriViewType;
+    mstrFileName = sFileName;
+    mDbSource = sDBSource;
+    mrsMain = std::move(rs);
+    mrsSub = std::move(rsSub);
+    mbLoaded = false;
+    mbDesignEdited = false;
+    mbPrintPicture = false;
+    mlDirectToPrint = 0;
+    mlExportExcel = 0;
+}
+
+void PreviewCore::SetExportExcel(long lngExportExcel, const QString& strExcelFile) {
+    mlExportExcel = lngExportExcel;
+    mstrExcelFile = strExcelFile;
+}
+
+void PreviewCore::SetPrintPicture(const QImage& picChart) {
+    mbPrintPicture = true;
+    mpicChart = picChart;
+}
+
+void PreviewCore::AddParm(const QString& sKey, const QString& sValue) {
+    if (!mdicParms) mdicParms = std::make_shared<QVariantMap>();
+    mdicParms->insert(sKey.toLower(), sValue);
+}
+
+void PreviewCore::SetParms(std::shared_ptr<QVariantMap> dicParms, const QString& strTitle, GridModel* Grid) {
+    mdicParms = std::move(dicParms);
+    mstrTitle = strTitle;
+    mGrid = Grid;
+}
+
+void PreviewCore::SetDatabaseSource(clsDbAdo* db) {
+    mDbSource = db;
+    ExcelRpt.SetDataSource(db);
+}
+void PreviewCore::SetRecordset(RecordsetPtr rs) { ExcelRpt.BindRecordset(std::move(rs)); }
+void PreviewCore::SetMainSubRecordSet(RecordsetPtr rsMain, RecordsetPtr rsSub) {
+    ExcelRpt.BindMainSub(std::move(rsMain), std::move(rsSub));
+}
+
+QString PreviewCore::MissingTemplateText(const QString& sFileName) {
+    return QStringLiteral("报表文件") + sFileName + QStringLiteral("不存在!") + u'\r' +
+           QStringLiteral("请拷贝相应的文件拷贝到报表格式目录下");
+}
+
+PreviewCore::OpenResult PreviewCore::OpenTemplate(const QString& sFileName, long tabIndex) {
+    if (sFileName.isEmpty()) return OpenResult::NoFile;
+    if (!QFileInfo::exists(sFileName)) return OpenResult::Missing;
+    if (QFileInfo(sFileName).suffix().toUpper() != QLatin1String("TAB")) return OpenResult::OtherKind;
+    if (!ExcelRpt.OpenFile(sFileName)) {
+        Err::Set(10002, QStringLiteral("打开报表文件出错!"));
+        WriteErrLog(QStringLiteral("frmPreview.tabRpt."), QStringLiteral("OpenRptFile"), QString::number(tabIndex), QString());
+        return OpenResult::Failed;
+    }
+    mstrFileName = sFileName;
+    ExcelRpt.SetDataSource(mDbSource);
+    // Our templates are always marked as templates: nothing is written back on opening.
+    mvRptBuf = ExcelRpt.SaveToBuffer();
+    return OpenResult::Opened;
+}
+
+bool PreviewCore::PrintPreviewEx(bool PreviewMode, long lOpentype) {
+    const bool ok = Trap(kPreviewWho, "PrintPreviewEx", false, [&] {
+        if (lOpentype == 1) {
+            if (!mvRptBuf.isEmpty()) ExcelRpt.LoadFromBuffer(mvRptBuf);
+            ExcelRpt.SetPreviewPlacement(false);
+            ExcelRpt.SetDesignMode(true);
+            return true;
+        }
+        if (lOpentype != 0) return false;
+        // Every fill starts from the template as kept, not from an earlier fill.
+        if (!mvRptBuf.isEmpty()) ExcelRpt.LoadFromBuffer(mvRptBuf);
+        if (!BuildRptData()) return false;
+        if (!mdicParms) mdicParms = std::make_shared<QVariantMap>();
+        CalcRptUserValue(ExcelRpt, *mdicParms);
+        SetProgressOn(QStringLiteral("正在加载报表数据，请稍侯！"));
+        ExcelRpt.ResetData();
+        ExcelRpt.SetPreviewPlacement(PreviewMode);
+        SetProgressValue(30);
+        ExcelRpt.SetDesignMode(false);
+        ExcelRpt.Fill();
+        FillAutoImgCells();
+        SetProgressValue(50);
+        SetProgressOff();
+        SetProgressOn(QStringLiteral("正在设置报表格式，请稍候！"));
+        SetProgressValue(100);
+        return true;
+    });
+    SetProgressOff();
+    return ok;
+}
+
+bool PreviewCore::BuildRptData() {
+    return Trap(kPreviewWho, "BuildRptData", false, [&] {
+        const QString code = ExcelRpt.GetCellUserText(1, 1);
+        if (code == QLatin1String("1001") || code == QLatin1String("1003")) {
+            // The template's own query, on the account set handed over; a refusal is logged there.
+            ExcelRpt.BindDataQuery();
+        } else if (code == QLatin1String("1000")) {
+            BuildRptFromGrid(mGrid);
+        } else {
+            BindRptRecordsets();
+        }
+        return true;
+    });
+}
+
+void PreviewCore::BindRptRecordsets() {
+    if (ExcelRpt.GetCellUserValue(1, 1) == 1 && mrsMain) {
+        const long n = long(ExcelRpt.GetCellUserValue(1, 2));
+        long add = 0;
+        if (n > 0) {
+            if (!mrsSub) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+            const long r = mrsSub->RecordCount() % n;
+            if (r > 0) add = n - r;
+        }
+        ExcelRpt.BindMainSub(mrsMain, mrsSub, add);
+    } else {
+        ExcelRpt.BindRecordset(mrsSub);
+    }
+}
+
+bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
+    if (!grid) return false;
+    SetProgressOn(QStringLiteral("开始从网格导入数据"));
+    if (grid->Rows() < 1) {
+        SetProgressOff();
+        return false;
+    }
+    const bool ok = Trap(kPreviewWho, "BuildRptData", false, [&] {
+        // A later fill replaces the title.
+        if (!mstrTitle.isEmpty()) {
+            if (!mdicParms) mdicParms = std::make_shared<QVariantMap>();
+            mdicParms->insert(QStringLiteral("rpttitle"), mstrTitle);
+        }
+        std::vector<int> cols;
+        for (int col = grid->FixedCols(); col < grid->Cols(); ++col) {
+            if (grid->ColHidden(col)) continue;
+            cols.push_back(col);
+            const int j = int(cols.size());
+            ExcelRpt.SetColWidth(j, j, int(std::lround(grid->ColWidth(col) / 15.0)), 1);
+        }
+        const int j = int(cols.size());
+        ExcelRpt.SetCols(j);
+        int s = int(ExcelRpt.GetCellUserValue(2, 1));
+        if (s < 3) s = 3;
+        const int fixed = grid->FixedRows();
+        if (ExcelRpt.GetRows() < s + fixed - 1) ExcelRpt.SetRows(s + fixed - 1);
+        for (int h = 0; h < fixed; ++h)
+            for (int i = 1; i <= j; ++i) ExcelRpt.SetCellText(s + h, i, MergeText(grid->TextMatrix(h, cols[size_t(i - 1)])));
+        // Room for the data: whole rows, so the template's rows below keep their columns together.
+        const int d = s + fixed, data = grid->Rows() - fixed;
+        if (data > 0) ExcelRpt.InsertCells(d, 1, d + data - 1, std::max(1, ExcelRpt.GetCols()), true);
+        for (int g = fixed; g < grid->Rows(); ++g) {
+            for (int i = 1; i <= j; ++i) {
+                const int col = cols[size_t(i - 1)];
+                ExcelRpt.SetCellText(s + g, i, grid->TextMatrix(g, col));
+                const auto [style, decimals] = previewNumberStyle(*grid, col);
+                ExcelRpt.SetNumberStyle(s + g, i, s + g, i, style, decimals);
+            }
+            SetProgressValue(int(std::min<long long>(100, std::llround(double(g) * 100.0 / grid->Rows()))));
+        }
+        // The header: equal texts top and bottom merge down, runs of equal texts in its first row across.
+        const int C = ExcelRpt.GetCols();
+        const int bottom = s + fixed - 1;
+        int runBegin = 0, runEnd = 0;
+        for (int k = 1; k <= C && fixed > 0; ++k) {
+            const QString t = ExcelRpt.GetCellText(s, k), before = ExcelRpt.GetCellText(s, k - 1),
+                          after = ExcelRpt.GetCellText(s, k + 1);
+            if (t == ExcelRpt.GetCellText(bottom, k)) ExcelRpt.MergeCells(s, bottom, k, k);
+            if (after == t && before != t) runBegin = k;
+            if (before == t && after != t) runEnd = k;
+            if (runBegin < runEnd) ExcelRpt.MergeCells(s, s, runBegin, runEnd);
+        }
+        const int R = ExcelRpt.GetRows();
+        if (fixed > 0) ExcelRpt.SetHeader(s, 1, bottom, C, 2);
+        ExcelRpt.SetRangeSwitch(s, 1, R, C, true);
+        ExcelRpt.SetBorders(s, 1, R, C, 0, 0, 0);
+        ExcelRpt.SetBorders(s, 1, R, C, 1, 1, 1);
+        ExcelRpt.SetRangeSwitch(1, 1, R, C, true);
+        return true;
+    });
+    SetProgressOff();
+    return ok;
+}
+
+QString PreviewCore::MergeText(const QString& sText) {
+    const qsizetype p = sText.indexOf(u'\r');
+    if (p < 0) return sText;
+    const QString left = sText.left(p), right = sText.right(sText.size() - p - 1);
+    return right == left ? left : sText;
+}
+
+void PreviewCore::FillAutoImgCells() {
+    for (int r = 1; r <= ExcelRpt.GetRows(); ++r)
+        for (int c = 1; c <= ExcelRpt.GetCols(); ++c) {
+            if (ExcelRpt.GetCellUserValue(r, c) != 1005) continue;
+            const QString t = ExcelRpt.GetCellText(r, c).trimmed();
+            QString why;
+            if (ImgSaveMode != 1) {
+                // Files only from inside the picture folder.
+                const QString folder = QDir::cleanPath(DftPathPhoto);
+                QString path = t;
+                path.replace(u'\\', u'/');
+                if (QFileInfo(path).isRelative()) path = folder + u'/' + path;
+                if (t.isEmpty()) why = QString();
+                else if (folder.isEmpty() || !IsPathInside(folder, path)) why = QStringLiteral("outside the picture folder");
+                else if (!ExcelRpt.SetCellPictureFile(r, c, path, 2)) why = QStringLiteral("no picture");
+            } else if (!t.isEmpty()) {
+                const QString url = EncodeURLText(GetAttachUrl(t));
+                const QString scheme = QUrl(url).scheme().toLower();
+                bool ok = false;
+                QImage picture;
+                if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+                    picture = LoadPicturePath(url, ok, kPreviewPictureTimeoutMs);
+                if (ok) ExcelRpt.SetCellPicture(r, c, picture);
+                else why = QStringLiteral("no picture");
+            }
+            if (!why.isEmpty()) WriteErrLog(kPreviewWho, QStringLiteral("FillAutoImgCells"), t, why);
+            ExcelRpt.SetCellText(r, c, QString());
+        }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The report preview's fields and the members that need no window: set-up by the callers, the opening of
+// a template, and the fill of a template from the grid, the recordsets, the template's own query and the
+// named values, with picture cells. The preview window holds one and shows its control.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "platform/db/Recordset.h"
+#include "platform/report/ReportControl.h"
+
+class GridModel;
+class clsDbAdo;
+
+class PreviewCore {
+public:
+    // ---- set-up, in the callers' order ----
+    // The data-access object of the open account set stands where the connection text stood.
+    void Init(long lPriViewType, const QString& sFileName, clsDbAdo* sDBSource = nullptr, RecordsetPtr rs = nullptr,
+              RecordsetPtr rsSub = nullptr);
+    void SetDirectToPrint(long lDirectToPrint) { mlDirectToPrint = lDirectToPrint; }
+    void SetExportExcel(long lngExportExcel, const QString& strExcelFile);
+    void SetPrintPicture(const QImage& picChart);
+    // Stores the value under the lower-cased key, replacing an earlier one.
+    void AddParm(const QString& sKey, const QString& sValue);
+    // The caller's dictionary itself, not a copy.
+    void SetParms(std::shared_ptr<QVariantMap> dicParms, const QString& strTitle = QString(), GridModel* Grid = nullptr);
+    void SetFileName(const QString& sFileName) { mstrFileName = sFileName; }
+    void SetDatabaseSource(clsDbAdo* db);
+    void SetRecordset(RecordsetPtr rs);
+    void SetMainSubRecordSet(RecordsetPtr rsMain, RecordsetPtr rsSub);
+
+    // ---- opening ----
+    enum class OpenResult { NoFile, Missing, Failed, Opened, OtherKind };
+    // The template's opening without the window's questions: an empty name does nothing, a missing file
+    // is reported for the window's message, a ".tab" that does not open is logged ("打开报表文件出错!",
+    // extra text the tab index) and leaves the control as it was; a success keeps the file name, hands
+    // the control the data source and keeps the template in mvRptBuf. Other kinds open nothing here.
+    OpenResult OpenTemplate(const QString& sFileName, long tabIndex);
+    // "报表文件…不存在!…" as the window shows it for a missing template.
+    static QString MissingTemplateText(const QString& sFileName);
+
+    // ---- showing ----
+    // Design (1): the template as last kept, in design mode. Preview (0): the fill from the kept template
+    // (BuildRptData, the named values, the bound recordsets, the pictures); false when it did not run.
+    bool PrintPreviewEx(bool PreviewMode, long lOpentype);
+
+    // ---- the fill ----
+    bool BuildRptData();
+    bool BuildRptFromGrid(GridModel* grid);
+    void BindRptRecordsets();
+    void FillAutoImgCells();
+    static QString MergeText(const QString& sText);
+
+    // ---- fields ----
+    long mlPriViewType = 0;
+    QString mstrFileName;
+    clsDbAdo* mDbSource = nullptr;
+    RecordsetPtr mrsMain, mrsSub;
+    std::shared_ptr<QVariantMap> mdicParms;
+    QString mstrTitle;
+    GridModel* mGrid = nullptr;
+    long mlDirectToPrint = 0;
+    long mlExportExcel = 0;
+    QString mstrExcelFile;
+    bool mbPrintPicture = false;
+    QImage mpicChart;
+    bool mbLoaded = false;
+    bool mbDesignEdited = false;
+    QByteArray mvRptBuf;
+    ReportControl ExcelRpt;
+};

@@ -1,0 +1,241 @@
+// The report control's sheet and its `.tab` files: templates built through the operations, saved,
+// opened again; damaged and newer files open nothing and are left as they were.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/report/ReportControl.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A small document template: a title merged over the columns, a bordered band, a footer with a total.
+void buildTemplate(ReportControl& rc) {
+    rc.NewSheet(5, 3);
+    rc.SetCellText(1, 1, QStringLiteral("资产清单 A001"));
+    rc.MergeCells(1, 1, 1, 3);
+    rc.SetCellUserValue(1, 1, 1, 1, 1);
+    rc.SetCellUserValue(1, 2, 1, 2, 10);
+    rc.SetCellUserText(2, 2, QStringLiteral("L_CorpName"));
+    rc.SetCellText(3, 1, QStringLiteral("@Code"));
+    rc.SetCellText(3, 2, QStringLiteral("@Name"));
+    rc.SetCellText(3, 3, QStringLiteral("@Price"));
+    rc.SetNumberStyle(3, 3, 3, 3, 5, 2);
+    rc.SetBorders(3, 1, 3, 3, 0, 0, 0);
+    rc.SetBorders(3, 1, 3, 3, 1, 1, 1);
+    rc.SetCellText(5, 3, QStringLiteral("=Sum(C3:C0)"));
+    rc.SetColWidth(2, 2, 150);
+    rc.SetRowHeight(1, 1, 40);
+    rc.SetCellFont(1, 1, 1, 1, QStringLiteral("黑体"), 16, true, false, false);
+    rc.SetCellAlign(1, 1, 1, 1, 2, 1);
+    rc.SetFixedRows(2);
+    rc.SetFooterRows(1);
+    rc.SetPreFooterRows(1);
+    rc.SetPageRows(12);
+    rc.SetDataQuery(QStringLiteral("Select Code,\tName\nFrom EquipMent"));
+}
+
+} // namespace
+
+TEST(ReportControl, OperationsReadBackOutsideTheSheetEmpty) {
+    ReportControl rc;
+    buildTemplate(rc);
+    EXPECT_TRUE(rc.Modified());
+    EXPECT_EQ(rc.GetRows(), 5);
+    EXPECT_EQ(rc.GetCols(), 3);
+    EXPECT_EQ(rc.GetCellText(1, 1), QStringLiteral("资产清单 A001"));
+    EXPECT_EQ(rc.GetCellUserValue(1, 2), 10);
+    EXPECT_EQ(rc.GetCellUserText(2, 2), QStringLiteral("L_CorpName"));
+    EXPECT_EQ(rc.MergeOf(1, 3), (RptRange{1, 1, 1, 3}));
+    EXPECT_EQ(rc.GetColWidth(2), 150);
+    // Outside the sheet: empty, and writing there changes nothing.
+    EXPECT_EQ(rc.GetCellText(0, 1), QString());
+    EXPECT_EQ(rc.GetCellText(6, 1), QString());
+    EXPECT_EQ(rc.GetCellText(1, 4), QString());
+    EXPECT_EQ(rc.GetCellUserValue(9, 9), 0);
+    rc.SetCellText(9, 9, QStringLiteral("x"));
+    EXPECT_EQ(rc.GetRows(), 5);
+
+    // The pop-up menu's entries and the current cells' line wrap.
+    rc.AddMenuItem(QStringLiteral("设置用户自定义数值"), QStringLiteral("OnSetCellUserValue"), 1, false);
+    rc.AddMenuItem(QString(), QString(), 3, false);
+    rc.RemoveMenuItem(QString());
+    ASSERT_EQ(rc.MenuItems().size(), 1u);
+    EXPECT_EQ(rc.MenuItems()[0].Caption, QStringLiteral("设置用户自定义数值"));
+    rc.SetSelection(3, 3, 2, 1);
+    rc.SetAutoWrap(true);
+    EXPECT_TRUE(rc.Cell(2, 1)->Style.Wrap && rc.Cell(3, 3)->Style.Wrap && !rc.Cell(4, 1)->Style.Wrap);
+    EXPECT_TRUE(rc.AutoWrap());
+
+    // Inserting cells over every column moves the rows below, their merges with them.
+    rc.MergeCells(4, 4, 1, 2);
+    rc.InsertCells(4, 1, 5, 3, true);
+    EXPECT_EQ(rc.GetRows(), 7);
+    EXPECT_EQ(rc.GetCellText(7, 3), QStringLiteral("=Sum(C3:C0)"));
+    EXPECT_EQ(rc.MergeOf(6, 2), (RptRange{6, 1, 6, 2}));
+    EXPECT_EQ(rc.GetCellText(4, 3), QString());
+    // Over some columns only: those columns move down, the others stay.
+    rc.SetCellText(1, 3, QStringLiteral("c"));
+    rc.UnmergeCells(1, 1, 1, 3);
+    rc.InsertCells(1, 3, 1, 3, true);
+    EXPECT_EQ(rc.GetCellText(2, 3), QStringLiteral("c"));
+    EXPECT_EQ(rc.GetCellText(1, 1), QStringLiteral("资产清单 A001"));
+}
+
+TEST(ReportControl, SavedTemplateOpensAsItWasSaved) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("清单.tab"));
+    ReportControl rc;
+    buildTemplate(rc);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    rc.SetCellPicture(2, 3, picture);
+    ASSERT_TRUE(rc.SaveFile(path));
+    EXPECT_FALSE(rc.Modified());
+
+    // Readable text: a line per fact, the cells' texts as written.
+    const QString text = QString::fromUtf8(readAll(path));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("LANXU-REPORT\t1\nsize\t5\t3\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cell\t3\t1\ttext=@Code"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("query\tSelect Code,\\tName\\nFrom EquipMent\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("end\n")));
+
+    ReportControl back;
+    ASSERT_TRUE(back.OpenFile(path));
+    EXPECT_FALSE(back.Modified());
+    EXPECT_EQ(back.SaveToBuffer(), rc.SaveToBuffer());
+    EXPECT_EQ(back.GetDataQuery(), QStringLiteral("Select Code,\tName\nFrom EquipMent"));
+    EXPECT_EQ(back.GetFixedRows(), 2);
+    EXPECT_EQ(back.GetFooterRows(), 1);
+    EXPECT_EQ(back.GetPreFooterRows(), 1);
+    EXPECT_EQ(back.GetPageRows(), 12);
+    EXPECT_EQ(back.GetRowHeight(1), 40);
+    EXPECT_EQ(back.Cell(1, 1)->Style.FontName, QStringLiteral("黑体"));
+    EXPECT_TRUE(back.Cell(1, 1)->Style.Bold);
+    EXPECT_EQ(back.Cell(3, 3)->Style.NumStyle, 5);
+    EXPECT_EQ(back.Cell(3, 1)->Style.Left.Style, 1); // the frame over the thin lines
+    EXPECT_EQ(back.Cell(3, 2)->Style.Left.Style, 0);
+    EXPECT_EQ(back.Cell(2, 3)->Picture.size(), QSize(4, 3));
+    // Memory buffers carry the same.
+    ReportControl mem;
+    ASSERT_TRUE(mem.LoadFromBuffer(rc.SaveToBuffer()));
+    EXPECT_EQ(mem.GetCellUserText(2, 2), QStringLiteral("L_CorpName"));
+}
+
+TEST(ReportControl, DamagedOrNewerFileOpensNothingAndStaysAsItWas) {
+    QTemporaryDir dir;
+    ReportControl good;
+    buildTemplate(good);
+    const QByteArray valid = good.SaveToBuffer();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"newer version", QByteArray(valid).replace("LANXU-REPORT\t1", "LANXU-REPORT\t2")},
+        {"other format", QByteArray(valid).replace("LANXU-REPORT", "SOMETHING")},
+        {"cut short", valid.left(valid.size() - 10)},
+        {"unknown line", QByteArray(valid).replace("fixedrows", "frozenrows")},
+        {"cell outside", QByteArray(valid).replace("cell\t3\t1\t", "cell\t9\t1\t")},
+        {"bad number", QByteArray(valid).replace("size\t5\t3", "size\tfive\t3")},
+        {"bad escape", QByteArray(valid).replace("text=@Code", "text=@Co\\de")},
+        {"unknown cell key", QByteArray(valid).replace("text=@Code", "colour=@Code")},
+        {"not UTF-8", QByteArray(valid).replace("@Code", "\xff\xfe")},
+        {"too many columns", QByteArray(valid).replace("size\t5\t3", "size\t5\t99999")},
+        {"too many cells", QByteArray(valid).replace("size\t5\t3", "size\t100000\t100")},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".tab"));
+        writeAll(path, c.bytes);
+        ReportControl rc;
+        rc.NewSheet(2, 2);
+        rc.SetCellText(1, 1, QStringLiteral("kept"));
+        EXPECT_FALSE(rc.OpenFile(path));
+        EXPECT_EQ(rc.GetRows(), 2);
+        EXPECT_EQ(rc.GetCellText(1, 1), QStringLiteral("kept"));
+        EXPECT_EQ(readAll(path), c.bytes); // opening never writes
+    }
+    EXPECT_FALSE(ReportControl().OpenFile(dir.filePath(QStringLiteral("missing.tab"))));
+}
+
+TEST(ReportControl, FormulasShowTheirValueOrERR) {
+    ReportControl rc;
+    rc.NewSheet(2, 3);
+    rc.SetCellText(1, 1, QStringLiteral("2"));
+    rc.SetCellText(1, 2, QStringLiteral("3"));
+    rc.SetCellText(1, 3, QStringLiteral("=A1*10"));
+    const struct {
+        const char* formula;
+        const char* shown;
+    } cases[] = {
+        {"=A1+B1*2", "8"},          {"=(A1+B1)*2", "10"},     {"=-A1 + 0.5", "-1.5"},
+        {"=\"第\"&A1&\"页\"", "第2页"}, {"=Sum(A1:C1)", "25"},    {"=Sum(A1:B1, 10)", "15"},
+        {"=1/3", "0.333333333333333"}, {"=Page()&\"/\"&MaxPage()", "1/1"},
+        {"=1/0", "#ERR"},           {"=Nope()", "#ERR"},      {"=\"x\"+1", "#ERR"},
+        {"=A1/", "#ERR"},           {"=(1", "#ERR"},          {"=FieldPageCount(\"@None\",0)", "#ERR"},
+    };
+    for (const auto& c : cases) {
+        rc.SetCellText(2, 1, QString::fromUtf8(c.formula));
+        EXPECT_EQ(rc.ShownText(2, 1), QString::fromUtf8(c.shown)) << c.formula;
+    }
+    // A number style shows a formula's number in it.
+    rc.SetCellText(2, 1, QStringLiteral("=A1*617.25"));
+    rc.SetNumberStyle(2, 1, 2, 1, 5, 2);
+    EXPECT_EQ(rc.ShownText(2, 1), QStringLiteral("1,234.50"));
+}
+
+TEST(ReportControl, RowsFitThePaperWithoutRowsPerPage) {
+    ReportControl rc;
+    rc.NewSheet(101, 2);
+    rc.SetFixedRows(1);
+    // A4 with 10 mm margins: 1047 pixels high, 1025 below the 22-pixel header: 46 rows of 22 a page.
+    ASSERT_EQ(rc.PageCount(), 3);
+    EXPECT_EQ(rc.PageRows(1).size(), 47u);
+    EXPECT_EQ(rc.PageRows(3), (std::vector<int>{1, 94, 95, 96, 97, 98, 99, 100, 101}));
+    rc.SetPageRows(50);
+    EXPECT_EQ(rc.PageCount(), 2);
+}
+
+TEST(ReportDraw, PdfTextReadsBackExactlyAndPagesDraw) {
+    QTemporaryDir dir;
+    ReportControl rc;
+    rc.NewSheet(4, 3);
+    rc.SetColWidth(1, 3, 160);
+    rc.SetCellText(1, 1, QStringLiteral("A001"));
+    rc.SetCellText(1, 2, QStringLiteral("资产B-17号"));
+    rc.SetCellText(1, 3, QStringLiteral("12345.678"));
+    rc.SetNumberStyle(1, 3, 1, 3, 5, 2);
+    rc.SetCellText(2, 1, QStringLiteral("Z9Y8 车床 2024-01-05"));
+    rc.SetCellFont(2, 1, 2, 1, QStringLiteral("宋体"), 12, true, false, false);
+    rc.SetCellText(3, 1, QStringLiteral("部门资产分布 一人口见贝马"));
+    rc.SetCellText(4, 1, QStringLiteral("=\"第\"&Page()&\"页 共\"&MaxPage()&\"页\""));
+    rc.SetBorders(1, 1, 2, 3, 0, 0, 0);
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Digits after letters, and ideographs the CJK face shares with radicals ("门", "页", "一").
+    for (const char* want : {"A001", "资产B-17号", "12,345.68", "Z9Y8 车床 2024-01-05", "部门资产分布 一人口见贝马", "第1页 共1页"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << " not in:\n" << text.toStdString();
+
+    const QImage page = rc.RenderPage(1, 96);
+    EXPECT_EQ(page.size(), QSize(794, 1123));
+    int dark = 0;
+    for (int y = 38; y < 120; ++y)
+        for (int x = 38; x < 520; ++x) dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+}

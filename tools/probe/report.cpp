@@ -1,0 +1,247 @@
+// Subcommands of the report control (src/platform/report): templates made and changed operation by
+// operation.
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <map>
+
+#include "Probe.h"
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/report/ReportControl.h"
+#include "platform/ui/grid/GridModel.h"
+#include "reports/PreviewCore.h"
+#include "util/vb.h"
+
+namespace {
+
+// A number as the operations print it: shortest form.
+QString rptNum(double v) { return QString::number(v, 'g', 15); }
+
+struct RptOp {
+    int args;      // arguments the operation takes; -1: one more for the setter form
+    std::function<QString(ReportControl&, const QStringList&)> run;
+};
+
+int rptInt(const QString& s) { return int(Val(s)); }
+
+const std::map<QString, RptOp>& rptOps() {
+    using A = const QStringList&;
+    static const std::map<QString, RptOp> ops = {
+        {"GetRows", {0, [](ReportControl& r, A) { return rptNum(r.GetRows()); }}},
+        {"SetRows", {1, [](ReportControl& r, A a) { return r.SetRows(rptInt(a[0])), QString(); }}},
+        {"GetCols", {0, [](ReportControl& r, A) { return rptNum(r.GetCols()); }}},
+        {"SetCols", {1, [](ReportControl& r, A a) { return r.SetCols(rptInt(a[0])), QString(); }}},
+        {"GetFixedRows", {0, [](ReportControl& r, A) { return rptNum(r.GetFixedRows()); }}},
+        {"SetFixedRows", {1, [](ReportControl& r, A a) { return r.SetFixedRows(rptInt(a[0])), QString(); }}},
+        {"GetPageRows", {0, [](ReportControl& r, A) { return rptNum(r.GetPageRows()); }}},
+        {"SetPageRows", {1, [](ReportControl& r, A a) { return r.SetPageRows(rptInt(a[0])), QString(); }}},
+        {"GetFooterRows", {0, [](ReportControl& r, A) { return rptNum(r.GetFooterRows()); }}},
+        {"SetFooterRows", {1, [](ReportControl& r, A a) { return r.SetFooterRows(rptInt(a[0])), QString(); }}},
+        {"GetPreFooterRows", {0, [](ReportControl& r, A) { return rptNum(r.GetPreFooterRows()); }}},
+        {"SetPreFooterRows", {1, [](ReportControl& r, A a) { return r.SetPreFooterRows(rptInt(a[0])), QString(); }}},
+        {"GetDataQuery", {0, [](ReportControl& r, A) { return r.GetDataQuery(); }}},
+        {"SetDataQuery", {1, [](ReportControl& r, A a) { return r.SetDataQuery(a[0]), QString(); }}},
+        {"GetCellText", {2, [](ReportControl& r, A a) { return r.GetCellText(rptInt(a[0]), rptInt(a[1])); }}},
+        {"SetCellText", {3, [](ReportControl& r, A a) { return r.SetCellText(rptInt(a[0]), rptInt(a[1]), a[2]), QString(); }}},
+        {"GetCellUserText", {2, [](ReportControl& r, A a) { return r.GetCellUserText(rptInt(a[0]), rptInt(a[1])); }}},
+        {"SetCellUserText",
+         {3, [](ReportControl& r, A a) { return r.SetCellUserText(rptInt(a[0]), rptInt(a[1]), a[2]), QString(); }}},
+        {"GetCellUserValue", {2, [](ReportControl& r, A a) { return rptNum(r.GetCellUserValue(rptInt(a[0]), rptInt(a[1]))); }}},
+        {"SetCellUserValue",
+         {5, [](ReportControl& r, A a) {
+              return r.SetCellUserValue(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), Val(a[4])), QString();
+          }}},
+        {"GetColWidth", {1, [](ReportControl& r, A a) { return rptNum(r.GetColWidth(rptInt(a[0]))); }}},
+        {"SetColWidth",
+         {3, [](ReportControl& r, A a) { return r.SetColWidth(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), 1), QString(); }}},
+        {"GetRowHeight", {1, [](ReportControl& r, A a) { return rptNum(r.GetRowHeight(rptInt(a[0]))); }}},
+        {"SetRowHeight",
+         {3, [](ReportControl& r, A a) { return r.SetRowHeight(rptInt(a[0]), rptInt(a[1]), rptInt(a[2])), QString(); }}},
+        {"SetNumberStyle",
+         {6, [](ReportControl& r, A a) {
+              return r.SetNumberStyle(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), rptInt(a[4]), rptInt(a[5])),
+                     QString();
+          }}},
+        {"InsertCells",
+         {5, [](ReportControl& r, A a) {
+              return r.InsertCells(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), Val(a[4]) != 0), QString();
+          }}},
+        {"DeleteRows", {2, [](ReportControl& r, A a) { return r.DeleteRows(rptInt(a[0]), rptInt(a[1])), QString(); }}},
+        {"MergeCells",
+         {4, [](ReportControl& r, A a) {
+              return r.MergeCells(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3])), QString();
+          }}},
+        {"UnmergeCells",
+         {4, [](ReportControl& r, A a) {
+              return r.UnmergeCells(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3])), QString();
+          }}},
+        {"SetHeader",
+         {5, [](ReportControl& r, A a) {
+              return r.SetHeader(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), rptInt(a[4])), QString();
+          }}},
+        {"SetRangeSwitch",
+         {5, [](ReportControl& r, A a) {
+              return r.SetRangeSwitch(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), Val(a[4]) != 0), QString();
+          }}},
+        {"SetBorders",
+         {7, [](ReportControl& r, A a) {
+              return r.SetBorders(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), rptInt(a[4]), quint32(Val(a[5])),
+                                  rptInt(a[6])),
+                     QString();
+          }}},
+        {"SetCellFont",
+         {9, [](ReportControl& r, A a) {
+              return r.SetCellFont(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), a[4], Val(a[5]), Val(a[6]) != 0,
+                                   Val(a[7]) != 0, Val(a[8]) != 0),
+                     QString();
+          }}},
+        {"SetCellAlign",
+         {6, [](ReportControl& r, A a) {
+              return r.SetCellAlign(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), rptInt(a[4]), rptInt(a[5])),
+                     QString();
+          }}},
+        {"SetCellWrap",
+         {5, [](ReportControl& r, A a) {
+              return r.SetCellWrap(rptInt(a[0]), rptInt(a[1]), rptInt(a[2]), rptInt(a[3]), Val(a[4]) != 0), QString();
+          }}},
+        {"SetCellPictureFile",
+         {3, [](ReportControl& r, A a) {
+              return QString::fromLatin1(r.SetCellPictureFile(rptInt(a[0]), rptInt(a[1]), a[2]) ? "True" : "False");
+          }}},
+        {"PageCount", {0, [](ReportControl& r, A) { return rptNum(r.PageCount()); }}},
+        {"ShownText", {2, [](ReportControl& r, A a) { return r.ShownText(rptInt(a[0]), rptInt(a[1])); }}},
+    };
+    return ops;
+}
+
+// rpt new FILE [ROWS COLS]
+int cmdRptNew(const QStringList& a) {
+    if (a.size() != 2 && a.size() != 4) return usage(QStringLiteral("rpt new FILE [ROWS COLS]"));
+    ReportControl rc;
+    rc.NewSheet(a.size() == 4 ? rptInt(a[2]) : 20, a.size() == 4 ? rptInt(a[3]) : 8);
+    const bool ok = rc.SaveFile(a[1]);
+    println(ok ? QStringLiteral("True") : QStringLiteral("False"));
+    return ok ? 0 : 1;
+}
+
+int cmdRpt(Ctx& c) {
+    const QStringList& a = c.args;
+    const QString use = QStringLiteral("rpt new FILE [ROWS COLS] | rpt FILE OP ARGS... [+ OP ARGS...]...");
+    if (a.isEmpty()) return usage(use);
+    if (a[0] == QLatin1String("new")) return cmdRptNew(a);
+    ReportControl rc;
+    const bool opened = rc.OpenFile(a[0]);
+    println(opened ? QStringLiteral("True") : QStringLiteral("False"));
+    if (!opened) return 1;
+    // The operations, split at "+".
+    QList<QStringList> ops{{}};
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("+")) ops.append(QStringList());
+        else ops.last() << a[i];
+    }
+    for (const QStringList& op : ops) {
+        if (op.isEmpty()) continue;
+        const auto it = rptOps().find(op[0]);
+        if (it == rptOps().end()) {
+            QTextStream(stderr) << "no operation " << op[0] << '\n';
+            return 2;
+        }
+        if (op.size() - 1 != it->second.args) {
+            QTextStream(stderr) << op[0] << " takes " << it->second.args << " arguments\n";
+            return 2;
+        }
+        println(it->second.run(rc, op.mid(1)));
+    }
+    if (rc.Modified() && !rc.SaveFile(a[0])) {
+        QTextStream(stderr) << "cannot save " << a[0] << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// rptfill: the preview's fill as a caller sets it up, the filled report printed cell by cell.
+int cmdRptFill(Ctx& c) {
+    const QString use = QStringLiteral("rptfill FILE [--main SQL] [--sub SQL] [--grid GRIDTYPE SQL] [--parm KEY=VALUE]... "
+                                       "[--title T] [--pdf F] [--png DIR]");
+    const QStringList& a = c.args;
+    if (a.isEmpty()) return usage(use);
+    QString file = a[0], mainSql, subSql, gridSql, title, pdf, png;
+    long gridType = -1;
+    auto parms = std::make_shared<QVariantMap>();
+    for (int i = 1; i < a.size(); ++i) {
+        const QString o = a[i];
+        if (i + 1 >= a.size()) return usage(use);
+        if (o == QLatin1String("--main")) mainSql = a[++i];
+        else if (o == QLatin1String("--sub")) subSql = a[++i];
+        else if (o == QLatin1String("--grid") && i + 2 < a.size()) {
+            gridType = long(Val(a[++i]));
+            gridSql = a[++i];
+        } else if (o == QLatin1String("--parm")) {
+            const QString kv = a[++i];
+            const qsizetype eq = kv.indexOf(u'=');
+            if (eq <= 0) return usage(use);
+            parms->insert(kv.left(eq).toLower(), kv.mid(eq + 1));
+        } else if (o == QLatin1String("--title")) title = a[++i];
+        else if (o == QLatin1String("--pdf")) pdf = a[++i];
+        else if (o == QLatin1String("--png")) png = a[++i];
+        else return usage(use);
+    }
+    if (!ProbeStartAs(c)) return 1;
+    clsDbAdo* db = gDbData.get();
+    auto open = [db](const QString& sql, RecordsetPtr& rs) {
+        if (sql.isEmpty()) return true;
+        rs = db->OpenRs(sql);
+        if (!rs) QTextStream(stderr) << "query failed: " << db->ErrText() << '\n';
+        return bool(rs);
+    };
+    RecordsetPtr main, sub;
+    if (!open(mainSql, main) || !open(subSql, sub)) return 1;
+    GridModel grid;
+    if (gridType >= 0) {
+        InitGridByType(&grid, gridType);
+        LoadGridBySQL(&grid, db, gridSql);
+    }
+    PreviewCore p;
+    p.Init(0, file, db, main, sub);
+    p.SetParms(parms, title, gridType >= 0 ? &grid : nullptr);
+    const PreviewCore::OpenResult opened = p.OpenTemplate(file, 0);
+    if (opened != PreviewCore::OpenResult::Opened) {
+        QTextStream(stderr) << (opened == PreviewCore::OpenResult::Missing ? "no file " : "cannot open ") << file << '\n';
+        return 1;
+    }
+    if (!p.PrintPreviewEx(false, 0)) QTextStream(stderr) << "the fill did not run\n";
+    const ReportControl& rc = p.ExcelRpt;
+    println(QStringLiteral("rows\t") + QString::number(rc.GetRows()));
+    println(QStringLiteral("cols\t") + QString::number(rc.GetCols()));
+    println(QStringLiteral("pages\t") + QString::number(rc.PageCount()));
+    for (int r = 1; r <= rc.GetRows(); ++r)
+        for (int k = 1; k <= rc.GetCols(); ++k) {
+            const QString t = rc.ShownText(r, k);
+            if (!t.isEmpty()) println(QStringLiteral("cell\t%1\t%2\t").arg(r).arg(k) + ProbeCell(t));
+        }
+    for (const RptRange& m : rc.Merges())
+        println(QStringLiteral("merge\t%1\t%2\t%3\t%4").arg(m.Row1).arg(m.Col1).arg(m.Row2).arg(m.Col2));
+    if (!pdf.isEmpty() && !rc.ExportPdf(pdf)) {
+        QTextStream(stderr) << "cannot write " << pdf << '\n';
+        return 1;
+    }
+    if (!png.isEmpty()) {
+        QDir().mkpath(png);
+        for (int k = 1; k <= rc.PageCount(); ++k)
+            if (!rc.RenderPage(k, 96).save(QDir(png).filePath(QStringLiteral("page-%1.png").arg(k, 3, 10, QLatin1Char('0'))))) {
+                QTextStream(stderr) << "cannot write into " << png << '\n';
+                return 1;
+            }
+    }
+    return 0;
+}
+
+const ProbeRegistrar registrar{
+    {"rpt", cmdRpt},
+    {"rptfill", cmdRptFill},
+};
+
+} // namespace
