@@ -286,6 +286,22 @@ TEST_F(ImpPreviewTest, AFarCellCostsNothingForTheCellsBeforeIt) {
     clsExcel x;
     ASSERT_TRUE(x.OpenExcelBook(deep));
     EXPECT_EQ(x.mObjExcel->sheets[0].rows.size(), 2u);
+    // Cells listed backwards (and one twice: the last wins) cost no more than cells in order.
+    QByteArray backwards;
+    for (int r = 100000; r >= 1; --r) backwards += QStringLiteral("<row r=\"%1\"><c r=\"B%1\"><v>%1</v></c></row>").arg(r).toUtf8();
+    backwards += "<row r=\"7\"><c r=\"B7\"><v>-7</v></c></row>";
+    const QString back = made(QStringLiteral("back.xlsx"));
+    ASSERT_TRUE(WriteZip(back, SheetParts(backwards)));
+    QElapsedTimer clock;
+    clock.start();
+    auto book = office::Workbook::Load(back);
+    ASSERT_TRUE(book);
+    EXPECT_LT(clock.elapsed(), 10000);
+    const office::Sheet& s = book->sheets[0];
+    EXPECT_EQ(s.rows.size(), 100000u);
+    EXPECT_EQ(s.value(0, 1).toDouble(), 1.0);
+    EXPECT_EQ(s.value(6, 1).toDouble(), -7.0);
+    EXPECT_EQ(s.value(99999, 1).toDouble(), 100000.0);
 }
 
 TEST_F(ImpPreviewTest, FilesPastALimitAreRefusedWithAMessage) {
@@ -309,7 +325,9 @@ TEST_F(ImpPreviewTest, FilesPastALimitAreRefusedWithAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = c.parts.isEmpty() ? ImpSeed(QString::fromLatin1(c.name)) : made(QString::fromLatin1(c.name));
-        if (!c.parts.isEmpty()) ASSERT_TRUE(WriteZip(path, c.parts, 1));
+        if (!c.parts.isEmpty()) {
+            ASSERT_TRUE(WriteZip(path, c.parts, 1));
+        }
         QFileInfo info(path);
         EXPECT_LT(info.size(), 4 << 20);
         for (int mode : {0, 1}) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace office {
 
@@ -178,6 +179,28 @@ struct ReadBudget {
     }
 };
 
+// Cells as a file lists them, in any order; put into the sheet at once, sorted, so that a file listing
+// them backwards costs no more than one listing them in order. The last of a repeated cell wins.
+struct LoadedCell {
+    int row, col;
+    QVariant v;
+};
+
+void putLoadedCells(Sheet& sh, std::vector<LoadedCell>& cells) {
+    std::stable_sort(cells.begin(), cells.end(), [](const LoadedCell& a, const LoadedCell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    sh.rows.clear();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        LoadedCell& c = cells[i];
+        if (i + 1 < cells.size() && cells[i + 1].row == c.row && cells[i + 1].col == c.col) continue;
+        if (!c.v.isValid()) continue;
+        if (sh.rows.empty() || sh.rows.back().row != c.row) sh.rows.push_back(SheetRow{c.row, {}});
+        sh.rows.back().cells.emplace_back(c.col, std::move(c.v));
+    }
+    cells.clear();
+}
+
 struct ZipIn {
     zip_t* z = nullptr;
     ~ZipIn() {
@@ -289,6 +312,7 @@ bool readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
     QXmlStreamReader x(xml);
     int curRow = -1;
     int lastCol = -1;
+    std::vector<LoadedCell> cells;
     while (!x.atEnd() && budget.error.isEmpty()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         const auto n = x.name();
@@ -388,7 +412,7 @@ bool readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
                 break;
             }
             if (c >= kMaxReadCols || !budget.take()) continue; // a format alone far out is not kept
-            sh.setValue(r, c, value);
+            cells.push_back({r, c, value});
             sh.setStyle(r, c, xf.style);
         } else if (n == QLatin1String("mergeCell")) {
             const QStringList parts = a.value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
@@ -410,7 +434,9 @@ bool readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
             }
         }
     }
-    return budget.error.isEmpty() && budget.sheetDone(sh);
+    if (!budget.error.isEmpty()) return false;
+    putLoadedCells(sh, cells);
+    return budget.sheetDone(sh);
 }
 
 std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
@@ -554,16 +580,21 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
     if (!zin.read(QStringLiteral("xl/workbook.xml"), &workbookXml, &zipErr)) return fail(zipErr);
     QXmlStreamReader x(workbookXml);
     QList<QPair<QString, QString>> definedNames;
+    std::set<QString> sheetParts;
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         if (x.name() == QLatin1String("sheet")) {
             if (!budget.take()) return fail(budget.error);
+            if (book->sheets.size() >= kMaxZipEntries) return fail(kBookDamaged);
             Sheet sh;
             sh.name = x.attributes().value(QLatin1String("name")).toString();
             QString rid;
             for (const auto& at : x.attributes())
                 if (at.name() == QLatin1String("id")) rid = at.value().toString();
-            if (!readPart(rels.value(rid))) return fail(zipErr);
+            // A sheet has a part of its own: one part read for many sheets is no workbook's.
+            const QString sheetPart = rels.value(rid);
+            if (!sheetPart.isEmpty() && !sheetParts.insert(sheetPart).second) return fail(kBookDamaged);
+            if (!readPart(sheetPart)) return fail(zipErr);
             if (!readSheetXml(part, sh, shared, xfs, budget)) return fail(budget.error);
             part.clear();
             book->sheets.append(std::move(sh));
@@ -577,16 +608,19 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
     // Names of one rectangle on one sheet are kept; built-in ones (print areas …) are not.
     static const QRegularExpression ref(QStringLiteral(
         "^=?(?:'((?:[^']|'')+)'|([^!]+))!\\$?([A-Za-z]*)\\$?([0-9]*)(?::\\$?([A-Za-z]*)\\$?([0-9]*))?$"));
+    QHash<QString, int> sheetIndex; // the first sheet of a name, without regard to case
     for (const auto& [name, formula] : definedNames) {
         if (name.startsWith(QLatin1String("_xlnm"))) continue;
         const auto m = ref.match(formula.trimmed());
         if (!m.hasMatch()) continue;
+        if (sheetIndex.isEmpty())
+            for (int i = book->sheets.size() - 1; i >= 0; --i) sheetIndex.insert(book->sheets[i].name.toLower(), i);
         const QString sheetName = m.captured(1).isEmpty()
                                       ? m.captured(2)
                                       : m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
         DefinedName dn;
         dn.name = name;
-        dn.sheet = book->findSheet(sheetName);
+        dn.sheet = sheetIndex.value(sheetName.toLower(), -1);
         if (dn.sheet < 0) continue;
         const QString c1 = m.captured(3), r1 = m.captured(4);
         const QString c2 = m.captured(5).isEmpty() && m.captured(6).isEmpty() ? c1 : m.captured(5);
@@ -693,8 +727,10 @@ std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
     auto book = std::make_unique<Workbook>();
     ReadBudget budget;
     Sheet* sh = nullptr;
+    std::vector<LoadedCell> cells;
     for (qint64 tag = in.Int(); tag != 0 && !in.Failed(); tag = in.Int()) {
         if (tag == 1) {
+            if (sh) putLoadedCells(*sh, cells);
             if (sh && !budget.sheetDone(*sh)) return fail(budget.error);
             if (!budget.take()) return fail(budget.error);
             book->sheets.append(Sheet{});
@@ -721,9 +757,10 @@ std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
         if (c >= kMaxReadCols)
             return fail(LimitError(QStringLiteral("工作表[%1]的数据超过 %2 列").arg(sh->name).arg(kMaxReadCols)));
         if (!budget.take()) return fail(budget.error);
-        sh->setValue(int(r), int(c), v);
+        cells.push_back({int(r), int(c), v});
     }
     if (in.Failed()) return fail(kBookDamaged);
+    if (sh) putLoadedCells(*sh, cells);
     if (sh && !budget.sheetDone(*sh)) return fail(budget.error);
     if (book->sheets.isEmpty()) return fail(kBookNotWorkbook);
     return book;

@@ -23,7 +23,7 @@ inline constexpr int kMaxZipEntries = 10000;                 // entries of an .x
 inline constexpr qint64 kMaxEntryBytes = qint64(128) << 20;  // one archive entry or text file, as read
 inline constexpr qint64 kMaxCells = 4000000;                 // cells and other items held, whole file
 inline constexpr int kMaxReadCols = 1024;                    // the column of a cell holding a value
-inline constexpr qint64 kMaxTotalCells = 10000000;           // rows x columns spanned, over all sheets
+inline constexpr qint64 kMaxTotalCells = 5000000;            // rows x columns spanned, over all sheets
 // The message of a file past a limit: "文件超出导入限制：" + what.
 QString LimitError(const QString& what);
 
