@@ -121,7 +121,9 @@ TEST(ImpFuzz, MutatedFilesNeitherCrashNorHang) {
     ASSERT_FALSE(xlsx.isEmpty());
     ASSERT_FALSE(xls.isEmpty());
     ASSERT_EQ(xlsxParts.size(), 8);
-    const FuzzKind kinds[] = {{"csv", 2, 3000}, {"xlsx", 0, 2000}, {"xlsx-xml", 0, 2500}, {"xls", 0, 2500}};
+    // No tool writes an Access file to start from: those are pages of noise behind an Access header.
+    const FuzzKind kinds[] = {{"csv", 2, 3000}, {"xlsx", 0, 2000}, {"xlsx-xml", 0, 2500}, {"xls", 0, 2500},
+                              {"mdb", 1, 300}};
     Rng rng(67);
     int total = 0;
     qint64 slowest = 0;
@@ -129,6 +131,7 @@ TEST(ImpFuzz, MutatedFilesNeitherCrashNorHang) {
         const QString path = dir.filePath(QString::fromLatin1(k.name) + (k.optDbType == 2 ? ".csv" : ".bin"));
         QElapsedTimer kindClock;
         kindClock.start();
+        int childLost = 0; // readers that crashed or hung in the child
         for (int n = 0; n < k.count; ++n) {
             const QString what = QStringLiteral("%1 #%2").arg(QString::fromLatin1(k.name)).arg(n);
             if (k.optDbType == 2) {
@@ -140,6 +143,15 @@ TEST(ImpFuzz, MutatedFilesNeitherCrashNorHang) {
                 const int i = pick(rng, int(parts.size()));
                 parts[i].second = mutateXml(parts[i].second, rng);
                 ASSERT_TRUE(WriteZip(path, parts, 1));
+            } else if (k.optDbType == 1) {
+                const int page = pick(rng, 2) ? 4096 : 2048;
+                QByteArray b(page * (1 + pick(rng, 8)), '\0');
+                for (char& ch : b) ch = char(pick(rng, 4) ? 0 : pick(rng, 256));
+                b.replace(0, 19, QByteArray("\0\1\0\0Standard Jet DB", 19));
+                b[0x14] = char(page == 4096 ? 1 : 0);
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(b);
             } else {
                 QFile f(path);
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -160,13 +172,18 @@ TEST(ImpFuzz, MutatedFilesNeitherCrashNorHang) {
             const qint64 took = clock.elapsed();
             slowest = std::max(slowest, took);
             EXPECT_LT(took, 1000) << what.toStdString();
-            EXPECT_TRUE(filled || !MsgBoxSeam::Log().isEmpty()) << what.toStdString();
+            // An Access file without an ordinary table lists nothing and says nothing.
+            EXPECT_TRUE(filled || !MsgBoxSeam::Log().isEmpty() || (k.optDbType == 1 && p.cmbSheet.isEmpty()))
+                << what.toStdString();
             if (::testing::Test::HasFailure()) {
                 QFile::copy(path, QStringLiteral("/tmp/impfuzz-%1-%2").arg(QString::fromLatin1(k.name)).arg(n));
                 FAIL() << "kept as /tmp/impfuzz-" << k.name << "-" << n;
             }
+            for (const auto& box : MsgBoxSeam::Log())
+                if (box.text.contains(QStringLiteral("无法读取")) || box.text.contains(QStringLiteral("超时"))) ++childLost;
             ++total;
         }
+        RecordProperty(std::string(k.name) + "_child_lost", childLost);
         RecordProperty(std::string(k.name) + "_ms", int(kindClock.elapsed()));
     }
     EXPECT_GE(total, 10000);
