@@ -20,7 +20,7 @@ constexpr int kImpYieldRows = 256;
 
 // A sheet as a table: its first line names the fields (an empty name is F and the column number), the
 // lines below are the rows.
-office::DbTable sheetTable(const office::Sheet& sh, qint64 maxRows) {
+office::DbTable impSheetTable(const office::Sheet& sh, qint64 maxRows) {
     office::DbTable t;
     const int cols = sh.colCount();
     for (int c = 0; c < cols; ++c) {
@@ -241,7 +241,7 @@ bool ImpPreview::FillTable(const QString& sTable) {
             ImportEnabled = false;
             return false;
         }
-        t = sheetTable(book_->sheets[i], -1);
+        t = impSheetTable(book_->sheets[i], -1);
     } else if (db_) {
         if (!db_->ReadTable(sTable, &t, &error)) {
             emptyGrid();
@@ -315,7 +315,7 @@ bool ImpPreview::FillTableAdo(const QString& /*sTable*/) {
         ImportEnabled = false;
         return false;
     }
-    const office::DbTable t = sheetTable(book->sheets[i], kImpAdoRows);
+    const office::DbTable t = impSheetTable(book->sheets[i], kImpAdoRows);
     loading_ = true;
     fillFromTable(t);
     loading_ = false;

@@ -23,15 +23,15 @@ namespace {
 const QString kAccessNotDb = QStringLiteral("不是可识别的Access数据库文件");
 const QString kAccessDamaged = QStringLiteral("数据库文件已损坏");
 
-enum class DbKind { None, Jet, Sqlite };
+enum class AccessKind { None, Jet, Sqlite };
 
-DbKind accessKindOf(const QString& path) {
+AccessKind accessKindOf(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return DbKind::None;
+    if (!f.open(QIODevice::ReadOnly)) return AccessKind::None;
     const QByteArray head = f.read(32);
-    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) return DbKind::Sqlite;
-    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB") return DbKind::Jet;
-    return DbKind::None;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) return AccessKind::Sqlite;
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB") return AccessKind::Jet;
+    return AccessKind::None;
 }
 
 // ---- Access files through libmdb, in a child process ----
@@ -193,8 +193,8 @@ std::unique_ptr<AccessFile> AccessFile::Open(const QString& path, QString* error
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("文件不存在或不能打开：") + path);
     std::unique_ptr<AccessFile> f(new AccessFile);
     f->path_ = path;
-    const DbKind kind = accessKindOf(path);
-    if (kind == DbKind::Sqlite) {
+    const AccessKind kind = accessKindOf(path);
+    if (kind == AccessKind::Sqlite) {
         const QByteArray name = QFile::encodeName(path);
         if (sqlite3_open_v2(name.constData(), &f->sqlite_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return fail(kAccessDamaged);
@@ -222,7 +222,7 @@ std::unique_ptr<AccessFile> AccessFile::Open(const QString& path, QString* error
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) return fail(kAccessDamaged);
         return f;
     }
-    if (kind != DbKind::Jet) return fail(kAccessNotDb);
+    if (kind != AccessKind::Jet) return fail(kAccessNotDb);
     const QByteArray file = QFile::encodeName(path);
     ChildOut args;
     args.Text(file.constData(), file.size());

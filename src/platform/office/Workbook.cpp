@@ -161,7 +161,7 @@ const QString kBookNotWorkbook = QStringLiteral("不是有效的电子表格文�
 const QString kBookDamaged = QStringLiteral("电子表格文件已损坏");
 
 // What a reading holds so far, against the limits; the first limit passed is the reading's error.
-struct ReadBudget {
+struct BookBudget {
     qint64 items = 0;
     qint64 spanned = 0;
     QString error;
@@ -181,18 +181,18 @@ struct ReadBudget {
 
 // Cells as a file lists them, in any order; put into the sheet at once, sorted, so that a file listing
 // them backwards costs no more than one listing them in order. The last of a repeated cell wins.
-struct LoadedCell {
+struct BookCell {
     int row, col;
     QVariant v;
 };
 
-void putLoadedCells(Sheet& sh, std::vector<LoadedCell>& cells) {
-    std::stable_sort(cells.begin(), cells.end(), [](const LoadedCell& a, const LoadedCell& b) {
+void putBookCells(Sheet& sh, std::vector<BookCell>& cells) {
+    std::stable_sort(cells.begin(), cells.end(), [](const BookCell& a, const BookCell& b) {
         return a.row != b.row ? a.row < b.row : a.col < b.col;
     });
     sh.rows.clear();
     for (size_t i = 0; i < cells.size(); ++i) {
-        LoadedCell& c = cells[i];
+        BookCell& c = cells[i];
         if (i + 1 < cells.size() && cells[i + 1].row == c.row && cells[i + 1].col == c.col) continue;
         if (!c.v.isValid()) continue;
         if (sh.rows.empty() || sh.rows.back().row != c.row) sh.rows.push_back(SheetRow{c.row, {}});
@@ -308,11 +308,11 @@ QString resolveTarget(const QString& target) {
 bool xmlTruthy(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
 
 bool readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, const QList<XfInfo>& xfs,
-                  ReadBudget& budget) {
+                  BookBudget& budget) {
     QXmlStreamReader x(xml);
     int curRow = -1;
     int lastCol = -1;
-    std::vector<LoadedCell> cells;
+    std::vector<BookCell> cells;
     while (!x.atEnd() && budget.error.isEmpty()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         const auto n = x.name();
@@ -435,7 +435,7 @@ bool readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
         }
     }
     if (!budget.error.isEmpty()) return false;
-    putLoadedCells(sh, cells);
+    putBookCells(sh, cells);
     return budget.sheetDone(sh);
 }
 
@@ -451,7 +451,7 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
     if (zip_get_num_entries(zin.z, 0) > kMaxZipEntries)
         return fail(LimitError(QStringLiteral("压缩项超过 %1 个").arg(kMaxZipEntries)));
     if (!zin.has(QStringLiteral("xl/workbook.xml"))) return fail(kBookNotWorkbook);
-    ReadBudget budget;
+    BookBudget budget;
     QString zipErr;
     QByteArray part;
     auto readPart = [&](const QString& name) { return zin.read(name, &part, &zipErr); };
@@ -725,12 +725,12 @@ std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
     ChildIn in(data);
     if (in.Int() != 1) return fail(kBookNotWorkbook);
     auto book = std::make_unique<Workbook>();
-    ReadBudget budget;
+    BookBudget budget;
     Sheet* sh = nullptr;
-    std::vector<LoadedCell> cells;
+    std::vector<BookCell> cells;
     for (qint64 tag = in.Int(); tag != 0 && !in.Failed(); tag = in.Int()) {
         if (tag == 1) {
-            if (sh) putLoadedCells(*sh, cells);
+            if (sh) putBookCells(*sh, cells);
             if (sh && !budget.sheetDone(*sh)) return fail(budget.error);
             if (!budget.take()) return fail(budget.error);
             book->sheets.append(Sheet{});
@@ -760,7 +760,7 @@ std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
         cells.push_back({int(r), int(c), v});
     }
     if (in.Failed()) return fail(kBookDamaged);
-    if (sh) putLoadedCells(*sh, cells);
+    if (sh) putBookCells(*sh, cells);
     if (sh && !budget.sheetDone(*sh)) return fail(budget.error);
     if (book->sheets.isEmpty()) return fail(kBookNotWorkbook);
     return book;
