@@ -1,5 +1,7 @@
 #include "platform/office/Workbook.h"
 
+#include "platform/office/ChildRead.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +15,10 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <set>
 
 namespace office {
 
@@ -22,24 +27,38 @@ constexpr char kLeftoverSuffix[] = ".~tmp";
 
 // ---- cells -------------------------------------------------------------------------------------
 
+namespace {
+template <class V, class K>
+auto lowerByFirst(V& v, K key) {
+    return std::lower_bound(v.begin(), v.end(), key, [](const auto& e, K k) { return e.first < k; });
+}
+} // namespace
+
 QVariant Sheet::value(int row, int col) const {
-    if (row < 0 || col < 0 || row >= int(rows.size())) return {};
-    const auto& r = rows[size_t(row)];
-    return col < int(r.size()) ? r[size_t(col)] : QVariant();
+    if (row < 0 || col < 0) return {};
+    const auto r = std::lower_bound(rows.begin(), rows.end(), row,
+                                    [](const SheetRow& e, int k) { return e.row < k; });
+    if (r == rows.end() || r->row != row) return {};
+    const auto c = lowerByFirst(r->cells, col);
+    return c != r->cells.end() && c->first == col ? c->second : QVariant();
 }
 
 void Sheet::setValue(int row, int col, const QVariant& v) {
     if (row < 0 || col < 0) return;
-    if (row >= int(rows.size())) {
+    auto r = rows.empty() || rows.back().row < row
+                 ? rows.end()
+                 : std::lower_bound(rows.begin(), rows.end(), row, [](const SheetRow& e, int k) { return e.row < k; });
+    if (r == rows.end() || r->row != row) {
         if (!v.isValid()) return;
-        rows.resize(size_t(row) + 1);
+        r = rows.insert(r, SheetRow{row, {}});
     }
-    auto& r = rows[size_t(row)];
-    if (col >= int(r.size())) {
+    auto& cells = r->cells;
+    auto c = cells.empty() || cells.back().first < col ? cells.end() : lowerByFirst(cells, col);
+    if (c == cells.end() || c->first != col) {
         if (!v.isValid()) return;
-        r.resize(size_t(col) + 1);
-    }
-    r[size_t(col)] = v;
+        cells.insert(c, {col, v});
+    } else
+        c->second = v;
 }
 
 void Sheet::setStyle(int row, int col, const CellStyle& s) {
@@ -52,9 +71,11 @@ void Sheet::setStyle(int row, int col, const CellStyle& s) {
 int Sheet::colCount() const {
     int n = 0;
     for (const auto& r : rows)
-        n = std::max(n, int(r.size()));
+        if (!r.cells.empty()) n = std::max(n, r.cells.back().first + 1);
     return n;
 }
+
+QString LimitError(const QString& what) { return QStringLiteral("文件超出导入限制：") + what; }
 
 double Sheet::colWidth(int col) const {
     auto it = colWidths.find(col);
@@ -136,39 +157,103 @@ bool IsValidDefinedName(const QString& name) {
 
 namespace {
 
+const QString kBookNotWorkbook = QStringLiteral("不是有效的电子表格文件");
+const QString kBookDamaged = QStringLiteral("电子表格文件已损坏");
+
+// What a reading holds so far, against the limits; the first limit passed is the reading's error.
+struct BookBudget {
+    qint64 items = 0;
+    qint64 spanned = 0;
+    QString error;
+    bool take(qint64 n = 1) {
+        items += n;
+        if (items > kMaxCells && error.isEmpty())
+            error = LimitError(QStringLiteral("单元格等内容超过 %1 个").arg(kMaxCells));
+        return error.isEmpty();
+    }
+    bool sheetDone(const Sheet& sh) {
+        spanned += qint64(sh.rowCount()) * sh.colCount();
+        if (spanned > kMaxTotalCells && error.isEmpty())
+            error = LimitError(QStringLiteral("工作表的行数乘列数合计超过 %1").arg(kMaxTotalCells));
+        return error.isEmpty();
+    }
+};
+
+// Cells as a file lists them, in any order; put into the sheet at once, sorted, so that a file listing
+// them backwards costs no more than one listing them in order. The last of a repeated cell wins.
+struct BookCell {
+    int row, col;
+    QVariant v;
+};
+
+void putBookCells(Sheet& sh, std::vector<BookCell>& cells) {
+    std::stable_sort(cells.begin(), cells.end(), [](const BookCell& a, const BookCell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    sh.rows.clear();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        BookCell& c = cells[i];
+        if (i + 1 < cells.size() && cells[i + 1].row == c.row && cells[i + 1].col == c.col) continue;
+        if (!c.v.isValid()) continue;
+        if (sh.rows.empty() || sh.rows.back().row != c.row) sh.rows.push_back(SheetRow{c.row, {}});
+        sh.rows.back().cells.emplace_back(c.col, std::move(c.v));
+    }
+    cells.clear();
+}
+
 struct ZipIn {
     zip_t* z = nullptr;
     ~ZipIn() {
         if (z) zip_discard(z);
     }
     bool has(const QString& name) const { return zip_name_locate(z, name.toUtf8().constData(), 0) >= 0; }
-    QByteArray read(const QString& name) const {
-        zip_stat_t st;
+    // The entry as read, never by the size its header claims: reading stops past the limit. A missing
+    // entry is empty; a damaged or too large one is an error.
+    bool read(const QString& name, QByteArray* data, QString* error) const {
+        data->clear();
         const QByteArray n = name.toUtf8();
-        if (zip_stat(z, n.constData(), 0, &st) != 0) return {};
+        if (name.isEmpty() || zip_name_locate(z, n.constData(), 0) < 0) return true;
         zip_file_t* f = zip_fopen(z, n.constData(), 0);
-        if (!f) return {};
-        QByteArray data;
-        data.resize(qsizetype(st.size));
-        const zip_int64_t got = zip_fread(f, data.data(), st.size);
+        if (!f) {
+            *error = kBookDamaged;
+            return false;
+        }
+        char buf[1 << 16];
+        for (;;) {
+            const zip_int64_t got = zip_fread(f, buf, sizeof buf);
+            if (got < 0) {
+                *error = kBookDamaged;
+                break;
+            }
+            if (got == 0) break;
+            if (data->size() + got > kMaxEntryBytes) {
+                *error = LimitError(QStringLiteral("压缩项 %1 超过 %2 MB").arg(name).arg(kMaxEntryBytes >> 20));
+                break;
+            }
+            if (data->capacity() < data->size() + got)
+                data->reserve(std::max<qsizetype>(2 * data->capacity(), data->size() + got));
+            data->append(buf, qsizetype(got));
+        }
         zip_fclose(f);
-        if (got < 0) return {};
-        data.resize(qsizetype(got));
-        return data;
+        if (!error->isEmpty()) data->clear();
+        return error->isEmpty();
     }
 };
 
+// "B12": row 11, column 1. Letters A to XFD and rows 1 to 1048576 only.
 bool xlsxCellRef(QStringView ref, int* row, int* col) {
     int i = 0;
     int c = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    while (i < ref.size() && i < 4) {
+        const char16_t u = ref[i].toUpper().unicode();
+        if (u < 'A' || u > 'Z') break;
+        c = c * 26 + (u - 'A' + 1);
         ++i;
     }
-    if (i == 0 || i == ref.size()) return false;
+    if (i == 0 || i > 3 || i == ref.size() || c > kMaxCols) return false;
     bool ok = false;
     const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1 || c < 1) return false;
+    if (!ok || r < 1 || r > kMaxRows || c < 1) return false;
     *row = r - 1;
     *col = c - 1;
     return true;
@@ -202,7 +287,9 @@ bool isDateFormat(int id, const QString& code) {
            plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s'));
 }
 
+// A serial outside the years a sheet can show stays a number.
 QVariant fromSerial(double serial) {
+    if (!std::isfinite(serial) || serial < -657434 || serial > 2958466) return serial;
     if (serial == std::floor(serial)) return QDate(1899, 12, 30).addDays(qint64(serial));
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     return base.addMSecs(qint64(std::llround(serial * 86400000.0)));
@@ -218,10 +305,15 @@ QString resolveTarget(const QString& target) {
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
 
-void readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, const QList<XfInfo>& xfs) {
+bool xmlTruthy(QStringView v) { return v == QLatin1String("1") || v == QLatin1String("true"); }
+
+bool readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, const QList<XfInfo>& xfs,
+                  BookBudget& budget) {
     QXmlStreamReader x(xml);
     int curRow = -1;
-    while (!x.atEnd()) {
+    int lastCol = -1;
+    std::vector<BookCell> cells;
+    while (!x.atEnd() && budget.error.isEmpty()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         const auto n = x.name();
         const auto a = x.attributes();
@@ -230,38 +322,47 @@ void readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
             const int mx = std::min(a.value(QLatin1String("max")).toInt(), kMaxCols);
             const bool hasWidth = a.hasAttribute(QLatin1String("width"));
             const double w = a.value(QLatin1String("width")).toDouble();
-            const bool hidden = a.value(QLatin1String("hidden")) == QLatin1String("1") ||
-                                a.value(QLatin1String("hidden")) == QLatin1String("true");
+            const bool hidden = xmlTruthy(a.value(QLatin1String("hidden")));
             // The file holds the width with the cell padding (5 pixels of 7 a character); the user's width
             // has none.
             const double px = std::floor(w * 7 + 0.5);
             const double chars = std::round((px >= 12 ? (px - 5) / 7.0 : px / 12.0) * 100) / 100;
-            for (int c = mn; c >= 1 && c <= mx && c - mn < 1024; ++c) {
+            if (!hasWidth && !hidden) continue;
+            for (int c = mn; c >= 1 && c <= mx && c - mn < 1024 && budget.take(); ++c) {
                 if (hasWidth) sh.colWidths[c - 1] = chars;
                 if (hidden) sh.hiddenCols.insert(c - 1);
             }
         } else if (n == QLatin1String("row")) {
-            curRow = a.value(QLatin1String("r")).toInt() - 1;
-            if (curRow >= 0) {
-                if (a.value(QLatin1String("customHeight")) == QLatin1String("1") ||
-                    a.hasAttribute(QLatin1String("ht")))
-                    if (a.hasAttribute(QLatin1String("ht")))
-                        sh.rowHeights[curRow] = a.value(QLatin1String("ht")).toDouble();
-                if (a.value(QLatin1String("hidden")) == QLatin1String("1") ||
-                    a.value(QLatin1String("hidden")) == QLatin1String("true"))
-                    sh.hiddenRows.insert(curRow);
+            // A row without its number follows the one before.
+            curRow = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : curRow + 1;
+            lastCol = -1;
+            if (curRow < 0 || curRow >= kMaxRows) {
+                curRow = -1;
+                continue;
+            }
+            const bool height = a.hasAttribute(QLatin1String("ht"));
+            const bool hidden = xmlTruthy(a.value(QLatin1String("hidden")));
+            if ((height || hidden) && budget.take()) {
+                if (height) sh.rowHeights[curRow] = a.value(QLatin1String("ht")).toDouble();
+                if (hidden) sh.hiddenRows.insert(curRow);
             }
         } else if (n == QLatin1String("c")) {
             int r = 0, c = 0;
-            if (!xlsxCellRef(a.value(QLatin1String("r")), &r, &c)) {
+            // A cell without its reference follows the one before in its row.
+            if (!a.hasAttribute(QLatin1String("r")) && curRow >= 0 && lastCol + 1 < kMaxCols) {
+                r = curRow;
+                c = lastCol + 1;
+            } else if (!xlsxCellRef(a.value(QLatin1String("r")), &r, &c)) {
                 x.skipCurrentElement();
                 continue;
             }
+            lastCol = c;
             const QString t = a.value(QLatin1String("t")).toString();
             const int s = a.value(QLatin1String("s")).toInt();
             QString v;
             QString inl;
             bool haveV = false;
+            // The stored value only: a formula (<f>) is never evaluated.
             while (x.readNextStartElement()) {
                 if (x.name() == QLatin1String("v")) {
                     v = x.readElementText();
@@ -295,16 +396,29 @@ void readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
                 if (haveV) value = v;
             } else if (t == QLatin1String("b")) {
                 if (haveV) value = v == QLatin1String("1");
+            } else if (t == QLatin1String("d")) {
+                const QDateTime d = QDateTime::fromString(v, Qt::ISODate);
+                if (d.isValid()) value = d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
+                else if (haveV) value = v;
             } else if (haveV && !v.isEmpty()) {
-                const double d = v.toDouble();
-                value = xf.date ? fromSerial(d) : QVariant(d);
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                value = !ok ? QVariant(v) : xf.date ? fromSerial(d) : QVariant(d);
             }
-            sh.setValue(r, c, value);
+            const bool styled = !xf.style.isDefault();
+            if (!value.isValid() && !styled) continue;
+            if (value.isValid() && c >= kMaxReadCols) {
+                budget.error = LimitError(QStringLiteral("工作表[%1]的数据超过 %2 列").arg(sh.name).arg(kMaxReadCols));
+                break;
+            }
+            if (c >= kMaxReadCols || !budget.take()) continue; // a format alone far out is not kept
+            cells.push_back({r, c, value});
             sh.setStyle(r, c, xf.style);
         } else if (n == QLatin1String("mergeCell")) {
             const QStringList parts = a.value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
             int r1, c1, r2, c2;
-            if (parts.size() == 2 && xlsxCellRef(parts[0], &r1, &c1) && xlsxCellRef(parts[1], &r2, &c2))
+            if (parts.size() == 2 && xlsxCellRef(parts[0], &r1, &c1) && xlsxCellRef(parts[1], &r2, &c2) &&
+                budget.take())
                 sh.merges.append({r1, c1, r2, c2});
         } else if (n == QLatin1String("pageMargins")) {
             static const char* keys[6] = {"header", "footer", "top", "bottom", "left", "right"};
@@ -314,35 +428,53 @@ void readSheetXml(const QByteArray& xml, Sheet& sh, const QStringList& shared, c
         } else if (n == QLatin1String("rowBreaks") || n == QLatin1String("colBreaks")) {
             QList<int>& list = n == QLatin1String("rowBreaks") ? sh.rowBreaks : sh.colBreaks;
             while (x.readNextStartElement()) {
-                if (x.name() == QLatin1String("brk"))
+                if (x.name() == QLatin1String("brk") && budget.take())
                     list.append(x.attributes().value(QLatin1String("id")).toInt());
                 x.skipCurrentElement();
             }
         }
     }
+    if (!budget.error.isEmpty()) return false;
+    putBookCells(sh, cells);
+    return budget.sheetDone(sh);
 }
 
 std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
+    auto fail = [&](const QString& e) {
+        if (error) *error = e;
+        return nullptr;
+    };
     ZipIn zin;
     int zerr = 0;
     zin.z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr);
-    if (!zin.z || !zin.has(QStringLiteral("xl/workbook.xml"))) {
-        if (error) *error = QStringLiteral("not a workbook");
-        return nullptr;
-    }
+    if (!zin.z) return fail(kBookNotWorkbook);
+    if (zip_get_num_entries(zin.z, 0) > kMaxZipEntries)
+        return fail(LimitError(QStringLiteral("压缩项超过 %1 个").arg(kMaxZipEntries)));
+    if (!zin.has(QStringLiteral("xl/workbook.xml"))) return fail(kBookNotWorkbook);
+    BookBudget budget;
+    QString zipErr;
+    QByteArray part;
+    auto readPart = [&](const QString& name) { return zin.read(name, &part, &zipErr); };
     auto book = std::make_unique<Workbook>();
-    // relationships: id -> part
+    // relationships: id -> part; parts outside the file are never followed
     QHash<QString, QString> rels;
+    if (!readPart(QStringLiteral("xl/_rels/workbook.xml.rels"))) return fail(zipErr);
     {
-        QXmlStreamReader x(zin.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader x(part);
         while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship"))
-                rels.insert(x.attributes().value(QLatin1String("Id")).toString(),
-                            resolveTarget(x.attributes().value(QLatin1String("Target")).toString()));
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")) {
+                const auto a = x.attributes();
+                if (a.value(QLatin1String("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+                    continue;
+                if (rels.size() < kMaxZipEntries)
+                    rels.insert(a.value(QLatin1String("Id")).toString(),
+                                resolveTarget(a.value(QLatin1String("Target")).toString()));
+            }
     }
     QStringList shared;
+    if (!readPart(QStringLiteral("xl/sharedStrings.xml"))) return fail(zipErr);
     {
-        QXmlStreamReader x(zin.read(QStringLiteral("xl/sharedStrings.xml")));
+        QXmlStreamReader x(part);
         QString cur;
         bool inSi = false;
         bool inRph = false;
@@ -358,6 +490,7 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
                     cur += x.readElementText();
             } else if (tok == QXmlStreamReader::EndElement) {
                 if (x.name() == QLatin1String("si")) {
+                    if (!budget.take()) return fail(budget.error);
                     shared.append(cur);
                     inSi = false;
                 } else if (x.name() == QLatin1String("rPh"))
@@ -366,12 +499,14 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
         }
     }
     QList<XfInfo> xfs;
+    if (!readPart(QStringLiteral("xl/styles.xml"))) return fail(zipErr);
     {
         QHash<int, QString> numFmts;
         QList<quint32> fonts, fills;
-        QXmlStreamReader x(zin.read(QStringLiteral("xl/styles.xml")));
+        QXmlStreamReader x(part);
         while (!x.atEnd()) {
             if (x.readNext() != QXmlStreamReader::StartElement) continue;
+            if (!budget.take()) return fail(budget.error);
             const auto n = x.name();
             if (n == QLatin1String("numFmt")) {
                 numFmts.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
@@ -404,6 +539,7 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
                         x.skipCurrentElement();
                         continue;
                     }
+                    if (!budget.take()) return fail(budget.error);
                     const auto a = x.attributes();
                     XfInfo xf;
                     const int nf = a.value(QLatin1String("numFmtId")).toInt();
@@ -431,8 +567,7 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
                                 xf.style.v = VAlign::Center;
                             else if (v == QLatin1String("top"))
                                 xf.style.v = VAlign::Top;
-                            xf.style.wrap = al.value(QLatin1String("wrapText")) == QLatin1String("1") ||
-                                            al.value(QLatin1String("wrapText")) == QLatin1String("true");
+                            xf.style.wrap = xmlTruthy(al.value(QLatin1String("wrapText")));
                         }
                         x.skipCurrentElement();
                     }
@@ -441,40 +576,51 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
             }
         }
     }
-    QXmlStreamReader x(zin.read(QStringLiteral("xl/workbook.xml")));
+    QByteArray workbookXml;
+    if (!zin.read(QStringLiteral("xl/workbook.xml"), &workbookXml, &zipErr)) return fail(zipErr);
+    QXmlStreamReader x(workbookXml);
     QList<QPair<QString, QString>> definedNames;
+    std::set<QString> sheetParts;
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         if (x.name() == QLatin1String("sheet")) {
+            if (!budget.take()) return fail(budget.error);
+            if (book->sheets.size() >= kMaxZipEntries) return fail(kBookDamaged);
             Sheet sh;
             sh.name = x.attributes().value(QLatin1String("name")).toString();
             QString rid;
             for (const auto& at : x.attributes())
                 if (at.name() == QLatin1String("id")) rid = at.value().toString();
-            readSheetXml(zin.read(rels.value(rid)), sh, shared, xfs);
+            // A sheet has a part of its own: one part read for many sheets is no workbook's.
+            const QString sheetPart = rels.value(rid);
+            if (!sheetPart.isEmpty() && !sheetParts.insert(sheetPart).second) return fail(kBookDamaged);
+            if (!readPart(sheetPart)) return fail(zipErr);
+            if (!readSheetXml(part, sh, shared, xfs, budget)) return fail(budget.error);
+            part.clear();
             book->sheets.append(std::move(sh));
         } else if (x.name() == QLatin1String("definedName")) {
+            if (!budget.take()) return fail(budget.error);
             const QString name = x.attributes().value(QLatin1String("name")).toString();
             definedNames.append({name, x.readElementText()});
         }
     }
-    if (x.hasError() || book->sheets.isEmpty()) {
-        if (error) *error = QStringLiteral("not a workbook");
-        return nullptr;
-    }
+    if (x.hasError() || book->sheets.isEmpty()) return fail(kBookNotWorkbook);
     // Names of one rectangle on one sheet are kept; built-in ones (print areas …) are not.
     static const QRegularExpression ref(QStringLiteral(
         "^=?(?:'((?:[^']|'')+)'|([^!]+))!\\$?([A-Za-z]*)\\$?([0-9]*)(?::\\$?([A-Za-z]*)\\$?([0-9]*))?$"));
+    QHash<QString, int> sheetIndex; // the first sheet of a name, without regard to case
     for (const auto& [name, formula] : definedNames) {
         if (name.startsWith(QLatin1String("_xlnm"))) continue;
         const auto m = ref.match(formula.trimmed());
         if (!m.hasMatch()) continue;
+        if (sheetIndex.isEmpty())
+            for (int i = book->sheets.size() - 1; i >= 0; --i) sheetIndex.insert(book->sheets[i].name.toLower(), i);
         const QString sheetName = m.captured(1).isEmpty()
                                       ? m.captured(2)
                                       : m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
         DefinedName dn;
         dn.name = name;
-        dn.sheet = book->findSheet(sheetName);
+        dn.sheet = sheetIndex.value(sheetName.toLower(), -1);
         if (dn.sheet < 0) continue;
         const QString c1 = m.captured(3), r1 = m.captured(4);
         const QString c2 = m.captured(5).isEmpty() && m.captured(6).isEmpty() ? c1 : m.captured(5);
@@ -484,6 +630,7 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
         dn.row1 = r1.isEmpty() ? 0 : r1.toInt() - 1;
         dn.row2 = r2.isEmpty() ? kMaxRows - 1 : r2.toInt() - 1;
         if (dn.col1 < 0 || dn.col2 < 0 || dn.row1 < 0 || dn.row2 < 0) continue;
+        if (dn.row1 >= kMaxRows || dn.row2 >= kMaxRows) continue;
         book->names.append(dn);
     }
     return book;
@@ -491,64 +638,131 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
 
 // ---- reading .xls ------------------------------------------------------------------------------
 
-std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
+// The library reads the whole file as it opens it; it runs in a child process, which sends the sheets
+// back as records: per sheet its name and cell count, per cell row, column, kind and value.
+enum XlsKind : qint64 { XlsNumber = 1, XlsText, XlsDate, XlsDateTime, XlsTime };
+
+bool xlsChild(ChildIn& args, ChildOut& o) {
+    const QByteArray file = args.Bytes();
     const void* h = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK) {
-        if (h) freexl_close(h);
-        if (error) *error = QStringLiteral("not a workbook");
-        return nullptr;
+    if (freexl_open(file.constData(), &h) != FREEXL_OK) {
+        o.Int(0);
+        return true;
     }
-    auto book = std::make_unique<Workbook>();
+    o.Int(1);
     unsigned int count = 0;
     freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned short i = 0; i < count; ++i) {
-        Sheet sh;
+    qint64 cells = 0;
+    for (unsigned int i = 0; i < count && i < 65535; ++i) {
         const char* name = nullptr;
-        freexl_get_worksheet_name(h, i, &name);
-        sh.name = QString::fromUtf8(name ? name : "");
-        if (freexl_select_active_worksheet(h, i) == FREEXL_OK) {
-            unsigned int rows = 0;
-            unsigned short cols = 0;
+        freexl_get_worksheet_name(h, (unsigned short)i, &name);
+        o.Int(1);
+        o.Text(name ? name : "", name ? qint64(std::strlen(name)) : 0);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_select_active_worksheet(h, (unsigned short)i) == FREEXL_OK)
             freexl_worksheet_dimensions(h, &rows, &cols);
-            for (unsigned int r = 0; r < rows; ++r)
-                for (unsigned short c = 0; c < cols; ++c) {
-                    FreeXL_CellValue cell;
-                    if (freexl_get_cell_value(h, r, c, &cell) != FREEXL_OK) continue;
-                    QVariant v;
-                    switch (cell.type) {
-                    case FREEXL_CELL_INT:
-                        v = double(cell.value.int_value);
-                        break;
-                    case FREEXL_CELL_DOUBLE:
-                        v = cell.value.double_value;
-                        break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                        v = QString::fromUtf8(cell.value.text_value);
-                        break;
-                    case FREEXL_CELL_DATE:
-                        v = QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
-                        break;
-                    case FREEXL_CELL_DATETIME:
-                        v = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                        break;
-                    case FREEXL_CELL_TIME:
-                        v = QString::fromLatin1(cell.value.text_value);
-                        break;
-                    default:
-                        break;
-                    }
-                    sh.setValue(int(r), int(c), v);
+        for (unsigned int r = 0; r < rows && cells <= kMaxCells; ++r)
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(h, r, c, &cell) != FREEXL_OK) continue;
+                qint64 kind = 0;
+                switch (cell.type) {
+                case FREEXL_CELL_INT:
+                    cell.value.double_value = double(cell.value.int_value);
+                    kind = XlsNumber;
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    kind = XlsNumber;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    kind = XlsText;
+                    break;
+                case FREEXL_CELL_DATE:
+                    kind = XlsDate;
+                    break;
+                case FREEXL_CELL_DATETIME:
+                    kind = XlsDateTime;
+                    break;
+                case FREEXL_CELL_TIME:
+                    kind = XlsTime;
+                    break;
+                default:
+                    continue;
                 }
-        }
-        book->sheets.append(std::move(sh));
+                ++cells;
+                o.Int(2);
+                o.Int(r);
+                o.Int(c);
+                o.Int(kind);
+                if (kind == XlsNumber) {
+                    qint64 bits = 0;
+                    std::memcpy(&bits, &cell.value.double_value, sizeof bits);
+                    o.Int(bits);
+                } else {
+                    const char* t = cell.value.text_value ? cell.value.text_value : "";
+                    o.Text(t, qint64(std::strlen(t)));
+                }
+            }
     }
+    o.Int(0);
     freexl_close(h);
-    if (book->sheets.isEmpty()) {
-        if (error) *error = QStringLiteral("not a workbook");
+    return true;
+}
+
+std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
+    auto fail = [&](const QString& e) {
+        if (error) *error = e;
         return nullptr;
+    };
+    ChildOut args;
+    const QByteArray file = QFile::encodeName(path);
+    args.Text(file.constData(), file.size());
+    QByteArray data;
+    QString childErr;
+    if (!RunInChild(xlsChild, args.Data(), &data, &childErr)) return fail(childErr);
+    ChildIn in(data);
+    if (in.Int() != 1) return fail(kBookNotWorkbook);
+    auto book = std::make_unique<Workbook>();
+    BookBudget budget;
+    Sheet* sh = nullptr;
+    std::vector<BookCell> cells;
+    for (qint64 tag = in.Int(); tag != 0 && !in.Failed(); tag = in.Int()) {
+        if (tag == 1) {
+            if (sh) putBookCells(*sh, cells);
+            if (sh && !budget.sheetDone(*sh)) return fail(budget.error);
+            if (!budget.take()) return fail(budget.error);
+            book->sheets.append(Sheet{});
+            sh = &book->sheets.last();
+            sh->name = in.Text();
+            continue;
+        }
+        if (tag != 2 || !sh) return fail(kBookDamaged);
+        const qint64 r = in.Int(), c = in.Int(), kind = in.Int();
+        QVariant v;
+        if (kind == XlsNumber) {
+            const qint64 bits = in.Int();
+            double d = 0;
+            std::memcpy(&d, &bits, sizeof d);
+            v = d;
+        } else {
+            const QString t = in.Text();
+            if (kind == XlsText) v = t;
+            else if (kind == XlsDate) v = QDate::fromString(t, Qt::ISODate);
+            else if (kind == XlsDateTime) v = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else v = t;
+        }
+        if (in.Failed() || r < 0 || r >= kMaxRows || c < 0 || c >= kMaxCols) return fail(kBookDamaged);
+        if (c >= kMaxReadCols)
+            return fail(LimitError(QStringLiteral("工作表[%1]的数据超过 %2 列").arg(sh->name).arg(kMaxReadCols)));
+        if (!budget.take()) return fail(budget.error);
+        cells.push_back({int(r), int(c), v});
     }
+    if (in.Failed()) return fail(kBookDamaged);
+    if (sh) putBookCells(*sh, cells);
+    if (sh && !budget.sheetDone(*sh)) return fail(budget.error);
+    if (book->sheets.isEmpty()) return fail(kBookNotWorkbook);
     return book;
 }
 
@@ -557,14 +771,14 @@ std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
 std::unique_ptr<Workbook> Workbook::Load(const QString& path, QString* error) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("file not found");
+        if (error) *error = QStringLiteral("文件不存在或不能打开：") + path;
         return nullptr;
     }
     const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith("PK")) return loadXlsx(path, error);
     if (head.startsWith("\xD0\xCF\x11\xE0")) return loadXls(path, error);
-    if (error) *error = QStringLiteral("not a workbook");
+    if (error) *error = kBookNotWorkbook;
     return nullptr;
 }
 
@@ -686,10 +900,9 @@ bool writeSheet(lxw_workbook* wb, XlsxFormats& formats, const Sheet& sh, QString
                               formats.get(st, 0));
     }
     QByteArray buf;
-    for (int r = 0; r < int(sh.rows.size()); ++r) {
-        const auto& row = sh.rows[size_t(r)];
-        for (int c = 0; c < int(row.size()); ++c) {
-            const QVariant& v = row[size_t(c)];
+    for (const SheetRow& row : sh.rows) {
+        const int r = row.row;
+        for (const auto& [c, v] : row.cells) {
             const CellStyle st = sh.styles.isEmpty() ? CellStyle{} : sh.style(r, c);
             switch (v.typeId()) {
             case QMetaType::UnknownType:

@@ -1,5 +1,6 @@
-// A spreadsheet workbook held in memory: read from .xlsx (libzip + QXmlStreamReader) or .xls (libfreexl),
-// written as .xlsx with libxlsxwriter, the program's one writer of spreadsheet files.
+// A spreadsheet workbook held in memory: read from .xlsx (libzip + QXmlStreamReader) or .xls (libfreexl,
+// in a child process), written as .xlsx with libxlsxwriter, the program's one writer of spreadsheet files.
+// A file read is data only: formulas give their stored values, links and external parts are not followed.
 #pragma once
 
 #include <QHash>
@@ -16,6 +17,16 @@ namespace office {
 
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;
+// Limits of a file read, for every reader (workbooks, CSV and Access files); past one the load stops with
+// a message. A file that keeps within them is read in bounded memory, whatever its parts claim.
+inline constexpr int kMaxZipEntries = 10000;                 // entries of an .xlsx archive
+inline constexpr qint64 kMaxEntryBytes = qint64(128) << 20;  // one archive entry or text file, as read
+inline constexpr qint64 kMaxCells = 4000000;                 // cells and other items held, whole file
+inline constexpr int kMaxReadCols = 1024;                    // the column of a cell holding a value
+inline constexpr qint64 kMaxTotalCells = 5000000;            // rows x columns spanned, over all sheets
+// The message of a file past a limit: "文件超出导入限制：" + what.
+QString LimitError(const QString& what);
+
 inline constexpr double kDefaultColWidth = 8.43;  // characters
 inline constexpr double kDefaultRowHeight = 15.0; // points
 
@@ -39,10 +50,17 @@ struct Margins {
     double m[6] = {0.3 * 72, 0.3 * 72, 0.75 * 72, 0.75 * 72, 0.7 * 72, 0.7 * 72};
 };
 
+// One row's cells, by column; only the cells that were set.
+struct SheetRow {
+    int row = 0;
+    std::vector<std::pair<int, QVariant>> cells;
+};
+
 // Cells, rows and columns are counted from 0 here; values are QString, double, bool, QDate or QDateTime.
+// Cells are held sparsely: a far cell costs nothing for the empty ones before it.
 struct Sheet {
     QString name;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<SheetRow> rows; // by row, only rows holding a cell
     QHash<quint64, CellStyle> styles;
     std::map<int, double> colWidths; // characters
     QSet<int> hiddenCols;
@@ -58,7 +76,7 @@ struct Sheet {
     void setValue(int row, int col, const QVariant& v);
     CellStyle style(int row, int col) const { return styles.value(key(row, col)); }
     void setStyle(int row, int col, const CellStyle& s);
-    int rowCount() const { return int(rows.size()); }
+    int rowCount() const { return rows.empty() ? 0 : rows.back().row + 1; }
     int colCount() const;
     double colWidth(int col) const;
     double rowHeight(int row) const;
