@@ -169,6 +169,8 @@ void dlgInputEx::buildControls() {
     for (int i = 0; i < 3; ++i) {
         txtRemark[i] = new QPlainTextEdit(frameParent);
         txtRemark[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+        // Tab moves on to the next field, as in every other box of the form; a tab is never part of a remark.
+        txtRemark[i]->setTabChangesFocus(true);
         txtRemark[i]->installEventFilter(this);
         txtRemark[i]->viewport()->installEventFilter(this);
     }

@@ -1,0 +1,273 @@
+// The asset job done at the windows, start to end: the program started in process as main.cpp starts it
+// (a fresh installation, the default account set, Admin logged in), then the steps of the table below,
+// each driven with mouse and keys on the widgets a user sees, and the account set (or the exported file)
+// read back after it.
+#include "road/RoadDriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/Globals.h"
+#include "app/Installation.h"
+#include "app/StartupWindows.h"
+#include "app/mdlMain.h"
+#include "browser/Browser.h"
+#include "browser/frmDocument.h"
+#include "entry/dlgInputEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/DialogParts.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "reports/ShowReport.h"
+#include "support/TestEnv.h"
+#include "util/vb.h"
+
+using namespace road;
+
+namespace {
+
+class Road : public ::testing::Test {
+protected:
+    TempHome home;
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    ScopedEnv homeEnv{"HOME", cfg.path()};
+    ScopedEnv now{"LANXU_NOW", QStringLiteral("2026-07-10 09:00:00")};
+    ScopedEnv login{"LANXU_LOGIN_ANSWER", QStringLiteral("Admin")};
+
+    QWidget* mainWindow = nullptr;
+    Browser* list = nullptr; // the asset module's list
+
+    QVariant Scalar(const QString& sql) {
+        if (!gDbData) return QVariant();
+        RecordsetPtr rs = gDbData->OpenRs(sql);
+        return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+    }
+    long Count(const QString& table, const QString& where = QStringLiteral("1=1")) {
+        return CLng(Scalar(QStringLiteral("Select Count(*) From %1 Where %2").arg(table, where)));
+    }
+    long AssetId(const QString& name) {
+        return CLng(Scalar(QStringLiteral("Select ID From EquipMent Where Name='%1'").arg(name)));
+    }
+    QVariant Col(long id, const char* col) {
+        return Scalar(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QString::fromLatin1(col)).arg(id));
+    }
+    static QStringList Shown() {
+        QStringList t;
+        for (const auto& s : MsgBoxSeam::Log()) t << s.text;
+        return t;
+    }
+    static std::string Boxes() { return Shown().join(QStringLiteral(" | ")).toStdString(); }
+
+    // A field of an entry window by its key (the window names its controls by frame and key).
+    static QWidget* Field(QWidget* w, const QString& key) {
+        auto* entry = dynamic_cast<dlgInputEx*>(w);
+        ControlItem* item = entry && entry->mCtrlItems ? entry->mCtrlItems->GetItem(key) : nullptr;
+        QWidget* control = item ? item->mCtrl.data() : nullptr;
+        // Found by its name, as a user finds it by its label.
+        return control ? Named(w, control->objectName()) : nullptr;
+    }
+    static void Fill(QWidget* w, const QList<QPair<QString, QString>>& values) {
+        for (const auto& [key, value] : values) {
+            SCOPED_TRACE(key.toStdString());
+            QWidget* f = Field(w, key);
+            ASSERT_TRUE(f) << key.toStdString();
+            TypeInto(f, value);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    static void Press(QWidget* w, const char* key) {
+        auto* entry = dynamic_cast<dlgInputEx*>(w);
+        ASSERT_TRUE(entry);
+        Click(ToolButton(entry->tbrTop, QString::fromLatin1(key)));
+    }
+
+    // The list's row of an asset clicked.
+    void SelectAsset(long id) {
+        GridModel* g = list->PageGrid();
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        ASSERT_GE(col, 0);
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (CLng(Val(g->TextMatrix(r, col))) == id) {
+                auto* view = Named<GridView>(list, QStringLiteral("grdPage"));
+                ROAD_TOUCHABLE(view);
+                int shown = g->ColIndex(QStringLiteral("Name"));
+                g->ShowCell(r, shown);
+                Click(view->viewport(), view->CellRect(r, shown).center());
+                ASSERT_EQ(g->Row(), r);
+                return;
+            }
+        FAIL() << "asset " << id << " is not in the list";
+    }
+    void Tab(int strip, const QString& caption) {
+        auto* top = Named<QTabBar>(list, QStringLiteral("TabPropM"));
+        ClickTab(top, top->tabText(strip));
+        if (HasFatalFailure()) return;
+        ClickTab(Named<QTabBar>(list, QStringLiteral("TabPropEx")), caption);
+    }
+    // A command of the main window's toolbar (the module window shows no toolbar of its own).
+    void MainCommand(long id) { Click(ToolButton(Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard")), QString::number(id))); }
+    // A property tab's 增加: its toolbar button, or the grid's context menu where the tab shows no toolbar.
+    QWidget* TabAddButton() {
+        QWidget* b = ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Add"));
+        if (qEnvironmentVariableIsSet("ROAD_DUMP"))
+            for (QWidget* w = b; w; w = w->parentWidget())
+                qDebug() << w->metaObject()->className() << w->objectName() << w->isVisible() << w->isHidden() << w->geometry();
+        return b;
+    }
+
+    void Start() {
+        ASSERT_GE(QGuiApplication::primaryScreen()->size().width(), 1366)
+            << "a laptop's screen: QT_QPA_PLATFORM=offscreen:configfile=tests/road/screen.json";
+        QString err;
+        ASSERT_TRUE(Install::LayOut(home.Path(), Install::StageDir(), false, &err)) << err.toStdString();
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+        // As main.cpp does.
+        InstallStandardButtonTexts();
+        RegisterBrowserWindows();
+        RegisterEntryWindow();
+        RegisterReportWindows();
+        Main();
+        mainWindow = MainWindow();
+        ROAD_TOUCHABLE(mainWindow);
+        auto* area = Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea"));
+        ASSERT_TRUE(area);
+        // The account set opens once the program's event loop runs.
+        ASSERT_TRUE(LoopUntil([&] { return area->activeSubWindow() != nullptr; }, 20000)) << Boxes();
+        auto* doc = dynamic_cast<frmDocument*>(area->activeSubWindow()->widget());
+        ASSERT_TRUE(doc) << "the asset module did not open";
+        list = doc->browser;
+        ROAD_TOUCHABLE(list);
+        EXPECT_EQ(UserName, QStringLiteral("Admin"));
+        if (qEnvironmentVariableIsSet("ROAD_DUMP")) {
+            for (QWidget* w = Named(list, QStringLiteral("tbrTop1")); w; w = w->parentWidget())
+                qDebug() << w->metaObject()->className() << w->objectName() << w->isVisible() << w->geometry();
+        }
+    }
+
+    // 增加 of the list's toolbar: a card with its method, value, life and start.
+    void AddCard(const QString& name, const QString& method, const QString& value, const QString& years) {
+        const long before = Count(QStringLiteral("EquipMent"));
+        WhileModal([&] { MainCommand(1134); },
+                   {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                         EXPECT_EQ(w->windowTitle(), QStringLiteral("资产卡片_增加"));
+                         Fill(w, {{QStringLiteral("Name"), name},
+                                  {QStringLiteral("GroupID"), QStringLiteral("机器设备")},
+                                  {QStringLiteral("EquipType"), QStringLiteral("固定资产")},
+                                  {QStringLiteral("Amount"), QStringLiteral("1")},
+                                  {QStringLiteral("Price"), value},
+                                  {QStringLiteral("JRate"), QStringLiteral("0")},
+                                  {QStringLiteral("UseYears"), years},
+                                  {QStringLiteral("ZJMethod"), method},
+                                  {QStringLiteral("BeginDate"), QStringLiteral("2026-03-15")}});
+                         if (HasFatalFailure()) return;
+                         if (qEnvironmentVariableIsSet("ROAD_DUMP"))
+                             for (const char* k : {"Name", "GroupID", "Amount", "Price", "OriginValue", "EndValue", "JRate", "UseYears", "ZJMethod", "BeginDate"})
+                                 qDebug() << k << dynamic_cast<dlgInputEx*>(w)->mCtrlItems->GetItem(QString::fromLatin1(k))->Text() << Field(w, QString::fromLatin1(k))->objectName() << QApplication::focusWidget();
+                         Press(w, "OK");
+                     }}});
+        ASSERT_EQ(Count(QStringLiteral("EquipMent")), before + 1) << Boxes();
+        const long id = AssetId(name);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(CStr(Col(id, "ZJMethod")), method);
+        EXPECT_DOUBLE_EQ(Val(Col(id, "OriginValue")), Val(value));
+        EXPECT_DOUBLE_EQ(Val(Col(id, "UseYears")), Val(years));
+        EXPECT_EQ(CDate(Col(id, "BeginDate")).date(), QDate(2026, 3, 15));
+        EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From equip_group Where ID=%1").arg(CLng(Col(id, "GroupID"))))),
+                  QStringLiteral("机器设备"));
+    }
+
+    // 资产计提 of the depreciation list for a month.
+    void RunMonth(QWidget* depreciation, int month) {
+        MsgBoxSeam::ClearLog();
+        auto* bar = Named<QToolBar>(depreciation, QStringLiteral("tbrTop0"));
+        WhileModal([&] { Click(ToolButton(bar, QStringLiteral("ZCJT"))); },
+                   {{QStringLiteral("dlgInputDate"), [&](QWidget* d) {
+                         TypeInto(Named(d, QStringLiteral("txtYear")), QStringLiteral("2026"));
+                         Choose(Named<QComboBox>(d, QStringLiteral("cmbPeriod")), QString::number(month));
+                         Click(Named(d, QStringLiteral("cmdOK")));
+                     }}});
+    }
+    double Booked(long id, int month) {
+        return Val(Scalar(QStringLiteral("Select Sum(CurMonthZJVal) From Equip_ZJDetail Where ObjID=%1 And ZJYear=2026 "
+                                         "And ZJMonth=%2")
+                              .arg(id)
+                              .arg(month)));
+    }
+};
+
+TEST_F(Road, TheAssetJobAtTheWindows) {
+    QWidget* depreciation = nullptr;
+    const QString straight = QStringLiteral("平均年限法"), declining = QStringLiteral("双倍差额法"),
+                  sumOfYears = QStringLiteral("年数总和法");
+    const struct Step {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"start, log in, the asset module open with its list",
+         [&] {
+             Start();
+             if (HasFatalFailure()) return;
+             auto* pager = Named<QLabel>(list, QStringLiteral("lblPageInfo"));
+             ROAD_TOUCHABLE(pager);
+             EXPECT_TRUE(pager->text().contains(QStringLiteral("共[%1]条记录").arg(Count(QStringLiteral("EquipMent")))))
+                 << pager->text().toStdString();
+         }},
+        {"add a straight-line card", [&] { AddCard(QStringLiteral("路测车床"), straight, QStringLiteral("12000"), QStringLiteral("10")); }},
+        {"add a double-declining card", [&] { AddCard(QStringLiteral("路测铣床"), declining, QStringLiteral("12000"), QStringLiteral("10")); }},
+        {"add a sum-of-years card", [&] { AddCard(QStringLiteral("路测钻床"), sumOfYears, QStringLiteral("12000"), QStringLiteral("10")); }},
+        {"edit a card",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测钻床"));
+             SelectAsset(id);
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1136); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("资产卡片_修改"));
+                              Fill(w, {{QStringLiteral("XHType"), QStringLiteral("Z3050")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             EXPECT_EQ(CStr(Col(id, "XHType")), QStringLiteral("Z3050")) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "ZJMethod")), sumOfYears);
+         }},
+        {"record a repair (维修记录)",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测车床"));
+             SelectAsset(id);
+             Tab(0, QStringLiteral("维修记录"));
+             if (HasFatalFailure()) return;
+             WhileModal([&] { Click(TabAddButton()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("WXDate"), QStringLiteral("2026-06-20")},
+                                       {QStringLiteral("WXMoney"), QStringLiteral("350")},
+                                       {QStringLiteral("WXReason"), QStringLiteral("主轴异响")}});
+                              if (HasFatalFailure()) return;
+                              auto* state = qobject_cast<QComboBox*>(Field(w, QStringLiteral("WXState")));
+                              ASSERT_TRUE(state);
+                              Choose(state, QStringLiteral("在修"));
+                              Press(w, "OK");
+                          }}});
+             EXPECT_EQ(Count(QStringLiteral("Equip_WX"), QStringLiteral("ObjID=%1").arg(id)), 1) << Boxes();
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select WXReason From Equip_WX Where ObjID=%1").arg(id))), QStringLiteral("主轴异响"));
+             EXPECT_DOUBLE_EQ(Val(Scalar(QStringLiteral("Select WXMoney From Equip_WX Where ObjID=%1").arg(id))), 350);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        if (HasFailure()) break;
+    }
+    (void)depreciation;
+}
+
+} // namespace
