@@ -6,7 +6,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDateTimeEdit>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -42,7 +45,7 @@ inline QString Untouchable(const QWidget* w) {
             .arg(win->width())
             .arg(win->height());
     const QPoint middle = own.center();
-    for (const QWidget* p = w->parentWidget(); p && p != win; p = p->parentWidget()) {
+    for (const QWidget* p = w->isWindow() ? nullptr : w->parentWidget(); p && p != win; p = p->parentWidget()) {
         const QRect r(p->mapTo(win, QPoint(0, 0)), p->size());
         if (!r.contains(middle))
             return QStringLiteral("%1 lies outside %2 (%3x%4)").arg(name, p->objectName()).arg(p->width()).arg(p->height());
@@ -81,6 +84,12 @@ inline QWidget* ToolButton(QToolBar* bar, const QString& key) {
 
 inline void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
     ROAD_TOUCHABLE(w);
+    // A tick box takes a click on its box (or its text), not on the empty rest of its width.
+    if (auto* box = qobject_cast<QCheckBox*>(w); box && at.x() < 0) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    }
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.x() < 0 ? w->rect().center() : at);
 }
 
@@ -103,9 +112,7 @@ inline void TypeInto(QWidget* w, const QString& text) {
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     if (!text.isEmpty()) KeyClicks(target, text);
     else QTest::keyClick(target, Qt::Key_Delete);
-    if (qEnvironmentVariableIsSet("ROAD_DUMP")) qDebug() << "typed" << w->objectName() << QApplication::focusWidget() << w->window()->isActiveWindow();
     QTest::keyClick(target, Qt::Key_Tab);
-    if (qEnvironmentVariableIsSet("ROAD_DUMP")) qDebug() << "  then" << QApplication::focusWidget();
 }
 
 // Opens a list's drop-down with the mouse and clicks the entry of that text.

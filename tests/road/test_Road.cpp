@@ -5,7 +5,9 @@
 #include "road/RoadDriver.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,6 +25,7 @@
 #include "entry/dlgInputEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/office/Workbook.h"
+#include "platform/os/Shell.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -116,18 +119,13 @@ protected:
     }
     // A command of the main window's toolbar (the module window shows no toolbar of its own).
     void MainCommand(long id) { Click(ToolButton(Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard")), QString::number(id))); }
-    // A property tab's 增加: its toolbar button, or the grid's context menu where the tab shows no toolbar.
-    QWidget* TabAddButton() {
-        QWidget* b = ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Add"));
-        if (qEnvironmentVariableIsSet("ROAD_DUMP"))
-            for (QWidget* w = b; w; w = w->parentWidget())
-                qDebug() << w->metaObject()->className() << w->objectName() << w->isVisible() << w->isHidden() << w->geometry();
-        return b;
-    }
+    // A property tab's 增加.
+    QWidget* TabAddButton() { return ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Add")); }
 
     void Start() {
         ASSERT_GE(QGuiApplication::primaryScreen()->size().width(), 1366)
             << "a laptop's screen: QT_QPA_PLATFORM=offscreen:configfile=tests/road/screen.json";
+        ShellSeam::SetDryRun(true); // the exported file is not opened in a desktop program
         QString err;
         ASSERT_TRUE(Install::LayOut(home.Path(), Install::StageDir(), false, &err)) << err.toStdString();
         MsgBoxSeam::Script({});
@@ -149,10 +147,6 @@ protected:
         list = doc->browser;
         ROAD_TOUCHABLE(list);
         EXPECT_EQ(UserName, QStringLiteral("Admin"));
-        if (qEnvironmentVariableIsSet("ROAD_DUMP")) {
-            for (QWidget* w = Named(list, QStringLiteral("tbrTop1")); w; w = w->parentWidget())
-                qDebug() << w->metaObject()->className() << w->objectName() << w->isVisible() << w->geometry();
-        }
     }
 
     // 增加 of the list's toolbar: a card with its method, value, life and start.
@@ -171,9 +165,6 @@ protected:
                                   {QStringLiteral("ZJMethod"), method},
                                   {QStringLiteral("BeginDate"), QStringLiteral("2026-03-15")}});
                          if (HasFatalFailure()) return;
-                         if (qEnvironmentVariableIsSet("ROAD_DUMP"))
-                             for (const char* k : {"Name", "GroupID", "Amount", "Price", "OriginValue", "EndValue", "JRate", "UseYears", "ZJMethod", "BeginDate"})
-                                 qDebug() << k << dynamic_cast<dlgInputEx*>(w)->mCtrlItems->GetItem(QString::fromLatin1(k))->Text() << Field(w, QString::fromLatin1(k))->objectName() << QApplication::focusWidget();
                          Press(w, "OK");
                      }}});
         ASSERT_EQ(Count(QStringLiteral("EquipMent")), before + 1) << Boxes();
@@ -261,13 +252,139 @@ TEST_F(Road, TheAssetJobAtTheWindows) {
              EXPECT_EQ(CStr(Scalar(QStringLiteral("Select WXReason From Equip_WX Where ObjID=%1").arg(id))), QStringLiteral("主轴异响"));
              EXPECT_DOUBLE_EQ(Val(Scalar(QStringLiteral("Select WXMoney From Equip_WX Where ObjID=%1").arg(id))), 350);
          }},
+        {"record a transfer (资产移库) through its default flow, started and approved by Admin",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测车床"));
+             // The asset's units, which a registration of the units module makes.
+             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (901, %1, 'U901', '一库')").arg(id)));
+             SelectAsset(id);
+             Tab(1, QStringLiteral("资产移库"));
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::ClearLog();
+             WhileModal([&] { Click(TabAddButton()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("BillCode"), QStringLiteral("YK0001")},
+                                       {QStringLiteral("AmountEx"), QStringLiteral("1")},
+                                       {QStringLiteral("MXList"), QStringLiteral("901")},
+                                       {QStringLiteral("OutCK"), QStringLiteral("一库")},
+                                       {QStringLiteral("InCK"), QStringLiteral("二库")}});
+                              if (HasFatalFailure()) return;
+                              auto* flow = Named<QComboBox>(w, QStringLiteral("cmbFlow"));
+                              Choose(flow, QStringLiteral("资产移库审批"));
+                              if (HasFatalFailure()) return;
+                              Press(w, "BatchSubmit");
+                          }}});
+             const QString row = QStringLiteral("Select %1 From Equip_MXYK Where BillCode='YK0001'");
+             ASSERT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("等待办理")) << Boxes();
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=901"))), QStringLiteral("一库"));
+
+             // Opened again from the tab's list, where it waits on Admin, and passed.
+             auto* grid = Named<GridView>(list, QStringLiteral("grdProp"));
+             ROAD_TOUCHABLE(grid);
+             GridModel* g = grid->grid();
+             ASSERT_GT(g->Rows(), g->FixedRows());
+             const int shown = g->ColIndex(QStringLiteral("BillCode")) > 0 ? g->ColIndex(QStringLiteral("BillCode")) : g->FixedCols();
+             WhileModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(g->FixedRows(), shown).center()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Choose(Named<QComboBox>(w, QStringLiteral("cmbAuthResult")), QStringLiteral("通过"));
+                              if (HasFatalFailure()) return;
+                              Press(w, "BatchSubmit");
+                          }}});
+             EXPECT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("办理审结")) << Boxes();
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=901"))), QStringLiteral("二库"));
+         }},
+        {"copy a card (复制增加) and scrap the copy (资产清理)",
+         [&] {
+             SelectAsset(AssetId(QStringLiteral("路测车床")));
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1135); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("Name"), QStringLiteral("路测旧车床")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             const long id = AssetId(QStringLiteral("路测旧车床"));
+             ASSERT_GT(id, 0) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "ZJMethod")), straight);
+             SelectAsset(id);
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1151); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("资产清理_修改"));
+                              auto* flag = dynamic_cast<QCheckBox*>(Field(w, QStringLiteral("DelFlag")));
+                              ASSERT_TRUE(flag);
+                              Click(flag);
+                              Fill(w, {{QStringLiteral("DelDate"), QStringLiteral("2026-04-30")},
+                                       {QStringLiteral("DelReason"), QStringLiteral("无法修复")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             EXPECT_NE(Val(Col(id, "DelFlag")), 0) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "DelReason")), QStringLiteral("无法修复"));
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=%1").arg(id))), QStringLiteral("无法修复"));
+         }},
+        {"run May and June, then June again",
+         [&] {
+             MenuCommand(Named<QMenuBar>(mainWindow, QStringLiteral("MenuBar")), QStringLiteral("操作"), 1230);
+             if (HasFatalFailure()) return;
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (top->objectName() == QStringLiteral("dlgCustomer") && top->isVisible()) depreciation = top;
+             ROAD_TOUCHABLE(depreciation);
+             Activate(depreciation);
+             const long ids[] = {AssetId(QStringLiteral("路测车床")), AssetId(QStringLiteral("路测铣床")), AssetId(QStringLiteral("路测钻床"))};
+             const double monthly[] = {100, 200, 12000.0 * 10 / 55 / 12};
+             RunMonth(depreciation, 5);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年5月的折旧：3项资产。")});
+             RunMonth(depreciation, 6);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年6月的折旧：3项资产。")});
+             for (int i = 0; i < 3; ++i) {
+                 EXPECT_NEAR(Booked(ids[i], 5), monthly[i], 0.01) << i;
+                 EXPECT_NEAR(Booked(ids[i], 6), monthly[i], 0.01) << i;
+                 EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 2 * monthly[i], 0.02) << i;
+             }
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID=%1").arg(AssetId(QStringLiteral("路测旧车床")))), 0);
+             RunMonth(depreciation, 6);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")});
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 2);
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 6);
+             EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 6);
+             for (int i = 0; i < 3; ++i) EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 2 * monthly[i], 0.02) << i;
+         }},
+        {"export the whole list to .xlsx",
+         [&] {
+             Activate(mainWindow);
+             const QString file = QDir(DftPathOutput).filePath(QStringLiteral("路测导出.xlsx"));
+             WhileModal([&] { MainCommand(1075); },
+                        {{QStringLiteral("dlgExport"), [&](QWidget* d) {
+                              auto* kinds = Named<QListWidget>(d, QStringLiteral("lstType"));
+                              ROAD_TOUCHABLE(kinds);
+                              QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier, kinds->visualItemRect(kinds->item(0)).center());
+                              TypeInto(Named(d, QStringLiteral("txtFileName")), QStringLiteral("路测导出"));
+                              Click(Named(d, QStringLiteral("cmdOK")));
+                          }}});
+             ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString() << " " << Boxes();
+             QString err;
+             auto book = office::Workbook::Load(file, &err);
+             ASSERT_TRUE(book && !book->sheets.isEmpty()) << err.toStdString();
+             const office::Sheet& sheet = book->sheets.first();
+             EXPECT_EQ(sheet.rowCount(), 1 + Count(QStringLiteral("EquipMent")));
+             int nameCol = -1, valueCol = -1;
+             for (int c = 0; c < sheet.colCount(); ++c) {
+                 if (sheet.value(0, c).toString() == QStringLiteral("资产名称")) nameCol = c;
+                 if (sheet.value(0, c).toString() == QStringLiteral("原值")) valueCol = c;
+             }
+             ASSERT_GE(nameCol, 0);
+             QStringList names;
+             for (int r = 1; r < sheet.rowCount(); ++r) {
+                 names << sheet.value(r, nameCol).toString();
+                 if (valueCol >= 0) EXPECT_EQ(sheet.value(r, valueCol).typeId(), QMetaType::Double) << r;
+             }
+             for (const char* n : {"路测车床", "路测铣床", "路测钻床", "路测旧车床"}) EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.run();
         if (HasFailure()) break;
     }
-    (void)depreciation;
 }
 
 } // namespace
