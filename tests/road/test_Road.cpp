@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QImage>
 #include <QListWidget>
+#include <QTextEdit>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -197,7 +199,7 @@ protected:
     }
 };
 
-TEST_F(Road, TheAssetJobAtTheWindows) {
+TEST_F(Road, TheAssetJobAtTheWindows_File) {
     QWidget* depreciation = nullptr;
     const QString straight = QStringLiteral("平均年限法"), declining = QStringLiteral("双倍差额法"),
                   sumOfYears = QStringLiteral("年数总和法");
@@ -256,7 +258,8 @@ TEST_F(Road, TheAssetJobAtTheWindows) {
          [&] {
              const long id = AssetId(QStringLiteral("路测车床"));
              // The asset's units, which a registration of the units module makes.
-             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (901, %1, 'U901', '一库')").arg(id)));
+             for (const int unit : {901, 902})
+                 ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (%1, %2, 'U%1', '一库')").arg(unit).arg(id)));
              SelectAsset(id);
              Tab(1, QStringLiteral("资产移库"));
              if (HasFatalFailure()) return;
@@ -320,6 +323,71 @@ TEST_F(Road, TheAssetJobAtTheWindows) {
              EXPECT_NE(Val(Col(id, "DelFlag")), 0) << Boxes();
              EXPECT_EQ(CStr(Col(id, "DelReason")), QStringLiteral("无法修复"));
              EXPECT_EQ(CStr(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=%1").arg(id))), QStringLiteral("无法修复"));
+         }},
+        {"every add of the card's tabs opens a filled form and saves",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测钻床"));
+             const struct TabAdd {
+                 int strip;
+                 const char* tab;
+                 const char* table;
+                 QList<QPair<QString, QString>> typed;
+                 QList<QPair<QString, QString>> chosen; // from the field's list
+             } adds[] = {
+                 {0, "附属设备", "Equip_FS", {{"Name", "配件"}, {"Amount", "2"}}, {}},
+                 {1, "维修计划", "Equip_WXJH", {{"BillCode", "WJ0001"}}, {{"JHType", "单次计划"}}},
+                 {1, "检验计划", "Equip_JYJH", {{"BillCode", "JJ0001"}}, {{"JHType", "单次计划"}}},
+                 {1, "运行记录", "Equip_YX", {{"DateL", "2026-05-02"}}, {}},
+                 {1, "运行天数", "Equip_Days", {{"MonthN", "2026-05-01"}}, {}},
+                 {1, "资产出库", "Equip_MXCK", {{"BillCode", "CK0001"}, {"AmountEx", "1"}, {"MXList", "902"}, {"InCK", "二库"}},
+                  {{"LYType", "领用出库"}}},
+             };
+             for (const TabAdd& a : adds) {
+                 SCOPED_TRACE(a.tab);
+                 SelectAsset(id);
+                 Tab(a.strip, QString::fromUtf8(a.tab));
+                 if (HasFatalFailure()) return;
+                 const QString table = QString::fromLatin1(a.table), of = QStringLiteral("ObjID=%1").arg(id);
+                 const long before = Count(table, of);
+                 MsgBoxSeam::ClearLog();
+                 int fields = 0;
+                 WhileModal([&] { Click(TabAddButton()); },
+                            {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                                  auto* entry = dynamic_cast<dlgInputEx*>(w);
+                                  fields = entry->mCtrlItems ? int(entry->mCtrlItems->Count()) : 0;
+                                  Fill(w, a.typed);
+                                  for (const auto& [key, text] : a.chosen) {
+                                      if (HasFatalFailure()) return;
+                                      Choose(dynamic_cast<QComboBox*>(Field(w, key)), text);
+                                  }
+                                  if (!HasFatalFailure()) Press(w, "OK");
+                              }}});
+                 EXPECT_GT(fields, 2);
+                 EXPECT_EQ(Count(table, of), before + 1) << Boxes();
+                 if (HasFailure()) return;
+             }
+
+             // The picture tab: a file chosen, then its name.
+             const QString picture = QDir(cfg.path()).filePath(QStringLiteral("路测.png"));
+             QImage image(8, 8, QImage::Format_RGB32);
+             image.fill(Qt::blue);
+             ASSERT_TRUE(image.save(picture));
+             SelectAsset(id);
+             Tab(0, QStringLiteral("图片附件"));
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::Script({picture, QStringLiteral("钻床照片")});
+             Click(TabAddButton());
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select FileName From Equip_Pic Where ObjID=%1").arg(id))), QStringLiteral("钻床照片")) << Boxes();
+
+             // The remark tab keeps what is typed when 保存修改 is pressed.
+             Tab(0, QStringLiteral("备注"));
+             if (HasFatalFailure()) return;
+             auto* remark = Named<QTextEdit>(list, QStringLiteral("rtfProp"));
+             ROAD_TOUCHABLE(remark);
+             QTest::mouseClick(remark->viewport(), Qt::LeftButton, Qt::NoModifier, remark->viewport()->rect().center());
+             KeyClicks(remark, QStringLiteral("路测备注"));
+             Click(ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Edit")));
+             EXPECT_EQ(CStr(Col(id, "Remark")), QStringLiteral("路测备注"));
          }},
         {"run May and June, then June again",
          [&] {
