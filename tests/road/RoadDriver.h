@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QDateTimeEdit>
@@ -182,6 +184,20 @@ inline bool LoopUntil(const std::function<bool()>& condition, int ms) {
     return condition();
 }
 
+// The context menu of a widget at a point (as the right button raises it), then its entry of that text.
+inline void ContextCommand(QWidget* w, QPoint at, const QString& entry) {
+    ROAD_TOUCHABLE(w);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu && menu->isVisible()) << "no context menu on " << w->objectName().toStdString();
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == entry) chosen = a;
+    ASSERT_TRUE(chosen && chosen->isVisible() && chosen->isEnabled()) << entry.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+}
+
 // Runs a command that shows windows with their own loops; acts on each as it becomes the active modal
 // window (by object name, in turn). An act must close its window; one left open is closed and fails.
 struct ModalAct {
@@ -193,9 +209,18 @@ inline void WhileModal(const std::function<void()>& command, QList<ModalAct> act
     QTimer poll;
     poll.setInterval(10);
     int done = 0;
+    QWidget* before = QApplication::activeModalWidget();
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (acts.isEmpty()) return;
         QWidget* modal = QApplication::activeModalWidget();
+        if (acts.isEmpty()) {
+            // A window nobody expected would wait for ever.
+            if (modal && modal != before && modal->isVisible()) {
+                ADD_FAILURE() << modal->objectName().toStdString() << " showed unexpectedly: " << modal->windowTitle().toStdString();
+                modal->hide();
+                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+            }
+            return;
+        }
         if (!modal || !modal->isVisible() || modal->objectName() != acts.first().window) return;
         const ModalAct a = acts.takeFirst();
         ++done;
@@ -208,7 +233,6 @@ inline void WhileModal(const std::function<void()>& command, QList<ModalAct> act
             modal->hide();
             if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
         }
-        if (acts.isEmpty()) poll.stop();
     });
     poll.start();
     command();

@@ -367,6 +367,18 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
                  if (HasFailure()) return;
              }
 
+             // The tabs that list other documents' lines open no empty form: their 增加 (the grid's context
+             // menu; they show no toolbar) says where such records are made.
+             const QString listed = QStringLiteral("调拨记录");
+             SelectAsset(id);
+             Tab(1, listed);
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::ClearLog();
+             auto* lines = Named<GridView>(list, QStringLiteral("grdProp"));
+             WhileModal([&] { ContextCommand(lines->viewport(), lines->viewport()->rect().center(), QStringLiteral("增加")); }, {});
+             EXPECT_EQ(Shown(), QStringList{listed + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。")});
+             if (HasFailure()) return;
+
              // The picture tab: a file chosen, then its name.
              const QString picture = QDir(cfg.path()).filePath(QStringLiteral("路测.png"));
              QImage image(8, 8, QImage::Format_RGB32);
