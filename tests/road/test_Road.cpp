@@ -5,18 +5,17 @@
 #include "road/RoadDriver.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QLabel>
-#include <QImage>
-#include <QListWidget>
-#include <QTextEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include "app/Globals.h"
 #include "app/Installation.h"
@@ -178,6 +177,11 @@ protected:
         EXPECT_EQ(CDate(Col(id, "BeginDate")).date(), QDate(2026, 3, 15));
         EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From equip_group Where ID=%1").arg(CLng(Col(id, "GroupID"))))),
                   QStringLiteral("机器设备"));
+        // The list and its pager follow.
+        GridModel* g = list->PageGrid();
+        EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))), name);
+        EXPECT_EQ(g->Rows() - g->FixedRows(), before + 1);
+        EXPECT_TRUE(Named<QLabel>(list, QStringLiteral("lblPageInfo"))->text().contains(QStringLiteral("共[%1]条记录").arg(before + 1)));
     }
 
     // 资产计提 of the depreciation list for a month.
