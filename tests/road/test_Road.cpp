@@ -89,6 +89,17 @@ protected:
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
+    // Every field the form shows and every command of its row can be reached at the size it opens with.
+    static void AllReachable(QWidget* w) {
+        auto* entry = dynamic_cast<dlgInputEx*>(w);
+        ASSERT_TRUE(entry && entry->mCtrlItems);
+        for (long i = 1; i <= entry->mCtrlItems->Count(); ++i) {
+            ControlItem* item = entry->mCtrlItems->Item(int(i));
+            if (item && item->mCtrl && !item->mCtrl->isHidden()) ROAD_TOUCHABLE(item->mCtrl.data());
+        }
+        for (QAction* a : entry->tbrTop->actions())
+            if (a->isVisible() && !a->objectName().isEmpty()) ROAD_TOUCHABLE(entry->tbrTop->widgetForAction(a));
+    }
     static void Press(QWidget* w, const char* key) {
         auto* entry = dynamic_cast<dlgInputEx*>(w);
         ASSERT_TRUE(entry);
@@ -153,9 +164,12 @@ protected:
     // 增加 of the list's toolbar: a card with its method, value, life and start.
     void AddCard(const QString& name, const QString& method, const QString& value, const QString& years) {
         const long before = Count(QStringLiteral("EquipMent"));
+        MsgBoxSeam::ClearLog();
         WhileModal([&] { MainCommand(1134); },
                    {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
                          EXPECT_EQ(w->windowTitle(), QStringLiteral("资产卡片_增加"));
+                         AllReachable(w);
+                         if (HasFatalFailure()) return;
                          Fill(w, {{QStringLiteral("Name"), name},
                                   {QStringLiteral("GroupID"), QStringLiteral("机器设备")},
                                   {QStringLiteral("EquipType"), QStringLiteral("固定资产")},
@@ -169,6 +183,7 @@ protected:
                          Press(w, "OK");
                      }}});
         ASSERT_EQ(Count(QStringLiteral("EquipMent")), before + 1) << Boxes();
+        EXPECT_FALSE(Shown().contains(QStringLiteral("注意：流程选择不能保存！"))); // a card is no approval kind
         const long id = AssetId(name);
         ASSERT_GT(id, 0);
         EXPECT_EQ(CStr(Col(id, "ZJMethod")), method);
@@ -270,6 +285,8 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
              MsgBoxSeam::ClearLog();
              WhileModal([&] { Click(TabAddButton()); },
                         {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              AllReachable(w);
+                              if (HasFatalFailure()) return;
                               Fill(w, {{QStringLiteral("BillCode"), QStringLiteral("YK0001")},
                                        {QStringLiteral("AmountEx"), QStringLiteral("1")},
                                        {QStringLiteral("MXList"), QStringLiteral("901")},
@@ -359,6 +376,8 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
                             {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
                                   auto* entry = dynamic_cast<dlgInputEx*>(w);
                                   fields = entry->mCtrlItems ? int(entry->mCtrlItems->Count()) : 0;
+                                  AllReachable(w);
+                                  if (HasFatalFailure()) return;
                                   Fill(w, a.typed);
                                   for (const auto& [key, text] : a.chosen) {
                                       if (HasFatalFailure()) return;
