@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -664,7 +665,20 @@ void dlgInputEx::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A window shown modally at once has its panes measured only now: the fields and the tabs are shared
     // out here, or the tabs would keep what the splitter gave them by itself.
-    if (loadedOnce_ && !unloaded_ && !resizedOnce_) elcTop_Resize();
+    if (!loadedOnce_ || unloaded_ || resizedOnce_) return;
+    elcTop_Resize();
+    // A stored size made for a lower approval frame (a maker's, not a decision's): what the tabs cannot give
+    // back, the window grows by, within the screen, before it is drawn.
+    const QList<int> rows = elcCenter->sizes();
+    if (rows.size() < 2 || rows[1] <= 0) return;
+    const int missing = frameAuth->minimumHeight() + frameParent->height() + 8 - rows[0];
+    const QScreen* s = screen();
+    const int room = s ? s->availableGeometry().height() - frameGeometry().height() : 0;
+    const int grow = std::min(missing, room);
+    if (grow <= 0) return;
+    resize(width(), height() + grow);
+    if (layout()) layout()->activate();
+    elcCenter->setSizes({rows[0] + grow, rows[1]});
 }
 
 void dlgInputEx::VScrollFrame_Change(int value) {

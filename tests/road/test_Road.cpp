@@ -310,6 +310,8 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
              const int shown = g->ColIndex(QStringLiteral("BillCode")) > 0 ? g->ColIndex(QStringLiteral("BillCode")) : g->FixedCols();
              WhileModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(g->FixedRows(), shown).center()); },
                         {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              AllReachable(w);
+                              if (HasFatalFailure()) return;
                               Choose(Named<QComboBox>(w, QStringLiteral("cmbAuthResult")), QStringLiteral("通过"));
                               if (HasFatalFailure()) return;
                               Press(w, "BatchSubmit");
