@@ -3,7 +3,7 @@
 
 # The Debian package of each CMake package, Qt dependency or pkg-config module looked up here.
 set(_lanxu_deb_Qt6 qt6-base-dev)
-foreach(m Core Gui Widgets PrintSupport Network Xml DBus CoreTools GuiTools WidgetsTools DBusTools)
+foreach(m Core Gui Widgets PrintSupport Network Xml Test DBus CoreTools GuiTools WidgetsTools DBusTools)
   set(_lanxu_deb_Qt6${m} qt6-base-dev)
 endforeach()
 set(_lanxu_deb_Qt6OpenGL libqt6opengl6-dev)
@@ -42,7 +42,7 @@ function(lanxu_note_missing name)
   set(LANXU_MISSING_PACKAGES ${LANXU_MISSING_PACKAGES} ${pkg} PARENT_SCOPE)
 endfunction()
 
-set(LANXU_QT_COMPONENTS Core Gui Widgets PrintSupport Network Charts Xml)
+set(LANXU_QT_COMPONENTS Core Gui Widgets PrintSupport Network Charts Xml Test)
 find_package(Qt6 QUIET OPTIONAL_COMPONENTS ${LANXU_QT_COMPONENTS})
 if(NOT Qt6_DIR OR NOT EXISTS "${Qt6_DIR}")
   lanxu_note_missing(Qt6)

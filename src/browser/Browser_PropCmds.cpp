@@ -38,6 +38,14 @@ bool currentRowId(GridModel* g, long& id) {
     return true;
 }
 
+// A tab lists records that its own form adds and changes only when its kind has an entry layout; the
+// tabs that list the lines of other documents have none.
+bool propKindHasEntryLayout(long gridType) {
+    if (!gDbSys) return false;
+    RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("Select ID From DBTblList Where ID=") + QString::number(gridType));
+    return rs && !rs->Eof();
+}
+
 } // namespace
 
 void Browser::PropCommand(long id) {
@@ -121,6 +129,10 @@ void Browser::ProcProp(long oper) {
             msgId = GetMsgIDByOrderType(prop.OrderType);
             if (ShowOrderDlg(msgId, pg) == 1) RefreshMasterAfterProp(table);
         } else if (oper == 2 || oper == 3) {
+            if (!propKindHasEntryLayout(prop.GridType)) {
+                MsgBox(prop.TabCaption + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。"), vbInformation);
+                return;
+            }
             if (ObjectAddEdit(approve ? 5 : oper, mlngCurID, pg, prop.GridType, table, detail, mAdoRs, QString(),
                               approve ? 0 : msgId, nullptr, 0, 0, 0, 0) == 1)
                 RefreshMasterAfterProp(table);

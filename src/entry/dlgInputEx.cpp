@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -169,6 +170,8 @@ void dlgInputEx::buildControls() {
     for (int i = 0; i < 3; ++i) {
         txtRemark[i] = new QPlainTextEdit(frameParent);
         txtRemark[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
+        // Tab moves on to the next field, as in every other box of the form; a tab is never part of a remark.
+        txtRemark[i]->setTabChangesFocus(true);
         txtRemark[i]->installEventFilter(this);
         txtRemark[i]->viewport()->installEventFilter(this);
     }
@@ -577,13 +580,18 @@ QSize dlgInputEx::fittingSize() const {
     const int owner = mblnShowNav && ownerStripUsed() ? TwipsToPixels(kOwnerStripWidth) + handle : 0;
     const int scroll = mCtrlItems && mCtrlItems->Rows > 20 ? VScrollFrame->sizeHint().width() + handle : 0;
     const bool tabs = mlngGridTypeC > 0 || mlngAuthFlag > 0 || mlngNeedAuth == 1;
-    const int auth = mlngNeedAuth == 1 && mlngAuthFlag == 0 ? TwipsToPixels(300) : TwipsToPixels(1);
+    // The approval frame as set for this opening (a decision's frame is higher than a maker's).
+    const int auth = std::max({mlngNeedAuth == 1 && mlngAuthFlag == 0 ? TwipsToPixels(300) : TwipsToPixels(1),
+                               frameAuth->minimumHeight()});
     const QMargins m = layout()->contentsMargins();
     const int spacing = std::max(0, layout()->spacing());
     const QLayoutItem* bottom = layout()->count() > 1 ? layout()->itemAt(layout()->count() - 1) : nullptr;
     const QSize commands = bottom ? bottom->sizeHint() : QSize();
     const int width = std::max(frame.width() + owner + scroll + 8, commands.width()) + m.left() + m.right();
-    const int height = auth + spacing + frame.height() + 8 + (tabs ? handle + TwipsToPixels(kTabsHeight) : 0) + spacing +
+    // The tabs take their design height, and never less than their own controls need.
+    const QWidget* tabPane = elcCenter->count() > 1 ? elcCenter->widget(1) : nullptr;
+    const int tabsHeight = std::max(TwipsToPixels(kTabsHeight), tabPane ? tabPane->minimumSizeHint().height() : 0);
+    const int height = auth + spacing + frame.height() + 8 + (tabs ? handle + tabsHeight : 0) + spacing +
                        commands.height() + m.top() + m.bottom();
     return QSize(std::max(width, TwipsToPixels(9200)), std::max(height, TwipsToPixels(6500)));
 }
@@ -651,6 +659,26 @@ void dlgInputEx::elcTop_Resize() {
 void dlgInputEx::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (loadedOnce_ && !unloaded_) elcMain_Resize();
+}
+
+void dlgInputEx::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window shown modally at once has its panes measured only now: the fields and the tabs are shared
+    // out here, or the tabs would keep what the splitter gave them by itself.
+    if (!loadedOnce_ || unloaded_ || resizedOnce_) return;
+    elcTop_Resize();
+    // A stored size made for a lower approval frame (a maker's, not a decision's): what the tabs cannot give
+    // back, the window grows by, within the screen, before it is drawn.
+    const QList<int> rows = elcCenter->sizes();
+    if (rows.size() < 2 || rows[1] <= 0) return;
+    const int missing = frameAuth->minimumHeight() + frameParent->height() + 8 - rows[0];
+    const QScreen* s = screen();
+    const int room = s ? s->availableGeometry().height() - frameGeometry().height() : 0;
+    const int grow = std::min(missing, room);
+    if (grow <= 0) return;
+    resize(width(), height() + grow);
+    if (layout()) layout()->activate();
+    elcCenter->setSizes({rows[0] + grow, rows[1]});
 }
 
 void dlgInputEx::VScrollFrame_Change(int value) {

@@ -311,6 +311,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setGroupField(ControlItem* f, const QString& text, long id, bool reloadKeepers);

@@ -142,7 +142,7 @@ QWidget* ControlItems::AddComboBox(const QString& strCode, const QString&, long 
 
 QWidget* ControlItems::AddCheckBox(const QString& strCode, const QString& strCaption, long lLeft, long lTop,
                                    long lWidth, long) {
-    auto* k = makeNamed<QCheckBox>(strCode, false);
+    auto* k = makeNamed<CheckBox>(strCode, false);
     k->setTristate(true);
     k->setText(strCaption);
     PlaceTwips(k, lLeft, lTop, lWidth, -1);

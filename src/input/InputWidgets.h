@@ -1,6 +1,7 @@
 #pragma once
 // The run-time controls of generated forms where a plain Qt widget lacks what the forms need, and their
 // placement in twips.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -8,6 +9,16 @@
 #include <QSpinBox>
 
 #include <functional>
+
+// A tick box that shows a value the program set as "grayed" (a stored null), while a click only ticks or
+// clears it.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
 
 // A combo box that can be locked: shown as it is, but neither typed into nor dropped down.
 class CmbBox : public QComboBox {

@@ -304,7 +304,7 @@ const Probe kStartUp[] = {
     {"wqLan.sys", "Select * From FrmList Where Code='frmMain'", 0},
     {"dbmng.sys", "Select * From DBList", 0},
     {"tmpwq.sys", "Select * From Sys_DBInfo  Where DBVer=(select Max(DBVer) from Sys_DBInfo)", 1},
-    {"tmpwq.sys", "Select * From Pub_TypeList Order By ID", 23},
+    {"tmpwq.sys", "Select * From Pub_TypeList Order By ID", 24},
     {"tmpwq.sys", "Select * From Sys_UnitTran Order By OrderNo", 8},
     {"tmpwq.sys", "Select * From Sys_MoneyTran Order By OrderNo", 4},
     {"tmpwq.sys", "Select * From Pub_ParmSet Where ParentID>=0 Order By ID", 27},

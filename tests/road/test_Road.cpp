@@ -1,0 +1,495 @@
+// The asset job done at the windows, start to end: the program started in process as main.cpp starts it
+// (a fresh installation, the default account set, Admin logged in), then the steps of the table below,
+// each driven with mouse and keys on the widgets a user sees, and the account set (or the exported file)
+// read back after it.
+#include "road/RoadDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include "app/Globals.h"
+#include "app/Installation.h"
+#include "app/StartupWindows.h"
+#include "app/mdlMain.h"
+#include "browser/Browser.h"
+#include "browser/frmDocument.h"
+#include "entry/dlgInputEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/office/Workbook.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/DialogParts.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "reports/ShowReport.h"
+#include "support/TestEnv.h"
+#include "util/vb.h"
+
+using namespace road;
+
+namespace {
+
+class Road : public ::testing::Test {
+protected:
+    TempHome home;
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    ScopedEnv homeEnv{"HOME", cfg.path()};
+    ScopedEnv now{"LANXU_NOW", QStringLiteral("2026-07-10 09:00:00")};
+    ScopedEnv login{"LANXU_LOGIN_ANSWER", QStringLiteral("Admin")};
+
+    QWidget* mainWindow = nullptr;
+    Browser* list = nullptr; // the asset module's list
+
+    QVariant Scalar(const QString& sql) {
+        if (!gDbData) return QVariant();
+        RecordsetPtr rs = gDbData->OpenRs(sql);
+        return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+    }
+    long Count(const QString& table, const QString& where = QStringLiteral("1=1")) {
+        return CLng(Scalar(QStringLiteral("Select Count(*) From %1 Where %2").arg(table, where)));
+    }
+    long AssetId(const QString& name) {
+        return CLng(Scalar(QStringLiteral("Select ID From EquipMent Where Name='%1'").arg(name)));
+    }
+    QVariant Col(long id, const char* col) {
+        return Scalar(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QString::fromLatin1(col)).arg(id));
+    }
+    static QStringList Shown() {
+        QStringList t;
+        for (const auto& s : MsgBoxSeam::Log()) t << s.text;
+        return t;
+    }
+    static std::string Boxes() { return Shown().join(QStringLiteral(" | ")).toStdString(); }
+
+    // A field of an entry window by its key (the window names its controls by frame and key).
+    static QWidget* Field(QWidget* w, const QString& key) {
+        auto* entry = dynamic_cast<dlgInputEx*>(w);
+        ControlItem* item = entry && entry->mCtrlItems ? entry->mCtrlItems->GetItem(key) : nullptr;
+        QWidget* control = item ? item->mCtrl.data() : nullptr;
+        // Found by its name, as a user finds it by its label.
+        return control ? Named(w, control->objectName()) : nullptr;
+    }
+    static void Fill(QWidget* w, const QList<QPair<QString, QString>>& values) {
+        for (const auto& [key, value] : values) {
+            SCOPED_TRACE(key.toStdString());
+            QWidget* f = Field(w, key);
+            ASSERT_TRUE(f) << key.toStdString();
+            TypeInto(f, value);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    // Every field the form shows and every command of its row can be reached at the size it opens with.
+    static void AllReachable(QWidget* w) {
+        auto* entry = dynamic_cast<dlgInputEx*>(w);
+        ASSERT_TRUE(entry && entry->mCtrlItems);
+        for (long i = 1; i <= entry->mCtrlItems->Count(); ++i) {
+            ControlItem* item = entry->mCtrlItems->Item(int(i));
+            if (item && item->mCtrl && !item->mCtrl->isHidden()) ROAD_TOUCHABLE(item->mCtrl.data());
+        }
+        for (QAction* a : entry->tbrTop->actions())
+            if (a->isVisible() && !a->objectName().isEmpty()) ROAD_TOUCHABLE(entry->tbrTop->widgetForAction(a));
+    }
+    static void Press(QWidget* w, const char* key) {
+        auto* entry = dynamic_cast<dlgInputEx*>(w);
+        ASSERT_TRUE(entry);
+        Click(ToolButton(entry->tbrTop, QString::fromLatin1(key)));
+    }
+
+    // The list's row of an asset clicked.
+    void SelectAsset(long id) {
+        GridModel* g = list->PageGrid();
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        ASSERT_GE(col, 0);
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (CLng(Val(g->TextMatrix(r, col))) == id) {
+                auto* view = Named<GridView>(list, QStringLiteral("grdPage"));
+                ROAD_TOUCHABLE(view);
+                int shown = g->ColIndex(QStringLiteral("Name"));
+                g->ShowCell(r, shown);
+                Click(view->viewport(), view->CellRect(r, shown).center());
+                ASSERT_EQ(g->Row(), r);
+                return;
+            }
+        FAIL() << "asset " << id << " is not in the list";
+    }
+    void Tab(int strip, const QString& caption) {
+        auto* top = Named<QTabBar>(list, QStringLiteral("TabPropM"));
+        ClickTab(top, top->tabText(strip));
+        if (HasFatalFailure()) return;
+        ClickTab(Named<QTabBar>(list, QStringLiteral("TabPropEx")), caption);
+    }
+    // A command of the main window's toolbar (the module window shows no toolbar of its own).
+    void MainCommand(long id) { Click(ToolButton(Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard")), QString::number(id))); }
+    // A property tab's 增加.
+    QWidget* TabAddButton() { return ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Add")); }
+
+    void Start() {
+        ASSERT_GE(QGuiApplication::primaryScreen()->size().width(), 1366)
+            << "a laptop's screen: QT_QPA_PLATFORM=offscreen:configfile=tests/road/screen.json";
+        ShellSeam::SetDryRun(true); // the exported file is not opened in a desktop program
+        QString err;
+        ASSERT_TRUE(Install::LayOut(home.Path(), Install::StageDir(), false, &err)) << err.toStdString();
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+        // As main.cpp does.
+        InstallStandardButtonTexts();
+        RegisterBrowserWindows();
+        RegisterEntryWindow();
+        RegisterReportWindows();
+        Main();
+        mainWindow = MainWindow();
+        ROAD_TOUCHABLE(mainWindow);
+        auto* area = Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea"));
+        ASSERT_TRUE(area);
+        // The account set opens once the program's event loop runs.
+        ASSERT_TRUE(LoopUntil([&] { return area->activeSubWindow() != nullptr; }, 20000)) << Boxes();
+        auto* doc = dynamic_cast<frmDocument*>(area->activeSubWindow()->widget());
+        ASSERT_TRUE(doc) << "the asset module did not open";
+        list = doc->browser;
+        ROAD_TOUCHABLE(list);
+        EXPECT_EQ(UserName, QStringLiteral("Admin"));
+    }
+
+    // 增加 of the list's toolbar: a card with its method, value, life and start.
+    void AddCard(const QString& name, const QString& method, const QString& value, const QString& years) {
+        const long before = Count(QStringLiteral("EquipMent"));
+        MsgBoxSeam::ClearLog();
+        WhileModal([&] { MainCommand(1134); },
+                   {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                         EXPECT_EQ(w->windowTitle(), QStringLiteral("资产卡片_增加"));
+                         AllReachable(w);
+                         if (HasFatalFailure()) return;
+                         Fill(w, {{QStringLiteral("Name"), name},
+                                  {QStringLiteral("GroupID"), QStringLiteral("机器设备")},
+                                  {QStringLiteral("EquipType"), QStringLiteral("固定资产")},
+                                  {QStringLiteral("Amount"), QStringLiteral("1")},
+                                  {QStringLiteral("Price"), value},
+                                  {QStringLiteral("JRate"), QStringLiteral("0")},
+                                  {QStringLiteral("UseYears"), years},
+                                  {QStringLiteral("ZJMethod"), method},
+                                  {QStringLiteral("BeginDate"), QStringLiteral("2026-03-15")}});
+                         if (HasFatalFailure()) return;
+                         Press(w, "OK");
+                     }}});
+        ASSERT_EQ(Count(QStringLiteral("EquipMent")), before + 1) << Boxes();
+        EXPECT_FALSE(Shown().contains(QStringLiteral("注意：流程选择不能保存！"))); // a card is no approval kind
+        const long id = AssetId(name);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(CStr(Col(id, "ZJMethod")), method);
+        EXPECT_DOUBLE_EQ(Val(Col(id, "OriginValue")), Val(value));
+        EXPECT_DOUBLE_EQ(Val(Col(id, "UseYears")), Val(years));
+        EXPECT_EQ(CDate(Col(id, "BeginDate")).date(), QDate(2026, 3, 15));
+        EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From equip_group Where ID=%1").arg(CLng(Col(id, "GroupID"))))),
+                  QStringLiteral("机器设备"));
+        // The list and its pager follow.
+        GridModel* g = list->PageGrid();
+        EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))), name);
+        EXPECT_EQ(g->Rows() - g->FixedRows(), before + 1);
+        EXPECT_TRUE(Named<QLabel>(list, QStringLiteral("lblPageInfo"))->text().contains(QStringLiteral("共[%1]条记录").arg(before + 1)));
+    }
+
+    // 资产计提 of the depreciation list for a month.
+    void RunMonth(QWidget* depreciation, int month) {
+        MsgBoxSeam::ClearLog();
+        auto* bar = Named<QToolBar>(depreciation, QStringLiteral("tbrTop0"));
+        WhileModal([&] { Click(ToolButton(bar, QStringLiteral("ZCJT"))); },
+                   {{QStringLiteral("dlgInputDate"), [&](QWidget* d) {
+                         TypeInto(Named(d, QStringLiteral("txtYear")), QStringLiteral("2026"));
+                         Choose(Named<QComboBox>(d, QStringLiteral("cmbPeriod")), QString::number(month));
+                         Click(Named(d, QStringLiteral("cmdOK")));
+                     }}});
+    }
+    double Booked(long id, int month) {
+        return Val(Scalar(QStringLiteral("Select Sum(CurMonthZJVal) From Equip_ZJDetail Where ObjID=%1 And ZJYear=2026 "
+                                         "And ZJMonth=%2")
+                              .arg(id)
+                              .arg(month)));
+    }
+};
+
+TEST_F(Road, TheAssetJobAtTheWindows_File) {
+    QWidget* depreciation = nullptr;
+    const QString straight = QStringLiteral("平均年限法"), declining = QStringLiteral("双倍差额法"),
+                  sumOfYears = QStringLiteral("年数总和法");
+    const struct Step {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"start, log in, the asset module open with its list",
+         [&] {
+             Start();
+             if (HasFatalFailure()) return;
+             auto* pager = Named<QLabel>(list, QStringLiteral("lblPageInfo"));
+             ROAD_TOUCHABLE(pager);
+             EXPECT_TRUE(pager->text().contains(QStringLiteral("共[%1]条记录").arg(Count(QStringLiteral("EquipMent")))))
+                 << pager->text().toStdString();
+         }},
+        {"add a straight-line card", [&] { AddCard(QStringLiteral("路测车床"), straight, QStringLiteral("12000"), QStringLiteral("10")); }},
+        {"add a double-declining card", [&] { AddCard(QStringLiteral("路测铣床"), declining, QStringLiteral("12000"), QStringLiteral("10")); }},
+        {"add a sum-of-years card", [&] { AddCard(QStringLiteral("路测钻床"), sumOfYears, QStringLiteral("12000"), QStringLiteral("10")); }},
+        {"edit a card",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测钻床"));
+             SelectAsset(id);
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1136); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("资产卡片_修改"));
+                              Fill(w, {{QStringLiteral("XHType"), QStringLiteral("Z3050")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             EXPECT_EQ(CStr(Col(id, "XHType")), QStringLiteral("Z3050")) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "ZJMethod")), sumOfYears);
+         }},
+        {"record a repair (维修记录)",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测车床"));
+             SelectAsset(id);
+             Tab(0, QStringLiteral("维修记录"));
+             if (HasFatalFailure()) return;
+             WhileModal([&] { Click(TabAddButton()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("WXDate"), QStringLiteral("2026-06-20")},
+                                       {QStringLiteral("WXMoney"), QStringLiteral("350")},
+                                       {QStringLiteral("WXReason"), QStringLiteral("主轴异响")}});
+                              if (HasFatalFailure()) return;
+                              auto* state = qobject_cast<QComboBox*>(Field(w, QStringLiteral("WXState")));
+                              ASSERT_TRUE(state);
+                              Choose(state, QStringLiteral("在修"));
+                              Press(w, "OK");
+                          }}});
+             EXPECT_EQ(Count(QStringLiteral("Equip_WX"), QStringLiteral("ObjID=%1").arg(id)), 1) << Boxes();
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select WXReason From Equip_WX Where ObjID=%1").arg(id))), QStringLiteral("主轴异响"));
+             EXPECT_DOUBLE_EQ(Val(Scalar(QStringLiteral("Select WXMoney From Equip_WX Where ObjID=%1").arg(id))), 350);
+         }},
+        {"record a transfer (资产移库) through its default flow, started and approved by Admin",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测车床"));
+             // The asset's units, which a registration of the units module makes.
+             for (const int unit : {901, 902})
+                 ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (%1, %2, 'U%1', '一库')").arg(unit).arg(id)));
+             SelectAsset(id);
+             Tab(1, QStringLiteral("资产移库"));
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::ClearLog();
+             WhileModal([&] { Click(TabAddButton()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              AllReachable(w);
+                              if (HasFatalFailure()) return;
+                              Fill(w, {{QStringLiteral("BillCode"), QStringLiteral("YK0001")},
+                                       {QStringLiteral("AmountEx"), QStringLiteral("1")},
+                                       {QStringLiteral("MXList"), QStringLiteral("901")},
+                                       {QStringLiteral("OutCK"), QStringLiteral("一库")},
+                                       {QStringLiteral("InCK"), QStringLiteral("二库")}});
+                              if (HasFatalFailure()) return;
+                              auto* flow = Named<QComboBox>(w, QStringLiteral("cmbFlow"));
+                              Choose(flow, QStringLiteral("资产移库审批"));
+                              if (HasFatalFailure()) return;
+                              Press(w, "BatchSubmit");
+                          }}});
+             const QString row = QStringLiteral("Select %1 From Equip_MXYK Where BillCode='YK0001'");
+             ASSERT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("等待办理")) << Boxes();
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=901"))), QStringLiteral("一库"));
+
+             // Opened again from the tab's list, where it waits on Admin, and passed.
+             auto* grid = Named<GridView>(list, QStringLiteral("grdProp"));
+             ROAD_TOUCHABLE(grid);
+             GridModel* g = grid->grid();
+             ASSERT_GT(g->Rows(), g->FixedRows());
+             const int shown = g->ColIndex(QStringLiteral("BillCode")) > 0 ? g->ColIndex(QStringLiteral("BillCode")) : g->FixedCols();
+             WhileModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(g->FixedRows(), shown).center()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              AllReachable(w);
+                              if (HasFatalFailure()) return;
+                              Choose(Named<QComboBox>(w, QStringLiteral("cmbAuthResult")), QStringLiteral("通过"));
+                              if (HasFatalFailure()) return;
+                              Press(w, "BatchSubmit");
+                          }}});
+             EXPECT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("办理审结")) << Boxes();
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=901"))), QStringLiteral("二库"));
+         }},
+        {"copy a card (复制增加) and scrap the copy (资产清理)",
+         [&] {
+             SelectAsset(AssetId(QStringLiteral("路测车床")));
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1135); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("Name"), QStringLiteral("路测旧车床")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             const long id = AssetId(QStringLiteral("路测旧车床"));
+             ASSERT_GT(id, 0) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "ZJMethod")), straight);
+             SelectAsset(id);
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1151); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              EXPECT_EQ(w->windowTitle(), QStringLiteral("资产清理_修改"));
+                              auto* flag = dynamic_cast<QCheckBox*>(Field(w, QStringLiteral("DelFlag")));
+                              ASSERT_TRUE(flag);
+                              Click(flag);
+                              Fill(w, {{QStringLiteral("DelDate"), QStringLiteral("2026-04-30")},
+                                       {QStringLiteral("DelReason"), QStringLiteral("无法修复")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             EXPECT_NE(Val(Col(id, "DelFlag")), 0) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "DelReason")), QStringLiteral("无法修复"));
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=%1").arg(id))), QStringLiteral("无法修复"));
+         }},
+        {"every add of the card's tabs opens a filled form and saves",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测钻床"));
+             const struct TabAdd {
+                 int strip;
+                 const char* tab;
+                 const char* table;
+                 QList<QPair<QString, QString>> typed;
+                 QList<QPair<QString, QString>> chosen; // from the field's list
+             } adds[] = {
+                 {0, "附属设备", "Equip_FS", {{"Name", "配件"}, {"Amount", "2"}}, {}},
+                 {1, "维修计划", "Equip_WXJH", {{"BillCode", "WJ0001"}}, {{"JHType", "单次计划"}}},
+                 {1, "检验计划", "Equip_JYJH", {{"BillCode", "JJ0001"}}, {{"JHType", "单次计划"}}},
+                 {1, "运行记录", "Equip_YX", {{"DateL", "2026-05-02"}}, {}},
+                 {1, "运行天数", "Equip_Days", {{"MonthN", "2026-05-01"}}, {}},
+                 {1, "资产出库", "Equip_MXCK", {{"BillCode", "CK0001"}, {"AmountEx", "1"}, {"MXList", "902"}, {"InCK", "二库"}},
+                  {{"LYType", "领用出库"}}},
+             };
+             for (const TabAdd& a : adds) {
+                 SCOPED_TRACE(a.tab);
+                 SelectAsset(id);
+                 Tab(a.strip, QString::fromUtf8(a.tab));
+                 if (HasFatalFailure()) return;
+                 const QString table = QString::fromLatin1(a.table), of = QStringLiteral("ObjID=%1").arg(id);
+                 const long before = Count(table, of);
+                 MsgBoxSeam::ClearLog();
+                 int fields = 0;
+                 WhileModal([&] { Click(TabAddButton()); },
+                            {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                                  auto* entry = dynamic_cast<dlgInputEx*>(w);
+                                  fields = entry->mCtrlItems ? int(entry->mCtrlItems->Count()) : 0;
+                                  AllReachable(w);
+                                  if (HasFatalFailure()) return;
+                                  Fill(w, a.typed);
+                                  for (const auto& [key, text] : a.chosen) {
+                                      if (HasFatalFailure()) return;
+                                      Choose(dynamic_cast<QComboBox*>(Field(w, key)), text);
+                                  }
+                                  if (!HasFatalFailure()) Press(w, "OK");
+                              }}});
+                 EXPECT_GT(fields, 2);
+                 EXPECT_EQ(Count(table, of), before + 1) << Boxes();
+                 if (HasFailure()) return;
+             }
+
+             // The tabs that list other documents' lines open no empty form: their 增加 (the grid's context
+             // menu; they show no toolbar) says where such records are made.
+             const QString listed = QStringLiteral("调拨记录");
+             SelectAsset(id);
+             Tab(1, listed);
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::ClearLog();
+             auto* lines = Named<GridView>(list, QStringLiteral("grdProp"));
+             WhileModal([&] { ContextCommand(lines->viewport(), lines->viewport()->rect().center(), QStringLiteral("增加")); }, {});
+             EXPECT_EQ(Shown(), QStringList{listed + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。")});
+             if (HasFailure()) return;
+
+             // The picture tab: a file chosen, then its name.
+             const QString picture = QDir(cfg.path()).filePath(QStringLiteral("路测.png"));
+             QImage image(8, 8, QImage::Format_RGB32);
+             image.fill(Qt::blue);
+             ASSERT_TRUE(image.save(picture));
+             SelectAsset(id);
+             Tab(0, QStringLiteral("图片附件"));
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::Script({picture, QStringLiteral("钻床照片")});
+             Click(TabAddButton());
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select FileName From Equip_Pic Where ObjID=%1").arg(id))), QStringLiteral("钻床照片")) << Boxes();
+
+             // The remark tab keeps what is typed when 保存修改 is pressed.
+             Tab(0, QStringLiteral("备注"));
+             if (HasFatalFailure()) return;
+             auto* remark = Named<QTextEdit>(list, QStringLiteral("rtfProp"));
+             ROAD_TOUCHABLE(remark);
+             QTest::mouseClick(remark->viewport(), Qt::LeftButton, Qt::NoModifier, remark->viewport()->rect().center());
+             KeyClicks(remark, QStringLiteral("路测备注"));
+             Click(ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Edit")));
+             EXPECT_EQ(CStr(Col(id, "Remark")), QStringLiteral("路测备注"));
+         }},
+        {"run May and June, then June again",
+         [&] {
+             MenuCommand(Named<QMenuBar>(mainWindow, QStringLiteral("MenuBar")), QStringLiteral("操作"), 1230);
+             if (HasFatalFailure()) return;
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (top->objectName() == QStringLiteral("dlgCustomer") && top->isVisible()) depreciation = top;
+             ROAD_TOUCHABLE(depreciation);
+             Activate(depreciation);
+             const long ids[] = {AssetId(QStringLiteral("路测车床")), AssetId(QStringLiteral("路测铣床")), AssetId(QStringLiteral("路测钻床"))};
+             const double monthly[] = {100, 200, 12000.0 * 10 / 55 / 12};
+             RunMonth(depreciation, 5);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年5月的折旧：3项资产。")});
+             RunMonth(depreciation, 6);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年6月的折旧：3项资产。")});
+             for (int i = 0; i < 3; ++i) {
+                 EXPECT_NEAR(Booked(ids[i], 5), monthly[i], 0.01) << i;
+                 EXPECT_NEAR(Booked(ids[i], 6), monthly[i], 0.01) << i;
+                 EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 2 * monthly[i], 0.02) << i;
+             }
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID=%1").arg(AssetId(QStringLiteral("路测旧车床")))), 0);
+             RunMonth(depreciation, 6);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")});
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 2);
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 6);
+             EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 6);
+             for (int i = 0; i < 3; ++i) EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 2 * monthly[i], 0.02) << i;
+         }},
+        {"export the whole list to .xlsx",
+         [&] {
+             Activate(mainWindow);
+             const QString file = QDir(DftPathOutput).filePath(QStringLiteral("路测导出.xlsx"));
+             WhileModal([&] { MainCommand(1075); },
+                        {{QStringLiteral("dlgExport"), [&](QWidget* d) {
+                              auto* kinds = Named<QListWidget>(d, QStringLiteral("lstType"));
+                              ROAD_TOUCHABLE(kinds);
+                              QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier, kinds->visualItemRect(kinds->item(0)).center());
+                              TypeInto(Named(d, QStringLiteral("txtFileName")), QStringLiteral("路测导出"));
+                              Click(Named(d, QStringLiteral("cmdOK")));
+                          }}});
+             ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString() << " " << Boxes();
+             QString err;
+             auto book = office::Workbook::Load(file, &err);
+             ASSERT_TRUE(book && !book->sheets.isEmpty()) << err.toStdString();
+             const office::Sheet& sheet = book->sheets.first();
+             EXPECT_EQ(sheet.rowCount(), 1 + Count(QStringLiteral("EquipMent")));
+             int nameCol = -1, valueCol = -1;
+             for (int c = 0; c < sheet.colCount(); ++c) {
+                 if (sheet.value(0, c).toString() == QStringLiteral("资产名称")) nameCol = c;
+                 if (sheet.value(0, c).toString() == QStringLiteral("原值")) valueCol = c;
+             }
+             ASSERT_GE(nameCol, 0);
+             QStringList names;
+             for (int r = 1; r < sheet.rowCount(); ++r) {
+                 names << sheet.value(r, nameCol).toString();
+                 if (valueCol >= 0) EXPECT_EQ(sheet.value(r, valueCol).typeId(), QMetaType::Double) << r;
+             }
+             for (const char* n : {"路测车床", "路测铣床", "路测钻床", "路测旧车床"}) EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        if (HasFailure()) break;
+    }
+}
+
+} // namespace
