@@ -165,6 +165,125 @@ bool newRightStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const 
     return true;
 }
 
+// The values of one shipped "INSERT INTO T (…) VALUES (…)" as SQL literals, split at top-level commas.
+QStringList sqlValueTexts(const QString& values) {
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QChar c = values.at(i);
+        if (c == u'\'') quoted = !quoted; // a doubled quote flips twice
+        if (c == u',' && !quoted) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur.trimmed();
+    return out;
+}
+
+struct ShippedRow {
+    QString table;
+    qlonglong id = 0, owner = 0; // owner: ObjID of a list entry or flow step
+    QString columns;
+    QStringList values;
+    QString value(const QString& column) const {
+        const QStringList cols = columns.split(u',');
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            if (cols.at(i).trimmed().compare(column, Qt::CaseInsensitive) == 0) return values.value(i);
+        return QString();
+    }
+    QString sql(qlonglong newId) const {
+        QStringList v = values;
+        v[0] = QString::number(newId);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, v.join(QStringLiteral(", ")));
+    }
+};
+
+// Lists and approval flows are product rows users keep working with: one shipped later reaches an account
+// set made before, once. What was offered is remembered, so a list or flow the user deleted stays deleted.
+const QString kKnownShippedRows = QStringLiteral("ShippedRowsKnown");
+
+bool newListAndFlowStatements(clsDbAdo& db, const QString& rowsText, QList<UpgradeStatement>& out) {
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(Pub_TypeList|Pub_TypeDetail|OA_FlowList|OA_FlowStep)\\s*\\(([^)]*)\\)\\s*"
+                       "VALUES\\s*\\((.*)\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QList<ShippedRow> parents, children;
+    for (const QString& stmt : SplitSqlStatements(rowsText)) {
+        const QRegularExpressionMatch m = insert.match(stmt);
+        if (!m.hasMatch()) continue;
+        const QStringList cols = m.captured(2).split(u',');
+        ShippedRow row{m.captured(1), 0, 0, m.captured(2), sqlValueTexts(m.captured(3))};
+        if (cols.size() != row.values.size() || cols.value(0).trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+            continue;
+        row.id = row.values.at(0).toLongLong();
+        const bool child = row.table.endsWith(QLatin1String("Detail"), Qt::CaseInsensitive) ||
+                           row.table.endsWith(QLatin1String("Step"), Qt::CaseInsensitive);
+        if (child) {
+            if (cols.value(1).trimmed().compare(QLatin1String("ObjID"), Qt::CaseInsensitive) != 0) continue;
+            row.owner = row.values.at(1).toLongLong();
+            children << row;
+        } else {
+            parents << row;
+        }
+    }
+
+    RecordsetPtr knownRs = db.OpenRsParams(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {kKnownShippedRows});
+    if (!knownRs) return false;
+    const bool hadRecord = !knownRs->Eof();
+    const QString recorded = hadRecord ? knownRs->Fields(0).toString() : QString();
+    const QStringList knownItems = recorded.split(u'|', Qt::SkipEmptyParts);
+    const QSet<QString> known(knownItems.begin(), knownItems.end());
+    const auto exists = [&](const QString& sql, const QVariantList& params, bool* ok) {
+        RecordsetPtr rs = db.OpenRsParams(sql, params);
+        if (!rs) *ok = false;
+        return rs && !rs->Eof();
+    };
+    QSet<QString> all = known;
+    bool ok = true;
+    for (const ShippedRow& p : parents) {
+        const QString key = p.table + u':' + QString::number(p.id);
+        all.insert(key);
+        if (known.contains(key)) continue;
+        const bool flow = p.table.compare(QLatin1String("OA_FlowList"), Qt::CaseInsensitive) == 0;
+        if (exists(QStringLiteral("Select ID From %1 Where ID=?").arg(p.table), {p.id}, &ok)) continue;
+        // A flow the user set up for the same record kind, or a list of the same code, stands in its place.
+        if (flow && exists(QStringLiteral("Select ID From OA_FlowList Where DBID=?"), {p.value(QStringLiteral("DBID")).toLongLong()}, &ok))
+            continue;
+        if (!flow && exists(QStringLiteral("Select ID From Pub_TypeList Where Code=?"),
+                            {p.value(QStringLiteral("Code")).mid(1).chopped(1).replace(QStringLiteral("''"), QStringLiteral("'"))}, &ok))
+            continue;
+        if (!ok) return false;
+        out << UpgradeStatement{p.sql(p.id), {}};
+        const QString childTable = flow ? QStringLiteral("OA_FlowStep") : QStringLiteral("Pub_TypeDetail");
+        RecordsetPtr maxRs = db.OpenRs(QStringLiteral("Select Max(ID) From %1").arg(childTable));
+        if (!maxRs) return false;
+        qlonglong next = maxRs->Eof() ? 0 : maxRs->Fields(0).toLongLong();
+        for (const ShippedRow& c : children) {
+            if (c.owner != p.id || c.table.compare(childTable, Qt::CaseInsensitive) != 0) continue;
+            // An ID a user's row took meanwhile goes to the end of the table.
+            const bool taken = exists(QStringLiteral("Select ID From %1 Where ID=?").arg(childTable), {c.id}, &ok);
+            if (!ok) return false;
+            if (taken) next = std::max(next, c.id) + 1; else next = std::max(next, c.id);
+            out << UpgradeStatement{c.sql(taken ? next : c.id), {}};
+        }
+    }
+    if (!ok) return false;
+    QStringList sorted(all.begin(), all.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString value = u'|' + sorted.join(u'|') + u'|';
+    if (hadRecord && value == recorded) return true;
+    if (hadRecord)
+        out << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, kKnownShippedRows}};
+    else
+        out << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
+                                {kKnownShippedRows, QStringLiteral("已送达的列表和流程"), value}};
+    return true;
+}
+
 } // namespace
 
 void UpgradeAccountSet(clsDbAdo& db) {
@@ -186,6 +305,11 @@ void UpgradeAccountSet(clsDbAdo& db) {
                     db.ErrText());
         grants.clear();
     }
+    QList<UpgradeStatement> rowsNew;
+    if (!newListAndFlowStatements(db, rows, rowsNew))
+        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QStringLiteral("Pub_TypeList"), db.ErrText());
+    else
+        grants += rowsNew;
     if ((roles.statements.isEmpty() && grants.isEmpty()) || !db.BeginTrans()) return;
     QList<UpgradeStatement> all;
     for (const QString& stmt : roles.statements) all << UpgradeStatement{stmt, {}};

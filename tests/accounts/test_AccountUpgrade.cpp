@@ -73,4 +73,36 @@ TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Permission")).toLongLong(), rows);
 }
 
+// Lists and flows shipped after an account set was made reach it once: one the user deleted or replaced later
+// stays as the user left it, and an ID a user's row took meanwhile does not stop the rest.
+TEST_P(AccountUpgradeTest, ListsAndFlowsNewToTheAccountSetComeOnceWithTheirEntries) {
+    const auto count = [&](const QString& sql) { return Scalar(sql).toLongLong(); };
+    // As an older version left it: no 出库方式 list, no default flows, and a user's entry on ID 1313.
+    for (const char* sql : {"Delete From Pub_TypeDetail Where ObjID=135", "Delete From Pub_TypeList Where ID=135",
+                            "Delete From OA_FlowStep Where ObjID In (5302,5303)", "Delete From OA_FlowList Where ID In (5302,5303)",
+                            "Delete From Pub_ParmSet Where Code='ShippedRowsKnown'"})
+        ASSERT_TRUE(db.ExecSQL(QString::fromLatin1(sql))) << sql;
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, OrderNo) "
+                                          "Values (1313, 5, 0, '99', 'own', 99)")));
+    // The user had already set up his own flow for unit issues.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm, StepS) "
+                                          "Values (9001, 'own', 1, 5303, 'Admin', 0)")));
+
+    AccountSets::UpgradeAccountSet(db);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_TypeList Where ID=135")).toString(), QStringLiteral("出库方式"));
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=135 And Name In ('领用出库','调拨出库')")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_TypeDetail Where ID=1313")).toString(), QStringLiteral("own"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From OA_FlowList Where ID=5302")).toString(), QStringLiteral("资产移库审批"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthManList From OA_FlowStep Where ObjID=5302")).toString(), QStringLiteral("Admin"));
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From OA_FlowList Where DBID=5303")), 1);
+
+    // The administrator deletes the transfer flow and the list: later openings leave that.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From OA_FlowStep Where ObjID=5302")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From OA_FlowList Where ID=5302")));
+    AccountSets::UpgradeAccountSet(db);
+    AccountSets::UpgradeAccountSet(db);
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From OA_FlowList Where ID=5302")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=135")), 2);
+}
+
 } // namespace
