@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <tuple>
 
 #include "app/Globals.h"
 #include "app/Startup.h"
@@ -76,6 +77,13 @@ private:
 
 QString under(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
+// Set while a printer setting has no stored value. Its default, the default printer, is asked of the print
+// system only when the setting is read (PrinterDftName): asking loads the print system's plug-in and the
+// libraries it needs, which cost start-up a tenth of its time.
+bool gPrinterPreDue = false, gPrinterAfterDue = false;
+// A text no printer is named.
+const QString kNotStored = QStringLiteral("\x01");
+
 // The work folders the file dialogs start in, by setting name.
 QString fileDlgSettingFolder(const QString& name) {
     static const QHash<QString, QString*> folders{
@@ -138,8 +146,13 @@ void LoadSysSetting() {
 
     load.Whole(PrintByType, QStringLiteral("PrintByType"), 0);
     load.Whole(PrintAfter, QStringLiteral("PrintAfter"), 0);
-    PrinterDftNamePre = load.Text(QStringLiteral("PrinterDftNamePre"), PrintHelper().GetDftPrintName());
-    PrinterDftNameAfter = load.Text(QStringLiteral("PrinterDftNameAfter"), PrintHelper().GetDftPrintName());
+    // A printer setting without a stored value takes the default printer when it is first read.
+    for (auto [name, value, due] : {std::tuple{"PrinterDftNamePre", &PrinterDftNamePre, &gPrinterPreDue},
+                                    std::tuple{"PrinterDftNameAfter", &PrinterDftNameAfter, &gPrinterAfterDue}}) {
+        *value = load.Text(QLatin1String(name), kNotStored);
+        *due = *value == kNotStored;
+        if (*due) value->clear();
+    }
     load.Number(AutoLog, QStringLiteral("AutoLog"), 1);
     DftCK = load.Text(QStringLiteral("DftCK"), QString());
     CurDept = load.Text(QStringLiteral("CurDept"), QString());
@@ -149,6 +162,16 @@ void LoadSysSetting() {
     load.Number(UseFZUnit, QStringLiteral("UseFZUnit"), 0);
     load.LogFailure();
     load.Whole(ImgBrowMode, QStringLiteral("ImgBrowMode"), QStringLiteral("1"));
+}
+
+QString PrinterDftName(bool after) {
+    bool& due = after ? gPrinterAfterDue : gPrinterPreDue;
+    QString& name = after ? PrinterDftNameAfter : PrinterDftNamePre;
+    if (due) {
+        name = PrintHelper().GetDftPrintName();
+        due = false;
+    }
+    return name;
 }
 
 QList<QPair<QString, QString>> SysSettingValues() {
@@ -177,8 +200,8 @@ QList<QPair<QString, QString>> SysSettingValues() {
         {QStringLiteral("DftPathRpt"), DftPathRpt},
         {QStringLiteral("PrintByType"), n(PrintByType)},
         {QStringLiteral("PrintAfter"), n(PrintAfter)},
-        {QStringLiteral("PrinterDftNamePre"), PrinterDftNamePre},
-        {QStringLiteral("PrinterDftNameAfter"), PrinterDftNameAfter},
+        {QStringLiteral("PrinterDftNamePre"), PrinterDftName(false)},
+        {QStringLiteral("PrinterDftNameAfter"), PrinterDftName(true)},
         {QStringLiteral("AutoLog"), n(AutoLog)},
         {QStringLiteral("DftCK"), DftCK},
         {QStringLiteral("CurDept"), CurDept},

@@ -8,6 +8,9 @@
 // Reads every user setting into its working value (app/Globals.h) and creates the missing work folders.
 // The folders that sat on the program's drive sit in the user's home folder.
 void LoadSysSetting();
+// A printer setting (after: the one for printing after saving): its stored value, or the default printer
+// when none is stored (asked of the print system at the first read, not at start-up).
+QString PrinterDftName(bool after);
 // The working values LoadSysSetting sets, as (name, text) in loading order.
 QList<QPair<QString, QString>> SysSettingValues();
 // ---- end user settings ----

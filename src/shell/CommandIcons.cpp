@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -89,6 +90,42 @@ QIcon badge(const QString& name) {
     return QIcon(pm);
 }
 
+// An icon of theme files that reads them when it is first drawn or measured, not when a command is put on
+// a bar: decoding the pictures of every menu command took a twentieth of start-up, and a menu's pictures
+// are drawn only when it opens.
+class FileIconEngine : public QIconEngine {
+public:
+    explicit FileIconEngine(QStringList files) : files_(std::move(files)) {}
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return read().pixmap(size, 1.0, mode, state);
+    }
+    // size in device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return read().pixmap(scale > 0 ? size / scale : size, scale > 0 ? scale : 1.0, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        read().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return read().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return read().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new FileIconEngine(*this); }
+    QString key() const override { return QStringLiteral("FileIconEngine"); }
+    bool isNull() override { return files_.isEmpty(); }
+
+private:
+    const QIcon& read() {
+        if (icon_.isNull())
+            for (const QString& f : std::as_const(files_)) icon_.addFile(f);
+        return icon_;
+    }
+    QStringList files_;
+    QIcon icon_;
+};
+
 } // namespace
 
 QString CommandIconName(long id) { return iconNames().value(id); }
@@ -99,11 +136,12 @@ QIcon CommandIcon(long id) {
     const QString name = CommandIconName(id);
     QIcon icon;
     if (!name.isEmpty()) {
+        QStringList files;
         for (const char* size : {"24x24", "48x48"}) {
             const QString file = themeFile(QLatin1String(size), name);
-            if (!file.isEmpty()) icon.addFile(file);
+            if (!file.isEmpty()) files << file;
         }
-        if (icon.isNull()) icon = badge(name);
+        icon = files.isEmpty() ? badge(name) : QIcon(new FileIconEngine(files));
     }
     cache.insert(id, icon);
     return icon;

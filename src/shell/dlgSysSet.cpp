@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/mdlMain.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "grid/mdlColor.h"
@@ -811,9 +812,9 @@ void dlgSysSet::InitSetting() {
             fill(QStringLiteral("chkPrintByType"));
             PrintHelper().LoadCmbPrint(cmbPrint[0]);
             PrintHelper().LoadCmbPrint(cmbPrint[1]);
-            cmbPrint[0]->setCurrentText(PrinterDftNamePre);
+            cmbPrint[0]->setCurrentText(PrinterDftName(false));
             fill(QStringLiteral("cmbPrint(0)"));
-            cmbPrint[1]->setCurrentText(PrinterDftNameAfter);
+            cmbPrint[1]->setCurrentText(PrinterDftName(true));
             fill(QStringLiteral("cmbPrint(1)"));
             chkPrintAfter->setChecked(PrintAfter == 1);
             chkPrintAfter_Click();

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "settings/clsPrint.h"
 #include "app/Globals.h"
 #include "app/mdlMain.h"
 #include "util/App.h"
@@ -113,6 +114,9 @@ TEST_F(UserSettingsTest, ClearedValuesStayClearedAndClearedFoldersAreTheDefaults
     EXPECT_EQ(DftPathWork, work);
     EXPECT_EQ(DftPathBackup, work + QStringLiteral("/Backup"));
     EXPECT_EQ(PrinterDftNamePre, QString());
+    EXPECT_EQ(PrinterDftName(false), QString());
+    // A printer setting never stored is the default printer, asked for when it is first read.
+    EXPECT_EQ(PrinterDftName(true), PrintHelper().GetDftPrintName());
     EXPECT_EQ(SkinColor, QString());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QMap>
@@ -523,4 +524,71 @@ TEST(Startup, ProbeStartsWithTheValuesOfTheProgram) {
     EXPECT_EQ(p.value(QStringLiteral("AuditText")), QStringLiteral("审核"));
     EXPECT_EQ(p.value(QStringLiteral("PositionTable")), QStringLiteral("1"));
     EXPECT_EQ(p.value(QStringLiteral("UserName")), QStringLiteral("Admin"));
+}
+
+namespace {
+// The account set the program's first start made under the installation's home folder.
+QString FirstAccountSet(const QString& home) {
+    QDirIterator it(home, {QStringLiteral("lanxuData.sys")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+} // namespace
+
+// What the probe shows is what the program's user gets: an asset's attached items on its sub-record page,
+// an audited kind's audit command, which audits and then takes the audit back, the advanced query's kept
+// tick and the export dialog's close box. (A
+// fresh account set holds no record 1 of either kind: there the probe opens an empty window and refuses
+// the press, as the program would.)
+TEST(Startup, ProbeShowsSubRecordsAndAuditsAsTheProgram) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), QStringLiteral("Admin:"));
+    const Outcome r = inst.Start({}, 3000);
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    const QString file = FirstAccountSet(inst.ConfigFile(QString()));
+    ASSERT_FALSE(file.isEmpty());
+    clsDbAdo db;
+    db.DBSource = file;
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    for (const char* sql : {"Insert Into EquipMent (ID, Code, Name, Amount) Values (1, 'ZC1', '车床', 1)",
+                            "Insert Into Equip_FS (ID, PID, ObjID, Code, Name, Amount) Values (1, 1, 1, 'FS1', '卡盘', 2)",
+                            "Insert Into Equip_FS (ID, PID, ObjID, Code, Name, Amount) Values (2, 1, 1, 'FS2', '尾座', 1)",
+                            "Insert Into Equip_IOM (ID, BillCode, BillDate, CheckFlag) Values (1, 'CK1', '2026-01-05', 0)"})
+        ASSERT_TRUE(db.ExecSQL(QString::fromUtf8(sql))) << sql << db.ErrText().toStdString();
+    db.CloseDB();
+    const auto lines = [&](const QStringList& args) {
+        return inst.Probe(QStringList{QStringLiteral("entry")} + args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const auto checkFlag = [&] {
+        clsDbAdo d;
+        d.DBSource = file;
+        if (!d.OpenDB()) return QVariant();
+        const RecordsetPtr rs = d.OpenRs(QStringLiteral("Select CheckFlag From Equip_IOM Where ID=1"));
+        return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+    };
+
+    const QStringList card = lines({QStringLiteral("5106"), QStringLiteral("3"), QStringLiteral("1")});
+    EXPECT_TRUE(card.contains(QStringLiteral("cell\t1\tName\t卡盘"))) << card.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("cell\t2\tName\t尾座")));
+    EXPECT_TRUE(card.contains(QStringLiteral("cell\t1\tAmount\t2")));
+
+    const QStringList audit = {QStringLiteral("6027"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("--press"),
+                               QStringLiteral("Audit")};
+    QStringList out = lines(audit);
+    EXPECT_FALSE(out.contains(QStringLiteral("refused\tAudit"))) << out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("button\tAudit\t反审\t1\t1")));
+    EXPECT_TRUE(out.contains(QStringLiteral("label\tlblFlag\t已审核\t1")));
+    EXPECT_EQ(checkFlag().toInt(), 1);
+    out = lines(audit);
+    EXPECT_TRUE(out.contains(QStringLiteral("button\tAudit\t审核\t1\t1"))) << out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(checkFlag().toInt(), 0);
+    // The advanced query keeps its fuzzy tick in the settings store from one run to the next, and the
+    // export dialog's close box answers as the window's does.
+    inst.Probe({QStringLiteral("advsql"), QStringLiteral("5101"), QStringLiteral("EquipMent"), QStringLiteral("--fuzzy"),
+                QStringLiteral("Name=x")});
+    const QString again = inst.Probe({QStringLiteral("advsql"), QStringLiteral("5101"), QStringLiteral("EquipMent"),
+                                      QStringLiteral("Name=x")});
+    EXPECT_TRUE(again.contains(QStringLiteral("like '%x%'"))) << again.toStdString();
+    const QString closed = inst.Probe({QStringLiteral("exportdlg"), QStringLiteral("标题"), QStringLiteral("close")});
+    EXPECT_TRUE(closed.contains(QStringLiteral("mRet=2\n"))) << closed.toStdString();
 }

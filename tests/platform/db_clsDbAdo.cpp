@@ -325,6 +325,42 @@ TEST(DbAdoFile, DateTriggersLeftInTheFileGoAtOpening) {
     EXPECT_EQ(rs->Fields(0).toInt(), 19);
 }
 
+// A connection that only reads makes no date triggers (start-up reads the system database and the account
+// set up to the login); they come before the first write, and before a transaction begins, so that a
+// rollback does not take them away.
+TEST(DbAdoFile, DateTriggersComeBeforeTheFirstWriteOrTransaction) {
+    QTemporaryDir dir;
+    clsDbAdo db;
+    db.DBSource = dir.filePath(QStringLiteral("lazy.sys"));
+    ASSERT_TRUE(db.CreateDB());
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE TABLE Goods (ID INTEGER PRIMARY KEY, Made DATETIME)")));
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    const auto triggers = [&] {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger'"));
+        return rs ? rs->Fields(0).toInt() : -1;
+    };
+    EXPECT_EQ(triggers(), 0);
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_GT(triggers(), 0);
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Goods (ID, Made) VALUES (1, '2024-1-6')")));
+    ASSERT_TRUE(db.RollbackTrans());
+    EXPECT_GT(triggers(), 0);
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("INSERT INTO Goods (ID, Made) VALUES (?, ?)"), {2, QStringLiteral("2024-1-7")}));
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("SELECT length(Made) FROM Goods WHERE ID = 2"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).toInt(), 19);
+
+    // A statement with parameters that writes first, on a fresh connection.
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB());
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("UPDATE Goods SET Made = ? WHERE ID = ?"), {QStringLiteral("2024-2-3"), 2}));
+    rs = db.OpenRs(QStringLiteral("SELECT Made, length(Made) FROM Goods WHERE ID = 2"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(1).toInt(), 19);
+    EXPECT_EQ(rs->Fields(0), QVariant(QDateTime(QDate(2024, 2, 3), QTime(0, 0))));
+}
+
 // Access's LIKE on the SQLite connection, whatever builds the pattern.
 TEST(DbAdoFile, AccessLikePatterns) {
     QTemporaryDir dir;

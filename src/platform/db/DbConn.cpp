@@ -1,8 +1,8 @@
 #include "platform/db/DbConn.h"
+#include "platform/db/PgLib.h"
 
 #include <QDateTime>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <malloc.h>
@@ -14,6 +14,12 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteDates.h"
 #include "util/vb.h"
+
+void IsoDatesDue(DbConn& c) {
+    if (!c.isoPending || !c.lite) return;
+    c.isoPending = false;
+    EnsureIsoDateTriggers(c.lite);
+}
 
 namespace {
 
@@ -99,13 +105,13 @@ void BindLite(sqlite3_stmt* st, int i, const QVariant& v) {
 QString LiteErr(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 QString PgErr(PGconn* pg, PGresult* r) {
-    QString e = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
-    if (e.isEmpty()) e = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    QString e = QString::fromUtf8(r ? Pq().PQresultErrorMessage(r) : Pq().PQerrorMessage(pg)).trimmed();
+    if (e.isEmpty()) e = QString::fromUtf8(Pq().PQerrorMessage(pg)).trimmed();
     return e;
 }
 
 PGresult* PgRun(DbConn& c, const QString& sql, const QVariantList& params) {
-    if (params.isEmpty()) return PQexec(c.pg, sql.toUtf8().constData());
+    if (params.isEmpty()) return Pq().PQexec(c.pg, sql.toUtf8().constData());
     const QByteArray text = PgPlaceholders(sql).toUtf8();
     std::vector<QByteArray> vals(size_t(params.size()));
     std::vector<const char*> ptrs(size_t(params.size()));
@@ -120,7 +126,7 @@ PGresult* PgRun(DbConn& c, const QString& sql, const QVariantList& params) {
         ptrs[size_t(i)] = vals[size_t(i)].constData();
         lens[size_t(i)] = int(vals[size_t(i)].size());
     }
-    return PQexecParams(c.pg, text.constData(), int(params.size()), nullptr, ptrs.data(), lens.data(),
+    return Pq().PQexecParams(c.pg, text.constData(), int(params.size()), nullptr, ptrs.data(), lens.data(),
                         formats.data(), 0);
 }
 
@@ -209,12 +215,35 @@ int liteReadRows(Recordset::Data* d, LitePending& p, long limit, long* read) {
     return rc;
 }
 
+// Whether the triggers must be made before the statement runs: it writes, or it begins a transaction (the
+// triggers made inside one would go with its rollback).
+bool isoDueBefore(const DbConn& c, sqlite3_stmt* st) {
+    if (!c.isoPending || !st) return false;
+    if (!sqlite3_stmt_readonly(st)) return true;
+    const char* sql = sqlite3_sql(st);
+    while (sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+    return sql && (qstrnicmp(sql, "BEGIN", 5) == 0 || qstrnicmp(sql, "SAVEPOINT", 9) == 0);
+}
+
+// Prepares the statement; when the date triggers are due before it, makes them and prepares it again,
+// so that it is compiled with them.
+int prepareLite(DbConn& c, const char* text, int size, sqlite3_stmt** st, const char** tail) {
+    int rc = sqlite3_prepare_v2(c.lite, text, size, st, tail);
+    if (rc == SQLITE_OK && isoDueBefore(c, *st)) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+        IsoDatesDue(c);
+        rc = sqlite3_prepare_v2(c.lite, text, size, st, tail);
+    }
+    return rc;
+}
+
 std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
                                           QString* err, long firstRows) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(c.lite, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
         *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
                                                                            : QStringLiteral("empty statement"));
         sqlite3_finalize(st);
@@ -260,33 +289,33 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
 
 std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVariantList& params, QString* err) {
     PGresult* r = PgRun(c, sql, params);
-    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    const ExecStatusType s = r ? Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
         *err = PgErr(c.pg, r);
-        PQclear(r);
+        Pq().PQclear(r);
         return nullptr;
     }
     auto d = std::make_shared<Recordset::Data>();
     d->dbType = 1;
-    const int n = PQnfields(r);
-    const int rows = PQntuples(r);
+    const int n = Pq().PQnfields(r);
+    const int rows = Pq().PQntuples(r);
     std::vector<unsigned> oids(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         int size = 0;
-        oids[size_t(i)] = PQftype(r, i);
-        d->AddField(QString::fromUtf8(PQfname(r, i)), PgType(oids[size_t(i)], PQfmod(r, i), c.citextOid, &size),
+        oids[size_t(i)] = Pq().PQftype(r, i);
+        d->AddField(QString::fromUtf8(Pq().PQfname(r, i)), PgType(oids[size_t(i)], Pq().PQfmod(r, i), c.citextOid, &size),
                     size);
-        d->src.back().tableOid = PQftable(r, i);
-        d->src.back().tableCol = PQftablecol(r, i);
+        d->src.back().tableOid = Pq().PQftable(r, i);
+        d->src.back().tableCol = Pq().PQftablecol(r, i);
     }
     d->cells.resize(size_t(rows) * size_t(n));
     for (int row = 0; row < rows; ++row) {
         Cell* cells = d->cells.data() + size_t(row) * size_t(n);
         for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(r, row, i)) continue;
+            if (Pq().PQgetisnull(r, row, i)) continue;
             Cell& cell = cells[i];
-            const char* v = PQgetvalue(r, row, i);
-            const size_t len = size_t(PQgetlength(r, row, i));
+            const char* v = Pq().PQgetvalue(r, row, i);
+            const size_t len = size_t(Pq().PQgetlength(r, row, i));
             switch (oids[size_t(i)]) {
             case kInt2:
             case kInt4:
@@ -321,7 +350,7 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
         }
     }
     d->rows = rows;
-    PQclear(r);
+    Pq().PQclear(r);
     return d;
 }
 
@@ -335,7 +364,7 @@ void DbConn::Close() {
     for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
     kept.clear();
     if (lite) sqlite3_close_v2(lite);
-    if (pg) PQfinish(pg);
+    if (pg) Pq().PQfinish(pg);
     lite = nullptr;
     pg = nullptr;
     txDepth = 0;
@@ -376,7 +405,7 @@ sqlite3_stmt* keptLiteStatement(DbConn& c, const QByteArray& text) {
     if (c.kept.size() >= 64) return nullptr;
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(c.lite, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
         if (st) sqlite3_finalize(st);
         return nullptr;
     }
@@ -391,7 +420,7 @@ sqlite3_stmt* keptLiteStatement(DbConn& c, const QByteArray& text) {
 } // namespace
 
 bool DbInTransaction(const DbConn& c) {
-    if (c.pg) return PQtransactionStatus(c.pg) != PQTRANS_IDLE;
+    if (c.pg) return Pq().PQtransactionStatus(c.pg) != PQTRANS_IDLE;
     return c.lite && sqlite3_get_autocommit(c.lite) == 0;
 }
 
@@ -402,20 +431,20 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
     }
     if (c.pg) {
         PGresult* r = PgRun(c, sql, params);
-        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        const ExecStatusType s = r ? Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
         bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
         // The server answers COMMIT of a transaction that a failed statement aborted with a
         // rollback, not an error; the caller must not take it for stored.
-        if (ok && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0 &&
+        if (ok && qstrcmp(Pq().PQcmdStatus(r), "ROLLBACK") == 0 &&
             sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
             ok = false;
             *err = QStringLiteral("the transaction was rolled back: a statement in it failed");
         } else if (!ok) {
             *err = PgErr(c.pg, r);
         } else if (changes) {
-            *changes = QByteArray(PQcmdTuples(r)).toLongLong();
+            *changes = QByteArray(Pq().PQcmdTuples(r)).toLongLong();
         }
-        PQclear(r);
+        Pq().PQclear(r);
         return ok;
     }
     IsoDatesBeforeStatement(c.lite, sql);
@@ -447,7 +476,7 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
     while (p < end) {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(c.lite, p, int(end - p), &st, &tail) != SQLITE_OK) {
+        if (prepareLite(c, p, int(end - p), &st, &tail) != SQLITE_OK) {
             *err = LiteErr(c.lite);
             return false;
         }

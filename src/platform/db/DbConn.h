@@ -27,6 +27,10 @@ struct DbConn {
     // Statements with parameters, which callers run over and over (a renumbering writes one per row),
     // keep their compiled form until the connection closes.
     QHash<QByteArray, sqlite3_stmt*> kept;
+    // The ISO date triggers of a file are made before its first statement that writes or begins a
+    // transaction (IsoDatesDue): start-up, which only reads the system database and the account set
+    // up to the login, never makes them.
+    bool isoPending = false;
     DbConn() = default;
     DbConn(const DbConn&) = delete;
     DbConn& operator=(const DbConn&) = delete;
@@ -46,6 +50,8 @@ struct clsDbAdo::Impl {
 
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
+// Makes the ISO date triggers that the connection put off, when it has; before anything writes.
+void IsoDatesDue(DbConn& c);
 // True while the engine holds an open transaction on this connection.
 bool DbInTransaction(const DbConn& c);
 std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const QString& sql,

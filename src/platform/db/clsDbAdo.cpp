@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "platform/db/DbConn.h"
+#include "platform/db/PgLib.h"
 #include "platform/db/LiteWait.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
@@ -28,6 +28,7 @@ QString MaintenanceName(const QString& name) {
 
 PGconn* PgConnect(const QString& source, const QString& dbName, const QString& user, const QString& pwd,
                   QString* err) {
+    if (!PgLibLoaded(err)) return nullptr;
     QString host = source.trimmed(), port;
     const qsizetype colon = host.lastIndexOf(u':');
     if (colon > 0 && !host.mid(colon + 1).isEmpty() && host.mid(colon + 1).toInt() > 0) {
@@ -54,10 +55,10 @@ PGconn* PgConnect(const QString& source, const QString& dbName, const QString& u
     add("options", opts);
     keys.push_back(nullptr);
     vals.push_back(nullptr);
-    PGconn* pg = PQconnectdbParams(keys.data(), vals.data(), 0);
-    if (PQstatus(pg) != CONNECTION_OK) {
-        *err = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-        PQfinish(pg);
+    PGconn* pg = Pq().PQconnectdbParams(keys.data(), vals.data(), 0);
+    if (Pq().PQstatus(pg) != CONNECTION_OK) {
+        *err = QString::fromUtf8(Pq().PQerrorMessage(pg)).trimmed();
+        Pq().PQfinish(pg);
         return nullptr;
     }
     return pg;
@@ -180,10 +181,11 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text) {
         db.DBPwd = kv.value(QStringLiteral("dbpwd"));
         return true;
     }
+    if (!PgLibLoaded()) return false;
     char* errmsg = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(text.toUtf8().constData(), &errmsg);
+    PQconninfoOption* opts = Pq().PQconninfoParse(text.toUtf8().constData(), &errmsg);
     if (!opts) {
-        if (errmsg) PQfreemem(errmsg);
+        if (errmsg) Pq().PQfreemem(errmsg);
         return false;
     }
     QString host, port;
@@ -201,7 +203,7 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text) {
         else if (k == "user") db.DBUser = v;
         else if (k == "password") db.DBPwd = v;
     }
-    PQconninfoFree(opts);
+    Pq().PQconninfoFree(opts);
     db.DBSource = port.isEmpty() ? host : host + u':' + port;
     return true;
 }
@@ -241,7 +243,12 @@ bool clsDbAdo::OpenDB() {
             return false;
         }
         RegisterSqliteFunctions(db);
-        EnsureIsoDateTriggers(db);
+        conn->isoPending = true;
+        // A date trigger of ours that an earlier build left in the file goes at once.
+        QString ignored;
+        const auto left = DbQuery(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                                                       "substr(name, 1, 10) = 'lanxu_iso_' LIMIT 1"), {}, &ignored);
+        if (left && left->rows > 0) IsoDatesDue(*conn);
     }
     d_->conn = conn;
     return true;
@@ -317,6 +324,7 @@ bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
 bool clsDbAdo::ExecSQLIsoDates(const QString& sql, const QString& table) {
     sqlite3* lite = d_->conn ? d_->conn->lite : nullptr;
     if (!lite) return ExecSQL(sql);
+    IsoDatesDue(*d_->conn);
     const bool suspended = SuspendIsoDateTriggers(lite, table);
     const bool ok = ExecSQL(sql);
     if (suspended) RestoreIsoDateTriggers(lite, table);

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
@@ -149,6 +150,11 @@ void CommandBar::Remove(CommandBarControl* control) {
         std::unique_ptr<CommandBarControl> gone = std::move(*it);
         controls_.erase(it);
         if (widget_) widget_->removeAction(gone->action_);
+        if (gone->separator_) {
+            if (widget_) widget_->removeAction(gone->separator_);
+            delete gone->separator_;
+            gone->separator_ = nullptr;
+        }
         if (gone->Type() == CmdType::Popup) {
             QMenu* menu = gone->SubBar()->Menu();
             gone->sub_.reset();
@@ -165,21 +171,33 @@ void CommandBar::Remove(CommandBarControl* control) {
 QToolBar* CommandBar::ToolBar() const { return qobject_cast<QToolBar*>(widget_); }
 QMenu* CommandBar::Menu() const { return qobject_cast<QMenu*>(widget_); }
 
+// Brings the widget's actions to the bar's order, moving only what changed: a toolbar makes a button for
+// every action it is given, so drawing the whole bar again at every added control cost a button per
+// control already there.
 void CommandBar::redraw() {
     if (!widget_) return;
-    for (QAction* a : widget_->actions()) widget_->removeAction(a);
-    qDeleteAll(separators_);
-    separators_.clear();
+    QList<QAction*> want;
+    want.reserve(qsizetype(controls_.size()) * 2);
     bool first = true;
     for (auto& c : controls_) {
         if (c->BeginGroup() && !first) {
-            auto* sep = new QAction(widget_);
-            sep->setSeparator(true);
-            separators_ << sep;
-            widget_->addAction(sep);
+            if (!c->separator_) {
+                c->separator_ = new QAction(widget_);
+                c->separator_->setSeparator(true);
+            }
+            want << c->separator_;
         }
-        widget_->addAction(c->Action());
+        want << c->Action();
         first = false;
+    }
+    const QSet<QAction*> wanted(want.cbegin(), want.cend());
+    for (QAction* a : widget_->actions())
+        if (!wanted.contains(a)) widget_->removeAction(a);
+    QList<QAction*> have = widget_->actions();
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (i < have.size() && have.at(i) == want.at(i)) continue;
+        widget_->insertAction(i < have.size() ? have.at(i) : nullptr, want.at(i));
+        have = widget_->actions();
     }
 }
 

@@ -84,6 +84,7 @@ private:
     int hideFlags_ = 0;
     std::unique_ptr<CommandBar> sub_;
     QAction* action_ = nullptr;
+    QAction* separator_ = nullptr; // drawn before it when it begins a group and is not the first
 };
 
 class CommandBar {
@@ -122,7 +123,6 @@ private:
     QString title_;
     QWidget* widget_;
     std::vector<std::unique_ptr<CommandBarControl>> controls_;
-    QList<QAction*> separators_;
 };
 
 class CommandBars : public QObject {

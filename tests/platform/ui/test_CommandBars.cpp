@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 
 #include "platform/ui/CommandBars.h"
@@ -58,6 +59,45 @@ TEST_F(BarsTest, ControlsAreFoundAndChangedByIdAndTheWidgetsFollow) {
     EXPECT_TRUE(about->Visible());
     EXPECT_FALSE(about->IsShown());
     EXPECT_FALSE(about->Action()->isVisible());
+}
+
+// A control added, inserted, grouped or deleted leaves the other buttons of a toolbar as they are: the
+// bar draws only what changed (the main window adds some forty controls at start).
+TEST_F(BarsTest, ChangingAToolbarKeepsTheButtonsOfTheOtherControls) {
+    CommandBar* tb = bars.Item(2);
+    QToolBar* widget = tb->ToolBar();
+    const auto buttons = [&] {
+        QList<QPointer<QWidget>> out;
+        for (CommandBarControl* c : tb->Controls()) out << QPointer<QWidget>(widget->widgetForAction(c->Action()));
+        return out;
+    };
+    const QList<QPointer<QWidget>> before = buttons();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(before[0] && before[1]);
+    const auto kept = [&](const char* step) {
+        const QList<QPointer<QWidget>> now = buttons();
+        for (const QPointer<QWidget>& b : before)
+            EXPECT_TRUE(b && now.contains(b)) << step;
+    };
+    tb->Add(CmdType::Button, 13, QStringLiteral("导出"));
+    kept("added at the end");
+    tb->Add(CmdType::Button, 14, QStringLiteral("打印"), 2)->SetBeginGroup(true);
+    kept("inserted with a separator");
+    EXPECT_EQ(drawn(widget), (QStringList{"保存", "|", "打印", "关于", "导出"}));
+    tb->FindControl(14)->SetBeginGroup(false);
+    tb->FindControl(13)->SetBeginGroup(true);
+    kept("groups changed");
+    EXPECT_EQ(drawn(widget), (QStringList{"保存", "打印", "关于", "|", "导出"}));
+    tb->FindControl(14)->Delete();
+    kept("deleted");
+    EXPECT_EQ(drawn(widget), (QStringList{"保存", "关于", "|", "导出"}));
+    // The first control draws no separator, also when it becomes the first.
+    tb->FindControl(13)->Delete();
+    tb->Add(CmdType::Button, 15, QStringLiteral("新增"), 1)->SetBeginGroup(true);
+    tb->FindControl(11)->SetBeginGroup(true);
+    EXPECT_EQ(drawn(widget), (QStringList{"新增", "|", "保存", "关于"}));
+    tb->FindControl(15)->Delete();
+    EXPECT_EQ(drawn(widget), (QStringList{"保存", "关于"}));
 }
 
 TEST_F(BarsTest, ChoosingACommandOrAKeyExecutesItOnce) {
