@@ -9,6 +9,7 @@
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "services/mdlControl_Combo.h"
 #include "services/mdlSystem.h"
+#include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 #include "util/vb.h"
@@ -106,7 +107,9 @@ void dlgImpData::buildControls() {
     body->addWidget(fraType);
 
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("从文件导入："), this));
+    auto* lblFile = new QLabel(QStringLiteral("从文件导入："), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    fileRow->addWidget(lblFile);
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
@@ -119,7 +122,9 @@ void dlgImpData::buildControls() {
     cmdBrow->setText(QStringLiteral("…"));
     connect(cmdBrow, &QToolButton::clicked, this, &dlgImpData::cmdBrow_Click);
     fileRow->addWidget(cmdBrow);
-    fileRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
+    auto* lblSheet = new QLabel(QStringLiteral("工作表："), this);
+    lblSheet->setObjectName(QStringLiteral("lblSheet"));
+    fileRow->addWidget(lblSheet);
     cmbSheet = new QComboBox(this);
     cmbSheet->setObjectName(QStringLiteral("cmbSheet"));
     cmbSheet->setMinimumWidth(140);
@@ -246,6 +251,10 @@ void dlgImpData::showEvent(QShowEvent* e) {
 void dlgImpData::Form_Load() {
     loaded_ = true;
     impStep([&] {
+        InitToolBar(tbrTop);
+        ApplyFormLanguage(this, objectName(), kImpTitle);
+    });
+    impStep([&] {
         const int kind = int(Val(CStr(GetRegSetting(QStringLiteral("ImportDataDbType"), 0))));
         if (kind >= 0 && kind < 3) optDbType[kind]->setChecked(true);
         Preview.optDbType = kind;
@@ -282,7 +291,7 @@ void dlgImpData::Form_Load() {
         cmbGroup->setCurrentIndex(-1);
         cmbGroup->blockSignals(false);
     });
-    setTitle();
+    if (!strCaption_.isEmpty()) setTitle();
     impStep([&] {
         if (lImpType_ == 1) {
             cmbGroup->setVisible(false);
