@@ -180,6 +180,12 @@ void dlgImpData::buildControls() {
     resize(820, 560);
 }
 
+// The line imports never show the group list, on a reused window either.
+void dlgImpData::showGroupList() {
+    cmbGroup->setVisible(lImpType_ != 1);
+    lblGroup->setVisible(lImpType_ != 1);
+}
+
 void dlgImpData::setTitle() {
     setWindowTitle(strCaption_.isEmpty() ? kImpTitle : kImpTitle + QLatin1Char('[') + strCaption_ + QLatin1Char(']'));
 }
@@ -201,6 +207,7 @@ void dlgImpData::Init(QWidget* frmP, long lngParentID, long lngGridType, const Q
     strField_.clear();
     Preview.LoadTargetFields(lngGridType, true);
     ModalResult = 2;
+    if (loaded_) showGroupList();
     if (strCaption != strCaption_) {
         strCaption_ = strCaption;
         setTitle();
@@ -218,6 +225,7 @@ void dlgImpData::InitEx(QWidget* frmP, GridModel* Grid, long lngGridType, const 
     strField_ = strField;
     Preview.LoadTargetFields(lngGridType, false);
     ModalResult = 2;
+    if (loaded_) showGroupList();
 }
 
 void dlgImpData::InitTree(QWidget* frmP, QObject* tree, long lngGridType, const QString& strTable) {
@@ -231,6 +239,7 @@ void dlgImpData::InitTree(QWidget* frmP, QObject* tree, long lngGridType, const 
     strField_.clear();
     Preview.LoadTargetFields(lngGridType, false);
     ModalResult = 2;
+    if (loaded_) showGroupList();
 }
 
 int dlgImpData::Rang() const { return optRang[1]->isChecked() ? 1 : 0; }
@@ -292,12 +301,7 @@ void dlgImpData::Form_Load() {
         cmbGroup->blockSignals(false);
     });
     if (!strCaption_.isEmpty()) setTitle();
-    impStep([&] {
-        if (lImpType_ == 1) {
-            cmbGroup->setVisible(false);
-            lblGroup->setVisible(false);
-        }
-    });
+    impStep([&] { showGroupList(); });
     impStep([&] {
         for (int i = 0; i < cmbGroup->count(); ++i)
             if (cmbGroup->itemData(i).toLongLong() == lngParentID_) {

@@ -123,6 +123,7 @@ protected:
 private:
     void buildControls();
     void setTitle();
+    void showGroupList();
     void syncFileControls();
     void commitOnListClose(int row, int col);
 
