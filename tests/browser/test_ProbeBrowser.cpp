@@ -101,6 +101,17 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
     EXPECT_EQ(lines.mid(0, 3), (QStringList{"windows\t1", "shown\tmodal", "title\t导入记录[资产]"}));
     EXPECT_TRUE(lines.contains(QStringLiteral("cmbGroup\t1\t0")));
     EXPECT_TRUE(lines.filter(QStringLiteral("list\t")).value(0).startsWith(QStringLiteral("list\t|序号|")));
+
+    // Opened from a property tab and from the category dialog, with actions on it.
+    lines = Run({"browse", "5", "load=Code='A01'", "tab=2", "propbutton=Import", "imp:range=0"});
+    const QStringList opened = lines.filter(QStringLiteral("window\tdlgImpData\t"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("window\tdlgImpData\t导入记录[")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:opt\toptRang\t0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:importgroup\t1")));
+    lines = Run({"typeset", "51K", "Pub_TypeDetail", "button=Import"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("window\tdlgImpData\t导入记录[导入]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:title\t导入记录[导入]")));
 }
 
 } // namespace

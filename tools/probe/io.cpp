@@ -1,5 +1,6 @@
 // probe subcommands of io/: the import window's sources and preview.
 #include "Probe.h"
+#include "ImpDlgProbe.h"
 
 #include "io/ImpPreview.h"
 #include "io/dlgImpData.h"
@@ -182,6 +183,35 @@ void impDlgPrint(dlgImpData* d, const QString& prefix) {
         if (!g.ColKey(col).isEmpty()) line({QStringLiteral("key"), QString::number(col), g.ColKey(col)});
 }
 
+} // namespace
+
+void ImpDlgProbePrepare() {
+    MsgBoxSeam::SetNonInteractive(true);
+    // A modal import window is shown without blocking; the probe goes on with it.
+    mdlIOSeam::RunModal() = [](QDialog* d) {
+        d->show();
+        return 0;
+    };
+}
+
+bool ImpDlgProbeAction(const QString& action) {
+    dlgImpData* d = OpenImpDataWindow();
+    return d && impDlgAction(d, action);
+}
+
+QString ImpDlgProbeTitle() {
+    dlgImpData* d = OpenImpDataWindow();
+    return d ? d->windowTitle() : QString();
+}
+
+void ImpDlgProbePrint(const QString& prefix) {
+    dlgImpData* d = OpenImpDataWindow();
+    impDlgPrint(d, prefix);
+    if (d) d->close();
+}
+
+namespace {
+
 // impdlg [--modal] CALL ARGS... [+ CALL ARGS...]... [-- ACTION...]: the import entry procedures on an
 // offscreen grid, then actions on the window, then its state; the window unloads as at exit.
 int cmdImpDlg(Ctx& c) {
@@ -199,7 +229,7 @@ int cmdImpDlg(Ctx& c) {
         else calls.last() << a;
     }
     if (!ProbeStartAs(c)) return 1;
-    MsgBoxSeam::SetNonInteractive(true);
+    ImpDlgProbePrepare();
     QWidget opener;
     GridModel grid;
     QTreeWidget tree;
@@ -208,11 +238,6 @@ int cmdImpDlg(Ctx& c) {
         holder.setModal(true);
         holder.show();
     }
-    // A modal import window is shown without blocking; the probe goes on with it.
-    mdlIOSeam::RunModal() = [](QDialog* d) {
-        d->show();
-        return 0;
-    };
     for (const QStringList& call : calls)
         if (!impDlgCall(call, &opener, &grid, &tree)) return usage(use);
     dlgImpData* d = OpenImpDataWindow();
