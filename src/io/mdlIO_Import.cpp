@@ -34,24 +34,26 @@ void impShow(dlgImpData* d) {
     d->activateWindow();
 }
 
-} // namespace
-
-void ProcImport(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
-                const QString& strTable, GridModel* Grid, const QString& strCaption) {
-    TrapVoid(QStringLiteral("mdlIO"), "ProcImport", [&] {
+// The record imports: kind 0 a table's records, kind 2 a record's child rows.
+void impRecords(const char* proc, long kind, QWidget* frm, long lngParentID, long lngGridType,
+                const QString& strTableGroup, const QString& strTable, GridModel* Grid, const QString& strCaption) {
+    TrapVoid(QStringLiteral("mdlIO"), proc, [&] {
         dlgImpData* d = impWindow();
-        d->Init(frm, lngParentID, lngGridType, strTableGroup, strTable, Grid, strCaption, 0);
+        d->Init(frm, lngParentID, lngGridType, strTableGroup, strTable, Grid, strCaption, kind);
         impShow(d);
     });
 }
 
+} // namespace
+
+void ProcImport(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
+                const QString& strTable, GridModel* Grid, const QString& strCaption) {
+    impRecords("ProcImport", 0, frm, lngParentID, lngGridType, strTableGroup, strTable, Grid, strCaption);
+}
+
 void ProcImportProp(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
                     const QString& strTable, GridModel* Grid, const QString& strCaption) {
-    TrapVoid(QStringLiteral("mdlIO"), "ProcImportProp", [&] {
-        dlgImpData* d = impWindow();
-        d->Init(frm, lngParentID, lngGridType, strTableGroup, strTable, Grid, strCaption, 2);
-        impShow(d);
-    });
+    impRecords("ProcImportProp", 2, frm, lngParentID, lngGridType, strTableGroup, strTable, Grid, strCaption);
 }
 
 void ProcImportTree(QWidget* frm, long, long lngGridType, const QString&, const QString& strTable, QObject* tree,
