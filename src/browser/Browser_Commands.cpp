@@ -266,7 +266,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
                        vbExclamation);
                 return;
             }
-            ShowNotBuilt(QStringLiteral("导入"));
+            ProcImport(host_, mCurGroupIndex, mlngGridType, mstrTableGroup, mstrTableName, g, host_->windowTitle());
             return;
         case 1077:
             if (!OpenReportWindow(-1, true)) ShowNotBuilt(QStringLiteral("统计报表"));

@@ -35,6 +35,7 @@
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "io/mdlIO.h"
 #include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -808,7 +809,14 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
             WinCmdMsg(1126);
         } else if (key == QLatin1String("export")) {
             WinCmdMsg(1129);
-        } else if (key == QLatin1String("design") || key == QLatin1String("import")) {
+        } else if (key == QLatin1String("import")) {
+            // The rows become the record's children: the tab's add right, as its add asks.
+            if (!tab || CheckOperPerm(GetPropMsgID(*tab), 2)) return;
+            GridModel* g = grdPage->grid();
+            const int idCol = g->ColIndex(QStringLiteral("ID"));
+            const long id = idCol >= 0 && g->Row() >= g->FixedRows() ? long(Val(g->TextMatrix(g->Row(), idCol))) : 0;
+            ProcImportProp(host_, id, tab->GridType, mstrTableName, tab->TableName, g, tab->TabCaption);
+        } else if (key == QLatin1String("design")) {
             ShowNotBuilt(button->text());
         }
     });

@@ -34,6 +34,7 @@
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
 #include "shell/CategoryWindow.h"
+#include "io/mdlIO.h"
 #include "platform/ui/NotBuilt.h"
 #include "trees/TypeList.h"
 #include "trees/mdlIndex.h"
@@ -401,7 +402,9 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString& key) {
         } else if (const int move = ProcGridMoveType(k); move != 0) {
             ProcGridMove(grid(), move, true, mDbAdo, table_);
         } else if (k == QLatin1String("import")) {
-            ShowNotBuilt(QStringLiteral("导入"));
+            // Entries are added: the dialog's add right first, as ProcType(2) asks.
+            if (readOnly_ || (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, 2))) return;
+            ProcImportProp(this, ListID(), gridType_, navTable_, table_, grid(), QStringLiteral("导入"));
         } else if (k == QLatin1String("export")) {
             ShowNotBuilt(QStringLiteral("导出"));
         }

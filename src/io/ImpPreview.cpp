@@ -47,7 +47,10 @@ void impYield(int row) {
 
 } // namespace
 
-ImpPreview::ImpPreview() {
+ImpPreview::ImpPreview() : ImpPreview(nullptr) {}
+
+ImpPreview::ImpPreview(GridModel* grid)
+    : own_(grid ? nullptr : std::make_unique<GridModel>()), grdTbl(grid ? *grid : *own_) {
     grdTbl.SetRows(2);
     grdTbl.SetCols(1);
     grdTbl.SetFixedRows(1);
@@ -79,6 +82,11 @@ void ImpPreview::AutoMatchCols(long mode) {
         g.SetColKey(c, k);
     }
     if (mode == 1 && g.Rows() > 2) g.RemoveItem(2);
+}
+
+void ImpPreview::UpdateColKeys() {
+    GridModel& g = grdTbl;
+    for (int c = g.FixedCols(); c < g.Cols(); ++c) g.SetColKey(c, KeyOfCaption(g.TextMatrix(0, c)));
 }
 
 // ---- the grid ----------------------------------------------------------------------------------

@@ -20,14 +20,18 @@ struct DbTable;
 } // namespace office
 
 class ImpPreview {
+    std::unique_ptr<GridModel> own_;
+
 public:
     ImpPreview();
+    // A preview in a grid shown elsewhere (the window's grid view holds the model).
+    explicit ImpPreview(GridModel* grid);
     ~ImpPreview();
     ImpPreview(const ImpPreview&) = delete;
     ImpPreview& operator=(const ImpPreview&) = delete;
 
     // The preview grid.
-    GridModel grdTbl;
+    GridModel& grdTbl;
 
     // ---- target fields ----
     long lngGridType = 0;
@@ -42,6 +46,8 @@ public:
     // Matches columns whose row-1 text (else row-2 text), in upper case, is a field's caption; mode 1
     // then removes row 2 (the sheet's headings line on the reload route).
     void AutoMatchCols(long mode);
+    // Every source column's key from its heading: the caption's key, or empty.
+    void UpdateColKeys();
 
     // ---- the file controls ----
     int optDbType = 0;   // 0 workbook, 1 Access file, 2 CSV file

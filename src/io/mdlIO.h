@@ -1,4 +1,4 @@
-// Export of lists: the one export entry of every list window.
+// Export of lists: the one export entry of every list window; the entries of the import window.
 #pragma once
 
 #include <QString>
@@ -23,6 +23,20 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
                 const std::function<void(bool whole)>& wholeList = {});
 // Direct export of a grid to an .xlsx file chosen in a save dialog, tidied, then the open offer.
 void ProcExportExcel(QWidget* window, GridModel* grid);
+
+// The import window, reused when one is open, set up for records (kind 0), a record's child rows
+// (kind 2), a group tree table or goods lines, then shown modeless owned by the main window (modal when
+// a modal window is open). Failures go to the error log only.
+void ProcImport(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
+                const QString& strTable, GridModel* Grid, const QString& strCaption);
+void ProcImportProp(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
+                    const QString& strTable, GridModel* Grid, const QString& strCaption);
+void ProcImportTree(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
+                    const QString& strTable, QObject* tree, const QString& strCaption);
+void GridImportMtl(QWidget* frm, GridModel* Grid, long lngGridType, const QString& strTable, long lObjID);
+// The loaded import window, or null.
+class dlgImpData;
+dlgImpData* OpenImpDataWindow();
 
 namespace mdlIOSeam {
 // Shows the export dialog modally and gives its result; tests and the probe replace it.

@@ -7,6 +7,9 @@
 #include <QToolBar>
 
 #include "assets/dlgSplit.h"
+#include "io/dlgImpData.h"
+#include "io/mdlIO.h"
+#include <QComboBox>
 #include "browser/BrowserMenus.h"
 #include "browser/EquipScrap.h"
 #include "browser/frmDocument.h"
@@ -422,3 +425,57 @@ TEST_P(ProbeBrowserTest, PopupMenusAndCommandActions) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList impGroups(const dlgImpData* d) {
+    QStringList out;
+    for (int i = 0; i < d->cmbGroup->count(); ++i) out << d->cmbGroup->itemData(i).toString();
+    return out;
+}
+
+void closeImpWindow() {
+    while (dlgImpData* d = OpenImpDataWindow()) d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// 导入 opens the import window for the list's records once the right test passes; the group list shows
+// the groups the user may see.
+TEST_P(BrowserCmdTest, ImportOpensTheWindowForTheList) {
+    Open();
+    b->WinCmdMsg(1076);
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("导入记录[") + host->windowTitle() + QStringLiteral("]"));
+    EXPECT_EQ(d->ImpType(), 0);
+    EXPECT_EQ(d->Table(), b->GetTableName());
+    EXPECT_EQ(d->GridType(), b->GetGridTye());
+    EXPECT_EQ(d->OpenerGrid(), b->PageGrid());
+    EXPECT_TRUE(d->Preview.FieldList.startsWith(QStringLiteral("无||")));
+    EXPECT_FALSE(d->Preview.KeyOfCaption(QStringLiteral("资产名称")).isEmpty() &&
+                 d->Preview.KeyOfCaption(QStringLiteral("名称")).isEmpty());
+    EXPECT_TRUE(d->cmbGroup->isVisible());
+    const QStringList all = impGroups(d);
+    EXPECT_TRUE(all.contains(QStringLiteral("7")) && all.contains(QStringLiteral("4"))) << all.join(u',').toStdString();
+    closeImpWindow();
+
+    // A user who sees group 4 and below gets only those.
+    RestrictToGroup4();
+    b->WinCmdMsg(1076);
+    d = OpenImpDataWindow();
+    ASSERT_NE(d, nullptr);
+    const QStringList mine = impGroups(d);
+    EXPECT_FALSE(mine.isEmpty());
+    EXPECT_TRUE(mine.contains(QStringLiteral("4")));
+    for (const QString& id : mine) EXPECT_TRUE((QStringList{"0", "4", "9", "12"}).contains(id)) << id.toStdString();
+    closeImpWindow();
+
+    // Refused: nothing opens.
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    LoginAs(QStringLiteral("张三"), 5);
+    b->WinCmdMsg(1076);
+    EXPECT_EQ(OpenImpDataWindow(), nullptr);
+}

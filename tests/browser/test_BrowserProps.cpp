@@ -1,5 +1,7 @@
 // The property area under the list: strips built from the tab tables, pages filled for the current row,
 // what leaving a tab and the remark box store, and the statements of the grid pages.
+#include "io/dlgImpData.h"
+#include "io/mdlIO.h"
 #include "browser/BrowserFixture.h"
 
 #include <QStackedWidget>
@@ -441,3 +443,31 @@ TEST(BrowserPropsSql, ChildStatementsTakeTheSelectedRow) {
 }
 
 } // namespace
+
+// The tab's 导入 opens the import window for the selected record's child rows, after the tab's add
+// right (refused: nothing opens).
+TEST_P(BrowserPropsTest, TabImportOpensTheWindowAfterTheTabsAddRight) {
+    Open();
+    SelectAsset(3);
+    b->TabPropEx->setCurrentIndex(2);
+    const clsProp* tab = b->CurrentPropTab();
+    ASSERT_NE(tab, nullptr);
+    b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Import")));
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ImpType(), 2);
+    EXPECT_EQ(d->ParentID(), 3);
+    EXPECT_EQ(d->GridType(), tab->GridType);
+    EXPECT_EQ(d->TableGroup(), QStringLiteral("EquipMent"));
+    EXPECT_EQ(d->Table(), tab->TableName);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("导入记录[") + tab->TabCaption + QStringLiteral("]"));
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 5201, 'AXXXXXXXXXXXXXX')"));
+    RestrictToGroup4();
+    MsgBoxSeam::ClearLog();
+    b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Import")));
+    EXPECT_EQ(OpenImpDataWindow(), nullptr);
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+}

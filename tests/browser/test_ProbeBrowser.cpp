@@ -66,4 +66,52 @@ TEST_P(ProbeBrowserTest, BrowseFindsPagesAndPicks) {
     EXPECT_EQ(Run({"advsql", "5101", "EquipMent", "--cancel", "Name=x"}), QStringList{"mRet=2"});
 }
 
+// The import window through its probe: a file loaded, columns matched, a match changed, the options
+// as left, the group list, and the checks of the Import command.
+TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("assets.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("资产编码,资产名称,备注\nB01,车床,x\nB02,钻床,y\n").toUtf8());
+    f.close();
+    const QStringList call{"impdlg", "import", "4", "5101", "Equip_Group", "EquipMent", "资产"};
+    QStringList lines = Run(call + QStringList{"--", "kind=2", "file=" + csv, "match=3:无", "chkCheck=1", "range=1",
+                                               "select=2", "import"});
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"windows\t1", "shown\tmodeless", "title\t导入记录[资产]"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("importgroup\t4")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("group\t4\t电子设备")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("list\t")).value(0).startsWith(QStringLiteral("list\t无||序号|")));
+    // The CSV's headings decide at import time; the column set to 无 is left out.
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("import\t1")) + 1),
+              (QStringList{"preview\t0\t\t资产编码\t资产名称\t无", "preview\t1\t\t\t\t无",
+                           "preview\t2\t1\tB01\t车床\tx", "preview\t3\t2\tB02\t钻床\ty", "key\t2\tName"}));
+
+    // The options come back as left; the merge option is clear at every load.
+    lines = Run(call + QStringList{"--", "chkImpCol=1", "exit"});
+    EXPECT_EQ(lines, QStringList{QStringLiteral("closed")});
+    lines = Run(call);
+    for (const char* opt : {"opt\toptDbType\t2", "opt\toptRang\t1", "opt\tchkCheck\t1", "opt\tchkImpCol\t0"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(opt))) << opt;
+
+    // One window for two calls; the line import hides the group list; modal while a modal window is open.
+    lines = Run({"impdlg", "--modal", "import", "4", "5101", "Equip_Group", "EquipMent", "资产", "+", "lines", "5101",
+                 "EquipMent", "3"});
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"windows\t1", "shown\tmodal", "title\t导入记录[资产]"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("cmbGroup\t1\t0")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("list\t")).value(0).startsWith(QStringLiteral("list\t|序号|")));
+
+    // Opened from a property tab and from the category dialog, with actions on it.
+    lines = Run({"browse", "5", "load=Code='A01'", "tab=2", "propbutton=Import", "imp:range=0"});
+    const QStringList opened = lines.filter(QStringLiteral("window\tdlgImpData\t"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("window\tdlgImpData\t导入记录[")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:opt\toptRang\t0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:importgroup\t1")));
+    lines = Run({"typeset", "51K", "Pub_TypeDetail", "button=Import"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("window\tdlgImpData\t导入记录[导入]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:title\t导入记录[导入]")));
+}
+
 } // namespace

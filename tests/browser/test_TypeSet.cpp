@@ -1,5 +1,7 @@
 // The category dialog on both engines: set-up and list choice, grid edits written at once, the
 // custodian guard, the display choice with its upgrade, ticking lists and choosing an entry.
+#include "io/dlgImpData.h"
+#include "io/mdlIO.h"
 #include "services/LookupFixture.h"
 
 #include <QAction>
@@ -226,6 +228,36 @@ TEST_P(TypeSetTest, ChooserHandsTheCurrentEntryBack) {
     EXPECT_EQ(choice.ID, 902);
     EXPECT_EQ(choice.Name, QStringLiteral("行政部"));
     dlgTypeSet::RunModal() = [](QDialog* d) { return d->exec(); };
+}
+
+// 导入 in grid display opens the import window for the list's entries, after the dialog's add right.
+TEST_P(TypeSetTest, ImportOpensTheWindowAfterTheAddRight) {
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    dlg->tbrTop_ButtonClick(QStringLiteral("Import"));
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ImpType(), 2);
+    EXPECT_EQ(d->ParentID(), 51);
+    EXPECT_EQ(d->GridType(), dlg->GridType());
+    EXPECT_EQ(d->Table(), QStringLiteral("Pub_TypeDetail"));
+    EXPECT_EQ(d->OpenerGrid(), dlg->grid());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("导入记录[导入]"));
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A user who may open the list but not add to it.
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
+    UserName = QStringLiteral("张三");
+    UserID = 5;
+    InitUserPerm();
+    clsPerm noAdd;
+    noAdd.PermString = QStringLiteral("AXAAAAAA");
+    PermDict.insert(PermKey(PermUserID, 1246), noAdd);
+    dlg->SetMsgID(1246);
+    MsgBoxSeam::ClearLog();
+    dlg->tbrTop_ButtonClick(QStringLiteral("Import"));
+    EXPECT_EQ(OpenImpDataWindow(), nullptr);
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // probe subcommands of browser/: the object browser offscreen as the program makes it, its
 // configuration, and the module windows the main window opens.
 #include "Probe.h"
+#include "ImpDlgProbe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -291,7 +292,7 @@ int cmdBrowse(Ctx& c) {
                                     "load=COND|size=N|page=KEY|field=CAPTION|value=TEXT|dates=FROM,TO|enter|find|"
                                     "selgroup=0|1|sum=0|1|same=FIELD|row=N|select=N,...|key=NAME|dblclick|cmd=ID|"
                                     "button=KEY|menuitem=KEY|edit=ROW,KEY,VALUE|pickvalue=FIELD,TEXT|propselect=N,...|remark=TEXT|tab=N|toptab=N|drop=G|"
-                                    "nav=KEY|union=0|1|navset=LIST ...]"));
+                                    "nav=KEY|union=0|1|navset=LIST|propbutton=KEY|imp:ACTION ...]"));
     const long id = long(Val(c.args.takeFirst()));
     if (!openBrowserAccountSet(c)) return 1;
     ProbePickOwner owner;
@@ -322,6 +323,13 @@ int cmdBrowse(Ctx& c) {
             }
         } else if (name == QLatin1String("load")) {
             b->LoadData(value, 0);
+        } else if (name == QLatin1String("propbutton")) {
+            ImpDlgProbePrepare();
+            const bool had = !ImpDlgProbeTitle().isEmpty();
+            b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, value));
+            if (!had && !ImpDlgProbeTitle().isEmpty()) println(QStringLiteral("window\tdlgImpData\t") + ImpDlgProbeTitle());
+        } else if (name.startsWith(QLatin1String("imp:"))) {
+            if (!ImpDlgProbeAction(action.mid(4))) return usage(QStringLiteral("unknown action ") + action);
         } else if (!browseAction(b, name, value)) {
             return usage(QStringLiteral("unknown action ") + action);
         }
@@ -345,6 +353,7 @@ int cmdBrowse(Ctx& c) {
     }
     if (withOwner) println(QStringLiteral("open=") + (host->isVisible() ? QStringLiteral("1") : QStringLiteral("0")));
     printPropArea(b);
+    if (!ImpDlgProbeTitle().isEmpty()) ImpDlgProbePrint(QStringLiteral("imp:"));
     host->close();
     return 0;
 }

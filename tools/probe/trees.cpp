@@ -1,6 +1,7 @@
 // probe subcommands of trees/: group trees, next IDs, group permissions and the tree picker, on the
 // account set of --db/--pg as --user (default Admin), in the asset module.
 #include "Probe.h"
+#include "ImpDlgProbe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -360,7 +361,7 @@ int cmdTypeSet(Ctx& c) {
     }
     if (c.args.size() < 2)
         return usage(QStringLiteral("typeset KEY TABLE [--nav] [--check LIST] "
-                                    "[click=KEY|row=N|select=N,...|edit=ROW,COLKEY,TEXT|cmd=ID|tick=LIST|ok ...]"));
+                                    "[click=KEY|row=N|select=N,...|edit=ROW,COLKEY,TEXT|cmd=ID|tick=LIST|ok|button=KEY|imp:ACTION ...]"));
     if (!openTreesAccountSet(c)) return 1;
     dlgTypeSet dlg;
     dlg.Init(c.args[0], gDbData.get(), c.args[1], nav);
@@ -395,6 +396,13 @@ int cmdTypeSet(Ctx& c) {
             SetSelectNodeIndex(dlg.treeNavigate, value);
         } else if (name == QLatin1String("ok")) {
             dlg.tbrTop_ButtonClick(QStringLiteral("OK"));
+        } else if (name == QLatin1String("button")) {
+            ImpDlgProbePrepare();
+            const bool had = !ImpDlgProbeTitle().isEmpty();
+            dlg.tbrTop_ButtonClick(value);
+            if (!had && !ImpDlgProbeTitle().isEmpty()) println(QStringLiteral("window\tdlgImpData\t") + ImpDlgProbeTitle());
+        } else if (name.startsWith(QLatin1String("imp:"))) {
+            if (!ImpDlgProbeAction(action.mid(4))) return usage(QStringLiteral("unknown action ") + action);
         } else {
             return usage(QStringLiteral("unknown action ") + action);
         }
@@ -425,6 +433,7 @@ int cmdTypeSet(Ctx& c) {
     }
     println(QStringLiteral("navindex=") + dlg.mstrNavIndex);
     println(QStringLiteral("result=") + QString::number(dlg.ModalResult));
+    if (!ImpDlgProbeTitle().isEmpty()) ImpDlgProbePrint(QStringLiteral("imp:"));
     return 0;
 }
 
