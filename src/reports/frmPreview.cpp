@@ -204,6 +204,7 @@ frmPreview::frmPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
                             QStringLiteral("虚线"), QStringLiteral("点划线"), QStringLiteral("点点划线")});
     tbRptEx->addWidget(cmbLineStyle);
     chkMainSub = new QCheckBox(QStringLiteral("是否为主从"), elcRpt);
+    chkMainSub->setObjectName(QStringLiteral("chkMainSub"));
     tbRptEx->addWidget(chkMainSub);
     tbToolBarEx = new QToolBar(elcRpt);
     tbToolBarEx->hide();

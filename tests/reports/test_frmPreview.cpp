@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
@@ -21,6 +23,8 @@
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
+#include "entry/dlgInputEx.h"
+#include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
 #include "util/App.h"
 
@@ -371,6 +375,37 @@ TEST_P(PreviewWindow, PicturePrintPutsThePictureIntoTheReportInMemory) {
     EXPECT_EQ(QDir(App::Path()).entryList(QDir::Files), before);
     EXPECT_TRUE(w->PrintReport());
     EXPECT_EQ(Jobs().size(), 1);
+}
+
+// The entry window's print as the program wires it: modal over the main window, direct print 1 prints
+// and closes a second later.
+TEST_P(PreviewWindow, EntryPrintReachesTheWindowModal) {
+    RegisterReportWindows();
+    bool modal = false, closed = false;
+    QString cell, corp;
+    PreviewRunModal() = [&](frmPreview* w) {
+        modal = w->windowModality() == Qt::ApplicationModal && w->isVisible();
+        cell = w->ExcelRpt.ShownText(3, 1);
+        corp = w->mdicParms ? w->mdicParms->value(QStringLiteral("l_corpname")).toString() : QString();
+        QElapsedTimer t;
+        t.start();
+        while (!w->mbClosed && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        closed = w->mbClosed;
+    };
+    dlgInputEx entry;
+    EntryPrintJob job;
+    job.Direct = 1;
+    job.Template = path;
+    job.Detail = db.OpenRs(QStringLiteral("Select * From Equip Order By ID"));
+    job.Vars.insert(QStringLiteral("l_corpname"), QStringLiteral("岚栩公司"));
+    ASSERT_TRUE(EntryPreview());
+    EntryPreview()(entry, job);
+    PreviewRunModal() = nullptr;
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(cell, QStringLiteral("A001"));
+    EXPECT_EQ(corp, QStringLiteral("岚栩公司"));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Jobs(), QStringList{QStringLiteral("001.pdf")});
 }
 
 DB_ENGINES(PreviewWindow);
