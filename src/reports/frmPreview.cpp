@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -27,6 +28,7 @@
 
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
+#include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/report/ReportWorkbook.h"
 #include "platform/ui/MsgBox.h"
@@ -95,6 +97,7 @@ RptPageView::RptPageView(ReportControl& report, QWidget* parent) : QWidget(paren
     picPage = new QLabel;
     picPage->setAlignment(Qt::AlignCenter);
     scrPage->setWidget(picPage);
+    scrPage->viewport()->installEventFilter(this);
     v->addWidget(scrPage, 1);
 
     connect(print, &QAction::triggered, this, [this] {
@@ -150,9 +153,10 @@ void RptPageView::Reload() {
     draw();
 }
 
-void RptPageView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (zoom_ <= 0) draw();
+// Fit width and whole page follow the room the page has.
+bool RptPageView::eventFilter(QObject* o, QEvent* e) {
+    if (o == scrPage->viewport() && e->type() == QEvent::Resize && zoom_ <= 0) draw();
+    return QWidget::eventFilter(o, e);
 }
 
 void RptPageView::draw() {
@@ -276,8 +280,10 @@ void frmPreview::Form_Load() {
         hide();
     } else {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        move(0, 0);
-        resize(300, 300);
+        // A first opening gets room for a page and the preview's toolbar; later ones their saved place.
+        const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        move(avail.topLeft());
+        resize(std::min(1000, avail.width()), std::min(720, avail.height()));
     }
     LoadFormPos(this);
     // The control's pop-up menu, in the order the designer expects.
@@ -516,7 +522,12 @@ void frmPreview::LoadDesignSheet() {
             if (!t.isEmpty()) sheetRpt->setItem(r - 1, c - 1, new QTableWidgetItem(t));
         }
     }
-    for (int c = 1; c <= ExcelRpt.GetCols(); ++c) sheetRpt->setColumnWidth(c - 1, ExcelRpt.GetColWidth(c));
+    QStringList letters;
+    for (int c = 1; c <= ExcelRpt.GetCols(); ++c) {
+        sheetRpt->setColumnWidth(c - 1, ExcelRpt.GetColWidth(c));
+        letters << office::ColumnLetters(c);
+    }
+    sheetRpt->setHorizontalHeaderLabels(letters);
     for (const RptRange& m : ExcelRpt.Merges())
         sheetRpt->setSpan(m.Row1 - 1, m.Col1 - 1, m.Row2 - m.Row1 + 1, m.Col2 - m.Col1 + 1);
     loadingSheet_ = false;

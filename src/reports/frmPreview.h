@@ -50,7 +50,7 @@ public:
     QLabel* picPage = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void draw();

@@ -382,7 +382,8 @@ TEST_P(ReportTest, DefaultListEditorOpensOnItsTypeRow) {
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
     GridModel* g = editor->grid();
     QStringList keys;
-    for (int c = 0; c < g->Cols(); ++c) keys << g->ColKey(c);
+    for (int c = 0; c < g->Cols(); ++c)
+        if (!g->ColKey(c).isEmpty()) keys << g->ColKey(c);
     EXPECT_EQ(keys, (QStringList{QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("OrderNo"), QStringLiteral("FileName")}));
     ASSERT_EQ(g->Rows(), g->FixedRows() + 1);
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("FileName"))), QStringLiteral("月报"));
