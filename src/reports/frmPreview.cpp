@@ -246,6 +246,14 @@ frmPreview::frmPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(sheetRpt->verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int size) {
         if (!loadingSheet_) ExcelRpt.SetRowHeight(r + 1, r + 1, size);
     });
+    // A range selected on the sheet is the control's selection, for the pop-up menu's commands.
+    connect(sheetRpt, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (loadingSheet_) return;
+        const QList<QTableWidgetSelectionRange> ranges = sheetRpt->selectedRanges();
+        if (ranges.isEmpty()) return;
+        const QTableWidgetSelectionRange& r = ranges.back();
+        ExcelRpt.SetSelection(r.topRow() + 1, r.leftColumn() + 1, r.bottomRow() + 1, r.rightColumn() + 1);
+    });
     connect(sheetRpt, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& p) { showMenu(p); });
 }
 

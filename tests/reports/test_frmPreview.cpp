@@ -261,6 +261,17 @@ TEST_P(PreviewWindow, DesignTabEditsAndTheSaveQuestion) {
     sh->setColumnWidth(2, 99);
     EXPECT_EQ(w->ExcelRpt.GetCellText(2, 3), QStringLiteral("单价"));
     EXPECT_EQ(w->ExcelRpt.GetColWidth(3), 99);
+    // A range selected there takes the pop-up menu's user text.
+    sh->clearSelection();
+    sh->setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 1), true);
+    EXPECT_EQ(w->ExcelRpt.Selection(), (RptRange{3, 1, 4, 2}));
+    MsgBoxSeam::Script({QStringLiteral("rpttitle")});
+    w->RunMenuCommand(QStringLiteral("ChinaExcel.OnSetCellUserStringValue"));
+    EXPECT_EQ(w->ExcelRpt.GetCellUserText(4, 2), QStringLiteral("rpttitle"));
+    MsgBoxSeam::ClearLog();
+    w->RunMenuCommand(QStringLiteral("ChinaExcel..OnStatWizard"));
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    MsgBoxSeam::ClearLog();
 
     // No: the edits are dropped, the preview fills the template as opened.
     MsgBoxSeam::Script({QStringLiteral("No")});
