@@ -78,3 +78,11 @@ INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'Name', '使用部门', '使用部门', 1600, 1, '', 8, 0, 1, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'SumCount', '资产数量', '资产数量', 1000, 7, '', 5, 0, 2, 1, 'Desc', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'SumOriginValue', '原值合计', '原值合计', 1300, 7, '#,##0.00', 5, 0, 3, 0, '', 0, 'tpEdit', 0, 0);
+-- Further report templates of an analysis ("设置缺省报表"): the type row the category dialog opens on and
+-- its list layout.
+INSERT INTO TypeList (ID, ParentID, Code, Name, TableName, TableGroup, ViewName, ParentKey, GridType, GridTypeG, OrderNo) VALUES (28, 0, 'dftrpt', '缺省报表', 'AnlyDftRptFile', 'AnlyList', '', '', 1028, 0, 28);
+INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (1028, 0, 'AnlyDftRptFile', '缺省报表', 1, 300, 0, '');
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (1028, 'ID', '序号', '序号', 600, 7, '', 5, 1, 1, 0, '', 0, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (1028, 'ObjID', '报表', '报表', 600, 7, '', 5, 1, 2, 0, '', 0, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (1028, 'OrderNo', '顺序', '顺序', 800, 7, '', 5, 0, 3, 0, 'Asc', 0, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (1028, 'FileName', '报表文件', '报表文件', 3000, 1, '', 8, 0, 4, 0, '', 0, 'tpEdit', 0, 0);

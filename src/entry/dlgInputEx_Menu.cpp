@@ -9,6 +9,7 @@
 
 #include "app/Globals.h"
 #include "app/ParmSet.h"
+#include "app/StartupWindows.h"
 #include "entry/AuthPanel.h"
 #include "entry/RecordMarks.h"
 #include "entry/dlgInputEx.h"
@@ -19,6 +20,7 @@
 #include "records/mdlDraw.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
+#include "shell/ReportWindow.h"
 #include "platform/ui/NotBuilt.h"
 #include "grid/dlgInput.h"
 #include "util/Err.h"
@@ -67,7 +69,18 @@ std::function<int(QDialog*)>& EntryRunModal() {
 }
 
 std::function<void(dlgInputEx&, const EntryPrintJob&)>& EntryPreview() {
-    static std::function<void(dlgInputEx&, const EntryPrintJob&)> preview;
+    // The preview window registered at start-up, modal over the main window.
+    static std::function<void(dlgInputEx&, const EntryPrintJob&)> preview = [](dlgInputEx&, const EntryPrintJob& job) {
+        PreviewRequest r;
+        r.Mode = job.Type;
+        r.Direct = job.Direct;
+        r.Template = job.Template;
+        r.Db = gDbData.get();
+        r.Main = job.Main;
+        r.Detail = job.Detail;
+        for (auto it = job.Vars.cbegin(); it != job.Vars.cend(); ++it) r.Parms.insert(it.key(), it.value());
+        if (!OpenPreviewWindow(MainWindow(), r)) ShowNotBuilt(QStringLiteral("打印预览"));
+    };
     return preview;
 }
 

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlDoc_Values.h"
+#include "platform/report/ReportWorkbook.h"
 #include "platform/report/mdlRpt_Values.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDraw.h"
@@ -90,8 +91,10 @@ QString PreviewCore::MissingTemplateText(const QString& sFileName) {
 PreviewCore::OpenResult PreviewCore::OpenTemplate(const QString& sFileName, long tabIndex) {
     if (sFileName.isEmpty()) return OpenResult::NoFile;
     if (!QFileInfo::exists(sFileName)) return OpenResult::Missing;
-    if (QFileInfo(sFileName).suffix().toUpper() != QLatin1String("TAB")) return OpenResult::OtherKind;
-    if (!ExcelRpt.OpenFile(sFileName)) {
+    const QString ext = QFileInfo(sFileName).suffix().toUpper();
+    const bool sheet = ext == QLatin1String("XLS") || ext == QLatin1String("XLSX");
+    if (ext != QLatin1String("TAB") && !sheet) return OpenResult::OtherKind;
+    if (sheet ? !RptLoadWorkbook(ExcelRpt, sFileName) : !ExcelRpt.OpenFile(sFileName)) {
         Err::Set(10002, QStringLiteral("打开报表文件出错!"));
         WriteErrLog(QStringLiteral("frmPreview.tabRpt."), QStringLiteral("OpenRptFile"), QString::number(tabIndex), QString());
         return OpenResult::Failed;

@@ -38,7 +38,8 @@ public:
     // The template's opening without the window's questions: an empty name does nothing, a missing file
     // is reported for the window's message, a ".tab" that does not open is logged ("打开报表文件出错!",
     // extra text the tab index) and leaves the control as it was; a success keeps the file name, hands
-    // the control the data source and keeps the template in mvRptBuf. Other kinds open nothing here.
+    // the control the data source and keeps the template in mvRptBuf. ".xls"/".xlsx" load their first
+    // sheet (a file that is no workbook fails as a damaged ".tab" does); other kinds open nothing.
     OpenResult OpenTemplate(const QString& sFileName, long tabIndex);
     // "报表文件…不存在!…" as the window shows it for a missing template.
     static QString MissingTemplateText(const QString& sFileName);

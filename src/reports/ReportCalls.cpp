@@ -1,5 +1,7 @@
 #include "reports/ReportCalls.h"
 
+#include "reports/frmPreview.h"
+
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/clsDbAdo.h"
@@ -13,7 +15,14 @@
 
 namespace RptCalls {
 
-void ShowPreview(QWidget*, const RptPreviewJob&) { ShowNotBuilt(QStringLiteral("打印预览")); }
+void ShowPreview(QWidget* owner, const RptPreviewJob& job) {
+    // Modeless, owned by the report window: it goes with it.
+    auto* w = new frmPreview(owner);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Init(job.Mode, job.TemplatePath, job.Db, job.MainRs, job.DetailRs);
+    w->SetParms(std::make_shared<QVariantMap>(job.Parms), job.Title, job.Grid);
+    w->Show(false);
+}
 void ShowTypeSet(long typeListId, const QString& key) {
     // The list that a type row describes comes with the type designer; without its row there is nothing to edit.
     const RecordsetPtr row = gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select ID From TypeList Where ID=?"), {qlonglong(typeListId)})

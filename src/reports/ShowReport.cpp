@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "assets/mdlRpt.h"
+#include "reports/frmPreview.h"
 #include "reports/frmReport.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
@@ -80,5 +81,13 @@ QString GetTblGroupPermSql(const QString& tableName) {
 }
 
 void RegisterReportWindows() {
+    SetPreviewOpener([](QWidget* owner, const PreviewRequest& r) {
+        auto* w = new frmPreview(owner);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Init(r.Mode, r.Template, r.Db, r.Main, r.Detail);
+        w->SetDirectToPrint(r.Direct);
+        w->SetParms(std::make_shared<QVariantMap>(r.Parms));
+        w->Show(true);
+    });
     SetReportOpeners({[](long type, bool nav) { ShowReport(type, nav); }, [] { ShowRemind(); }, [] { ShowTipList(); }, [](long id) { ShowPlanList(id); }});
 }

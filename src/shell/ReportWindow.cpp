@@ -5,6 +5,10 @@ ReportOpeners& reportOpeners() {
     static ReportOpeners openers;
     return openers;
 }
+std::function<void(QWidget*, const PreviewRequest&)>& previewOpener() {
+    static std::function<void(QWidget*, const PreviewRequest&)> opener;
+    return opener;
+}
 } // namespace
 
 void SetReportOpeners(ReportOpeners openers) { reportOpeners() = std::move(openers); }
@@ -30,5 +34,13 @@ bool OpenTipListWindow() {
 bool OpenPlanWindow(long cmdID) {
     if (!reportOpeners().showPlans) return false;
     reportOpeners().showPlans(cmdID);
+    return true;
+}
+
+void SetPreviewOpener(std::function<void(QWidget*, const PreviewRequest&)> opener) { previewOpener() = std::move(opener); }
+
+bool OpenPreviewWindow(QWidget* owner, const PreviewRequest& request) {
+    if (!previewOpener()) return false;
+    previewOpener()(owner, request);
     return true;
 }

@@ -1,7 +1,15 @@
 #pragma once
 // The report window as the main window and the lists open it: the window lives above the shell, so it
 // registers its openers here at start-up.
+#include <QString>
+#include <QVariantMap>
+
 #include <functional>
+
+#include "platform/db/Recordset.h"
+
+class QWidget;
+class clsDbAdo;
 
 struct ReportOpeners {
     std::function<void(long anlyType, bool showNav)> showReport;
@@ -16,3 +24,18 @@ bool OpenReportWindow(long anlyType, bool showNav);
 bool OpenRemindWindow();
 bool OpenTipListWindow();
 bool OpenPlanWindow(long cmdID);
+
+// The preview window for the windows below the report windows (the entry window's printing): the
+// template in a mode (0 preview and print, 1 design), direct print (1 prints and closes), the account
+// set's data-access object, the head and detail records and the named values; shown modal over owner.
+struct PreviewRequest {
+    long Mode = 0;
+    long Direct = 0;
+    QString Template;
+    clsDbAdo* Db = nullptr;
+    RecordsetPtr Main, Detail;
+    QVariantMap Parms;
+};
+void SetPreviewOpener(std::function<void(QWidget* owner, const PreviewRequest&)> opener);
+// False when no preview window is registered.
+bool OpenPreviewWindow(QWidget* owner, const PreviewRequest& request);

@@ -355,12 +355,12 @@ TEST(PreviewGrid, PictureCellsOnlyFromThePictureFolderOrTheWeb) {
 TEST(PreviewOpen, OpeningReportsWhatTheWindowSaysAndKeepsTheTemplate) {
     QTemporaryDir tmp;
     const QString good = tmp.filePath(QStringLiteral("good.tab")), bad = tmp.filePath(QStringLiteral("bad.TAB")),
-                  xls = tmp.filePath(QStringLiteral("x.xls"));
+                  xls = tmp.filePath(QStringLiteral("x.xls")), other = tmp.filePath(QStringLiteral("x.txt"));
     ReportControl t;
     t.NewSheet(2, 2);
     t.SetCellText(2, 2, QStringLiteral("@Code"));
     ASSERT_TRUE(t.SaveFile(good));
-    for (const QString& f : {bad, xls}) {
+    for (const QString& f : {bad, xls, other}) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("LANXU-REPORT\t9\n");
@@ -374,7 +374,8 @@ TEST(PreviewOpen, OpeningReportsWhatTheWindowSaysAndKeepsTheTemplate) {
     ASSERT_EQ(p.OpenTemplate(good, 1), PreviewCore::OpenResult::Opened);
     const QByteArray kept = p.mvRptBuf;
     EXPECT_EQ(p.OpenTemplate(bad, 1), PreviewCore::OpenResult::Failed);
-    EXPECT_EQ(p.OpenTemplate(xls, 1), PreviewCore::OpenResult::OtherKind);
+    EXPECT_EQ(p.OpenTemplate(xls, 1), PreviewCore::OpenResult::Failed);
+    EXPECT_EQ(p.OpenTemplate(other, 1), PreviewCore::OpenResult::OtherKind);
     EXPECT_EQ(p.mstrFileName, good);
     EXPECT_EQ(p.mvRptBuf, kept);
     // Design shows the template as kept, without a fill, in design mode.

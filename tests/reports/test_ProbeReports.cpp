@@ -2,7 +2,9 @@
 #include "reports/ReportFixture.h"
 #include "support/ProbeFixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 
 namespace {
@@ -61,4 +63,38 @@ TEST_P(ProbeReportsTest, MenusPeriodsPagesAndPrint) {
     EXPECT_TRUE(lines.contains(QStringLiteral("param\tbillman\tAdmin")));
     EXPECT_TRUE(lines.contains(QStringLiteral("param\tbegindate\t")));
     EXPECT_EQ(lines.last(), QStringLiteral("header\t2024-05-20 00:00:00\t2024-05-20 00:00:00\tAdmin"));
+}
+
+TEST_P(ProbeReportsTest, PreviewWindowOffscreen) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    QTemporaryDir work;
+    qputenv("LANXU_PRINT_DIR", work.path().toLocal8Bit());
+    qputenv("LANXU_MSGBOX_ANSWERS", "No");
+    const QString tab = inst.filePath(QStringLiteral("Report/资产管理报表/默认报表.tab"));
+    // Design: the template as shipped; a typed cell dropped by No at the switch; the preview prints.
+    QStringList lines = Run({"preview", tab, "--mode", "1", "set=4,1,备注", "tab=0", "print"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("print\t1"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("caption\t报表预览")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("tab\t0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("file\t") + tab));
+    EXPECT_TRUE(lines.contains(QStringLiteral("shown\t1")));
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("备注")));
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("001.pdf"))));
+
+    // The report window's road: the grid copied under the title, the named values, the page foot.
+    lines = Run({"preview", tab, "--grid", "5126", "Select * From EquipMent Order By Code", "--title", "资产清单", "--parm",
+                 "billman=Admin", "zoom=50", "page=1"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t2\t1\t资产清单"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("pages\t1")));
+    EXPECT_TRUE(lines.join(u'|').contains(QStringLiteral("\tAdmin|")));
+    EXPECT_TRUE(lines.join(u'|').contains(QStringLiteral("第1页 共1页")));
+
+    // Direct print 1 closes by itself; the export is asked about and, declined, stays.
+    const QString xlsx = work.filePath(QStringLiteral("r.xlsx"));
+    lines = Run({"preview", tab, "--direct", "1", "--export", xlsx});
+    EXPECT_TRUE(lines.contains(QStringLiteral("closed\t1"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(xlsx));
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("002.pdf"))));
+    qunsetenv("LANXU_PRINT_DIR");
+    qunsetenv("LANXU_MSGBOX_ANSWERS");
 }

@@ -371,6 +371,24 @@ TEST_P(ReportTest, AddressPickerTakesTheChosenEntrysName) {
 }
 
 TEST_P(ReportTest, DefaultListEditorOpensOnItsTypeRow) {
+    // The shipped type row: the analysis' further templates in their list layout.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into AnlyDftRptFile (ID, ObjID, OrderNo, FileName) Values (1, 5, 1, '月报')")));
+    MsgBoxSeam::ClearLog();
+    RptCalls::ShowTypeSet(28, QStringLiteral("5K"));
+    dlgTypeSet* editor = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgTypeSet*>(top); d && d->isVisible()) editor = d;
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    GridModel* g = editor->grid();
+    QStringList keys;
+    for (int c = 0; c < g->Cols(); ++c)
+        if (!g->ColKey(c).isEmpty()) keys << g->ColKey(c);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("OrderNo"), QStringLiteral("FileName")}));
+    ASSERT_EQ(g->Rows(), g->FixedRows() + 1);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("FileName"))), QStringLiteral("月报"));
+    editor->close();
+
     // Without the type row the editor has nothing to show.
     sys->ExecSQL(QStringLiteral("Delete From TypeList Where ID=28"));
     MsgBoxSeam::ClearLog();

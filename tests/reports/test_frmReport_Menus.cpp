@@ -13,6 +13,7 @@
 #include "io/mdlIO.h"
 #include "platform/ui/CommandBars.h"
 #include "reports/ReportFixture.h"
+#include "reports/frmPreview.h"
 #include "platform/ui/NotBuilt.h"
 #include "grid/dlgInput.h"
 
@@ -317,15 +318,26 @@ TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {
     EXPECT_EQ(CStr(w->HeaderRs->Fields(QStringLiteral("BillMan"))), QStringLiteral("Admin"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Anly_SqlContent")).toLongLong(), 0);
 
-    // With the template in place the preview is next; the template's name loses folder and extension.
+    // With the template in place the preview opens over the report window, filled from the grid; the
+    // template's name loses folder and extension.
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    ReportControl t;
+    t.NewSheet(3, 2);
+    t.SetCellUserText(1, 1, QStringLiteral("1000"));
+    t.SetCellUserText(2, 1, QStringLiteral("rpttitle"));
+    ASSERT_TRUE(t.SaveFile(path));
     w->Anly.RptFileName = QStringLiteral("D:\\old\\默认报表.xls");
     MsgBoxSeam::ClearLog();
     w->ProcPrintPreview(0);
-    EXPECT_EQ(Shown(), QStringList{NotBuiltText(QStringLiteral("打印预览"))});
+    EXPECT_EQ(Shown(), QStringList{});
+    auto* preview = dynamic_cast<frmPreview*>(w->findChild<QWidget*>(QStringLiteral("frmPreview")));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->mstrFileName, path);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("报表预览"));
+    EXPECT_EQ(preview->ExcelRpt.ShownText(2, 1), preview->mstrTitle);
+    EXPECT_FALSE(preview->mstrTitle.isEmpty());
+    preview->close();
 
     // A group name that would lead out of the report folder is refused.
     ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set Name='../x' Where ID=5")));

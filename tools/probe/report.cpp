@@ -1,7 +1,13 @@
 // Subcommands of the report control (src/platform/report): templates made and changed operation by
-// operation.
+// operation, the preview's fill, and the preview window offscreen (every modal preview of a probe run,
+// such as the entry window's print, goes through the same read-out).
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QThread>
 
 #include <functional>
 #include <map>
@@ -13,6 +19,7 @@
 #include "platform/report/ReportControl.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/PreviewCore.h"
+#include "reports/frmPreview.h"
 #include "util/vb.h"
 
 namespace {
@@ -162,51 +169,77 @@ int cmdRpt(Ctx& c) {
     return 0;
 }
 
+// The options of a fill as the callers hand them: recordsets, grid, named values and title.
+struct RptFillArgs {
+    QString mainSql, subSql, gridSql, title;
+    long gridType = -1;
+    std::shared_ptr<QVariantMap> parms = std::make_shared<QVariantMap>();
+    RecordsetPtr main, sub;
+    GridModel grid;
+};
+
+// Takes the fill option at a[i] with its values: 1 taken, 0 not one of them, -1 malformed.
+int rptTakeFillOption(const QStringList& a, int& i, RptFillArgs& f) {
+    const QString o = a[i];
+    const bool known = o == QLatin1String("--main") || o == QLatin1String("--sub") || o == QLatin1String("--grid") ||
+                       o == QLatin1String("--parm") || o == QLatin1String("--title");
+    if (!known) return 0;
+    if (i + 1 >= a.size()) return -1;
+    if (o == QLatin1String("--main")) f.mainSql = a[++i];
+    else if (o == QLatin1String("--sub")) f.subSql = a[++i];
+    else if (o == QLatin1String("--grid")) {
+        if (i + 2 >= a.size()) return -1;
+        f.gridType = long(Val(a[++i]));
+        f.gridSql = a[++i];
+    } else if (o == QLatin1String("--parm")) {
+        const QString kv = a[++i];
+        const qsizetype eq = kv.indexOf(u'=');
+        if (eq <= 0) return -1;
+        f.parms->insert(kv.left(eq).toLower(), kv.mid(eq + 1));
+    } else f.title = a[++i];
+    return 1;
+}
+
+// Opens the recordsets and loads the grid on the account set; false with the failure on stderr.
+bool rptOpenFill(RptFillArgs& f, clsDbAdo* db) {
+    auto open = [db](const QString& sql, RecordsetPtr& rs) {
+        if (sql.isEmpty()) return true;
+        rs = db ? db->OpenRs(sql) : nullptr;
+        if (!rs) QTextStream(stderr) << "query failed: " << (db ? db->ErrText() : QString()) << '\n';
+        return bool(rs);
+    };
+    if (!open(f.mainSql, f.main) || !open(f.subSql, f.sub)) return false;
+    if (f.gridType >= 0) {
+        InitGridByType(&f.grid, f.gridType);
+        LoadGridBySQL(&f.grid, db, f.gridSql);
+    }
+    return true;
+}
+
 // rptfill: the preview's fill as a caller sets it up, the filled report printed cell by cell.
 int cmdRptFill(Ctx& c) {
     const QString use = QStringLiteral("rptfill FILE [--main SQL] [--sub SQL] [--grid GRIDTYPE SQL] [--parm KEY=VALUE]... "
                                        "[--title T] [--pdf F] [--png DIR]");
     const QStringList& a = c.args;
     if (a.isEmpty()) return usage(use);
-    QString file = a[0], mainSql, subSql, gridSql, title, pdf, png;
-    long gridType = -1;
-    auto parms = std::make_shared<QVariantMap>();
+    QString file = a[0], pdf, png;
+    RptFillArgs f;
     for (int i = 1; i < a.size(); ++i) {
+        const int taken = rptTakeFillOption(a, i, f);
+        if (taken < 0) return usage(use);
+        if (taken > 0) continue;
         const QString o = a[i];
         if (i + 1 >= a.size()) return usage(use);
-        if (o == QLatin1String("--main")) mainSql = a[++i];
-        else if (o == QLatin1String("--sub")) subSql = a[++i];
-        else if (o == QLatin1String("--grid") && i + 2 < a.size()) {
-            gridType = long(Val(a[++i]));
-            gridSql = a[++i];
-        } else if (o == QLatin1String("--parm")) {
-            const QString kv = a[++i];
-            const qsizetype eq = kv.indexOf(u'=');
-            if (eq <= 0) return usage(use);
-            parms->insert(kv.left(eq).toLower(), kv.mid(eq + 1));
-        } else if (o == QLatin1String("--title")) title = a[++i];
-        else if (o == QLatin1String("--pdf")) pdf = a[++i];
+        if (o == QLatin1String("--pdf")) pdf = a[++i];
         else if (o == QLatin1String("--png")) png = a[++i];
         else return usage(use);
     }
     if (!ProbeStartAs(c)) return 1;
     clsDbAdo* db = gDbData.get();
-    auto open = [db](const QString& sql, RecordsetPtr& rs) {
-        if (sql.isEmpty()) return true;
-        rs = db->OpenRs(sql);
-        if (!rs) QTextStream(stderr) << "query failed: " << db->ErrText() << '\n';
-        return bool(rs);
-    };
-    RecordsetPtr main, sub;
-    if (!open(mainSql, main) || !open(subSql, sub)) return 1;
-    GridModel grid;
-    if (gridType >= 0) {
-        InitGridByType(&grid, gridType);
-        LoadGridBySQL(&grid, db, gridSql);
-    }
+    if (!rptOpenFill(f, db)) return 1;
     PreviewCore p;
-    p.Init(0, file, db, main, sub);
-    p.SetParms(parms, title, gridType >= 0 ? &grid : nullptr);
+    p.Init(0, file, db, f.main, f.sub);
+    p.SetParms(f.parms, f.title, f.gridType >= 0 ? &f.grid : nullptr);
     const PreviewCore::OpenResult opened = p.OpenTemplate(file, 0);
     if (opened != PreviewCore::OpenResult::Opened) {
         QTextStream(stderr) << (opened == PreviewCore::OpenResult::Missing ? "no file " : "cannot open ") << file << '\n';
@@ -239,9 +272,106 @@ int cmdRptFill(Ctx& c) {
     return 0;
 }
 
+// ---- the preview window ----
+
+void previewRunEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+void previewCells(const frmPreview& w) {
+    const ReportControl& rc = w.ExcelRpt;
+    for (int r = 1; r <= rc.GetRows(); ++r)
+        for (int k = 1; k <= rc.GetCols(); ++k) {
+            const QString t = rc.ShownText(r, k);
+            if (!t.isEmpty()) println(QStringLiteral("cell\t%1\t%2\t").arg(r).arg(k) + ProbeCell(t));
+        }
+}
+
+// A modal preview never blocks a probe run: its cells are printed, events run (a direct print ends),
+// and it is closed.
+const bool previewHooked = [] {
+    PreviewRunModal() = [](frmPreview* w) {
+        println(QStringLiteral("window\tfrmPreview"));
+        previewCells(*w);
+        previewRunEvents(1500);
+        if (!w->mbClosed) w->close();
+    };
+    return true;
+}();
+
+int cmdPreview(Ctx& c) {
+    const QString use = QStringLiteral("preview FILE [--mode 0|1] [--main SQL] [--sub SQL] [--grid GRIDTYPE SQL] [--parm K=V]... "
+                                       "[--title T] [--direct N] [--export F] [ACTION]...\n"
+                                       "actions: tab=N set=R,C,TEXT zoom=PERCENT page=N print close");
+    const QStringList& a = c.args;
+    if (a.isEmpty()) return usage(use);
+    QString file = a[0], exportFile;
+    long mode = 0, direct = 0;
+    QStringList actions;
+    RptFillArgs f;
+    for (int i = 1; i < a.size(); ++i) {
+        const QString o = a[i];
+        if (!o.startsWith(QLatin1String("--"))) {
+            actions << o;
+            continue;
+        }
+        const int taken = rptTakeFillOption(a, i, f);
+        if (taken < 0) return usage(use);
+        if (taken > 0) continue;
+        if (i + 1 >= a.size()) return usage(use);
+        if (o == QLatin1String("--mode")) mode = long(Val(a[++i]));
+        else if (o == QLatin1String("--direct")) direct = long(Val(a[++i]));
+        else if (o == QLatin1String("--export")) exportFile = a[++i];
+        else return usage(use);
+    }
+    if (!ProbeStartAs(c)) return 1;
+    clsDbAdo* db = gDbData.get();
+    if (!rptOpenFill(f, db)) return 1;
+    auto w = std::make_unique<frmPreview>();
+    w->Init(mode, file, db, f.main, f.sub);
+    w->SetDirectToPrint(direct);
+    if (!exportFile.isEmpty()) w->SetExportExcel(1, exportFile);
+    w->SetParms(f.parms, f.title, f.gridType >= 0 ? &f.grid : nullptr);
+    w->Show(false);
+    for (const QString& act : actions) {
+        const QString verb = act.section(u'=', 0, 0), arg = act.section(u'=', 1);
+        if (w->mbClosed) break;
+        if (verb == QLatin1String("tab")) w->tabRpt->setCurrentIndex(int(Val(arg)));
+        else if (verb == QLatin1String("set")) {
+            const int r = int(Val(arg.section(u',', 0, 0))), k = int(Val(arg.section(u',', 1, 1)));
+            const QString text = arg.section(u',', 2);
+            if (r < 1 || k < 1 || r > w->sheetRpt->rowCount() || k > w->sheetRpt->columnCount()) {
+                println(QStringLiteral("nocell\t") + arg);
+                continue;
+            }
+            w->sheetRpt->setCurrentCell(r - 1, k - 1);
+            w->sheetRpt->setItem(r - 1, k - 1, new QTableWidgetItem(text));
+        } else if (verb == QLatin1String("zoom")) w->pagesView->SetZoom(int(Val(arg)));
+        else if (verb == QLatin1String("page")) w->pagesView->ShowPage(int(Val(arg)));
+        else if (verb == QLatin1String("print")) println(QStringLiteral("print\t") + (w->PrintReport() ? u'1' : u'0'));
+        else if (verb == QLatin1String("close")) w->close();
+        else return usage(use);
+    }
+    previewRunEvents(1500);
+    println(QStringLiteral("shown\t") + (w->isVisible() ? u'1' : u'0'));
+    println(QStringLiteral("closed\t") + (w->mbClosed ? u'1' : u'0'));
+    println(QStringLiteral("caption\t") + w->windowTitle());
+    println(QStringLiteral("tab\t") + QString::number(w->tabRpt->currentIndex()));
+    println(QStringLiteral("file\t") + w->mstrFileName);
+    println(QStringLiteral("pages\t") + QString::number(w->ExcelRpt.PageCount()));
+    previewCells(*w);
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"rpt", cmdRpt},
     {"rptfill", cmdRptFill},
+    {"preview", cmdPreview},
 };
 
 } // namespace

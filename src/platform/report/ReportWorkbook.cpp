@@ -1,0 +1,104 @@
+#include "platform/report/ReportWorkbook.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/office/Workbook.h"
+#include "platform/report/ReportControl.h"
+
+namespace {
+
+// A column of n characters is about 7 pixels a character and 5 of padding at 96 dpi.
+int rwbCharsToPixels(double chars) { return std::max(1, int(std::lround(chars * 7 + 5))); }
+double rwbPixelsToChars(int px) { return std::max(0.0, (px - 5) / 7.0); }
+
+QString rwbCellTextOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? d.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                       : d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    default: return v.toString();
+    }
+}
+
+// The value a spreadsheet should hold for a shown cell: a bound number or date as such, a formula's
+// number as a number, anything else as its shown text.
+QVariant rwbExportValue(const ReportControl& rc, int r, int c) {
+    const QVariant v = rc.GetCellValue(r, c);
+    const QString shown = rc.ShownText(r, c);
+    if (v.isValid() && !v.isNull()) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Double:
+        case QMetaType::Float: return v.toDouble();
+        case QMetaType::QDate: return v.toDate();
+        case QMetaType::QDateTime: {
+            const QDateTime d = v.toDateTime();
+            if (d.time() == QTime(0, 0)) return d.date();
+            return d;
+        }
+        default: break;
+        }
+    } else if (rc.GetCellText(r, c).startsWith(u'=')) {
+        bool ok = false;
+        const double d = shown.toDouble(&ok);
+        if (ok && std::isfinite(d)) return d;
+    }
+    return shown.isEmpty() ? QVariant() : QVariant(shown);
+}
+
+} // namespace
+
+bool RptLoadWorkbook(ReportControl& rc, const QString& path, QString* err) {
+    QString e;
+    const std::unique_ptr<office::Workbook> wb = office::Workbook::Load(path, &e);
+    if (!wb || wb->sheets.isEmpty()) {
+        if (err) *err = e;
+        return false;
+    }
+    const office::Sheet& s = wb->sheets.front();
+    int rows = std::max(1, s.rowCount()), cols = std::max(1, s.colCount());
+    for (const QList<int>& m : s.merges)
+        if (m.size() == 4) {
+            rows = std::max(rows, m[2] + 1);
+            cols = std::max(cols, m[3] + 1);
+        }
+    rc.NewSheet(rows, cols);
+    for (const office::SheetRow& row : s.rows)
+        for (const auto& [c, v] : row.cells) rc.SetCellText(row.row + 1, c + 1, rwbCellTextOf(v));
+    for (const QList<int>& m : s.merges)
+        if (m.size() == 4) rc.MergeCells(m[0] + 1, m[2] + 1, m[1] + 1, m[3] + 1);
+    for (int c = 0; c < rc.GetCols(); ++c) rc.SetColWidth(c + 1, c + 1, rwbCharsToPixels(s.colWidth(c)));
+    for (const auto& [r, pt] : s.rowHeights)
+        if (r < rc.GetRows()) rc.SetRowHeight(r + 1, r + 1, std::max(1, int(std::lround(pt * 96 / 72))));
+    rc.SetModified(false);
+    return true;
+}
+
+bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* err) {
+    office::Workbook wb;
+    office::Sheet s;
+    s.name = QStringLiteral("Sheet1");
+    for (int r = 1; r <= rc.GetRows(); ++r)
+        for (int c = 1; c <= rc.GetCols(); ++c) {
+            const QVariant v = rwbExportValue(rc, r, c);
+            if (v.isValid()) s.setValue(r - 1, c - 1, v);
+        }
+    for (const RptRange& m : rc.Merges()) s.merges.append({m.Row1 - 1, m.Col1 - 1, m.Row2 - 1, m.Col2 - 1});
+    for (int c = 1; c <= rc.GetCols(); ++c) s.colWidths[c - 1] = rwbPixelsToChars(rc.GetColWidth(c));
+    for (int r = 1; r <= rc.GetRows(); ++r) s.rowHeights[r - 1] = rc.GetRowHeight(r) * 72.0 / 96.0;
+    wb.sheets.append(s);
+    return wb.SaveXlsx(path, err);
+}

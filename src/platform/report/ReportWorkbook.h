@@ -1,0 +1,12 @@
+#pragma once
+// Spreadsheets and the report control: a sheet as a template (values, merges, widths, heights) and the
+// report as shown written out as .xlsx (numbers and dates as such, merges, widths, heights).
+#include <QString>
+
+class ReportControl;
+
+// The first sheet of an .xls or .xlsx file into the control; false with *err set when the file is no
+// workbook, the control then keeps what it held.
+bool RptLoadWorkbook(ReportControl& rc, const QString& path, QString* err = nullptr);
+// The report as filled and shown, as an .xlsx file; false with *err set when it could not be written.
+bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* err = nullptr);

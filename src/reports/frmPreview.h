@@ -1,0 +1,128 @@
+#pragma once
+// The report preview window: previews, prints and exports a template filled with a caller's data, and
+// shows the template as an editable sheet on its design tab. The fill and the set-up are PreviewCore's;
+// the window adds the pages, the questions, printing, export and the tab strip.
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "reports/PreviewCore.h"
+
+class QCheckBox;
+class QComboBox;
+class QEventLoop;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+class QVBoxLayout;
+
+// The pages of a report with zoom, paging, print and export; the preview tab's view and the view of the
+// print preview window of its own.
+class RptPageView : public QWidget {
+public:
+    RptPageView(ReportControl& report, QWidget* parent = nullptr);
+    // Zoom: a percentage, or kFitWidth / kWholePage.
+    static constexpr int kFitWidth = 0, kWholePage = -1;
+    void SetZoom(int zoom);
+    int Zoom() const { return zoom_; }
+    // The percentage the page is drawn at now.
+    int ShownPercent() const { return shownPercent_; }
+    void ShowPage(int page);
+    int Page() const { return page_; }
+    int Pages() const;
+    void PageBack() { ShowPage(page_ - 1); }
+    void PageForward() { ShowPage(page_ + 1); }
+    // Draws again after the report changed.
+    void Reload();
+    std::function<void()> OnPrint, OnExport;
+
+    QToolBar* tbPreview = nullptr;
+    QComboBox* cmbZoom = nullptr;
+    QSpinBox* txtPage = nullptr;
+    QLabel* lblPages = nullptr;
+    QScrollArea* scrPage = nullptr;
+    QLabel* picPage = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void draw();
+    ReportControl& report_;
+    int zoom_ = kFitWidth, shownPercent_ = 100, page_ = 1;
+};
+
+class frmPreview : public QWidget, public PreviewCore {
+public:
+    explicit frmPreview(QWidget* owner = nullptr);
+    ~frmPreview() override;
+
+    // Shows the window as the callers do: the load opens the template; modal runs until it closes (or
+    // goes through PreviewRunModal when that is set). A window that closed or hid itself during the load
+    // (export opened, direct print) is not shown.
+    void Show(bool modal);
+
+    // ---- the window's procedures ----
+    void Form_Load();
+    void OpenRptFile(const QString& sFileName, long lOpentype = -1);
+    void PrintPreviewEx(bool PreviewMode, long lOpentype);
+    void PrintPicture(bool PreviewMode, long lOpentype, const QImage& picChart);
+    void AdjustRptChange(long lOpentype);
+    void tabRpt_Switch(int oldTab, int newTab);
+    void Timer1_Timer();
+    void Form_Unload();
+    // The design sheet's current cell moved (the control's cell notification).
+    void ExcelRpt_CellChanged(int row, int col);
+    void chkMainSub_Click();
+
+    // ---- the preview tab's commands ----
+    // Every page on the printer chosen in the printer dialog, or into LANXU_PRINT_DIR without one.
+    bool PrintReport();
+    // Asks for a file and writes the filled report there as .xlsx; true when written.
+    bool ExportReport();
+    // Writes the report to file and asks whether to open it; true when the user opened it.
+    bool ExportTo(const QString& file);
+
+    // Design sheet: the control's cells as shown on the design tab; edits go back to the control.
+    void LoadDesignSheet();
+
+    // The print preview window of its own (PrintPreviewEx with PreviewMode), null when none is open.
+    QWidget* OwnPreviewWindow() const { return ownPreview_; }
+    // The pop-up menu of the design sheet, built from the control's entries.
+    void RunMenuCommand(const QString& command);
+
+    QVBoxLayout* elcMain = nullptr;
+    QWidget* elcRpt = nullptr;
+    QTabBar* tabRpt = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    QToolBar* tbRptEx = nullptr;
+    QToolBar* tbToolBarEx = nullptr;
+    QComboBox* cmbFontName = nullptr;
+    QComboBox* cmbFontSize = nullptr;
+    QComboBox* cmbLineStyle = nullptr;
+    QCheckBox* chkMainSub = nullptr;
+    QStackedWidget* stkRpt = nullptr;
+    RptPageView* pagesView = nullptr;
+    QTableWidget* sheetRpt = nullptr;
+    QTimer* Timer1 = nullptr;
+    bool mbClosed = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void showMenu(const QPoint& at);
+    int tabIndex_ = 0;
+    bool loadingSheet_ = false;
+    QPointer<QWidget> ownPreview_;
+    QEventLoop* modalLoop_ = nullptr;
+};
+
+// Tests and the probe: runs a modal preview in place of the blocking show; empty: the window's own loop.
+std::function<void(frmPreview*)>& PreviewRunModal();
