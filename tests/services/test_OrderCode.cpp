@@ -138,6 +138,7 @@ TEST_P(OrderCodeTest, VoucherPatterns) {
     QString date = QStringLiteral("2024-05-06");
     EXPECT_EQ(GetOrderCode(31, QStringLiteral("SO"), QStringLiteral("yyyymmdd"), date), QStringLiteral("SO202405060307"));
     // Types without a table, and types whose table is missing, give no number.
+    Exec(QStringLiteral("Drop Table JXC_Order"));
     for (long type : {20L, 60L, 1L}) {
         date = QStringLiteral("2024-05-06");
         EXPECT_EQ(GetOrderCode(type, QStringLiteral("SO"), QString(), date), QString()) << type;
