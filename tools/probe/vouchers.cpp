@@ -2,10 +2,20 @@
 // the account set of --db/--pg as the --user user.
 #include "Probe.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QWidget>
+
 #include "app/Globals.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
+#include "input/InputWidgets.h"
+#include "platform/ui/MsgBox.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
 #include "util/vb.h"
+#include "vouchers/mdlJxc_Controls.h"
 
 namespace {
 
@@ -130,7 +140,74 @@ int cmdMemTotals(Ctx& c) {
     return 0;
 }
 
+// FIELD:TYPE[=TEXT] items made offscreen in order; a combo takes its text's entry after the list step.
+int cmdHdrCtl(Ctx& c) {
+    const QString usageText = QStringLiteral("hdrctl KIND load|save [--code CODE] FIELD:TYPE[=TEXT]...");
+    QStringList args = c.args;
+    if (args.size() < 2) return usage(usageText);
+    const long kind = long(Val(args.takeFirst()));
+    const QString op = args.takeFirst();
+    if (op != QLatin1String("load") && op != QLatin1String("save")) return usage(usageText);
+    QString code;
+    if (args.size() >= 2 && args[0] == QLatin1String("--code")) {
+        code = args[1];
+        args = args.mid(2);
+    }
+    if (!storeOpen(c)) return 1;
+    MsgBoxSeam::SetNonInteractive(true);
+    clsOrder o;
+    o.SetOrderType(kind);
+    if (!code.isEmpty()) {
+        o.Code = code;
+        RecordsetPtr rs;
+        GetOrderInfo(o, kind, rs);
+    }
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmOrder"));
+    ControlItems items;
+    items.SetForm(&form);
+    QList<std::pair<ControlItem*, QString>> made;
+    for (const QString& spec : args) {
+        const int colon = spec.indexOf(u':');
+        const int eq = spec.indexOf(u'=');
+        if (colon < 1) return usage(usageText);
+        const QString field = spec.left(colon);
+        const int type = spec.mid(colon + 1, eq < 0 ? -1 : eq - colon - 1).toInt();
+        if (!items.AddCtrl(type, field, field, 0, 300 * int(items.Count()), 1500, 300)) return usage(usageText);
+        ControlItem* item = items.Item(int(items.Count()));
+        const QString text = eq < 0 ? QString() : spec.mid(eq + 1);
+        // The list step, then the entry of the text (none without a text).
+        if (item->cmbBox) {
+            LoadCmbList(item->cmbBox, item->FieldName, true, o.InOutType);
+            item->IsLoadList = item->cmbBox->count() > 0;
+        }
+        if (item->cmbBox) item->cmbBox->setCurrentIndex(eq < 0 ? -1 : item->cmbBox->findText(text));
+        else if (item->chkBox) item->chkBox->setChecked(Val(text) != 0);
+        else if (eq >= 0) item->SetText(text);
+        made.append({item, field});
+    }
+    if (op == QLatin1String("load")) {
+        LoadOrderToControls(&items, &o);
+        for (const auto& [item, field] : made) println(field + u'\t' + item->Text() + u'\t' + tf(item->Enabled()));
+        return 0;
+    }
+    const bool result = SerialOrderControlsSave(&items, &o);
+    println(tf(result));
+    QString focus;
+    for (const auto& [item, field] : made)
+        if (item->mCtrl && (form.focusWidget() == item->mCtrl || item->mCtrl->hasFocus())) focus = field;
+    println(QStringLiteral("focus\t") + focus);
+    println(QStringLiteral("InCK\t") + o.InCK);
+    println(QStringLiteral("OutCK\t") + o.OutCK);
+    println(QStringLiteral("CustomerCode\t") + o.CustomerCode);
+    println(QStringLiteral("Agio\t") + CStr(QVariant(o.Agio)));
+    println(QStringLiteral("TotalPrice\t") + CStr(QVariant(o.TotalPrice)));
+    println(QStringLiteral("InOutType\t") + QString::number(o.InOutType));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"hdrctl", cmdHdrCtl},
     {"vkind", cmdVKind}, {"orderinfo", cmdOrderInfo}, {"vrec", cmdVRec},
     {"vstore", cmdVStore}, {"crm", cmdCrm},          {"memtotals", cmdMemTotals},
 };
