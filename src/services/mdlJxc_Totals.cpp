@@ -14,6 +14,17 @@ const QString kTotalsWho = QStringLiteral("mdlJXC");
 
 QString totalsErr() { return gDbData ? gDbData->ErrText() : QStringLiteral("no account set"); }
 
+// A sum over the rows of where; false when the query fails, so that no total is overwritten with a
+// figure that was never read.
+bool totalsSum(const QString& table, const QString& expression, const QString& where, double& out) {
+    RecordsetPtr rs = gDbData ? gDbData->OpenRs(QStringLiteral("Select Sum(") + expression + QStringLiteral(") From ") +
+                                                table + QStringLiteral(" Where ") + where)
+                              : nullptr;
+    if (!rs) return false;
+    out = rs->Eof() || rs->FieldCount() < 1 ? 0 : Val(CStr(rs->Fields(0)));
+    return true;
+}
+
 } // namespace
 
 void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
@@ -31,9 +42,13 @@ void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
         business += QStringLiteral(" And FlagE>-1 ");
         money += QStringLiteral(" And FlagE>-1 ");
     }
-    const double je = (vendor ? 1 : -1) * GetSumByWhere(gDbData.get(), QStringLiteral("JXC_IOCK"),
-                                                        QStringLiteral("TotalPrice*InOutType"), business);
-    const double paid = GetSumByWhere(gDbData.get(), QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), money);
+    double je = 0, paid = 0;
+    if (!totalsSum(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"), business, je) ||
+        !totalsSum(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), money, paid)) {
+        WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
+        return;
+    }
+    if (!vendor) je = -je;
     const QString sql = QStringLiteral("Update ") + (vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer")) +
                         QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?");
     if (!gDbData || !gDbData->ExecSQLParams(sql, {je, paid, je - paid, cOrder.CustomerCode, partner}))
@@ -51,25 +66,25 @@ void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString
     const QString table = strTable.toLower();
     if (table == QLatin1String("mem_pay") || table == QLatin1String("jxc_iock") || table == QLatin1String("hotel_sfb")) {
         clsDbAdo* db = gDbData.get();
+        const QString member = QStringLiteral("ObjID=") + QString::number(lngMemberID);
         const QString pay = QStringLiteral("mem_pay");
         const QString stock = QStringLiteral("jxc_iock");
         const QString spent = QStringLiteral("-1*TotalPrice*InOutType");
         const QString byCard = QStringLiteral(" And SKMode='储值卡扣除'");
-        const double topUps = GetSumByObjID(db, pay, lngMemberID, QStringLiteral("JFValue"), QString());
-        const double consumption = GetSumByObjID(db, stock, lngMemberID, spent, QString());
-        const double cardSpent = GetSumByObjID(db, stock, lngMemberID, spent, byCard);
-        const double hotelByCard =
-            GetSumByWhere(db, QStringLiteral("hotel_sfb"), QStringLiteral("TotalPrice"),
-                          QStringLiteral("CustomerCode=") + SqlQuote(strMemberCode) + byCard);
+        double topUps = 0, consumption = 0, cardSpent = 0, hotelByCard = 0, payPoints = 0, pointsOut = 0, pointsIn = 0;
         // Kind 46 adds points, kind 47 takes them away.
-        const double points = GetSumByObjID(db, pay, lngMemberID, QStringLiteral("JF"), QString()) +
-                              GetSumByObjID(db, stock, lngMemberID, QStringLiteral("-1*TotalJF"), QStringLiteral(" And OrderType=47")) +
-                              GetSumByObjID(db, stock, lngMemberID, QStringLiteral("TotalJF"), QStringLiteral(" And OrderType=46"));
-        const bool ok =
-            db &&
-            db->ExecSQLParams(QStringLiteral("Update Member Set TotalJE =? ,TotalJF=?,TotalXF=? Where ID=?"),
-                              {topUps - cardSpent, points, consumption + hotelByCard, qint32(lngMemberID)}) &&
-            db->ExecSQLParams(QStringLiteral("Update Member Set TotalXFCZK =?  Where ID=?"), {cardSpent, qint32(lngMemberID)});
+        bool ok = totalsSum(pay, QStringLiteral("JFValue"), member, topUps) &&
+                  totalsSum(stock, spent, member, consumption) && totalsSum(stock, spent, member + byCard, cardSpent) &&
+                  totalsSum(QStringLiteral("hotel_sfb"), QStringLiteral("TotalPrice"),
+                            QStringLiteral("CustomerCode=") + SqlQuote(strMemberCode) + byCard, hotelByCard) &&
+                  totalsSum(pay, QStringLiteral("JF"), member, payPoints) &&
+                  totalsSum(stock, QStringLiteral("-1*TotalJF"), member + QStringLiteral(" And OrderType=47"), pointsOut) &&
+                  totalsSum(stock, QStringLiteral("TotalJF"), member + QStringLiteral(" And OrderType=46"), pointsIn);
+        const double points = payPoints + pointsOut + pointsIn;
+        ok = ok && db &&
+             db->ExecSQLParams(QStringLiteral("Update Member Set TotalJE =? ,TotalJF=?,TotalXF=? Where ID=?"),
+                               {topUps - cardSpent, points, consumption + hotelByCard, qint32(lngMemberID)}) &&
+             db->ExecSQLParams(QStringLiteral("Update Member Set TotalXFCZK =?  Where ID=?"), {cardSpent, qint32(lngMemberID)});
         if (!ok) WriteErrLog(kTotalsWho, QStringLiteral("UpdateMemberTotals"), strMemberCode, totalsErr());
         else UpdateMemberAgio(lngMemberID, points);
     }

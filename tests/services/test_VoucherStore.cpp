@@ -471,6 +471,12 @@ TEST_P(VoucherStoreTest, PartnerTotals) {
     DBVer = 15;
     UpdateCrmInfoByOrder(otherKind);
     EXPECT_EQ(totals(QStringLiteral("Pub_Vender"), 1), (QList<double>{2049, 600, 1449}));
+    // A sum that cannot be read leaves the totals as they were.
+    Exec(QStringLiteral("Alter Table JXC_SFB Rename To SFB_Gone"));
+    customer.CustomerCode = QStringLiteral("C1");
+    Exec(QStringLiteral("Update Pub_Customer Set TotalJE=1 Where ID=1"));
+    UpdateCrmInfoByOrder(customer);
+    EXPECT_EQ(totals(QStringLiteral("Pub_Customer"), 1), (QList<double>{1, 500, 200}));
 }
 
 TEST_P(VoucherStoreTest, MemberTotals) {
@@ -496,6 +502,10 @@ TEST_P(VoucherStoreTest, MemberTotals) {
     EXPECT_EQ((QList<double>{CDbl(rs->Fields(0)), CDbl(rs->Fields(1)), CDbl(rs->Fields(2)), CDbl(rs->Fields(3))}),
               (QList<double>{380, 60, 380, 120}));
     EXPECT_EQ(CStr(rs->Fields(4)), QStringLiteral("Gold"));
+    Exec(QStringLiteral("Alter Table Hotel_SFB Rename To Hotel_Gone"));
+    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (2, 5, 100, 0)"));
+    UpdateMemberTotals(QStringLiteral("jxc_iock"), 5, QStringLiteral("M'5"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select TotalJE From Member Where ID=5")).toDouble(), 380) << "nothing half recomputed";
 }
 
 DB_ENGINES(VoucherStoreTest);
