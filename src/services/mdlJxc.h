@@ -42,14 +42,48 @@ QString GetDateInterval(const QVariant& periodUnit);
 // ---- end units ----
 
 // ---- voucher store ----
-// Which tables hold a voucher type, and whether a voucher number is stored.
-struct clsOrder;
+// Voucher kinds and their tables, and storing, finding, deleting and voiding voucher headers. Every
+// operation runs in one transaction on gDbData, which joins a caller's: a voucher stored with its lines
+// under the caller's transaction is stored whole or not at all. Codes and names are bound, never
+// spliced into the statement.
+class clsOrder;
 
-// The master table of a voucher type; types 20 and 60 have none (empty text).
+// The header table of a voucher kind; 20 and 60 have none (empty text).
 QString GetOrderTableName(long lngOrderType);
-// The line table of a voucher type; types 20, 60 and 4701 have none (empty text).
+// The line table of a voucher kind; 20, 60 and 4701 have none (empty text).
 QString GetDetailTableName(long lngOrderType);
-// True when the master table of the record's type holds a row with the record's Code; an empty Code
+// Fills the arguments from the OrderList row of id (system database); a missing row leaves them all;
+// an unreadable whole number stops at that column (logged). Always returns empty text.
+QString InitOrderInfo(long id, long& childGridType, QString& caption, long& softID, long& inOutType,
+                      QString& preCode, QString& format, long& relGridType, QString& parentPath,
+                      QString& rptFileName);
+// The caption of the voucher window's reference button for a kind (unchanged for kinds without one);
+// true when the button shows.
+bool GetRelOrderCaption(long lngOrderType, QString& caption);
+// The kind recorded on a line whose reference code is typed in.
+long GetRelOrderType(long lngOrderType);
+
+// True when the header table of the record's kind holds a row with the record's Code; an empty Code
 // and a failure (logged) give False.
 bool IsExistOrder(const clsOrder& cOrder);
+bool AddOrder(clsOrder& cOrder);
+bool EditOrder(clsOrder& cOrder);
+// 2 adds a header row with a new ID (a Code of blanks only is refused); any other value rewrites the
+// row of the record's Code and kind. Then the vendor's receipt date and the log line. False, with
+// nothing stored or logged, when the row is missing or a statement fails.
+bool AddEditOrder(clsOrder& cOrder, long lngOperType);
+// Deletes the header row (by ID), the lines and the review opinions; voids the header row and the
+// lines. Each all or nothing: False, with nothing changed or logged, when a statement fails.
+bool DelOrder(clsOrder& cOrder);
+bool VoidOrder(clsOrder& cOrder);
+// Loads the stored voucher of that kind and the record's Code into the record; the query's rows are
+// handed back in rs (null when the query failed). False when there is none.
+bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs);
+
+// Running totals: a vendor's or customer's business total, money paid or received and open balance
+// from the stored vouchers; the vendor's last receipt date; a member's card balance, points and
+// consumption (table "mem_pay", "jxc_iock" or "hotel_sfb"; any other only hides the progress bar).
+void UpdateCrmInfoByOrder(const clsOrder& cOrder);
+void UpdateVenderCus(const clsOrder& cOrder);
+void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode);
 // ---- end voucher store ----

@@ -174,7 +174,7 @@ QImage LoadPicturePath(const QString& path, bool& ok, int timeoutMs = 15000);
 // member's grade; empty for other vouchers. A member recordset without the columns raises.
 template <class Order>
 QString GetMemberInfoText(Order& header, const Recordset& rs) {
-    if (header.OrderType != 46 && header.OrderType != 47) return QString();
+    if (header.OrderType() != 46 && header.OrderType() != 47) return QString();
     auto field = [&rs](const char* name) {
         const QString n = QString::fromLatin1(name);
         if (rs.FieldIndex(n) < 0) Err::Raise(3265, QStringLiteral("Item cannot be found: ") + n);

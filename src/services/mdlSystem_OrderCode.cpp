@@ -155,7 +155,7 @@ QString GetOrderCode(long lngOrderType, const QString& strPreCode, const QString
             sql = QStringLiteral("select max(ID) from ") + t + QStringLiteral(" ");
         long n = static_cast<long>(ocStartValue(sql)) + 1;
         clsOrder order;
-        order.OrderType = lngOrderType;
+        order.SetOrderType(lngOrderType);
         for (;; ++n) {
             order.Code = ocBuild(strFormat, prefix, d, n, 0, true);
             if (!IsExistOrder(order) && ocReserve(t, QStringLiteral("Code"), order.Code)) return order.Code;

@@ -185,7 +185,8 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
     EXPECT_EQ(Num(QStringLiteral("Select FKMoneySJ From HT_FKB Where ID=1")), 300);
     EXPECT_EQ(Num(QStringLiteral("Select SumFKMoneySJ From HTB Where ID=5")), 300);
 
-    // Stock vouchers by their exact table name.
+    // Stock vouchers by their exact table name (a table of its own in place of the shipped one).
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_IOCK"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, CheckFlag LONG DEFAULT 0);"),
           QStringLiteral("INSERT INTO JXC_IOCK (ID, CheckFlag) VALUES (42, 0);"));
     EXPECT_TRUE(SaveAuthInfoOneAfter(9001, QStringLiteral("jxc_iock"), 42));
@@ -210,6 +211,7 @@ TEST_P(AuthTest, ChecksAndEffectsThroughTheDecision) {
     EXPECT_EQ(Texts(), QStringList{NoFlowRightText()});
 
     // A voucher table without its audit flag: the effect fails and the final pass is not stored.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_Order"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_Order (ID LONG PRIMARY KEY, BillMan TEXT(50), AuthStatus TEXT(50), NextAuthMan MEMO);"),
           QStringLiteral("INSERT INTO JXC_Order (ID, BillMan) VALUES (3, 'Admin');"));
     ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("单据"), 1, 9001, QStringLiteral("JXC_Order"), 3, QString(), QString(), QString()));

@@ -156,6 +156,8 @@ TEST_P(DelTest, EditRule) {
 }
 
 TEST_P(DelTest, TabsSubTablesAndVoucherLines) {
+    // A line table that tells its voucher types apart, in place of the shipped one.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_IOCKCJB"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE Tab_Bills (ID LONG PRIMARY KEY, ObjID LONG, Code TEXT(20));"
                          "CREATE TABLE JXC_IOCKCJB (ID LONG PRIMARY KEY, BillCode TEXT(20), OrderType LONG);"
                          "CREATE TABLE Sub_Lines (ID LONG PRIMARY KEY, PID LONG, BillCode TEXT(20));"),

@@ -10,8 +10,8 @@ protected:
     void SetUp() override {
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Apply(QStringLiteral("CREATE TABLE Docs (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0, Code TEXT(50), BillDate DATETIME);"
-                             "CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, OrderType LONG, Code TEXT(50), BillDate DATETIME);"));
+        // Vouchers go to the shipped JXC_IOCK.
+        Apply(QStringLiteral("CREATE TABLE Docs (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0, Code TEXT(50), BillDate DATETIME);"));
         const char* docs[][4] = {{"1", "57", "ZC202405200303", "2024-05-20 08:00:00"},
                                  {"2", "57", "B", "2024-05-20 17:30:00"},
                                  {"3", "0", "C", "2024-05-03 00:00:00"},
@@ -138,6 +138,7 @@ TEST_P(OrderCodeTest, VoucherPatterns) {
     QString date = QStringLiteral("2024-05-06");
     EXPECT_EQ(GetOrderCode(31, QStringLiteral("SO"), QStringLiteral("yyyymmdd"), date), QStringLiteral("SO202405060307"));
     // Types without a table, and types whose table is missing, give no number.
+    Exec(QStringLiteral("Drop Table JXC_Order"));
     for (long type : {20L, 60L, 1L}) {
         date = QStringLiteral("2024-05-06");
         EXPECT_EQ(GetOrderCode(type, QStringLiteral("SO"), QString(), date), QString()) << type;

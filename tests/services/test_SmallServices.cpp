@@ -46,10 +46,10 @@ TEST(MemberInfoTextTest, OnlyForPointsVouchers) {
     order.Customer = QStringLiteral("张三");
     order.MemGrade = QStringLiteral("旧");
     RecordsetPtr rs = std::make_shared<Recordset>();
-    order.OrderType = 1;
+    order.SetOrderType(1);
     EXPECT_EQ(GetMemberInfoText(order, *rs), QString());
     EXPECT_EQ(order.MemGrade, QStringLiteral("旧"));
-    order.OrderType = 46;
+    order.SetOrderType(46);
     EXPECT_THROW(GetMemberInfoText(order, *rs), VbError) << "a member recordset without the columns";
 }
 

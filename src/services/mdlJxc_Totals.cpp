@@ -1,0 +1,92 @@
+// Running totals of vendors, customers and members: recomputed from the stored vouchers each time and
+// overwritten, so running one again repairs an interrupted one.
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kTotalsWho = QStringLiteral("mdlJXC");
+
+QString totalsErr() { return gDbData ? gDbData->ErrText() : QStringLiteral("no account set"); }
+
+// A sum over the rows of where; false when the query fails, so that no total is overwritten with a
+// figure that was never read.
+bool totalsSum(const QString& table, const QString& expression, const QString& where, double& out) {
+    RecordsetPtr rs = gDbData ? gDbData->OpenRs(QStringLiteral("Select Sum(") + expression + QStringLiteral(") From ") +
+                                                table + QStringLiteral(" Where ") + where)
+                              : nullptr;
+    if (!rs) return false;
+    out = rs->Eof() || rs->FieldCount() < 1 ? 0 : Val(CStr(rs->Fields(0)));
+    return true;
+}
+
+} // namespace
+
+void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
+    const long kind = cOrder.OrderType();
+    const bool vendor = kind == 31 || kind == 33 || kind == 71;
+    const bool customer = kind == 41 || kind == 42 || kind == 48 || kind == 81;
+    if (!vendor && !customer) return;
+    const QString partner = vendor ? cOrder.Vender : cOrder.Customer;
+    const QString who = QStringLiteral(" And CustomerCode=") + SqlQuote(cOrder.CustomerCode) +
+                        (vendor ? QStringLiteral(" And Vender=") : QStringLiteral(" And Customer=")) + SqlQuote(partner);
+    QString business = (vendor ? QStringLiteral("(OrderType = 31 Or OrderType=33)")
+                               : QStringLiteral("(OrderType = 41 Or OrderType = 48 Or OrderType=42 )")) + who;
+    QString money = (vendor ? QStringLiteral("OrderType=71") : QStringLiteral("OrderType=81")) + who;
+    if (DBVer > 10) {
+        business += QStringLiteral(" And FlagE>-1 ");
+        money += QStringLiteral(" And FlagE>-1 ");
+    }
+    double je = 0, paid = 0;
+    if (!totalsSum(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"), business, je) ||
+        !totalsSum(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), money, paid)) {
+        WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
+        return;
+    }
+    if (!vendor) je = -je;
+    const QString sql = QStringLiteral("Update ") + (vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer")) +
+                        QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?");
+    if (!gDbData || !gDbData->ExecSQLParams(sql, {je, paid, je - paid, cOrder.CustomerCode, partner}))
+        WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
+}
+
+void UpdateVenderCus(const clsOrder& cOrder) {
+    if (cOrder.OrderType() != 31 && cOrder.OrderType() != 36) return;
+    const QString sql = QStringLiteral("Update Pub_Vender Set LastRKDate=? Where Name=?");
+    if (!gDbData || !gDbData->ExecSQLParams(sql, {cOrder.BillDate, cOrder.Vender}))
+        WriteErrLog(kTotalsWho, QStringLiteral("UpdateVenderCus"), cOrder.Code + QStringLiteral("SQL:") + sql, totalsErr());
+}
+
+void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode) {
+    const QString table = strTable.toLower();
+    if (table == QLatin1String("mem_pay") || table == QLatin1String("jxc_iock") || table == QLatin1String("hotel_sfb")) {
+        clsDbAdo* db = gDbData.get();
+        const QString member = QStringLiteral("ObjID=") + QString::number(lngMemberID);
+        const QString pay = QStringLiteral("mem_pay");
+        const QString stock = QStringLiteral("jxc_iock");
+        const QString spent = QStringLiteral("-1*TotalPrice*InOutType");
+        const QString byCard = QStringLiteral(" And SKMode='储值卡扣除'");
+        double topUps = 0, consumption = 0, cardSpent = 0, hotelByCard = 0, payPoints = 0, pointsOut = 0, pointsIn = 0;
+        // Kind 46 adds points, kind 47 takes them away.
+        bool ok = totalsSum(pay, QStringLiteral("JFValue"), member, topUps) &&
+                  totalsSum(stock, spent, member, consumption) && totalsSum(stock, spent, member + byCard, cardSpent) &&
+                  totalsSum(QStringLiteral("hotel_sfb"), QStringLiteral("TotalPrice"),
+                            QStringLiteral("CustomerCode=") + SqlQuote(strMemberCode) + byCard, hotelByCard) &&
+                  totalsSum(pay, QStringLiteral("JF"), member, payPoints) &&
+                  totalsSum(stock, QStringLiteral("-1*TotalJF"), member + QStringLiteral(" And OrderType=47"), pointsOut) &&
+                  totalsSum(stock, QStringLiteral("TotalJF"), member + QStringLiteral(" And OrderType=46"), pointsIn);
+        const double points = payPoints + pointsOut + pointsIn;
+        ok = ok && db &&
+             db->ExecSQLParams(QStringLiteral("Update Member Set TotalJE =? ,TotalJF=?,TotalXF=? Where ID=?"),
+                               {topUps - cardSpent, points, consumption + hotelByCard, qint32(lngMemberID)}) &&
+             db->ExecSQLParams(QStringLiteral("Update Member Set TotalXFCZK =?  Where ID=?"), {cardSpent, qint32(lngMemberID)});
+        if (!ok) WriteErrLog(kTotalsWho, QStringLiteral("UpdateMemberTotals"), strMemberCode, totalsErr());
+        else UpdateMemberAgio(lngMemberID, points);
+    }
+    SetProgressOff();
+}
