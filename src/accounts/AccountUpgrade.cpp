@@ -104,17 +104,42 @@ struct UpgradeStatement {
     QVariantList params;
 };
 
+// A list of what an upgrade has already offered, kept as a program row of the options ("|a|b|").
+struct KnownList {
+    QString code;
+    bool stored = false;
+    QString value;
+};
+
+bool readKnownList(clsDbAdo& db, const QString& code, KnownList& out) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {code});
+    if (!rs) return false;
+    out = KnownList{code, !rs->Eof(), rs->Eof() ? QString() : rs->Fields(0).toString()};
+    return true;
+}
+
+// The statement that stores the list as it now stands, if it changed.
+void storeKnownList(const KnownList& list, const QString& name, const QSet<QString>& items, QList<UpgradeStatement>& out) {
+    QStringList sorted(items.begin(), items.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString value = u'|' + sorted.join(u'|') + u'|';
+    if (list.stored && value == list.value) return;
+    if (list.stored)
+        out << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, list.code}};
+    else
+        out << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
+                                {list.code, name, value}};
+}
+
 // What gives the administrators' group the rights this version ships for functions the account set had no
 // definition for and for analyses it never knew; rights already stored are left as they are. False when
 // the account set could not be read.
 bool newRightStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const MissingRoles& fresh,
                         QList<UpgradeStatement>& out) {
-    RecordsetPtr knownRs = db.OpenRsParams(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {kKnownAnalyses});
-    if (!knownRs) return false;
-    const bool hadRecord = !knownRs->Eof();
-    const QString recorded = hadRecord ? knownRs->Fields(0).toString() : QString();
+    KnownList knownList;
+    if (!readKnownList(db, kKnownAnalyses, knownList)) return false;
     QSet<QString> known;
-    for (const QString& item : upgradeReportItems(recorded)) known.insert(item);
+    for (const QString& item : upgradeReportItems(knownList.value)) known.insert(item);
     RecordsetPtr named = db.OpenRs(QStringLiteral("Select RoleID, PermString From Sys_Permission Where IsRpt=1"));
     if (!named) return false;
     for (; !named->Eof(); named->MoveNext()) {
@@ -153,15 +178,7 @@ bool newRightStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const 
             out << UpgradeStatement{QStringLiteral("Update Sys_Permission Set PermString=? Where ID=?"),
                              {u'|' + items.join(u'|') + u'|', own->Fields(0)}};
     }
-    QStringList sorted(all.begin(), all.end());
-    std::sort(sorted.begin(), sorted.end());
-    const QString value = u'|' + sorted.join(u'|') + u'|';
-    if (hadRecord && value == recorded) return true;
-    if (hadRecord)
-        out << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, kKnownAnalyses}};
-    else
-        out << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
-                         {kKnownAnalyses, QStringLiteral("已分配权限的分析"), value}};
+    storeKnownList(knownList, QStringLiteral("已分配权限的分析"), all, out);
     return true;
 }
 
@@ -231,11 +248,9 @@ bool newListAndFlowStatements(clsDbAdo& db, const QString& rowsText, QList<Upgra
         }
     }
 
-    RecordsetPtr knownRs = db.OpenRsParams(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {kKnownShippedRows});
-    if (!knownRs) return false;
-    const bool hadRecord = !knownRs->Eof();
-    const QString recorded = hadRecord ? knownRs->Fields(0).toString() : QString();
-    const QStringList knownItems = recorded.split(u'|', Qt::SkipEmptyParts);
+    KnownList knownList;
+    if (!readKnownList(db, kKnownShippedRows, knownList)) return false;
+    const QStringList knownItems = upgradeReportItems(knownList.value);
     const QSet<QString> known(knownItems.begin(), knownItems.end());
     const auto exists = [&](const QString& sql, const QVariantList& params, bool* ok) {
         RecordsetPtr rs = db.OpenRsParams(sql, params);
@@ -272,15 +287,7 @@ bool newListAndFlowStatements(clsDbAdo& db, const QString& rowsText, QList<Upgra
         }
     }
     if (!ok) return false;
-    QStringList sorted(all.begin(), all.end());
-    std::sort(sorted.begin(), sorted.end());
-    const QString value = u'|' + sorted.join(u'|') + u'|';
-    if (hadRecord && value == recorded) return true;
-    if (hadRecord)
-        out << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, kKnownShippedRows}};
-    else
-        out << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
-                                {kKnownShippedRows, QStringLiteral("已送达的列表和流程"), value}};
+    storeKnownList(knownList, QStringLiteral("已送达的列表和流程"), all, out);
     return true;
 }
 
