@@ -536,7 +536,9 @@ void dlgInputEx::InitFormState() {
         if (cmbAuthResult->count() == 0) cmbAuthResult->addItems({QStringLiteral("通过"), QStringLiteral("未通过")});
         cmbAuthResult->setCurrentIndex(-1);
         if (mlngAuthFlag == 1) tbrProp->setEnabled(false);
-        if (mlngNeedAuth == 1 && mlngAuthFlag == 0) frameAuth->setFixedHeight(TwipsToPixels(300));
+        // The step and the hint under it stand on two lines: the frame is never lower than they need.
+        if (mlngNeedAuth == 1 && mlngAuthFlag == 0)
+            frameAuth->setFixedHeight(std::max(TwipsToPixels(300), frameAuth->layout()->minimumSize().height()));
     } else {
         frameAuth->setFixedHeight(TwipsToPixels(1));
     }
