@@ -287,6 +287,12 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
                         {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
                               AllReachable(w);
                               if (HasFatalFailure()) return;
+                              // The step and the hint above the fields are whole, not cut to one line.
+                              for (const char* name : {"lblStepNo", "lblAuthing"}) {
+                                  auto* line = Named<QLabel>(w, QString::fromLatin1(name));
+                                  ASSERT_TRUE(line);
+                                  EXPECT_GE(line->height(), line->sizeHint().height()) << name;
+                              }
                               Fill(w, {{QStringLiteral("BillCode"), QStringLiteral("YK0001")},
                                        {QStringLiteral("AmountEx"), QStringLiteral("1")},
                                        {QStringLiteral("MXList"), QStringLiteral("901")},
