@@ -1,0 +1,121 @@
+#include "reports/mdlRpt_Orders.h"
+
+#include <QComboBox>
+
+#include "app/Globals.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/mdlRpt_Values.h"
+#include "platform/ui/NotBuilt.h"
+#include "services/clsOrder.h"
+#include "services/mdlControl_Combo.h"
+#include "services/mdlJxc.h"
+#include "settings/PrintSeam.h"
+#include "util/Err.h"
+
+void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* cmbFile) {
+    if (!cmbFile) return;
+    QString setting = ComboSettingName(cmbFile) + QString::number(lngOrderType);
+    LoadComboListBySql(cmbFile, gDbSys.get(),
+                       QStringLiteral("Select * From OrderDftRpt Where ObjID=") + QString::number(lngOrderType) +
+                           QStringLiteral(" Order By OrderNo"),
+                       QStringLiteral("FileName"), setting, true);
+    for (int i = 0; i < cmbFile->count(); ++i)
+        if (cmbFile->itemText(i) == strRptFileName) {
+            cmbFile->setCurrentIndex(i);
+            return;
+        }
+    if (cmbFile->count() == 0) {
+        cmbFile->addItem(strRptFileName);
+        cmbFile->setCurrentIndex(0);
+    }
+}
+
+RptParmBuilderFn& RptParmBuilder() {
+    static RptParmBuilderFn builder;
+    return builder;
+}
+
+namespace {
+
+bool orderTableHasColumn(clsDbAdo& db, const QString& table, const QString& column) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    return rs && rs->FieldIndex(column) >= 0;
+}
+
+// The rows of the voucher in a table of its type: by the code column, and by the type where the table
+// holds one, so that same-numbered vouchers of other types stay out. Null when the statement failed.
+RecordsetPtr orderRowsOf(clsDbAdo& db, const QString& table, const QString& codeColumn, const clsOrder& cOrder) {
+    QString sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + codeColumn + QStringLiteral("=?");
+    QVariantList params{cOrder.Code};
+    if (orderTableHasColumn(db, table, QStringLiteral("OrderType"))) {
+        sql += QStringLiteral(" And OrderType=?");
+        params << qlonglong(cOrder.OrderType());
+    }
+    return db.OpenRsParams(sql + QStringLiteral(" Order By ID"), params);
+}
+
+} // namespace
+
+bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& sFileName) {
+    QString why;
+    auto print = [&]() -> bool {
+        clsDbAdo* db = gDbData.get();
+        const long type = cOrder.OrderType();
+        const QString headTable = GetOrderTableName(type);
+        const QString lineTable = GetDetailTableName(type);
+        if (!db) {
+            why = QStringLiteral("没有打开的账套");
+            return false;
+        }
+        if (headTable.isEmpty()) {
+            why = QStringLiteral("单据类型[") + QString::number(type) + QStringLiteral("]没有单据表");
+            return false;
+        }
+        RecordsetPtr rsHead = orderRowsOf(*db, headTable, QStringLiteral("Code"), cOrder);
+        if (!rsHead) {
+            why = db->ErrText();
+            return false;
+        }
+        if (rsHead->RecordCount() <= 0) {
+            why = QStringLiteral("单据[") + cOrder.Code + QStringLiteral("]不存在");
+            return false;
+        }
+        RecordsetPtr rsLines;
+        if (!lineTable.isEmpty()) {
+            rsLines = orderRowsOf(*db, lineTable, QStringLiteral("BillCode"), cOrder);
+            if (!rsLines) {
+                why = db->ErrText();
+                return false;
+            }
+        }
+        QVariantMap dicParms;
+        if (RptParmBuilder()) {
+            RptParmBuilder()(dicParms, cOrder, type, lineTable);
+        } else {
+            WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("BuildRptParm"), QString(), NotBuiltText(QStringLiteral("BuildRptParm")));
+        }
+        if (!ExcelRpt.OpenFile(sFileName)) {
+            why = QStringLiteral("打开报表文件出错!") + sFileName;
+            return false;
+        }
+        if (!rsLines) ExcelRpt.BindRecordset(rsHead);
+        else if (ExcelRpt.GetCellUserValue(1, 1) == 1) ExcelRpt.BindMainSub(rsHead, rsLines);
+        else ExcelRpt.BindRecordset(rsLines);
+        ExcelRpt.ResetData();
+        ExcelRpt.Fill();
+        // After the fill: named values overwrite filled cells.
+        CalcRptUserValue(ExcelRpt, dicParms);
+        return PrintSeam::PrintReport(ExcelRpt, &why);
+    };
+    bool ok = false;
+    try {
+        ok = print();
+    } catch (const VbError& e) {
+        why = e.Description;
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    }
+    if (!ok) WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintOrder"), QString(), why);
+    return ok;
+}
