@@ -36,6 +36,7 @@ TEST_P(ProbeVoucherPrintTest, ListPrintCalcAndTree) {
     QTemporaryDir work;
     ReportControl t;
     t.NewSheet(1, 1);
+    t.SetCellUserValue(1, 1, 1, 1, 1);
     t.SetCellText(1, 1, QStringLiteral("#Vender"));
     const QString tpl = QDir(work.path()).filePath(QStringLiteral("v.tab"));
     ASSERT_TRUE(t.SaveFile(tpl));

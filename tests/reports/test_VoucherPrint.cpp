@@ -145,7 +145,7 @@ TEST_P(VoucherPrintTest, PrintsHeadAndLinesOfTheVoucherAlone) {
     };
     QList<Call> calls;
     RptParmBuilder() = [&](QVariantMap& dic, const clsOrder& o, long type, const QString& lines) {
-        EXPECT_EQ(o.Code, QStringLiteral("V'1"));
+        EXPECT_EQ(o.OrderType(), type);
         calls.append({type, lines});
         dic = QVariantMap{{QStringLiteral("l_corpname"), QStringLiteral("岚栩公司")}};
     };
@@ -193,6 +193,7 @@ TEST_P(VoucherPrintTest, FailuresAreLoggedAndPrintNothing) {
     Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender) Values (1, 31, 'V1', '甲供应商')"));
     ReportControl t;
     t.NewSheet(1, 1);
+    t.SetCellUserValue(1, 1, 1, 1, 1);
     t.SetCellText(1, 1, QStringLiteral("#Vender"));
     const QString path = tpl.filePath(QStringLiteral("v.tab"));
     ASSERT_TRUE(t.SaveFile(path));

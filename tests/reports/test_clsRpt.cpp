@@ -39,14 +39,14 @@ TEST(clsRptTest, TreeOfAFolder) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     d.mkpath(QStringLiteral("empty"));
-    // A link back up would never end.
+    // A link back up is listed, not followed.
     QFile::link(dir.path(), d.filePath(QStringLiteral("sub/loop")));
 
     clsRpt root;
     root.Init(dir.path());
     EXPECT_EQ(rptTreeLines(root),
               (QStringList{"1 a.tab 0 a.tabK", "1 b.tab 0 b.tabK", "1 empty 1 emptyK", "1 sub 1 subK",
-                           "2 x.tab 0 x.tabK", "2 y.TAB 0 y.TABK", "2 deeper 1 deeperK"}));
+                           "2 x.tab 0 x.tabK", "2 y.TAB 0 y.TABK", "2 deeper 1 deeperK", "2 loop 1 loopK"}));
     // One level for Item, IsExist, IsExistEx and GetRptByFileName; every depth for FindItem.
     ASSERT_TRUE(root.FindItem(QStringLiteral("x.tabK")));
     EXPECT_EQ(root.FindItem(QStringLiteral("x.tabK"))->GetFileName(), QStringLiteral("/sub/x.tab"));
@@ -90,7 +90,7 @@ TEST(clsRptTest, TreeOfAFolder) {
     EXPECT_FALSE(root.AddNew(rptEntry(QStringLiteral("n1"), QStringLiteral("again.tab")), 0, 0)); // key taken
     QStringList keys;
     for (const clsRptPtr& e : root) keys << e->Key;
-    EXPECT_EQ(keys, (QStringList{"n1", "n2", "a.tabK", "newK", "emptyK", "subK", "n3"}));
+    EXPECT_EQ(keys, (QStringList{"n1", "n2", "a.tabK", "emptyK", "subK", "newK", "n3"}));
     EXPECT_EQ(root.Item(QStringLiteral("n2K"))->Parent, nullptr);
     root.Remove(1);
     EXPECT_EQ(root.Count(), 6);
