@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/report/ReportControl.h"
-#include "reports/mdlRpt_Orders.h"
+#include "vouchers/mdlRpt_Orders.h"
 #include "services/LookupFixture.h"
 #include "services/clsOrder.h"
 #include "settings/mdlReg.h"

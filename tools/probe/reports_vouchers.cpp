@@ -14,7 +14,7 @@
 #include "platform/report/ReportControl.h"
 #include "reports/clsCalc.h"
 #include "reports/clsRpt.h"
-#include "reports/mdlRpt_Orders.h"
+#include "vouchers/mdlRpt_Orders.h"
 #include "services/clsOrder.h"
 #include "services/mdlControl_Combo.h"
 #include "services/mdlJxc.h"

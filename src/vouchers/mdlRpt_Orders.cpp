@@ -1,4 +1,4 @@
-#include "reports/mdlRpt_Orders.h"
+#include "vouchers/mdlRpt_Orders.h"
 
 #include <QComboBox>
 
