@@ -163,7 +163,7 @@ void ImpRecords::run(bool sub) {
     const int codeCol = colOf(QStringLiteral("Code"));
     const int objCodeCol = sub ? colOf(QStringLiteral("ObjCode")) : -1;
     const int objNameCol = sub ? colOf(QStringLiteral("ObjName")) : -1;
-    const bool merge = !sub && !in_.tree && in_.impCol;
+    const bool merge = !sub && in_.impCol;
 
     if (!sub && in_.autoGroup && groupCol < 0) {
         MsgBox(QStringLiteral("还未设置分组列，请设置对应的分组，请使用GroupName对应的中文字段！") + QLatin1Char('\r') +
@@ -212,13 +212,13 @@ void ImpRecords::run(bool sub) {
             f.role = Plan::Other;
         } else if (sub && !consumption && sameName(f.name, "OrderNo")) {
             f.role = Plan::OrderNo;
-        } else if (consumption && (f.name == QLatin1String("CustomerCode") || f.name == QLatin1String("Customer"))) {
+        } else if (consumption && (sameName(f.name, "CustomerCode") || sameName(f.name, "Customer"))) {
             f.role = Plan::Header;
-        } else if (consumption && f.name == QLatin1String("InOutType")) {
+        } else if (consumption && sameName(f.name, "InOutType")) {
             f.role = Plan::Header, f.fixed = -1;
-        } else if (consumption && f.name == QLatin1String("OrderCaption")) {
+        } else if (consumption && sameName(f.name, "OrderCaption")) {
             f.role = Plan::Header, f.fixed = QStringLiteral("会员消费");
-        } else if (consumption && f.name == QLatin1String("OrderType")) {
+        } else if (consumption && sameName(f.name, "OrderType")) {
             f.role = Plan::Header, f.fixed = 46;
         } else {
             written = false;
@@ -322,7 +322,7 @@ void ImpRecords::run(bool sub) {
         return Trim(s);
     };
     const auto exists = [&](const QString& field, const QString& value) {
-        const RecordsetPtr r = db->OpenRsParams(QStringLiteral("Select ID From ") + in_.table + QStringLiteral(" Where ") +
+        const RecordsetPtr r = db->OpenRsParams(QStringLiteral("Select 1 From ") + in_.table + QStringLiteral(" Where ") +
                                                     field + QStringLiteral("=?"),
                                                 {value});
         if (!r) WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsExistRs"), value, db->ErrText());

@@ -5,10 +5,15 @@
 #include "platform/ui/MsgBox.h"
 #include "services/LookupFixture.h"
 #include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
+#include "util/App.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QRadioButton>
 
 namespace {
 
@@ -177,6 +182,12 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
         bool sub = false;
     };
     const QString longText(51, u'x');
+    // A field without a column is told by its caption.
+    CalcParmDict captions;
+    clsCalcParm must;
+    must.Key = QStringLiteral("Must");
+    must.Name = QStringLiteral("必填");
+    captions.Add(must.Key, must);
     const Case cases[] = {
         {"text longer than its column", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Code", "资产编号"}},
          {QStringLiteral("b"), longText}, QStringLiteral("第2行【资产编号】的内容无法导入：长度超过50个字符")},
@@ -185,7 +196,7 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
         {"small number out of range", QStringLiteral("ImpReq"), {{"Must", "必填"}, {"Qty", "件数"}},
          {QStringLiteral("b"), QStringLiteral("40000")}, QStringLiteral("第2行【件数】的内容无法导入：数值超出范围")},
         {"required value without a column", QStringLiteral("ImpReq"), {{"Code", "编码"}},
-         {QStringLiteral("b")}, QStringLiteral("第1行【Must】的内容无法导入：不能为空")},
+         {QStringLiteral("b")}, QStringLiteral("第1行【必填】的内容无法导入：不能为空")},
         {"parent code that names no parent", QStringLiteral("Mem_Pay"), {{"ObjCode", "会员编号"}, {"Code", "单号"}},
          {QStringLiteral("M4"), QStringLiteral("P2")}, QStringLiteral("第2行【会员编号】的内容无法导入：没有编码为【M4】的上级记录"), true},
     };
@@ -196,6 +207,7 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
         for (const auto& col : c.cols) first << (col.first == QLatin1String("ObjCode") ? QStringLiteral("M3") : QStringLiteral("a"));
         preview(c.cols, {first, c.second});
         ImpRecordsInput in = input(c.table, c.sub ? QStringLiteral("Member") : QString());
+        in.fields = &captions;
         const ImpRecords imp = run(in, c.sub);
         EXPECT_FALSE(imp.Committed());
         EXPECT_EQ(imp.Imported(), 0);
@@ -328,6 +340,61 @@ TEST_P(ImpRecordsTest, LookUpsBindTheirTexts) {
     EXPECT_TRUE(IsExistMemPay(6, QStringLiteral("2024-05-20"), QString(), QStringLiteral("O'B"), QStringLiteral("a")));
     EXPECT_EQ(last(), QStringLiteral("会员编码【O'B】,名称【a】在【2024-05-20】已经有过一次缴费记录，单机确定继续导入，单机取消取消导入"));
     EXPECT_FALSE(IsExistMemPay(6, QStringLiteral("2024-05-20"), QString(), QStringLiteral("O'B"), QStringLiteral("a")));
+}
+
+TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns) {
+    Exec(QStringLiteral("Delete From equip_group"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (3, 0, '办公设备', 1)"));
+    const QString csv = dir.filePath(QStringLiteral("assets.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("资产编号,资产名称,资产类别,数量\nZC1,电脑,办公设备,2\nZC2,桌子,,1\n");
+    f.close();
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
+    GridModel list;
+    listGrid(list, QStringLiteral("Code"));
+    auto* d = new dlgImpData;
+    d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
+    d->show();
+    d->optDbType[2]->setChecked(true);
+    d->optDbType_Click(2);
+    MsgBoxSeam::Script({csv});
+    d->cmdBrow_Click();
+    d->optRang[0]->setChecked(true);
+    d->chk[dlgImpData::AutoGroup]->setChecked(true);
+    int runs = 0, pumped = 0;
+    const ImpDataEntries saved = ImpEntries();
+    ImpEntries().RecordImport = [&](dlgImpData& w) {
+        ++runs;
+        ImpRecords imp(ImpHandOver(w));
+        imp.PumpMs = 0;
+        imp.Pump = [&](int) {
+            ++pumped;
+            EXPECT_TRUE(w.IsRunning());
+            w.tbrTop_ButtonClick(QStringLiteral("Import"));
+            w.close();
+            w.chk[dlgImpData::ImpCol]->setChecked(true);
+            EXPECT_FALSE(w.chk[dlgImpData::ImpCol]->isChecked());
+        };
+        imp.ProcInsDataEx();
+    };
+    d->tbrTop_ButtonClick(QStringLiteral("Import"));
+    ImpEntries() = saved;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pumped, 2);
+    EXPECT_FALSE(d->IsRunning());
+    EXPECT_FALSE(d->IsUnloaded());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(last(), done(2));
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC1'")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From EquipMent Where Code='ZC1'")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2'")), 0);
+    ASSERT_EQ(list.Rows(), 3);
+    EXPECT_EQ(list.TextMatrix(1, 1), QStringLiteral("ZC1"));
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 DB_ENGINES(ImpRecordsTest);
