@@ -2,7 +2,7 @@
 // through the import window's road — the CSV kind, the file into the preview, all rows, groups by name,
 // Import — from opening the file to the commit, against a bare loop that reads the same file's lines,
 // splits them at the commas and inserts the same 12 values per row through one prepared, bound INSERT in
-// one transaction. Each run starts from an empty asset table. Prints both times and their ratio; the
+// one transaction. Each run starts from an empty asset table; each side runs once untimed first. Prints both times and their ratio; the
 // import must stay within three times the bare loop.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -43,6 +43,7 @@ void Prepare() {
     BenchInstallation& in = Inst();
     gDbSys = in.sys;
     gDbData = in.acct;
+    in.acct->ExecSQL(QStringLiteral("Delete From equip_group"));
     for (int i = 0; i < 5; ++i)
         in.acct->ExecSQL(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (%1, 0, '%2', %1)")
                              .arg(i + 1)
@@ -69,12 +70,10 @@ void BareCsvInserts(benchmark::State& state) {
                        "INSERT INTO EquipMent (ID, Code, Name, XHType, EquipType, GroupID, UseState, UseDepartMent, "
                        "BGMan, Address, Unit, Amount, Price) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &st, nullptr);
+    // As the window's run: after a first untimed one.
     QHash<QByteArray, int> groups;
     for (int i = 0; i < 5; ++i) groups.insert(QByteArray(kGroups[i]), i + 1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_exec(lite, "DELETE FROM EquipMent", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
+    const auto once = [&] {
         QFile f(CsvPath());
         f.open(QIODevice::ReadOnly);
         const QByteArray all = f.readAll();
@@ -94,33 +93,46 @@ void BareCsvInserts(benchmark::State& state) {
             sqlite3_reset(st);
         }
         sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    sqlite3_exec(lite, "DELETE FROM EquipMent", nullptr, nullptr, nullptr);
+    once();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(lite, "DELETE FROM EquipMent", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        once();
     }
     sqlite3_finalize(st);
     sqlite3_close(lite);
 }
 
+// One import through the window; the window is made and closed outside the timing.
+void ImportOnce(benchmark::State* state) {
+    if (state) state->PauseTiming();
+    gDbData->ExecSQL(QStringLiteral("Delete From EquipMent"));
+    auto* d = new dlgImpData;
+    d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), nullptr, QStringLiteral("资产"), 0);
+    d->show();
+    if (state) state->ResumeTiming();
+    d->optDbType[2]->setChecked(true);
+    d->optDbType_Click(2);
+    MsgBoxSeam::Script({CsvPath()});
+    d->cmdBrow_Click();
+    d->optRang[0]->setChecked(true);
+    d->chk[dlgImpData::AutoGroup]->setChecked(true);
+    d->tbrTop_ButtonClick(QStringLiteral("Import"));
+    if (state) state->PauseTiming();
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (state) state->ResumeTiming();
+}
+
 void ImportCsvByWindow(benchmark::State& state) {
     Prepare();
     MsgBoxSeam::SetNonInteractive(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        gDbData->ExecSQL(QStringLiteral("Delete From EquipMent"));
-        auto* d = new dlgImpData;
-        d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), nullptr, QStringLiteral("资产"), 0);
-        d->show();
-        state.ResumeTiming();
-        d->optDbType[2]->setChecked(true);
-        d->optDbType_Click(2);
-        MsgBoxSeam::Script({CsvPath()});
-        d->cmdBrow_Click();
-        d->optRang[0]->setChecked(true);
-        d->chk[dlgImpData::AutoGroup]->setChecked(true);
-        d->tbrTop_ButtonClick(QStringLiteral("Import"));
-        state.PauseTiming();
-        d->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    // The first run of a process pays for growing its heap and loading the window's parts.
+    ImportOnce(nullptr);
+    for (auto _ : state) ImportOnce(&state);
     const auto rs = gDbData->OpenRs(QStringLiteral("Select Count(*) From EquipMent Where GroupID>0"));
     if (!rs || rs->Fields(0).toLongLong() != kImpRows) state.SkipWithError("the rows were not imported with their groups");
 }

@@ -301,7 +301,8 @@ void ImpRecords::run(bool sub) {
     const auto convert = [&](const Plan::Field& f, const QString& cell) -> QVariant {
         // The record import reads trimmed text and keeps empty values empty; the sub-record import reads
         // the text as it stands.
-        const QString t = sub ? cell : Trim(cell);
+        const bool padded = !cell.isEmpty() && (cell.front() == u' ' || cell.back() == u' ');
+        const QString t = sub || !padded ? cell : Trim(cell);
         switch (f.cls) {
         case 1:
             if (!sub && t.isEmpty()) return QVariant();
@@ -353,6 +354,7 @@ void ImpRecords::run(bool sub) {
     QElapsedTimer clock;
     clock.start();
     QVariantList values;
+    values.reserve(qsizetype(plan.fields.size()) + 1);
 
     for (long p = 0; p < n; ++p) {
         const int r = rows[int(p)];
@@ -451,10 +453,11 @@ void ImpRecords::run(bool sub) {
         // ---- the save, again with a suffix after a duplicate refusal ----
         bool suffixed = false;
         for (int attempt = 0;; ++attempt) {
-            QVariantList params = values;
-            if (merge) params << qlonglong(mergeID);
+            if (merge) values << qlonglong(mergeID);
             if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
-            if (db->ExecSQLParams(save, params)) {
+            const bool saved = db->ExecSQLParams(save, values);
+            if (merge) values.removeLast();
+            if (saved) {
                 if (server) db->ExecSQL(QStringLiteral("RELEASE SAVEPOINT imp_row"));
                 break;
             }
