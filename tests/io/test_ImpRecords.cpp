@@ -327,6 +327,12 @@ TEST_P(ImpRecordsTest, LookUpsBindTheirTexts) {
     EXPECT_EQ(GetObjIDByCode(QStringLiteral("Member"), QStringLiteral("O'B")), 6);
     EXPECT_EQ(GetObjIDByCode(QStringLiteral("Member"), QStringLiteral("x' Or '1'='1")), 0);
     EXPECT_EQ(GetObjIDByCode(QStringLiteral("Member;"), QStringLiteral("O'B")), 0);
+    // A target that is no plain table name reaches no statement.
+    preview({{"Name", "名称"}}, {{QStringLiteral("x")}});
+    run(input(QStringLiteral("Member Where 1=0; Delete From Member")));
+    EXPECT_EQ(last(), QStringLiteral("导入时出错：目标表名无效：Member Where 1=0; Delete From Member") + kCancelled);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Member")), 1);
+    MsgBoxSeam::ClearLog();
 
     Exec(Pg() ? QStringLiteral("Alter Table Mem_Pay Add Column JFDate timestamp(0)")
               : QStringLiteral("Alter Table Mem_Pay Add Column JFDate DATETIME"));
