@@ -10,6 +10,8 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5111, 'Price', '单价', '单价', 1000, 7, '0.00', 5, 0, 7, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5111, 'SumP', '金额', '金额', 1100, 7, '0.00', 5, 0, 8, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5111, 'Remark', '备注', '备注', 2000, 1, '', 8, 0, 9, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5111, 'ObjCode', '资产编号', '资产编号', 1200, 1, '', 8, 1, 10, 0, '', 0, 'tpEdit', 1, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5111, 'ObjName', '资产名称', '资产名称', 1200, 1, '', 8, 1, 11, 0, '', 0, 'tpEdit', 1, 0);
 
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (5112, 5, 'Equip_WX', '维修记录', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5112, 'ID', '序号', '序号', 600, 7, '', 5, 1, 1, 0, '', 0, 'tpEdit', 0, 0);
@@ -23,6 +25,8 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5112, 'WXContent', '维修内容', '维修内容', 1800, 1, '', 8, 0, 9, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5112, 'WXMoney', '维修费用', '维修费用', 1000, 7, '0.00', 5, 0, 10, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5112, 'Remark', '备注', '备注', 1600, 1, '', 8, 0, 11, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5112, 'ObjCode', '资产编号', '资产编号', 1200, 1, '', 8, 1, 12, 0, '', 0, 'tpEdit', 1, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5112, 'ObjName', '资产名称', '资产名称', 1200, 1, '', 8, 1, 13, 0, '', 0, 'tpEdit', 1, 0);
 
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (1002, 0, 'Equip_Pic', '附件列表', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (1002, 'ID', '序号', '序号', 600, 7, '', 5, 1, 1, 0, '', 0, 'tpEdit', 0, 0);

@@ -44,6 +44,8 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5131, 'JCJE', '节超金额', '节超金额', 1100, 7, '#,##0.00', 5, 0, 14, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5131, 'YZMoney', '运转费用', '运转费用', 1100, 7, '#,##0.00', 5, 0, 15, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5131, 'BillMan', '录入人', '录入人', 1200, 1, '', 8, 0, 16, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5131, 'ObjCode', '资产编号', '资产编号', 1200, 1, '', 8, 1, 17, 0, '', 0, 'tpEdit', 1, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5131, 'ObjName', '资产名称', '资产名称', 1200, 1, '', 8, 1, 18, 0, '', 0, 'tpEdit', 1, 0);
 
 -- An expense document shared out over the assets on its lines (Equip_FY); the page lists the documents
 -- that name the asset, with the asset's share.
@@ -74,6 +76,8 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5133, 'QGF', '清洗费', '清洗费', 1100, 7, '#,##0.00', 5, 0, 11, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5133, 'FYLY', '费用来源', '费用来源', 1200, 1, '', 8, 0, 12, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5133, 'BillMan', '录入人', '录入人', 1200, 1, '', 8, 0, 13, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5133, 'ObjCode', '资产编号', '资产编号', 1200, 1, '', 8, 1, 14, 0, '', 0, 'tpEdit', 1, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5133, 'ObjName', '资产名称', '资产名称', 1200, 1, '', 8, 1, 15, 0, '', 0, 'tpEdit', 1, 0);
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (5134, 5, 'v_Equip_FY', '费用明细', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5134, 'ID', '序号', '序号', 600, 7, '', 5, 1, 1, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5134, 'ObjID', '资产ID', '资产ID', 600, 7, '', 5, 1, 2, 0, '', 0, 'tpEdit', 0, 0);

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "io/ImpRecords.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,8 +57,34 @@ QList<int> ImpSelectedRows(const GridModel& g) {
     return rows;
 }
 
+ImpRecordsInput ImpHandOver(dlgImpData& d) {
+    ImpRecordsInput in;
+    in.grdTbl = &d.Preview.grdTbl;
+    in.opener = d.OpenerGrid();
+    in.table = d.Table();
+    in.tableGroup = d.TableGroup();
+    in.parentID = d.ParentID();
+    in.impGroup = d.ImpGroup();
+    in.tree = d.TreeMode();
+    in.rang = d.Rang();
+    in.check = d.OptionValue(dlgImpData::Check) != 0;
+    in.checkName = d.OptionValue(dlgImpData::CheckName) != 0;
+    in.dftDate = d.OptionValue(dlgImpData::DftDate) != 0;
+    in.impCol = d.OptionValue(dlgImpData::ImpCol) != 0;
+    in.impRowPos = d.OptionValue(dlgImpData::ImpRowPos) != 0;
+    in.autoGroup = d.OptionValue(dlgImpData::AutoGroup) != 0;
+    in.groups = &d.GroupDict;
+    in.fields = &d.Preview.FieldDict;
+    return in;
+}
+
 ImpDataEntries& ImpEntries() {
-    static ImpDataEntries e;
+    static ImpDataEntries e = [] {
+        ImpDataEntries x;
+        x.RecordImport = [](dlgImpData& d) { ImpRecords(ImpHandOver(d)).ProcInsDataEx(); };
+        x.SubRecordImport = [](dlgImpData& d) { ImpRecords(ImpHandOver(d)).ProcImpProp(); };
+        return x;
+    }();
     return e;
 }
 
@@ -316,6 +344,10 @@ void dlgImpData::Form_Load() {
 }
 
 void dlgImpData::closeEvent(QCloseEvent* e) {
+    if (running_) {
+        e->ignore();
+        return;
+    }
     if (!unloaded_) Form_Unload();
     QDialog::closeEvent(e);
 }
@@ -335,11 +367,19 @@ void dlgImpData::Form_Unload() {
     ModalResult = 2;
 }
 
-void dlgImpData::reject() { tbrTop_ButtonClick(QStringLiteral("Cancel")); }
+void dlgImpData::reject() {
+    if (!running_) tbrTop_ButtonClick(QStringLiteral("Cancel"));
+}
 
 // ---- options and group -------------------------------------------------------------------------
 
 void dlgImpData::chk_Click(Option o) {
+    // A run reads the options it began with.
+    if (running_) {
+        QSignalBlocker quiet(chk[o]);
+        chk[o]->setChecked(options_[o] != 0);
+        return;
+    }
     options_[o] = chk[o]->isChecked() ? 1 : 0;
     if (o == AutoGroup) cmbGroup->setEnabled(options_[o] == 0);
 }
@@ -421,6 +461,7 @@ void dlgImpData::commitOnListClose(int, int) {
 // ---- the Import command ------------------------------------------------------------------------
 
 void dlgImpData::tbrTop_ButtonClick(const QString& key) {
+    if (running_) return;
     const QString k = key.toLower();
     if (k == QLatin1String("import")) {
         ProcImportData();
@@ -464,8 +505,28 @@ void dlgImpData::ProcImportData() {
     }
     UpdateColKeys();
     const ImpDataEntries& e = ImpEntries();
+    // While a run serves window events, the window takes no command, option, file or edit.
+    const auto runLocked = [this](const std::function<void(dlgImpData&)>& entry) {
+        mbInseting = true;
+        running_ = true;
+        std::vector<QWidget*> locked;
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isEnabled()) {
+                w->setEnabled(false);
+                locked.push_back(w);
+            }
+        struct Back {
+            dlgImpData* d;
+            std::vector<QWidget*>& ws;
+            ~Back() {
+                for (QWidget* w : ws) w->setEnabled(true);
+                d->running_ = false;
+            }
+        } back{this, locked};
+        entry(*this);
+    };
     if (tree_ || lImpType_ == 0) {
-        if (e.RecordImport) e.RecordImport(*this);
+        if (e.RecordImport) runLocked(e.RecordImport);
         else ShowNotBuilt(QStringLiteral("导入"));
     } else if (lImpType_ == 1) {
         if (Rang() == 0) {
@@ -488,7 +549,7 @@ void dlgImpData::ProcImportData() {
             ShowNotBuilt(QStringLiteral("导入"));
         }
     } else {
-        if (e.SubRecordImport) e.SubRecordImport(*this);
+        if (e.SubRecordImport) runLocked(e.SubRecordImport);
         else ShowNotBuilt(QStringLiteral("导入"));
     }
 }

@@ -30,7 +30,8 @@ public:
     virtual void GridImpMtlByBarCode(GridModel* grdTbl) = 0;
 };
 
-// The imports the window hands over to. Empty ones answer "not built yet".
+// The imports the window hands over to. Empty ones answer "not built yet"; the line copy is empty until
+// the layer that builds it fills it.
 struct ImpDataEntries {
     // Record import (kind 0; tree mode too) and sub-record import (kind 2): they read the window's state.
     std::function<void(dlgImpData& dlg)> RecordImport;
@@ -40,7 +41,11 @@ struct ImpDataEntries {
                        long check, long extra)>
         GridCopySrcToDst;
 };
+// Filled with the record and sub-record imports of ImpRecords; tests replace them.
 ImpDataEntries& ImpEntries();
+// The window's state as the imports read it.
+struct ImpRecordsInput;
+ImpRecordsInput ImpHandOver(dlgImpData& d);
 
 // The selected rows of the preview that are data (the match row never is), in grid order.
 QList<int> ImpSelectedRows(const GridModel& grdTbl);
@@ -102,6 +107,8 @@ public:
     void UpdateColKeys() { Preview.UpdateColKeys(); }
     bool IsLoaded() const { return loaded_; }
     bool IsUnloaded() const { return unloaded_; }
+    // True while an import runs: Import, the options and closing are refused.
+    bool IsRunning() const { return running_; }
 
     // ---- controls ----
     QToolBar* tbrTop;
@@ -143,4 +150,5 @@ private:
     std::array<long, OptionCount> options_{};
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool running_ = false;
 };

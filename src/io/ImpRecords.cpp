@@ -1,0 +1,583 @@
+#include "io/ImpRecords.h"
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "app/mdlDoc_Values.h"
+#include "grid/mdlGridEx.h"
+#include "io/dlgImpData.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/mdlIndex_IDs.h"
+#include "services/mdlJxc.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QString kWho = QStringLiteral("dlgImpData.");
+const QString kCancelled = QStringLiteral("。本次导入已取消，没有保存任何记录！");
+const QString kDone = QStringLiteral("记录！对于重复记录系统会自动加上后缀字母");
+
+bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// What the engine said when it refused a row.
+enum class Refusal { Unique, Constraint, Other };
+Refusal classify(const QString& err) {
+    if (err.contains(QLatin1String("UNIQUE constraint failed")) || err.contains(QLatin1String("duplicate key value")))
+        return Refusal::Unique;
+    if (err.contains(QLatin1String("constraint failed")) || err.contains(QLatin1String("violates")))
+        return Refusal::Constraint;
+    return Refusal::Other;
+}
+
+// The column a constraint refusal names, when it names one.
+QString refusedColumn(const QString& err) {
+    static const QRegularExpression lite(QStringLiteral(R"(constraint failed: (?:\w+\.)?(\w+))"));
+    static const QRegularExpression pg(QStringLiteral(R"(column \"([^\"]+)\")"));
+    if (const auto m = lite.match(err); m.hasMatch()) return m.captured(1);
+    if (const auto m = pg.match(err); m.hasMatch()) return m.captured(1);
+    return QString();
+}
+
+struct ColumnRule {
+    bool notNull = false;
+    bool hasDefault = false;
+};
+
+// Which columns refuse a null and which have a default, by lower-case name.
+QHash<QString, ColumnRule> columnRules(clsDbAdo& db, const QString& table) {
+    QHash<QString, ColumnRule> out;
+    if (db.DBType == 1) {
+        const RecordsetPtr rs = db.OpenRsParams(
+            QStringLiteral("Select column_name, is_nullable, column_default From information_schema.columns "
+                           "Where table_name=? And table_schema=current_schema()"),
+            {table.toLower()});
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out.insert(rs->FieldText(0).toLower(),
+                       {rs->FieldText(1) == QLatin1String("NO"), !rs->Fields(2).isNull()});
+    } else {
+        const RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From pragma_table_info(?)"), {table});
+        if (!rs) return out;
+        const int name = rs->FieldIndex(QStringLiteral("name")), nn = rs->FieldIndex(QStringLiteral("notnull")),
+                  dflt = rs->FieldIndex(QStringLiteral("dflt_value")), pk = rs->FieldIndex(QStringLiteral("pk"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            // An integer key of one column is the row id: never null.
+            const bool rowid = Val(rs->Fields(pk)) == 1;
+            out.insert(rs->FieldText(name).toLower(), {Val(rs->Fields(nn)) != 0 && !rowid, !rs->Fields(dflt).isNull() || rowid});
+        }
+    }
+    return out;
+}
+
+QDateTime today() { return QDateTime(Now().date(), QTime(0, 0)); }
+
+} // namespace
+
+// ---- one run ---------------------------------------------------------------------------------------
+
+struct ImpRecords::Plan {
+    enum Role { Id, ObjId, GroupId, Name, Code, OrderNo, Header, Other };
+    struct Field {
+        int index = 0;
+        QString name;
+        int cls = 0;
+        FieldType type = FieldType::VarChar;
+        int length = 0;
+        ColumnRule rule;
+        int col = -1;
+        Role role = Other;
+        QVariant fixed; // the header values of the consumption document
+    };
+    std::vector<Field> fields; // the fields written, in the table's column order
+};
+
+ImpRecords::ImpRecords(ImpRecordsInput in) : in_(std::move(in)) {}
+
+void ImpRecords::ProcInsDataEx() { run(false); }
+void ImpRecords::ProcImpProp() { run(true); }
+
+void ImpRecords::run(bool sub) {
+    const char* proc = sub ? "ProcImpProp" : "ProcInsDataEx";
+    imported_ = 0;
+    committed_ = false;
+    GridModel* g = in_.grdTbl;
+    clsDbAdo* db = gDbData.get();
+
+    SetProgressOn(QStringLiteral("正在导入数据！"));
+    BusyCursor busy;
+    struct Off {
+        ~Off() { SetProgressOff(); }
+    } off;
+
+    // The run's transaction, taken back before anything is told.
+    DbTransaction* tx = nullptr;
+    // Anything but a row's own fault: logged, told, nothing kept.
+    const auto failed = [&](const QString& err) {
+        if (tx) tx->Rollback();
+        imported_ = 0;
+        WriteErrLog(kWho, QString::fromLatin1(proc), QString(), err);
+        MsgBox(QStringLiteral("导入时出错：") + err + kCancelled, vbExclamation);
+    };
+    if (!g || !db || !db->IsOpen()) {
+        failed(QStringLiteral("没有打开的账套"));
+        return;
+    }
+    // The table comes from layout rows: only a plain name goes into a statement.
+    if (!IsPlainIdent(in_.table)) {
+        failed(QStringLiteral("目标表名无效：") + in_.table);
+        return;
+    }
+    const RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + in_.table + QStringLiteral(" Where 1=-1 "));
+    if (!rs) {
+        failed(db->ErrText());
+        return;
+    }
+
+    if (in_.rang == 0) SelectAllText(g);
+    g->SetIsSelected(1, false);
+    const QList<int> rows = ImpSelectedRows(*g);
+    const long n = long(rows.size());
+    if (n == 0) return;
+
+    // A preview column by its key, from the first data column.
+    const auto colOf = [&](const QString& key) {
+        for (int c = 1; c < g->Cols(); ++c)
+            if (g->ColKey(c).compare(key, Qt::CaseInsensitive) == 0) return c;
+        return -1;
+    };
+    const int groupCol = colOf(QStringLiteral("GroupName"));
+    const int nameCol = colOf(QStringLiteral("Name"));
+    const int codeCol = colOf(QStringLiteral("Code"));
+    const int objCodeCol = sub ? colOf(QStringLiteral("ObjCode")) : -1;
+    const int objNameCol = sub ? colOf(QStringLiteral("ObjName")) : -1;
+    const bool merge = !sub && in_.impCol;
+
+    if (!sub && in_.autoGroup && groupCol < 0) {
+        MsgBox(QStringLiteral("还未设置分组列，请设置对应的分组，请使用GroupName对应的中文字段！") + QLatin1Char('\r') +
+                   QStringLiteral("当勾选了【自动匹配分组】选项时候，必须设置分组列,如果没有勾选，请取消【自动匹配分组】的勾选！"),
+               vbInformation);
+        return;
+    }
+    if (!sub && in_.tree && nameCol < 0) {
+        MsgBox(QStringLiteral("还未选定主标识列Name列，请在第一行下拉地方选择哪一列作为主标志列！"), vbExclamation);
+        return;
+    }
+    if (merge && codeCol < 0) {
+        MsgBox(QStringLiteral("还未选定主标识列 Code列，请在第一行下拉地方选择哪一列作为主标志列！"), vbExclamation);
+        return;
+    }
+
+    // ---- the plan: which fields a row writes, and from where ----
+    const QHash<QString, ColumnRule> rules = columnRules(*db, in_.table);
+    const bool consumption = sub && in_.table == QLatin1String("JXC_IOCK");
+    Plan plan;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const FieldInfo& info = rs->Field(i);
+        Plan::Field f;
+        f.index = i;
+        f.name = info.Name;
+        f.type = info.Type;
+        f.cls = GetFieldTypeClass(int(info.Type));
+        f.length = rs->TextLength(i);
+        f.rule = rules.value(info.Name.toLower());
+        f.col = colOf(info.Name);
+        bool written = true;
+        if (sameName(f.name, "ID")) {
+            f.role = Plan::Id, f.col = -1;
+            written = !merge;
+        } else if (sameName(f.name, "ObjID")) {
+            f.role = Plan::ObjId, f.col = -1;
+        } else if (sameName(f.name, "GroupID")) {
+            f.role = Plan::GroupId, f.col = -1;
+        } else if (sameName(f.name, "Name")) {
+            f.role = Plan::Name;
+            written = f.col >= 0;
+        } else if (sameName(f.name, "Code")) {
+            f.role = Plan::Code;
+            written = f.col >= 0;
+        } else if (f.col >= 0) {
+            f.role = Plan::Other;
+        } else if (sub && !consumption && sameName(f.name, "OrderNo")) {
+            f.role = Plan::OrderNo;
+        } else if (consumption && (sameName(f.name, "CustomerCode") || sameName(f.name, "Customer"))) {
+            f.role = Plan::Header;
+        } else if (consumption && sameName(f.name, "InOutType")) {
+            f.role = Plan::Header, f.fixed = -1;
+        } else if (consumption && sameName(f.name, "OrderCaption")) {
+            f.role = Plan::Header, f.fixed = QStringLiteral("会员消费");
+        } else if (consumption && sameName(f.name, "OrderType")) {
+            f.role = Plan::Header, f.fixed = 46;
+        } else {
+            written = false;
+        }
+        if (!IsPlainIdent(f.name)) written = false;
+        if (written) plan.fields.push_back(f);
+    }
+    // Fields that the file does not fill but the table cannot do without.
+    QStringList missing;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QString name = rs->Field(i).Name;
+        const ColumnRule r = rules.value(name.toLower());
+        if (merge || !r.notNull || r.hasDefault) continue;
+        bool written = false;
+        for (const Plan::Field& f : plan.fields) written = written || f.index == i;
+        if (!written) missing << name;
+    }
+
+    QStringList names, marks;
+    for (const Plan::Field& f : plan.fields) {
+        names << f.name;
+        marks << QStringLiteral("?");
+    }
+    QString save;
+    if (merge) {
+        QStringList sets;
+        for (const QString& nm : names) sets << nm + QStringLiteral("=?");
+        save = QStringLiteral("Update ") + in_.table + QStringLiteral(" Set ") + sets.join(u',') +
+               QStringLiteral(" Where ID=?");
+    } else {
+        save = QStringLiteral("Insert Into ") + in_.table + QStringLiteral(" (") + names.join(u',') +
+               QStringLiteral(") Values (") + marks.join(u',') + u')';
+    }
+
+    // The group of a name: the first entry of that exact name.
+    QHash<QString, long> groupOf;
+    if (!sub && in_.autoGroup && in_.groups)
+        for (int i = in_.groups->Count() - 1; i >= 0; --i)
+            groupOf.insert(in_.groups->Items()[i].Name, long(Val(in_.groups->Keys()[i])));
+
+    // A column's heading, or the caption of a field that has none.
+    const auto captionOf = [&](const QString& field, int col) {
+        if (col >= 0) return g->TextMatrix(0, col);
+        if (in_.fields)
+            for (int i = 0; i < in_.fields->Count(); ++i)
+                if (in_.fields->Keys()[i].compare(field, Qt::CaseInsensitive) == 0) return in_.fields->Items()[i].Name;
+        return field;
+    };
+    const auto badRow = [&](int row, const QString& caption, const QString& reason) {
+        if (tx) tx->Rollback();
+        imported_ = 0;
+        MsgBox(QStringLiteral("第") + g->TextMatrix(row, 0) + QStringLiteral("行【") + caption +
+                   QStringLiteral("】的内容无法导入：") + reason + kCancelled,
+               vbExclamation);
+    };
+    // Why a value cannot go into its field; empty when it can.
+    const auto refuse = [](const Plan::Field& f, const QVariant& v) -> QString {
+        if (v.isNull()) return f.rule.notNull ? QStringLiteral("不能为空") : QString();
+        if (f.cls == 0 && f.length > 0 && v.toString().size() > f.length)
+            return QStringLiteral("长度超过%1个字符").arg(f.length);
+        if (f.cls == 1) {
+            const double d = v.toDouble();
+            double lo = -std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::max();
+            if (f.type == FieldType::SmallInt) lo = -32768, hi = 32767;
+            else if (f.type == FieldType::Integer) lo = -2147483648.0, hi = 2147483647.0;
+            else if (f.type == FieldType::BigInt) lo = -9.2e18, hi = 9.2e18;
+            else if (f.type == FieldType::Currency) lo = -1e15, hi = 1e15;
+            if (!std::isfinite(d) || d < lo || d > hi) return QStringLiteral("数值超出范围");
+        }
+        return QString();
+    };
+    // A number for its field: whole numbers for whole-number columns.
+    const auto number = [](const Plan::Field& f, double d) -> QVariant {
+        if (f.type == FieldType::SmallInt || f.type == FieldType::Integer || f.type == FieldType::BigInt) {
+            const double r = std::nearbyint(d);
+            if (std::fabs(r) < 9.2e18) return qlonglong(r);
+        }
+        return d;
+    };
+    const auto convert = [&](const Plan::Field& f, const QString& cell) -> QVariant {
+        // The record import reads trimmed text and keeps empty values empty; the sub-record import reads
+        // the text as it stands.
+        const bool padded = !cell.isEmpty() && (cell.front() == u' ' || cell.back() == u' ');
+        const QString t = sub || !padded ? cell : Trim(cell);
+        switch (f.cls) {
+        case 1:
+            if (!sub && t.isEmpty()) return QVariant();
+            return number(f, Val(t));
+        case 2:
+            if (IsDate(t)) return CDate(t);
+            if (sub || in_.dftDate) return today();
+            return QVariant();
+        case 3:
+            return qint32(StrToBool(t) ? 1 : 0);
+        default:
+            return t;
+        }
+    };
+    const auto cleanCode = [](QString s) {
+        s.remove(u'\r');
+        s.remove(u'\n');
+        return Trim(s);
+    };
+    const auto exists = [&](const QString& field, const QString& value) {
+        const RecordsetPtr r = db->OpenRsParams(QStringLiteral("Select 1 From ") + in_.table + QStringLiteral(" Where ") +
+                                                    field + QStringLiteral("=?"),
+                                                {value});
+        if (!r) WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsExistRs"), value, db->ErrText());
+        return r && !r->Eof();
+    };
+    const auto asked = [&](const QString& value) {
+        const QString text = sub ? QStringLiteral("已经存在记录") + value + QStringLiteral("是否继续导入！")
+                                 : QStringLiteral("已经存在记录[") + value + QStringLiteral("]是否继续导入！");
+        return MsgBox(text, vbQuestion + vbYesNo) == vbYes;
+    };
+
+    // ---- the rows, all in one transaction ----
+    DbTransaction run(db);
+    if (!run.Open()) {
+        failed(db->ErrText());
+        return;
+    }
+    tx = &run;
+    const bool server = db->DBType == 1;
+    long nextID = GetMaxID(db, in_.table);
+    const long firstID = nextID;
+    long refusals = 0;
+    struct Parent {
+        long id;
+        QString code;
+    };
+    std::vector<Parent> parents;
+    QElapsedTimer clock;
+    clock.start();
+    QVariantList values;
+    values.reserve(qsizetype(plan.fields.size()) + 1);
+
+    for (long p = 0; p < n; ++p) {
+        const int r = rows[int(p)];
+        const auto pump = [&] {
+            if (clock.elapsed() < PumpMs) return;
+            clock.restart();
+            const int percent = int((p + 1) * 100 / n);
+            if (Pump) {
+                Pump(percent);
+            } else {
+                SetProgressValue(percent);
+                QCoreApplication::processEvents();
+            }
+        };
+        long mergeID = 0;
+        if (merge) {
+            const RecordsetPtr m = db->OpenRsParams(
+                QStringLiteral("Select ID From ") + in_.table + QStringLiteral(" Where Code=?"), {g->TextMatrix(r, codeCol)});
+            if (!m) {
+                failed(db->ErrText());
+                return;
+            }
+            if (m->Eof()) {
+                pump();
+                continue;
+            }
+            mergeID = long(Val(m->Fields(0)));
+        }
+        if (!missing.isEmpty()) {
+            badRow(r, captionOf(missing.first(), -1), QStringLiteral("不能为空"));
+            return;
+        }
+        long parentID = in_.parentID;
+        QString objCode;
+        if (sub) {
+            objCode = objCodeCol >= 0 ? g->TextMatrix(r, objCodeCol) : QString();
+            if (!objCode.isEmpty()) {
+                parentID = GetObjIDByCode(in_.tableGroup, objCode);
+                if (parentID < 1) {
+                    badRow(r, g->TextMatrix(0, objCodeCol), QStringLiteral("没有编码为【") + objCode + QStringLiteral("】的上级记录"));
+                    return;
+                }
+            }
+        }
+
+        values.clear();
+        int nameAt = -1, codeAt = -1, idAt = -1;
+        bool declined = false;
+        for (const Plan::Field& f : plan.fields) {
+            QVariant v;
+            const QString cell = f.col >= 0 ? g->TextMatrix(r, f.col) : QString();
+            switch (f.role) {
+            case Plan::Id:
+                idAt = int(values.size());
+                v = qlonglong(nextID);
+                break;
+            case Plan::ObjId:
+                v = qlonglong(sub ? parentID : in_.impGroup);
+                break;
+            case Plan::GroupId:
+                if (!sub && in_.autoGroup) v = qlonglong(groupOf.value(g->TextMatrix(r, groupCol), 0));
+                else v = qlonglong(in_.impGroup);
+                break;
+            case Plan::Name:
+            case Plan::Code: {
+                const bool isName = f.role == Plan::Name;
+                const QString text = isName || sub ? cell : cleanCode(cell);
+                if ((isName ? in_.checkName : in_.check) && exists(f.name, text) && !asked(text)) declined = true;
+                (isName ? nameAt : codeAt) = int(values.size());
+                v = text;
+                break;
+            }
+            case Plan::OrderNo:
+                v = qlonglong(nextID);
+                break;
+            case Plan::Header:
+                if (f.fixed.isValid()) v = f.fixed;
+                else v = sameName(f.name, "Customer") ? (objNameCol >= 0 ? g->TextMatrix(r, objNameCol) : QString()) : objCode;
+                break;
+            case Plan::Other:
+                v = convert(f, cell);
+                break;
+            }
+            if (declined) break;
+            if (const QString why = refuse(f, v); !why.isEmpty()) {
+                badRow(r, captionOf(f.name, f.col), why);
+                return;
+            }
+            values << v;
+        }
+        if (declined) {
+            pump();
+            continue;
+        }
+
+        // ---- the save, again with a suffix after a duplicate refusal ----
+        bool suffixed = false;
+        for (int attempt = 0;; ++attempt) {
+            if (merge) values << qlonglong(mergeID);
+            if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
+            const bool saved = db->ExecSQLParams(save, values);
+            if (merge) values.removeLast();
+            if (saved) {
+                if (server) db->ExecSQL(QStringLiteral("RELEASE SAVEPOINT imp_row"));
+                break;
+            }
+            const QString err = db->ErrText();
+            // The server's transaction goes on only from before the failed statement; SQLite takes back
+            // the statement alone.
+            if (server) db->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT imp_row"));
+            const Refusal why = classify(err);
+            if (why == Refusal::Other) {
+                failed(err);
+                return;
+            }
+            const int at = codeAt >= 0 ? codeAt : nameAt;
+            const Plan::Field* keyField = nullptr;
+            for (const Plan::Field& f : plan.fields)
+                if ((at == codeAt && f.role == Plan::Code) || (at != codeAt && f.role == Plan::Name)) keyField = &f;
+            if (why == Refusal::Constraint) {
+                const QString column = refusedColumn(err);
+                int col = column.isEmpty() ? -1 : colOf(column);
+                badRow(r, column.isEmpty() ? QStringLiteral("记录") : captionOf(column, col),
+                       QStringLiteral("数据库拒绝保存（") + err.section(u'\n', 0, 0) + QStringLiteral("）"));
+                return;
+            }
+            // Someone else took the ID: a fresh one.
+            if (idAt >= 0 && attempt < 50) {
+                const RecordsetPtr taken = db->OpenRsParams(
+                    QStringLiteral("Select ID From ") + in_.table + QStringLiteral(" Where ID=?"), {qlonglong(nextID)});
+                if (taken && !taken->Eof()) {
+                    nextID = std::max(nextID + 1, GetMaxID(db, in_.table));
+                    values[idAt] = qlonglong(nextID);
+                    for (const Plan::Field& f : plan.fields)
+                        if (f.role == Plan::OrderNo) values[int(&f - plan.fields.data())] = qlonglong(nextID);
+                    continue;
+                }
+            }
+            if (suffixed || at < 0) {
+                badRow(r, keyField ? captionOf(keyField->name, keyField->col) : QStringLiteral("记录"),
+                       QStringLiteral("与已有记录重复"));
+                return;
+            }
+            ++refusals;
+            // Past "~" the letters would run into characters nobody types: the count itself.
+            const int code = 65 + int(refusals);
+            const QString suffix = QStringLiteral("_") + (code <= 126 ? QString(QChar(code)) : QString::number(refusals));
+            for (const Plan::Field& f : plan.fields) {
+                const int i = int(&f - plan.fields.data());
+                if (f.role != Plan::Name && f.role != Plan::Code) continue;
+                values[i] = values[i].toString() + suffix;
+                if (const QString bad = refuse(f, values[i]); !bad.isEmpty()) {
+                    badRow(r, captionOf(f.name, f.col), bad);
+                    return;
+                }
+            }
+            suffixed = true;
+        }
+        if (sub && std::none_of(parents.begin(), parents.end(), [&](const Parent& x) { return x.id == parentID; }))
+            parents.push_back({parentID, objCode});
+        ++nextID;
+        ++imported_;
+        pump();
+    }
+
+    tx = nullptr;
+    if (!run.Commit()) {
+        const QString err = db->ErrText();
+        imported_ = 0;
+        failed(err);
+        return;
+    }
+    committed_ = true;
+
+    // ---- afterwards: the opener, member totals, the count ----
+    const QString count = QString::number(imported_);
+    if (!sub && in_.tree) {
+        MsgBox(QStringLiteral("已成功导入") + count + kDone + QStringLiteral(",请退出后重新加载窗体！"), vbInformation);
+        return;
+    }
+    if (in_.opener && imported_ > 0) {
+        const RecordsetPtr back = db->OpenRsParams(QStringLiteral("Select * From ") + in_.table + QStringLiteral(" Where ID>=?"),
+                                                   {qlonglong(firstID)});
+        if (back) {
+            const bool after = !sub && in_.impRowPos && in_.opener->Row() >= 1;
+            LoadGridByRs(in_.opener, back.get(), false, 0, false, after ? 1 : 0);
+            if (!sub && in_.impRowPos) {
+                long first = 0, last = 0;
+                QString table = in_.table;
+                RefreshOrderNo(in_.opener, first, last, true, db, table);
+            }
+        }
+    }
+    // Member totals only follow their own payments and consumption.
+    if (sub && sameName(in_.tableGroup, "Member"))
+        for (const Parent& x : parents) UpdateMemberTotals(QStringLiteral("Mem_Pay"), x.id, x.code);
+    MsgBox(QStringLiteral("已成功导入") + count + kDone, vbInformation);
+}
+
+// ---- look-ups --------------------------------------------------------------------------------------
+
+long GetObjIDByCode(const QString& table, const QString& code) {
+    clsDbAdo* db = gDbData.get();
+    if (!db || !IsPlainIdent(table)) return 0;
+    const RecordsetPtr rs = db->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {code});
+    if (!rs || rs->Eof()) return 0;
+    return long(Val(rs->Fields(QStringLiteral("ID"))));
+}
+
+bool IsExistMemPay(long lngMemberID, const QString& strPayDay, const QString& strCode, const QString& strMemCode,
+                   const QString& strMemName) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return false;
+    const QDate day = CDate(strPayDay).date();
+    const RecordsetPtr rs = db->OpenRsParams(
+        QStringLiteral("Select * From Mem_Pay Where ObjID=? And Code=? And JFDate>=? And JFDate<=?"),
+        {qlonglong(lngMemberID), strCode, QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(23, 59, 59))});
+    if (!rs || rs->Eof()) return false;
+    if (!strCode.isEmpty()) {
+        MsgBox(QStringLiteral("编码【") + strCode + QStringLiteral("】已经存在，不能重新导入"), vbExclamation);
+        return true;
+    }
+    return MsgBox(QStringLiteral("会员编码【") + strMemCode + QStringLiteral("】,名称【") + strMemName + QStringLiteral("】在【") +
+                      strPayDay + QStringLiteral("】已经有过一次缴费记录，单机确定继续导入，单机取消取消导入"),
+                  vbOKCancel) != vbOK;
+}

@@ -1,0 +1,66 @@
+// The record import and the sub-record import of the import window, without the window: the preview's
+// rows become records of the target table, all of them or none. The window hands its state over in
+// ImpRecordsInput; tests fill one themselves.
+#pragma once
+
+#include "services/CalcParmDict.h"
+
+#include <QString>
+
+#include <functional>
+
+class GridModel;
+class clsDbAdo;
+
+struct ImpRecordsInput {
+    GridModel* grdTbl = nullptr; // the preview: row 0 headings, row 1 the match row, data from row 2, keys set
+    GridModel* opener = nullptr; // the opener's grid, refreshed after a run (may be null)
+    QString table;               // the target table
+    QString tableGroup;          // the group table (record import), the parent table (sub-record import)
+    long parentID = 0;           // the default parent of the sub-record import
+    long impGroup = 0;           // the import group
+    bool tree = false;           // a category tree table: needs a Name column, no refresh
+    int rang = 0;                // 0 all rows, 1 the selected rows
+    bool check = false;          // ask at a code the table has
+    bool checkName = false;      // ask at a name the table has
+    bool dftDate = false;        // an unreadable date is today
+    bool impCol = false;         // merge into the record with the same code
+    bool impRowPos = false;      // new rows after the opener's current row, renumbered
+    bool autoGroup = false;      // the group from the group-name column
+    const CalcParmDict* groups = nullptr; // the group list (ID + "K" -> name)
+    const CalcParmDict* fields = nullptr; // the target fields (key -> caption), for messages
+};
+
+class ImpRecords {
+public:
+    explicit ImpRecords(ImpRecordsInput in);
+
+    // One run each; the window calls them from its Import command. A run stores every row or none.
+    void ProcInsDataEx();
+    void ProcImpProp();
+
+    // After a run: rows stored (0 when nothing was kept) and whether the run ended by committing.
+    long Imported() const { return imported_; }
+    bool Committed() const { return committed_; }
+
+    // Served about every 50 ms of a run: the progress bar and pending window events.
+    static constexpr int kPumpMs = 50;
+    int PumpMs = kPumpMs;
+    // Empty: the main window's progress bar and the event loop.
+    std::function<void(int percent)> Pump;
+
+private:
+    struct Plan;
+    void run(bool sub);
+
+    ImpRecordsInput in_;
+    long imported_ = 0;
+    bool committed_ = false;
+};
+
+// The ID of the first record of table whose Code is code; 0 when there is none or on any failure.
+long GetObjIDByCode(const QString& table, const QString& code);
+// True when the member paid on that day already under that code (told), or under an empty code and the
+// user cancels at the question.
+bool IsExistMemPay(long lngMemberID, const QString& strPayDay, const QString& strCode, const QString& strMemCode,
+                   const QString& strMemName);

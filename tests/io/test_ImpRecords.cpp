@@ -1,0 +1,408 @@
+// The record import and the sub-record import on both engines: conversions, IDs, groups, parents,
+// duplicates and suffixes, merge, questions, and a bad row that keeps nothing of the file.
+#include "io/ImpRecords.h"
+#include "io/dlgImpData.h"
+#include "platform/ui/MsgBox.h"
+#include "services/LookupFixture.h"
+#include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
+#include "util/App.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCancelled = QStringLiteral("。本次导入已取消，没有保存任何记录！");
+QString done(long n) { return QStringLiteral("已成功导入%1记录！对于重复记录系统会自动加上后缀字母").arg(n); }
+
+class ImpRecordsTest : public LookupTest {
+protected:
+    void SetUp() override {
+        LookupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+    }
+    // The preview as a load and the Import command leave it: headings in row 0 (keyed), an empty match
+    // row, the data from row 2 numbered in column 0.
+    void preview(const QList<std::pair<QString, QString>>& cols, const QList<QStringList>& rows) {
+        g.SetRows(0);
+        g.SetCols(int(cols.size()) + 1);
+        g.SetRows(2 + int(rows.size()));
+        g.SetFixedRows(1);
+        g.SetFixedCols(1);
+        for (int c = 0; c < cols.size(); ++c) {
+            g.SetColKey(c + 1, cols[c].first);
+            g.SetTextMatrix(0, c + 1, cols[c].second);
+        }
+        for (int r = 0; r < rows.size(); ++r) {
+            g.SetTextMatrix(r + 2, 0, QString::number(r + 1));
+            for (int c = 0; c < rows[r].size(); ++c) g.SetTextMatrix(r + 2, c + 1, rows[r][c]);
+        }
+    }
+    ImpRecordsInput input(const QString& table, const QString& group = QString()) {
+        ImpRecordsInput in;
+        in.grdTbl = &g;
+        in.table = table;
+        in.tableGroup = group;
+        return in;
+    }
+    ImpRecords run(ImpRecordsInput in, bool sub = false) {
+        ImpRecords imp(std::move(in));
+        imp.Pump = [](int) {};
+        sub ? imp.ProcImpProp() : imp.ProcInsDataEx();
+        return imp;
+    }
+    // An opener's list: a heading row and one keyed column.
+    static void listGrid(GridModel& l, const QString& key) {
+        l.SetCols(2);
+        l.SetRows(1);
+        l.SetFixedRows(1);
+        l.SetFixedCols(1);
+        l.SetColKey(1, key);
+    }
+    QString last() const { return MsgBoxSeam::Log().isEmpty() ? QString() : MsgBoxSeam::Log().last().text; }
+    QString text(const QString& sql) { return CStr(Scalar(sql)); }
+    double Num(const QString& sql) { return Val(CStr(Scalar(sql))); }
+    // A date column as "yyyy-MM-dd" (empty for null), the same on both engines.
+    QString Day(const QString& sql) {
+        const QVariant v = Scalar(sql);
+        return v.isNull() || CStr(v).isEmpty() ? QString() : CDate(v).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+
+    GridModel g;
+};
+
+TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromTheLargest) {
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Name) Values (41, 'old')"));
+    preview({{"Name", "资产名称"}, {"Code", "资产编号"}, {"Amount", "数量"}, {"BuyDate", "购置日期"}, {"XHType", "规格型号"},
+             {"GroupName", "分组"}, {"Nothing", "其他"}},
+            {{QStringLiteral(" 甲 "), QStringLiteral(" A1\r\n"), QStringLiteral("12abc"), QStringLiteral("2024-13-45"),
+              QStringLiteral("  x  "), QStringLiteral("办公"), QStringLiteral("y")},
+             {QString(), QString(), QString(), QStringLiteral("2024-03-05"), QString(), QString(), QString()},
+             {QStringLiteral("丙"), QStringLiteral("C3"), QStringLiteral("abc"), QString(), QString(), QString(), QString()}});
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    in.impGroup = 7;
+    const ImpRecords imp = run(in);
+    EXPECT_EQ(last(), done(3));
+    EXPECT_TRUE(imp.Committed());
+    struct Row {
+        int id;
+        const char *name, *code, *amount, *buy, *xh;
+    };
+    const Row want[] = {{42, " 甲 ", "A1", "12", "", "x"}, {43, "", "", "", "2024-03-05", ""}, {44, "丙", "C3", "0", "", ""}};
+    for (const Row& w : want) {
+        SCOPED_TRACE(w.id);
+        const QString where = QStringLiteral(" From EquipMent Where ID=%1").arg(w.id);
+        EXPECT_EQ(text(QStringLiteral("Select Name") + where), QString::fromUtf8(w.name));
+        EXPECT_EQ(text(QStringLiteral("Select Code") + where), QString::fromUtf8(w.code));
+        EXPECT_EQ(text(QStringLiteral("Select Amount") + where), QString::fromUtf8(w.amount));
+        EXPECT_EQ(Day(QStringLiteral("Select BuyDate") + where), QString::fromUtf8(w.buy));
+        EXPECT_EQ(text(QStringLiteral("Select XHType") + where), QString::fromUtf8(w.xh));
+        // Without automatic groups every record has the import group.
+        EXPECT_EQ(Num(QStringLiteral("Select GroupID") + where), 7);
+    }
+
+    // An unreadable date is today with the option.
+    Exec(QStringLiteral("Delete From EquipMent"));
+    preview({{"Name", "资产名称"}, {"BuyDate", "购置日期"}}, {{QStringLiteral("a"), QStringLiteral("2024-13-45")}});
+    in.dftDate = true;
+    run(in);
+    EXPECT_EQ(Day(QStringLiteral("Select BuyDate From EquipMent Where ID=1")), QStringLiteral("2024-05-20"));
+}
+
+TEST_P(ImpRecordsTest, GroupsComeByExactNameAndTheGroupColumnIsRequired) {
+    Exec(QStringLiteral("Delete From equip_group"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (5, 0, '办公', 1)"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (7, 0, 'Plant', 2)"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (9, 0, '办公', 3)"));
+    CalcParmDict groups;
+    LoadCalcParms(QStringLiteral("equip_group"), groups);
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"), QStringLiteral("equip_group"));
+    in.autoGroup = true;
+    in.groups = &groups;
+
+    preview({{"Name", "资产名称"}}, {{QStringLiteral("a")}});
+    run(in);
+    EXPECT_EQ(last(), QStringLiteral("还未设置分组列，请设置对应的分组，请使用GroupName对应的中文字段！\r"
+                                     "当勾选了【自动匹配分组】选项时候，必须设置分组列,如果没有勾选，请取消【自动匹配分组】的勾选！"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
+
+    preview({{"Name", "资产名称"}, {"GroupName", "分组"}},
+            {{QStringLiteral("a"), QStringLiteral("办公")}, {QStringLiteral("b"), QStringLiteral("plant")},
+             {QStringLiteral("c"), QStringLiteral("Plant")}, {QStringLiteral("d"), QString()}});
+    run(in);
+    EXPECT_EQ(last(), done(4));
+    for (auto [name, group] : {std::pair{"a", 5}, std::pair{"b", 0}, std::pair{"c", 7}, std::pair{"d", 0}})
+        EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Name='%1'").arg(QString::fromUtf8(name))), group) << name;
+}
+
+TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile) {
+    Exec(QStringLiteral("Create Unique Index ux_imp_code On Equip_FS (Code)"));
+    Exec(QStringLiteral("Insert Into Equip_FS (ID, Code, Name) Values (1, 'A1', 'first')"));
+    ImpRecordsInput in = input(QStringLiteral("Equip_FS"));
+    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("R1"), QStringLiteral("n1")},
+                                                   {QStringLiteral("A1"), QStringLiteral("n2")},
+                                                   {QStringLiteral("R3"), QStringLiteral("n3")},
+                                                   {QStringLiteral("R4"), QStringLiteral("n4")},
+                                                   {QStringLiteral("a1"), QStringLiteral("n5")}});
+    run(in);
+    EXPECT_EQ(last(), done(5));
+    const QStringList want{QStringLiteral("R1 n1"), QStringLiteral("A1_B n2_B"), QStringLiteral("R3 n3"),
+                           QStringLiteral("R4 n4"), QStringLiteral("a1_C n5_C")};
+    for (int i = 0; i < want.size(); ++i)
+        EXPECT_EQ(text(QStringLiteral("Select Code From Equip_FS Where ID=%1").arg(i + 2)) + u' ' +
+                      text(QStringLiteral("Select Name From Equip_FS Where ID=%1").arg(i + 2)),
+                  want[i]);
+
+    // A second run starts at B again: A1_B is taken, so the row is refused twice and nothing stays.
+    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("Z9"), QStringLiteral("z")}, {QStringLiteral("A1"), QStringLiteral("n")}});
+    const ImpRecords again = run(in);
+    EXPECT_FALSE(again.Committed());
+    EXPECT_EQ(last(), QStringLiteral("第2行【编号】的内容无法导入：与已有记录重复") + kCancelled);
+    EXPECT_EQ(MsgBoxSeam::Log().last().icon, QStringLiteral("Exclamation"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 6);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='Z9'")), 0);
+}
+
+TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
+    Apply(QStringLiteral("CREATE TABLE ImpReq (ID LONG PRIMARY KEY, Code TEXT(10), Qty INT, Must TEXT(10) NOT NULL);"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (3, 'M3', 'm')"));
+    struct Case {
+        const char* name;
+        QString table;
+        QList<std::pair<QString, QString>> cols;
+        QStringList second; // the file's second row; its first row is always good
+        QString message;
+        bool sub = false;
+    };
+    const QString longText(51, u'x');
+    // A field without a column is told by its caption.
+    CalcParmDict captions;
+    clsCalcParm must;
+    must.Key = QStringLiteral("Must");
+    must.Name = QStringLiteral("必填");
+    captions.Add(must.Key, must);
+    const Case cases[] = {
+        {"text longer than its column", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Code", "资产编号"}},
+         {QStringLiteral("b"), longText}, QStringLiteral("第2行【资产编号】的内容无法导入：长度超过50个字符")},
+        {"number out of range", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"WXPeriod", "周期"}},
+         {QStringLiteral("b"), QStringLiteral("3000000000")}, QStringLiteral("第2行【周期】的内容无法导入：数值超出范围")},
+        {"small number out of range", QStringLiteral("ImpReq"), {{"Must", "必填"}, {"Qty", "件数"}},
+         {QStringLiteral("b"), QStringLiteral("40000")}, QStringLiteral("第2行【件数】的内容无法导入：数值超出范围")},
+        {"required value without a column", QStringLiteral("ImpReq"), {{"Code", "编码"}},
+         {QStringLiteral("b")}, QStringLiteral("第1行【必填】的内容无法导入：不能为空")},
+        {"parent code that names no parent", QStringLiteral("Mem_Pay"), {{"ObjCode", "会员编号"}, {"Code", "单号"}},
+         {QStringLiteral("M4"), QStringLiteral("P2")}, QStringLiteral("第2行【会员编号】的内容无法导入：没有编码为【M4】的上级记录"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgBoxSeam::ClearLog();
+        QStringList first;
+        for (const auto& col : c.cols) first << (col.first == QLatin1String("ObjCode") ? QStringLiteral("M3") : QStringLiteral("a"));
+        preview(c.cols, {first, c.second});
+        ImpRecordsInput in = input(c.table, c.sub ? QStringLiteral("Member") : QString());
+        in.fields = &captions;
+        const ImpRecords imp = run(in, c.sub);
+        EXPECT_FALSE(imp.Committed());
+        EXPECT_EQ(imp.Imported(), 0);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_EQ(MsgBoxSeam::Log()[0].text, c.message + kCancelled);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + c.table), 0);
+    }
+}
+
+TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount) Values (3, 'M1', 'old', 1)"));
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    in.impCol = true;
+    preview({{"Name", "资产名称"}}, {{QStringLiteral("x")}});
+    run(in);
+    EXPECT_EQ(last(), QStringLiteral("还未选定主标识列 Code列，请在第一行下拉地方选择哪一列作为主标志列！"));
+
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"Amount", "数量"}},
+            {{QStringLiteral("M1"), QStringLiteral("new"), QStringLiteral("5")}, {QStringLiteral("ZZ"), QStringLiteral("z"), QStringLiteral("1")}});
+    GridModel opener;
+    listGrid(opener, QStringLiteral("Name"));
+    in.opener = &opener;
+    run(in);
+    EXPECT_EQ(last(), done(1));
+    EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where ID=3")), QStringLiteral("new"));
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From EquipMent Where ID=3")), 5);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 1);
+    EXPECT_EQ(opener.Rows(), 1) << "a merge adds no rows to the opener";
+
+    // Questions: No leaves the row out without using up its ID.
+    in.impCol = false;
+    in.checkName = true;
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}},
+            {{QStringLiteral("N1"), QStringLiteral("new")}, {QStringLiteral("N2"), QStringLiteral("n2")},
+             {QStringLiteral("N3"), QStringLiteral("new")}});
+    MsgBoxSeam::Script({QStringLiteral("No"), QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    run(in);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 3);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("已经存在记录[new]是否继续导入！"));
+    EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Question"));
+    EXPECT_EQ(last(), done(2));
+    EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=4")), QStringLiteral("N2"));
+    EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=5")), QStringLiteral("N3"));
+    EXPECT_EQ(opener.Rows(), 3);
+    EXPECT_EQ(opener.TextMatrix(2, 1), QStringLiteral("new"));
+}
+
+TEST_P(ImpRecordsTest, SubRecordsFindTheirParentByCodeAndMembersGetTheirTotals) {
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'A1', 'a')"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (2, 'A2', 'b')"));
+    ImpRecordsInput in = input(QStringLiteral("Mem_Pay"), QStringLiteral("Member"));
+    in.parentID = 9;
+    in.impGroup = 4;
+    preview({{"ObjCode", "会员编号"}, {"JFValue", "金额"}, {"JF", "积分"}, {"BillDate", "日期"}, {"SKMode", "方式"}},
+            {{QStringLiteral("A1"), QStringLiteral("100"), QString(), QStringLiteral("2024-02-01"), QStringLiteral(" 现金 ")},
+             {QStringLiteral("A2"), QStringLiteral("50abc"), QStringLiteral("3"), QStringLiteral("no date"), QString()},
+             {QStringLiteral("A1"), QStringLiteral("30"), QStringLiteral("2"), QString(), QString()},
+             {QString(), QStringLiteral("1"), QString(), QString(), QString()}});
+    GridModel caller;
+    listGrid(caller, QStringLiteral("JFValue"));
+    in.opener = &caller;
+    run(in, true);
+    EXPECT_EQ(last(), done(4));
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=1")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=2")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=3")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=4")), 9) << "an empty code is the default parent";
+    // The sub-record conversions: an empty number is 0, a bad date today, text as it stands.
+    EXPECT_EQ(Num(QStringLiteral("Select JF From Mem_Pay Where ID=1")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select JFValue From Mem_Pay Where ID=2")), 50);
+    EXPECT_EQ(Day(QStringLiteral("Select BillDate From Mem_Pay Where ID=1")), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(Day(QStringLiteral("Select BillDate From Mem_Pay Where ID=2")), QStringLiteral("2024-05-20"));
+    EXPECT_EQ(text(QStringLiteral("Select SKMode From Mem_Pay Where ID=1")), QStringLiteral(" 现金 "));
+    EXPECT_EQ(caller.Rows(), 5);
+    // Members' totals: their payments only.
+    EXPECT_EQ(Num(QStringLiteral("Select TotalJE From Member Where ID=1")), 130);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalJF From Member Where ID=2")), 3);
+
+    // Accessories of assets: OrderNo is the ID; a member whose ID equals a parent's is left alone.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (1, 'E1', 'asset')"));
+    Exec(QStringLiteral("Update Member Set TotalJE=77 Where ID=1"));
+    ImpRecordsInput fs = input(QStringLiteral("Equip_FS"), QStringLiteral("EquipMent"));
+    fs.parentID = 1;
+    preview({{"ObjCode", "资产编号"}, {"ObjName", "资产名称"}, {"Name", "名称"}},
+            {{QStringLiteral("E1"), QStringLiteral("whatever"), QStringLiteral("fan")}});
+    run(fs, true);
+    EXPECT_EQ(Num(QStringLiteral("Select OrderNo From Equip_FS Where Name='fan'")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From Equip_FS Where Name='fan'")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalJE From Member Where ID=1")), 77);
+}
+
+TEST_P(ImpRecordsTest, ConsumptionDocumentsGetTheirHeader) {
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'A1', 'a')"));
+    for (const char* table : {"JXC_IOCK", "jxc_iock"}) {
+        SCOPED_TRACE(table);
+        Exec(QStringLiteral("Delete From JXC_IOCK"));
+        ImpRecordsInput in = input(QString::fromLatin1(table), QStringLiteral("Member"));
+        preview({{"ObjCode", "会员编号"}, {"ObjName", "会员名称"}, {"Code", "单号"}},
+                {{QStringLiteral("X9"), QStringLiteral("张三"), QStringLiteral("D1")}});
+        // The code names no member: the row is refused, the whole file with it.
+        run(in, true);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK")), 0);
+        preview({{"ObjCode", "会员编号"}, {"ObjName", "会员名称"}, {"Code", "单号"}},
+                {{QStringLiteral("A1"), QStringLiteral("张三"), QStringLiteral("D1")}});
+        run(in, true);
+        const bool header = QLatin1String(table) == QLatin1String("JXC_IOCK");
+        EXPECT_EQ(text(QStringLiteral("Select CustomerCode From JXC_IOCK")), header ? QStringLiteral("A1") : QString());
+        EXPECT_EQ(text(QStringLiteral("Select Customer From JXC_IOCK")), header ? QStringLiteral("张三") : QString());
+        EXPECT_EQ(Num(QStringLiteral("Select OrderType From JXC_IOCK")), header ? 46 : 0);
+        EXPECT_EQ(Num(QStringLiteral("Select ObjID From JXC_IOCK")), 1);
+    }
+}
+
+TEST_P(ImpRecordsTest, LookUpsBindTheirTexts) {
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (6, 'O''B', 'a')"));
+    EXPECT_EQ(GetObjIDByCode(QStringLiteral("Member"), QStringLiteral("O'B")), 6);
+    EXPECT_EQ(GetObjIDByCode(QStringLiteral("Member"), QStringLiteral("x' Or '1'='1")), 0);
+    EXPECT_EQ(GetObjIDByCode(QStringLiteral("Member;"), QStringLiteral("O'B")), 0);
+    // A target that is no plain table name reaches no statement.
+    preview({{"Name", "名称"}}, {{QStringLiteral("x")}});
+    run(input(QStringLiteral("Member Where 1=0; Delete From Member")));
+    EXPECT_EQ(last(), QStringLiteral("导入时出错：目标表名无效：Member Where 1=0; Delete From Member") + kCancelled);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Member")), 1);
+    MsgBoxSeam::ClearLog();
+
+    Exec(Pg() ? QStringLiteral("Alter Table Mem_Pay Add Column JFDate timestamp(0)")
+              : QStringLiteral("Alter Table Mem_Pay Add Column JFDate DATETIME"));
+    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFDate) Values (1, 6, 'P1', '2024-05-20 18:30:00')"));
+    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFDate) Values (2, 6, '', '2024-05-20 08:00:00')"));
+    EXPECT_FALSE(IsExistMemPay(6, QStringLiteral("2024-05-21"), QStringLiteral("P1"), QStringLiteral("O'B"), QStringLiteral("a")));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_TRUE(IsExistMemPay(6, QStringLiteral("2024-05-20"), QStringLiteral("P1"), QStringLiteral("O'B"), QStringLiteral("a")));
+    EXPECT_EQ(last(), QStringLiteral("编码【P1】已经存在，不能重新导入"));
+    MsgBoxSeam::Script({QStringLiteral("Cancel"), QStringLiteral("OK")});
+    EXPECT_TRUE(IsExistMemPay(6, QStringLiteral("2024-05-20"), QString(), QStringLiteral("O'B"), QStringLiteral("a")));
+    EXPECT_EQ(last(), QStringLiteral("会员编码【O'B】,名称【a】在【2024-05-20】已经有过一次缴费记录，单机确定继续导入，单机取消取消导入"));
+    EXPECT_FALSE(IsExistMemPay(6, QStringLiteral("2024-05-20"), QString(), QStringLiteral("O'B"), QStringLiteral("a")));
+}
+
+TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns) {
+    Exec(QStringLiteral("Delete From equip_group"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (3, 0, '办公设备', 1)"));
+    const QString csv = dir.filePath(QStringLiteral("assets.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("资产编号,资产名称,资产类别,数量\nZC1,电脑,办公设备,2\nZC2,桌子,,1\n");
+    f.close();
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
+    GridModel list;
+    listGrid(list, QStringLiteral("Code"));
+    auto* d = new dlgImpData;
+    d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
+    d->show();
+    d->optDbType[2]->setChecked(true);
+    d->optDbType_Click(2);
+    MsgBoxSeam::Script({csv});
+    d->cmdBrow_Click();
+    d->optRang[0]->setChecked(true);
+    d->chk[dlgImpData::AutoGroup]->setChecked(true);
+    int runs = 0, pumped = 0;
+    const ImpDataEntries saved = ImpEntries();
+    ImpEntries().RecordImport = [&](dlgImpData& w) {
+        ++runs;
+        ImpRecords imp(ImpHandOver(w));
+        imp.PumpMs = 0;
+        imp.Pump = [&](int) {
+            ++pumped;
+            EXPECT_TRUE(w.IsRunning());
+            w.tbrTop_ButtonClick(QStringLiteral("Import"));
+            w.close();
+            w.chk[dlgImpData::ImpCol]->setChecked(true);
+            EXPECT_FALSE(w.chk[dlgImpData::ImpCol]->isChecked());
+        };
+        imp.ProcInsDataEx();
+    };
+    d->tbrTop_ButtonClick(QStringLiteral("Import"));
+    ImpEntries() = saved;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pumped, 2);
+    EXPECT_FALSE(d->IsRunning());
+    EXPECT_FALSE(d->IsUnloaded());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(last(), done(2));
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC1'")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From EquipMent Where Code='ZC1'")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2'")), 0);
+    ASSERT_EQ(list.Rows(), 3);
+    EXPECT_EQ(list.TextMatrix(1, 1), QStringLiteral("ZC1"));
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+DB_ENGINES(ImpRecordsTest);
+
+} // namespace
