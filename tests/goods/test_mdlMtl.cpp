@@ -355,19 +355,19 @@ TEST_F(MtlGrid, ComputedColumnsRoundMoneyAndPrice) {
 }
 
 TEST_F(MtlGrid, UnitSplitOnlyWithTheRestColumn) {
-    auto m = std::make_shared<clsMtl>();
-    m->SetFZUnit(QStringLiteral("箱=12=144"));
-    m->SetAmount(300);
     for (const bool rest : {true, false}) {
         SCOPED_TRACE(rest);
+        auto m = std::make_shared<clsMtl>();
+        m->SetFZUnit(QStringLiteral("箱=12=144"));
+        m->SetAmount(300);
         GridModel g;
         Lay(g, rest ? QStringList{"UBAmount", "UAmount1", "UAmount2"} : QStringList{"UAmount1", "UAmount2"});
-        m->SetUAmount1(0);
-        m->mdUAmount2 = 0;
         UpdateMtlToGrid(&g, m, 1, true);
         EXPECT_EQ(Cell(g, 1, "UAmount2"), rest ? QStringLiteral("2") : QStringLiteral("0"));
         EXPECT_EQ(Cell(g, 1, "UAmount1"), rest ? QStringLiteral("1") : QStringLiteral("0"));
-        if (rest) EXPECT_EQ(Cell(g, 1, "UBAmount"), QStringLiteral("0"));
+        if (rest) {
+            EXPECT_EQ(Cell(g, 1, "UBAmount"), QStringLiteral("0"));
+        }
         EXPECT_EQ(m->IsNeedCalcUnit, rest);
     }
 }

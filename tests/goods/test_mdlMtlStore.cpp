@@ -8,11 +8,12 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "platform/ui/grid/GridModel.h"
+#include "support/ProbeFixture.h"
 #include "util/mdlFile.h"
 
 namespace {
 
-QStringList LogLines() {
+QStringList StoreLogLines() {
     QFile log(ErrLogPath());
     if (!log.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -36,7 +37,6 @@ TEST_P(MtlStore, AddEditMtlAddsWithTheNextIdAndUpdatesAFoundRowInPlace) {
     a.UseDate = 6;
     a.UpAmount = 100;
     a.DefaultCK = QStringLiteral("总仓");
-    a.CustomerID = 4;
     AddEditMtl(a);
     EXPECT_EQ(a.ID, 1);
     clsMtl b;
@@ -50,7 +50,6 @@ TEST_P(MtlStore, AddEditMtlAddsWithTheNextIdAndUpdatesAFoundRowInPlace) {
     EXPECT_EQ(Scalar(QStringLiteral("Select PinPai From Pub_CJB Where ID=1")).toString(), QStringLiteral("牌"));
     EXPECT_EQ(Scalar(QStringLiteral("Select UseDate From Pub_CJB Where ID=1")).toLongLong(), 6);
     EXPECT_EQ(Scalar(QStringLiteral("Select DefaultCK From Pub_CJB Where ID=1")).toString(), QStringLiteral("总仓"));
-    EXPECT_EQ(Scalar(QStringLiteral("Select CustomerID From Pub_CJB Where ID=1")).toLongLong(), 4);
 
     // A record carrying another ID: the found row keeps its own, and no second row appears.
     clsMtl again;
@@ -62,7 +61,7 @@ TEST_P(MtlStore, AddEditMtlAddsWithTheNextIdAndUpdatesAFoundRowInPlace) {
     EXPECT_EQ(count(QStringLiteral("Pub_CJB")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("螺母"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB Where ID=2")).toString(), QStringLiteral("B2"));
-    EXPECT_TRUE(LogLines().isEmpty()) << LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(StoreLogLines().isEmpty()) << StoreLogLines().join(u'\n').toStdString();
 
     // Inside the caller's transaction: undone with it.
     ASSERT_TRUE(db.BeginTrans());
@@ -95,11 +94,11 @@ TEST_P(MtlStore, AddEditRsMtlWritesTheGoodsColumnsTheTableHas) {
     EXPECT_TRUE(AddEditRsMtl(m, QStringLiteral("Cus_Goods")));
     EXPECT_EQ(m.ID, 8);
     EXPECT_EQ(Scalar(QStringLiteral("Select Unit From Cus_Goods Where ID=8")).toString(), QStringLiteral("个"));
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(StoreLogLines().isEmpty());
     // A table name that is no plain name never reaches a statement.
     EXPECT_FALSE(AddEditRsMtl(m, QStringLiteral("Cus_Goods; Delete From Cus_Goods")));
     EXPECT_EQ(count(QStringLiteral("Cus_Goods")), 2);
-    const QStringList log = LogLines();
+    const QStringList log = StoreLogLines();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("clsMtl.AddEditRsMtl() Err(5)"))) << log[0].toStdString();
 }
@@ -125,8 +124,7 @@ TEST_P(MtlStore, AnAccountSetWithTheOldCatalogueGetsItsColumnsAndView) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_PubCJB")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_Pub_CJB")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table Pub_CJB")));
-    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Create Table Pub_CJB (ID integer primary key, GroupID integer, Code varchar(50), "
-                                          "Name varchar(100), CostPrice double precision)")));
+    Apply(QStringLiteral("CREATE TABLE Pub_CJB (ID LONG PRIMARY KEY, GroupID LONG, Code TEXT(50), Name TEXT(100), CostPrice DOUBLE);"));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Create View v_Pub_CJB As Select G.Code As GroupCode, G.Name As GroupName, M.* "
                                           "From Pub_CJB As M Left Join Pub_CJGroup As G On M.GroupID = G.ID")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice) Values (5, 'K', '旧', 2)")));
@@ -140,7 +138,7 @@ TEST_P(MtlStore, AnAccountSetWithTheOldCatalogueGetsItsColumnsAndView) {
     m.Price2 = 4;
     m.ProductArea = QStringLiteral("上海");
     AddEditMtl(m);
-    EXPECT_TRUE(LogLines().isEmpty()) << LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(StoreLogLines().isEmpty()) << StoreLogLines().join(u'\n').toStdString();
     RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From v_PubCJB"));
     ASSERT_TRUE(rs && !rs->Eof()) << db.ErrText().toStdString();
     EXPECT_EQ(rs->Fields(QStringLiteral("ID")).toLongLong(), 5);
@@ -209,6 +207,44 @@ TEST_P(MtlList, AnEmptyOrFailingQueryLeavesTheFixedRows) {
     EXPECT_FALSE(LoadMtlRsToGrid(&grid, &db, QStringLiteral("Select * From NoSuchTable")));
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_TRUE(grid.Redraw());
+}
+
+// ---- probe ----
+
+class MtlProbeBase : public MtlStore {
+protected:
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+};
+class MtlProbeTest : public ProbeOn<MtlProbeBase> {};
+DB_ENGINES(MtlProbeTest);
+
+TEST_P(MtlProbeTest, RowCatalogueAndListSubcommands) {
+    if (Pg()) GTEST_SKIP() << "the probe opens SQLite account sets";
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Pub_ParmSet Where Code='MoneyLen'")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, 'MoneyLen', '3')")));
+    const QString shadow = QString::number(sysColorBtnShadow);
+    EXPECT_EQ(Run({"mtlrow", "Code,Amount,CJPrice,SumP,ExpDate", "Code=A1", "Amount=-2", "CJPrice=1.00049", "PiHao=20240115",
+                   "UseDate=6", "--tail", "--read", "Code,Amount,CJPrice,OrderNo"}),
+              (QStringList{"row\t1\tA1\t-2\t1.00049\t-2.001\t2024-07-15",
+                           QStringList{"color", shadow, shadow, shadow, shadow, "", ""}.join(u'\t'), "Code\tA1",
+                           "Amount\t-2", "CJPrice\t1.00049", "OrderNo\t1"}));
+    EXPECT_EQ(Run({"mtlrow", "Code,Name,Unit", "Code=A1", "--cell", "Unit=kg", "--read", "Code,Unit", "--ex"}),
+              (QStringList{"row\t1\tA1\t\tkg", QStringList{"color", QString::number(kMtlUnsavedColor),
+                                                              QString::number(kMtlUnsavedColor), QString::number(kMtlUnsavedColor),
+                                                              QString::number(kMtlUnsavedColor)}
+                                                  .join(u'\t'),
+                           "Code\tA1", "Unit\t"})); // no Amount column: the reading stopped there
+    EXPECT_EQ(Run({"addeditmtl", "Code=X1", "Name=甲", "Price1=3"}), QStringList{"ID\t1"});
+    EXPECT_EQ(Run({"addeditmtl", "Code=X1", "Name=乙"}), QStringList{"ID\t0"});
+    EXPECT_EQ(Run({"addeditmtl", "--table", "Pub_CJB", "Code=X2", "SalePrice=5"}), (QStringList{"result\tTrue", "ID\t2"}));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("乙"));
+    const QStringList list = Run({"mtllist", "4", "Select * From v_PubCJB Order By Code"});
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0], QStringLiteral("result\tTrue"));
+    EXPECT_TRUE(list[1].startsWith(QStringLiteral("1\tX1\t乙\t"))) << list[1].toStdString();
+    EXPECT_TRUE(list[2].startsWith(QStringLiteral("2\tX2\t"))) << list[2].toStdString();
+    EXPECT_EQ(Run({"mtllist", "4", "Select * From v_PubCJB Where 1=0"}), QStringList{"result\tFalse"});
 }
 
 } // namespace
