@@ -3,6 +3,9 @@
 #include "app/Globals.h"
 #include "entry/RegisterUpdate.h"
 #include "entry/SubRecordPage.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/mdlControl.h"
 #include "platform/ui/grid/GridView.h"
@@ -13,7 +16,7 @@
 #include "records/mdlDoc_Flow.h"
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/ui/NotBuilt.h"
+#include "util/Err.h"
 #include "util/vb.h"
 
 namespace EntryHooks {
@@ -81,9 +84,22 @@ bool AddEditAuthList(dlgInputEx& w) {
 }
 bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
 void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow) {
-    // Without the goods lines, the blank line of "Add" and "插入" is all a page can take.
-    if (mtl || w.mlngPropType == 1) ShowNotBuilt(QStringLiteral("选择物料"));
-    else w.Page()->InsertBlankLine(addRow);
+    // A page of other lines takes the blank line of "Add" and "插入" as it is.
+    if (!mtl && w.mlngPropType != 1) {
+        w.Page()->InsertBlankLine(addRow);
+        return;
+    }
+    TrapVoid(WhoOf(&w), "InsertMtl", [&] {
+        GridModel* g = w.grdPage->grid();
+        // The row keeps a copy; whatever price the picker set, the line is priced at cost.
+        const std::shared_ptr<clsMtl> line = mtl ? mtl->Clone() : std::make_shared<clsMtl>();
+        line->SetOriginPrice(line->CostPrice);
+        const int codeCol = g->ColIndex(QStringLiteral("CLCode"));
+        if (codeCol >= 0 && g->FindRow(line->Code, g->FixedRows(), codeCol, true) >= 0) return;
+        const int row = int(GridInsertRow(g, addRow));
+        if (line->Amount() == 0) line->SetAmount(1);
+        UpdateMtlToGrid(g, line, row, true);
+    });
 }
 bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source) { return w.Page()->InsertRelOrderInfo(source); }
 

@@ -12,6 +12,7 @@
 #include "browser/dlgCustomer.h"
 #include "entry/SubRecordPage.h"
 #include "entry/dlgInputEx.h"
+#include "goods/clsMtl.h"
 #include "input/ControlItem.h"
 #include "input/FieldOwner.h"
 #include "input/InputWidgets.h"
@@ -300,5 +301,20 @@ void dlgInputEx::SetSelGroup(long lID, const QString& sText, const QString& strT
     else f->SetText(sText);
 }
 
-// The goods line of a header field comes with the goods part.
-void dlgInputEx::SetMtl(clsMtl*) { ShowNotBuilt(QStringLiteral("选择物料")); }
+void dlgInputEx::SetMtl(clsMtl* tMtl) {
+    if (!tMtl || !mCtrlItems) return;
+    // Each field the kind has; one that cannot take its text is passed over.
+    auto put = [&](const char* key, const QString& text) {
+        ResumeNext([&] {
+            if (ControlItem* f = mCtrlItems->GetItem(QLatin1String(key))) f->SetText(text);
+        });
+    };
+    put("CLCode", tMtl->Code);
+    put("CLName", tMtl->Name);
+    put("Unit", tMtl->Unit);
+    put("XHType", tMtl->XHType);
+    put("JGAmount", CStr(tMtl->Amount()));
+    put("Amount", CStr(tMtl->Amount()));
+    put("ProductArea", tMtl->ProductArea);
+    put("CostPrice", CStr(tMtl->CostPrice));
+}

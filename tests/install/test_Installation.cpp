@@ -138,7 +138,8 @@ TEST_F(InstallationTest, EveryDatabaseHoldsTheObjectsOfItsFolderAndThoseTheProgr
     EXPECT_TRUE(cfg.Objects().contains(QStringLiteral("griddisp")));
     EXPECT_EQ(cfg.One(QStringLiteral("SELECT count(*) FROM GridList")), QStringLiteral("0"));
     EXPECT_EQ(Lite(Data(QStringLiteral("wqMtl.mtl"))).Objects(),
-              (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb")}));
+              (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb"),
+                             QStringLiteral("v_pubcjb")}));
 }
 
 TEST_F(InstallationTest, VersionRowsLetTheCurrentPathsRun) {

@@ -4,8 +4,13 @@
 #include <variant>
 #include <vector>
 
+#include "app/Globals.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -198,8 +203,120 @@ int cmdMtl(Ctx& c) {
     return 0;
 }
 
+// A member by name as the mtl subcommand prints it: a property first, else a field.
+QString memberText(clsMtl& m, const QString& name) {
+    for (const MtlGetter& g : kGetters)
+        if (name.compare(QLatin1String(g.name), Qt::CaseInsensitive) == 0) return g.get ? CStr(g.get(m)) : shown(m.FZUnit());
+    for (const MtlField& f : mtlFields())
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return fieldText(m, f.field);
+    return QString();
+}
+
+void printRow(const GridModel& g, int row, const QString& head) {
+    QStringList cells;
+    if (!head.isEmpty()) cells << head;
+    for (int c = 0; c < g.Cols(); ++c) cells << shown(g.TextMatrix(row, c));
+    println(cells.join(u'\t'));
+}
+
+// mtlrow KEYS [FIELD=VALUE]... [--tail] [--cell KEY=TEXT]... [--read FIELD,...] [--ex]
+int cmdMtlRow(Ctx& c) {
+    const QString use = QStringLiteral("mtlrow KEYS [FIELD=VALUE]... [--tail] [--cell KEY=TEXT]... [--read FIELD,...] [--ex]");
+    if (c.args.isEmpty()) return usage(use);
+    const QStringList keys = c.args[0].split(u',');
+    bool tail = false, ex = false;
+    QStringList sets, cells, reads;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString& a = c.args[i];
+        if (a == QLatin1String("--tail")) tail = true;
+        else if (a == QLatin1String("--ex")) ex = true;
+        else if ((a == QLatin1String("--cell") || a == QLatin1String("--read")) && i + 1 < c.args.size())
+            (a == QLatin1String("--cell") ? cells : reads) << c.args[++i];
+        else if (a.indexOf(u'=') > 0) sets << a;
+        else return usage(use);
+    }
+    if (!ProbeStartAs(c)) return 1;
+    GridModel g;
+    g.SetCols(int(keys.size()) + 1);
+    g.SetRows(2);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+    auto m = std::make_shared<clsMtl>();
+    for (const QString& a : sets) {
+        const qsizetype eq = a.indexOf(u'=');
+        try {
+            if (!setMember(*m, a.left(eq), a.mid(eq + 1))) {
+                QTextStream(stderr) << "mtlrow: no member " << a.left(eq) << '\n';
+                return 2;
+            }
+        } catch (const VbError& e) {
+            println(QStringLiteral("error\t%1\t%2").arg(e.Number).arg(e.Description));
+            Err::Clear();
+        }
+    }
+    UpdateMtlToGrid(&g, m, 1, tail);
+    for (const QString& a : cells) {
+        const qsizetype eq = a.indexOf(u'=');
+        const int col = eq > 0 ? g.ColIndex(a.left(eq)) : -1;
+        if (col < 0) return usage(use);
+        g.SetTextMatrix(1, col, a.mid(eq + 1));
+    }
+    printRow(g, 1, QStringLiteral("row"));
+    QStringList colors{QStringLiteral("color")};
+    for (int col = 0; col < g.Cols(); ++col) {
+        const quint32 back = g.CellBackColor(1, col);
+        colors << (back ? QString::number(back) : QString());
+    }
+    println(colors.join(u'\t'));
+    if (reads.isEmpty()) return 0;
+    clsMtl back;
+    if (ex) UpdateGridRowToMtlEx(&g, 1, back);
+    else UpdateGridRowToMtl(&g, 1, back);
+    for (const QString& list : reads)
+        for (const QString& name : list.split(u',', Qt::SkipEmptyParts)) println(name + u'\t' + memberText(back, name));
+    return 0;
+}
+
+// addeditmtl [--table TABLE] FIELD=VALUE...
+int cmdAddEditMtl(Ctx& c) {
+    QStringList args = c.args;
+    QString table;
+    if (args.size() >= 2 && args[0] == QLatin1String("--table")) {
+        table = args[1];
+        args = args.mid(2);
+    }
+    if (args.isEmpty()) return usage(QStringLiteral("addeditmtl [--table TABLE] FIELD=VALUE..."));
+    if (!ProbeStartAs(c)) return 1;
+    clsMtl m;
+    for (const QString& a : args) {
+        const qsizetype eq = a.indexOf(u'=');
+        if (eq <= 0 || !setMember(m, a.left(eq), a.mid(eq + 1)))
+            return usage(QStringLiteral("addeditmtl: no member ") + a.left(eq));
+    }
+    if (table.isEmpty()) AddEditMtl(m);
+    else println(QStringLiteral("result\t") + CStr(AddEditRsMtl(m, table)));
+    println(QStringLiteral("ID\t") + QString::number(m.ID));
+    return 0;
+}
+
+// mtllist GRIDTYPE SQL
+int cmdMtlList(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("mtllist GRIDTYPE SQL"));
+    if (!ProbeStartAs(c)) return 1;
+    GridView view;
+    GridModel* g = view.grid();
+    InitGridByType(g, c.args[0].toLong(), true, 0);
+    println(QStringLiteral("result\t") + CStr(LoadMtlRsToGrid(g, gDbData.get(), c.args[1])));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) printRow(*g, r, QString());
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"mtl", cmdMtl},
+    {"mtlrow", cmdMtlRow},
+    {"addeditmtl", cmdAddEditMtl},
+    {"mtllist", cmdMtlList},
 };
 
 } // namespace

@@ -8,6 +8,7 @@ QColor ColorFromNumber(quint32 v, const QPalette& p) {
         case 13: return p.color(QPalette::Highlight);
         case 14: return p.color(QPalette::HighlightedText);
         case 15: return p.color(QPalette::Button);
+        case 16: return p.color(QPalette::Dark);
         case 18: return p.color(QPalette::ButtonText);
         case 23: return p.color(QPalette::ToolTipText);
         case 24: return p.color(QPalette::ToolTipBase);

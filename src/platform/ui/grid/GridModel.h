@@ -34,6 +34,7 @@ inline constexpr int gsortNone = 0, gsortAscending = 1, gsortDescending = 2;
 
 // System colours the view resolves from its palette.
 inline constexpr quint32 sysColorWindow = 0x80000005u;
+inline constexpr quint32 sysColorBtnShadow = 0x80000010u;
 inline constexpr quint32 sysColorInfoBk = 0x80000018u;
 
 // "#v;text|#w;text2" or "a|b|c"; a leading "|" also accepts typed text; "..." shows a cell button.

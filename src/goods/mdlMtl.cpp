@@ -1,0 +1,363 @@
+#include "goods/mdlMtl.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/mdlIndex_IDs.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+// Names of their own: the unity build compiles this file together with others.
+namespace {
+
+const QString kMtlWho = QStringLiteral("mdlMtl");
+
+// Runs one step; a failure of the given number (a missing column or item) is passed over, any other
+// goes on to the procedure's trap.
+template <class F>
+void mtlPassOver(long number, F&& f) {
+    try {
+        f();
+    } catch (const VbError& e) {
+        if (e.Number != number) throw;
+        Err::Clear();
+    }
+}
+
+// ---- the writer's keys ----
+
+struct OutKey {
+    const char* key;
+    QString (*text)(clsMtl&);
+    qint64 (*whole)(clsMtl&);
+    double (*number)(clsMtl&);
+};
+#define OUT_TEXT(k, expr) {k, [](clsMtl& m) { return QString(expr); }, nullptr, nullptr}
+#define OUT_WHOLE(k, expr) {k, nullptr, [](clsMtl& m) { return qint64(expr); }, nullptr}
+#define OUT_NUM(k, expr) {k, nullptr, nullptr, [](clsMtl& m) { return double(expr); }}
+
+// In the order of the key table; JS before PerJS, whose reading makes a JS of 0 one.
+const OutKey kMtlOut[] = {
+    OUT_TEXT("Code", m.Code), OUT_TEXT("CodeEx", m.CodeEx), OUT_TEXT("BarCode", m.BarCode),
+    OUT_TEXT("Color", m.Color), OUT_TEXT("SizeEx", m.SizeEx), OUT_TEXT("PinPai", m.PinPai),
+    OUT_TEXT("PiHao", m.PiHao), OUT_TEXT("FCode", m.FCode), OUT_TEXT("PosCode", m.PosCode),
+    OUT_TEXT("EmpMan", m.EmpMan), OUT_TEXT("MoneyType", m.MoneyType), OUT_TEXT("Name", m.Name),
+    OUT_TEXT("XHType", m.XHType), OUT_TEXT("Unit", m.Unit), OUT_TEXT("ProductArea", m.ProductArea),
+    OUT_TEXT("Remark", m.Remark), OUT_TEXT("Memos", m.Memos), OUT_TEXT("CusText1", m.CusText1),
+    OUT_TEXT("CusText2", m.CusText2), OUT_TEXT("CusText3", m.CusText3), OUT_TEXT("CusText4", m.CusText4),
+    OUT_TEXT("CusText5", m.CusText5), OUT_TEXT("XQDate", m.XQDate), OUT_TEXT("SJJHDate", m.SJJHDate),
+    OUT_TEXT("SName", m.sName), OUT_TEXT("CLCode", m.Code), OUT_TEXT("CLName", m.Name),
+    OUT_TEXT("GroupName", m.GroupName), OUT_TEXT("XFDate", m.XFDate), OUT_TEXT("FZUnit", m.FZUnit()),
+    OUT_TEXT("RelBillCode", m.RelBillCode), OUT_TEXT("RelBillDate", m.RelBillDate),
+    OUT_WHOLE("ID", m.ID), OUT_WHOLE("OrderNo", m.OrderNo), OUT_WHOLE("AgioFlag", m.AgioFlag),
+    OUT_WHOLE("UseDate", m.UseDate), OUT_WHOLE("MtlType", m.MtlType), OUT_WHOLE("RateType", m.RateType),
+    OUT_WHOLE("ColorGroupID", m.ColorGroupID), OUT_WHOLE("SizeGroupID", m.SizeGroupID),
+    OUT_WHOLE("RelOrderType", m.RelOrderType),
+    OUT_NUM("Amount", m.Amount()), OUT_NUM("CostPrice", m.CostPrice), OUT_NUM("Price1", m.Price1),
+    OUT_NUM("Price2", m.Price2), OUT_NUM("JF", m.JF), OUT_NUM("JS", m.JS), OUT_NUM("CusVal1", m.CusVal1),
+    OUT_NUM("CusVal2", m.CusVal2), OUT_NUM("CusVal3", m.CusVal3), OUT_NUM("OriginPrice", m.OriginPrice()),
+    OUT_NUM("CJPrice", m.CJPrice()), OUT_NUM("Agio", m.Agio()), OUT_NUM("Price", m.Price()),
+    OUT_NUM("AmountExec", m.AmountExec), OUT_NUM("PDAmount", m.PDAmount), OUT_NUM("BuyPrice", m.BuyPrice),
+    OUT_NUM("SalePrice", m.SalePrice), OUT_NUM("PerJS", m.PerJS()), OUT_NUM("UBAmount", m.UBAmount()),
+    OUT_NUM("UAmount1", m.UAmount1()), OUT_NUM("UAmount2", m.UAmount2()),
+    OUT_NUM("QMAmount", m.PDAmount - m.Amount()),
+};
+#undef OUT_TEXT
+#undef OUT_WHOLE
+#undef OUT_NUM
+constexpr int kMtlOutCount = int(std::size(kMtlOut));
+
+// The grid's column of each writer key (-1 when absent; a key on column 0 counts as absent).
+std::vector<int> mtlOutColumns(const GridModel& grid) {
+    std::vector<int> cols(kMtlOutCount);
+    for (int i = 0; i < kMtlOutCount; ++i) {
+        const int c = grid.ColIndex(QLatin1String(kMtlOut[i].key));
+        cols[size_t(i)] = c > 0 ? c : -1;
+    }
+    return cols;
+}
+
+bool writeMtlRow(GridModel* grid, const std::vector<int>& cols, const std::shared_ptr<clsMtl>& mtl, int row, bool refresh) {
+    if (!mtl) return false;
+    const bool written = Trap(kMtlWho, "UpdateMtlToGrid", false, [&] {
+        clsMtl& m = *mtl;
+        mtlPassOver(381, [&] { SetRowMtl(*grid, row, mtl); });
+        mtlPassOver(381, [&] { grid->SetTextMatrixWhole(row, 0, qint64(row) - grid->FixedRows() + 1); });
+        for (int i = 0; i < kMtlOutCount; ++i) {
+            const int c = cols[size_t(i)];
+            if (c < 0) continue;
+            const OutKey& k = kMtlOut[i];
+            mtlPassOver(381, [&] {
+                if (k.text) grid->SetTextMatrix(row, c, k.text(m));
+                else if (k.whole) grid->SetTextMatrixWhole(row, c, k.whole(m));
+                else grid->SetTextMatrixNumber(row, c, k.number(m));
+            });
+        }
+        // A later mark paints over an earlier one; none is ever cleared here. The first four columns, or
+        // as many as a narrower grid has.
+        const int left = std::min(3, grid->Cols() - 1);
+        if (!m.IsSaved) mtlPassOver(381, [&] { grid->SetCellBackColor(row, 0, row, left, kMtlUnsavedColor); });
+        if (m.Amount() < 0 || m.TDFlag != 0)
+            mtlPassOver(381, [&] { grid->SetCellBackColor(row, 0, row, left, sysColorBtnShadow); });
+        if (m.EditFlag == 1) mtlPassOver(381, [&] { grid->SetCellBackColor(row, 0, row, grid->Cols() - 1, kMtlUnsavedColor); });
+        return true;
+    });
+    if (written && refresh) UpdateTailGridByRow(grid, row);
+    return written;
+}
+
+// ---- reading ----
+
+double cellNumber(const QString& text) { return Val(text); }
+long cellWhole(const QString& text) { return CLng(QVariant(Val(text))); }
+
+} // namespace
+
+bool UpdateMtlToGrid(GridModel* grid, const std::shared_ptr<clsMtl>& mtl, int row, bool refresh) {
+    if (!mtl || !grid) return false;
+    return writeMtlRow(grid, mtlOutColumns(*grid), mtl, row, refresh);
+}
+
+void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& m) {
+    TrapVoid(kMtlWho, "UpdateGridRowToMtl", [&] {
+        // The cell of a key the grid has, through rd; keys on column 0 or absent are passed over.
+        auto rd = [&](const char* key, auto&& take) {
+            const int c = grid->ColIndex(QLatin1String(key));
+            if (c > 0) mtlPassOver(3265, [&] { take(grid->TextMatrix(row, c)); });
+        };
+        rd("ID", [&](const QString& t) {
+            if (cellNumber(t) > 0) m.ID = cellWhole(t);
+        });
+        rd("Code", [&](const QString& t) { m.Code = t; });
+        rd("CLName", [&](const QString& t) { m.Name = t; });
+        rd("CLCode", [&](const QString& t) { m.Code = t; });
+        rd("CodeEx", [&](const QString& t) { m.CodeEx = t; });
+        rd("BarCode", [&](const QString& t) { m.BarCode = t; });
+        rd("Color", [&](const QString& t) { m.Color = t; });
+        rd("SizeEx", [&](const QString& t) { m.SizeEx = t; });
+        rd("PinPai", [&](const QString& t) { m.PinPai = t; });
+        rd("PiHao", [&](const QString& t) { m.PiHao = t; });
+        rd("ExpDate", [&](const QString& t) { m.ExpDate = t; });
+        rd("FCode", [&](const QString& t) { m.FCode = t; });
+        rd("PosCode", [&](const QString& t) { m.PosCode = t; });
+        rd("EmpMan", [&](const QString& t) { m.EmpMan = t; });
+        rd("MoneyType", [&](const QString& t) { m.MoneyType = t; });
+        rd("SName", [&](const QString& t) { m.sName = t; });
+        rd("Name", [&](const QString& t) { m.Name = t; });
+        m.OrderNo = row;
+        rd("CostPrice", [&](const QString& t) { m.CostPrice = cellNumber(t); });
+        rd("Price1", [&](const QString& t) { m.Price1 = cellNumber(t); });
+        rd("Price2", [&](const QString& t) { m.Price2 = cellNumber(t); });
+        // The price with tax follows from the deal price and the tax rate; the cell is the sale price.
+        rd("Price", [&](const QString& t) { m.SalePrice = cellNumber(t); });
+        rd("OriginPrice", [&](const QString& t) { m.SetOriginPrice(cellNumber(t)); });
+        rd("CJPrice", [&](const QString& t) { m.SetCJPrice(cellNumber(t)); });
+        rd("Cess", [&](const QString& t) { m.Cess = cellNumber(t); });
+        rd("Amount", [&](const QString& t) { m.SetAmount(cellNumber(t)); });
+        rd("JS", [&](const QString& t) { m.JS = cellNumber(t); });
+        rd("Agio", [&](const QString& t) { m.SetAgio(cellNumber(t)); });
+        rd("AgioFlag", [&](const QString& t) { m.AgioFlag = cellWhole(t); });
+        rd("JF", [&](const QString& t) { m.JF = cellNumber(t); });
+        rd("XHType", [&](const QString& t) { m.XHType = t; });
+        rd("Unit", [&](const QString& t) { m.Unit = t; });
+        rd("ProductArea", [&](const QString& t) { m.ProductArea = t; });
+        rd("Remark", [&](const QString& t) { m.Remark = t; });
+        rd("Memos", [&](const QString& t) { m.Memos = t; });
+        rd("UseDate", [&](const QString& t) { m.UseDate = cellWhole(t); });
+        rd("CusVal1", [&](const QString& t) { m.CusVal1 = cellNumber(t); });
+        rd("CusVal2", [&](const QString& t) { m.CusVal2 = cellNumber(t); });
+        rd("CusVal3", [&](const QString& t) { m.CusVal3 = cellNumber(t); });
+        rd("CusText1", [&](const QString& t) { m.CusText1 = t; });
+        rd("CusText2", [&](const QString& t) { m.CusText2 = t; });
+        rd("CusText3", [&](const QString& t) { m.CusText3 = t; });
+        rd("CusText4", [&](const QString& t) { m.CusText4 = t; });
+        rd("CusText5", [&](const QString& t) { m.CusText5 = t; });
+        rd("SJJHDate", [&](const QString& t) { m.SJJHDate = t; });
+        rd("XQDate", [&](const QString& t) { m.XQDate = t; });
+    }, QString::number(row));
+}
+
+void UpdateGridRowToMtlEx(GridModel* grid, int row, clsMtl& m) {
+    TrapVoid(kMtlWho, "UpdateGridRowToMtlEx", [&] {
+        // Asked for whether the grid has the column or not: a missing one fails the reading here.
+        auto cell = [&](const char* key) { return grid->TextMatrix(row, grid->ColIndex(QLatin1String(key))); };
+        auto rd = [&](const char* key, auto&& take) {
+            const int c = grid->ColIndex(QLatin1String(key));
+            if (c > 0) mtlPassOver(3265, [&] { take(grid->TextMatrix(row, c)); });
+        };
+        m.Code = cell("Code");
+        m.Name = cell("Name");
+        m.OrderNo = row;
+        rd("CostPrice", [&](const QString& t) { m.CostPrice = cellNumber(t); });
+        rd("OriginPrice", [&](const QString& t) { m.SetOriginPrice(cellNumber(t)); });
+        rd("CJPrice", [&](const QString& t) { m.SetCJPrice(cellNumber(t)); });
+        rd("Cess", [&](const QString& t) { m.Cess = cellNumber(t); });
+        m.SetAmount(cellNumber(cell("Amount")));
+        rd("Agio", [&](const QString& t) { m.SetAgio(cellNumber(t)); });
+        rd("JF", [&](const QString& t) { m.JF = cellNumber(t); });
+        m.XHType = cell("XHType");
+        m.Unit = cell("Unit");
+        m.ProductArea = cell("ProductArea");
+        rd("UseDate", [&](const QString& t) { m.UseDate = cellWhole(t); });
+    }, QString::number(row));
+}
+
+void UpdateTailGridByRow(GridModel* grid, int row) {
+    TrapVoid(kMtlWho, "UpdateTailGridByRow", [&] {
+        const std::shared_ptr<clsMtl> held = GetRowMtl(*grid, row);
+        if (!held) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        clsMtl& m = *held;
+        auto put = [&](const char* key, auto&& value) {
+            const int c = grid->ColIndex(QLatin1String(key));
+            if (c > 0) mtlPassOver(381, [&] { grid->SetTextMatrixNumber(row, c, value()); });
+        };
+        const int money = int(MoneyLen);
+        put("Amount", [&] { return m.Amount(); });
+        // The split is worked out again only where the grid shows its rest.
+        put("UBAmount", [&] {
+            m.IsNeedCalcUnit = true;
+            m.CalcFJAmount();
+            return m.UBAmount();
+        });
+        put("UAmount1", [&] { return m.UAmount1(); });
+        put("UAmount2", [&] { return m.UAmount2(); });
+        put("UPrice1", [&] { return m.UPrice1(); });
+        put("Agio", [&] { return m.Agio(); });
+        put("Cess", [&] { return m.Cess; });
+        put("OriginPrice", [&] { return m.OriginPrice(); });
+        put("CostPrice", [&] { return m.CostPrice; });
+        put("CJPrice", [&] { return m.CJPrice(); });
+        put("Price", [&] { return Round(m.Price(), 4); });
+        put("SumCess", [&] { return Round(m.SumCess(), money); });
+        put("SumP", [&] { return Round(m.SumP(), money); });
+        put("SumJF", [&] { return m.SumJF(); });
+        put("SumYH", [&] { return m.SumYH(); });
+        put("SumHK", [&] { return m.SumHK(); });
+        put("SumPEx", [&] { return m.SumPEx(); });
+        put("SumLR", [&] { return m.SumLR(); });
+        put("SumLRRate", [&] { return m.SumLRRate(); });
+        put("SumCost", [&] { return m.SumCost(); });
+        // The batch number starts with the production date, yyyyMMdd.
+        if (Len(m.PiHao) >= 8) {
+            const QString made = Mid(m.PiHao, 1, 4) + u'-' + Mid(m.PiHao, 5, 2) + u'-' + Mid(m.PiHao, 7, 2);
+            if (IsDate(made))
+                m.ExpDate = DateAdd(QStringLiteral("m"), double(m.UseDate), CDate(made)).toString(QStringLiteral("yyyy-MM-dd"));
+            // CDate raises on an expiry date that is no date: the column is then left as it was.
+            if (DateDiff(QStringLiteral("d"), CDate(QStringLiteral("1901-01-01")), CDate(m.ExpDate)) < 0) m.ExpDate.clear();
+        }
+        const int c = grid->ColIndex(QStringLiteral("ExpDate"));
+        if (c > 0) mtlPassOver(381, [&] { grid->SetTextMatrix(row, c, m.ExpDate); });
+    }, QString::number(row));
+}
+
+// ---- goods tables ----
+
+void AddEditMtl(clsMtl& mtl) {
+    TrapVoid(WhoOf(&mtl), "AddEditMtl", [&] {
+        clsDbAdo* db = gDbData.get();
+        if (!db) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        DbTransaction tx(db);
+        // The code is bound: a quote in it is part of the code.
+        const RecordsetPtr rs = db->OpenRsParams(QStringLiteral("Select * From Pub_CJB Where Code = ?"), {mtl.Code});
+        if (!rs) Err::Raise(-1, db->ErrText());
+        if (!rs->Eof()) {
+            rs->MoveFirst();
+            // The catalogue's IDs stay unique: the found row keeps its own, whatever the record carries.
+            const QVariant keep = rs->Fields(QStringLiteral("ID"));
+            mtl.Serial(false, rs.get());
+            rs->SetField(QStringLiteral("ID"), keep);
+        } else {
+            rs->AddNew();
+            mtl.ID = GetMaxID(db, QStringLiteral("Pub_CJB"));
+            rs->SetField(QStringLiteral("ID"), qint32(mtl.ID));
+            mtl.Serial(false, rs.get());
+        }
+        if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+        rs->Close();
+        if (tx.Open() && !tx.Commit()) Err::Raise(-1, db->ErrText());
+    });
+}
+
+bool AddEditRsMtl(clsMtl& mtl, const QString& table) {
+    return Trap(WhoOf(&mtl), "AddEditRsMtl", false, [&] {
+        clsDbAdo* db = gDbData.get();
+        if (!db) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        if (!IsPlainIdent(table)) Err::Raise(5, QStringLiteral("无效的表名: ") + table);
+        DbTransaction tx(db);
+        const RecordsetPtr rs =
+            db->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code = ?"), {mtl.Code});
+        if (!rs) Err::Raise(-1, db->ErrText());
+        if (!rs->Eof()) {
+            rs->MoveFirst();
+        } else {
+            rs->AddNew();
+            mtl.ID = GetMaxID(db, table);
+            rs->SetField(QStringLiteral("ID"), qint32(mtl.ID));
+        }
+        // A column the table lacks is passed over (SetField ignores it).
+        rs->SetField(QStringLiteral("CustomerID"), qint32(mtl.CustomerID));
+        rs->SetField(QStringLiteral("Code"), mtl.Code);
+        rs->SetField(QStringLiteral("Name"), mtl.Name);
+        rs->SetField(QStringLiteral("ProductArea"), mtl.ProductArea);
+        rs->SetField(QStringLiteral("XHType"), mtl.XHType);
+        rs->SetField(QStringLiteral("GroupID"), qint32(mtl.GroupID));
+        rs->SetField(QStringLiteral("Unit"), mtl.Unit);
+        rs->SetField(QStringLiteral("BuyPrice"), mtl.BuyPrice);
+        rs->SetField(QStringLiteral("SalePrice"), mtl.SalePrice);
+        rs->SetField(QStringLiteral("CostPrice"), mtl.CostPrice);
+        rs->SetField(QStringLiteral("JF"), mtl.JF);
+        rs->SetField(QStringLiteral("UpAmount"), mtl.UpAmount);
+        rs->SetField(QStringLiteral("DefaultCK"), mtl.DefaultCK);
+        rs->SetField(QStringLiteral("Remark"), mtl.Remark);
+        rs->SetField(QStringLiteral("AgioFlag"), qint32(mtl.AgioFlag));
+        if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+        rs->Close();
+        if (tx.Open() && !tx.Commit()) Err::Raise(-1, db->ErrText());
+        return true;
+    });
+}
+
+// ---- goods lists ----
+
+bool LoadMtlRsToGrid(GridModel* grid, clsDbAdo* db, const QString& sql) {
+    SetProgressOn(QStringLiteral("正在加载分部分项数据到网格"));
+    // Drawn once, after the last row.
+    auto finish = [&](bool ok) {
+        if (grid) grid->SetRedraw(true);
+        SetProgressOff(QString());
+        return ok;
+    };
+    const bool loaded = Trap(kMtlWho, "LoadMtlRsToGrid", false, [&] {
+        if (!grid || !db) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        grid->SetRows(grid->FixedRows());
+        grid->SetRedraw(false);
+        const RecordsetPtr rs = db->OpenRs(sql);
+        if (!rs || rs->Eof()) return false;
+        const double count = double(rs->RecordCount());
+        const std::vector<int> cols = mtlOutColumns(*grid);
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const int row = grid->Rows();
+            grid->SetRows(row + 1);
+            auto mtl = std::make_shared<clsMtl>();
+            mtl->Serial(true, rs.get());
+            mtl->IsSaved = true;
+            writeMtlRow(grid, cols, mtl, row, false);
+            SetProgressValue(int(CLng(QVariant(row * 100.0 / count))));
+        }
+        if (grid->HasDataRows()) {
+            grid->SetRow(grid->FixedRows());
+            grid->ShowCell(grid->Row(), grid->Col());
+        }
+        return true;
+    });
+    return finish(loaded);
+}

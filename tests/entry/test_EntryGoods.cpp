@@ -1,0 +1,85 @@
+// Goods lines in the entry window on both engines: a goods line handed to a goods page lands priced at
+// cost in its row, and a goods line picked for a field fills the fields the kind has.
+#include "entry/EntryFixture.h"
+
+#include "entry/SubRecordPage.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/grid/GridModel.h"
+
+namespace {
+
+class EntryGoodsTest : public EntryTest {
+protected:
+    // A document with a line page, its page made a goods page with the goods keys.
+    GridModel* OpenGoodsPage() {
+        Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+        w->mlngPropType = 1;
+        GridModel* g = w->grdPage->grid();
+        const QStringList keys{"CLCode", "CLName", "Amount", "OriginPrice", "CJPrice", "Price", "SumP"};
+        g->SetRows(g->FixedRows());
+        g->SetCols(int(keys.size()) + 1);
+        for (int k = 0; k < keys.size(); ++k) g->SetColKey(k + 1, keys[k]);
+        return g;
+    }
+    QString Cell(GridModel* g, int dataRow, const char* key) const {
+        return g->TextMatrix(g->FixedRows() + dataRow - 1, g->ColIndex(QString::fromLatin1(key)));
+    }
+};
+DB_ENGINES(EntryGoodsTest);
+
+TEST_P(EntryGoodsTest, AGoodsLineLandsPricedAtCostInItsRow) {
+    GridModel* g = OpenGoodsPage();
+    ASSERT_FALSE(w->Unloaded());
+    MsgBoxSeam::ClearLog();
+    // As the goods window hands it over: its sale price made the list price.
+    clsMtl picked;
+    picked.Code = QStringLiteral("A1");
+    picked.Name = QStringLiteral("螺栓");
+    picked.CostPrice = 8;
+    picked.SalePrice = 12;
+    picked.SetOriginPrice(12);
+    w->InsertMtl(&picked, false);
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_EQ(Cell(g, 1, "CLCode"), QStringLiteral("A1"));
+    EXPECT_EQ(Cell(g, 1, "CLName"), QStringLiteral("螺栓"));
+    EXPECT_EQ(Cell(g, 1, "Amount"), QStringLiteral("1"));
+    EXPECT_EQ(Cell(g, 1, "OriginPrice"), QStringLiteral("8"));
+    EXPECT_EQ(Cell(g, 1, "CJPrice"), QStringLiteral("8"));
+    EXPECT_EQ(Cell(g, 1, "SumP"), QStringLiteral("8"));
+    // The row holds a copy; the picker's line keeps its own price.
+    const std::shared_ptr<clsMtl> held = GetRowMtl(*g, g->FixedRows());
+    ASSERT_TRUE(held);
+    EXPECT_NE(held.get(), &picked);
+    EXPECT_EQ(picked.OriginPrice(), 12);
+    // The same goods again: refused without a message.
+    w->InsertMtl(&picked, false);
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 1);
+    // "Add": an empty line after the current one; a second empty line would repeat its (empty) code.
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 2);
+    EXPECT_EQ(Cell(g, 2, "CLCode"), QString());
+    EXPECT_EQ(Cell(g, 2, "Amount"), QStringLiteral("1"));
+    EXPECT_EQ(Cell(g, 2, "OriginPrice"), QStringLiteral("0"));
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+}
+
+TEST_P(EntryGoodsTest, AGoodsLinePickedForAFieldFillsTheKindsFields) {
+    Open(2);
+    ASSERT_FALSE(w->Unloaded());
+    MsgBoxSeam::ClearLog();
+    clsMtl m;
+    m.Code = QStringLiteral("A1");
+    m.XHType = QStringLiteral("M8");
+    m.Unit = QStringLiteral("台");
+    m.SetAmount(3);
+    m.CostPrice = 2.5;
+    w->SetMtl(&m);
+    EXPECT_EQ(T(QStringLiteral("XHType")), QStringLiteral("M8"));
+    EXPECT_EQ(T(QStringLiteral("Amount")), QStringLiteral("3"));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+}
+
+} // namespace
