@@ -40,23 +40,6 @@ struct TypeSetExButton {
     bool shown;
 };
 
-// The main sizer: its columns are the outer splitter's panes, its rows the left column's.
-class TypeSetExPanes : public SizerPanel {
-public:
-    TypeSetExPanes(QSplitter* cols, QSplitter* rows) : cols_(cols), rows_(rows) {}
-    long PanelSize(long setting, long index) const override {
-        return setting == 4 ? SplitterPanel(rows_).PanelSize(4, index) : SplitterPanel(cols_).PanelSize(5, index);
-    }
-    void SetPanelSize(long setting, long index, long size) override {
-        if (setting == 4) SplitterPanel(rows_).SetPanelSize(4, index, size);
-        else SplitterPanel(cols_).SetPanelSize(5, index, size);
-    }
-
-private:
-    QSplitter* cols_;
-    QSplitter* rows_;
-};
-
 QToolBar* typeSetExToolbar(QWidget* parent, const QString& name, const QList<TypeSetExButton>& buttons) {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(name);
@@ -85,7 +68,7 @@ std::function<int(QDialog*)>& dlgTypeSetEx::RunModal() {
 dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgTypeSetEx"));
     setWindowTitle(QStringLiteral("类型设置"));
-    resize(TwipsToPixels(9600), TwipsToPixels(7200));
+    resize(TwipsToPixels(12000), TwipsToPixels(8100));
     buildControls();
 }
 
@@ -155,6 +138,11 @@ void dlgTypeSetEx::buildControls() {
     rightBox->addWidget(grdPage[1], 1);
     elcMain->addWidget(elcLeft);
     elcMain->addWidget(right);
+    elcMain->setStretchFactor(1, 1);
+    elcLeft->setStretchFactor(1, 1);
+    // The design sizes; the arrangement collapses one pane and restores the other's saved size.
+    elcMain->setSizes({TwipsToPixels(3600), TwipsToPixels(8400)});
+    elcLeft->setSizes({TwipsToPixels(2700), TwipsToPixels(5400)});
     box->addWidget(elcMain, 1);
 
     connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) { tbrGroup_ButtonClick(a->objectName()); });
@@ -281,7 +269,8 @@ void dlgTypeSetEx::itemColumns(GridModel* g) {
 }
 
 void dlgTypeSetEx::restorePanes() {
-    TypeSetExPanes panes(elcMain, elcLeft);
+    // The main sizer: its columns are the outer splitter's panes, its rows the left column's.
+    SplitterGridPanel panes(elcMain, elcLeft);
     long state = 1;
     if (TreeArrangement()) {
         elcLeft->setSizes({1, 0});
@@ -315,9 +304,11 @@ void dlgTypeSetEx::Form_Unload() {
     unloaded_ = true;
     ResumeNext([&] { SaveFormPosEx(this, QString::number(list_.Row.GridType)); });
     ResumeNext([&] { SaveRegSetting(list_.GroupSettingName(), qlonglong(mlngCurTypeID)); });
-    TypeSetExPanes panes(elcMain, elcLeft);
-    ResumeNext([&] { RegSaveElasticPos(paneName("W0"), panes, 5, 0, 1); });
-    ResumeNext([&] { RegSaveElasticPos(paneName("H1"), panes, 4, 1, 1); });
+    SplitterGridPanel panes(elcMain, elcLeft);
+    // Only the size the arrangement shows: the grid arrangement's first column is the whole width, which
+    // would leave the tree arrangement no item pane.
+    if (TreeArrangement()) ResumeNext([&] { RegSaveElasticPos(paneName("W0"), panes, 5, 0, 1); });
+    else ResumeNext([&] { RegSaveElasticPos(paneName("H1"), panes, 4, 1, 1); });
 }
 
 void dlgTypeSetEx::treeGroup_Expand(QTreeWidgetItem* node) {

@@ -35,16 +35,7 @@ protected:
     void SetUp() override {
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-        UseIniFile(home.File(QStringLiteral("Config.ini")));
-        InitGridDispFromDB();
-        PermDict.clear();
-        UserName = QStringLiteral("Admin");
-        UserID = 1;
-        InitUserPerm();
-        MsgBoxSeam::Script({});
-        MsgBoxSeam::ClearLog();
+        LoginAdminWithSettings();
         dlgTypeSetEx::RunModal() = [](QDialog*) { return 0; };
         Exec(QStringLiteral("Insert Into yl_spgroup (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', 'A区', 1)"));
         Exec(QStringLiteral("Insert Into yl_spgroup (ID, ParentID, Code, Name, OrderNo) Values (2, 0, '02', 'B区', 2)"));
@@ -363,9 +354,19 @@ TEST_P(TypeSetExTest, GroupsAreAddedAndDeletedWithTheirItemsOrMovedToGroupZero) 
 
 TEST_P(TypeSetExTest, TheCurrentGroupIsKeptUnderItsOwnName) {
     SaveRegSetting(QStringLiteral("ObjID"), QStringLiteral("51K"));
-    Open(261);
+    dlg = std::make_unique<dlgTypeSetEx>();
+    dlg->Init(261, nullptr, 0);
+    dlg->show();
     Group(2);
     dlg->close();
+    // The grid arrangement keeps its group pane's height, never the whole width as the tree's column.
+    const auto panes = [&](const char* name) {
+        const RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select Count(*) From RegPostion Where Name='dlgTypeSetExelcMain8261%1'")
+                                                .arg(QLatin1String(name)));
+        return rs && !rs->Eof() ? rs->Fields(0).toLongLong() : -1;
+    };
+    EXPECT_EQ(panes("H1"), 1);
+    EXPECT_EQ(panes("W0"), 0);
     EXPECT_EQ(CLng(Val(CStr(GetRegSetting(QStringLiteral("dlgTypeSetExObjID8261"), 0)))), 2);
     EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("ObjID"), QString())), QStringLiteral("51K"));
     Open(261);
