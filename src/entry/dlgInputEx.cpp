@@ -78,23 +78,6 @@ const TopButton kPropButtons[] = {
 };
 const char* const kPropVisible[] = {"Sel", "Delete"};
 
-// The owner strip's width is column 0 of elcTop, the tab area's height row 1 of the centre.
-class InputExPanels : public SizerPanel {
-public:
-    InputExPanels(QSplitter* cols, QSplitter* rows) : cols_(cols), rows_(rows) {}
-    long PanelSize(long setting, long index) const override {
-        return setting == 4 ? SplitterPanel(rows_).PanelSize(4, index) : SplitterPanel(cols_).PanelSize(5, index);
-    }
-    void SetPanelSize(long setting, long index, long size) override {
-        if (setting == 4) SplitterPanel(rows_).SetPanelSize(4, index, size);
-        else SplitterPanel(cols_).SetPanelSize(5, index, size);
-    }
-
-private:
-    QSplitter* cols_;
-    QSplitter* rows_;
-};
-
 } // namespace
 
 dlgInputEx::dlgInputEx(QWidget* parent) : QDialog(parent) {
@@ -549,7 +532,8 @@ void dlgInputEx::InitFormState() {
 
 void dlgInputEx::elasticEntry(bool save) {
     const QString name = QString::fromLatin1(kInputExName) + QStringLiteral("elcTop") + QString::number(mlngGridType);
-    InputExPanels panels(elcTop, elcCenter);
+    // The owner strip's width is column 0 of elcTop, the tab area's height row 1 of the centre.
+    SplitterGridPanel panels(elcTop, elcCenter);
     long state = 1;
     if (save) {
         if (mblnShowNav) RegSaveElasticPos(name, panels, 5, 0, 1);
@@ -628,7 +612,7 @@ void dlgInputEx::elcMain_Resize() {
 }
 
 void dlgInputEx::elcTop_Resize() {
-    InputExPanels panels(elcTop, elcCenter);
+    SplitterGridPanel panels(elcTop, elcCenter);
     if (mlngGridTypeC <= 0 && mlngAuthFlag <= 0 && mlngNeedAuth != 1) {
         panels.SetPanelSize(4, 1, 0);
         return;

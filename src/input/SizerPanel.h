@@ -21,3 +21,15 @@ public:
 private:
     QSplitter* splitter_;
 };
+
+// Two splitters as one sizer panel: the columns are the panes of cols, the rows those of rows (setting 4).
+class SplitterGridPanel : public SizerPanel {
+public:
+    SplitterGridPanel(QSplitter* cols, QSplitter* rows) : cols_(cols), rows_(rows) {}
+    long PanelSize(long setting, long index) const override;
+    void SetPanelSize(long setting, long index, long size) override;
+
+private:
+    QSplitter* cols_;
+    QSplitter* rows_;
+};

@@ -93,3 +93,12 @@ void SplitterPanel::SetPanelSize(long, long index, long size) {
     sizes[int(index)] = px;
     splitter_->setSizes(sizes);
 }
+
+long SplitterGridPanel::PanelSize(long setting, long index) const {
+    return setting == 4 ? SplitterPanel(rows_).PanelSize(4, index) : SplitterPanel(cols_).PanelSize(5, index);
+}
+
+void SplitterGridPanel::SetPanelSize(long setting, long index, long size) {
+    if (setting == 4) SplitterPanel(rows_).SetPanelSize(4, index, size);
+    else SplitterPanel(cols_).SetPanelSize(5, index, size);
+}

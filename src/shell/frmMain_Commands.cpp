@@ -13,6 +13,7 @@
 #include "accounts/dlgPerm.h"
 #include "accounts/dlgSysLog.h"
 #include "accounts/dlgPwd.h"
+#include "designers/dlgTypeSetEx.h"
 #include "shell/dlgSysInfo.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
@@ -280,8 +281,10 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_JXJH:
         if (!OpenPlanWindow(id)) ShowNotBuilt(caption);
         return true;
-    case ID_HOTEL:
     case ID_HOTEL_SHOUPGL:
+        OpenTypeListEditor(this, 261, 0);
+        return true;
+    case ID_HOTEL:
     case 1705:
         ShowNotBuilt(caption.isEmpty() ? QString::number(id) : caption);
         return true;

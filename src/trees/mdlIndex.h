@@ -85,8 +85,10 @@ void LoadIndexFlat(TreeView* tree, clsDbAdo* db);
 // member table, the members of that group take the new name.
 void IndexReName(TreeView* tree, clsDbAdo* db, const QString& memberTable);
 void IndexReNameEx(TreeView* tree, clsDbAdo* db, const QString& memberTable);
-// With a member table, the group's members move to group 0.
-void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool allow, bool allowTop);
+// With a member table, the group's members move to group 0; linkColumn is the members' column that
+// holds their group.
+void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool allow, bool allowTop,
+                 const QString& linkColumn = QStringLiteral("GroupID"));
 // hide 1 hides (the node leaves the tree), 0 shows.
 void IndexHide(TreeView* tree, clsDbAdo* db, const QString& memberTable, long hide);
 // direction 0 or less: in, under the previous sibling; above 0: out, beside the parent.

@@ -301,7 +301,8 @@ void IndexReNameEx(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
     });
 }
 
-void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool allow, bool allowTop) {
+void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool allow, bool allowTop,
+                 const QString& linkColumn) {
     if (!tree) return;
     TreeNode* node = tree->SelectedItem();
     if (editDenied(4, false) || !node) return;
@@ -321,8 +322,9 @@ void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool 
     const QString id = QString::number(GetNodeID(node));
     editInTrans(db, [&] {
         editExec(db, QStringLiteral("Delete From ") + tree->Tag() + QStringLiteral(" Where ID =") + id);
-        if (!memberTable.isEmpty() && editColumns(db, memberTable).contains(QLatin1String("groupid")))
-            editExec(db, QStringLiteral("Update ") + memberTable + QStringLiteral(" Set GroupID=0 where GroupID=") + id);
+        if (!memberTable.isEmpty() && IsPlainIdent(linkColumn) && editColumns(db, memberTable).contains(linkColumn.toLower()))
+            editExec(db, QStringLiteral("Update ") + memberTable + QStringLiteral(" Set ") + linkColumn +
+                             QStringLiteral("=0 where ") + linkColumn + QStringLiteral("=") + id);
     });
     tree->Remove(node);
 }

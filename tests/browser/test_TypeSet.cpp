@@ -32,16 +32,7 @@ protected:
     void SetUp() override {
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
-                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
-        UseIniFile(home.File(QStringLiteral("Config.ini")));
-        InitGridDispFromDB();
-        PermDict.clear();
-        UserName = QStringLiteral("Admin");
-        UserID = 1;
-        InitUserPerm();
-        MsgBoxSeam::Script({});
-        MsgBoxSeam::ClearLog();
+        LoginAdminWithSettings();
         Exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID In (51, 86)"));
         Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (901, 51, '01', '财务部', 1)"));
         Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (902, 51, '02', '行政部', 2)"));

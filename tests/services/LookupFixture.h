@@ -5,6 +5,9 @@
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
 #include "services/Globals.h"
+#include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
+#include "util/App.h"
 #include "util/mdlFile.h"
 #include "util/vb.h"
 #include <QFile>
@@ -40,6 +43,20 @@ protected:
         UserID = 0;
         UserDeptCode.clear();
         AcctTest::TearDown();
+    }
+    // The settings store in the test's home, the layouts read, and the administrator (user 1) logged in
+    // with his rights and no box answered yet: what a window of the main window finds.
+    void LoginAdminWithSettings() {
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
+        InitGridDispFromDB();
+        PermDict.clear();
+        UserName = QStringLiteral("Admin");
+        UserID = 1;
+        InitUserPerm();
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
     }
     void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
     // The error-log lines written since the test began.

@@ -1,0 +1,36 @@
+-- English captions of the type-list editor's layouts (hand tags, wage items and their groups), one FrmList
+-- row per grid and layout. FrmList IDs 1236-1239 and FrmDetail IDs 123600-123999 are kept for it.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1236, 'grdPage8261', '手牌', 1236);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123601, 123601, 1236, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123602, 123602, 1236, 'Code', '手牌号', '手牌号', 'Tag no.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123603, 123603, 1236, 'Name', '名称', '名称', 'Name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123604, 123604, 1236, 'State', '状态', '状态', 'State');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123605, 123605, 1236, 'BillCode', '单号', '单号', 'Bill no.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123606, 123606, 1236, 'GateKeyCode', '柜门钥匙', '柜门钥匙', 'Locker key');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123607, 123607, 1236, 'PriceHour', '每小时价格', '每小时价格', 'Price per hour');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123608, 123608, 1236, 'MinConsume', '最低消费', '最低消费', 'Minimum charge');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123609, 123609, 1236, 'Remark', '备注', '备注', 'Remark');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123610, 123610, 1236, 'ObjID', '分组', '分组', 'Group');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123611, 123611, 1236, 'OrderNo', '顺序', '顺序', 'Order');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1237, 'grdLeft8262', '手牌分组', 1237);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123701, 123701, 1237, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123702, 123702, 1237, 'Code', '编码', '编码', 'Code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123703, 123703, 1237, 'Name', '分组名称', '分组名称', 'Group name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123704, 123704, 1237, 'OrderNo', '顺序', '顺序', 'Order');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1238, 'grdPage8003', '工资项目', 1238);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123801, 123801, 1238, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123802, 123802, 1238, 'Code', '字段', '字段', 'Field');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123803, 123803, 1238, 'Name', '名称', '名称', 'Name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123804, 123804, 1238, 'TypeF', '项目类型', '项目类型', 'Item kind');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123805, 123805, 1238, 'DataType', '数据类型', '数据类型', 'Data type');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123806, 123806, 1238, 'Alignment', '对齐方式', '对齐方式', 'Alignment');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123807, 123807, 1238, 'Format', '格式', '格式', 'Format');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123808, 123808, 1238, 'Width', '宽度', '宽度', 'Width');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123809, 123809, 1238, 'IsShow', '显示', '显示', 'Shown');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123810, 123810, 1238, 'ObjID', '帐套', '帐套', 'Account');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123811, 123811, 1238, 'OrderNo', '顺序', '顺序', 'Order');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1239, 'grdLeft8004', '工资帐套', 1239);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123901, 123901, 1239, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123902, 123902, 1239, 'Code', '编码', '编码', 'Code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123903, 123903, 1239, 'Name', '帐套名称', '帐套名称', 'Wage account');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (123904, 123904, 1239, 'OrderNo', '顺序', '顺序', 'Order');
