@@ -120,7 +120,35 @@ QString GetSBIOState(long lngObjID, const QString& strDate);
 // 1-4 for months 1-12, 0 (empty) otherwise.
 int GetQuarter(long lngMonth);
 
+// ---- asset documents printed together under one serial code ----
+// What the preview window is handed: the mode (0 preview and print, 1 design), direct print, the
+// template, the account set, the ledger row and the batch's documents, and the export file (empty: none).
+struct GridPrintRequest {
+    long Mode = 0;
+    long Direct = 0;
+    QString Template;
+    clsDbAdo* Db = nullptr;
+    RecordsetPtr Main, Detail;
+    QString ExportFile;
+};
+
+// Prints the documents selected in the grid (in the order they were selected) through the template: print
+// type 0 preview or print (direct 1 prints at once), 1 the template in design without data, 2 export to a
+// spreadsheet. Refuses an empty selection, more than 8 rows and documents that do not belong together;
+// the template and the export file are settled before anything is written. Unprinted documents get one new
+// serial code (BuildEquipLSM); documents printed before print their whole batch from its ledger row.
+void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QString& strRptFile, long lngPrintType,
+                      long lngDirect);
+// The batch's ledger row in Equip_LSM with its totals by source and issue kind over every group of the
+// documents, and the serial code (the row's own database-given ID) stamped on the documents of strIDList
+// in strTable; all in one transaction. Empty, with nothing written and the failure logged, when the
+// documents sum to no row or a statement fails.
+QString BuildEquipLSM(long lngGridType, GridModel* grid, const QString& strView, const QString& strTable,
+                      const QString& strIDList);
+
 namespace mdlRptSeam {
 // Shows the period dialog modally; tests and the probe answer it here.
 std::function<int(QDialog*)>& RunModal();
+// The preview window, filled at start-up by the layer that holds it.
+std::function<void(const GridPrintRequest&)>& GridPreview();
 } // namespace mdlRptSeam

@@ -35,6 +35,7 @@ struct PreviewRequest {
     clsDbAdo* Db = nullptr;
     RecordsetPtr Main, Detail;
     QVariantMap Parms;
+    QString ExportExcel; // a file: the filled report is exported there instead of shown
 };
 void SetPreviewOpener(std::function<void(QWidget* owner, const PreviewRequest&)> opener);
 // False when no preview window is registered.
