@@ -82,6 +82,7 @@ protected:
             for (int f = 0; f < rs->FieldCount(); ++f) g.SetTextMatrix(r, f + 1, rs->FieldText(f));
         }
         g.SetSelectionMode(gselListBox);
+        if (rows.isEmpty()) g.SetRow(0); // no current data row either
         for (int r : rows) g.SetIsSelected(r, true);
     }
     void Print(long gridType, const QString& sql, const QList<int>& rows, const QStringList& answers = {"OK", "OK"},
@@ -194,7 +195,7 @@ TEST_P(PrintGridTest, RefusalsShowTheirMessageAndWriteNothing) {
         Print(6094, kFS, c.rows, c.answers);
         QStringList want = c.texts;
         if (!c.rows.isEmpty()) want.prepend(QString::fromUtf8(kAsk));
-        EXPECT_EQ(Texts(), want) << c.rows.size();
+        EXPECT_EQ(Texts(), want) << Texts().join(u'|').toStdString();
     }
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_LSM")), 0);
@@ -272,7 +273,7 @@ TEST_P(PrintGridTest, NothingIsWrittenWhenPrintingStops) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_LSM")), 0);
     EXPECT_EQ(Codes(QStringLiteral("Equip_FS")), QStringList{QString()});
     // A grid type without a document table prints without a ledger row.
-    Print(5104, kFS, {1});
+    Print(5104, QStringLiteral("Select *, '办理审结' As AuthStatus From Equip_FS"), {1});
     EXPECT_EQ(previews, 1);
     EXPECT_FALSE(shown.Main);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_LSM")), 0);
@@ -310,7 +311,7 @@ TEST_P(PrintGridTest, AnOlderAccountSetGetsTheColumnsAndItsViewsShowThem) {
 // records its print hands it: the head (#) and the lines (@).
 TEST_P(PrintGridTest, EveryPrintingKindShipsTemplatesOverItsOwnFields) {
     clsDbAdo stage;
-    stage.DBSource = Install::StageDir() + QStringLiteral("/wqcfg.sys");
+    stage.DBSource = Install::StageDir() + QStringLiteral("/Data/wqcfg.sys");
     ASSERT_TRUE(stage.OpenDB()) << stage.ErrText().toStdString();
     const struct {
         long kind;
@@ -347,7 +348,9 @@ TEST_P(PrintGridTest, EveryPrintingKindShipsTemplatesOverItsOwnFields) {
             ReportControl rc;
             ASSERT_TRUE(rc.OpenFile(folder + name + QStringLiteral(".tab"))) << name.toStdString();
             EXPECT_EQ(rc.GetCellUserValue(1, 1), 1) << name.toStdString();
-            if (batch) EXPECT_EQ(rc.GetCellUserValue(1, 2), 8);
+            if (batch) {
+                EXPECT_EQ(rc.GetCellUserValue(1, 2), 8);
+            }
             int bound = 0;
             for (int r = 1; r <= rc.GetRows(); ++r)
                 for (int c = 1; c <= rc.GetCols(); ++c) {
