@@ -74,9 +74,10 @@ TEST_P(PrintBatchTest, ThreeAttachedItemsPrintUnderOneSerialCodeAndOneOfThemRepr
     EXPECT_EQ(Ledgers(), 1);
     for (const char* item : {"F1", "F2", "F3"}) EXPECT_TRUE(Shows(out, QString::fromLatin1(item))) << item;
 
-    // A record not concluded keeps the page's print hidden.
-    Exec(QStringLiteral("Update EquipMent Set AuthStatus='审批中' Where ID=2"));
-    out = Probe(page + QStringList{QStringLiteral("--page"), QStringLiteral("Print"), QStringLiteral("1")});
+    // Opened to edit, without the approval panel, the page keeps its print hidden.
+    QStringList edit = page;
+    edit[2] = QStringLiteral("3");
+    out = Probe(edit + QStringList{QStringLiteral("--page"), QStringLiteral("Print"), QStringLiteral("1")});
     EXPECT_TRUE(out.contains(QStringLiteral("refused\tPrint")));
 }
 
