@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/db/Recordset.h"
+#include "platform/report/PreviewRequest.h"
 
 class GridModel;
 class QDialog;
@@ -121,17 +122,6 @@ QString GetSBIOState(long lngObjID, const QString& strDate);
 int GetQuarter(long lngMonth);
 
 // ---- asset documents printed together under one serial code ----
-// What the preview window is handed: the mode (0 preview and print, 1 design), direct print, the
-// template, the account set, the ledger row and the batch's documents, and the export file (empty: none).
-struct GridPrintRequest {
-    long Mode = 0;
-    long Direct = 0;
-    QString Template;
-    clsDbAdo* Db = nullptr;
-    RecordsetPtr Main, Detail;
-    QString ExportFile;
-};
-
 // Prints the documents selected in the grid (in the order they were selected) through the template: print
 // type 0 preview or print (direct 1 prints at once), 1 the template in design without data, 2 export to a
 // spreadsheet. Refuses an empty selection, more than 8 rows and documents that do not belong together;
@@ -150,5 +140,5 @@ namespace mdlRptSeam {
 // Shows the period dialog modally; tests and the probe answer it here.
 std::function<int(QDialog*)>& RunModal();
 // The preview window, filled at start-up by the layer that holds it.
-std::function<void(const GridPrintRequest&)>& GridPreview();
+std::function<void(const PreviewRequest&)>& GridPreview();
 } // namespace mdlRptSeam

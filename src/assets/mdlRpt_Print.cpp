@@ -17,8 +17,8 @@
 #include "util/Err.h"
 #include "util/vb.h"
 
-std::function<void(const GridPrintRequest&)>& mdlRptSeam::GridPreview() {
-    static std::function<void(const GridPrintRequest&)> preview;
+std::function<void(const PreviewRequest&)>& mdlRptSeam::GridPreview() {
+    static std::function<void(const PreviewRequest&)> preview;
     return preview;
 }
 
@@ -169,7 +169,7 @@ void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QS
         if (CheckOperPerm(lngMsgID, 7)) return;
         clsDbAdo* db = gDbData.get();
         if (!db) Err::Raise(91, QStringLiteral("no account set is open"));
-        GridPrintRequest request;
+        PreviewRequest request;
         request.Mode = lngPrintType == 1 ? 1 : 0;
         request.Template = strRptFile;
         request.Db = db;
@@ -271,8 +271,8 @@ void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QS
                 return;
             }
             if (lngPrintType == 2) {
-                request.ExportFile = ShowSaveFileDlg(QString(), QStringLiteral("xls"), QString());
-                if (request.ExportFile.isEmpty()) return;
+                request.ExportExcel = ShowSaveFileDlg(QString(), QStringLiteral("xls"), QString());
+                if (request.ExportExcel.isEmpty()) return;
             }
 
             const bool hasTable = printTables(lngGridType, table, view);

@@ -55,15 +55,7 @@ void RegisterStartupEntries() {
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };
-    mdlRptSeam::GridPreview() = [](const GridPrintRequest& g) {
-        PreviewRequest r;
-        r.Mode = g.Mode;
-        r.Direct = g.Direct;
-        r.Template = g.Template;
-        r.Db = g.Db;
-        r.Main = g.Main;
-        r.Detail = g.Detail;
-        r.ExportExcel = g.ExportFile;
+    mdlRptSeam::GridPreview() = [](const PreviewRequest& r) {
         if (!OpenPreviewWindow(MainWindow(), r)) ShowNotBuilt(QStringLiteral("打印预览"));
     };
     TextLengthLookup() = [](const QString& table, const QString& column) {

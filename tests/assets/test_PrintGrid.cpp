@@ -24,7 +24,7 @@ protected:
     std::shared_ptr<clsDbAdo> sys;
     QString tpl;
     int previews = 0;
-    GridPrintRequest shown;
+    PreviewRequest shown;
 
     void SetUp() override {
         AcctTest::SetUp();
@@ -43,7 +43,7 @@ protected:
         gDbSys = sys;
         tpl = home.File(QStringLiteral("批次.tab"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/资产/附属设备流水单.tab"), tpl));
-        mdlRptSeam::GridPreview() = [this](const GridPrintRequest& r) {
+        mdlRptSeam::GridPreview() = [this](const PreviewRequest& r) {
             ++previews;
             shown = r;
         };
