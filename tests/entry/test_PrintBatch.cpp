@@ -3,22 +3,13 @@
 // printed again as its whole batch; and the record-grid print of the probe.
 #include "entry/EntryFixture.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 namespace {
 
-class PrintBatchTest : public EntryTest {
+class PrintBatchTest : public EntryProbeTest {
 protected:
-    QTemporaryDir inst;
-
     void SetUp() override {
-        EntryTest::SetUp();
+        EntryProbeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         Exec(QStringLiteral("Update EquipMent Set AuthStatus='办理审结' Where ID=2"));
         for (int i = 1; i <= 3; ++i)
             Exec(QStringLiteral("Insert Into Equip_FS (ID, PID, ObjID, Code, Name, AmountEx, Price, SumP, DepartMent, EquipAddType, "
@@ -27,15 +18,10 @@ protected:
     }
     QStringList Probe(const QStringList& args) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        QProcessEnvironment env = ProbeEnv();
         env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
-        const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
-                                        : QStringList{QStringLiteral("--db"), db.DBSource};
-        p.start(BinDir() + QStringLiteral("/probe"), target + args);
+        p.start(BinDir() + QStringLiteral("/probe"), Target() + args);
         EXPECT_TRUE(p.waitForFinished(180000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
