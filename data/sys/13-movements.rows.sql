@@ -189,6 +189,11 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'SumPrice', '本次金额', '本次金额', 1100, 7, '#,##0.00', 5, 0, 11, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'BillDate', '登记时间', '登记时间', 1200, 4, 'yyyy-mm-dd', 7, 0, 12, 0, '', 1, 'tpDate', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'Memo', '备注', '备注', 1300, 1, '', 8, 0, 13, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'CWCode', '流水码', '流水码', 1000, 1, '', 8, 0, 14, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'DepartMent', '部门', '部门', 1300, 1, '', 8, 0, 15, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'EquipAddType', '资产来源', '资产来源', 1100, 1, '', 8, 0, 16, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'AccountType', '经费管理部门', '经费管理部门', 1300, 1, '', 8, 0, 17, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (6094, 'LBSubject', '列报经费科目', '列报经费科目', 1300, 1, '', 8, 0, 18, 0, '', 1, 'tpEdit', 0, 0);
 
 -- List layouts of the documents.
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (6027, 5, 'Equip_IOM', '设备出库单', 1, 300, 0, '');

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/db/Recordset.h"
+#include "platform/report/PreviewRequest.h"
 
 class GridModel;
 class QDialog;
@@ -120,7 +121,24 @@ QString GetSBIOState(long lngObjID, const QString& strDate);
 // 1-4 for months 1-12, 0 (empty) otherwise.
 int GetQuarter(long lngMonth);
 
+// ---- asset documents printed together under one serial code ----
+// Prints the documents selected in the grid (in the order they were selected) through the template: print
+// type 0 preview or print (direct 1 prints at once), 1 the template in design without data, 2 export to a
+// spreadsheet. Refuses an empty selection, more than 8 rows and documents that do not belong together;
+// the template and the export file are settled before anything is written. Unprinted documents get one new
+// serial code (BuildEquipLSM); documents printed before print their whole batch from its ledger row.
+void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QString& strRptFile, long lngPrintType,
+                      long lngDirect);
+// The batch's ledger row in Equip_LSM with its totals by source and issue kind over every group of the
+// documents, and the serial code (the row's own database-given ID) stamped on the documents of strIDList
+// in strTable; all in one transaction. Empty, with nothing written and the failure logged, when the
+// documents sum to no row or a statement fails.
+QString BuildEquipLSM(long lngGridType, GridModel* grid, const QString& strView, const QString& strTable,
+                      const QString& strIDList);
+
 namespace mdlRptSeam {
 // Shows the period dialog modally; tests and the probe answer it here.
 std::function<int(QDialog*)>& RunModal();
+// The preview window, filled at start-up by the layer that holds it.
+std::function<void(const PreviewRequest&)>& GridPreview();
 } // namespace mdlRptSeam

@@ -518,7 +518,8 @@ void dlgInputEx::InitFormState() {
         // An account set made before the list was shipped still offers the two results the flow acts on.
         if (cmbAuthResult->count() == 0) cmbAuthResult->addItems({QStringLiteral("通过"), QStringLiteral("未通过")});
         cmbAuthResult->setCurrentIndex(-1);
-        if (mlngAuthFlag == 1) tbrProp->setEnabled(false);
+        // A concluded record's attached items keep their page's print (the panel showed it), also when approving.
+        if (mlngAuthFlag == 1 && !PropButton(QStringLiteral("Print"))->isVisible()) tbrProp->setEnabled(false);
         // The step and the hint under it stand on two lines: the frame is never lower than they need.
         if (mlngNeedAuth == 1 && mlngAuthFlag == 0)
             frameAuth->setFixedHeight(std::max(TwipsToPixels(300), frameAuth->layout()->minimumSize().height()));

@@ -249,6 +249,8 @@ public:
     void ProcAudit(long lngFlag);
     void ProcExec(long lngFlag);
     void ProcPrintPreview(long lngType, long lngDirect);
+    // The chosen report file as a template under the report folder: folder of the kind, base name, ".tab".
+    QString TemplatePath() const;
     void tbrTop_ButtonMenuClick(const QString& key);
     // The drop-down entries of a toolbar button, as (key, caption); empty for a button without them.
     QList<QPair<QString, QString>> TopMenuItems(const QString& button) const;

@@ -243,8 +243,8 @@ void dlgInputEx::ProcPrintPreview(long lngType, long lngDirect) {
                 addVar(CStr(info->Fields(QStringLiteral("Code"))), info->Fields(QStringLiteral("Cont")));
 
         // The template lies under the report folder; a name that leads elsewhere counts as missing.
-        const QString base = QFileInfo(QString(mstrRptFileName).replace(u'\\', u'/')).completeBaseName();
-        const QString path = DftPathRpt + u'/' + mstrParentPath + u'/' + base + QStringLiteral(".tab");
+        const QString path = TemplatePath();
+        const QString base = QFileInfo(path).completeBaseName();
         if (base.isEmpty() || !IsPathInside(DftPathRpt, path) || !QFileInfo(path).isFile()) {
             MsgBox(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), vbExclamation);
             return;

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
+#include "assets/mdlRpt.h"
 #include "browser/Browser.h"
 #include "browser/dlgCustomer.h"
 #include "entry/EntryHooks.h"
@@ -67,6 +69,11 @@ void showListPicker(dlgInputEx& w, long kind, const QString& condition) {
 } // namespace
 
 std::function<bool(dlgInputEx&, long, const QString&)>& EntryListPickerSeam() { return pickerSeam(); }
+
+QString dlgInputEx::TemplatePath() const {
+    const QString base = QFileInfo(QString(mstrRptFileName).replace(u'\\', u'/')).completeBaseName();
+    return DftPathRpt + u'/' + mstrParentPath + u'/' + base + QStringLiteral(".tab");
+}
 
 SubRecordHost* dlgInputEx::FieldHost() {
     if (!mPageHost) mPageHost = std::make_unique<PageHost>(*this);
@@ -148,7 +155,7 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("delete")) {
             Page()->DelProp();
         } else if (k == QLatin1String("print")) {
-            ShowNotBuilt(PropButton(key) ? PropButton(key)->text() : key);
+            PrintPreviewGrid(mlngGridTypeC, grdPage->grid(), mlngMsgID, TemplatePath(), 0, 0);
         } else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
             ProcExport(this, grdPage->grid(), windowTitle());
         }

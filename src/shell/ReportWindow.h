@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/db/Recordset.h"
+#include "platform/report/PreviewRequest.h"
 
 class QWidget;
 class clsDbAdo;
@@ -25,17 +26,7 @@ bool OpenRemindWindow();
 bool OpenTipListWindow();
 bool OpenPlanWindow(long cmdID);
 
-// The preview window for the windows below the report windows (the entry window's printing): the
-// template in a mode (0 preview and print, 1 design), direct print (1 prints and closes), the account
-// set's data-access object, the head and detail records and the named values; shown modal over owner.
-struct PreviewRequest {
-    long Mode = 0;
-    long Direct = 0;
-    QString Template;
-    clsDbAdo* Db = nullptr;
-    RecordsetPtr Main, Detail;
-    QVariantMap Parms;
-};
+// The preview window for the windows below the report windows, shown modal over owner.
 void SetPreviewOpener(std::function<void(QWidget* owner, const PreviewRequest&)> opener);
 // False when no preview window is registered.
 bool OpenPreviewWindow(QWidget* owner, const PreviewRequest& request);

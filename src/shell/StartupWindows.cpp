@@ -15,9 +15,11 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/NotBuilt.h"
 #include "records/mdlDoc.h"
 #include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
+#include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/mdlSystem_WzdFile.h"
@@ -52,6 +54,9 @@ void RegisterStartupEntries() {
     };
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
+    };
+    mdlRptSeam::GridPreview() = [](const PreviewRequest& r) {
+        if (!OpenPreviewWindow(MainWindow(), r)) ShowNotBuilt(QStringLiteral("打印预览"));
     };
     TextLengthLookup() = [](const QString& table, const QString& column) {
         return AccountSets::ShippedTextLength(table, column);

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "browser/BrowserFixture.h"
 #include "entry/EntryHooks.h"
@@ -89,5 +91,32 @@ protected:
         Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (%1, 1082, %2)")
                  .arg(userId)
                  .arg(SqlQuote(perm)));
+    }
+};
+
+// The same with an installation laid out by the probe, for runs of the probe on the test's account set.
+class EntryProbeTest : public EntryTest {
+protected:
+    QTemporaryDir inst;
+
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
+        p.waitForFinished(120000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    // The probe's arguments naming the test's account set.
+    QStringList Target() const {
+        if (Pg()) return {QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName};
+        return {QStringLiteral("--db"), db.DBSource};
+    }
+    // The probe's environment: the installation and the test's settings folder.
+    QProcessEnvironment ProbeEnv() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        return env;
     }
 };

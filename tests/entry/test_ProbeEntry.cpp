@@ -7,27 +7,10 @@
 
 namespace {
 
-class ProbeEntryTest : public EntryTest {
+class ProbeEntryTest : public EntryProbeTest {
 protected:
-    QTemporaryDir inst;
-
-    void SetUp() override {
-        EntryTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), {QStringLiteral("install"), inst.path()});
-        p.waitForFinished(120000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    QStringList Target() const {
-        if (Pg()) return {QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName};
-        return {QStringLiteral("--db"), db.DBSource};
-    }
     void Start(QProcess& p, const QStringList& args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), inst.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(ProbeEnv());
         p.start(BinDir() + QStringLiteral("/probe"), Target() + QStringList{QStringLiteral("entry")} + args);
     }
     QStringList Finish(QProcess& p) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 class clsDbAdo;
+class GridModel;
 
 struct Ctx {
     QString db;    // --db: an SQLite account set
@@ -59,3 +60,8 @@ bool readSysInfo();
 // Prints what the shell seam recorded instead of opening it ("open …", "start …") and forgets it. Every
 // run records; what is left at its end is printed after the subcommand's output.
 void printShellLog();
+// The rows of sql as a list grid, as the record operations' subcommands load it: a header row, row numbers
+// in column 0, a column per field keyed by name. False (said on standard error) when it does not open.
+bool ProbeLoadRecordsGrid(GridModel& g, const QString& sql);
+// ROWS: a comma list of data rows, 1 the first; selected in that order (list-box selection).
+void ProbeSelectRows(GridModel& g, const QString& rows);

@@ -262,7 +262,32 @@ int cmdSplitSave(Ctx& c) {
     return 0;
 }
 
+// SQL loaded into an offscreen grid as objectdel loads it, ROWS selected in that order, then the print; the
+// grid's serial codes afterwards.
+int cmdPrintGrid(Ctx& c) {
+    const QString use = QStringLiteral("printgrid GRIDTYPE MSGID TEMPLATE SQL ROWS [--type N] [--direct N]");
+    const QStringList& a = c.args;
+    if (a.size() < 5) return usage(use);
+    long type = 0, direct = 0;
+    for (int i = 5; i < a.size(); i += 2) {
+        if (i + 1 >= a.size()) return usage(use);
+        if (a[i] == QLatin1String("--type")) type = long(Val(a[i + 1]));
+        else if (a[i] == QLatin1String("--direct")) direct = long(Val(a[i + 1]));
+        else return usage(use);
+    }
+    if (!ProbeStartAs(c)) return 1;
+    GridModel g;
+    if (!ProbeLoadRecordsGrid(g, a[3])) return 1;
+    ProbeSelectRows(g, a[4]);
+    PrintPreviewGrid(long(Val(a[0])), &g, long(Val(a[1])), a[2], type, direct);
+    const int code = g.ColIndex(QStringLiteral("CWCode"));
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        println(QStringLiteral("row\t%1\t").arg(r - g.FixedRows() + 1) + (code > 0 ? g.TextMatrix(r, code) : QString()));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
+    {"printgrid", cmdPrintGrid},
     {"zjf", cmdZjf},
     {"zjfmsg", cmdZjfMsg},
     {"zjrun", cmdZjRun},

@@ -29,7 +29,7 @@ namespace {
 const char* const kEntryUse = "entry GRIDTYPE MODE ID [--obj N] [--set KEY=VALUE]... [--tick NAME=0|1]... [--press KEY]... "
                              "[--pick ID]... [--cell ROW KEY=VALUE]... [--scan TEXT]... [--del ROW]... [--menu ID]... [--enter KEY]... "
                              "[--type KEY TEXT]... [--pickfield KEY CODE NAME ID]... [--flow NAME]... [--result TEXT]... [--note TEXT]... "
-                             "[--topmenu KEY [CHOICE]]...";
+                             "[--topmenu KEY [CHOICE]]... [--page KEY ROWS]... [--file NAME]...";
 
 QString entryTable(long gridType) {
     if (!gDbSys) return QString();
@@ -194,6 +194,26 @@ bool entryPageAction(dlgInputEx& w, const QString& verb, const QString& arg) {
         w.tbrProp_ButtonClick(QStringLiteral("Delete"));
     } else if (verb == QLatin1String("menu")) {
         w.CmdBars_Execute(arg.toLong());
+    } else if (verb == QLatin1String("page")) {
+        // Page rows selected in the given order, then one of the page's buttons pressed.
+        const QString key = arg.section(u'\t', 0, 0);
+        g->SetSelectionMode(gselListBox);
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, false);
+        for (const QString& n : arg.section(u'\t', 1).split(u',', Qt::SkipEmptyParts)) {
+            const int row = g->FixedRows() + n.toInt() - 1;
+            if (row >= g->FixedRows() && row < g->Rows()) g->SetIsSelected(row, true);
+        }
+        QAction* b = w.PropButton(key);
+        if (!b || !b->isVisible() || !b->isEnabled() || !w.tbrProp->isEnabled()) println(QStringLiteral("refused\t") + key);
+        else w.tbrProp_ButtonClick(b->objectName());
+    } else if (verb == QLatin1String("file")) {
+        // The report-file list's entry chosen as a user chooses it.
+        const int at = w.cmbFile->findText(arg, Qt::MatchFixedString);
+        if (at < 0) println(QStringLiteral("nofile\t") + arg);
+        else {
+            w.cmbFile->setCurrentIndex(at);
+            w.cmbFile_Click();
+        }
     } else {
         return false;
     }
@@ -220,6 +240,10 @@ int cmdEntry(Ctx& c) {
             actions.append({QStringLiteral("topmenu"), arg + u'\t' + c.args[++i]});
         else if (opt == QLatin1String("--topmenu"))
             actions.append({QStringLiteral("topmenu"), arg});
+        else if (opt == QLatin1String("--page") && i + 1 < c.args.size())
+            actions.append({QStringLiteral("page"), arg + u'\t' + c.args[++i]});
+        else if (opt == QLatin1String("--file"))
+            actions.append({QStringLiteral("file"), arg});
         else if (opt == QLatin1String("--cell") && i + 1 < c.args.size())
             actions.append({QStringLiteral("cell"), arg + u'\t' + c.args[++i]});
         else if (opt == QLatin1String("--enter"))

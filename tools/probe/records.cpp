@@ -20,6 +20,38 @@
 #include "platform/ui/grid/GridModel.h"
 #include "util/vb.h"
 
+// The rows of sql as a list grid: a header row, row numbers in column 0, a column per field keyed by name.
+bool ProbeLoadRecordsGrid(GridModel& g, const QString& sql) {
+    RecordsetPtr rs = gDbData->OpenRs(sql);
+    if (!rs) {
+        QTextStream(stderr) << "cannot open: " << gDbData->ErrText() << '\n';
+        return false;
+    }
+    g.SetCols(rs->FieldCount() + 1);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int f = 0; f < rs->FieldCount(); ++f) {
+        g.SetColKey(f + 1, rs->Field(f).Name);
+        g.SetTextMatrix(0, f + 1, rs->Field(f).Name);
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int r = g.AddItem();
+        g.SetTextMatrix(r, 0, QString::number(r));
+        for (int f = 0; f < rs->FieldCount(); ++f) g.SetTextMatrix(r, f + 1, rs->FieldText(f));
+    }
+    return true;
+}
+
+// ROWS: a comma list of data rows, 1 the first; selected in that order.
+void ProbeSelectRows(GridModel& g, const QString& rows) {
+    g.SetSelectionMode(gselListBox);
+    for (const QString& r : rows.split(u',', Qt::SkipEmptyParts)) {
+        const int row = int(Val(r));
+        if (row >= 1 && row < g.Rows()) g.SetIsSelected(row, true);
+    }
+}
+
 namespace {
 
 bool openRecordsAccountSet(const Ctx& c) {
@@ -115,38 +147,6 @@ int cmdDetailInfo(Ctx& c) {
     return 0;
 }
 
-// The rows of sql as a list grid: a header row, row numbers in column 0, a column per field keyed by name.
-bool loadRecordsGrid(GridModel& g, const QString& sql) {
-    RecordsetPtr rs = gDbData->OpenRs(sql);
-    if (!rs) {
-        QTextStream(stderr) << "cannot open: " << gDbData->ErrText() << '\n';
-        return false;
-    }
-    g.SetCols(rs->FieldCount() + 1);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int f = 0; f < rs->FieldCount(); ++f) {
-        g.SetColKey(f + 1, rs->Field(f).Name);
-        g.SetTextMatrix(0, f + 1, rs->Field(f).Name);
-    }
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const int r = g.AddItem();
-        g.SetTextMatrix(r, 0, QString::number(r));
-        for (int f = 0; f < rs->FieldCount(); ++f) g.SetTextMatrix(r, f + 1, rs->FieldText(f));
-    }
-    return true;
-}
-
-// ROWS: a comma list of data rows, 1 the first; selected in that order.
-void selectRecordsRows(GridModel& g, const QString& rows) {
-    g.SetSelectionMode(gselListBox);
-    for (const QString& r : rows.split(u',', Qt::SkipEmptyParts)) {
-        const int row = int(Val(r));
-        if (row >= 1 && row < g.Rows()) g.SetIsSelected(row, true);
-    }
-}
-
 void printRecordsGrid(const GridModel& g) {
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
         QStringList cells;
@@ -157,7 +157,7 @@ void printRecordsGrid(const GridModel& g) {
 
 bool startRecordsGrid(Ctx& c, GridModel& g, const QString& sql) {
     if (!ProbeStartAs(c)) return false;
-    return loadRecordsGrid(g, sql);
+    return ProbeLoadRecordsGrid(g, sql);
 }
 
 int cmdObjectDel(Ctx& c) {
@@ -165,7 +165,7 @@ int cmdObjectDel(Ctx& c) {
         return usage(QStringLiteral("objectdel GRIDTYPE MSGID TABLE SQL ROWS [SUBTABLE]"));
     GridModel g;
     if (!startRecordsGrid(c, g, c.args[3])) return 1;
-    selectRecordsRows(g, c.args[4]);
+    ProbeSelectRows(g, c.args[4]);
     ObjectDel(long(Val(c.args[0])), long(Val(c.args[1])), &g, c.args[2], true, nullptr, c.args.value(5));
     printRecordsGrid(g);
     return 0;
@@ -184,7 +184,7 @@ int cmdReCode(Ctx& c) {
     if (c.args.size() < 2 || c.args.size() > 3) return usage(QStringLiteral("recode TABLE SQL [ROWS]"));
     GridModel g;
     if (!startRecordsGrid(c, g, c.args[1])) return 1;
-    selectRecordsRows(g, c.args.value(2));
+    ProbeSelectRows(g, c.args.value(2));
     dlgReCode::RunModal() = [](QDialog* d) {
         auto* dlg = static_cast<dlgReCode*>(d);
         dlg->show();
@@ -355,7 +355,7 @@ int cmdOpenRowFile(Ctx& c) {
     if (!ProbeStartAs(c)) return 1;
     if (!pictureRow(c.args[0], c.args[1])) return 1;
     GridModel g;
-    if (!loadRecordsGrid(g, QStringLiteral("Select * From ") + c.args[0] + QStringLiteral(" Where ID=") +
+    if (!ProbeLoadRecordsGrid(g, QStringLiteral("Select * From ") + c.args[0] + QStringLiteral(" Where ID=") +
                                 QString::number(long(Val(c.args[1])))))
         return 1;
     g.SetRow(g.FixedRows());
