@@ -308,9 +308,12 @@ void ReportControl::DeleteCols(int c1, int c2) {
     cols_ -= n;
     colWidths_.erase(colWidths_.begin() + (c1 - 1), colWidths_.begin() + c2);
     for (Row& x : rows_) x.Cells.erase(x.Cells.begin() + (c1 - 1), x.Cells.begin() + c2);
-    std::erase_if(merges_, [&](const RptRange& m) { return m.Col2 >= c1 && m.Col1 <= c2; });
-    for (RptRange& m : merges_)
-        if (m.Col1 > c2) m.Col1 -= n, m.Col2 -= n;
+    // Merges lose the deleted columns they held.
+    for (RptRange& m : merges_) {
+        m.Col1 = m.Col1 < c1 ? m.Col1 : m.Col1 > c2 ? m.Col1 - n : c1;
+        m.Col2 = m.Col2 > c2 ? m.Col2 - n : m.Col2 >= c1 ? c1 - 1 : m.Col2;
+    }
+    std::erase_if(merges_, [](const RptRange& m) { return m.Col2 < m.Col1 || (m.Row1 == m.Row2 && m.Col1 == m.Col2); });
     std::erase_if(floats_, [&](const RptFloatPicture& f) { return f.Col >= c1 && f.Col <= c2; });
     for (RptFloatPicture& f : floats_)
         if (f.Col > c2) f.Col -= n;
