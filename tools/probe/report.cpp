@@ -297,6 +297,17 @@ void previewCells(const frmPreview& w) {
         }
 }
 
+// "R,C,TEXT": typed into the design sheet as a user does (the current cell moves there first).
+void previewType(frmPreview& w, const QString& arg) {
+    const int r = int(Val(arg.section(u',', 0, 0))), k = int(Val(arg.section(u',', 1, 1)));
+    if (r < 1 || k < 1 || r > w.sheetRpt->rowCount() || k > w.sheetRpt->columnCount()) {
+        println(QStringLiteral("nocell\t") + arg);
+        return;
+    }
+    w.sheetRpt->setCurrentCell(r - 1, k - 1);
+    w.sheetRpt->setItem(r - 1, k - 1, new QTableWidgetItem(arg.section(u',', 2)));
+}
+
 // A modal preview never blocks a probe run: its cells are printed, events run (a direct print ends),
 // and it is closed.
 const bool previewHooked = [] {
@@ -347,16 +358,8 @@ int cmdPreview(Ctx& c) {
         const QString verb = act.section(u'=', 0, 0), arg = act.section(u'=', 1);
         if (w->mbClosed) break;
         if (verb == QLatin1String("tab")) w->tabRpt->setCurrentIndex(int(Val(arg)));
-        else if (verb == QLatin1String("set")) {
-            const int r = int(Val(arg.section(u',', 0, 0))), k = int(Val(arg.section(u',', 1, 1)));
-            const QString text = arg.section(u',', 2);
-            if (r < 1 || k < 1 || r > w->sheetRpt->rowCount() || k > w->sheetRpt->columnCount()) {
-                println(QStringLiteral("nocell\t") + arg);
-                continue;
-            }
-            w->sheetRpt->setCurrentCell(r - 1, k - 1);
-            w->sheetRpt->setItem(r - 1, k - 1, new QTableWidgetItem(text));
-        } else if (verb == QLatin1String("zoom")) w->pagesView->SetZoom(int(Val(arg)));
+        else if (verb == QLatin1String("set")) previewType(*w, arg);
+        else if (verb == QLatin1String("zoom")) w->pagesView->SetZoom(int(Val(arg)));
         else if (verb == QLatin1String("page")) w->pagesView->ShowPage(int(Val(arg)));
         else if (verb == QLatin1String("print")) println(QStringLiteral("print\t") + (w->PrintReport() ? u'1' : u'0'));
         else if (verb == QLatin1String("close")) w->close();
@@ -397,13 +400,7 @@ int cmdDesign(Ctx& c) {
         if (verb == QLatin1String("sel") && (p.size() == 2 || p.size() == 4)) {
             w->SelectRange(num(p[0]), num(p[1]), num(p.value(2, p[0])), num(p.value(3, p[1])));
         } else if (verb == QLatin1String("set") && p.size() >= 3) {
-            const int r = num(p[0]), k = num(p[1]);
-            if (r < 1 || k < 1 || r > w->sheetRpt->rowCount() || k > w->sheetRpt->columnCount()) {
-                println(QStringLiteral("nocell\t") + arg);
-                continue;
-            }
-            w->sheetRpt->setCurrentCell(r - 1, k - 1);
-            w->sheetRpt->setItem(r - 1, k - 1, new QTableWidgetItem(arg.section(u',', 2)));
+            previewType(*w, arg);
         } else if (verb == QLatin1String("tool")) {
             button = frmPreview::ToolButton(w->tbToolBar, arg);
         } else if (verb == QLatin1String("toolmenu") && p.size() == 2) {
