@@ -32,9 +32,10 @@
 #include "platform/os/Shell.h"
 #include "platform/report/ReportWorkbook.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/NotBuilt.h"
 #include "platform/ui/mdlFile_Dialogs.h"
+#include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
+#include "settings/Globals.h"
 #include "settings/PrintSeam.h"
 #include "util/Err.h"
 
@@ -194,33 +195,14 @@ frmPreview::frmPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* rv = new QVBoxLayout(elcRpt);
     rv->setContentsMargins(0, 0, 0, 0);
     rv->setSpacing(0);
-    // The designer's toolbars: their commands come with the designer; the boxes are here.
-    tbToolBar = new QToolBar(elcRpt);
-    cmbFontName = new QComboBox(elcRpt);
-    cmbFontName->setMinimumContentsLength(12);
-    tbToolBar->addWidget(cmbFontName);
-    cmbFontSize = new QComboBox(elcRpt);
-    cmbFontSize->setEditable(true);
-    tbToolBar->addWidget(cmbFontSize);
-    tbRptEx = new QToolBar(elcRpt);
-    cmbLineStyle = new QComboBox(elcRpt);
-    cmbLineStyle->addItems({QStringLiteral("细线"), QStringLiteral("中线"), QStringLiteral("粗线"), QStringLiteral("点线"),
-                            QStringLiteral("虚线"), QStringLiteral("点划线"), QStringLiteral("点点划线")});
-    tbRptEx->addWidget(cmbLineStyle);
-    chkMainSub = new QCheckBox(QStringLiteral("是否为主从"), elcRpt);
-    chkMainSub->setObjectName(QStringLiteral("chkMainSub"));
-    tbRptEx->addWidget(chkMainSub);
-    tbToolBarEx = new QToolBar(elcRpt);
-    tbToolBarEx->hide();
-    rv->addWidget(tbToolBar);
-    rv->addWidget(tbRptEx);
-    rv->addWidget(tbToolBarEx);
+    buildDesignToolbars();
     stkRpt = new QStackedWidget(elcRpt);
     pagesView = new RptPageView(ExcelRpt, stkRpt);
     pagesView->OnPrint = [this] { PrintReport(); };
     pagesView->OnExport = [this] { ExportReport(); };
     sheetRpt = new QTableWidget(stkRpt);
     sheetRpt->setContextMenuPolicy(Qt::CustomContextMenu);
+    setUpDesignSheet();
     stkRpt->addWidget(pagesView);
     stkRpt->addWidget(sheetRpt);
     rv->addWidget(stkRpt, 1);
@@ -234,7 +216,6 @@ frmPreview::frmPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
         tabRpt_Switch(old, i);
     });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    connect(chkMainSub, &QCheckBox::clicked, this, [this] { chkMainSub_Click(); });
     connect(sheetRpt, &QTableWidget::currentCellChanged, this, [this](int r, int c) { ExcelRpt_CellChanged(r + 1, c + 1); });
     connect(sheetRpt, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (loadingSheet_) return;
@@ -315,6 +296,20 @@ void frmPreview::Form_Load() {
             ExcelRpt.AddMenuItem(QString::fromUtf8(e.caption), e.command, e.kind, e.kind == 2 && ExcelRpt.AutoWrap());
     if (cmbFontName->count() == 0) LoadFontNameList(cmbFontName);
     if (cmbFontSize->count() == 0) LoadFontSizeList(cmbFontSize);
+    // Captions of the second language: the window, its tabs, the three toolbars with their menus, the boxes.
+    const QString title = QStringLiteral("报表预览");
+    for (QObject* o : std::initializer_list<QObject*>{this, tabRpt, tbToolBar, tbRptEx, tbToolBarEx})
+        ApplyFormLanguage(o, objectName(), title);
+    if (LanMul == 1 && LanKind == 1) {
+        auto caption = [this](const QString& key, const QString& fallback) {
+            const QString t = LanCaptionOf(objectName(), key);
+            return t.isEmpty() ? fallback : t;
+        };
+        cmbFontName->setToolTip(caption(QStringLiteral("cmbFontName"), cmbFontName->toolTip()));
+        cmbFontSize->setToolTip(caption(QStringLiteral("cmbFontSize"), cmbFontSize->toolTip()));
+        for (int i = 0; i < cmbLineStyle->count(); ++i)
+            cmbLineStyle->setItemText(i, caption(QStringLiteral("cmbLineStyle") + QString::number(i), cmbLineStyle->itemText(i)));
+    }
     tabRpt->blockSignals(true);
     tabRpt->setCurrentIndex(mlPriViewType == 1 ? 1 : 0);
     tabIndex_ = tabRpt->currentIndex();
@@ -393,13 +388,15 @@ void frmPreview::PrintPreviewEx(bool PreviewMode, long lOpentype) {
     ExcelRpt.Switch().Display = true;
     ExcelRpt.Switch().Paper = true;
     if (PreviewMode) {
-        // The print preview of its own: a top-level window on the same report.
+        // The print preview of its own: a top-level window on the filled report, which moves there so that
+        // the window's own control goes on with the template (the design tab's command puts its sheet back).
+        ownReport_.SwapSheet(ExcelRpt);
         if (!ownPreview_) {
-            auto* w = new RptPageView(ExcelRpt);
+            auto* w = new RptPageView(ownReport_);
             w->setWindowFlag(Qt::Window);
             w->setAttribute(Qt::WA_DeleteOnClose);
-            w->OnPrint = [this] { PrintReport(); };
-            w->OnExport = [this] { ExportReport(); };
+            w->OnPrint = [this] { PrintReport(&ownReport_); };
+            w->OnExport = [this] { ExportReport(&ownReport_); };
             w->resize(800, 600);
             ownPreview_ = w;
             connect(w, &QObject::destroyed, this, [this] { ownPreview_ = nullptr; });
@@ -408,6 +405,8 @@ void frmPreview::PrintPreviewEx(bool PreviewMode, long lOpentype) {
         static_cast<RptPageView*>(ownPreview_.data())->Reload();
         ownPreview_->show();
         ownPreview_->raise();
+        if (tabRpt->currentIndex() != 0) return;
+        PreviewCore::PrintPreviewEx(false, 0);
     }
     stkRpt->setCurrentWidget(pagesView);
     pagesView->ShowPage(1);
@@ -430,15 +429,14 @@ void frmPreview::PrintPicture(bool PreviewMode, long lOpentype, const QImage& pi
 }
 
 void frmPreview::AdjustRptChange(long lOpentype) {
-    if (lOpentype == 1) {
-        tbToolBar->setVisible(true);
-        tbRptEx->setVisible(true);
-        setWindowTitle(QStringLiteral("报表设计"));
-    } else if (lOpentype == 0) {
-        tbToolBar->setVisible(false);
-        tbRptEx->setVisible(false);
-        setWindowTitle(QStringLiteral("报表预览"));
+    if (lOpentype != 0 && lOpentype != 1) return;
+    // The two bands: the main toolbar with the line box and the main/detail box; the cell toolbar with the
+    // font boxes and the third toolbar.
+    for (QToolBar* bar : {tbToolBar, tbRptEx, tbToolBarEx}) {
+        bar->setVisible(lOpentype == 1);
+        bar->parentWidget()->setVisible(lOpentype == 1);
     }
+    setWindowTitle(lOpentype == 1 ? QStringLiteral("报表设计") : QStringLiteral("报表预览"));
 }
 
 void frmPreview::tabRpt_Switch(int oldTab, int newTab) {
@@ -478,7 +476,7 @@ void frmPreview::closeEvent(QCloseEvent* e) {
 void frmPreview::ExcelRpt_CellChanged(int row, int col) {
     if (loadingSheet_ || row < 1 || col < 1) return;
     ExcelRpt.SetSelection(row, col, row, col);
-    if (tabRpt->currentIndex() == 1) mbDesignEdited = true;
+    RefreshDesignToolbar();
 }
 
 void frmPreview::chkMainSub_Click() {
@@ -488,28 +486,29 @@ void frmPreview::chkMainSub_Click() {
     ExcelRpt.SetCellUserValue(1, 1, 1, 1, chkMainSub->isChecked() ? 1 : 0);
 }
 
-bool frmPreview::PrintReport() {
+bool frmPreview::PrintReport(ReportControl* report) {
+    ReportControl& rc = report ? *report : ExcelRpt;
     QString err;
     bool ok = false;
     if (!PrintSeam::PrintDir().isEmpty()) {
-        ok = PrintSeam::PrintReport(ExcelRpt, &err);
+        ok = PrintSeam::PrintReport(rc, &err);
     } else {
         std::unique_ptr<QPrinter> printer = PrintSeam::NewPrinter(QPrinter::HighResolution, &err);
         if (printer) {
             QPrintDialog dlg(printer.get(), this);
             if (dlg.exec() != QDialog::Accepted) return false;
-            ok = ExcelRpt.PrintTo(*printer) && PrintSeam::EndJob(*printer);
+            ok = rc.PrintTo(*printer) && PrintSeam::EndJob(*printer);
         }
     }
     if (!ok && !err.isEmpty()) MsgBox(err, vbExclamation);
     return ok;
 }
 
-bool frmPreview::ExportReport() {
+bool frmPreview::ExportReport(ReportControl* report) {
     const QString file = ShowSaveFileDlg(QString(), QStringLiteral("xls"), QString());
     if (file.isEmpty()) return false;
     QString err;
-    if (!RptExportWorkbook(ExcelRpt, file, &err)) {
+    if (!RptExportWorkbook(report ? *report : ExcelRpt, file, &err)) {
         MsgBox(err, vbExclamation);
         return false;
     }
@@ -523,11 +522,27 @@ void frmPreview::LoadDesignSheet() {
     sheetRpt->clearSpans();
     sheetRpt->setRowCount(ExcelRpt.GetRows());
     sheetRpt->setColumnCount(ExcelRpt.GetCols());
+    const RptCellStyle plain;
     for (int r = 1; r <= ExcelRpt.GetRows(); ++r) {
         sheetRpt->setRowHeight(r - 1, ExcelRpt.GetRowHeight(r));
         for (int c = 1; c <= ExcelRpt.GetCols(); ++c) {
             const QString t = ExcelRpt.GetCellText(r, c);
-            if (!t.isEmpty()) sheetRpt->setItem(r - 1, c - 1, new QTableWidgetItem(t));
+            const RptCellStyle& s = ExcelRpt.Cell(r, c)->Style;
+            if (t.isEmpty() && s == plain) continue;
+            // The cell's format as the sheet can show it; lines are the delegate's.
+            auto* it = new QTableWidgetItem(t);
+            QFont f(s.FontName.isEmpty() ? QStringLiteral("宋体") : s.FontName);
+            f.setPointSizeF(s.FontSize > 0 ? s.FontSize : ReportControl::kDefaultFontSize);
+            f.setBold(s.Bold), f.setItalic(s.Italic), f.setUnderline(s.Underline);
+            it->setFont(f);
+            const int h = s.HAlign == 1 ? Qt::AlignLeft : s.HAlign == 2 ? Qt::AlignHCenter : s.HAlign == 3 ? Qt::AlignRight : 0;
+            const int v = s.VAlign == 0 ? Qt::AlignTop : s.VAlign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
+            if (h) it->setTextAlignment(h | v);
+            else it->setTextAlignment(v | Qt::AlignLeft);
+            auto rgb = [](qint64 c) { return QColor(int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)); };
+            if (s.ForeColor >= 0) it->setForeground(rgb(s.ForeColor));
+            if (s.BackColor >= 0) it->setBackground(rgb(s.BackColor));
+            sheetRpt->setItem(r - 1, c - 1, it);
         }
     }
     QStringList letters;
@@ -562,7 +577,8 @@ void frmPreview::showMenu(const QPoint& at) {
 void frmPreview::RunMenuCommand(const QString& command) {
     const RptRange s = ExcelRpt.Selection();
     if (command == kPrvWizard) {
-        ShowNotBuilt(QStringLiteral("设置取数向导"));
+        ShowDataWizard();
+        LoadDesignSheet();
     } else if (command == kPrvAutoWrap) {
         ExcelRpt.SetAutoWrap(!ExcelRpt.AutoWrap());
     } else if (command == QLatin1String("ChinaExcel.OnChooseFont")) {

@@ -9,7 +9,9 @@
 
 #include "reports/PreviewCore.h"
 
+class QAction;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QEventLoop;
 class QLabel;
@@ -81,11 +83,36 @@ public:
     void ExcelRpt_CellChanged(int row, int col);
     void chkMainSub_Click();
 
+    // ---- the designer's commands (design tab) ----
+    void tbToolBar_ButtonClick(QAction* Button);
+    void tbToolBar_ButtonMenuClick(QAction* Button, QAction* ButtonMenu);
+    void tbRptEx_ButtonClick(QAction* Button);
+    void tbRptEx_ButtonMenuClick(QAction* Button, QAction* ButtonMenu);
+    void tbToolBarEx_ButtonMenuClick(QAction* Button, QAction* ButtonMenu);
+    void cmbFontName_Click();
+    void cmbFontSize_Click();
+    // Mirrors the current cell's format on the toolbars; runs when the current cell changes.
+    void RefreshDesignToolbar();
+    // The control's own dialogs, run through frmPreviewSeam::RunModal.
+    void ShowPageSetup();
+    void ShowPrintSetup();
+    void ShowLineStyleDialog();
+    void ShowSlashLineDialog();
+    void ShowFunctionList();
+    void ShowDataWizard();
+    // A toolbar's button by key, and an entry (from 1) of its menu; null when there is none.
+    static QAction* ToolButton(QToolBar* bar, const QString& key);
+    static QAction* ToolMenuEntry(QToolBar* bar, const QString& key, int n);
+    // Selects a range of the design sheet, its first cell current (as a user's click and drag).
+    void SelectRange(int r1, int c1, int r2, int c2);
+    bool IsTopmost() const;
+
     // ---- the preview tab's commands ----
     // Every page on the printer chosen in the printer dialog, or into LANXU_PRINT_DIR without one.
-    bool PrintReport();
+    // (The window's report, or the one given: the print preview window of its own prints its own.)
+    bool PrintReport(ReportControl* report = nullptr);
     // Asks for a file and writes the filled report there as .xlsx; true when written.
-    bool ExportReport();
+    bool ExportReport(ReportControl* report = nullptr);
     // Writes the report to file and asks whether to open it; true when the user opened it.
     bool ExportTo(const QString& file);
 
@@ -118,6 +145,17 @@ protected:
 
 private:
     void showMenu(const QPoint& at);
+    void buildDesignToolbars();
+    void setUpDesignSheet();
+    void setTopmost(bool on);
+    // The design sheet again after a command, the selection kept.
+    void reloadSheet();
+    void runMainCommand(const QString& key, QAction* button);
+    void runExMenuCommand(const QString& key);
+    void savePrompt(const QString& key);
+    void putFormula(const QString& text, bool message);
+    // The report of the print preview window of its own: the filled report, apart from the design.
+    ReportControl ownReport_;
     int tabIndex_ = 0;
     bool loadingSheet_ = false;
     QPointer<QWidget> ownPreview_;
@@ -126,3 +164,9 @@ private:
 
 // Tests and the probe: runs a modal preview in place of the blocking show; empty: the window's own loop.
 std::function<void(frmPreview*)>& PreviewRunModal();
+
+namespace frmPreviewSeam {
+// Shows the window's own dialogs (page and printer set-up, line style, diagonal line, function list, data
+// wizard); tests and the probe answer them here. Empty: the dialog's own exec.
+std::function<int(QDialog*)>& RunModal();
+} // namespace frmPreviewSeam

@@ -130,19 +130,21 @@ private:
 
 QString CommandIconName(long id) { return iconNames().value(id); }
 
+QIcon ThemeIcon(const QString& name) {
+    QStringList files;
+    for (const char* size : {"24x24", "48x48"}) {
+        const QString file = themeFile(QLatin1String(size), name);
+        if (!file.isEmpty()) files << file;
+    }
+    return files.isEmpty() ? badge(name) : QIcon(new FileIconEngine(files));
+}
+
 QIcon CommandIcon(long id) {
     static QHash<long, QIcon> cache;
     if (const auto it = cache.constFind(id); it != cache.constEnd()) return *it;
     const QString name = CommandIconName(id);
     QIcon icon;
-    if (!name.isEmpty()) {
-        QStringList files;
-        for (const char* size : {"24x24", "48x48"}) {
-            const QString file = themeFile(QLatin1String(size), name);
-            if (!file.isEmpty()) files << file;
-        }
-        icon = files.isEmpty() ? badge(name) : QIcon(new FileIconEngine(files));
-    }
+    if (!name.isEmpty()) icon = ThemeIcon(name);
     cache.insert(id, icon);
     return icon;
 }

@@ -11,5 +11,7 @@
 QIcon CommandIcon(long id);
 // The theme's file name of a command's icon; empty when the command has none.
 QString CommandIconName(long id);
+// An icon of the theme by its file name ("format-text-bold"); a drawn badge where the theme has none.
+QIcon ThemeIcon(const QString& name);
 // The program's icon (the toolbar icon "Equip"), drawn for the project.
 QIcon AppIcon();

@@ -239,3 +239,91 @@ TEST(ReportDraw, PdfTextReadsBackExactlyAndPagesDraw) {
         for (int x = 38; x < 520; ++x) dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 200);
 }
+
+// The designer's operations: borders by kind, fixed header rows refused over merges, the sum below,
+// columns and cells in and out, finance, diagonal and floating pictures kept by the file.
+TEST(ReportControl, DesignerOperations) {
+    struct Case {
+        int kind;
+        const char* sides; // per cell of a 2 x 2 range (r1c1 r1c2 r2c1 r2c2): T B L R drawn
+    };
+    const Case cases[] = {{0, "TBLR TBLR TBLR TBLR"}, {1, "TL TR BL BR"},   {2, "T T - -"},     {3, "- - B B"},
+                          {4, "L - L -"},             {5, "- R - R"},       {6, "T T B B"},     {7, "L R L R"},
+                          {8, "BR BL TR TL"},         {9, "B B T T"},       {10, "R L R L"}};
+    for (const Case& k : cases) {
+        ReportControl rc;
+        rc.NewSheet(4, 4);
+        rc.SetBorders(2, 2, 3, 3, 1, 0, k.kind);
+        QStringList got;
+        for (int r = 2; r <= 3; ++r)
+            for (int c = 2; c <= 3; ++c) {
+                const RptCellStyle& s = rc.Cell(r, c)->Style;
+                QString t;
+                if (s.Top.Style == 1) t += u'T';
+                if (s.Bottom.Style == 1) t += u'B';
+                if (s.Left.Style == 1) t += u'L';
+                if (s.Right.Style == 1) t += u'R';
+                got << (t.isEmpty() ? QStringLiteral("-") : t);
+            }
+        EXPECT_EQ(got.join(u' '), QLatin1String(k.sides)) << "kind " << k.kind;
+        // The neighbour outside shares the drawn edge; clearing by the same kind takes both away.
+        if (k.kind == 1) {
+            EXPECT_EQ(rc.Cell(1, 2)->Style.Bottom.Style, 1);
+            rc.SetBorders(2, 2, 3, 3, -1, 0, 1);
+            EXPECT_EQ(rc.Cell(1, 2)->Style.Bottom.Style, -1);
+            EXPECT_EQ(rc.Cell(2, 2)->Style.Top.Style, -1);
+        }
+    }
+
+    ReportControl rc;
+    rc.NewSheet(6, 3);
+    rc.MergeCells(1, 1, 1, 3);
+    rc.MergeCells(3, 4, 1, 1);
+    EXPECT_TRUE(rc.SetFixedHeaderRows(2));
+    EXPECT_EQ(rc.GetFixedRows(), 2);
+    EXPECT_FALSE(rc.SetFixedHeaderRows(3)); // a merge from row 3 to 4 starts among them
+    EXPECT_FALSE(rc.SetFixedHeaderRows(4));
+    EXPECT_EQ(rc.GetFixedRows(), 2);
+    EXPECT_TRUE(rc.SetFixedHeaderRows(0));
+
+    rc.SetCellText(5, 2, QStringLiteral("3"));
+    rc.SetCellText(6, 2, QStringLiteral("4"));
+    rc.SumCells(5, 2, 6, 2, 3); // at the last row: the sheet grows
+    EXPECT_EQ(rc.GetRows(), 7);
+    EXPECT_EQ(rc.GetCellText(7, 2), QStringLiteral("=Sum(B5:B6)"));
+    EXPECT_EQ(rc.ShownText(7, 2), QStringLiteral("7"));
+
+    rc.InsertCols(2, 2);
+    EXPECT_EQ(rc.GetCols(), 4);
+    EXPECT_EQ(rc.GetCellText(5, 3), QStringLiteral("3"));
+    EXPECT_EQ(rc.MergeOf(1, 4), (RptRange{1, 1, 1, 4}));
+    rc.DeleteCols(2, 2);
+    EXPECT_EQ(rc.GetCellText(5, 2), QStringLiteral("3"));
+    EXPECT_EQ(rc.MergeOf(1, 3), (RptRange{1, 1, 1, 3}));
+    rc.DeleteCells(5, 2, 5, 2); // the cells below move up
+    EXPECT_EQ(rc.GetCellText(5, 2), QStringLiteral("4"));
+    EXPECT_EQ(rc.GetCellText(7, 2), QString());
+    rc.ClearCells(5, 2, 6, 2);
+    EXPECT_EQ(rc.GetCellText(6, 2), QString());
+
+    // Finance cells draw one digit a slot; the type, diagonals and floating pictures survive a save.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(png));
+    rc.SetFinanceType(2, 1, 2, 3, 2);
+    rc.SetCellStyles(3, 2, 3, 2, [](RptCellStyle& s) { s.Slash = 3; });
+    EXPECT_TRUE(rc.InsertFloatPicture(2, 2, png));
+    EXPECT_FALSE(rc.InsertFloatPicture(2, 2, dir.filePath(QStringLiteral("none.png"))));
+    const QString file = dir.filePath(QStringLiteral("d.tab"));
+    ASSERT_TRUE(rc.SaveFile(file));
+    EXPECT_EQ(rc.FileName(), file);
+    ReportControl back;
+    ASSERT_TRUE(back.OpenFile(file));
+    EXPECT_EQ(back.Cell(2, 3)->Style.Finance, 2);
+    EXPECT_EQ(back.Cell(3, 2)->Style.Slash, 3);
+    ASSERT_EQ(back.FloatPictures().size(), 1u);
+    EXPECT_EQ(back.FloatPictures()[0].Col, 2);
+    EXPECT_EQ(back.FloatPictures()[0].Picture.size(), QSize(8, 8));
+}

@@ -1,6 +1,7 @@
 // The probe's report subcommands on a temporary installation and an SQLite account set.
 #include "reports/ReportFixture.h"
 #include "support/ProbeFixture.h"
+#include "platform/report/ReportControl.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -97,4 +98,30 @@ TEST_P(ProbeReportsTest, PreviewWindowOffscreen) {
     EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("002.pdf"))));
     qunsetenv("LANXU_PRINT_DIR");
     qunsetenv("LANXU_MSGBOX_ANSWERS");
+}
+
+TEST_P(ProbeReportsTest, DesignDrivesTheToolbars) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    QTemporaryDir work;
+    const QString tab = work.filePath(QStringLiteral("d.tab"));
+    ReportControl empty;
+    empty.NewSheet(6, 30);
+    ASSERT_TRUE(empty.SaveFile(tab));
+    // The success message of the fixed rows, then the footer prompt; dialogs are named and cancelled.
+    qputenv("LANXU_MSGBOX_ANSWERS", "OK,2");
+    const QStringList lines = Run({"design", tab, "sel=3,28", "menu=SumVert", "sel=2,1", "cellbar=SetRowLabel",
+                                   "menu=SetPageFooterRows", "tool=PrintSet", "sel=2,2", "tool=Bold", "tool=Save"});
+    qunsetenv("LANXU_MSGBOX_ANSWERS");
+    const QString all = lines.join(u'|');
+    EXPECT_TRUE(lines.contains(QStringLiteral("window\tdlgPrintSet"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("file\t") + tab));
+    EXPECT_TRUE(lines.contains(QStringLiteral("edited\t0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("pressed\tBold")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("pressed\tSetRowLabel")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("fixedrows\t2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("footer\t2")));
+    ReportControl saved;
+    ASSERT_TRUE(saved.OpenFile(tab));
+    EXPECT_EQ(saved.GetFooterRows(), 2);
+    EXPECT_EQ(saved.GetCellText(4, 28), QStringLiteral("=Sum(AB3:AB0)"));
 }

@@ -244,7 +244,7 @@ TEST_P(PreviewWindow, DesignTabEditsAndTheSaveQuestion) {
     EXPECT_EQ(w->tabRpt->currentIndex(), 1);
     EXPECT_FALSE(w->tbToolBar->isHidden());
     EXPECT_FALSE(w->tbRptEx->isHidden());
-    EXPECT_TRUE(w->tbToolBarEx->isHidden());
+    EXPECT_FALSE(w->tbToolBarEx->isHidden());
     EXPECT_EQ(w->stkRpt->currentWidget(), w->sheetRpt);
     // Not filled: the template's own texts, merges and widths.
     QTableWidget* sh = w->sheetRpt;
@@ -268,9 +268,6 @@ TEST_P(PreviewWindow, DesignTabEditsAndTheSaveQuestion) {
     MsgBoxSeam::Script({QStringLiteral("rpttitle")});
     w->RunMenuCommand(QStringLiteral("ChinaExcel.OnSetCellUserStringValue"));
     EXPECT_EQ(w->ExcelRpt.GetCellUserText(4, 2), QStringLiteral("rpttitle"));
-    MsgBoxSeam::ClearLog();
-    w->RunMenuCommand(QStringLiteral("ChinaExcel..OnStatWizard"));
-    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
     MsgBoxSeam::ClearLog();
 
     // No: the edits are dropped, the preview fills the template as opened.

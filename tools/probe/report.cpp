@@ -1,13 +1,18 @@
 // Subcommands of the report control (src/platform/report): templates made and changed operation by
 // operation, the preview's fill, and the preview window offscreen (every modal preview of a probe run,
 // such as the entry window's print, goes through the same read-out).
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QThread>
+#include <QToolBar>
 
 #include <functional>
 #include <map>
@@ -292,6 +297,17 @@ void previewCells(const frmPreview& w) {
         }
 }
 
+// "R,C,TEXT": typed into the design sheet as a user does (the current cell moves there first).
+void previewType(frmPreview& w, const QString& arg) {
+    const int r = int(Val(arg.section(u',', 0, 0))), k = int(Val(arg.section(u',', 1, 1)));
+    if (r < 1 || k < 1 || r > w.sheetRpt->rowCount() || k > w.sheetRpt->columnCount()) {
+        println(QStringLiteral("nocell\t") + arg);
+        return;
+    }
+    w.sheetRpt->setCurrentCell(r - 1, k - 1);
+    w.sheetRpt->setItem(r - 1, k - 1, new QTableWidgetItem(arg.section(u',', 2)));
+}
+
 // A modal preview never blocks a probe run: its cells are printed, events run (a direct print ends),
 // and it is closed.
 const bool previewHooked = [] {
@@ -342,16 +358,8 @@ int cmdPreview(Ctx& c) {
         const QString verb = act.section(u'=', 0, 0), arg = act.section(u'=', 1);
         if (w->mbClosed) break;
         if (verb == QLatin1String("tab")) w->tabRpt->setCurrentIndex(int(Val(arg)));
-        else if (verb == QLatin1String("set")) {
-            const int r = int(Val(arg.section(u',', 0, 0))), k = int(Val(arg.section(u',', 1, 1)));
-            const QString text = arg.section(u',', 2);
-            if (r < 1 || k < 1 || r > w->sheetRpt->rowCount() || k > w->sheetRpt->columnCount()) {
-                println(QStringLiteral("nocell\t") + arg);
-                continue;
-            }
-            w->sheetRpt->setCurrentCell(r - 1, k - 1);
-            w->sheetRpt->setItem(r - 1, k - 1, new QTableWidgetItem(text));
-        } else if (verb == QLatin1String("zoom")) w->pagesView->SetZoom(int(Val(arg)));
+        else if (verb == QLatin1String("set")) previewType(*w, arg);
+        else if (verb == QLatin1String("zoom")) w->pagesView->SetZoom(int(Val(arg)));
         else if (verb == QLatin1String("page")) w->pagesView->ShowPage(int(Val(arg)));
         else if (verb == QLatin1String("print")) println(QStringLiteral("print\t") + (w->PrintReport() ? u'1' : u'0'));
         else if (verb == QLatin1String("close")) w->close();
@@ -368,10 +376,97 @@ int cmdPreview(Ctx& c) {
     return 0;
 }
 
+// design: the preview window in design mode, driven through the designer's toolbars and boxes.
+int cmdDesign(Ctx& c) {
+    const QString use = QStringLiteral("design FILE [ACTION]...\n"
+                                       "actions: sel=R1,C1[,R2,C2] set=R,C,TEXT tool=KEY toolmenu=KEY,N cellbar=KEY menu=KEY "
+                                       "font=NAME size=TEXT line=N mainsub=0|1 tab=N");
+    const QStringList& a = c.args;
+    if (a.isEmpty()) return usage(use);
+    if (!ProbeStartAs(c)) return 1;
+    // The window's own dialogs are named and cancelled.
+    frmPreviewSeam::RunModal() = [](QDialog* d) {
+        println(QStringLiteral("window\t") + d->objectName());
+        return int(QDialog::Rejected);
+    };
+    auto w = std::make_unique<frmPreview>();
+    w->Init(1, a[0], gDbData.get());
+    w->Show(false);
+    auto num = [](const QString& t) { return int(Val(t)); };
+    for (int i = 1; i < a.size(); ++i) {
+        const QString verb = a[i].section(u'=', 0, 0), arg = a[i].section(u'=', 1);
+        const QStringList p = arg.split(u',');
+        QAction* button = nullptr;
+        if (verb == QLatin1String("sel") && (p.size() == 2 || p.size() == 4)) {
+            w->SelectRange(num(p[0]), num(p[1]), num(p.value(2, p[0])), num(p.value(3, p[1])));
+        } else if (verb == QLatin1String("set") && p.size() >= 3) {
+            previewType(*w, arg);
+        } else if (verb == QLatin1String("tool")) {
+            button = frmPreview::ToolButton(w->tbToolBar, arg);
+        } else if (verb == QLatin1String("toolmenu") && p.size() == 2) {
+            button = frmPreview::ToolMenuEntry(w->tbToolBar, p[0], num(p[1]));
+        } else if (verb == QLatin1String("cellbar")) {
+            button = frmPreview::ToolButton(w->tbRptEx, arg);
+        } else if (verb == QLatin1String("menu")) {
+            for (const char* key : {"Common", "Func"})
+                for (int n = 1; QAction* e = frmPreview::ToolMenuEntry(w->tbToolBarEx, QLatin1String(key), n); ++n)
+                    if (!button && e->objectName() == arg) button = e;
+        } else if (verb == QLatin1String("font")) {
+            const int k = w->cmbFontName->findText(arg);
+            if (k < 0) {
+                println(QStringLiteral("nofont\t") + arg);
+                continue;
+            }
+            w->cmbFontName->setCurrentIndex(k);
+            w->cmbFontName_Click();
+        } else if (verb == QLatin1String("size")) {
+            w->cmbFontSize->setEditText(arg);
+            w->cmbFontSize_Click();
+        } else if (verb == QLatin1String("line")) {
+            w->cmbLineStyle->setCurrentIndex(num(arg));
+        } else if (verb == QLatin1String("mainsub")) {
+            if (w->chkMainSub->isChecked() != (num(arg) != 0)) w->chkMainSub->click();
+        } else if (verb == QLatin1String("tab")) {
+            w->tabRpt->setCurrentIndex(num(arg));
+        } else {
+            return usage(use);
+        }
+        if (verb == QLatin1String("tool") || verb == QLatin1String("toolmenu") || verb == QLatin1String("cellbar") ||
+            verb == QLatin1String("menu")) {
+            if (!button) {
+                println(QStringLiteral("nobutton\t") + arg);
+                continue;
+            }
+            button->trigger();
+        }
+    }
+    QCoreApplication::processEvents();
+    const ReportControl& rc = w->ExcelRpt;
+    println(QStringLiteral("file\t") + w->mstrFileName);
+    println(QStringLiteral("edited\t") + (w->mbDesignEdited ? u'1' : u'0'));
+    for (QToolBar* bar : {w->tbToolBar, w->tbRptEx})
+        for (QAction* b : bar->actions())
+            if (b->isChecked()) println(QStringLiteral("pressed\t") + b->objectName());
+    println(QStringLiteral("fixedrows\t") + QString::number(rc.GetFixedRows()));
+    println(QStringLiteral("pagerows\t") + QString::number(rc.GetPageRows()));
+    println(QStringLiteral("footer\t") + QString::number(rc.GetFooterRows()));
+    println(QStringLiteral("prefooter\t") + QString::number(rc.GetPreFooterRows()));
+    for (int r = 1; r <= rc.GetRows(); ++r)
+        for (int k = 1; k <= rc.GetCols(); ++k) {
+            const QString t = rc.GetCellText(r, k), ut = rc.GetCellUserText(r, k);
+            const double uv = rc.GetCellUserValue(r, k);
+            if (t.isEmpty() && ut.isEmpty() && uv == 0) continue;
+            println(QStringLiteral("cell\t%1\t%2\t").arg(r).arg(k) + ProbeCell(t) + u'\t' + ProbeCell(uv) + u'\t' + ProbeCell(ut));
+        }
+    frmPreviewSeam::RunModal() = nullptr;
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"rpt", cmdRpt},
     {"rptfill", cmdRptFill},
     {"preview", cmdPreview},
+    {"design", cmdDesign},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/db/clsDbAdo.h"
+#include "platform/office/Workbook.h"
 #include "platform/report/ReportControl_p.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -68,6 +69,7 @@ void ReportControl::NewSheet(int rows, int cols) {
     fixedRows_ = pageRows_ = footerRows_ = preFooterRows_ = 0;
     dataQuery_.clear();
     merges_.clear();
+    floats_.clear();
     headers_.clear();
     switches_.clear();
     filled_ = false;
@@ -224,42 +226,133 @@ void ReportControl::SetCellColors(int r1, int c1, int r2, int c2, qint64 fore, q
 
 void ReportControl::SetBorders(int r1, int c1, int r2, int c2, int style, quint32 color, int kind) {
     rptOrder(r1, r2), rptOrder(c1, c2);
-    const RptBorder b{style, color};
+    const RptBorder b = style < 0 ? RptBorder{} : RptBorder{style, color};
+    const bool all = kind == 0, outer = kind == 1;
+    const bool topEdge = all || outer || kind == 2 || kind == 6, bottomEdge = all || outer || kind == 3 || kind == 6;
+    const bool leftEdge = all || outer || kind == 4 || kind == 7, rightEdge = all || outer || kind == 5 || kind == 7;
+    const bool innerH = all || kind == 8 || kind == 9, innerV = all || kind == 8 || kind == 10;
     rptEach(*this, r1, c1, r2, c2, [&](int r, int c) {
         RptCellStyle& s = cell(r, c)->Style;
-        const bool left = c == c1, right = c == c2, top = r == r1, bottom = r == r2;
-        switch (kind) {
-        case 0: s.Left = s.Top = s.Right = s.Bottom = b; break;
-        case 1:
-            if (left) s.Left = b;
-            if (right) s.Right = b;
-            if (top) s.Top = b;
-            if (bottom) s.Bottom = b;
-            break;
-        case 2:
-            if (!left) s.Left = b;
-            if (!right) s.Right = b;
-            if (!top) s.Top = b;
-            if (!bottom) s.Bottom = b;
-            break;
-        case 3: if (left) s.Left = b; break;
-        case 4: if (top) s.Top = b; break;
-        case 5: if (right) s.Right = b; break;
-        case 6: if (bottom) s.Bottom = b; break;
-        case 7:
-            if (!left) s.Left = b;
-            if (!right) s.Right = b;
-            break;
-        case 8:
-            if (!top) s.Top = b;
-            if (!bottom) s.Bottom = b;
-            break;
-        case 9: s.Left = s.Top = s.Right = s.Bottom = RptBorder{}; break;
-        default: break;
-        }
+        if (r == r1 ? topEdge : innerH) s.Top = b;
+        if (r == r2 ? bottomEdge : innerH) s.Bottom = b;
+        if (c == c1 ? leftEdge : innerV) s.Left = b;
+        if (c == c2 ? rightEdge : innerV) s.Right = b;
     });
-    // A neighbour's shared edge follows, so that the line is drawn once whichever cell draws it.
+    // The neighbour outside shares the edge: it follows, so that whichever cell draws the line draws this one.
+    for (int c = c1; c <= c2; ++c) {
+        if (RptCell* x = topEdge ? cell(r1 - 1, c) : nullptr) x->Style.Bottom = b;
+        if (RptCell* x = bottomEdge ? cell(r2 + 1, c) : nullptr) x->Style.Top = b;
+    }
+    for (int r = r1; r <= r2; ++r) {
+        if (RptCell* x = leftEdge ? cell(r, c1 - 1) : nullptr) x->Style.Right = b;
+        if (RptCell* x = rightEdge ? cell(r, c2 + 1) : nullptr) x->Style.Left = b;
+    }
     touch();
+}
+
+void ReportControl::SetCellStyles(int r1, int c1, int r2, int c2, const std::function<void(RptCellStyle&)>& change) {
+    rptEach(*this, r1, c1, r2, c2, [&](int r, int c) { change(cell(r, c)->Style); });
+    touch();
+}
+
+void ReportControl::SetFinanceType(int r1, int c1, int r2, int c2, int type) {
+    SetCellStyles(r1, c1, r2, c2, [type](RptCellStyle& s) { s.Finance = std::clamp(type, 0, 2); });
+}
+
+void ReportControl::ClearCells(int r1, int c1, int r2, int c2) {
+    rptEach(*this, r1, c1, r2, c2, [&](int r, int c) {
+        RptCell* x = cell(r, c);
+        x->Text.clear();
+        x->Value = QVariant();
+        x->Picture = QImage();
+    });
+    touch();
+}
+
+void ReportControl::DeleteCells(int r1, int c1, int r2, int c2) {
+    rptOrder(r1, r2), rptOrder(c1, c2);
+    r1 = std::max(1, r1), c1 = std::max(1, c1), c2 = std::min(c2, cols_);
+    if (r1 > GetRows() || c1 > c2) return;
+    if (c1 == 1 && c2 == cols_) return DeleteRows(r1, r2);
+    r2 = std::min(r2, GetRows());
+    const int n = r2 - r1 + 1;
+    for (int c = c1; c <= c2; ++c) {
+        for (int r = r1; r + n <= GetRows(); ++r) *cell(r, c) = *cell(r + n, c);
+        for (int r = std::max(r1, GetRows() - n + 1); r <= GetRows(); ++r) *cell(r, c) = RptCell{};
+    }
+    // Merges that lose cells or would move apart go.
+    std::erase_if(merges_, [&](const RptRange& m) { return m.Row2 >= r1 && m.Col1 <= c2 && m.Col2 >= c1; });
+    touch();
+}
+
+void ReportControl::InsertCols(int c1, int c2) {
+    rptOrder(c1, c2);
+    if (c1 < 1 || c1 > cols_ + 1) return;
+    const int n = c2 - c1 + 1;
+    cols_ += n;
+    colWidths_.insert(colWidths_.begin() + (c1 - 1), size_t(n), kRptDefaultColWidth);
+    for (Row& x : rows_) x.Cells.insert(x.Cells.begin() + (c1 - 1), size_t(n), RptCell{});
+    for (RptRange& m : merges_)
+        if (m.Col1 >= c1) m.Col1 += n, m.Col2 += n;
+        else if (m.Col2 >= c1) m.Col2 += n;
+    for (RptFloatPicture& f : floats_)
+        if (f.Col >= c1) f.Col += n;
+    touch();
+}
+
+void ReportControl::DeleteCols(int c1, int c2) {
+    rptOrder(c1, c2);
+    c1 = std::max(1, c1), c2 = std::min(c2, cols_);
+    if (c1 > c2) return;
+    const int n = c2 - c1 + 1;
+    cols_ -= n;
+    colWidths_.erase(colWidths_.begin() + (c1 - 1), colWidths_.begin() + c2);
+    for (Row& x : rows_) x.Cells.erase(x.Cells.begin() + (c1 - 1), x.Cells.begin() + c2);
+    // Merges lose the deleted columns they held.
+    for (RptRange& m : merges_) {
+        m.Col1 = m.Col1 < c1 ? m.Col1 : m.Col1 > c2 ? m.Col1 - n : c1;
+        m.Col2 = m.Col2 > c2 ? m.Col2 - n : m.Col2 >= c1 ? c1 - 1 : m.Col2;
+    }
+    std::erase_if(merges_, [](const RptRange& m) { return m.Col2 < m.Col1 || (m.Row1 == m.Row2 && m.Col1 == m.Col2); });
+    std::erase_if(floats_, [&](const RptFloatPicture& f) { return f.Col >= c1 && f.Col <= c2; });
+    for (RptFloatPicture& f : floats_)
+        if (f.Col > c2) f.Col -= n;
+    touch();
+}
+
+void ReportControl::SumCells(int r1, int c1, int r2, int c2, int mode) {
+    rptOrder(r1, r2), rptOrder(c1, c2);
+    if (mode != 3 || r1 < 1 || c1 < 1 || r2 > GetRows() || c2 > cols_) return;
+    if (r2 == GetRows()) SetRows(r2 + 1);
+    for (int c = c1; c <= c2; ++c) {
+        const QString col = office::ColumnLetters(c);
+        SetCellText(r2 + 1, c, QStringLiteral("=Sum(") + col + QString::number(r1) + u':' + col + QString::number(r2) + u')');
+    }
+}
+
+bool ReportControl::SetFixedHeaderRows(int n) {
+    n = std::max(0, n);
+    for (const RptRange& m : merges_)
+        if (n > 0 && m.Row2 > m.Row1 && m.Row1 <= n) return false;
+    SetFixedRows(n);
+    return true;
+}
+
+bool ReportControl::InsertFloatPicture(int r, int c, const QString& path) {
+    QImage picture;
+    if (path.isEmpty() || !picture.load(path) || !Cell(r, c)) return false;
+    floats_.push_back(RptFloatPicture{r, c, picture});
+    touch();
+    return true;
+}
+
+void ReportControl::SwapSheet(ReportControl& o) noexcept {
+    using std::swap;
+    swap(rows_, o.rows_), swap(cols_, o.cols_), swap(colWidths_, o.colWidths_);
+    swap(fixedRows_, o.fixedRows_), swap(pageRows_, o.pageRows_), swap(footerRows_, o.footerRows_);
+    swap(preFooterRows_, o.preFooterRows_), swap(dataQuery_, o.dataQuery_), swap(merges_, o.merges_);
+    swap(floats_, o.floats_), swap(headers_, o.headers_), swap(switches_, o.switches_), swap(layout_, o.layout_);
+    swap(filled_, o.filled_), swap(bandFields_, o.bandFields_), swap(bandData_, o.bandData_), swap(pages_, o.pages_);
 }
 
 void ReportControl::InsertCells(int r1, int c1, int r2, int c2, bool down) {
@@ -279,6 +372,8 @@ void ReportControl::InsertCells(int r1, int c1, int r2, int c2, bool down) {
                 if (h.Row1 >= r1) h.Row1 += n, h.Row2 += n;
             for (RptRange& s : switches_)
                 if (s.Row1 >= r1) s.Row1 += n, s.Row2 += n;
+            for (RptFloatPicture& f : floats_)
+                if (f.Row >= r1) f.Row += n;
         } else {
             // Only these columns move: the sheet grows by the rows the last cells need.
             int last = GetRows();
@@ -324,6 +419,9 @@ void ReportControl::DeleteRows(int r1, int r2) {
     std::erase_if(merges_, [&](const RptRange& m) { return m.Row2 >= r1 && m.Row1 <= r2; });
     for (RptRange& m : merges_)
         if (m.Row1 > r2) m.Row1 -= n, m.Row2 -= n;
+    std::erase_if(floats_, [&](const RptFloatPicture& f) { return f.Row >= r1 && f.Row <= r2; });
+    for (RptFloatPicture& f : floats_)
+        if (f.Row > r2) f.Row -= n;
     touch();
 }
 
@@ -414,15 +512,25 @@ void ReportControl::BindMainSub(RecordsetPtr main, RecordsetPtr detail, long emp
     emptyRows_ = std::max(0L, emptyRows);
 }
 
+QString RptQueryBody(const QString& sql) {
+    QString body = sql.trimmed();
+    while (body.endsWith(u';')) body.chop(1);
+    return body;
+}
+
+QString RptQueryRefusal(const QString& sql) {
+    const QString body = RptQueryBody(sql);
+    if (body.isEmpty()) return QStringLiteral("no query");
+    if (!body.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || body.contains(u';'))
+        return QStringLiteral("not one SELECT");
+    return QString();
+}
+
 bool ReportControl::BindDataQuery() {
     const QString sql = dataQuery_.trimmed();
-    QString why;
-    QString body = sql;
-    while (body.endsWith(u';')) body.chop(1);
-    if (body.isEmpty()) why = QStringLiteral("no query");
-    else if (!db_) why = QStringLiteral("no data source");
-    else if (!body.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || body.contains(u';'))
-        why = QStringLiteral("not one SELECT");
+    const QString body = RptQueryBody(sql);
+    QString why = RptQueryRefusal(sql);
+    if (why.isEmpty() && !db_) why = QStringLiteral("no data source");
     if (why.isEmpty()) {
         RecordsetPtr rs = db_->OpenRs(body);
         if (rs) {

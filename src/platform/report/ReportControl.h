@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct RptCellStyle {
     qint64 ForeColor = -1, BackColor = -1; // 0xRRGGBB, -1 none
     int NumStyle = 0, Decimals = 0;        // 1 number, 4 percent, 5 thousands, 8 text; 0 unstyled
     RptBorder Left, Top, Right, Bottom;
+    // 0 normal; 1 finance header (the slot names 亿 … 分); 2 finance cell (a number one digit a slot, 分 last)
+    int Finance = 0;
+    // Diagonal lines: 1 top left to bottom right, 2 bottom left to top right, 3 both
+    int Slash = 0;
     bool operator==(const RptCellStyle&) const = default;
 };
 
@@ -59,6 +64,12 @@ struct RptRange {
     bool operator==(const RptRange&) const = default;
 };
 
+// A picture floating over the sheet: its top left at the top left of a cell, drawn at its own size.
+struct RptFloatPicture {
+    int Row = 1, Col = 1;
+    QImage Picture;
+};
+
 // An entry of the control's pop-up menu: kind 1 command, 2 command with a tick, 3 separator.
 struct RptMenuEntry {
     QString Caption, Command;
@@ -66,8 +77,14 @@ struct RptMenuEntry {
     bool Checked = false;
 };
 
+// The template's own query as it runs: trimmed, without a closing ";".
+QString RptQueryBody(const QString& sql);
+// Why the query cannot run as the template's own ("no query", "not one SELECT"); empty when it can.
+QString RptQueryRefusal(const QString& sql);
+
 class ReportControl {
 public:
+    static constexpr double kDefaultFontSize = 9; // points, of cells without a size of their own
     ReportControl();
     ~ReportControl();
     ReportControl(const ReportControl&) = delete;
@@ -82,6 +99,13 @@ public:
     bool LoadFromBuffer(const QByteArray& buffer);
     // An empty sheet of rows x cols.
     void NewSheet(int rows, int cols);
+    // The file last opened or saved, empty for a sheet never saved.
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& path) { fileName_ = path; }
+    // Trades the sheet (cells, merges, pictures, page set-up, what a fill made of them) with another
+    // control; bindings, data source, modes, selection and menu stay. A filled report goes to a window of
+    // its own this way.
+    void SwapSheet(ReportControl& other) noexcept;
     bool Modified() const { return modified_; }
     void SetModified(bool on) { modified_ = on; }
     // Our templates are always templates: kept for the callers that ask.
@@ -147,10 +171,28 @@ public:
     const std::vector<RptRange>& Merges() const { return merges_; }
     // The merged range holding the cell, or the cell alone.
     RptRange MergeOf(int r, int c) const;
+    // Contents go (texts, values, pictures); formats stay.
+    void ClearCells(int r1, int c1, int r2, int c2);
+    // The range's cells go; those below in its columns move up (whole rows: the rows go).
+    void DeleteCells(int r1, int c1, int r2, int c2);
+    void InsertCols(int c1, int c2);
+    void DeleteCols(int c1, int c2);
+    // Sum mode 3: below the range, in each of its columns, "=Sum(" of that column's rows ")"; the sheet
+    // grows a row when the range ends at its last row. Other modes do nothing.
+    void SumCells(int r1, int c1, int r2, int c2, int mode);
+    // Fixes the first n rows as header rows; refused (false, nothing changed) when a merged range spans
+    // more than one row and starts among them. 0 removes them.
+    bool SetFixedHeaderRows(int n);
+    // Any change of the cells' styles.
+    void SetCellStyles(int r1, int c1, int r2, int c2, const std::function<void(RptCellStyle&)>& change);
+    // 0 normal, 1 finance header, 2 finance cell.
+    void SetFinanceType(int r1, int c1, int r2, int c2, int type);
+    bool InsertFloatPicture(int r, int c, const QString& path);
+    const std::vector<RptFloatPicture>& FloatPictures() const { return floats_; }
     void SetHeader(int r1, int c1, int r2, int c2, int code);
     void SetRangeSwitch(int r1, int c1, int r2, int c2, bool on);
-    // kind 0 every line, 1 the outer frame, 2 inner lines, 3 left, 4 top, 5 right, 6 bottom, 7 inner
-    // vertical, 8 inner horizontal, 9 none; style -1 clears.
+    // kind 0 every line, 1 the outer frame, 2 top, 3 bottom, 4 left, 5 right, 6 top and bottom, 7 left and
+    // right, 8 inner lines, 9 inner horizontal, 10 inner vertical; style -1 clears.
     void SetBorders(int r1, int c1, int r2, int c2, int style, quint32 color, int kind);
     void SetCellFont(int r1, int c1, int r2, int c2, const QString& name, double size, bool bold, bool italic, bool underline);
     void SetCellAlign(int r1, int c1, int r2, int c2, int hAlign, int vAlign);
@@ -239,6 +281,8 @@ private:
     int fixedRows_ = 0, pageRows_ = 0, footerRows_ = 0, preFooterRows_ = 0;
     QString dataQuery_;
     std::vector<RptRange> merges_;
+    std::vector<RptFloatPicture> floats_;
+    QString fileName_;
     std::vector<std::pair<RptRange, int>> headers_;
     std::vector<RptRange> switches_;
     QPageLayout layout_;

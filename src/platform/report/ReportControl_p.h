@@ -15,7 +15,7 @@ struct ReportControl::Pager {
 
 constexpr int kRptDefaultRowHeight = 22;
 constexpr int kRptDefaultColWidth = 72;
-constexpr double kRptDefaultFontSize = 9;
+constexpr double kRptDefaultFontSize = ReportControl::kDefaultFontSize;
 
 // Formulas: + - * / ( ), &, text literals, cell references and ranges in template rows, Sum, Page,
 // MaxPage, Now, FieldPageCount. A failure gives no value.

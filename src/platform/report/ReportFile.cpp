@@ -7,7 +7,8 @@
 //   page<TAB>paper<TAB>portrait|landscape<TAB>left<TAB>top<TAB>right<TAB>bottom   (millimetres)
 //   col<TAB>c<TAB>width   row<TAB>r<TAB>height   (pixels)
 //   merge<TAB>r1<TAB>c1<TAB>r2<TAB>c2   header<TAB>r1<TAB>c1<TAB>r2<TAB>c2<TAB>code   switch<TAB>r1<TAB>c1<TAB>r2<TAB>c2
-//   cell<TAB>r<TAB>c<TAB>key=value…   (text, uv, ut, font, size, b, i, u, ha, va, wrap, fg, bg, num, bl, bt, br, bb, pic)
+//   cell<TAB>r<TAB>c<TAB>key=value…   (text, uv, ut, font, size, b, i, u, ha, va, wrap, fg, bg, num, bl, bt, br, bb, fin, slash, pic)
+//   float<TAB>r<TAB>c<TAB>png in base64   a picture over the sheet from the cell's top left
 //   end
 //
 // Values escape backslash, tab, carriage return and line feed as \\ \t \r \n. A file whose first line
@@ -118,6 +119,8 @@ QByteArray ReportFile::Write(const ReportControl& rc) {
             if (s.Top.Style >= 0) p << QStringLiteral("bt=") + rptBorderText(s.Top);
             if (s.Right.Style >= 0) p << QStringLiteral("br=") + rptBorderText(s.Right);
             if (s.Bottom.Style >= 0) p << QStringLiteral("bb=") + rptBorderText(s.Bottom);
+            if (s.Finance) p << QStringLiteral("fin=") + n(s.Finance);
+            if (s.Slash) p << QStringLiteral("slash=") + n(s.Slash);
             if (!x.Picture.isNull()) {
                 QByteArray png;
                 QBuffer buf(&png);
@@ -127,6 +130,13 @@ QByteArray ReportFile::Write(const ReportControl& rc) {
             }
             if (p.size() > 3) line(p);
         }
+    for (const RptFloatPicture& f : rc.floats_) {
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        f.Picture.save(&buf, "PNG");
+        line({QStringLiteral("float"), n(f.Row), n(f.Col), QString::fromLatin1(png.toBase64())});
+    }
     line({QStringLiteral("end")});
     return t.toUtf8();
 }
@@ -220,6 +230,11 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
         } else if (kind == QLatin1String("switch") && p.size() == 5) {
             const RptRange g = range(p, 1);
             if (ok) t.switches_.push_back(g);
+        } else if (kind == QLatin1String("float") && p.size() == 4) {
+            RptFloatPicture f;
+            f.Row = num(p[1], 1, t.GetRows()), f.Col = num(p[2], 1, t.GetCols());
+            if (!f.Picture.loadFromData(QByteArray::fromBase64(p[3].toLatin1()), "PNG")) ok = false;
+            if (ok) t.floats_.push_back(std::move(f));
         } else if (kind == QLatin1String("cell") && p.size() >= 3) {
             const int r = num(p[1], 1, t.GetRows()), c = num(p[2], 1, t.GetCols());
             if (!ok) break;
@@ -259,6 +274,8 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
                 else if (key == QLatin1String("bt")) s.Top = border(v);
                 else if (key == QLatin1String("br")) s.Right = border(v);
                 else if (key == QLatin1String("bb")) s.Bottom = border(v);
+                else if (key == QLatin1String("fin")) s.Finance = num(v, 0, 2);
+                else if (key == QLatin1String("slash")) s.Slash = num(v, 0, 3);
                 else if (key == QLatin1String("pic")) g = x.Picture.loadFromData(QByteArray::fromBase64(v.toLatin1()), "PNG");
                 else g = false;
                 if (!g) ok = false;
@@ -275,6 +292,7 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
     rc.fixedRows_ = t.fixedRows_, rc.pageRows_ = t.pageRows_, rc.footerRows_ = t.footerRows_, rc.preFooterRows_ = t.preFooterRows_;
     rc.dataQuery_ = t.dataQuery_;
     rc.merges_ = std::move(t.merges_);
+    rc.floats_ = std::move(t.floats_);
     rc.headers_ = std::move(t.headers_);
     rc.switches_ = std::move(t.switches_);
     rc.layout_ = t.layout_;
@@ -289,8 +307,9 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
 
 bool ReportControl::OpenFile(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return ReportFile::Read(f.readAll(), *this);
+    if (!f.open(QIODevice::ReadOnly) || !ReportFile::Read(f.readAll(), *this)) return false;
+    fileName_ = path;
+    return true;
 }
 
 bool ReportControl::SaveFile(const QString& path) {
@@ -299,6 +318,7 @@ bool ReportControl::SaveFile(const QString& path) {
     f.write(ReportFile::Write(*this));
     if (!f.commit()) return false;
     modified_ = false;
+    fileName_ = path;
     return true;
 }
 

@@ -341,6 +341,40 @@ bool rptIsNumberOrNumericText(const RptCell& c) {
 
 QColor rptColor(quint32 rgb) { return QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff)); }
 
+// The slots of a finance cell, 亿 down to 分: the header names them, a finance cell puts one digit of its
+// number (in 分) in each, and thin rules part them, the one after 元 in red.
+void rptDrawFinance(QPainter& painter, const QRectF& rect, const RptCell& cl, const QString& shown) {
+    static const char16_t names[] = u"亿千百十万千百十元角分";
+    constexpr int nSlots = 11;
+    const double w = rect.width() / nSlots;
+    QFont font;
+    font.setFamilies(ReportControl::FontFamilies());
+    const double pt = cl.Style.FontSize > 0 ? cl.Style.FontSize : kRptDefaultFontSize;
+    font.setPixelSize(std::max(1, int(std::lround(pt * 96.0 / 72.0))));
+    font.setBold(cl.Style.Bold);
+    painter.setFont(font);
+    QString digits;
+    if (cl.Style.Finance == 1) {
+        digits = QString::fromUtf16(names, nSlots);
+    } else if (!shown.isEmpty() && IsNumeric(shown)) {
+        const double fen = std::round(Val(shown) * 100);
+        const QString d = QString::number(std::fabs(fen), 'f', 0);
+        if (fen != 0 && d.size() + (fen < 0 ? 1 : 0) <= nSlots) digits = QString(nSlots - d.size(), u' ') + d;
+        if (fen < 0 && !digits.isEmpty()) digits[nSlots - d.size() - 1] = u'-';
+    }
+    for (int k = 0; k < nSlots; ++k) {
+        const QRectF slot(rect.left() + k * w, rect.top(), w, rect.height());
+        if (k > 0) {
+            painter.setPen(QPen(k == 9 ? QColor(Qt::red) : QColor(160, 160, 160), 0));
+            painter.drawLine(slot.topLeft(), slot.bottomLeft());
+        }
+        if (k < digits.size() && digits[k] != u' ') {
+            painter.setPen(cl.Style.ForeColor >= 0 ? rptColor(quint32(cl.Style.ForeColor)) : QColor(Qt::black));
+            painter.drawText(slot, Qt::AlignCenter, QString(digits[k]));
+        }
+    }
+}
+
 } // namespace
 
 void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
@@ -391,6 +425,17 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
                               y[size_t(last) + 1] - y[size_t(i)]);
             if (cl.Style.BackColor >= 0) painter.fillRect(rect, rptColor(quint32(cl.Style.BackColor)));
             if (!cl.Picture.isNull()) painter.drawImage(rect, cl.Picture);
+            if (cl.Style.Slash) {
+                painter.setPen(QPen(QColor(Qt::black), 1));
+                penSet = false;
+                if (cl.Style.Slash & 1) painter.drawLine(rect.topLeft(), rect.bottomRight());
+                if (cl.Style.Slash & 2) painter.drawLine(rect.bottomLeft(), rect.topRight());
+            }
+            if (cl.Style.Finance) {
+                rptDrawFinance(painter, rect, cl, shownValue(cl, m.Row1, m.Col1, page));
+                fontKey = -1, penSet = false;
+                continue;
+            }
             const QString text = shownValue(cl, m.Row1, m.Col1, page);
             if (text.isEmpty()) continue;
             const double pt = cl.Style.FontSize > 0 ? cl.Style.FontSize : kRptDefaultFontSize;
@@ -417,6 +462,11 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
             painter.drawText(rect.adjusted(3, 1, -3, -1), h | v | (cl.Style.Wrap ? Qt::TextWordWrap : 0), text);
         }
     }
+
+    // Floating pictures over the cells, from the top left of their cell on the pages showing its row.
+    for (const RptFloatPicture& f : floats_)
+        if (f.Row <= GetRows() && f.Col <= cols_ && at[size_t(f.Row)] >= 0)
+            painter.drawImage(QPointF(x[size_t(f.Col - 1)], y[size_t(at[size_t(f.Row)])]), f.Picture);
 
     // Lines after the texts. An edge between two cells is drawn once, from the first cell's right or
     // bottom line, else the second's left or top; edges inside a merge are not drawn. Touching pieces of
