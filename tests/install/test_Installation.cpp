@@ -489,6 +489,54 @@ TEST(LayOut, KeepsTheUsersSystemDatabaseAndBringsTheProductsChanges) {
     }
 }
 
+// An administrator rearranged the asset card (a field moved, a remark line placed twice at places that
+// share a key after a line insert); the next version adds a field to it, moves another and renames a
+// caption, and changes the user list's layout the user left alone.
+TEST(LayOut, ARearrangedLayoutKeepsItsArrangementAndTakesTheProductsOtherChanges) {
+    QTemporaryDir work, home;
+    const QString data = work.filePath(QStringLiteral("data"));
+    CopyTree(DataDir(), data);
+    QString err;
+    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
+    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
+    const QString sysPath = home.filePath(QStringLiteral("Data/wqcfg.sys"));
+    const QString remark = QStringLiteral("INSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, Style) "
+                                          "VALUES (%1, 5101, 5101, 'rem_ark112', '@备注说明行', '备注说明行', %2, 2, 8)");
+    {
+        const Lite sys(sysPath);
+        ASSERT_TRUE(sys.Exec(QStringLiteral("UPDATE DBTblField SET Row=10 WHERE ObjID=5101 AND Code='BarCode'")));
+        ASSERT_TRUE(sys.Exec(remark.arg(900001).arg(12)));
+        ASSERT_TRUE(sys.Exec(remark.arg(900002).arg(11)));
+    }
+    const QString layouts = data + QStringLiteral("/sys/21-layouts.rows.sql");
+    const QString users = data + QStringLiteral("/sys/06-users.rows.sql");
+    const QString field = QStringLiteral("\nINSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, RowCount, ColCount, "
+                                         "Style, HasButton, DataFormat, DataType, CmbStyle, IsLocked, [NotNull], IsMultiLine) VALUES "
+                                         "(%1, %2, %2, '%3', '@%4', '%4', %5, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0);\n");
+    Append(layouts, field.arg(900100).arg(5101).arg(QStringLiteral("SName")).arg(QStringLiteral("简称")).arg(13));
+    Replace(layouts, QStringLiteral("'Code', '@资产编号', '资产编号', 1, 2,"), QStringLiteral("'Code', '@资产编号', '资产代码', 1, 2,"));
+    Replace(layouts, QStringLiteral("'Unit', '@单位', '单位', 4, 2,"), QStringLiteral("'Unit', '@单位', '单位', 11, 4,"));
+    Append(users, field.arg(900101).arg(534).arg(QStringLiteral("Memo")).arg(QStringLiteral("备注")).arg(9));
+    Replace(users, QStringLiteral("'UserName', '@姓名', '姓名', 2, 2,"), QStringLiteral("'UserName', '@姓名', '姓名', 3, 2,"));
+    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage2")), &err)) << err.toStdString();
+    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage2")), true, &err)) << err.toStdString();
+
+    const Lite sys(sysPath);
+    // The rearranged card: its own places, both remark rows, no new field, the new caption.
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Row FROM DBTblField WHERE ObjID=5101 AND Code='BarCode'")), QStringLiteral("10"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Row, Col FROM DBTblField WHERE ObjID=5101 AND Code='Unit'")), QStringLiteral("4|2"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblField WHERE ObjID=5101 AND Code='SName'")), QStringLiteral("0"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Title FROM DBTblField WHERE ObjID=5101 AND Code='Code'")), QStringLiteral("资产代码"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT group_concat(Row) FROM (SELECT Row FROM DBTblField WHERE ObjID=5101 AND Code='rem_ark112' "
+                                     "ORDER BY Row)")),
+              QStringLiteral("11,12"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblField WHERE ObjID=5101")), QStringLiteral("27"));
+    // The layout the user left takes every change.
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Title, Row FROM DBTblField WHERE ObjID=534 AND Code='Memo'")), QStringLiteral("备注|9"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Row FROM DBTblField WHERE ObjID=534 AND Code='UserName'")), QStringLiteral("3"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("1"));
+}
+
 TEST(LayOut, RefusesAFolderWithoutGeneratedData) {
     QTemporaryDir stage, home;
     QString err;
