@@ -145,7 +145,7 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
     setFieldColumns(3, false);
     g->SetFixedRows(1);
     g->SetFixedCols(1);
-    g->SetColWidth(0, 400);
+    g->SetColWidth(0, 560);
     page()->SetEditable(gedKbdMouse);
     grdPropEx->grid()->SetRows(2);
     grdPropEx->grid()->SetCols(2);
