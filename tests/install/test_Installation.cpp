@@ -438,16 +438,30 @@ void Replace(const QString& path, const QString& from, const QString& to) {
 }
 } // namespace
 
+namespace {
+// The installation of data/ as shipped, laid out in home; data is a copy a test changes for the next version.
+struct Versions {
+    QTemporaryDir work, home;
+    QString data = work.filePath(QStringLiteral("data"));
+    void First() {
+        CopyTree(DataDir(), data);
+        QString err;
+        ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
+        ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
+    }
+};
+} // namespace
+
 // The user's system database across installations: the user's layout width and window position stay, a
 // layout row and a table the product added come in, a caption the product changed replaces the shipped one
 // unless the user changed it too.
 TEST(LayOut, KeepsTheUsersSystemDatabaseAndBringsTheProductsChanges) {
-    QTemporaryDir work, home;
-    const QString data = work.filePath(QStringLiteral("data"));
-    CopyTree(DataDir(), data);
+    Versions v;
+    ASSERT_NO_FATAL_FAILURE(v.First());
+    const QString& data = v.data;
+    const QTemporaryDir& work = v.work;
+    const QTemporaryDir& home = v.home;
     QString err;
-    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
-    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
     const QString sysPath = home.filePath(QStringLiteral("Data/wqcfg.sys"));
     {
         const Lite sys(sysPath);
@@ -493,12 +507,12 @@ TEST(LayOut, KeepsTheUsersSystemDatabaseAndBringsTheProductsChanges) {
 // share a key after a line insert); the next version adds a field to it, moves another and renames a
 // caption, and changes the user list's layout the user left alone.
 TEST(LayOut, ARearrangedLayoutKeepsItsArrangementAndTakesTheProductsOtherChanges) {
-    QTemporaryDir work, home;
-    const QString data = work.filePath(QStringLiteral("data"));
-    CopyTree(DataDir(), data);
+    Versions v;
+    ASSERT_NO_FATAL_FAILURE(v.First());
+    const QString& data = v.data;
+    const QTemporaryDir& work = v.work;
+    const QTemporaryDir& home = v.home;
     QString err;
-    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
-    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
     const QString sysPath = home.filePath(QStringLiteral("Data/wqcfg.sys"));
     const QString remark = QStringLiteral("INSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, Style) "
                                           "VALUES (%1, 5101, 5101, 'rem_ark112', '@备注说明行', '备注说明行', %2, 2, 8)");
