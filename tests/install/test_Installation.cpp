@@ -221,7 +221,9 @@ TEST_F(InstallationTest, GridLayoutsShowRealColumns) {
     for (const QString& r : sys.Rows(QStringLiteral("SELECT GridType, tblName FROM GridList"))) {
         const QString grid = r.section(u'|', 0, 0), table = r.section(u'|', 1);
         if (results.contains(grid)) continue;
-        const bool inSys = table == QLatin1String("TabPropInfo") || table == QLatin1String("AnlyDftRptFile");
+        const bool inSys = table == QLatin1String("TabPropInfo") || table == QLatin1String("AnlyDftRptFile") ||
+                           table == QLatin1String("DBTblList") || table == QLatin1String("OrderList") ||
+                           table == QLatin1String("DBTblDftRpt");
         const Lite& db = table == QLatin1String("wzdFile") ? mng : (inSys ? sys : acct);
         const QSet<QString> cols = db.Columns(table == QLatin1String("wzdFile") ? QStringLiteral("DBList") : table);
         ASSERT_FALSE(cols.isEmpty()) << table.toStdString();
@@ -295,7 +297,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 65},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 68},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 19},
