@@ -18,6 +18,7 @@
 #include "services/clsPerm.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
 
@@ -344,5 +345,25 @@ TEST_P(DBStyleTest, VoucherLayoutsWriteTheirOrderType) {
 }
 
 DB_ENGINES(DBStyleTest);
+
+class ProbeDesignerTest : public ProbeOn<DBStyleTest> {};
+
+TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
+    if (Pg()) GTEST_SKIP() << "the probe opens the SQLite account set";
+    const QStringList out = Run({QStringLiteral("designer"), QStringLiteral("5101"), QStringLiteral("5"), QStringLiteral("cell=2,2,"),
+                                 QStringLiteral("cell=10,4,@规格型号"), QStringLiteral("menu=7"), QStringLiteral("button=OK")});
+    EXPECT_TRUE(out.contains(QStringLiteral("refused\tmenu=7")));
+    EXPECT_TRUE(out.contains(QStringLiteral("shown\t0")));
+    EXPECT_TRUE(out.contains(QStringLiteral("layout\t5101")));
+    EXPECT_TRUE(out.contains(QStringLiteral("columns\tTitle1|Field1|Title2|Field2|Title3|Field3")));
+    EXPECT_TRUE(out.contains(QStringLiteral("type\t0\t5101\t0\t5101\t资产卡片\t12\t6")));
+    EXPECT_TRUE(out.contains(QStringLiteral("cell\t10\t3\t规格型号\t0")));
+    EXPECT_EQ(out.filter(QStringLiteral("cell\t10\t4\t@规格型号\t")).size(), 1);
+    EXPECT_TRUE(out.filter(QStringLiteral("cell\t2\t2\t")).isEmpty());
+    EXPECT_TRUE(out.contains(QStringLiteral("mRet\t1")));
+    EXPECT_TRUE(out.contains(QStringLiteral("selobj\t5101")));
+}
+
+DB_ENGINES(ProbeDesignerTest);
 
 } // namespace
