@@ -270,16 +270,24 @@ struct KeyedRows {
     QHash<QString, QVariantMap> rows;
 };
 
-KeyedRows readKeyed(Lite& db, const QString& table, const QStringList& key) {
+// Rows sharing a key (field rows of one layout with one Code: a remark line placed again after a line
+// was inserted above the first) are all kept with repeats: the second and later get a numbered key of
+// their own, which no other version holds, so they stay as the user has them.
+KeyedRows readKeyed(Lite& db, const QString& table, const QStringList& key, bool repeats = false) {
     KeyedRows k;
     QStringList cols;
-    for (const QVariantList& r : db.Rows(QStringLiteral("SELECT * FROM [%1]").arg(table), &cols)) {
+    for (const QVariantList& r : db.Rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table), &cols)) {
         QVariantMap m;
         for (int i = 0; i < cols.size(); ++i) m.insert(cols[i].toLower(), r[i]);
         QStringList id;
         for (const QString& c : key) id << cellText(m.value(c.toLower())).toLower();
-        const QString keyText = id.join(QChar(0x1f));
-        if (k.rows.contains(keyText)) continue;
+        QString keyText = id.join(QChar(0x1f));
+        if (k.rows.contains(keyText)) {
+            if (!repeats) continue;
+            int n = 2;
+            while (k.rows.contains(keyText + QChar(0x1f) + u'#' + QString::number(n))) ++n;
+            keyText += QChar(0x1f) + u'#' + QString::number(n);
+        }
         k.order << keyText;
         k.rows.insert(keyText, m);
     }
@@ -338,6 +346,42 @@ bool addMissingSchema(Lite& user, Lite& product, QString* err) {
     return true;
 }
 
+// The entry layouts (by their key value) the user rearranged since the last installation: fields added
+// or removed, or a field's place or span or the layout's lines and columns changed. Designer writes
+// count as the user's like any other change.
+QHash<const MergedTable*, QSet<QString>> rearrangedLayouts(Lite& user, Lite* base, const QSet<QString>& baseTables) {
+    QHash<const MergedTable*, QSet<QString>> out;
+    if (!base) return out;
+    for (const MergedTable& p : kMergedTables) {
+        const QString list = QString::fromLatin1(p.list), detail = QString::fromLatin1(p.detail);
+        if (list.compare(QLatin1String("GridList"), Qt::CaseInsensitive) == 0) continue;
+        if (!baseTables.contains(list.toLower()) || !baseTables.contains(detail.toLower())) continue;
+        QSet<QString>& set = out[&p];
+        const QString listKey = QString::fromLatin1(p.listKey).toLower(), tie = QString::fromLatin1(p.keyField).toLower();
+        const QStringList lk = rowKey(user, list), dk = rowKey(user, detail);
+        const KeyedRows ul = readKeyed(user, list, lk), bl = readKeyed(*base, list, lk);
+        for (const QString& k : ul.order) {
+            if (!bl.rows.contains(k)) continue;
+            for (const char* c : {"rows", "cols"})
+                if (cellText(ul.rows[k].value(QLatin1String(c))) != cellText(bl.rows[k].value(QLatin1String(c))))
+                    set.insert(cellText(ul.rows[k].value(listKey)));
+        }
+        const KeyedRows ud = readKeyed(user, detail, dk, true), bd = readKeyed(*base, detail, dk, true);
+        for (const QString& k : ud.order) {
+            const QVariantMap& u = ud.rows[k];
+            if (!bd.rows.contains(k)) {
+                set.insert(cellText(u.value(tie)));
+                continue;
+            }
+            for (const char* c : {"row", "col", "rowcount", "colcount"})
+                if (cellText(u.value(QLatin1String(c))) != cellText(bd.rows[k].value(QLatin1String(c)))) set.insert(cellText(u.value(tie)));
+        }
+        for (const QString& k : bd.order)
+            if (!ud.rows.contains(k)) set.insert(cellText(bd.rows[k].value(tie)));
+    }
+    return out;
+}
+
 // Three-way: a row the product added comes in, a value the product changed since the last installation
 // replaces the user's unless the user changed it too, and whatever the user changed or removed stays.
 // Without the last installation's copy the user's rows stand as they are and only new rows come in.
@@ -358,6 +402,10 @@ bool mergeRows(Lite& user, Lite& product, Lite* base, Lite& cfg, int* layouts, Q
     // Merged rows of the layout tables, and the layouts (by their key value) that the merge changed.
     QHash<QString, KeyedRows> merged;
     QHash<const MergedTable*, QSet<QString>> changed;
+    const QHash<const MergedTable*, QSet<QString>> rearranged = rearrangedLayouts(user, base, baseTables);
+    // Where a field stands and how far it reaches: the user's in a rearranged layout.
+    static const QSet<QString> placeCols{QStringLiteral("row"), QStringLiteral("col"), QStringLiteral("rowcount"),
+                                         QStringLiteral("colcount"), QStringLiteral("rows"), QStringLiteral("cols")};
 
     for (const QString& table : product.Column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))) {
         if (userOnly(table)) continue;
@@ -365,19 +413,22 @@ bool mergeRows(Lite& user, Lite& product, Lite* base, Lite& cfg, int* layouts, Q
         if (key.isEmpty()) continue;
         const QString lower = table.toLower();
         const bool natural = detailOf.contains(lower);
-        const KeyedRows prod = readKeyed(product, table, key);
-        KeyedRows mine = readKeyed(user, table, key);
+        const KeyedRows prod = readKeyed(product, table, key, natural);
+        KeyedRows mine = readKeyed(user, table, key, natural);
         KeyedRows old;
-        if (base && baseTables.contains(lower)) old = readKeyed(*base, table, key);
+        if (base && baseTables.contains(lower)) old = readKeyed(*base, table, key, natural);
         const MergedTable* pair = listOf.value(lower, detailOf.value(lower, nullptr));
         const QString tieCol = pair ? QString::fromLatin1(listOf.contains(lower) ? pair->listKey : pair->keyField).toLower() : QString();
+        const QSet<QString> held = pair ? rearranged.value(pair) : QSet<QString>();
 
         for (const QString& k : prod.order) {
             const QVariantMap& p = prod.rows[k];
+            const bool kept = !held.isEmpty() && held.contains(cellText(p.value(tieCol)));
             QVariantMap target;
             bool isNew = false;
             if (!mine.rows.contains(k)) {
                 if (old.rows.contains(k)) continue; // the user removed it
+                if (kept && natural) continue;      // no new fields for a layout the user rearranged
                 target = p;
                 if (natural) target.remove(QStringLiteral("id"));
                 isNew = true;
@@ -388,6 +439,7 @@ bool mergeRows(Lite& user, Lite& product, Lite* base, Lite& cfg, int* layouts, Q
                 bool any = false;
                 for (auto it = p.constBegin(); it != p.constEnd(); ++it) {
                     if (natural && it.key() == QLatin1String("id")) continue;
+                    if (kept && placeCols.contains(it.key())) continue;
                     const QString now = cellText(it.value());
                     if (now == cellText(was.value(it.key())) || cellText(target.value(it.key())) != cellText(was.value(it.key()))) continue;
                     target.insert(it.key(), it.value());

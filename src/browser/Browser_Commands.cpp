@@ -20,6 +20,7 @@
 #include "assets/mdlRpt.h"
 #include "browser/BrowserList.h"
 #include "browser/EquipScrap.h"
+#include "designers/dlgDBStyle.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgGridSet.h"
 #include "grid/dlgPropSet.h"
@@ -396,7 +397,9 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
                 MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), vbExclamation);
                 return;
             }
-            ShowNotBuilt(QStringLiteral("设计"));
+            dlgDBStyle designer(MainWindow());
+            designer.InitEx(mlngGridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
+            designer.ShowModal(MainWindow());
         } else if (key == QLatin1String("find")) {
             const QString cond = GetSqlContent();
             LoadData(cond.isEmpty() ? QStringLiteral("1=1") : cond, 0);

@@ -24,6 +24,8 @@
 #include <functional>
 
 #include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "designers/dlgDBStyle.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
@@ -817,7 +819,10 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
             const long id = idCol >= 0 && g->Row() >= g->FixedRows() ? long(Val(g->TextMatrix(g->Row(), idCol))) : 0;
             ProcImportProp(host_, id, tab->GridType, mstrTableName, tab->TableName, g, tab->TabCaption);
         } else if (key == QLatin1String("design")) {
-            ShowNotBuilt(button->text());
+            if (!tab) return;
+            dlgDBStyle designer(MainWindow());
+            designer.InitEx(tab->GridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
+            designer.ShowModal(MainWindow());
         }
     });
 }

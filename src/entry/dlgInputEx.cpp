@@ -31,6 +31,7 @@
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
+#include "designers/dlgDBStyle.h"
 #include "entry/EntryHooks.h"
 #include "entry/SubRecordPage.h"
 #include "grid/mdlGridEx.h"
@@ -750,9 +751,31 @@ void dlgInputEx::tbrTop_ButtonClick(const QString& key) {
                 MsgBox(QStringLiteral("您没有权限执行此项操作，需要获得相应的操作执行权限！"), vbExclamation);
                 return;
             }
-            ShowNotBuilt(QStringLiteral("设计输入表格形式"));
+            dlgDBStyle designer(MainWindow());
+            designer.InitEx(mlngGridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
+            if (designer.ShowModal(MainWindow()) == 1) {
+                LoadDefaultReportList();
+                RelayoutKeepingInput();
+            }
         }
     });
+}
+
+// The form laid out again from the layout as stored now; what was typed stays in the fields that remain.
+void dlgInputEx::RelayoutKeepingInput() {
+    QHash<QString, QString> typed;
+    if (mCtrlItems)
+        for (ControlItem* item : *mCtrlItems)
+            if (item) typed.insert(item->Key.toLower(), item->Text());
+    ResumeNext([&] {
+        if (mCtrlItems) mCtrlItems->Clear();
+        mCtrlItems.reset();
+    });
+    ResumeNext([&] { InitDynamicControl(); });
+    if (!mCtrlItems) return;
+    for (ControlItem* item : *mCtrlItems)
+        if (item && typed.contains(item->Key.toLower())) ResumeNext([&] { item->SetText(typed.value(item->Key.toLower())); });
+    ResumeNext([&] { resize(size().expandedTo(fittingSize())); });
 }
 
 // ---- the multi-line boxes ----

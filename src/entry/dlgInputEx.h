@@ -186,6 +186,7 @@ public:
     // ---- layout (12.102) ----
     void InitDynamicControl();
     void LoadDefaultReportList();
+    void RelayoutKeepingInput();
     void cmbFile_Click();
     void SetFieldStates();
     // The multi-line boxes for a user without the edit right: no pasting, the window's own menu.

@@ -11,11 +11,13 @@
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "assets/mdlRpt.h"
+#include "designers/dlgDBStyle.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
+#include "records/EntryWindow.h"
 #include "records/mdlDoc.h"
 #include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
@@ -60,6 +62,13 @@ void RegisterStartupEntries() {
     };
     TextLengthLookup() = [](const QString& table, const QString& column) {
         return AccountSets::ShippedTextLength(table, column);
+    };
+    // The layout designer's preview: the entry window, look-only (parent -3), adding to nothing.
+    DBStylePreview() = [](QWidget* owner, long layoutId, RecordsetPtr rs) {
+        std::unique_ptr<IEntryWindow> w = NewEntryWindow();
+        if (!w) return;
+        w->Init(2, layoutId, -3, nullptr, rs, QString(), nullptr, QString(), 0);
+        w->ShowModal(owner);
     };
     BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
     AccountSetSteps() = [](clsDbAdo& db) {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include "browser/BrowserMenus.h"
 #include "browser/EquipScrap.h"
+#include "designers/dlgDBStyle.h"
 #include "browser/frmDocument.h"
 #include "platform/os/Shell.h"
 
@@ -369,6 +370,23 @@ TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {
     b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("DelNull")));
     EXPECT_EQ(LastText(), OperDeniedText());
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where ID=6")).toInt(), 1);
+}
+
+// 设计 of the list and of a property tab open the layout designer on their layout and module.
+TEST_P(BrowserCmdTest, DesignOpensTheLayoutDesigner) {
+    Open();
+    QList<std::pair<long, QString>> opened;
+    dlgDBStyle::RunModal() = [&](QDialog* d) {
+        auto* w = qobject_cast<dlgDBStyle*>(d);
+        if (w) opened.append({w->GetSelObj(), w->cmbType->currentText()});
+        return 0;
+    };
+    MsgBoxSeam::ClearLog();
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Design")));
+    dlgDBStyle::RunModal() = [](QDialog* d) { return d->exec(); };
+    ASSERT_EQ(opened.size(), 1) << LastText().toStdString();
+    EXPECT_EQ(opened[0].first, 5101);
+    EXPECT_EQ(opened[0].second, QStringLiteral("资产管理"));
 }
 
 // A child row deleted from a list recomputes its parent's derived columns, as a save does.

@@ -3,6 +3,9 @@
 // form makes a user who can log in.
 #include "entry/EntryFixture.h"
 
+#include "designers/dlgDBStyle.h"
+#include "platform/ui/grid/GridModel.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -93,6 +96,39 @@ TEST_P(EntryLayoutTest, ASavedSplitThatHidTheFieldsIsUndone) {
 
 // The user form: the name takes typing, the permission group is a list, empty required fields are
 // refused, and the user made logs in.
+// 设计 reshapes the card in the layout designer; on OK the open card is laid out again and what was typed
+// stays in the fields that remain.
+TEST_P(EntryLayoutTest, DesignLaysTheFormOutAgainKeepingWhatWasTyped) {
+    Open(2);
+    Set(QStringLiteral("Name"), QStringLiteral("打印机"));
+    Set(QStringLiteral("XHType"), QStringLiteral("X9"));
+    ASSERT_TRUE(F(QStringLiteral("XHType")) && F(QStringLiteral("Name")));
+    const int before = F(QStringLiteral("XHType"))->mCtrl->y();
+    bool opened = false;
+    dlgDBStyle::RunModal() = [&](QDialog* d) {
+        auto* s = qobject_cast<dlgDBStyle*>(d);
+        if (!s) return 0;
+        opened = s->GetSelObj() == 5101;
+        GridModel* g = s->field();
+        const auto edit = [g](int r, int c, const QString& text) {
+            g->MoveTo(r, c);
+            if (g->EditCell()) g->CommitEdit(text);
+        };
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        edit(2, 2, QString());
+        edit(10, 4, GridComboList::Parse(s->Style.FieldList).ValueOf(QStringLiteral("@规格型号")));
+        s->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+        return 1;
+    };
+    w->tbrTop_ButtonClick(QStringLiteral("Design"));
+    dlgDBStyle::RunModal() = [](QDialog* d) { return d->exec(); };
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(F(QStringLiteral("XHType")));
+    EXPECT_GT(F(QStringLiteral("XHType"))->mCtrl->y(), before);
+    EXPECT_EQ(T(QStringLiteral("XHType")), QStringLiteral("X9"));
+    EXPECT_EQ(T(QStringLiteral("Name")), QStringLiteral("打印机"));
+}
+
 TEST_P(EntryLayoutTest, TheUserFormMakesAUserWhoLogsIn) {
     Open(2, 0, 0, 534, QStringLiteral("Sys_Users"));
     Settle();

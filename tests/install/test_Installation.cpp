@@ -222,7 +222,9 @@ TEST_F(InstallationTest, GridLayoutsShowRealColumns) {
     for (const QString& r : sys.Rows(QStringLiteral("SELECT GridType, tblName FROM GridList"))) {
         const QString grid = r.section(u'|', 0, 0), table = r.section(u'|', 1);
         if (results.contains(grid)) continue;
-        const bool inSys = table == QLatin1String("TabPropInfo") || table == QLatin1String("AnlyDftRptFile");
+        const bool inSys = table == QLatin1String("TabPropInfo") || table == QLatin1String("AnlyDftRptFile") ||
+                           table == QLatin1String("DBTblList") || table == QLatin1String("OrderList") ||
+                           table == QLatin1String("DBTblDftRpt");
         const Lite& db = table == QLatin1String("wzdFile") ? mng : (inSys ? sys : acct);
         const QSet<QString> cols = db.Columns(table == QLatin1String("wzdFile") ? QStringLiteral("DBList") : table);
         ASSERT_FALSE(cols.isEmpty()) << table.toStdString();
@@ -296,7 +298,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 70},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 73},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 19},
@@ -439,16 +441,30 @@ void Replace(const QString& path, const QString& from, const QString& to) {
 }
 } // namespace
 
+namespace {
+// The installation of data/ as shipped, laid out in home; data is a copy a test changes for the next version.
+struct Versions {
+    QTemporaryDir work, home;
+    QString data = work.filePath(QStringLiteral("data"));
+    void First() {
+        CopyTree(DataDir(), data);
+        QString err;
+        ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
+        ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
+    }
+};
+} // namespace
+
 // The user's system database across installations: the user's layout width and window position stay, a
 // layout row and a table the product added come in, a caption the product changed replaces the shipped one
 // unless the user changed it too.
 TEST(LayOut, KeepsTheUsersSystemDatabaseAndBringsTheProductsChanges) {
-    QTemporaryDir work, home;
-    const QString data = work.filePath(QStringLiteral("data"));
-    CopyTree(DataDir(), data);
+    Versions v;
+    ASSERT_NO_FATAL_FAILURE(v.First());
+    const QString& data = v.data;
+    const QTemporaryDir& work = v.work;
+    const QTemporaryDir& home = v.home;
     QString err;
-    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
-    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
     const QString sysPath = home.filePath(QStringLiteral("Data/wqcfg.sys"));
     {
         const Lite sys(sysPath);
@@ -488,6 +504,54 @@ TEST(LayOut, KeepsTheUsersSystemDatabaseAndBringsTheProductsChanges) {
         // Merged as the start-up merges: the flag is set and nothing waits for the next start.
         EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("1"));
     }
+}
+
+// An administrator rearranged the asset card (a field moved, a remark line placed twice at places that
+// share a key after a line insert); the next version adds a field to it, moves another and renames a
+// caption, and changes the user list's layout the user left alone.
+TEST(LayOut, ARearrangedLayoutKeepsItsArrangementAndTakesTheProductsOtherChanges) {
+    Versions v;
+    ASSERT_NO_FATAL_FAILURE(v.First());
+    const QString& data = v.data;
+    const QTemporaryDir& work = v.work;
+    const QTemporaryDir& home = v.home;
+    QString err;
+    const QString sysPath = home.filePath(QStringLiteral("Data/wqcfg.sys"));
+    const QString remark = QStringLiteral("INSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, Style) "
+                                          "VALUES (%1, 5101, 5101, 'rem_ark112', '@备注说明行', '备注说明行', %2, 2, 8)");
+    {
+        const Lite sys(sysPath);
+        ASSERT_TRUE(sys.Exec(QStringLiteral("UPDATE DBTblField SET Row=10 WHERE ObjID=5101 AND Code='BarCode'")));
+        ASSERT_TRUE(sys.Exec(remark.arg(900001).arg(12)));
+        ASSERT_TRUE(sys.Exec(remark.arg(900002).arg(11)));
+    }
+    const QString layouts = data + QStringLiteral("/sys/21-layouts.rows.sql");
+    const QString users = data + QStringLiteral("/sys/06-users.rows.sql");
+    const QString field = QStringLiteral("\nINSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, RowCount, ColCount, "
+                                         "Style, HasButton, DataFormat, DataType, CmbStyle, IsLocked, [NotNull], IsMultiLine) VALUES "
+                                         "(%1, %2, %2, '%3', '@%4', '%4', %5, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0);\n");
+    Append(layouts, field.arg(900100).arg(5101).arg(QStringLiteral("SName")).arg(QStringLiteral("简称")).arg(13));
+    Replace(layouts, QStringLiteral("'Code', '@资产编号', '资产编号', 1, 2,"), QStringLiteral("'Code', '@资产编号', '资产代码', 1, 2,"));
+    Replace(layouts, QStringLiteral("'Unit', '@单位', '单位', 4, 2,"), QStringLiteral("'Unit', '@单位', '单位', 11, 4,"));
+    Append(users, field.arg(900101).arg(534).arg(QStringLiteral("Memo")).arg(QStringLiteral("备注")).arg(9));
+    Replace(users, QStringLiteral("'UserName', '@姓名', '姓名', 2, 2,"), QStringLiteral("'UserName', '@姓名', '姓名', 3, 2,"));
+    ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage2")), &err)) << err.toStdString();
+    ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage2")), true, &err)) << err.toStdString();
+
+    const Lite sys(sysPath);
+    // The rearranged card: its own places, both remark rows, no new field, the new caption.
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Row FROM DBTblField WHERE ObjID=5101 AND Code='BarCode'")), QStringLiteral("10"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Row, Col FROM DBTblField WHERE ObjID=5101 AND Code='Unit'")), QStringLiteral("4|2"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblField WHERE ObjID=5101 AND Code='SName'")), QStringLiteral("0"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Title FROM DBTblField WHERE ObjID=5101 AND Code='Code'")), QStringLiteral("资产代码"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT group_concat(Row) FROM (SELECT Row FROM DBTblField WHERE ObjID=5101 AND Code='rem_ark112' "
+                                     "ORDER BY Row)")),
+              QStringLiteral("11,12"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblField WHERE ObjID=5101")), QStringLiteral("27"));
+    // The layout the user left takes every change.
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Title, Row FROM DBTblField WHERE ObjID=534 AND Code='Memo'")), QStringLiteral("备注|9"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Row FROM DBTblField WHERE ObjID=534 AND Code='UserName'")), QStringLiteral("3"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("1"));
 }
 
 TEST(LayOut, RefusesAFolderWithoutGeneratedData) {

@@ -1,0 +1,32 @@
+-- English captions of the layout designer (FrmList 1210-1219, FrmDetail 121000-121999): its title, the
+-- columns of its layout and report grids and its two tab pages.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1210, 'dlgDBStyle', '数据字段设置', 1210);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121001, 121001, 1210, 'dlgDBStyle', '数据字段设置', '数据字段设置', 'Entry layouts');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1211, 'dlgDBStylegrdPage', '数据字段设置', 1211);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121101, 121101, 1211, 'ID', '编号', '编号', 'ID');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121102, 121102, 1211, 'ParentID', '上级样式', '上级样式', 'Base layout');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121103, 121103, 1211, 'GridType', '表格类型', '表格类型', 'Grid type');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121104, 121104, 1211, 'tblName', '数据表', '数据表', 'Table');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121105, 121105, 1211, 'Name', '单据名称', '单据名称', 'Voucher name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121106, 121106, 1211, 'Caption', '名称', '名称', 'Caption');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121107, 121107, 1211, 'ParentPath', '报表目录', '报表目录', 'Report folder');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121108, 121108, 1211, 'RptFileName', '缺省报表', '缺省报表', 'Default report');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121109, 121109, 1211, 'Rows', '行数', '行数', 'Lines');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121110, 121110, 1211, 'Cols', '列数', '列数', 'Columns');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121111, 121111, 1211, 'RowHeight', '行高', '行高', 'Line height');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121112, 121112, 1211, 'ColWidth', '输入框宽度', '输入框宽度', 'Input width');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121113, 121113, 1211, 'lblWidth', '标题宽度', '标题宽度', 'Caption width');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121114, 121114, 1211, 'SpaceColWidth', '列间距', '列间距', 'Column gap');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121115, 121115, 1211, 'SpaceRowHeight', '行间距', '行间距', 'Line gap');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121116, 121116, 1211, 'AutoCode', '自动编码', '自动编码', 'Automatic code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121117, 121117, 1211, 'PreCode', '编码前缀', '编码前缀', 'Code prefix');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121118, 121118, 1211, 'DateField', '日期字段', '日期字段', 'Date field');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121119, 121119, 1211, 'Format', '编码格式', '编码格式', 'Code format');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1212, 'dlgDBStylegrdProp', '数据字段设置', 1212);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121201, 121201, 1212, 'ID', '编号', '编号', 'ID');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121202, 121202, 1212, 'OrderNo', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121203, 121203, 1212, 'FileName', '报表文件', '报表文件', 'Report file');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121204, 121204, 1212, 'IsSys', '系统', '系统', 'System');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1213, 'dlgDBStyleTabPropEx', '数据字段设置', 1213);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121301, 121301, 1213, '0K', '字段信息', '字段信息', 'Fields');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121302, 121302, 1213, '1K', '缺省报表', '缺省报表', 'Default reports');

@@ -1,0 +1,369 @@
+// The layout designer on the shipped system database and an account set of each engine: what it lists
+// and lays out, what each accepted edit writes at once, the line and field commands, the question before
+// fields that records fill leave a layout, and the check of the whole layout on OK.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include "app/AcctTest.h"
+#include "app/Globals.h"
+#include "designers/dlgDBStyle.h"
+#include "grid/mdlGridEx.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/Globals.h"
+#include "services/clsPerm.h"
+#include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
+#include "support/ProbeFixture.h"
+#include "support/TestEnv.h"
+#include "util/vb.h"
+
+namespace {
+
+class DBStyleTest : public AcctTest {
+protected:
+    TempHome home;
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
+    std::unique_ptr<dlgDBStyle> dlg;
+
+    void SetUp() override {
+        AcctTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
+        sys->DBType = 0;
+        sys->DBSource = home.File(QStringLiteral("wqcfg.sys"));
+        ASSERT_TRUE(sys->CreateDB());
+        QString err;
+        ASSERT_TRUE(ApplySchemaFolder(*sys, QStringLiteral(LANXU_SOURCE_DIR "/data/sys"), &err)) << err.toStdString();
+        gDbSys = sys;
+        SoftID = 5;
+        StrGridListIndex = QStringLiteral("0,5");
+        GridDispDict().clear();
+        InitGridDispFromDB();
+        Admin(true);
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+        dlgDBStyle::RunModal() = [](QDialog*) { return 0; };
+    }
+    void TearDown() override {
+        dlg.reset();
+        dlgDBStyle::RunModal() = [](QDialog* d) { return d->exec(); };
+        PermDict.clear();
+        gDbSys.reset();
+        GridDispDict().clear();
+        AcctTest::TearDown();
+    }
+    void Admin(bool on) {
+        PermDict.clear();
+        clsPerm p;
+        p.PermString = on ? QStringLiteral("AAAAAAAA") : QString();
+        for (long id : {MsgIDUserSet, MsgIDSysAdmin}) PermDict.insert(PermKey(PermUserID, id), p);
+    }
+    void Open(long layout = 5101, long soft = 5, bool voucher = false) {
+        dlg = std::make_unique<dlgDBStyle>();
+        if (voucher) dlg->Init(layout, soft);
+        else dlg->InitEx(layout, soft);
+        dlg->Form_Load();
+    }
+    QString SysOne(const QString& sql) {
+        RecordsetPtr rs = sys->OpenRs(sql);
+        QStringList out;
+        for (int i = 0; rs && !rs->Eof() && i < rs->FieldCount(); ++i) out << CStr(rs->Fields(i));
+        return out.join(u'|');
+    }
+    GridModel* F() { return dlg->field(); }
+    // An edit of the layout grid as a user makes it; a field cell takes the entry shown as text.
+    bool Cell(int r, int c, const QString& text) {
+        QString t = text;
+        if (c % 2 == 0 && !t.isEmpty()) t = GridComboList::Parse(dlg->Style.FieldList).ValueOf(text);
+        F()->MoveTo(r, c);
+        if (!F()->EditCell()) return false;
+        return F()->CommitEdit(t);
+    }
+    bool Page(int n, const char* key, const QString& text) {
+        GridModel* g = dlg->page();
+        g->MoveTo(g->FixedRows() + n - 1, g->ColIndex(QLatin1String(key)));
+        if (!g->EditCell()) return false;
+        if (g->CommitEdit(text)) return true;
+        g->CancelEdit();
+        return false;
+    }
+    int PageRowOf(long id) {
+        GridModel* g = dlg->page();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->RowData(r).toLongLong() == id) return r - g->FixedRows() + 1;
+        return -1;
+    }
+    QStringList Texts() {
+        QStringList out;
+        for (const auto& s : MsgBoxSeam::Log()) out << s.text;
+        return out;
+    }
+};
+
+TEST_P(DBStyleTest, OpensOnTheLayoutOfItsModuleAndLaysItOutCellByCell) {
+    Open();
+    ASSERT_TRUE(dlg->Loaded());
+    EXPECT_EQ(dlg->cmbType->currentText(), QStringLiteral("资产管理"));
+    ASSERT_GT(PageRowOf(5101), 0);
+    GridModel* p = dlg->page();
+    EXPECT_EQ(p->Row() - p->FixedRows() + 1, PageRowOf(5101));
+    EXPECT_TRUE(p->ColHidden(p->ColIndex(QStringLiteral("ParentID"))));
+    for (const char* key : {"ID", "ParentID", "GridType"}) EXPECT_TRUE(p->ColReadOnly(p->ColIndex(QLatin1String(key)))) << key;
+    EXPECT_EQ(dlg->GetSelObj(), 5101);
+    EXPECT_EQ(dlg->CurTableName(), QStringLiteral("EquipMent"));
+    EXPECT_TRUE(dlg->Button(QStringLiteral("PrintPreview"))->isVisible());
+    // Six layout columns are three caption and field pairs; stored lines reach past Rows = 12 not.
+    EXPECT_EQ(F()->Cols(), 7);
+    EXPECT_EQ(F()->ColKey(5), QStringLiteral("Title3"));
+    EXPECT_EQ(F()->ColKey(6), QStringLiteral("Field3"));
+    EXPECT_EQ(F()->TextMatrix(0, 2), QStringLiteral("内容1"));
+    EXPECT_EQ(F()->TextMatrix(2, 1), QStringLiteral("规格型号"));
+    EXPECT_EQ(F()->TextMatrix(2, 2), QStringLiteral("@规格型号"));
+    EXPECT_EQ(F()->CellData(2, 2).toLongLong(), 4);
+    EXPECT_EQ(F()->TextMatrix(9, 0), QStringLiteral("9"));
+    // The list offers the grid type's fields and the remark line.
+    EXPECT_TRUE(dlg->Style.FieldList.endsWith(QStringLiteral("|#-1;@备注说明行")));
+    EXPECT_TRUE(dlg->Style.CaptionList.contains(QStringLiteral("|规格型号|")));
+    // Opening the type grid's menu outside group mode offers the grid settings alone.
+    EXPECT_EQ(dlg->MenuCommands(0), QList<int>{1});
+    EXPECT_EQ(dlg->MenuCommands(1), (QList<int>{5, 4, 3, 2}));
+}
+
+TEST_P(DBStyleTest, OnlyAnAdministratorOpensIt) {
+    Admin(false);
+    Open();
+    EXPECT_TRUE(dlg->Unloaded());
+    EXPECT_EQ(dlg->mRet, 0);
+    EXPECT_EQ(dlg->page()->Rows(), dlg->page()->FixedRows());
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_EQ(Texts()[0], QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"));
+}
+
+TEST_P(DBStyleTest, EveryAcceptedCellEditIsStoredAtOnce) {
+    Open();
+    // A field in an empty cell is a new row of the layout.
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产名称")));
+    const long id = F()->CellData(10, 4).toLongLong();
+    ASSERT_GT(id, 25);
+    EXPECT_EQ(SysOne(QStringLiteral("Select ObjID, GridType, Row, Col, Code, Title, Field From DBTblField Where ID=%1").arg(id)),
+              QStringLiteral("5101|5101|10|4|Name|资产名称|@资产名称"));
+    EXPECT_EQ(F()->TextMatrix(10, 3), QStringLiteral("资产名称"));
+    EXPECT_EQ(F()->TextMatrix(10, 4), QStringLiteral("@资产名称"));
+    // Another field in the same cell rewrites that row; its properties stay.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set Style=2 Where ID=%1").arg(id)));
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@规格型号")));
+    EXPECT_EQ(F()->CellData(10, 4).toLongLong(), id);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code, Title, Style From DBTblField Where ID=%1").arg(id)), QStringLiteral("XHType|规格型号|2"));
+    // A caption with a quote is stored as typed.
+    ASSERT_TRUE(Cell(10, 3, QStringLiteral("型号's")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Title From DBTblField Where ID=%1").arg(id)), QStringLiteral("型号's"));
+    // A caption without a field, and a text that is no entry of the list, store nothing and show what is stored.
+    ASSERT_TRUE(Cell(11, 1, QStringLiteral("孤立标题")));
+    EXPECT_EQ(F()->TextMatrix(11, 1), QString());
+    const QString before = SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101"));
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("没有这个字段")));
+    EXPECT_EQ(F()->TextMatrix(10, 4), QStringLiteral("@规格型号"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101")), before);
+    // A remark line replaces what stood there by a new row keyed by its place.
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@备注说明行")));
+    const long remark = F()->CellData(10, 4).toLongLong();
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101 And Row=10 And Col=4")), QStringLiteral("1"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code, Title, Style From DBTblField Where ID=%1").arg(remark)),
+              QStringLiteral("rem_ark104|备注说明行|8"));
+    // Emptying the cell deletes the row; the grid shows no caption for it any more.
+    ASSERT_TRUE(Cell(10, 4, QString()));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID=%1").arg(remark)), QStringLiteral("0"));
+    EXPECT_EQ(F()->TextMatrix(10, 3), QString());
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
+TEST_P(DBStyleTest, LinesAreInsertedAndDeletedInGridAndTableAlike) {
+    Open();
+    F()->MoveTo(2, 2);
+    dlg->CmdBars_Execute(5);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Row From DBTblField Where ID=4")), QStringLiteral("3"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Row From DBTblField Where ID=1")), QStringLiteral("1"));
+    EXPECT_EQ(F()->TextMatrix(3, 2), QStringLiteral("@规格型号"));
+    EXPECT_EQ(F()->TextMatrix(2, 2), QString());
+    EXPECT_EQ(SysOne(QStringLiteral("Select Rows From DBTblList Where ID=5101")), QStringLiteral("12"));
+    // Lines 2 (empty now) and 4 (the old line 3) go, without a record holding their values.
+    F()->MoveTo(2, 2);
+    F()->SetIsSelected(2, true);
+    F()->SetIsSelected(4, true);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    dlg->CmdBars_Execute(4);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID In (7, 8, 9)")), QStringLiteral("0"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Row From DBTblField Where ID=4")), QStringLiteral("2"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Row From DBTblField Where ID=10")), QStringLiteral("3"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Max(Row) From DBTblField Where ObjID=5101")), QStringLiteral("8"));
+    EXPECT_EQ(F()->TextMatrix(3, 2), QStringLiteral("@单位"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("是否删除下列行？")));
+}
+
+TEST_P(DBStyleTest, FieldsThatRecordsFillLeaveTheLayoutOnlyAfterOneQuestion) {
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, XHType, BarCode) Values (%1, 'ZC%1', 'A%1', %2, %3)")
+                                   .arg(i)
+                                   .arg(i == 3 ? QStringLiteral("''") : QStringLiteral("'X-1'"))
+                                   .arg(i == 1 ? QStringLiteral("'B1'") : QStringLiteral("Null"))))
+            << db.ErrText().toStdString();
+    EXPECT_EQ(clsDBStyle::HeldCount(&db, QStringLiteral("EquipMent"), QStringLiteral("XHType")), 2);
+    EXPECT_EQ(clsDBStyle::HeldCount(&db, QStringLiteral("EquipMent"), QStringLiteral("Amount")), 0);
+    EXPECT_EQ(clsDBStyle::HeldCount(&db, QStringLiteral("EquipMent"), QStringLiteral("NoSuchColumn")), -1);
+    EXPECT_EQ(clsDBStyle::HeldCount(&db, QStringLiteral("EquipMent;"), QStringLiteral("Code")), -1);
+    Open();
+    // 删除选定字段 on the caption of 规格型号: No changes nothing.
+    F()->MoveTo(2, 1);
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    dlg->CmdBars_Execute(3);
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_EQ(Texts()[0], QStringLiteral("字段[规格型号]已有2条记录填写了数据\n移出录入界面后这些数据仍保留在表中，是否继续？"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID=4")), QStringLiteral("1"));
+    EXPECT_EQ(F()->TextMatrix(2, 2), QStringLiteral("@规格型号"));
+    // Emptying the cell asks the same; No puts the field back.
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(Cell(2, 2, QString()));
+    EXPECT_EQ(F()->TextMatrix(2, 2), QStringLiteral("@规格型号"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID=4")), QStringLiteral("1"));
+    // A whole line: one question for both filled fields of line 2, Yes removes the layout rows only.
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    F()->MoveTo(2, 2);
+    F()->SetIsSelected(2, true);
+    dlg->CmdBars_Execute(4);
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_EQ(Texts()[1], QStringLiteral("字段[规格型号]已有2条记录填写了数据\n字段[条形码]已有1条记录填写了数据\n"
+                                         "移出录入界面后这些数据仍保留在表中，是否继续？"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID In (4, 5, 6)")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where XHType='X-1'")).toLongLong(), 2);
+}
+
+TEST_P(DBStyleTest, OkRemovesTheKeyColumnUnderAnyCaptionAndRepeatsByCode) {
+    // 资产编号 stands on line 1 under an older text of its own.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set Field='@编号' Where ID=1")));
+    Open();
+    // The key column is offered under its caption 序号.
+    ASSERT_TRUE(Cell(10, 2, QStringLiteral("@序号")));
+    const long keyRow = F()->CellData(10, 2).toLongLong();
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产编号")));
+    const long repeat = F()->CellData(10, 4).toLongLong();
+    ASSERT_TRUE(Cell(11, 2, QStringLiteral("@备注说明行")));
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@备注说明行")));
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(dlg->mRet, 1);
+    EXPECT_TRUE(dlg->Unloaded());
+    EXPECT_EQ(Texts(), (QStringList{QStringLiteral("ID不能放在设计录入界面！"),
+                                    QStringLiteral("@资产编号 在第[1行，第2列]和第[10行，第4列]已经有该字段 重复选择使用了！")}));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID In (%1, %2)").arg(keyRow).arg(repeat)), QStringLiteral("0"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101 And Style=8")), QStringLiteral("2"));
+    EXPECT_EQ(F()->TextMatrix(10, 2), QString());
+    EXPECT_EQ(F()->TextMatrix(10, 4), QString());
+    // Without repeats OK only hides the window for its opener.
+    Open();
+    dlg->show();
+    MsgBoxSeam::ClearLog();
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+    EXPECT_EQ(dlg->mRet, 1);
+    EXPECT_FALSE(dlg->Unloaded());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("Close"));
+    EXPECT_EQ(dlg->mRet, 2);
+    EXPECT_TRUE(dlg->Unloaded());
+}
+
+TEST_P(DBStyleTest, TypeGridEditsStoreBoundValuesOrShowWhatIsStored) {
+    Open();
+    const int n = PageRowOf(5101);
+    GridModel* p = dlg->page();
+    const int r = p->FixedRows() + n - 1;
+    ASSERT_TRUE(Page(n, "Caption", QStringLiteral("资产'卡片")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Caption From DBTblList Where ID=5101")), QStringLiteral("资产'卡片"));
+    ASSERT_TRUE(Page(n, "Rows", QStringLiteral("14")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Rows From DBTblList Where ID=5101")), QStringLiteral("14"));
+    for (const QString& bad : {QStringLiteral("abc"), QString(), QStringLiteral("1.5"), QStringLiteral("1;Delete From DBTblList")}) {
+        MsgBoxSeam::ClearLog();
+        ASSERT_TRUE(Page(n, "Rows", bad));
+        EXPECT_EQ(p->TextMatrix(r, p->ColIndex(QStringLiteral("Rows"))), QStringLiteral("14")) << bad.toStdString();
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("[Rows]只能输入数字，未保存！")});
+    }
+    EXPECT_EQ(SysOne(QStringLiteral("Select Rows From DBTblList Where ID=5101")), QStringLiteral("14"));
+    ASSERT_TRUE(Page(n, "AutoCode", QStringLiteral("0")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select AutoCode From DBTblList Where ID=5101")), QStringLiteral("0"));
+    ASSERT_TRUE(Page(n, "AutoCode", QStringLiteral("True")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select AutoCode From DBTblList Where ID=5101")), QStringLiteral("1"));
+    // The identity of the row is not typed.
+    p->MoveTo(r, p->ColIndex(QStringLiteral("ID")));
+    EXPECT_FALSE(p->EditCell());
+}
+
+TEST_P(DBStyleTest, TheEntryFormPreviewNeedsATableOfTheAccountSet) {
+    long previewed = 0;
+    QStringList columns;
+    DBStylePreview() = [&](QWidget*, long id, RecordsetPtr rs) {
+        previewed = id;
+        for (int i = 0; rs && i < rs->FieldCount(); ++i) columns << rs->Field(i).Name.toLower();
+    };
+    Open();
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(previewed, 5101);
+    EXPECT_TRUE(columns.contains(QStringLiteral("xhtype")));
+    // A table name that is no table of the account set opens nothing.
+    previewed = 0;
+    const int n = PageRowOf(5101);
+    ASSERT_TRUE(Page(n, "tblName", QStringLiteral("EquipMent Where 1=1;")));
+    Open();
+    EXPECT_EQ(dlg->CurTableName(), QStringLiteral("EquipMent Where 1=1;"));
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(previewed, 0);
+    DBStylePreview() = nullptr;
+}
+
+TEST_P(DBStyleTest, VoucherLayoutsWriteTheirOrderType) {
+    RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select ID, SoftID, ChildGridType From OrderList Order By ID"));
+    if (!rs || rs->Eof()) GTEST_SKIP() << "no voucher layouts shipped";
+    const long id = long(Val(CStr(rs->Fields(0)))), soft = long(Val(CStr(rs->Fields(1))));
+    Open(id, soft, true);
+    EXPECT_EQ(dlg->cmbType->count(), 5);
+    EXPECT_EQ(dlg->GetSelObj(), id);
+    EXPECT_FALSE(dlg->Button(QStringLiteral("PrintPreview"))->isVisible());
+    if (PageRowOf(id) < 0) GTEST_SKIP() << "its voucher group is not listed";
+    dlg->LoadFieldList(1);
+    ASSERT_TRUE(Cell(1, 2, QStringLiteral("@备注说明行")));
+    const long row = F()->CellData(1, 2).toLongLong();
+    EXPECT_EQ(SysOne(QStringLiteral("Select ObjID, OrderType, GridType, Code From OrderField Where ID=%1").arg(row)),
+              QStringLiteral("%1|%1|%1|rem_ark12").arg(id));
+}
+
+DB_ENGINES(DBStyleTest);
+
+class ProbeDesignerTest : public ProbeOn<DBStyleTest> {};
+
+TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
+    if (Pg()) GTEST_SKIP() << "the probe opens the SQLite account set";
+    const QStringList out = Run({QStringLiteral("designer"), QStringLiteral("5101"), QStringLiteral("5"), QStringLiteral("cell=2,2,"),
+                                 QStringLiteral("cell=10,4,@规格型号"), QStringLiteral("menu=7"), QStringLiteral("button=OK")});
+    EXPECT_TRUE(out.contains(QStringLiteral("refused\tmenu=7")));
+    EXPECT_TRUE(out.contains(QStringLiteral("shown\t0")));
+    EXPECT_TRUE(out.contains(QStringLiteral("layout\t5101")));
+    EXPECT_TRUE(out.contains(QStringLiteral("columns\tTitle1|Field1|Title2|Field2|Title3|Field3")));
+    EXPECT_TRUE(out.contains(QStringLiteral("type\t0\t5101\t0\t5101\t资产卡片\t12\t6")));
+    EXPECT_TRUE(out.contains(QStringLiteral("cell\t10\t3\t规格型号\t0")));
+    EXPECT_EQ(out.filter(QStringLiteral("cell\t10\t4\t@规格型号\t")).size(), 1);
+    EXPECT_TRUE(out.filter(QStringLiteral("cell\t2\t2\t")).isEmpty());
+    EXPECT_TRUE(out.contains(QStringLiteral("mRet\t1")));
+    EXPECT_TRUE(out.contains(QStringLiteral("selobj\t5101")));
+}
+
+DB_ENGINES(ProbeDesignerTest);
+
+} // namespace
