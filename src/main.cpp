@@ -6,9 +6,11 @@
 #include "entry/dlgInputEx.h"
 #include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
+#include "settings/FontWarmUp.h"
 #include "shell/StartupWindows.h"
 
 int main(int argc, char** argv) {
+    StartFontConfigLoad();
     QApplication app(argc, argv);
     RegisterStartupEntries();
     InstallStandardButtonTexts();

@@ -704,25 +704,6 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
 
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
     return Trap(kWho, "DBAdoConnect", false, [&] {
-        // An SQLite file that is no account set would open as an empty database and fail later, silently.
-        if (DBType == 0) {
-            bool busy = false;
-            const QString bad = CheckDatabaseFile(DBSource, QStringLiteral("Sys_Users"), &busy);
-            if (busy) {
-                WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
-                MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad + QStringLiteral("。连接失败！"), vbOKOnly);
-                conn.reset();
-                return false;
-            }
-            if (!bad.isEmpty()) {
-                WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
-                MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad +
-                           QStringLiteral("，不是可用的帐套。请用备份恢复该帐套，或删除该文件后重新创建。连接失败！"),
-                       vbOKOnly);
-                conn.reset();
-                return false;
-            }
-        }
         conn = std::make_shared<clsDbAdo>();
         conn->DBType = DBType;
         conn->DBSource = DBSource;
@@ -730,15 +711,22 @@ bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
         conn->DBUser = DBUser;
         // The file password is a setting now (DataFilePwd); SQLite files ignore it.
         conn->DBPwd = conn->DBType != 0 ? DBPwd : DataFilePwd();
-        const bool opened = conn->OpenDB();
-        if (opened || conn->DBType != 0) return opened;
-        if (IsBusyError(conn->ErrText()))
-            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + FileBusyText() + QStringLiteral("。连接失败！"),
-                   vbOKOnly);
-        else
-            MsgBox(conn->ErrText() + QStringLiteral("连接失败！"), vbOKOnly);
+        if (conn->DBType != 0) return conn->OpenDB();
+        // An SQLite file that is no account set would open as an empty database and fail later, silently.
+        // It is checked on the connection itself: a second opening reads the account set's whole schema
+        // again, a tenth of the start-up.
+        bool busy = false;
+        const QString bad = CheckDatabaseFile(*conn, QStringLiteral("Sys_Users"), &busy);
+        if (bad.isEmpty()) return true;
         conn->CloseDB();
         conn.reset();
+        WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
+        if (busy)
+            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad + QStringLiteral("。连接失败！"), vbOKOnly);
+        else
+            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad +
+                       QStringLiteral("，不是可用的帐套。请用备份恢复该帐套，或删除该文件后重新创建。连接失败！"),
+                   vbOKOnly);
         return false;
     });
 }

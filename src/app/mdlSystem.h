@@ -141,6 +141,8 @@ QString MakeAccountFile(const QString& path);
 // missing), in the user's words; empty text when it is one. A file that another program still holds
 // locked after the busy wait is no fault of the file: *busy is set and the text is FileBusyText().
 QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy = nullptr);
+// The same for the file db names (DBSource), checked by opening db itself: it stays open when it passes.
+QString CheckDatabaseFile(clsDbAdo& db, const QString& table, bool* busy = nullptr);
 QString FileBusyText();
 // The server script that makes a manager database or an account set when none exists yet.
 QString MngServerScript();

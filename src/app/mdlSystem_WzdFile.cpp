@@ -68,6 +68,27 @@ QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy)
     return why;
 }
 
+QString CheckDatabaseFile(clsDbAdo& db, const QString& table, bool* busy) {
+    if (busy) *busy = false;
+    const QFileInfo fi(db.DBSource);
+    if (!fi.isFile()) return QStringLiteral("文件不存在");
+    if (fi.size() == 0) return QStringLiteral("文件为空（0 字节）");
+    const auto locked = [&] {
+        if (!IsBusyError(db.ErrText())) return false;
+        if (busy) *busy = true;
+        return true;
+    };
+    if (!db.OpenDB()) {
+        const QString err = db.ErrText();
+        if (locked()) return FileBusyText();
+        if (err.contains(QLatin1String("not a database")) || err.contains(QLatin1String("malformed")))
+            return QStringLiteral("不是有效的数据库文件（") + err + QStringLiteral("）");
+        return QStringLiteral("无法打开: ") + err;
+    }
+    if (db.IsExistTable(table)) return QString();
+    return locked() ? FileBusyText() : QStringLiteral("缺少数据表 ") + table;
+}
+
 QString DefaultAccountFile() {
     if (RunInfo == 1) return DataFolder() + QStringLiteral("tmpwq.sys");
     return JoinPath(DftPathWork, Install::DefaultAccountName()) + QStringLiteral(".sys");

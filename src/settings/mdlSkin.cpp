@@ -223,9 +223,15 @@ void SkinFramework::apply() {
         }
     }
     setStyleNamed(style);
-    qApp->setPalette(skinPalette ? palette : qApp->style()->standardPalette());
-    QApplication::setFont(font);
-    qApp->setStyleSheet((options_ & FrameSkin) ? sheet_ : QString());
+    // Each of these goes through every widget again, even when it changes nothing (a skin is applied
+    // twice while it loads), and a sheet polishes them all anew: only what changed is set.
+    const QPalette pal = skinPalette ? palette : qApp->style()->standardPalette();
+    const QPalette was = QApplication::palette();
+    if (pal != was || pal.resolveMask() != was.resolveMask()) QApplication::setPalette(pal);
+    const QFont wasFont = QApplication::font();
+    if (font != wasFont || font.resolveMask() != wasFont.resolveMask()) QApplication::setFont(font);
+    const QString sheet = (options_ & FrameSkin) ? sheet_ : QString();
+    if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
 SkinFramework& SkinCtl() {

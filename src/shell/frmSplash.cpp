@@ -17,9 +17,11 @@
 namespace {
 
 QFont songTi(int points, bool bold = false) {
-    // The serif CJK face stands in for the Song face of the design.
+    // The serif CJK face stands in for the Song face of the design. Its bold is drawn from the regular
+    // face: the bold collection is another 27 MB file read at start-up for the title alone.
     QFont f(QStringLiteral("Noto Serif CJK SC"), points);
     f.setStyleHint(QFont::Serif);
+    f.setStyleName(QStringLiteral("Regular"));
     f.setBold(bold);
     return f;
 }

@@ -1,0 +1,5 @@
+#pragma once
+// The font configuration (some sixty files of rules and the font caches, a tenth of a start's work) is
+// read on a second thread while the program starts; the splash window's first text then finds it read.
+// Call before anything draws text; it does nothing where the configuration library is not loaded.
+void StartFontConfigLoad();
