@@ -325,7 +325,7 @@ void frmPreview::OpenRptFile(const QString& sFileName, long lOpentype) {
     AdjustRptChange(lOpentype);
     if (!mstrFileName.isEmpty() && ExcelRpt.Modified() && mbDesignEdited && lOpentype == 1 &&
         MsgBox(kPrvSaveQuestion, vbQuestion | vbYesNo) == vbYes) {
-        if (ExcelRpt.SaveFile(mstrFileName)) mbDesignEdited = false;
+        saveDesign();
     }
     switch (OpenTemplate(sFileName, tabRpt->currentIndex())) {
     case OpenResult::NoFile:
@@ -443,10 +443,7 @@ void frmPreview::tabRpt_Switch(int oldTab, int newTab) {
     if (oldTab == newTab || mstrFileName.isEmpty()) return;
     if (oldTab == 1 && mbDesignEdited && ExcelRpt.Modified()) {
         if (MsgBox(kPrvSaveQuestion, vbQuestion | vbYesNo) == vbYes) {
-            if (ExcelRpt.SaveFile(mstrFileName)) {
-                mvRptBuf = ExcelRpt.SaveToBuffer();
-                mbDesignEdited = false;
-            }
+            saveDesign();
         } else if (!mvRptBuf.isEmpty()) {
             ExcelRpt.LoadFromBuffer(mvRptBuf);
         }

@@ -153,6 +153,8 @@ private:
     void runMainCommand(const QString& key, QAction* button);
     void runExMenuCommand(const QString& key);
     void savePrompt(const QString& key);
+    enum class DesignSaved { Saved, Cancelled, Failed };
+    DesignSaved saveDesign();
     void putFormula(const QString& text, bool message);
     // The report of the print preview window of its own: the filled report, apart from the design.
     ReportControl ownReport_;

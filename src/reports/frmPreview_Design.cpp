@@ -35,6 +35,11 @@ namespace {
 const QString kDsnAutoWrapMenu = QStringLiteral("设置文字自动换行");
 const QString kDsnAutoWrapCommand = QStringLiteral("ChinaExcel.AutoWrap = Not ChinaExcel.AutoWrap");
 const QString kDsnSaveFilter = QStringLiteral("报表文件(*.tab)|*.tab");
+
+bool IsWorkbookTemplate(const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx");
+}
 const QString kDsnOpenFilter = QStringLiteral("报表文件(*.tab)|*.tab|所有文件(*.*)|*.*");
 const QString kDsnImageFilter = QStringLiteral("所有图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.gif|所有文件(*.*)|*.*");
 
@@ -408,9 +413,10 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
             if (!path.isEmpty() && !ExcelRpt.SaveFile(path)) Err::Raise(75, QStringLiteral("不能保存文件：") + path);
             return;
         }
-        if (!ExcelRpt.SaveFile(mstrFileName)) Err::Raise(75, QStringLiteral("不能保存文件：") + mstrFileName);
-        mvRptBuf = ExcelRpt.SaveToBuffer();
-        mbDesignEdited = false;
+        const QString target = mstrFileName;
+        const DesignSaved saved = saveDesign();
+        if (saved == DesignSaved::Cancelled) return;
+        if (saved == DesignSaved::Failed) Err::Raise(75, QStringLiteral("不能保存文件：") + target);
         MsgBox(QStringLiteral("保存文件【") + mstrFileName + QStringLiteral("】成功！"), vbInformation);
     } else if (key == QLatin1String("SaveAs")) {
         const QString base = QFileInfo(mstrFileName).completeBaseName();
@@ -692,4 +698,22 @@ void frmPreview::RefreshDesignToolbar() {
 void frmPreview::setUpDesignSheet() {
     // The sheet draws the control's borders, diagonals and finance slots over its cells.
     sheetRpt->setItemDelegate(new DsnSheetDelegate(ExcelRpt, sheetRpt));
+}
+
+// A spreadsheet template is saved as a .tab the user names beside it: the control writes its own format,
+// which would leave the workbook unreadable. The window then goes on with the .tab.
+frmPreview::DesignSaved frmPreview::saveDesign() {
+    QString path = mstrFileName;
+    if (IsWorkbookTemplate(path)) {
+        const QFileInfo fi(path);
+        path = GetSaveFileName(QStringLiteral("另存为..."), fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".tab"),
+                               kDsnSaveFilter, QStringLiteral("tab"));
+        if (path.isEmpty()) return DesignSaved::Cancelled;
+        if (IsWorkbookTemplate(path)) return DesignSaved::Failed;
+    }
+    if (!ExcelRpt.SaveFile(path)) return DesignSaved::Failed;
+    mstrFileName = path;
+    mvRptBuf = ExcelRpt.SaveToBuffer();
+    mbDesignEdited = false;
+    return DesignSaved::Saved;
 }

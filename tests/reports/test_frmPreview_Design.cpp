@@ -21,6 +21,7 @@
 
 #include "app/Globals.h"
 #include "platform/db_TestDb.h"
+#include "platform/office/Workbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ToolbarButton.h"
 #include "reports/frmPreview.h"
@@ -261,6 +262,48 @@ TEST_P(PreviewDesign, SaveKeepsTheBufferSaveAsKeepsTheFile) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log()[0].kind, QStringLiteral("save"));
     EXPECT_TRUE(w->IsTopmost());
+}
+
+// A spreadsheet template is never overwritten with the designer's own format: Save asks for a .tab beside
+// it (Cancel writes nothing) and the window goes on with that file.
+TEST_P(PreviewDesign, ASpreadsheetTemplateIsSavedAsATabBesideIt) {
+    office::Workbook book;
+    office::Sheet s;
+    s.name = QStringLiteral("Sheet1");
+    s.setValue(0, 0, QStringLiteral("清单"));
+    s.setValue(1, 0, QStringLiteral("@Code"));
+    book.sheets.append(s);
+    const QString xlsx = tmp.filePath(QStringLiteral("清单.xlsx"));
+    ASSERT_TRUE(book.SaveXlsx(xlsx));
+    auto bytes = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray original = bytes(xlsx);
+    auto w = Open(xlsx);
+    ASSERT_EQ(w->mstrFileName, xlsx);
+    w->sheetRpt->setCurrentCell(1, 0);
+    w->sheetRpt->setItem(1, 0, new QTableWidgetItem(QStringLiteral("改")));
+
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    Tool(*w, "Save");
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(bytes(xlsx), original);
+    EXPECT_EQ(w->mstrFileName, xlsx);
+    EXPECT_TRUE(w->mbDesignEdited);
+
+    const QString tab = tmp.filePath(QStringLiteral("清单.tab"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({tab});
+    Tool(*w, "Save");
+    EXPECT_EQ(bytes(xlsx), original);
+    EXPECT_EQ(w->mstrFileName, tab);
+    EXPECT_EQ(dsnBoxes().last(), QStringLiteral("msgbox|Information|保存文件【") + tab + QStringLiteral("】成功！"));
+    ReportControl back;
+    ASSERT_TRUE(back.OpenFile(tab));
+    EXPECT_EQ(back.GetCellText(2, 1), QStringLiteral("改"));
+    EXPECT_EQ(w->mvRptBuf, w->ExcelRpt.SaveToBuffer());
 }
 
 TEST_P(PreviewDesign, PromptsFixedRowsFormulasAndTheMainDetailWarning) {
