@@ -40,7 +40,10 @@ TEST_P(UpkeepRecordsTest, LayoutsNameColumnsTheirTablesAndViewsHave) {
             EXPECT_TRUE(table.contains(CStr(f->Fields(0)).toLower())) << kind << " " << CStr(f->Fields(0)).toStdString();
         const QString list = CStr(gDbSys->OpenRs(QStringLiteral("Select tblName From GridList Where GridType=%1").arg(kind))->Fields(0));
         const QSet<QString> listed = Columns(list);
-        for (RecordsetPtr g = gDbSys->OpenRs(QStringLiteral("Select [Key] From GridDisp Where GridType=%1").arg(kind)); !g->Eof(); g->MoveNext())
+        // A key the layout marks as no column (the parent code an import file is matched by) is left out.
+        for (RecordsetPtr g = gDbSys->OpenRs(
+                 QStringLiteral("Select [Key] From GridDisp Where GridType=%1 And coalesce(DBNotExist,0)=0").arg(kind));
+             !g->Eof(); g->MoveNext())
             EXPECT_TRUE(listed.contains(CStr(g->Fields(0)).toLower())) << kind << " " << CStr(g->Fields(0)).toStdString();
         // The record kind's right exists and the administrator holds it.
         EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles R Join Sys_Permission P On P.RoleID=R.ID And P.UserID=1 "

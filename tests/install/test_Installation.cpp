@@ -228,7 +228,9 @@ TEST_F(InstallationTest, GridLayoutsShowRealColumns) {
         const Lite& db = table == QLatin1String("wzdFile") ? mng : (inSys ? sys : acct);
         const QSet<QString> cols = db.Columns(table == QLatin1String("wzdFile") ? QStringLiteral("DBList") : table);
         ASSERT_FALSE(cols.isEmpty()) << table.toStdString();
-        for (const QString& key : sys.Rows(QStringLiteral("SELECT lower(Key) FROM GridDisp WHERE GridType=%1").arg(grid)))
+        // A key the layout marks as no column (a tab's parent code, read from an import file only) is left out.
+        for (const QString& key : sys.Rows(
+                 QStringLiteral("SELECT lower(Key) FROM GridDisp WHERE GridType=%1 AND coalesce(DBNotExist,0)=0").arg(grid)))
             EXPECT_TRUE(cols.contains(key)) << grid.toStdString() << ": " << key.toStdString();
     }
     // Layouts read IsHidden as yes/no: an empty value would stop the read.

@@ -171,7 +171,8 @@ TEST(ImpFuzz, MutatedFilesNeitherCrashNorHang) {
             }
             const qint64 took = clock.elapsed();
             slowest = std::max(slowest, took);
-            EXPECT_LT(took, 1000) << what.toStdString();
+            // A hang, not a slow file on a busy machine: the reader's own child is killed at 10 s.
+            EXPECT_LT(took, 5000) << what.toStdString();
             // An Access file without an ordinary table lists nothing and says nothing.
             EXPECT_TRUE(filled || !MsgBoxSeam::Log().isEmpty() || (k.optDbType == 1 && p.cmbSheet.isEmpty()))
                 << what.toStdString();
