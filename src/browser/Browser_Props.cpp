@@ -24,6 +24,8 @@
 #include <functional>
 
 #include "app/Globals.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl_Stock.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
@@ -756,8 +758,19 @@ void Browser::grdProp_SelChange(int newRow, int newCol) {
         return;
     }
     if (newRow < g->FixedRows()) return;
-    // The goods' stock per warehouse comes with the goods catalogue.
-    lblTip->setText(NotBuiltText(QStringLiteral("商品库存")));
+    // The goods' stock per warehouse; a hint that cannot be read shows nothing.
+    clsMtl mtl;
+    const int codeCol = g->ColIndex(QStringLiteral("CLCode"));
+    if (codeCol >= 0) mtl.Code = g->TextMatrix(newRow, codeCol);
+    QString hint;
+    try {
+        hint = GetMtlStockInfo(mtl, false);
+    } catch (const VbError&) {
+        Err::Clear();
+    } catch (const std::exception&) {
+        Err::Clear();
+    }
+    lblTip->setText(hint);
     lblTip->setProperty("Tag", grdPage->grid()->Tag());
     lblTip->adjustSize();
     lblTip->resize(lblTip->width(), lblTip->height() + TwipsToPixels(100));

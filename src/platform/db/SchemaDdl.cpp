@@ -427,6 +427,18 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
             out << BracketNames(QStringLiteral("ALTER TABLE ") + t.Name + QStringLiteral(" ADD COLUMN ") + def, db.DBType);
             if (!widened.contains(t.Name)) widened << t.Name;
         }
+        // Plain indexes a newer version adds to a table the database has.
+        for (const SchemaIndex& i : schema.Indexes) {
+            if (i.Unique || i.Table.compare(t.Name, Qt::CaseInsensitive) != 0) continue;
+            RecordsetPtr ix = db.OpenRsParams(db.DBType == 1
+                                                  ? QStringLiteral("Select 1 From pg_indexes Where indexname=lower(?)")
+                                                  : QStringLiteral("Select 1 From sqlite_master Where type='index' And name=? COLLATE NOCASE"),
+                                              {i.Name});
+            if (ix && ix->Eof())
+                out << BracketNames(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                        .arg(i.Name, i.Table, i.Columns.join(QStringLiteral(", "))),
+                                    db.DBType);
+        }
     }
     // Views a newer version ships.
     QStringList madeViews;
