@@ -60,6 +60,13 @@ protected:
         AcctTest::TearDown();
     }
     void Exec(const char* sql) { ASSERT_TRUE(db.ExecSQL(QString::fromUtf8(sql))) << db.ErrText().toStdString() << sql; }
+    // A parameter of the account set, as the parameter store reads it at the probe's login.
+    void Parm(const char* code, const char* value) {
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Delete From Pub_ParmSet Where Code=?"), {QString::fromUtf8(code)}));
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, ?, ?)"),
+                                     {QString::fromUtf8(code), QString::fromUtf8(value)}))
+            << db.ErrText().toStdString();
+    }
     double Num(const QString& sql) { return Scalar(sql).toDouble(); }
     double Stock(const char* ck, const char* code) {
         return Num(QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where CKName='%1' And CLCode='%2'")
@@ -72,8 +79,9 @@ protected:
     void Move(const char* bill, const char* ck, const char* code, double amount, long io, long kind = 31, long id = 0) {
         const long hid = id ? id : long(Num(QStringLiteral("Select Coalesce(Max(ID), 0) + 1 From JXC_IOCK")));
         const long lid = long(Num(QStringLiteral("Select Coalesce(Max(ID), 0) + 1 From JXC_IOCKCJB")));
-        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption) Values (?, ?, ?, ?)"),
-                                     {qlonglong(hid), QString::fromUtf8(bill), qlonglong(kind), QStringLiteral("单%1").arg(kind)}))
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, InOutType) Values (?, ?, ?, ?, ?)"),
+                                     {qlonglong(hid), QString::fromUtf8(bill), qlonglong(kind), QStringLiteral("单%1").arg(kind),
+                                      qlonglong(io)}))
             << db.ErrText().toStdString();
         ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CKName, CLCode, Amount, IOType) "
                                                     "Values (?, ?, ?, ?, ?, ?)"),
@@ -140,6 +148,27 @@ protected:
         }
         return (isVoid ? VoidOrder(o) : DelOrder(o)) && UpdateStockByOrderAll(o, &g, StockPass::Remove) && tx.Commit();
     }
+    // probe on this account set as the administrator, in an installation laid out on first use; its output.
+    QString Probe(const QStringList& args) {
+        if (!probeHome_) {
+            probeHome_ = std::make_unique<QTemporaryDir>();
+            QString err;
+            EXPECT_TRUE(Install::LayOut(probeHome_->path(), Install::StageDir(), false, &err)) << err.toStdString();
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), probeHome_->path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), probeHome_->filePath(QStringLiteral("cfg")));
+        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
+        p.setProcessEnvironment(env);
+        const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
+                                        : QStringList{QStringLiteral("--db"), db.DBSource};
+        p.start(BinDir() + QStringLiteral("/probe"), target + QStringList{QStringLiteral("--user"), QStringLiteral("Admin")} + args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    std::unique_ptr<QTemporaryDir> probeHome_;
     QStringList Boxes() {
         QStringList out;
         for (const auto& b : MsgBoxSeam::Log()) out << b.text;
@@ -306,14 +335,14 @@ TEST_P(GoodsSave, CostOfReceiptsAndReturnsAndItsRestorationAfterADelete) {
     }
     EXPECT_DOUBLE_EQ(Cost(), 6);
     EXPECT_EQ(Stock("W1", "G1"), 20);
-    // With nothing left the cost stays; with fixed pricing nothing moves.
+    // A return of all that is left keeps the cost; with fixed pricing nothing moves.
     Exec("Update Pub_CJB Set CostPrice=8 Where Code='G1'");
-    Move("OUT", "W1", "G1", 20, -1, 41);
     {
-        auto g = Grid({{"G1", 5, 0}});
+        auto g = Grid({{"G1", 20, 0}});
         GetRowMtl(*g, 1)->CostPrice = 12;
         ASSERT_TRUE(Save(33, "RT2", -1, "", "W1", {}, g.get()));
     }
+    EXPECT_EQ(Stock("W1", "G1"), 0);
     EXPECT_DOUBLE_EQ(Cost(), 8);
     GoodsPriceCalcType = 0;
     ASSERT_TRUE(Save(31, "IN3", 1, "W1", "", {{"G1", 10, 100}}));
@@ -426,6 +455,7 @@ TEST_P(GoodsSave, ReferenceChecksAndTheirFailureKeepTheVoucher) {
     GoodsPriceCalcType = 1;
     // A check that cannot run answers that the voucher is referenced.
     Exec("Drop View v_cjio");
+    Exec("Drop View v_cjkc");
     Exec("Drop Table JXC_IOCK");
     EXPECT_TRUE(IsHasYY(th, text));
     EXPECT_TRUE(IsHasNextOrder(in1, text));
@@ -469,7 +499,7 @@ TEST_P(GoodsSave, TheLastStockIsIssuedOnce) {
 // goes below zero.
 TEST_P(GoodsSave, TwoServerConnectionsIssuingTheLastStock) {
     if (!Pg()) GTEST_SKIP() << "the server's row locks";
-    Exec("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, 'AllowZeroKC', '0')");
+    Parm("AllowZeroKC", "0");
     ASSERT_TRUE(Save(31, "IN1", 1, "W1", "", {{"G1", 5, 10}}));
     QTemporaryDir home;
     QString err;
@@ -497,6 +527,33 @@ TEST_P(GoodsSave, TwoServerConnectionsIssuingTheLastStock) {
     EXPECT_EQ(Stock("W1", "G1"), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41")), 1);
+}
+
+// The probe's stock and save subcommands, as the voucher window and the goods windows would run them.
+TEST_P(GoodsSave, ProbeSavesChecksAndDeletes) {
+    Parm("AllowZeroKC", "0");
+    Parm("GoodsPriceCalcType", "1");
+    Move("R0", "W1", "G1", 30, 1);
+    const QStringList receipt{"vsave", "31", "IN1", "InCK=W1", "InOutType=1", "OrderCaption=单31", "--line", "CLCode=G1,Amount=10,Price=12"};
+    EXPECT_EQ(Probe(receipt), QStringLiteral("True\n2\t1\tG1\t10\t1\tW1\t12"));
+    EXPECT_DOUBLE_EQ(Cost(), 9);
+    EXPECT_EQ(Probe({"stockcheck", "W1", "G1", "50", "-1"}), QStringLiteral("False\nKCFlag\t0\nCurCkSumAmount\t-10"));
+    EXPECT_EQ(Probe({"stockcheck", "W1", "G1", "50", "-1", "IN1"}), QStringLiteral("False\nKCFlag\t0\nCurCkSumAmount\t-20"));
+    EXPECT_EQ(Probe({"ckhint", "G1"}), QStringLiteral("G1|螺栓\\r\\n仓库:W1|当前库存：40\\r\\n"));
+    EXPECT_EQ(Probe({"pdcount", "W1", "G1", "35"}), QStringLiteral("40\t35\t-5"));
+    EXPECT_EQ(Probe({"rebuildck", "W1", "G1"}), QStringLiteral("40"));
+    EXPECT_EQ(Probe({"refcheck", "31", "IN1"}), QStringLiteral("yy\tFalse\t\nnext\tFalse")); // the trailing tab trimmed
+    EXPECT_EQ(Probe({"refcheck", "31", "R0"}).section(u'\n', 1), QStringLiteral("next\tTrue\t单31:IN1\\r采用加权平均价计算方法，"
+                                                                               "后面有相关的出入库单号，请先删除后面的出入库单号，才能修改本单的商品出入信息！"));
+    // Saved again with 20: the stored line's weight comes out first.
+    EXPECT_EQ(Probe({"vsave", "31", "IN1", "--line", "CLCode=G1,Amount=20,Price=12"}), QStringLiteral("True\n2\t1\tG1\t20\t1\tW1\t12"));
+    EXPECT_DOUBLE_EQ(Cost(), 9.6);
+    // An issue beyond the stock is refused and leaves nothing.
+    EXPECT_EQ(Probe({"vsave", "41", "OUT1", "OutCK=W1", "InOutType=-1", "--line", "CLCode=G1,Amount=60,Price=20"}), QStringLiteral("False"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where Code='OUT1'")), 0);
+    EXPECT_EQ(Probe({"vdel", "31", "IN1"}), QStringLiteral("True"));
+    EXPECT_DOUBLE_EQ(Cost(), 8);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 30);
 }
 
 // An account set from before the stock tables gets them, the views and the per-goods index when opened.

@@ -448,8 +448,12 @@ int cmdVSave(Ctx& c) {
         m->ID = -1;
         for (const QString& a : line.split(u',', Qt::SkipEmptyParts)) {
             const qsizetype eq = a.indexOf(u'=');
-            if (eq > 0 && a.left(eq).compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) m->UpdatePrice(Val(a.mid(eq + 1)));
-            else if (eq <= 0 || !setMember(*m, a.left(eq), a.mid(eq + 1))) return usage(QStringLiteral("vsave: no member ") + a);
+            QString name = a.left(eq);
+            // The grid's keys for the goods code and name.
+            if (name.compare(QLatin1String("CLCode"), Qt::CaseInsensitive) == 0) name = QStringLiteral("Code");
+            if (name.compare(QLatin1String("CLName"), Qt::CaseInsensitive) == 0) name = QStringLiteral("Name");
+            if (eq > 0 && name.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) m->UpdatePrice(Val(a.mid(eq + 1)));
+            else if (eq <= 0 || !setMember(*m, name, a.mid(eq + 1))) return usage(QStringLiteral("vsave: no member ") + a);
         }
         catalogueGoods(*m);
         g.SetRows(g.Rows() + 1);
