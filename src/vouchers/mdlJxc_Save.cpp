@@ -1,6 +1,7 @@
 #include "vouchers/mdlJxc_Save.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -241,69 +242,57 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
 
 // ---- reference checks ----
 
-bool IsHasYY(const clsOrder& cOrder, QString& text) {
+namespace {
+
+// The first row's caption and code, "caption:code"; empty without a row.
+QString refCaptionCode(clsDbAdo& db, const QString& sql, const QVariantList& params) {
+    RecordsetPtr rs = db.OpenRsParams(sql, params);
+    if (!rs) Err::Raise(-1, db.ErrText());
+    const QString text = rs->Eof() ? QString()
+                                   : rs->FieldText(rs->FieldIndex(QStringLiteral("OrderCaption"))) + u':' +
+                                         rs->FieldText(rs->FieldIndex(QStringLiteral("Code")));
+    rs->Close();
+    return text;
+}
+
+// Runs a check that fills text; one that cannot run keeps the voucher (True, the database's error as text).
+bool refCheck(const char* proc, const clsOrder& cOrder, QString& text, const std::function<void(clsDbAdo&)>& body) {
     text.clear();
-    bool found = false;
-    // A check that cannot run keeps the voucher as if it were referenced.
-    const bool ran = Trap(kSaveWho, "IsHasYY", false, [&] {
-        clsDbAdo& db = saveDb();
-        if (cOrder.OrderType() == 31 || cOrder.OrderType() == 41) {
-            RecordsetPtr rs = db.OpenRsParams(
-                QStringLiteral("SELECT S.*, D.RelBillCode, D.RelBillDate, D.RelTotalPrice  FROM JXC_SFB AS S INNER JOIN "
-                               "JXC_SFDetail AS D ON S.Code = D.BillCode  Where D.RelBillCode=? Order By S.ID"),
-                {cOrder.Code});
-            if (!rs) Err::Raise(-1, db.ErrText());
-            if (!rs->Eof()) {
-                text = rs->FieldText(rs->FieldIndex(QStringLiteral("OrderCaption"))) + u':' +
-                       rs->FieldText(rs->FieldIndex(QStringLiteral("Code")));
-                found = true;
-                return true;
-            }
-            rs->Close();
-        }
-        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From v_cjio Where RelBillCode=? Order By ID"), {cOrder.Code});
-        if (!rs) Err::Raise(-1, db.ErrText());
-        if (!rs->Eof()) {
-            text += rs->FieldText(rs->FieldIndex(QStringLiteral("OrderCaption"))) + u':' +
-                    rs->FieldText(rs->FieldIndex(QStringLiteral("Code")));
-            found = true;
-        }
-        rs->Close();
-        if (!text.isEmpty())
-            text += QStringLiteral("\r") + QStringLiteral("请先删除引用该单据的单据号，然后再试着修改或者删除本单据！");
+    const bool ran = Trap(kSaveWho, proc, false, [&] {
+        body(saveDb());
         return true;
     }, cOrder.Code);
     SetProgressOff(QString());
-    if (!ran) {
-        text = gDbData ? gDbData->ErrText() : QString();
-        return true;
-    }
-    return found;
+    if (ran) return !text.isEmpty();
+    text = gDbData ? gDbData->ErrText() : QString();
+    return true;
+}
+
+} // namespace
+
+bool IsHasYY(const clsOrder& cOrder, QString& text) {
+    return refCheck("IsHasYY", cOrder, text, [&](clsDbAdo& db) {
+        if (cOrder.OrderType() == 31 || cOrder.OrderType() == 41) {
+            // A settling receipt or payment is named alone.
+            text = refCaptionCode(db,
+                                  QStringLiteral("SELECT S.*, D.RelBillCode, D.RelBillDate, D.RelTotalPrice  FROM JXC_SFB AS S "
+                                                 "INNER JOIN JXC_SFDetail AS D ON S.Code = D.BillCode  Where D.RelBillCode=? "
+                                                 "Order By S.ID"),
+                                  {cOrder.Code});
+            if (!text.isEmpty()) return;
+        }
+        text = refCaptionCode(db, QStringLiteral("Select * From v_cjio Where RelBillCode=? Order By ID"), {cOrder.Code});
+        if (!text.isEmpty())
+            text += QStringLiteral("\r") + QStringLiteral("请先删除引用该单据的单据号，然后再试着修改或者删除本单据！");
+    });
 }
 
 bool IsHasNextOrder(const clsOrder& cOrder, QString& text) {
-    text.clear();
-    bool found = false;
-    const bool ran = Trap(kSaveWho, "IsHasNextOrder", false, [&] {
-        if (cOrder.InOutType != 1 || cOrder.OrderType() == 1 || GoodsPriceCalcType <= 0) return true;
-        clsDbAdo& db = saveDb();
-        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From JXC_IOCK Where ID>? Order By ID"), {qlonglong(cOrder.ID)});
-        if (!rs) Err::Raise(-1, db.ErrText());
-        if (!rs->Eof()) {
-            text = rs->FieldText(rs->FieldIndex(QStringLiteral("OrderCaption"))) + u':' +
-                   rs->FieldText(rs->FieldIndex(QStringLiteral("Code")));
-            found = true;
-        }
-        rs->Close();
+    return refCheck("IsHasNextOrder", cOrder, text, [&](clsDbAdo& db) {
+        if (cOrder.InOutType != 1 || cOrder.OrderType() == 1 || GoodsPriceCalcType <= 0) return;
+        text = refCaptionCode(db, QStringLiteral("Select * From JXC_IOCK Where ID>? Order By ID"), {qlonglong(cOrder.ID)});
         if (!text.isEmpty())
             text += QStringLiteral("\r") +
                     QStringLiteral("采用加权平均价计算方法，后面有相关的出入库单号，请先删除后面的出入库单号，才能修改本单的商品出入信息！");
-        return true;
-    }, cOrder.Code);
-    SetProgressOff(QString());
-    if (!ran) {
-        text = gDbData ? gDbData->ErrText() : QString();
-        return true;
-    }
-    return found;
+    });
 }

@@ -225,6 +225,15 @@ void printRow(const GridModel& g, int row, const QString& head) {
     println(cells.join(u'\t'));
 }
 
+// A grid of one fixed row and the columns keys (from column 1), with that many data rows.
+void keyedGrid(GridModel& g, const QStringList& keys, int dataRows) {
+    g.SetCols(int(keys.size()) + 1);
+    g.SetRows(1 + dataRows);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+}
+
 // mtlrow KEYS [FIELD=VALUE]... [--tail] [--cell KEY=TEXT]... [--read FIELD,...] [--ex]
 int cmdMtlRow(Ctx& c) {
     const QString use = QStringLiteral("mtlrow KEYS [FIELD=VALUE]... [--tail] [--cell KEY=TEXT]... [--read FIELD,...] [--ex]");
@@ -243,11 +252,7 @@ int cmdMtlRow(Ctx& c) {
     }
     if (!ProbeStartAs(c)) return 1;
     GridModel g;
-    g.SetCols(int(keys.size()) + 1);
-    g.SetRows(2);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+    keyedGrid(g, keys, 1);
     auto m = std::make_shared<clsMtl>();
     for (const QString& a : sets) {
         const qsizetype eq = a.indexOf(u'=');
@@ -359,12 +364,7 @@ int cmdPdCount(Ctx& c) {
     if (c.args.size() != 3) return usage(QStringLiteral("pdcount WAREHOUSE CODE PDAMOUNT"));
     if (!ProbeStartAs(c)) return 1;
     GridModel g;
-    const QStringList keys{QStringLiteral("CLCode"), QStringLiteral("QMAmount"), QStringLiteral("PDAmount"), QStringLiteral("Amount")};
-    g.SetCols(int(keys.size()) + 1);
-    g.SetRows(2);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+    keyedGrid(g, {QStringLiteral("CLCode"), QStringLiteral("QMAmount"), QStringLiteral("PDAmount"), QStringLiteral("Amount")}, 1);
     auto m = std::make_shared<clsMtl>();
     m->Code = c.args[1];
     m->PDAmount = Val(c.args[2]);
@@ -437,12 +437,7 @@ int cmdVSave(Ctx& c) {
     o.Code = c.args[1];
     const long kind = o.OrderType();
     GridModel g;
-    const QStringList keys{QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Amount"), QStringLiteral("Price")};
-    g.SetCols(int(keys.size()) + 1);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+    keyedGrid(g, {QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Amount"), QStringLiteral("Price")}, 0);
     for (const QString& line : lines) {
         auto m = std::make_shared<clsMtl>();
         m->ID = -1;
