@@ -13,7 +13,6 @@
 
 #include "accounts/AccountUpgrade.h"
 #include "app/AcctTest.h"
-#include "app/Installation.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
+#include "support/ProbeHome.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
 #include "vouchers/mdlJxc_Save.h"
@@ -148,27 +148,18 @@ protected:
         }
         return (isVoid ? VoidOrder(o) : DelOrder(o)) && UpdateStockByOrderAll(o, &g, StockPass::Remove) && tx.Commit();
     }
-    // probe on this account set as the administrator, in an installation laid out on first use; its output.
-    QString Probe(const QStringList& args) {
-        if (!probeHome_) {
-            probeHome_ = std::make_unique<QTemporaryDir>();
-            QString err;
-            EXPECT_TRUE(Install::LayOut(probeHome_->path(), Install::StageDir(), false, &err)) << err.toStdString();
-        }
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), probeHome_->path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), probeHome_->filePath(QStringLiteral("cfg")));
-        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
-        p.setProcessEnvironment(env);
-        const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
-                                        : QStringList{QStringLiteral("--db"), db.DBSource};
-        p.start(BinDir() + QStringLiteral("/probe"), target + QStringList{QStringLiteral("--user"), QStringLiteral("Admin")} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    // probe on this account set as the administrator, boxes answered; its output.
+    QStringList ProbeTarget() const {
+        return Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
+                    : QStringList{QStringLiteral("--db"), db.DBSource};
     }
-    std::unique_ptr<QTemporaryDir> probeHome_;
+    static QProcessEnvironment Answers() {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
+        return env;
+    }
+    QString Probe(const QStringList& args) { return probeHome_.Run(ProbeTarget(), QStringLiteral("Admin"), args, Answers()); }
+    ProbeHome probeHome_;
     QStringList Boxes() {
         QStringList out;
         for (const auto& b : MsgBoxSeam::Log()) out << b.text;
@@ -501,20 +492,11 @@ TEST_P(GoodsSave, TwoServerConnectionsIssuingTheLastStock) {
     if (!Pg()) GTEST_SKIP() << "the server's row locks";
     Parm("AllowZeroKC", "0");
     ASSERT_TRUE(Save(31, "IN1", 1, "W1", "", {{"G1", 5, 10}}));
-    QTemporaryDir home;
-    QString err;
-    ASSERT_TRUE(Install::LayOut(home.path(), Install::StageDir(), false, &err)) << err.toStdString();
     auto start = [&](QProcess& p, const char* code) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), home.path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), home.filePath(QStringLiteral("cfg")));
-        env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
-        p.setProcessEnvironment(env);
-        p.start(BinDir() + QStringLiteral("/probe"),
-                {QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName, QStringLiteral("--user"),
-                 QStringLiteral("Admin"), QStringLiteral("vsave"), QStringLiteral("41"), QString::fromUtf8(code),
-                 QStringLiteral("OutCK=W1"), QStringLiteral("InOutType=-1"), QStringLiteral("--line"),
-                 QStringLiteral("CLCode=G1,Amount=5,Price=20")});
+        probeHome_.Start(p, ProbeTarget(), QStringLiteral("Admin"),
+                         {QStringLiteral("vsave"), QStringLiteral("41"), QString::fromUtf8(code), QStringLiteral("OutCK=W1"),
+                          QStringLiteral("InOutType=-1"), QStringLiteral("--line"), QStringLiteral("CLCode=G1,Amount=5,Price=20")},
+                         Answers());
     };
     QProcess a, b;
     start(a, "OUTA");
