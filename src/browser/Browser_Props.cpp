@@ -26,6 +26,8 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "designers/dlgDBStyle.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl_Stock.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
@@ -758,8 +760,19 @@ void Browser::grdProp_SelChange(int newRow, int newCol) {
         return;
     }
     if (newRow < g->FixedRows()) return;
-    // The goods' stock per warehouse comes with the goods catalogue.
-    lblTip->setText(NotBuiltText(QStringLiteral("商品库存")));
+    // The goods' stock per warehouse; a hint that cannot be read shows nothing.
+    clsMtl mtl;
+    const int codeCol = g->ColIndex(QStringLiteral("CLCode"));
+    if (codeCol >= 0) mtl.Code = g->TextMatrix(newRow, codeCol);
+    QString hint;
+    try {
+        hint = GetMtlStockInfo(mtl, false);
+    } catch (const VbError&) {
+        Err::Clear();
+    } catch (const std::exception&) {
+        Err::Clear();
+    }
+    lblTip->setText(hint);
     lblTip->setProperty("Tag", grdPage->grid()->Tag());
     lblTip->adjustSize();
     lblTip->resize(lblTip->width(), lblTip->height() + TwipsToPixels(100));

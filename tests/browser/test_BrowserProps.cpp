@@ -121,6 +121,26 @@ TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
     EXPECT_EQ(b->GetDetailInfo().isEmpty(), false);
 }
 
+// Resting on the goods-name column of a page of goods lines shows the goods' stock per warehouse.
+TEST_P(BrowserPropsTest, TheGoodsNameColumnShowsTheStockTip) {
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', '总仓', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, '总仓', 'F1', 12)"));
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    GridModel* g = b->grdProp->grid();
+    // The page's code and name columns under the goods-line keys.
+    g->SetColKey(g->ColIndex(QStringLiteral("Code")), QStringLiteral("CLCode"));
+    const int nameCol = g->ColIndex(QStringLiteral("Name"));
+    g->SetColKey(nameCol, QStringLiteral("CLName"));
+    b->grdProp_SelChange(g->FixedRows(), nameCol);
+    EXPECT_FALSE(b->lblTip->isHidden());
+    EXPECT_EQ(b->lblTip->text(), QStringLiteral("F1|\r\n仓库:总仓|当前库存：12\r\n"));
+    b->grdProp_SelChange(g->FixedRows(), nameCol - 1);
+    EXPECT_TRUE(b->lblTip->isHidden());
+}
+
 // After every load the list's first row is current and the open tab shows its rows, as on screen: the
 // window opening on the tab it was left on, a reload on a condition, and a reload that keeps the same row.
 TEST_P(BrowserPropsTest, TheFirstRowsPageIsFilledAfterEveryLoad) {

@@ -2,6 +2,7 @@
 // The shipped account set on each engine as gDbData, a fixed clock and the logged-in Admin; helpers to
 // read values back.
 #include "app/Installation.h"
+#include "support/ProbeHome.h"
 #include "services/LookupFixture.h"
 #include "services/clsPerm.h"
 #include "services/mdlSystem.h"
@@ -53,27 +54,14 @@ protected:
     }
     // probe on this account set as user, in a laid-out installation (made on first use); its output.
     QString Probe(const char* user, const QStringList& args) {
-        if (!probeHome_) {
-            probeHome_ = std::make_unique<QTemporaryDir>();
-            QString err;
-            EXPECT_TRUE(Install::LayOut(probeHome_->path(), Install::StageDir(), false, &err)) << err.toStdString();
-        }
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANXU_HOME"), probeHome_->path());
-        env.insert(QStringLiteral("LANXU_CONFIG"), probeHome_->filePath(QStringLiteral("cfg")));
-        p.setProcessEnvironment(env);
         const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
                                         : QStringList{QStringLiteral("--db"), db.DBSource};
-        p.start(BinDir() + QStringLiteral("/probe"), target + QStringList{QStringLiteral("--user"), QString::fromUtf8(user)} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return probeHome_.Run(target, QString::fromUtf8(user), args);
     }
     long SysLogCount(const QString& where = QStringLiteral("1=1")) {
         return long(Num(QStringLiteral("Select Count(*) From Sys_Log Where ") + where));
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> probeHome_;
+    ProbeHome probeHome_;
 };

@@ -6,7 +6,13 @@
 
 #include "app/Globals.h"
 #include "goods/clsMtl.h"
+#include "goods/MtlRow.h"
 #include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Stock.h"
+#include "platform/db/DbTransaction.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "vouchers/mdlJxc_Save.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
@@ -219,6 +225,15 @@ void printRow(const GridModel& g, int row, const QString& head) {
     println(cells.join(u'\t'));
 }
 
+// A grid of one fixed row and the columns keys (from column 1), with that many data rows.
+void keyedGrid(GridModel& g, const QStringList& keys, int dataRows) {
+    g.SetCols(int(keys.size()) + 1);
+    g.SetRows(1 + dataRows);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+}
+
 // mtlrow KEYS [FIELD=VALUE]... [--tail] [--cell KEY=TEXT]... [--read FIELD,...] [--ex]
 int cmdMtlRow(Ctx& c) {
     const QString use = QStringLiteral("mtlrow KEYS [FIELD=VALUE]... [--tail] [--cell KEY=TEXT]... [--read FIELD,...] [--ex]");
@@ -237,11 +252,7 @@ int cmdMtlRow(Ctx& c) {
     }
     if (!ProbeStartAs(c)) return 1;
     GridModel g;
-    g.SetCols(int(keys.size()) + 1);
-    g.SetRows(2);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int k = 0; k < keys.size(); ++k) g.SetColKey(k + 1, keys[k]);
+    keyedGrid(g, keys, 1);
     auto m = std::make_shared<clsMtl>();
     for (const QString& a : sets) {
         const qsizetype eq = a.indexOf(u'=');
@@ -312,11 +323,229 @@ int cmdMtlList(Ctx& c) {
     return 0;
 }
 
+// ---- warehouse stock and voucher saving ----
+
+// A goods line of the catalogue's goods: its name and type from Pub_CJB.
+void catalogueGoods(clsMtl& m) {
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select Name, MtlType From Pub_CJB Where Code=? Order By ID"), {m.Code});
+    if (!rs || rs->Eof()) return;
+    if (m.Name.isEmpty()) m.Name = rs->FieldText(0);
+    m.MtlType = long(Val(rs->Fields(1)));
+}
+
+// stockcheck WAREHOUSE CODE AMOUNT SIGN [BILLCODE]
+int cmdStockCheck(Ctx& c) {
+    if (c.args.size() != 4 && c.args.size() != 5) return usage(QStringLiteral("stockcheck WAREHOUSE CODE AMOUNT SIGN [BILLCODE]"));
+    if (!ProbeStartAs(c)) return 1;
+    clsMtl m;
+    m.Code = c.args[1];
+    catalogueGoods(m);
+    m.SetAmount(Val(c.args[2]));
+    if (c.args.size() == 5) m.BillCode = c.args[4];
+    println(CStr(IsValidMtlEx(c.args[0], m, long(Val(c.args[3])))));
+    println(QStringLiteral("KCFlag\t") + QString::number(m.KCFlag));
+    println(QStringLiteral("CurCkSumAmount\t") + CStr(m.CurCkSumAmount));
+    return 0;
+}
+
+// ckhint CODE
+int cmdCkHint(Ctx& c) {
+    if (c.args.size() != 1) return usage(QStringLiteral("ckhint CODE"));
+    if (!ProbeStartAs(c)) return 1;
+    clsMtl m;
+    m.Code = c.args[0];
+    catalogueGoods(m);
+    println(shown(GetMtlStockInfo(m, true)));
+    return 0;
+}
+
+// pdcount WAREHOUSE CODE PDAMOUNT
+int cmdPdCount(Ctx& c) {
+    if (c.args.size() != 3) return usage(QStringLiteral("pdcount WAREHOUSE CODE PDAMOUNT"));
+    if (!ProbeStartAs(c)) return 1;
+    GridModel g;
+    keyedGrid(g, {QStringLiteral("CLCode"), QStringLiteral("QMAmount"), QStringLiteral("PDAmount"), QStringLiteral("Amount")}, 1);
+    auto m = std::make_shared<clsMtl>();
+    m->Code = c.args[1];
+    m->PDAmount = Val(c.args[2]);
+    UpdateMtlToGrid(&g, m, 1, false);
+    UpdateCKKCAll(&g, c.args[0]);
+    println(CStr(m->QMAmount) + u'\t' + CStr(m->PDAmount) + u'\t' + CStr(m->Amount()));
+    return 0;
+}
+
+// rebuildck WAREHOUSE CODE
+int cmdRebuildCk(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("rebuildck WAREHOUSE CODE"));
+    if (!ProbeStartAs(c)) return 1;
+    clsMtl m;
+    m.Code = c.args[1];
+    try {
+        RebuildCKKC(c.args[0], m);
+    } catch (const VbError& e) {
+        println(QStringLiteral("error\t%1\t%2").arg(e.Number).arg(e.Description));
+        Err::Clear();
+        return 0;
+    }
+    println(CStr(m.CurCkSumAmount));
+    return 0;
+}
+
+void printStoredLines(const clsOrder& o) {
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select ID, OrderNo, CLCode, Amount, IOType, CKName, CostPrice From ") +
+                                                GetDetailTableName(o.OrderType()) +
+                                                QStringLiteral(" Where BillCode=? Order By OrderNo, ID"),
+                                            {o.Code});
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i) cells << shown(CStr(rs->Fields(i)));
+        println(cells.join(u'\t'));
+    }
+}
+
+// The stored lines of a voucher as records, one grid row each.
+void loadStoredLines(const clsOrder& o, GridModel& g) {
+    g.SetCols(2);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetColKey(1, QStringLiteral("CLCode"));
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From ") + GetDetailTableName(o.OrderType()) +
+                                                QStringLiteral(" Where BillCode=? Order By OrderNo, ID"),
+                                            {o.Code});
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        auto m = std::make_shared<clsMtl>();
+        m->Serial(true, rs.get());
+        g.SetRows(g.Rows() + 1);
+        SetRowMtl(g, g.Rows() - 1, m);
+    }
+}
+
+// vsave KIND CODE [FIELD=VALUE]... [--line FIELD=VALUE,...]...: the voucher window's save in one
+// transaction.
+int cmdVSave(Ctx& c) {
+    const QString use = QStringLiteral("vsave KIND CODE [FIELD=VALUE]... [--line FIELD=VALUE,...]...");
+    if (c.args.size() < 2) return usage(use);
+    QStringList sets, lines;
+    for (int i = 2; i < c.args.size(); ++i) {
+        if (c.args[i] == QLatin1String("--line") && i + 1 < c.args.size()) lines << c.args[++i];
+        else if (c.args[i].indexOf(u'=') > 0) sets << c.args[i];
+        else return usage(use);
+    }
+    if (!ProbeStartAs(c)) return 1;
+    clsOrder o;
+    o.SetOrderType(long(Val(c.args[0])));
+    o.Code = c.args[1];
+    const long kind = o.OrderType();
+    GridModel g;
+    keyedGrid(g, {QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Amount"), QStringLiteral("Price")}, 0);
+    for (const QString& line : lines) {
+        auto m = std::make_shared<clsMtl>();
+        m->ID = -1;
+        for (const QString& a : line.split(u',', Qt::SkipEmptyParts)) {
+            const qsizetype eq = a.indexOf(u'=');
+            QString name = a.left(eq);
+            // The grid's keys for the goods code and name.
+            if (name.compare(QLatin1String("CLCode"), Qt::CaseInsensitive) == 0) name = QStringLiteral("Code");
+            if (name.compare(QLatin1String("CLName"), Qt::CaseInsensitive) == 0) name = QStringLiteral("Name");
+            if (eq > 0 && name.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) m->UpdatePrice(Val(a.mid(eq + 1)));
+            else if (eq <= 0 || !setMember(*m, name, a.mid(eq + 1))) return usage(QStringLiteral("vsave: no member ") + a);
+        }
+        catalogueGoods(*m);
+        g.SetRows(g.Rows() + 1);
+        UpdateMtlToGrid(&g, m, g.Rows() - 1, false);
+    }
+    DbTransaction tx(gDbData.get());
+    bool result = tx.Open();
+    if (result && IsExistOrder(o)) {
+        RecordsetPtr rs;
+        GetOrderInfo(o, kind, rs);
+        // The stored lines' cost weight comes out before they are rewritten.
+        GridModel stored;
+        loadStoredLines(o, stored);
+        if (kind > 10) result = UpdateStockByOrderAll(o, &stored, StockPass::Remove);
+        for (const QString& a : sets) result = result && SetOrderField(o, a.left(a.indexOf(u'=')), a.mid(a.indexOf(u'=') + 1));
+        result = result && EditOrder(o);
+    } else if (result) {
+        for (const QString& a : sets) result = result && SetOrderField(o, a.left(a.indexOf(u'=')), a.mid(a.indexOf(u'=') + 1));
+        result = result && AddOrder(o);
+    }
+    const QString table = GetDetailTableName(kind);
+    result = result && !table.isEmpty() &&
+             gDbData->ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {o.Code});
+    long newID = 0;
+    if (result) {
+        if (kind >= 1 && kind <= 19) result = SaveMtls(o, &g, o.InOutType, QString(), newID);
+        else if (kind == 56) result = SaveMtls(o, &g, 1, o.InCK, newID);
+        else if (kind == 57) {
+            result = SaveMtls(o, &g, -1, o.OutCK, newID);
+            newID = 1;
+            result = result && SaveMtls(o, &g, 1, o.InCK, newID);
+        } else if (kind >= 21 && kind <= 59 && kind != 54 && kind != 58) {
+            if (kind == 36 || kind == 44) o.YSFMoney = o.TotalPrice;
+            result = SaveMtls(o, &g, o.InOutType, o.InOutType == 1 ? o.InCK : o.OutCK, newID);
+        } else if (kind >= 4701 && kind <= 4704) result = SaveMtls(o, &g, o.InOutType, o.InCK, newID);
+    }
+    if (result) UpdateCrmInfoByOrder(o);
+    result = result && tx.Commit();
+    println(CStr(result));
+    printStoredLines(o);
+    return 0;
+}
+
+// vdel KIND CODE [--void]: the voucher window's delete or void in one transaction.
+int cmdVDel(Ctx& c) {
+    QStringList args = c.args;
+    const bool isVoid = args.removeAll(QStringLiteral("--void")) > 0;
+    if (args.size() != 2) return usage(QStringLiteral("vdel KIND CODE [--void]"));
+    if (!ProbeStartAs(c)) return 1;
+    clsOrder o;
+    o.SetOrderType(long(Val(args[0])));
+    o.Code = args[1];
+    const long kind = o.OrderType();
+    DbTransaction tx(gDbData.get());
+    RecordsetPtr rs;
+    bool result = tx.Open() && GetOrderInfo(o, kind, rs);
+    GridModel g;
+    if (result) loadStoredLines(o, g);
+    result = result && (isVoid ? VoidOrder(o) : DelOrder(o));
+    if (result && RelOrders().UpdateRelOrderInfo) RelOrders().UpdateRelOrderInfo(o, &g);
+    if (result && ((kind > 20 && kind < 60) || (kind > 4701 && kind <= 4704)))
+        result = UpdateStockByOrderAll(o, &g, StockPass::Remove);
+    if (result) UpdateCrmInfoByOrder(o);
+    result = result && tx.Commit();
+    println(CStr(result));
+    return 0;
+}
+
+// refcheck KIND CODE
+int cmdRefCheck(Ctx& c) {
+    if (c.args.size() != 2) return usage(QStringLiteral("refcheck KIND CODE"));
+    if (!ProbeStartAs(c)) return 1;
+    clsOrder o;
+    o.SetOrderType(long(Val(c.args[0])));
+    o.Code = c.args[1];
+    RecordsetPtr rs;
+    GetOrderInfo(o, o.OrderType(), rs);
+    QString text;
+    const bool yy = IsHasYY(o, text);
+    println(QStringLiteral("yy\t") + CStr(yy) + u'\t' + shown(text));
+    const bool next = IsHasNextOrder(o, text);
+    println(QStringLiteral("next\t") + CStr(next) + u'\t' + shown(text));
+    return 0;
+}
+
 const ProbeRegistrar registrar{
     {"mtl", cmdMtl},
     {"mtlrow", cmdMtlRow},
     {"addeditmtl", cmdAddEditMtl},
     {"mtllist", cmdMtlList},
+    {"stockcheck", cmdStockCheck},
+    {"ckhint", cmdCkHint},
+    {"pdcount", cmdPdCount},
+    {"rebuildck", cmdRebuildCk},
+    {"vsave", cmdVSave},
+    {"vdel", cmdVDel},
+    {"refcheck", cmdRefCheck},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "platform/db/DbConn.h"
 #include "platform/db/clsDbAdo.h"
@@ -408,6 +409,8 @@ namespace {
 QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created) {
     QStringList out;
     QStringList widened;
+    QSet<QString> indexes; // of the database, lower-case
+    bool indexesRead = false, indexesKnown = false;
     for (const SchemaTable& t : schema.Tables) {
         if (!db.IsExistTable(t.Name)) {
             Schema one;
@@ -427,6 +430,19 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
             out << BracketNames(QStringLiteral("ALTER TABLE ") + t.Name + QStringLiteral(" ADD COLUMN ") + def, db.DBType);
             if (!widened.contains(t.Name)) widened << t.Name;
         }
+        // Plain indexes a newer version adds to a table the database has.
+        if (!indexesRead) {
+            indexesRead = true;
+            RecordsetPtr ix = db.OpenRs(db.DBType == 1 ? QStringLiteral("Select indexname From pg_indexes")
+                                                       : QStringLiteral("Select name From sqlite_master Where type='index'"));
+            indexesKnown = bool(ix);
+            for (; ix && !ix->Eof(); ix->MoveNext()) indexes.insert(ix->FieldText(0).toLower());
+        }
+        for (const SchemaIndex& i : schema.Indexes)
+            if (indexesKnown && !i.Unique && i.Table.compare(t.Name, Qt::CaseInsensitive) == 0 && !indexes.contains(i.Name.toLower()))
+                out << BracketNames(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                        .arg(i.Name, i.Table, i.Columns.join(QStringLiteral(", "))),
+                                    db.DBType);
     }
     // Views a newer version ships.
     QStringList madeViews;

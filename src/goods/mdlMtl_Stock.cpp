@@ -1,0 +1,235 @@
+#include "goods/mdlMtl_Stock.h"
+
+#include <memory>
+
+#include "app/Globals.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/CalcParmDict.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kStockWho = QStringLiteral("mdlMtl");
+
+// The warehouse cache and the account set it was read from: another account set finds it empty.
+struct StockCK {
+    CalcParmDict dict;
+    std::weak_ptr<clsDbAdo> db;
+    QString source;
+};
+StockCK& stockCK() {
+    static StockCK ck;
+    return ck;
+}
+bool stockCKIsCurrent() {
+    const StockCK& ck = stockCK();
+    return gDbData && ck.db.lock() == gDbData && ck.source == gDbData->ConnectString();
+}
+
+clsDbAdo& stockDb() {
+    if (!gDbData) Err::Raise(-1, QStringLiteral("no account set"));
+    return *gDbData;
+}
+
+RecordsetPtr stockOpen(const QString& sql, const QVariantList& params) {
+    RecordsetPtr rs = stockDb().OpenRsParams(sql, params);
+    if (!rs) Err::Raise(-1, gDbData->ErrText());
+    return rs;
+}
+
+// The first column of the first row as a number; no row or null gives 0.
+double stockSum(const QString& sql, const QVariantList& params) {
+    RecordsetPtr rs = stockOpen(sql, params);
+    const double v = rs->Eof() ? 0 : Val(rs->Fields(0));
+    rs->Close();
+    return v;
+}
+
+QString stockNum(double v) { return CStr(QVariant(v)); }
+
+} // namespace
+
+QString NegativeStockText(const clsMtl& mtl, const QString& ck, double stock, double newStock) {
+    return QStringLiteral("  商品[") + mtl.Code + QStringLiteral("  ") + mtl.Name + QStringLiteral("]在仓库 [") + ck +
+           QStringLiteral("]中当前库存为 [ ") + stockNum(stock) + QStringLiteral("],将出现负库存") + stockNum(newStock) +
+           QStringLiteral("小于零!") + QStringLiteral("\r\r") +
+           QStringLiteral(" 因为您在系统选项中设置了不允许零库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！") +
+           QStringLiteral("\r\r") +
+           QStringLiteral("您可以在【系统维护】-【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
+}
+
+bool IsNegativeStockRefused(long mtlType) {
+    return AllowZeroKC == 0 && mtlType != 1 && mtlType != 2 && mtlType != 6;
+}
+
+bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign) {
+    QString sql;
+    return Trap(kStockWho, "IsValidMtlEx", false, [&] {
+        sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? And CLCode=? And BillCode <>?");
+        const double stock = stockSum(sql, {ck, mtl.Code, mtl.BillCode});
+        sql = QStringLiteral("Select * From JXC_CKCJB Where CKName =? And CLCode =? Order By ID");
+        RecordsetPtr rs = stockOpen(sql, {ck, mtl.Code});
+        double up = 0, down = 0;
+        if (!rs->Eof()) {
+            up = Val(rs->Fields(QStringLiteral("UpAmount")));
+            down = Val(rs->Fields(QStringLiteral("DownAmount")));
+        }
+        rs->Close();
+        mtl.CurCkSumAmount = stock + double(sign) * mtl.Amount();
+        mtl.UpAmount = up;
+        mtl.DownAmount = down;
+        const QString warn = mtl.GetWarnMsg(ck);
+        if (IsNegativeStockRefused(mtl.MtlType) && mtl.CurCkSumAmount < 0) {
+            MsgBox(NegativeStockText(mtl, ck, stock, mtl.CurCkSumAmount), vbExclamation);
+            return false;
+        }
+        if (!warn.isEmpty()) MsgBox(warn, vbExclamation);
+        return true;
+    }, sql);
+}
+
+void InitCKInfo() {
+    StockCK& ck = stockCK();
+    ck.dict.RemoveAll();
+    ck.db = gDbData;
+    ck.source = gDbData ? gDbData->ConnectString() : QString();
+    TrapVoid(kStockWho, "InitCKInfo", [&] {
+        RecordsetPtr rs = stockOpen(QStringLiteral("Select * From JXC_CK Order By OrderNo"), {});
+        const int code = rs->FieldIndex(QStringLiteral("Code"));
+        const int name = rs->FieldIndex(QStringLiteral("Name"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            clsCalcParm p;
+            p.Code = code >= 0 ? rs->FieldText(code) : QString();
+            p.Name = name >= 0 ? rs->FieldText(name) : QString();
+            // Two warehouses of one name end the list there, as the keyed list refuses the second.
+            if (!ck.dict.Add(p.Name + u'K', p)) Err::Raise(457, QStringLiteral("此键已经与该集合的一个元素相关联"));
+        }
+        rs->Close();
+    });
+}
+
+int CKDictCount() {
+    if (!stockCKIsCurrent() || stockCK().dict.Count() == 0) InitCKInfo();
+    return stockCK().dict.Count();
+}
+
+QString GetCKAmountInfo(clsMtl& mtl, bool refresh, long kind) {
+    QString& cached = kind == 1 ? mtl.CKPHAmountInfo : mtl.CKAmountInfo;
+    if (!refresh && !cached.isEmpty()) return cached;
+    return Trap(kStockWho, "GetCKAmountInfo", QString(), [&] {
+        const int n = CKDictCount();
+        if (n == 0) Err::Raise(-1, QStringLiteral("no warehouse"));
+        const CalcParmDict& dict = stockCK().dict;
+        QStringList marks;
+        QVariantList params;
+        for (int i = 0; i < n; ++i) {
+            marks << QStringLiteral("?");
+            params << dict.Items()[i].Name;
+        }
+        params << mtl.Code;
+        RecordsetPtr rs = stockOpen(QStringLiteral("Select * From ") +
+                                        (kind == 1 ? QStringLiteral("JXC_CKCJBPH") : QStringLiteral("JXC_CKCJB")) +
+                                        QStringLiteral(" Where  CKName In (") + marks.join(u',') +
+                                        QStringLiteral(") And CLCode = ? Order By ID"),
+                                    params);
+        // Per warehouse in the cache's order.
+        QList<QStringList> lines(n);
+        const int ckCol = rs->FieldIndex(QStringLiteral("CKName"));
+        const int amountCol = rs->FieldIndex(QStringLiteral("Amount"));
+        const int phCol = rs->FieldIndex(QStringLiteral("PiHao"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            if (Val(rs->Fields(amountCol)) == 0) continue;
+            const QString ckName = rs->FieldText(ckCol);
+            int at = 0;
+            while (at < n && dict.Items()[at].Name.compare(ckName, Qt::CaseInsensitive) != 0) ++at;
+            if (at == n) continue;
+            lines[at] << QStringLiteral("仓库:") + ckName +
+                             (kind == 1 ? QStringLiteral("|批号:") + (phCol >= 0 ? rs->FieldText(phCol) : QString()) : QString()) +
+                             QStringLiteral("|当前库存：") + rs->FieldText(amountCol) + QStringLiteral("\r\n");
+        }
+        rs->Close();
+        QString text = mtl.Code + u'|' + mtl.Name + QStringLiteral("\r\n");
+        for (const QStringList& l : lines) text += l.join(QString());
+        cached = text;
+        return text;
+    });
+}
+
+QString GetMtlStockInfo(clsMtl& mtl, bool refresh) {
+    mtl.CKAmountInfo = GetCKAmountInfo(mtl, refresh, 0);
+    const QString ph = mtl.CKPHAmountInfo.trimmed();
+    if (!ph.isEmpty() && mtl.CKPHAmountInfo != mtl.Code + u'|' + mtl.Name + QStringLiteral("\r\n")) return mtl.CKPHAmountInfo;
+    return mtl.CKAmountInfo;
+}
+
+void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const QString& billCode, const QVariant&) {
+    TrapVoid(kStockWho, "UpdateCKKC", [&] {
+        QString sql = QStringLiteral("Select Sum(IOType*Amount) As SumAmount From v_cjkc Where CKName =? And CLCode = ? ");
+        QVariantList params{ck, mtl.Code};
+        if (!billCode.isEmpty()) {
+            sql += QStringLiteral(" And BillCode<>?");
+            params << billCode;
+        }
+        RecordsetPtr rs = stockOpen(sql, params);
+        if (rs->Eof()) return;
+        const double s = Val(rs->Fields(0));
+        rs->Close();
+        // A missing row is not made here; a failed update does not stop the grid part.
+        stockDb().ExecSQLParams(QStringLiteral("Update JXC_CKCJB  Set Amount =? Where CKName =? And CLCode = ? "),
+                                {s, ck, mtl.Code});
+        auto col = [&](const char* key) { return grid ? grid->ColIndex(QLatin1String(key)) : -1; };
+        if (col("QMAmount") > 0) {
+            mtl.QMAmount = s;
+            grid->SetTextMatrixNumber(row, col("QMAmount"), s);
+        }
+        if (mtl.PDAmount == 0) mtl.PDAmount = s;
+        if (col("PDAmount") > 0) grid->SetTextMatrixNumber(row, col("PDAmount"), mtl.PDAmount);
+        mtl.SetAmount(mtl.PDAmount - mtl.QMAmount);
+        if (col("Amount") > 0) grid->SetTextMatrixNumber(row, col("Amount"), mtl.Amount());
+    });
+}
+
+void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString&, const QVariant& unused2) {
+    TrapVoid(kStockWho, "UpdateCKKCAll", [&] {
+        if (!grid) return;
+        for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+            std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+            if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+            UpdateCKKC(grid, ck, *mtl, row, QString(), unused2);
+        }
+    });
+}
+
+QVariant RebuildCKKC(const QString& ckName, clsMtl& mtl, const QVariant&) {
+    const QString ck = ckName.trimmed();
+    clsDbAdo& db = stockDb();
+    mtl.CurCkSumAmount = stockSum(
+        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? And CLCode=? "), {ck, mtl.Code});
+    RecordsetPtr rs = stockOpen(QStringLiteral("Select ID From JXC_CKCJB Where CKName =? And CLCode =? Order By ID"),
+                                {ck, mtl.Code});
+    if (rs->Eof()) {
+        rs->Close();
+        if (InsertWithNewID(db, QStringLiteral("JXC_CKCJB"),
+                            {QStringLiteral("CKName"), QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("GG")},
+                            {ck, mtl.Code, mtl.CurCkSumAmount, QStringLiteral("1")}) == 0)
+            Err::Raise(-1, db.ErrText());
+        return QVariant();
+    }
+    // Of duplicates the first row stays, with the limits a user gave it.
+    const qlonglong keep = rs->Fields(0).toLongLong();
+    const bool duplicates = rs->RecordCount() > 1;
+    rs->Close();
+    if (duplicates &&
+        !db.ExecSQLParams(QStringLiteral("Delete From  JXC_CKCJB  Where CKName =? And CLCode =? And ID<>?"), {ck, mtl.Code, keep}))
+        Err::Raise(-1, db.ErrText());
+    if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount =  ? Where ID=?"), {mtl.CurCkSumAmount, keep}))
+        Err::Raise(-1, db.ErrText());
+    return QVariant();
+}
+
+void UpdatePHByMtl(GridModel*, const QString&, clsMtl&, int, long, const QString&) {}

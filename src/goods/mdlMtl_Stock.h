@@ -1,0 +1,43 @@
+#pragma once
+// Warehouse stock and limits: the stock a line would leave in a warehouse checked against the
+// warehouse's limits and the negative-stock rule, the stock text of a goods shown as a hint, the book
+// stock of stock-count lines and the stock rows (JXC_CKCJB) rebuilt from the voucher lines.
+//
+// Stock is the sum of quantity times sign (IOType) over the stock voucher lines (views v_cjio and
+// v_cjkc); warehouses are named by JXC_CK.Name. Values are bound, never spliced into a statement.
+#include <QString>
+#include <QVariant>
+
+class GridModel;
+class clsMtl;
+
+// The refusal text of a line that would leave the warehouse below zero (stock the warehouse holds
+// without the line, the stock after it).
+QString NegativeStockText(const clsMtl& mtl, const QString& ck, double stock, double newStock);
+// True when negative stock is refused for goods of that type (AllowZeroKC 0; types 1, 2, 6 excepted).
+bool IsNegativeStockRefused(long mtlType);
+
+// The line's new stock in the warehouse (without the line's voucher, plus sign × quantity) against the
+// warehouse's limits: a crossed limit warns (KCFlag set), negative stock where it is forbidden refuses
+// (False). Boxes by MsgBox.
+bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign);
+// Reloads the warehouse cache (JXC_CK by OrderNo, under Name + "K"); emptied when another account set
+// is opened.
+void InitCKInfo();
+// Number of warehouses in the cache (filled first when empty or of another account set).
+int CKDictCount();
+// The stock text of the line's goods: code|name, then one line per warehouse (kind 0) or batch (kind 1)
+// with stock; cached on the line unless refresh.
+QString GetCKAmountInfo(clsMtl& mtl, bool refresh, long kind);
+QString GetMtlStockInfo(clsMtl& mtl, bool refresh);
+// Book stock of a stock-count line: the warehouse's stock without billCode into QMAmount (and the
+// stock row), PDAmount when not counted yet, Amount the difference; the cells the grid has follow.
+void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const QString& billCode,
+                const QVariant& unused = QVariant());
+void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& unused = QString(),
+                   const QVariant& unused2 = QVariant());
+// Recomputes the stock row of the goods in the warehouse (name trimmed): of duplicates the lowest ID
+// stays with its limits; a missing row is added with a new ID. Raises on failure (the caller's trap).
+QVariant RebuildCKKC(const QString& ck, clsMtl& mtl, const QVariant& unused = QVariant());
+// The batch-stock hook of the voucher window: does nothing.
+void UpdatePHByMtl(GridModel* grid, const QString& ck, clsMtl& mtl, int row, long orderType, const QString& text);

@@ -1,0 +1,298 @@
+#include "vouchers/mdlJxc_Save.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Stock.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kSaveWho = QStringLiteral("mdlJXC");
+
+clsDbAdo& saveDb() {
+    if (!gDbData) Err::Raise(-1, QStringLiteral("no account set"));
+    return *gDbData;
+}
+
+// Locks the warehouse's stock row of the goods until the save ends, making the row when there is none,
+// so that a second saver of the same goods waits here and then counts this save's lines.
+void lockStockRow(clsDbAdo& db, const QString& ck, const QString& code) {
+    const QString touch = QStringLiteral("Update JXC_CKCJB Set Amount=Amount Where CKName=? And CLCode=?");
+    if (!db.ExecSQLParams(touch, {ck, code})) Err::Raise(-1, db.ErrText());
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=?"), {ck, code});
+    if (!rs) Err::Raise(-1, db.ErrText());
+    const bool found = !rs->Eof();
+    rs->Close();
+    if (found) return;
+    if (InsertWithNewID(db, QStringLiteral("JXC_CKCJB"),
+                        {QStringLiteral("CKName"), QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("GG")},
+                        {ck, code, 0.0, QStringLiteral("1")}) == 0 ||
+        !db.ExecSQLParams(touch, {ck, code}))
+        Err::Raise(-1, db.ErrText());
+}
+
+double stockOf(clsDbAdo& db, const QString& ck, const QString& code) {
+    RecordsetPtr rs = db.OpenRsParams(
+        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? And CLCode=?"), {ck, code});
+    if (!rs) Err::Raise(-1, db.ErrText());
+    const double v = rs->Eof() ? 0 : Val(rs->Fields(0));
+    rs->Close();
+    return v;
+}
+
+} // namespace
+
+RelOrderEntries& RelOrders() {
+    static RelOrderEntries entries;
+    return entries;
+}
+
+// ---- stock and cost ----
+
+bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass) {
+    if (GoodsPriceCalcType == 0 || pass == StockPass::StockOnly) return true;
+    return Trap(kSaveWho, "CalcMtlCostPrice", false, [&] {
+        clsDbAdo& db = saveDb();
+        RecordsetPtr rs = db.OpenRsParams(
+            QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where  CLCode=? And BillCode<>? "),
+            {mtl.Code, cOrder.Code});
+        if (!rs) Err::Raise(-1, db.ErrText());
+        const double s = rs->Eof() ? 0 : Val(rs->Fields(0));
+        rs->Close();
+        rs = db.OpenRsParams(QStringLiteral("Select ID, CostPrice From Pub_CJB Where Code=? Order By ID"), {mtl.Code});
+        if (!rs) Err::Raise(-1, db.ErrText());
+        if (rs->Eof()) {
+            // The original's write found no row: logged, nothing written, the save goes on.
+            WriteErrLog(kSaveWho, QStringLiteral("CalcMtlCostPrice"), mtl.Code, QStringLiteral("no goods row"));
+            return true;
+        }
+        const double c0 = Val(rs->Fields(1));
+        const QVariant id = rs->Fields(0);
+        rs->Close();
+        const double t = double(cOrder.InOutType), a = mtl.Amount(), c = mtl.CostPrice;
+        double cost = c0;
+        if (pass == StockPass::Save) {
+            if (t * a + s != 0) cost = (a * c * t + s * c0) / (s + t * a);
+        } else if (s != 0) {
+            cost = ((s + t * a) * c0 - t * a * c) / s;
+        }
+        if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJB Set CostPrice=? Where ID=?"), {cost, id}))
+            Err::Raise(-1, db.ErrText());
+        return true;
+    }, cOrder.Code);
+}
+
+void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass) {
+    auto stock = [&](const QString& ck) { RebuildCKKC(ck, mtl); };
+    auto cost = [&] {
+        if (!CalcMtlCostPrice(cOrder, mtl, pass)) Err::Raise(-1, QStringLiteral("CalcMtlCostPrice"));
+    };
+    switch (cOrder.OrderType()) {
+    case 31: stock(cOrder.InCK); cost(); break;
+    case 33: stock(cOrder.OutCK); cost(); break;
+    case 35: case 36: case 42: case 52: case 56: stock(cOrder.InCK); break;
+    case 41: case 43: case 44: case 46: case 51: stock(cOrder.OutCK); break;
+    case 53: cost(); stock(cOrder.InCK); break;
+    case 57: stock(cOrder.InCK); stock(cOrder.OutCK); break;
+    case 58: stock(cOrder.ZZCXType != 0 ? cOrder.OutCK : cOrder.InCK); break;
+    default:
+        if (!cOrder.InCK.isEmpty()) stock(cOrder.InCK);
+        if (!cOrder.OutCK.isEmpty()) stock(cOrder.OutCK);
+        break;
+    }
+}
+
+bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass) {
+    SetProgressOn(QStringLiteral("开始删除数据"));
+    const bool done = Trap(kSaveWho, "UpdateStockByOrderAll", false, [&] {
+        if (!grid) return true;
+        const int rows = std::max(1, grid->Rows());
+        for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+            std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+            if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+            UpdateStockByOrder(cOrder, *mtl, pass);
+            SetProgressValue(int(std::lround(row * 100.0 / rows)));
+        }
+        return true;
+    }, cOrder.Code);
+    SetProgressOff(QString());
+    return done;
+}
+
+// ---- saving goods lines ----
+
+bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, long& newIDFlag) {
+    const long kind = cOrder.OrderType();
+    const QString table = GetDetailTableName(kind);
+    SetProgressOn(QStringLiteral("开始保存属性表数据"));
+    QString refusal;
+    const bool saved = Trap(kSaveWho, "SaveMtls", false, [&] {
+        if (!grid) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        if (!IsPlainIdent(table)) Err::Raise(-1, QStringLiteral("no line table"));
+        clsDbAdo& db = saveDb();
+        DbTransaction tx(&db);
+        if (!tx.Open()) Err::Raise(-1, db.ErrText());
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where BillCode = ? "),
+                                          {cOrder.Code});
+        if (!rs) Err::Raise(-1, db.ErrText());
+
+        // Tidy from the last row up: a row without a record gets one from its cells; empty lines and, with
+        // an Amount column, lines without quantity go.
+        const int amountCol = grid->ColIndex(QStringLiteral("Amount"));
+        for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
+            std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+            if (!mtl) {
+                mtl = std::make_shared<clsMtl>();
+                UpdateGridRowToMtl(grid, row, *mtl);
+                SetRowMtl(*grid, row, mtl);
+            }
+            if ((mtl->Code.isEmpty() && mtl->Name.isEmpty()) || (mtl->Amount() == 0 && amountCol > 0))
+                grid->RemoveItem(row);
+        }
+        const int n = grid->Rows() - 1 == 0 ? 1 : grid->Rows() - 1;
+
+        // Negative stock is refused at the save itself: each outgoing line's stock is counted again under
+        // a lock on its stock row, so that two savers cannot both issue the last stock.
+        const bool guardStock = kind > 10 && sign == -1 && AllowZeroKC == 0 && AutoCKTip != 0;
+        std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> referenced;
+        const int idCol = rs->FieldIndex(QStringLiteral("ID"));
+        for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+            std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+            clsMtl& m = *mtl;
+            m.OrderNo = row - grid->FixedRows() + 1;
+            m.PreID = m.ID;
+            if (m.Code.isEmpty() && m.Name.isEmpty()) continue;
+            if (sign == 1 && kind != 42) m.CostPrice = m.Price();
+            if (kind > 10) {
+                m.IOType = sign;
+                m.CKName = ck;
+            }
+            const QString lockCk = ck.trimmed();
+            const bool guarded = guardStock && IsNegativeStockRefused(m.MtlType);
+            if (guarded) lockStockRow(db, lockCk, m.Code);
+
+            rs->AddNew();
+            m.AmountExec = 0;
+            m.Serial(false, rs.get());
+            rs->SetField(QStringLiteral("BillCode"), cOrder.Code);
+            if (!m.RelBillCode.isEmpty()) {
+                rs->SetField(QStringLiteral("RelBillCode"), m.RelBillCode);
+                bool known = false;
+                for (const auto& r : referenced) known = known || r.first == m.RelBillCode;
+                if (!known) referenced.emplace_back(m.RelBillCode, mtl);
+            }
+            if (m.ID >= 0 && newIDFlag != 1) {
+                m.ID = m.PreID;
+                rs->SetField(QStringLiteral("ID"), qlonglong(m.ID));
+                if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+            } else {
+                // A new ID: the largest + 1, taken again when another saver got it first.
+                QStringList names;
+                QVariantList values;
+                for (int i = 0; i < rs->FieldCount(); ++i) {
+                    if (i == idCol) continue;
+                    const QVariant v = rs->Fields(i);
+                    if (v.isNull()) continue;
+                    names << rs->Field(i).Name;
+                    values << v;
+                }
+                rs->CancelUpdate();
+                const long id = InsertWithNewID(db, table, names, values);
+                if (id == 0) Err::Raise(-1, db.ErrText());
+                m.ID = id;
+                newIDFlag = 1;
+            }
+            if (kind > 10) UpdateStockByOrder(cOrder, m, StockPass::Save);
+            if (guarded) {
+                const double after = stockOf(db, lockCk, m.Code);
+                if (after < 0) {
+                    refusal = NegativeStockText(m, ck, after + m.Amount(), after);
+                    Err::Raise(-1, QStringLiteral("negative stock: ") + m.Code);
+                }
+            }
+            SetProgressValue(int(std::lround(row * 100.0 / n)));
+        }
+        rs->Close();
+        for (const auto& [code, first] : referenced) {
+            if (RelOrders().UpdateRelOrderExec) RelOrders().UpdateRelOrderExec(code, kind, first->RelOrderType, &cOrder);
+            if (RelOrders().UpdateRelOrderFlag) RelOrders().UpdateRelOrderFlag(code, first->RelOrderType, kind);
+        }
+        if (!tx.Commit()) Err::Raise(-1, db.ErrText());
+        return true;
+    }, QStringLiteral("cOrder"));
+    SetProgressOff(QString());
+    if (!refusal.isEmpty()) MsgBox(refusal, vbExclamation);
+    return saved;
+}
+
+// ---- reference checks ----
+
+namespace {
+
+// The first row's caption and code, "caption:code"; empty without a row.
+QString refCaptionCode(clsDbAdo& db, const QString& sql, const QVariantList& params) {
+    RecordsetPtr rs = db.OpenRsParams(sql, params);
+    if (!rs) Err::Raise(-1, db.ErrText());
+    const QString text = rs->Eof() ? QString()
+                                   : rs->FieldText(rs->FieldIndex(QStringLiteral("OrderCaption"))) + u':' +
+                                         rs->FieldText(rs->FieldIndex(QStringLiteral("Code")));
+    rs->Close();
+    return text;
+}
+
+// Runs a check that fills text; one that cannot run keeps the voucher (True, the database's error as text).
+bool refCheck(const char* proc, const clsOrder& cOrder, QString& text, const std::function<void(clsDbAdo&)>& body) {
+    text.clear();
+    const bool ran = Trap(kSaveWho, proc, false, [&] {
+        body(saveDb());
+        return true;
+    }, cOrder.Code);
+    SetProgressOff(QString());
+    if (ran) return !text.isEmpty();
+    text = gDbData ? gDbData->ErrText() : QString();
+    return true;
+}
+
+} // namespace
+
+bool IsHasYY(const clsOrder& cOrder, QString& text) {
+    return refCheck("IsHasYY", cOrder, text, [&](clsDbAdo& db) {
+        if (cOrder.OrderType() == 31 || cOrder.OrderType() == 41) {
+            // A settling receipt or payment is named alone.
+            text = refCaptionCode(db,
+                                  QStringLiteral("SELECT S.*, D.RelBillCode, D.RelBillDate, D.RelTotalPrice  FROM JXC_SFB AS S "
+                                                 "INNER JOIN JXC_SFDetail AS D ON S.Code = D.BillCode  Where D.RelBillCode=? "
+                                                 "Order By S.ID"),
+                                  {cOrder.Code});
+            if (!text.isEmpty()) return;
+        }
+        text = refCaptionCode(db, QStringLiteral("Select * From v_cjio Where RelBillCode=? Order By ID"), {cOrder.Code});
+        if (!text.isEmpty())
+            text += QStringLiteral("\r") + QStringLiteral("请先删除引用该单据的单据号，然后再试着修改或者删除本单据！");
+    });
+}
+
+bool IsHasNextOrder(const clsOrder& cOrder, QString& text) {
+    return refCheck("IsHasNextOrder", cOrder, text, [&](clsDbAdo& db) {
+        if (cOrder.InOutType != 1 || cOrder.OrderType() == 1 || GoodsPriceCalcType <= 0) return;
+        text = refCaptionCode(db, QStringLiteral("Select * From JXC_IOCK Where ID>? Order By ID"), {qlonglong(cOrder.ID)});
+        if (!text.isEmpty())
+            text += QStringLiteral("\r") +
+                    QStringLiteral("采用加权平均价计算方法，后面有相关的出入库单号，请先删除后面的出入库单号，才能修改本单的商品出入信息！");
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Saving a voucher's goods lines and what follows from them: warehouse stock and moving-average cost
+// after a voucher is saved, deleted or voided, and the checks that protect vouchers other vouchers
+// reference.
+//
+// SaveMtls runs in one transaction, joining the caller's (the voucher window stores the header, deletes
+// the old lines and saves the new ones under one): a failure leaves nothing of the voucher's change.
+#include <QString>
+
+#include <functional>
+
+class GridModel;
+class clsMtl;
+class clsOrder;
+
+// What a stock pass serves: a saved line (stock and cost), a line taken away by a delete or void (stock,
+// and the line's cost weight out), or a stock-only pass (old warehouses after a change; no cost).
+enum class StockPass { Save, Remove, StockOnly };
+
+// The executed amounts of referenced vouchers, connected by the voucher store's follow-up work; empty
+// entries do nothing.
+struct RelOrderEntries {
+    std::function<void(const QString& relCode, long orderType, long relOrderType, const clsOrder* cOrder)>
+        UpdateRelOrderExec;
+    std::function<void(const QString& relCode, long relOrderType, long orderType)> UpdateRelOrderFlag;
+    std::function<void(const clsOrder& cOrder, GridModel* grid)> UpdateRelOrderInfo;
+};
+RelOrderEntries& RelOrders();
+
+// Writes the grid's goods lines as lines of the voucher with that stock sign and warehouse (kinds above
+// 10), tidying and numbering the grid; newIDFlag 1 gives every line a new ID (and is set when a line
+// needed one). Where negative stock is refused (AllowZeroKC 0, AutoCKTip not 0) each outgoing line's
+// warehouse stock is recomputed under a lock on its stock row, and a line left below zero fails the save
+// with the refusal box. False after a logged failure, with nothing written.
+bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, long& newIDFlag);
+
+// Stock of the warehouses the voucher's kind touches, and for kinds 31, 33 and 53 the goods' cost
+// (not on a stock-only pass). Raises on failure.
+void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass);
+// The same for every data row of the grid; a failure is logged and stops at that line (False).
+bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass);
+// Moving-average cost of the line's goods (GoodsPriceCalcType not 0), unrounded: on a save
+// (A×c×T + S×C) / (S + T×A), on a removal ((S + T×A)×C − T×A×c) / S, each unchanged when the divisor is
+// 0 (S the other vouchers' stock, C the current cost, T the voucher's sign, A and c the line's quantity
+// and cost). A goods without a catalogue row is logged and passed over; False when a statement failed.
+bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass = StockPass::Save);
+
+// True when another voucher references this one (a receipt or payment settling it, or a voucher line);
+// text the detail. A check that cannot run answers True.
+bool IsHasYY(const clsOrder& cOrder, QString& text);
+// True when, under average costing, a stock voucher was stored after this incoming one; text the
+// detail. A check that cannot run answers True.
+bool IsHasNextOrder(const clsOrder& cOrder, QString& text);
