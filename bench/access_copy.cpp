@@ -61,6 +61,8 @@ void Prepare() {
     BenchInstallation& in = Inst();
     gDbSys = in.sys;
     in.acct->CloseDB();
+    // The data folder inside the program folder, not shared with other tests.
+    RunInfo = 0;
     QDir().mkpath(DataFolder());
     QFile::copy(in.acct->DBSource, Template());
     QFile::copy(in.acct->DBSource, In("target.sys"));

@@ -26,6 +26,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ShellSeam::SetDryRun(true);
         DftPathOutput = dir.path();
+        // The data folder inside the program folder, not shared with other tests.
+        RunInfo = 0;
         QDir().mkpath(DataFolder());
         clsDbAdo t;
         t.DBType = 0;
@@ -42,6 +44,7 @@ protected:
     }
     void TearDown() override {
         mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        RunInfo = 1;
         ShellSeam::SetDryRun(false);
         if (host) host->close();
         host.reset();
@@ -79,8 +82,9 @@ TEST_P(BrowserAccessTest, TheRegisterGoesOutAndComesBackInItsCategoriesWithItsAc
               QStringLiteral("机器设备"));
     EXPECT_NE(Num(QStringLiteral("Select GroupID From EquipMent Where ID=10")), 2);
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From Equip_FS Where ObjID=10"))), QStringLiteral("钻头"));
-    // The list shows the new rows.
-    EXPECT_TRUE(Ids(b).contains(QStringLiteral("10")));
+    // The group tree shows the copied categories.
+    const long group = Num(QStringLiteral("Select GroupID From EquipMent Where ID=10"));
+    EXPECT_NE(b->treeGroup->NodeByKey(QString::number(group) + QLatin1Char('K')), nullptr);
 
     // "导入数据": the main and tab tables only, no question.
     item.setObjectName(QStringLiteral("imptable"));

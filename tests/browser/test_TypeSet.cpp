@@ -260,4 +260,31 @@ TEST_P(TypeSetTest, ImportOpensTheWindowAfterTheAddRight) {
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
 }
 
+// 导出 in grid display exports the entries grid under the dialog's caption, after the export right.
+TEST_P(TypeSetTest, ExportShowsTheExportDialogAfterTheExportRight) {
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    QString seen;
+    mdlIOSeam::RunModal() = [&seen](QDialog* d) {
+        seen = d->objectName();
+        return 0;
+    };
+    dlg->tbrTop_ButtonClick(QStringLiteral("Export"));
+    EXPECT_EQ(seen, QStringLiteral("dlgExport"));
+
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
+    UserName = QStringLiteral("张三");
+    UserID = 5;
+    InitUserPerm();
+    clsPerm noExport;
+    noExport.PermString = QStringLiteral("AAAAAAXA");
+    PermDict.insert(PermKey(PermUserID, 1246), noExport);
+    dlg->SetMsgID(1246);
+    seen.clear();
+    MsgBoxSeam::ClearLog();
+    dlg->tbrTop_ButtonClick(QStringLiteral("Export"));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+}
+
 } // namespace

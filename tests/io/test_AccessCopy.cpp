@@ -62,6 +62,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
+        // The data folder inside the program folder, not shared with other tests.
+        RunInfo = 0;
         QDir().mkpath(DataFolder());
         tmpl = DataFolder() + QStringLiteral("tmpwq.sys");
         clsDbAdo t;
@@ -84,6 +86,7 @@ protected:
     void TearDown() override {
         GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
         mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        RunInfo = 1;
         LookupTest::TearDown();
     }
     QList<CopiedTable> exportList(FakeList& w) {
@@ -166,7 +169,8 @@ TEST_P(AccessCopyTest, FailuresChangeNothing) {
     FakeList w;
     exportList(w);
     // A file whose second sub table clashes with itself: the whole run is taken back.
-    liteExec(file, "CREATE TABLE wx AS SELECT * FROM Equip_WX; DROP TABLE Equip_WX; ALTER TABLE wx RENAME TO Equip_WX; "
+    liteExec(file, "PRAGMA legacy_alter_table=ON; CREATE TABLE wx AS SELECT * FROM Equip_WX; DROP TABLE Equip_WX; "
+                   "ALTER TABLE wx RENAME TO Equip_WX; "
                    "INSERT INTO Equip_WX (ID, ObjID, Code) VALUES (5, 2, 'WX2')");
     const QByteArray sum = fileSum(file);
     const long assets = Num(QStringLiteral("Select Count(*) From EquipMent"));
@@ -198,7 +202,8 @@ TEST_P(AccessCopyTest, FailuresChangeNothing) {
 }
 
 TEST_P(AccessCopyTest, ExportAddsWhatTheTemplateLacksAndRefusesOtherWindows) {
-    liteExec(tmpl, "DROP TABLE Equip_WX; ALTER TABLE Equip_FS DROP COLUMN Amount");
+    liteExec(tmpl, "PRAGMA legacy_alter_table=ON; DROP TABLE Equip_WX; CREATE TABLE fs AS SELECT ID, ObjID, Code, Name "
+                   "FROM Equip_FS; DROP TABLE Equip_FS; ALTER TABLE fs RENAME TO Equip_FS");
     FakeList w;
     exportList(w);
     auto f = office::AccessFile::Open(file);
