@@ -212,7 +212,10 @@ TEST_P(AccessCopyTest, ExportAddsWhatTheTemplateLacksAndRefusesOtherWindows) {
     ASSERT_TRUE(f->ReadTable(QStringLiteral("Equip_WX"), &t));
     EXPECT_EQ(t.rows.size(), 1u);
     ASSERT_TRUE(f->ReadTable(QStringLiteral("Equip_FS"), &t));
-    const qsizetype amount = t.fields.indexOf(QStringLiteral("Amount"));
+    // A server gives its column names in lower case; the file's names match without regard to case.
+    qsizetype amount = -1;
+    for (qsizetype i = 0; i < t.fields.size(); ++i)
+        if (t.fields[i].compare(QStringLiteral("Amount"), Qt::CaseInsensitive) == 0) amount = i;
     ASSERT_GE(amount, 0);
     EXPECT_EQ(Val(t.rows[0][amount]) + Val(t.rows[1][amount]), 3);
 
