@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTextEdit>
@@ -380,7 +381,8 @@ int cmdAccExport(Ctx& c) {
     mdlIOSeam::RunModal() = [&path](QDialog* d) {
         auto* e = static_cast<dlgExport*>(d);
         e->lstType->setCurrentRow(1);
-        e->cmbFilePath->setCurrentText(path.absolutePath());
+        e->cmbFilePath->insertItem(0, path.absolutePath());
+        e->cmbFilePath->setCurrentIndex(0);
         e->txtFileName->setText(path.fileName());
         e->cmdOK_Click();
         return e->result();
