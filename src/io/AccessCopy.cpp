@@ -149,6 +149,55 @@ private:
     QElapsedTimer clock_;
 };
 
+QString copyShifted(const QString& column, long offset) {
+    return column + QStringLiteral("+(") + QString::number(offset) + u')';
+}
+
+// The rows of an attached file's table (from, "schema.table") in one INSERT … SELECT, with the same
+// shifts as the row copy: ID by the table's offset, ObjID by the main table's, a non-zero GroupID by the
+// group table's.
+bool copyAttached(CopyJob& job, const QString& table, const QString& into, const QString& from, const CopyColumns& cols,
+                  RecordsetPtr rs,
+                  long offset, long objOffset, long groupOffset) {
+    clsDbAdo& target = *job.target;
+    const bool import = job.direction == 1;
+    if (!rs) rs = target.OpenRs(QStringLiteral("Select * From ") + from + QStringLiteral(" Where 1=0"));
+    if (!rs) {
+        job.error = table + QStringLiteral("：") + target.ErrText();
+        return false;
+    }
+    QStringList names, values;
+    for (int k = 0; k < rs->FieldCount(); ++k) {
+        const QString name = rs->Field(k).Name;
+        const QString lower = name.toLower();
+        if (!cols.types.contains(lower) || !IsPlainIdent(name)) {
+            job.leftOut << table + u'.' + name;
+            continue;
+        }
+        names << name;
+        if (import && lower == QLatin1String("id")) values << copyShifted(name, offset);
+        else if (import && lower == QLatin1String("objid") && objOffset) values << copyShifted(name, objOffset);
+        else if (import && lower == QLatin1String("groupid") && groupOffset)
+            values << QStringLiteral("Case When ") + name + QStringLiteral("<>0 Then ") + copyShifted(name, groupOffset) +
+                          QStringLiteral(" Else ") + name + QStringLiteral(" End");
+        else values << name;
+    }
+    const RecordsetPtr n = target.OpenRs(QStringLiteral("Select Count(*) From ") + from);
+    const long rows = n && !n->Eof() ? long(Val(n->Fields(0))) : 0;
+    if (!names.isEmpty() && rows > 0) {
+        const QString sql = QStringLiteral("Insert Into ") + into + QStringLiteral(" (") + names.join(u',') +
+                            QStringLiteral(") Select ") + values.join(u',') + QStringLiteral(" From ") + from;
+        // The account set's dates are in the stored form already; a file's are checked as they arrive.
+        const bool ok = import ? target.ExecSQL(sql) : target.ExecSQLIsoDates(sql, table);
+        if (!ok) {
+            job.error = table + QStringLiteral("：") + target.ErrText();
+            return false;
+        }
+    }
+    job.done << CopiedTable{table, names.isEmpty() ? 0 : rows, offset};
+    return true;
+}
+
 // One table, without its sub tables. mainOffset moves ObjID (a sub table's rows on import).
 bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub, long* offsetOut) {
     clsDbAdo& target = *job.target;
@@ -159,12 +208,20 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
     };
     if (!IsPlainIdent(table)) return fail(QStringLiteral("表名不正确"));
 
+    const bool isGroup = import && !job.groupTable.isEmpty() && table.compare(job.groupTable, Qt::CaseInsensitive) == 0;
+    // Between two SQLite files the rows go in one statement; the group rows' paths are rewritten row by row.
+    const bool fast = !job.attached.isEmpty() && !isGroup;
+    const QString from = fast ? job.attached + u'.' + table : table;
+    // With a file attached a bare name could reach the attached file's table: the target's are named.
+    const QString into = job.attached.isEmpty() ? table : QStringLiteral("main.") + table;
+
     // ---- the source's rows: a table the source lacks contributes none ----
     RecordsetPtr rs;
     if (import) {
         if (!job.file->TableNames().contains(table, Qt::CaseInsensitive)) return true;
     } else {
-        rs = job.source->OpenRs(QStringLiteral("Select * From ") + table);
+        rs = fast ? target.OpenRs(QStringLiteral("Select * From ") + from + QStringLiteral(" Where 1=0"))
+                  : job.source->OpenRs(QStringLiteral("Select * From ") + table);
         if (!rs) return true;
     }
     QString fileName = table;
@@ -173,7 +230,7 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
             if (t.compare(table, Qt::CaseInsensitive) == 0) fileName = t;
 
     // ---- the target's table and columns ----
-    CopyColumns cols = copyColumnsOf(target, table);
+    CopyColumns cols = copyColumnsOf(target, into);
     if (!import) {
         // The file takes what the account set has: a missing table or column is added first.
         QStringList add;
@@ -182,16 +239,18 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
             if (IsPlainIdent(f.Name) && !cols.types.contains(f.Name.toLower())) add << copyQuoted(f.Name) + u' ' + copyColumnType(f.Type);
         }
         if (cols.names.isEmpty()) {
-            if (!target.ExecSQL(QStringLiteral("CREATE TABLE ") + copyQuoted(table) + QStringLiteral(" (") +
+            if (!target.ExecSQL(QStringLiteral("CREATE TABLE ") + (job.attached.isEmpty() ? QString() : QStringLiteral("main.")) +
+                                copyQuoted(table) + QStringLiteral(" (") +
                                 add.join(QStringLiteral(", ")) + u')'))
                 return fail(target.ErrText());
         } else {
             for (const QString& a : add)
-                if (!target.ExecSQL(QStringLiteral("ALTER TABLE ") + copyQuoted(table) + QStringLiteral(" ADD COLUMN ") + a))
+                if (!target.ExecSQL(QStringLiteral("ALTER TABLE ") + (job.attached.isEmpty() ? QString() : QStringLiteral("main.")) +
+                                    copyQuoted(table) + QStringLiteral(" ADD COLUMN ") + a))
                     return fail(target.ErrText());
         }
-        if (!add.isEmpty()) cols = copyColumnsOf(target, table);
-        target.ClearTable(table);
+        if (!add.isEmpty()) cols = copyColumnsOf(target, into);
+        target.ClearTable(into);
         if (!target.ErrText().isEmpty()) return fail(target.ErrText());
     } else if (cols.names.isEmpty()) {
         job.leftOut << table;
@@ -204,12 +263,12 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
         QVariant minID;
         QString err;
         if (!job.file->MinOf(fileName, QStringLiteral("ID"), &minID, &err)) return fail(err);
-        const long maxID = GetMaxValue(&target, table, QStringLiteral("ID"));
+        const long maxID = GetMaxValue(&target, into, QStringLiteral("ID"));
         offset = maxID - long(Val(minID)) + 1;
     }
     if (offsetOut) *offsetOut = offset;
-    const bool isGroup = import && !job.groupTable.isEmpty() && table.compare(job.groupTable, Qt::CaseInsensitive) == 0;
     const long linkOffset = job.groupCopied ? job.groupOffset : 0;
+    if (fast) return copyAttached(job, table, into, from, cols, rs, offset, sub ? mainOffset : 0, sub ? 0 : linkOffset);
 
     // ---- the rows ----
     QStringList fields;
@@ -240,7 +299,7 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
             roles << r;
             names << srcFields[k];
         }
-        insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + names.join(u',') +
+        insert = QStringLiteral("Insert Into ") + into + QStringLiteral(" (") + names.join(u',') +
                  QStringLiteral(") Values (") + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
     };
     long rows = 0;
@@ -342,6 +401,9 @@ bool WriteAccessExport(QWidget* window, const QString& target, QString* error, b
         file.DBSource = target;
         file.DBPwd = DataFilePwd();
         if (!file.OpenDB()) return fail(file.ErrText());
+        // An SQLite account set is read through the file's own connection (attached, outside the transaction).
+        const bool attach = gDbData->DBType == 0 && QFile::exists(gDbData->DBSource) &&
+                            file.ExecSQLParams(QStringLiteral("ATTACH DATABASE ? AS lanxu_acct"), {gDbData->DBSource});
         DbTransaction tx(&file);
         SetProgressOn(QStringLiteral("正在导出"));
         CopyJob job;
@@ -349,10 +411,13 @@ bool WriteAccessExport(QWidget* window, const QString& target, QString* error, b
         job.source = gDbData.get();
         job.target = &file;
         job.groupTable = t.group;
+        if (attach) job.attached = QStringLiteral("lanxu_acct");
         ok = (t.group.isEmpty() || CopyTable(job, t.group, QString())) && CopyTable(job, t.main, t.props) && tx.Commit();
         if (!ok) *error = job.error.isEmpty() ? file.ErrText() : job.error;
         if (ok && done) *done = job.done;
         SetProgressOff();
+        tx.Rollback();
+        if (attach) file.ExecSQL(QStringLiteral("DETACH DATABASE lanxu_acct"));
         file.CloseDB();
     }
     if (!ok) return fail(*error);
@@ -385,6 +450,10 @@ QList<CopiedTable> ProcImportTable(const QString& strTableGroup, const QString& 
         job.target = db;
         job.groupTable = strTableGroup;
         SetProgressOn(QStringLiteral("正在导入"));
+        // The program's own file into an SQLite account set: attached to its connection, only read from.
+        const bool attach = db->DBType == 0 && file->IsSqlite() &&
+                            db->ExecSQLParams(QStringLiteral("ATTACH DATABASE ? AS lanxu_imp"), {path});
+        if (attach) job.attached = QStringLiteral("lanxu_imp");
         bool ok;
         {
             DbTransaction tx(db);
@@ -393,6 +462,7 @@ QList<CopiedTable> ProcImportTable(const QString& strTableGroup, const QString& 
             if (ok) ok = tx.Commit();
             if (!ok && job.error.isEmpty()) job.error = db->ErrText();
         }
+        if (attach) db->ExecSQL(QStringLiteral("DETACH DATABASE lanxu_imp"));
         SetProgressOff();
         if (!job.leftOut.isEmpty())
             WriteErrLog(QStringLiteral("mdlIO"), QStringLiteral("ProcImportTable"), QString(),

@@ -52,6 +52,9 @@ struct CopyJob {
     // Served about every 50 ms (progress and window events); empty: the main window's progress bar.
     std::function<void()> Pump;
     int PumpMs = 50;
+    // The schema name under which the other file is attached to the target's connection (both SQLite):
+    // tables then go in one statement each. Empty: row by row.
+    QString attached;
     // The group table's offset, when it was copied in this run: group and main rows' links follow it.
     QString groupTable;
     long groupOffset = 0;

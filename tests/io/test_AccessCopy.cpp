@@ -211,6 +211,7 @@ TEST_P(AccessCopyTest, ExportAddsWhatTheTemplateLacksAndRefusesOtherWindows) {
     office::DbTable t;
     ASSERT_TRUE(f->ReadTable(QStringLiteral("Equip_WX"), &t));
     EXPECT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_WX")), 1) << "the account set's table is only read";
     ASSERT_TRUE(f->ReadTable(QStringLiteral("Equip_FS"), &t));
     // A server gives its column names in lower case; the file's names match without regard to case.
     qsizetype amount = -1;
