@@ -149,8 +149,10 @@ private:
     QElapsedTimer clock_;
 };
 
+// column + offset as a plain sum of numbers (a product is a number to the statement translator).
 QString copyShifted(const QString& column, long offset) {
-    return column + QStringLiteral("+(") + QString::number(offset) + u')';
+    return column + QStringLiteral("*1") + (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+           QString::number(std::labs(offset));
 }
 
 // The rows of an attached file's table (from, "schema.table") in one INSERT … SELECT, with the same
@@ -187,8 +189,17 @@ bool copyAttached(CopyJob& job, const QString& table, const QString& into, const
     if (!names.isEmpty() && rows > 0) {
         const QString sql = QStringLiteral("Insert Into ") + into + QStringLiteral(" (") + names.join(u',') +
                             QStringLiteral(") Select ") + values.join(u',') + QStringLiteral(" From ") + from;
-        // The account set's dates are in the stored form already; a file's are checked as they arrive.
-        const bool ok = import ? target.ExecSQL(sql) : target.ExecSQLIsoDates(sql, table);
+        // Dates in the stored form need no check per row: the account set's always, a file's when every
+        // date of the table has that form; otherwise each is turned into it as it arrives.
+        bool stored = true;
+        for (int k = 0; import && stored && k < names.size(); ++k) {
+            if (cols.types.value(names[k].toLower()) != FieldType::Date) continue;
+            const RecordsetPtr odd = target.OpenRs(QStringLiteral("Select Count(*) From ") + from + QStringLiteral(" Where ") +
+                                                   names[k] + QStringLiteral(" Is Not Null And Not (") + names[k] +
+                                                   QStringLiteral(" Like '____-__-__ __:__:__')"));
+            stored = odd && !odd->Eof() && Val(odd->Fields(0)) == 0;
+        }
+        const bool ok = stored ? target.ExecSQLIsoDates(sql, table) : target.ExecSQL(sql);
         if (!ok) {
             job.error = table + QStringLiteral("：") + target.ErrText();
             return false;

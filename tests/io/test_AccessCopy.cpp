@@ -156,6 +156,8 @@ TEST_P(AccessCopyTest, ImportIntoEmptyTablesKeepsTheFilesIds) {
     FakeList w;
     exportList(w);
     for (const char* t : {"Equip_WX", "Equip_FS", "EquipMent"}) Exec(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+    // A date in another form arrives in the stored form.
+    liteExec(file, "UPDATE EquipMent SET BuyDate='2024-3-5' WHERE Code='A02'");
     // "imptable": no question, the group table not read.
     const QList<CopiedTable> done = importFile(false);
     EXPECT_EQ(names(done), (QStringList{"EquipMent:3:0", "Equip_FS:2:-10", "Equip_WX:1:-4"}));
@@ -163,6 +165,8 @@ TEST_P(AccessCopyTest, ImportIntoEmptyTablesKeepsTheFilesIds) {
     EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where ID=2")), 21);
     EXPECT_EQ(Num(QStringLiteral("Select ObjID From Equip_FS Where Code='F2'")), 2);
     EXPECT_EQ(Num(QStringLiteral("Select ID From Equip_FS Where Code='F2'")), 2);
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select BuyDate From EquipMent Where ID=2"))).date(), QDate(2024, 3, 5));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where BuyDate>=#2024-03-01# And BuyDate<#2024-04-01#")), 2);
 }
 
 TEST_P(AccessCopyTest, FailuresChangeNothing) {
