@@ -191,13 +191,17 @@ bool copyAttached(CopyJob& job, const QString& table, const QString& into, const
                             QStringLiteral(") Select ") + values.join(u',') + QStringLiteral(" From ") + from;
         // Dates in the stored form need no check per row: the account set's always, a file's when every
         // date of the table has that form; otherwise each is turned into it as it arrives.
+        QStringList odd;
+        for (const QString& c : names)
+            if (import && cols.types.value(c.toLower()) == FieldType::Date)
+                odd << QStringLiteral("(") + c + QStringLiteral(" Is Not Null And Not (") + c +
+                           QStringLiteral(" Like '____-__-__ __:__:__'))");
         bool stored = true;
-        for (int k = 0; import && stored && k < names.size(); ++k) {
-            if (cols.types.value(names[k].toLower()) != FieldType::Date) continue;
-            const RecordsetPtr odd = target.OpenRs(QStringLiteral("Select Count(*) From ") + from + QStringLiteral(" Where ") +
-                                                   names[k] + QStringLiteral(" Is Not Null And Not (") + names[k] +
-                                                   QStringLiteral(" Like '____-__-__ __:__:__')"));
-            stored = odd && !odd->Eof() && Val(odd->Fields(0)) == 0;
+        if (!odd.isEmpty()) {
+            // One pass over the file's table for all its date columns.
+            const RecordsetPtr r = target.OpenRs(QStringLiteral("Select Count(*) From ") + from + QStringLiteral(" Where ") +
+                                                 odd.join(QStringLiteral(" Or ")));
+            stored = r && !r->Eof() && Val(r->Fields(0)) == 0;
         }
         const bool ok = stored ? target.ExecSQLIsoDates(sql, table) : target.ExecSQL(sql);
         if (!ok) {
