@@ -16,6 +16,8 @@
 #include "browser/BrowserMenus.h"
 #include "grid/PropSetOwner.h"
 #include "input/clsProp.h"
+#include "io/AccessCopy.h"
+#include "io/ImpRecords.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 
@@ -48,7 +50,8 @@ class TreeView;
 class clsDbAdo;
 class ControlItems;
 
-class Browser : public QWidget, public BrowserConfig, public PropSetOwner, public PickOwner {
+class Browser : public QWidget, public BrowserConfig, public PropSetOwner, public PickOwner, public IImpListRows,
+                public IListTables {
     Q_OBJECT
 public:
     // host: the window whose name keys the settings (the dialog or the module window).
@@ -78,6 +81,12 @@ public:
     bool LoadData(const QString& strCondition = QString(), const QVariant& top = QVariant());
     // The statement of the last full load.
     QString LastListSql() const { return lastSql_; }
+    // The list's own query for the rows from ID firstID on (a record import reads its new rows back so).
+    RecordsetPtr ImpListRows(long firstID) override;
+    // The tables a list carries to an Access export file beside its main table: those of its grid tabs,
+    // joined by "|".
+    QString GetTablePropList() const;
+    ListTables ExportTables() const override { return {mstrTableGroup, mstrTableName, GetTablePropList()}; }
     void LoadDftRptList();
     void GroupdSetGridType(long scope);
     void UpdateDisp(long) {}

@@ -43,6 +43,7 @@
 #include "services/Globals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
+#include "io/AccessCopy.h"
 #include "platform/ui/NotBuilt.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
@@ -258,7 +259,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1094:
             ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
             return;
-        case 2: ShowNotBuilt(QStringLiteral("导出选定字段")); return;
+        case 2: ProcExportGrid(host_, g, host_->windowTitle()); return;
         case 1076:
             if (mlngMsgID == 0) mlngMsgID = 1133;
             if (IsOperDenied(mlngMsgID, 6)) {
@@ -439,7 +440,7 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
         QAction* find = Button(tbrTop[2], QStringLiteral("Find"));
         if (key == QLatin1String("exportfield")) {
             if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
-            ShowNotBuilt(item->text());
+            ProcExportGrid(host_, grdPage->grid(), host_->windowTitle());
         } else if (key == QLatin1String("export")) {
             ProcExport(host_, grdPage->grid(), host_->windowTitle(), nullptr, wholeListRows());
         } else if (key == QLatin1String("advsql")) {
@@ -450,7 +451,15 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
                 MsgBox(cmdUserText(QStringLiteral("没有对该操作的权限，只有高级管理员才有此权限！")), vbExclamation);
                 return;
             }
-            ShowNotBuilt(item->text());
+            const bool group = key == QLatin1String("impgroup");
+            if (!ProcImportTable(group ? mstrTableGroup : QString(), mstrTableName, GetTablePropList()).isEmpty()) {
+                if (group && mbShowNav && mlngHideTreeGroup != 1 && !mstrTableGroup.isEmpty()) {
+                    LoadIndex(treeGroup, mDbAdo, nullptr, 0, false, QString(),
+                              GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"), 0, 1));
+                    ExpandNode(treeGroup);
+                }
+                LoadData(QString(), 0);
+            }
         } else if (key == QLatin1String("exportrpt") || key == QLatin1String("printset")) {
             // no effect
         } else if (find && find->menu() && find->menu()->actions().contains(item)) {

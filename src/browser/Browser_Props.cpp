@@ -623,7 +623,10 @@ void Browser::LoadPropDisp(const clsProp& prop) {
             break;
         case 5:
             set({"Add", "Edit", "Delete", "Export", "Design"}, true);
-            set({"Import"}, prop.GridType == 3034 || prop.GridType == 3004);
+            // Besides the goods lines, a tab whose layout carries the parent's code (ObjCode) takes the
+            // sub-record import: its file rows find their parent record by that code.
+            set({"Import"}, prop.GridType == 3034 || prop.GridType == 3004 ||
+                                (prop.GridType != 0 && grdProp->grid()->ColIndex(QStringLiteral("ObjCode")) >= 0));
             chkShowPropSum->show();
             break;
         case 6:

@@ -1,6 +1,7 @@
 // The browser's rows: opening one by double-click, handing picks to the owner, the keys of the list and
 // appending a bare row from the keyboard.
 #include "browser/Browser.h"
+#include "browser/BrowserList.h"
 #include "records/mdlDoc.h"
 
 #include <QDialog>
@@ -244,4 +245,30 @@ void Browser::ReturnSelToOwner(long lType) {
         QTreeWidgetItem* node = treeGroup->SelectedItem();
         if (node && owner) owner->SetSelGroup(GetNodeKeyID(TreeView::Key(node)), node->text(0), treeGroup->Tag());
     }
+}
+
+RecordsetPtr Browser::ImpListRows(long firstID) {
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    if (!db || mlngShowTree == 1) return nullptr;
+    const QString alias = ListAlias(*this);
+    const QString id = (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QStringLiteral("ID>=") +
+                       QString::number(firstID);
+    QString sql;
+    try {
+        sql = ComposeListSql(*this, id, 0, QString());
+    } catch (...) {
+        Err::Clear();
+        return nullptr;
+    }
+    RecordsetPtr rs = db->OpenRs(sql);
+    return rs;
+}
+
+QString Browser::GetTablePropList() const {
+    // Empty names before the first table are dropped; later ones keep their place.
+    QStringList names;
+    if (mColProp)
+        for (const clsProp& p : *mColProp)
+            if (!names.isEmpty() || !p.TableName.isEmpty()) names << p.TableName;
+    return names.join(u'|');
 }

@@ -406,7 +406,8 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString& key) {
             if (readOnly_ || (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, 2))) return;
             ProcImportProp(this, ListID(), gridType_, navTable_, table_, grid(), QStringLiteral("导入"));
         } else if (k == QLatin1String("export")) {
-            ShowNotBuilt(QStringLiteral("导出"));
+            if (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            ProcExport(this, grid(), windowTitle());
         }
     });
 }

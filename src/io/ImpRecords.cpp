@@ -536,8 +536,10 @@ void ImpRecords::run(bool sub) {
         return;
     }
     if (in_.opener && imported_ > 0) {
-        const RecordsetPtr back = db->OpenRsParams(QStringLiteral("Select * From ") + in_.table + QStringLiteral(" Where ID>=?"),
-                                                   {qlonglong(firstID)});
+        RecordsetPtr back = !sub && in_.listRows ? in_.listRows(firstID) : nullptr;
+        if (!back)
+            back = db->OpenRsParams(QStringLiteral("Select * From ") + in_.table + QStringLiteral(" Where ID>=?"),
+                                    {qlonglong(firstID)});
         if (back) {
             const bool after = !sub && in_.impRowPos && in_.opener->Row() >= 1;
             LoadGridByRs(in_.opener, back.get(), false, 0, false, after ? 1 : 0);

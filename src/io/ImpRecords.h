@@ -3,6 +3,7 @@
 // ImpRecordsInput; tests fill one themselves.
 #pragma once
 
+#include "platform/db/Recordset.h"
 #include "services/CalcParmDict.h"
 
 #include <QString>
@@ -29,6 +30,17 @@ struct ImpRecordsInput {
     bool autoGroup = false;      // the group from the group-name column
     const CalcParmDict* groups = nullptr; // the group list (ID + "K" -> name)
     const CalcParmDict* fields = nullptr; // the target fields (key -> caption), for messages
+    // The opener list's own rows from ID firstID on, as the list reads them (its view, its joins); empty
+    // or giving null: the target table's rows.
+    std::function<RecordsetPtr(long firstID)> listRows;
+};
+
+// A list window whose rows come through its own query: after a record import the new rows are read
+// back through it, so they show with their group names and the other joined columns.
+class IImpListRows {
+public:
+    virtual ~IImpListRows() = default;
+    virtual RecordsetPtr ImpListRows(long firstID) = 0;
 };
 
 class ImpRecords {

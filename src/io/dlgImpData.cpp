@@ -1,5 +1,7 @@
 #include "io/dlgImpData.h"
 
+#include <QPointer>
+
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
 #include "io/ImpRecords.h"
@@ -75,6 +77,15 @@ ImpRecordsInput ImpHandOver(dlgImpData& d) {
     in.autoGroup = d.OptionValue(dlgImpData::AutoGroup) != 0;
     in.groups = &d.GroupDict;
     in.fields = &d.Preview.FieldDict;
+    // The list of a list window is a child of the window the import was opened from.
+    if (QWidget* frm = d.Opener()) {
+        IImpListRows* list = dynamic_cast<IImpListRows*>(frm);
+        for (QObject* o : frm->findChildren<QObject*>())
+            if (!list) list = dynamic_cast<IImpListRows*>(o);
+        if (list) in.listRows = [list, guard = QPointer<QWidget>(frm)](long firstID) {
+            return guard ? list->ImpListRows(firstID) : RecordsetPtr();
+        };
+    }
     return in;
 }
 

@@ -15,9 +15,20 @@
 #include "util/mdlFile.h"
 #include "platform/office/clsExcel.h"
 #include "io/dlgExport.h"
+#include "io/AccessCopy.h"
+#include "grid/GridSeams.h"
+#include "grid/dlgInput.h"
+#include "util/vb.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFileInfo>
+
+std::function<void(const QList<CopiedTable>&)>& mdlIOSeam::AccessWritten() {
+    static std::function<void(const QList<CopiedTable>&)> f;
+    return f;
+}
 
 std::function<int(QDialog*)>& mdlIOSeam::RunModal() {
     static std::function<int(QDialog*)> run = [](QDialog* d) { return d->exec(); };
@@ -100,9 +111,21 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
             if (written && dlg.chkExcelType->isChecked() && grid->Rows() > 1) exportFormatBook(target, *grid);
             break;
         }
-        case 1:
-            ShowNotBuilt(QStringLiteral("导出到 Access文件"));
-            return;
+        case 1: {
+            BusyCursor wait;
+            bool notList = false;
+            QList<CopiedTable> done;
+            if (!WriteAccessExport(window, target, &error, &notList, &done)) {
+                if (notList) {
+                    MsgBox(QStringLiteral("当前窗体的内容不支持导出到Access 操作！"), vbOKOnly);
+                    return;
+                }
+                MsgBox(QStringLiteral("导出失败：") + error, vbExclamation);
+                return;
+            }
+            if (mdlIOSeam::AccessWritten()) mdlIOSeam::AccessWritten()(done);
+            break;
+        }
         case 2: {
             BusyCursor wait;
             whole();
@@ -144,5 +167,78 @@ void ProcExportExcel(QWidget* window, GridModel* grid) {
         }
         if (grid->HasDataRows()) exportFormatBook(path, *grid);
         exportOfferFile(path);
+    });
+}
+
+void ProcExportGrid(QWidget* window, GridModel* grid, const QString& caption) {
+    const QString who = window ? WhoOfType(typeid(*window)) : QString();
+    TrapVoid(who, "ProcExportGrid", [&] {
+        if (!grid) return;
+        dlgInput* box = dlgInput::Default();
+        box->Init(9, grid->Tag(), QString());
+        box->cmbField->clear();
+        const int heading = grid->FixedRows() - 1;
+        for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+            box->cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + (heading >= 0 ? grid->TextMatrix(heading, c) : QString()));
+        box->RegLoadCmbField();
+        box->txtEdit->setText(QStringLiteral("3"));
+        GridSeams::RunModal(box);
+        if (box->mRet != 1) return;
+        const QString key = box->cmbField->currentText().section(QLatin1Char('|'), 0, 0);
+        const int col = key.isEmpty() ? -1 : grid->ColIndex(key);
+        long perLine = std::labs(long(Round(Val(box->txtEdit->text()))));
+        if (perLine == 0) perLine = 1;
+        dlgInput::Unload();
+        if (col < 0) Err::Raise(3265, QStringLiteral("没有选择要导出的字段"));
+
+        dlgExport dlg(ExportDialogHost(), window);
+        dlg.Init(1, window, caption);
+        mdlIOSeam::RunModal()(&dlg);
+        if (dlg.mRet != 1) return;
+        const QString target = dlg.Target();
+        QString error;
+        switch (dlg.mlngExportType) {
+        case 0: {
+            BusyCursor wait;
+            office::RemoveLeftoverTemps(dlg.mstrPath);
+            // A new workbook of one sheet stands where the old program copied its sheet template.
+            office::Workbook book;
+            book.sheets.append(office::Sheet{});
+            book.sheets.last().name = QStringLiteral("Sheet1");
+            if (!book.SaveXlsx(target, &error)) {
+                exportFailed(target, error);
+                return;
+            }
+            if (grid->Rows() > 1) {
+                clsExcel x;
+                if (x.OpenExcelBook(target)) {
+                    long line = 1, at = 1;
+                    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+                        x.SetCell(1, QString::number(line), at, grid->TextMatrix(r, col));
+                        at += 2;
+                        if (r % perLine == 0) {
+                            ++line;
+                            at = 1;
+                        }
+                    }
+                }
+                x.CloseExcel(true);
+            }
+            exportOfferFile(target);
+            break;
+        }
+        case 2: {
+            BusyCursor wait;
+            if (!SaveGridCsv(*grid, target, &error)) {
+                exportFailed(target, error);
+                return;
+            }
+            exportOfferFolder(dlg.mstrPath);
+            break;
+        }
+        default:
+            // The column export has no Access form: nothing is written, so nothing is offered.
+            break;
+        }
     });
 }

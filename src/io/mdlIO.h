@@ -1,6 +1,7 @@
 // Export of lists: the one export entry of every list window; the entries of the import window.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -14,13 +15,17 @@ struct dlgExportHost;
 // The export dialog with the settings, folder history and export folder of this installation.
 dlgExportHost ExportDialogHost();
 
-// General export: the export dialog, then the grid as shown to .xlsx or .csv (the Access kind is not
-// built yet), then the offer to open the file or its folder; a file that could not be written is told.
+// General export: the export dialog, then the grid as shown to .xlsx or .csv, or the tables of a list
+// window to an Access export file (AccessCopy.h), then the offer to open the file or its folder; a file
+// that could not be written is told.
 // 'extra' is not read. A grid that shows one page of a longer list gives wholeList: called with true
 // before the file is written it puts every row of the list into the grid, with false afterwards it puts
 // the page back.
 void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject* extra = nullptr,
                 const std::function<void(bool whole)>& wholeList = {});
+// Column export: one chosen column laid out N values to a line (every other sheet column) in a new
+// .xlsx, or the whole grid as CSV; the Access kind writes nothing and offers nothing.
+void ProcExportGrid(QWidget* window, GridModel* grid, const QString& caption);
 // Direct export of a grid to an .xlsx file chosen in a save dialog, tidied, then the open offer.
 void ProcExportExcel(QWidget* window, GridModel* grid);
 
@@ -38,7 +43,10 @@ void GridImportMtl(QWidget* frm, GridModel* Grid, long lngGridType, const QStrin
 class dlgImpData;
 dlgImpData* OpenImpDataWindow();
 
+struct CopiedTable;
 namespace mdlIOSeam {
+// Told the tables an Access export wrote, in order (the probe prints them); empty: nobody.
+std::function<void(const QList<CopiedTable>&)>& AccessWritten();
 // Shows the export dialog modally and gives its result; tests and the probe replace it.
 std::function<int(QDialog*)>& RunModal();
 } // namespace mdlIOSeam

@@ -466,6 +466,20 @@ TEST(BrowserPropsSql, ChildStatementsTakeTheSelectedRow) {
 
 // The tab's 导入 opens the import window for the selected record's child rows, after the tab's add
 // right (refused: nothing opens).
+// The asset tabs whose layouts carry the asset code show 导入 on their toolbar, as the goods lines do.
+TEST_P(BrowserPropsTest, TabsWithTheParentsCodeShowImport) {
+    Open();
+    SelectAsset(1);
+    QAction* import = Browser::Button(b->tbrPropEx, QStringLiteral("Import"));
+    ASSERT_NE(import, nullptr);
+    b->TabPropEx->setCurrentIndex(2);
+    EXPECT_TRUE(import->isVisible());
+    b->TabPropEx->setCurrentIndex(3);
+    EXPECT_TRUE(import->isVisible());
+    b->TabPropEx->setCurrentIndex(4);
+    EXPECT_FALSE(import->isVisible());
+}
+
 TEST_P(BrowserPropsTest, TabImportOpensTheWindowAfterTheTabsAddRight) {
     Open();
     SelectAsset(3);

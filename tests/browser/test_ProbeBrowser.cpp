@@ -1,6 +1,8 @@
 // The probe's browser subcommands on a temporary installation and an SQLite account set.
 #include "browser/BrowserFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 DB_ENGINES(ProbeBrowserTest);
@@ -112,6 +114,25 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
     lines = Run({"typeset", "51K", "Pub_TypeDetail", "button=Import"});
     EXPECT_TRUE(lines.contains(QStringLiteral("window\tdlgImpData\t导入记录[导入]")));
     EXPECT_TRUE(lines.contains(QStringLiteral("imp:title\t导入记录[导入]")));
+}
+
+// The register to an Access export file and back into the same account set through the list's menu.
+TEST_P(ProbeBrowserTest, AccessExportAndItsImport) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name) Values (11, 3, 'F1', '钻头')"));
+    const QString file = dir.filePath(QStringLiteral("register.mdb"));
+    const long groups = long(Val(CStr(Scalar(QStringLiteral("Select Count(*) From equip_group")))));
+    const QStringList written = Run({"accexport", "5", file});
+    ASSERT_GE(written.size(), 3);
+    EXPECT_EQ(written.mid(0, 3), (QStringList{QStringLiteral("table\tequip_group\t%1").arg(groups), "table\tEquipMent\t7",
+                                              "table\tEquip_FS\t1"}));
+    ASSERT_TRUE(QFile::exists(file));
+    ScopedEnv answers("LANXU_MSGBOX_ANSWERS", file + QStringLiteral(",OK,OK"));
+    const QStringList lines = Run({"browse", "5", "menuitem=impgroup"});
+    const QStringList copied = lines.filter(QRegularExpression(QStringLiteral("^copied\t")));
+    ASSERT_GE(copied.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(copied.mid(1, 2), (QStringList{"copied\tEquipMent\t7\t7", "copied\tEquip_FS\t1\t1"}));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From Equip_FS Where ObjID=10"))), QStringLiteral("钻头"));
 }
 
 } // namespace

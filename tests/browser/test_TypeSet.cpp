@@ -25,6 +25,17 @@ namespace {
 
 class TypeSetTest : public LookupTest {
 protected:
+    // The user 张三 with the rights perm on the dialog's entry 1246.
+    void LoginWithRights(const QString& perm) {
+        Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
+        UserName = QStringLiteral("张三");
+        UserID = 5;
+        InitUserPerm();
+        clsPerm p;
+        p.PermString = perm;
+        PermDict.insert(PermKey(PermUserID, 1246), p);
+        dlg->SetMsgID(1246);
+    }
     QTemporaryDir cfg;
     ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
     std::unique_ptr<dlgTypeSet> dlg;
@@ -237,18 +248,31 @@ TEST_P(TypeSetTest, ImportOpensTheWindowAfterTheAddRight) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A user who may open the list but not add to it.
-    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
-    UserName = QStringLiteral("张三");
-    UserID = 5;
-    InitUserPerm();
-    clsPerm noAdd;
-    noAdd.PermString = QStringLiteral("AXAAAAAA");
-    PermDict.insert(PermKey(PermUserID, 1246), noAdd);
-    dlg->SetMsgID(1246);
+    LoginWithRights(QStringLiteral("AXAAAAAA"));
     MsgBoxSeam::ClearLog();
     dlg->tbrTop_ButtonClick(QStringLiteral("Import"));
     EXPECT_EQ(OpenImpDataWindow(), nullptr);
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+}
+
+// 导出 in grid display exports the entries grid under the dialog's caption, after the export right.
+TEST_P(TypeSetTest, ExportShowsTheExportDialogAfterTheExportRight) {
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    QString seen;
+    mdlIOSeam::RunModal() = [&seen](QDialog* d) {
+        seen = d->objectName();
+        return 0;
+    };
+    dlg->tbrTop_ButtonClick(QStringLiteral("Export"));
+    EXPECT_EQ(seen, QStringLiteral("dlgExport"));
+
+    LoginWithRights(QStringLiteral("AAAAAAXA"));
+    seen.clear();
+    MsgBoxSeam::ClearLog();
+    dlg->tbrTop_ButtonClick(QStringLiteral("Export"));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
 }
 
 } // namespace

@@ -406,3 +406,28 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
 DB_ENGINES(ImpRecordsTest);
 
 } // namespace
+
+namespace {
+
+// The opener's new rows come back as its list shows them: through the list's own query (its view with
+// the category name), not from the bare table.
+TEST_P(ImpRecordsTest, TheOpenerShowsNewRowsThroughItsList) {
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Code, Name) Values (30, 0, 'G30', '运输设备')"));
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"), QStringLiteral("equip_group"));
+    in.impGroup = 30;
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}}, {{QStringLiteral("V1"), QStringLiteral("货车")}});
+    GridModel opener;
+    listGrid(opener, QStringLiteral("GroupName"));
+    in.opener = &opener;
+    long asked = -1;
+    in.listRows = [&](long firstID) {
+        asked = firstID;
+        return db.OpenRs(QStringLiteral("Select * From v_EquipMent Where ID>=") + QString::number(firstID));
+    };
+    run(in);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(opener.Rows(), 2);
+    EXPECT_EQ(opener.TextMatrix(1, 1), QStringLiteral("运输设备"));
+}
+
+} // namespace

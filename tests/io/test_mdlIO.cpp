@@ -145,11 +145,11 @@ TEST_F(ExportTest, CsvKindAndCancelledDialog) {
     EXPECT_EQ(QDir(home.Path()).entryList({QStringLiteral("其他*")}).size(), 0);
 }
 
-TEST_F(ExportTest, AccessKindIsNotBuiltAndDirectExportAsksForAFile) {
+TEST_F(ExportTest, AccessKindNeedsAListWindowAndDirectExportAsksForAFile) {
     answer(1, QStringLiteral("list"));
     ProcExport(nullptr, &grid, QStringLiteral("资产"));
     ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
-    EXPECT_TRUE(MsgBoxSeam::Log().last().text.contains(QStringLiteral("尚未完成")));
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("当前窗体的内容不支持导出到Access 操作！"));
     EXPECT_FALSE(QFileInfo::exists(home.File(QStringLiteral("list.mdb"))));
 
     MsgBoxSeam::ClearLog();

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTextEdit>
@@ -35,6 +37,9 @@
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
 #include "browser/dlgTypeSet.h"
+#include "io/AccessCopy.h"
+#include "io/dlgExport.h"
+#include "io/mdlIO.h"
 #include "trees/mdlIndex.h"
 #include "util/vb.h"
 
@@ -303,6 +308,9 @@ int cmdBrowse(Ctx& c) {
     Browser* b = made.b;
 
     clsDbAdo* db = gDbData.get();
+    // What an import from the list's menu copied, printed after the list.
+    QList<CopiedTable> copied;
+    ImportCopiedSeam() = [&copied](const QList<CopiedTable>& done) { copied += done; };
     long before = db->StatementCount();
     host->show();
     long last = db->StatementCount() - before;
@@ -354,7 +362,37 @@ int cmdBrowse(Ctx& c) {
     if (withOwner) println(QStringLiteral("open=") + (host->isVisible() ? QStringLiteral("1") : QStringLiteral("0")));
     printPropArea(b);
     if (!ImpDlgProbeTitle().isEmpty()) ImpDlgProbePrint(QStringLiteral("imp:"));
+    for (const CopiedTable& t : copied)
+        println(QStringLiteral("copied\t%1\t%2\t%3").arg(t.table).arg(t.rows).arg(t.offset));
+    ImportCopiedSeam() = nullptr;
     host->close();
+    return 0;
+}
+
+// accexport [--dlg] ID PATH: the list's export (command 1075) of the Access kind to PATH.
+int cmdAccExport(Ctx& c) {
+    const bool dlg = c.args.removeAll(QStringLiteral("--dlg")) > 0;
+    if (c.args.size() != 2) return usage(QStringLiteral("accexport [--dlg] ID PATH"));
+    const long id = long(Val(c.args[0]));
+    const QFileInfo path(c.args[1]);
+    if (!openBrowserAccountSet(c)) return 1;
+    ProbeBrowser made = makeProbeBrowser(id, dlg, nullptr, std::nullopt, false, false, false);
+    made.host->show();
+    mdlIOSeam::RunModal() = [&path](QDialog* d) {
+        auto* e = static_cast<dlgExport*>(d);
+        e->lstType->setCurrentRow(1);
+        e->cmbFilePath->insertItem(0, path.absolutePath());
+        e->cmbFilePath->setCurrentIndex(0);
+        e->txtFileName->setText(path.fileName());
+        e->cmdOK_Click();
+        return e->result();
+    };
+    mdlIOSeam::AccessWritten() = [](const QList<CopiedTable>& done) {
+        for (const CopiedTable& t : done) println(QStringLiteral("table\t%1\t%2").arg(t.table).arg(t.rows));
+    };
+    made.b->WinCmdMsg(1075);
+    mdlIOSeam::AccessWritten() = nullptr;
+    made.host->close();
     return 0;
 }
 
@@ -448,6 +486,7 @@ int cmdPopup(Ctx& c) {
 const ProbeRegistrar registrar{
     {"popup", cmdPopup},
     {"browse", cmdBrowse},
+    {"accexport", cmdAccExport},
     {"browsecfg", cmdBrowseCfg},
     {"openfile", cmdOpenFile},
 };

@@ -179,6 +179,45 @@ QString sqliteQuoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// The field names of a statement, and which of them are dates.
+QList<bool> sqliteHead(sqlite3_stmt* st, QStringList* fields) {
+    QList<bool> dateCol;
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+        *fields << QString::fromUtf8(sqlite3_column_name(st, i));
+        const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).toLower();
+        dateCol << (decl.contains(QLatin1String("date")) || decl.contains(QLatin1String("time")));
+    }
+    return dateCol;
+}
+
+QList<QVariant> sqliteRow(sqlite3_stmt* st, const QList<bool>& dateCol) {
+    const int n = int(dateCol.size());
+    QList<QVariant> row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            row << QVariant(qlonglong(sqlite3_column_int64(st, i)));
+            break;
+        case SQLITE_FLOAT:
+            row << QVariant(sqlite3_column_double(st, i));
+            break;
+        case SQLITE_TEXT: {
+            QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i));
+            // The program writes dates with their time; a date alone reads without it.
+            if (dateCol[i] && t.size() == 19 && t.endsWith(QLatin1String(" 00:00:00"))) t.chop(9);
+            row << QVariant(t);
+            break;
+        }
+        default: // null, and long binary values, which are not read
+            row << QVariant();
+            break;
+        }
+    }
+    return row;
+}
+
 } // namespace
 
 AccessFile::~AccessFile() {
@@ -259,12 +298,7 @@ bool AccessFile::ReadTable(const QString& name, DbTable* out, QString* error, qi
             sqlite3_finalize(st);
             return fail(tooWide);
         }
-        QList<bool> dateCol;
-        for (int i = 0; i < n; ++i) {
-            out->fields << QString::fromUtf8(sqlite3_column_name(st, i));
-            const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).toLower();
-            dateCol << (decl.contains(QLatin1String("date")) || decl.contains(QLatin1String("time")));
-        }
+        const QList<bool> dateCol = sqliteHead(st, &out->fields);
         QElapsedTimer clock;
         clock.start();
         sqlite3_progress_handler(sqlite_, 1000, sqliteDeadline, &clock);
@@ -277,30 +311,7 @@ bool AccessFile::ReadTable(const QString& name, DbTable* out, QString* error, qi
                 sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
                 return fail(tooMany);
             }
-            QList<QVariant> row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER:
-                    row << QVariant(qlonglong(sqlite3_column_int64(st, i)));
-                    break;
-                case SQLITE_FLOAT:
-                    row << QVariant(sqlite3_column_double(st, i));
-                    break;
-                case SQLITE_TEXT: {
-                    QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                  sqlite3_column_bytes(st, i));
-                    // The program writes dates with their time; a date alone reads without it.
-                    if (dateCol[i] && t.size() == 19 && t.endsWith(QLatin1String(" 00:00:00"))) t.chop(9);
-                    row << QVariant(t);
-                    break;
-                }
-                default: // null, and long binary values, which are not read
-                    row << QVariant();
-                    break;
-                }
-            }
-            out->rows.push_back(std::move(row));
+            out->rows.push_back(sqliteRow(st, dateCol));
         }
         const bool broken = rc != SQLITE_DONE && rc != SQLITE_ROW;
         sqlite3_finalize(st);
@@ -335,6 +346,82 @@ bool AccessFile::ReadTable(const QString& name, DbTable* out, QString* error, qi
     if (in.Failed()) return fail(kAccessDamaged);
     if (qint64(out->rows.size()) * std::max<qint64>(n, 1) > kMaxTotalCells)
         return fail(LimitError(QStringLiteral("行数乘列数超过 %1").arg(kMaxTotalCells)));
+    return true;
+}
+
+
+bool AccessFile::EachRow(const QString& name, const std::function<void(const QStringList& fields)>& head,
+                         const std::function<bool(const QList<QVariant>& row)>& row, QString* error) const {
+    if (!sqlite_) {
+        DbTable t;
+        if (!ReadTable(name, &t, error)) return false;
+        head(t.fields);
+        for (const QList<QVariant>& r : t.rows)
+            if (!row(r)) break;
+        return true;
+    }
+    auto fail = [&](const QString& e) {
+        if (error) *error = e;
+        return false;
+    };
+    if (!tables_.contains(name)) return fail(QStringLiteral("找不到表：") + name);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + sqliteQuoted(name)).toUtf8();
+    if (sqlite3_prepare_v2(sqlite_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return fail(kAccessDamaged);
+    if (sqlite3_column_count(st) > kMaxReadCols) {
+        sqlite3_finalize(st);
+        return fail(LimitError(QStringLiteral("表[%1]超过 %2 列").arg(name).arg(kMaxReadCols)));
+    }
+    QStringList fields;
+    const QList<bool> dateCol = sqliteHead(st, &fields);
+    head(fields);
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_progress_handler(sqlite_, 1000, sqliteDeadline, &clock);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!row(sqliteRow(st, dateCol))) break;
+        clock.restart();
+    }
+    const bool broken = rc != SQLITE_DONE && rc != SQLITE_ROW;
+    sqlite3_finalize(st);
+    sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
+    return broken ? fail(kAccessDamaged) : true;
+}
+
+bool AccessFile::MinOf(const QString& name, const QString& column, QVariant* out, QString* error) const {
+    *out = QVariant();
+    if (!sqlite_) {
+        DbTable t;
+        if (!ReadTable(name, &t, error)) return false;
+        const qsizetype c = t.fields.indexOf(column);
+        if (c < 0) return true;
+        for (const QList<QVariant>& r : t.rows)
+            if (!r[c].isNull() && (out->isNull() || r[c].toDouble() < out->toDouble())) *out = r[c];
+        return true;
+    }
+    if (!tables_.contains(name)) {
+        if (error) *error = QStringLiteral("找不到表：") + name;
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        (QStringLiteral("SELECT min(") + sqliteQuoted(column) + QStringLiteral(") FROM ") + sqliteQuoted(name)).toUtf8();
+    if (sqlite3_prepare_v2(sqlite_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(sqlite_));
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_progress_handler(sqlite_, 1000, sqliteDeadline, &clock);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) *out = sqliteRow(st, {false}).value(0);
+    sqlite3_finalize(st);
+    sqlite3_progress_handler(sqlite_, 0, nullptr, nullptr);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        if (error) *error = kAccessDamaged;
+        return false;
+    }
     return true;
 }
 

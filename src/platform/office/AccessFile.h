@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,15 @@ public:
     // or passes the limits of Workbook.h.
     bool ReadTable(const QString& name, DbTable* out, QString* error = nullptr, qint64 maxRows = -1) const;
     bool IsSqlite() const { return sqlite_ != nullptr; }
+    // Every row of a table in turn, for a copy: head() gets the field names first, then row() each row
+    // until it gives false. The program's own files stream (nothing held, no cell limit; the deadline
+    // counts per row); an Access file is read whole under the limits. False with *error set when the
+    // table cannot be read.
+    bool EachRow(const QString& name, const std::function<void(const QStringList& fields)>& head,
+                 const std::function<bool(const QList<QVariant>& row)>& row, QString* error = nullptr) const;
+    // The smallest value of a column of a table (null for an empty table); false with *error set when
+    // it cannot be read.
+    bool MinOf(const QString& name, const QString& column, QVariant* out, QString* error = nullptr) const;
 
 private:
     AccessFile() = default;

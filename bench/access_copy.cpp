@@ -1,0 +1,193 @@
+// The Access export file both ways: 100 000 assets with as many accessories (and the asset groups) of an
+// SQLite account set written into a copy of the account template, and that file imported into an empty
+// account set; each against a bare INSERT … SELECT of the same rows between the two files attached to
+// one connection (the template copied first on the export side, as the export does). Each run starts
+// from the same state; each side runs once untimed first. Prints the times and the two ratios; each must
+// stay within three times its bare copy.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "io/AccessCopy.h"
+#include "platform/db/SchemaDdl.h"
+#include "platform/ui/MsgBox.h"
+#include "support/BenchInstallation.h"
+#include "support/BenchTimes.h"
+
+namespace {
+
+constexpr int kCopyRows = 100000;
+
+BenchInstallation& Inst() {
+    static BenchInstallation inst;
+    return inst;
+}
+
+class BenchList : public QWidget, public IListTables {
+public:
+    ListTables ExportTables() const override {
+        return {QStringLiteral("equip_group"), QStringLiteral("EquipMent"), QStringLiteral("Equip_FS")};
+    }
+};
+
+QString In(const char* name) { return Inst().dir.filePath(QString::fromLatin1(name)); }
+QString Template() { return DataFolder() + QStringLiteral("tmpwq.sys"); }
+
+void liteRun(const QString& path, const QString& sql) {
+    sqlite3* h = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &h);
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) std::fprintf(stderr, "%s\n", err);
+    sqlite3_free(err);
+    sqlite3_close(h);
+}
+
+std::shared_ptr<clsDbAdo> target;
+
+// The source rows, the template and the empty account set, made once.
+void Prepare() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    BenchInstallation& in = Inst();
+    gDbSys = in.sys;
+    in.acct->CloseDB();
+    // The data folder inside the program folder, not shared with other tests.
+    RunInfo = 0;
+    QDir().mkpath(DataFolder());
+    QFile::copy(in.acct->DBSource, Template());
+    QFile::copy(in.acct->DBSource, In("target.sys"));
+    liteRun(in.acct->DBSource,
+            QStringLiteral("BEGIN; DELETE FROM equip_group;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20) "
+                           "INSERT INTO equip_group (ID, ParentID, Code, Name, RelKey) SELECT i, 0, 'G'||i, '类别'||i, '0,'||i FROM n;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                           "INSERT INTO EquipMent (ID, GroupID, Code, Name, XHType, Unit, Amount, Price, BuyDate) "
+                           "SELECT i, 1+i%20, 'ZC'||i, '资产'||i, 'XH-'||(i%97), '台', 1+i%3, (i%1000)*10+0.5, '2024-03-01 00:00:00' FROM n;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                           "INSERT INTO Equip_FS (ID, ObjID, Code, Name, Amount) SELECT i, i, 'F'||i, '附件'||i, 1 FROM n;"
+                           "COMMIT;")
+                .arg(kCopyRows));
+    in.acct->OpenDB();
+    gDbData = in.acct;
+    target = std::make_shared<clsDbAdo>();
+    target->DBSource = In("target.sys");
+    target->OpenDB();
+}
+
+void emptyTarget() {
+    for (const char* t : {"Equip_FS", "EquipMent", "equip_group"}) target->ExecSQL(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+}
+
+const char* const kBareTables = "equip_group, EquipMent, Equip_FS";
+
+void bareCopy(const QString& into, const QString& from, bool clear) {
+    QString sql = QStringLiteral("ATTACH '%1' AS f; BEGIN;").arg(from);
+    for (const QString& t : QString::fromLatin1(kBareTables).split(QStringLiteral(", "))) {
+        if (clear) sql += QStringLiteral("DELETE FROM main.%1;").arg(t);
+        sql += QStringLiteral("INSERT INTO main.%1 SELECT * FROM f.%1;").arg(t);
+    }
+    liteRun(into, sql + QStringLiteral("COMMIT;"));
+}
+
+void BareExport(benchmark::State& state) {
+    Prepare();
+    const auto once = [] {
+        QFile::remove(In("bare.mdb"));
+        QFile::copy(Template(), In("bare.mdb"));
+        bareCopy(In("bare.mdb"), Inst().acct->DBSource, true);
+    };
+    once();
+    for (auto _ : state) once();
+}
+
+void ExportToFile(benchmark::State& state) {
+    Prepare();
+    MsgBoxSeam::SetNonInteractive(true);
+    BenchList w;
+    const auto once = [&] {
+        QString err;
+        bool notList = false;
+        if (!WriteAccessExport(&w, In("list.mdb"), &err, &notList)) state.SkipWithError(err.toStdString().c_str());
+    };
+    once();
+    for (auto _ : state) once();
+}
+
+void BareImport(benchmark::State& state) {
+    Prepare();
+    QFile::remove(In("bare_target.sys"));
+    QFile::copy(In("target.sys"), In("bare_target.sys"));
+    const auto clear = [] {
+        QString sql;
+        for (const QString& t : QString::fromLatin1(kBareTables).split(QStringLiteral(", ")))
+            sql += QStringLiteral("DELETE FROM %1;").arg(t);
+        liteRun(In("bare_target.sys"), sql);
+    };
+    clear();
+    bareCopy(In("bare_target.sys"), In("list.mdb"), false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        bareCopy(In("bare_target.sys"), In("list.mdb"), false);
+    }
+}
+
+void ImportFromFile(benchmark::State& state) {
+    Prepare();
+    MsgBoxSeam::SetNonInteractive(true);
+    gDbData = target;
+    const auto once = [&] {
+        MsgBoxSeam::Script({In("list.mdb"), QStringLiteral("OK"), QStringLiteral("OK")});
+        if (ProcImportTable(QStringLiteral("equip_group"), QStringLiteral("EquipMent"), QStringLiteral("Equip_FS")).isEmpty())
+            state.SkipWithError("nothing imported");
+    };
+    emptyTarget();
+    once();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTarget();
+        state.ResumeTiming();
+        once();
+    }
+    const auto rs = target->OpenRs(QStringLiteral("Select Count(*) From Equip_FS F Inner Join EquipMent M On M.ID=F.ObjID"));
+    if (!rs || rs->Fields(0).toLongLong() != kCopyRows) state.SkipWithError("the accessories lost their assets");
+    gDbData = Inst().acct;
+}
+
+BENCHMARK(BareExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("LANXU_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    Inst();
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double be = reporter.ms["BareExport/iterations:3"], ex = reporter.ms["ExportToFile/iterations:3"];
+    const double bi = reporter.ms["BareImport/iterations:3"], im = reporter.ms["ImportFromFile/iterations:3"];
+    if (be > 0 && ex > 0) std::printf("Access export / INSERT SELECT = %.2f (limit 3)\n", ex / be);
+    if (bi > 0 && im > 0) std::printf("Access import / INSERT SELECT = %.2f (limit 3)\n", im / bi);
+    benchmark::Shutdown();
+    target.reset();
+    gDbData.reset();
+    gDbSys.reset();
+    return 0;
+}

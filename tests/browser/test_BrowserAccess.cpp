@@ -1,0 +1,112 @@
+// The asset register carried to an Access export file and back through the list's own commands, and the
+// list's rows as a record import reads them back.
+#include "browser/BrowserFixture.h"
+
+#include "app/mdlSystem.h"
+#include "browser/frmDocument.h"
+#include "io/AccessCopy.h"
+#include "io/dlgExport.h"
+#include "io/mdlIO.h"
+#include "platform/os/Shell.h"
+#include "support/FixtureCache.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+
+namespace {
+
+class BrowserAccessTest : public BrowserTest {
+protected:
+    std::unique_ptr<QWidget> host;
+    Browser* b = nullptr;
+
+    void SetUp() override {
+        BrowserTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ShellSeam::SetDryRun(true);
+        DftPathOutput = dir.path();
+        // The data folder inside the program folder, not shared with other tests.
+        RunInfo = 0;
+        QDir().mkpath(DataFolder());
+        clsDbAdo t;
+        t.DBType = 0;
+        t.DBSource = DataFolder() + QStringLiteral("tmpwq.sys");
+        QString err;
+        ASSERT_TRUE(CreateDBFromSchema(t, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();
+        t.CloseDB();
+        Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name, Amount) Values (11, 3, 'F1', '钻头', 2)"));
+        auto* d = MakeDocument(5);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        host.reset(d);
+        b = d->browser;
+        d->show();
+    }
+    void TearDown() override {
+        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        RunInfo = 1;
+        ShellSeam::SetDryRun(false);
+        if (host) host->close();
+        host.reset();
+        BrowserTest::TearDown();
+    }
+    long Num(const QString& sql) { return long(Val(CStr(Scalar(sql)))); }
+};
+DB_ENGINES(BrowserAccessTest);
+
+TEST_P(BrowserAccessTest, TheRegisterGoesOutAndComesBackInItsCategoriesWithItsAccessories) {
+    EXPECT_TRUE(b->GetTablePropList().startsWith(QStringLiteral("Equip_FS|Equip_WX"))) << b->GetTablePropList().toStdString();
+    mdlIOSeam::RunModal() = [](QDialog* d) {
+        auto* e = static_cast<dlgExport*>(d);
+        e->lstType->setCurrentRow(1);
+        e->txtFileName->setText(QStringLiteral("资产.xls"));
+        e->cmdOK_Click();
+        return e->result();
+    };
+    b->WinCmdMsg(1075);
+    const QString file = dir.filePath(QStringLiteral("资产.mdb"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"));
+
+    const long groups = Num(QStringLiteral("Select Count(*) From equip_group"));
+    QAction item(QStringLiteral("导入主表信息"));
+    item.setObjectName(QStringLiteral("impgroup"));
+    MsgBoxSeam::Script({file, QStringLiteral("OK"), QStringLiteral("OK")});
+    b->tbrTop_ButtonMenuClick(0, &item);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 14);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), 2 * groups - 1);
+    // 钻床 (asset 3 in 机器设备) again, in the copy of its category, with its accessory.
+    const long copy = Num(QStringLiteral("Select Max(ID) From EquipMent Where Code='A03'"));
+    EXPECT_EQ(copy, 10);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select G.Name From EquipMent M Inner Join equip_group G On G.ID=M.GroupID Where M.ID=10"))),
+              QStringLiteral("机器设备"));
+    EXPECT_NE(Num(QStringLiteral("Select GroupID From EquipMent Where ID=10")), 2);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From Equip_FS Where ObjID=10"))), QStringLiteral("钻头"));
+    // The group tree shows the copied categories.
+    const long group = Num(QStringLiteral("Select GroupID From EquipMent Where ID=10"));
+    EXPECT_NE(b->treeGroup->NodeByKey(QString::number(group) + QLatin1Char('K')), nullptr);
+
+    // "导入数据": the main and tab tables only, no question.
+    item.setObjectName(QStringLiteral("imptable"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({file, QStringLiteral("OK")});
+    b->tbrTop_ButtonMenuClick(0, &item);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 21);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), 2 * groups - 1);
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("已成功导入8条记录！"));
+}
+
+TEST_P(BrowserAccessTest, NewRowsReadBackThroughTheListsView) {
+    RecordsetPtr rs = b->ImpListRows(3);
+    ASSERT_TRUE(rs);
+    int rows = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++rows) EXPECT_GE(Val(rs->Fields(QStringLiteral("ID"))), 3);
+    EXPECT_EQ(rows, 5);
+    rs = b->ImpListRows(3);
+    ASSERT_GE(rs->FieldIndex(QStringLiteral("GroupName")), 0);
+    rs->Find(QStringLiteral("ID = 3"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(CStr(rs->Fields(QStringLiteral("GroupName"))), QStringLiteral("机器设备"));
+}
+
+} // namespace
