@@ -1,5 +1,7 @@
 #include "hotel/clsHotel.h"
 
+#include <cmath>
+
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/db/Recordset.h"

@@ -4,6 +4,7 @@
 // (SerialGridRow); its money rules give the discount, the amount due and the change.
 //
 // Date-times are held as "yyyy-MM-dd HH:mm:ss" text; the defaults come from the one clock (LANXU_NOW).
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 

@@ -168,7 +168,7 @@ void checkFits(const Recordset& rs, int i, const QVariant& v) {
 } // namespace
 
 void clsHotel::Serial(bool bLoad, Recordset* rs) {
-    if (!rs || rs->Eof()) return;
+    if (!rs) return;
     const QHash<QString, ColumnRule>& known = rules();
     for (int i = 0; i < rs->FieldCount(); ++i) {
         const QString col = rs->Field(i).Name.toLower();

@@ -130,9 +130,14 @@ TEST_F(HotelControls, LenientAndStrictReads) {
         EXPECT_EQ(h.SerialControls(false, &local), c.ok);
         EXPECT_EQ(ErrLines() - before, c.ok ? 0 : 1);
         EXPECT_EQ(h.Customer, c.ok ? QStringLiteral("后来") : QStringLiteral("原来")); // the copy stopped
-        if (c.ok && std::string(c.key) == "price") EXPECT_EQ(h.Price, Val(c.text));
-        if (std::string(c.key) == "cuscount") EXPECT_EQ(h.CusCount, std::string(c.text) == "2.5" ? 2 : 4);
-        if (c.ok && std::string(c.key) == "minconsume") EXPECT_EQ(h.MinConsume, 1234.5);
+        const std::string key = c.key;
+        if (key == "price") {
+            EXPECT_EQ(h.Price, Val(c.text));
+        } else if (key == "cuscount") {
+            EXPECT_EQ(h.CusCount, std::string(c.text) == "2.5" ? 2 : 4);
+        } else if (c.ok && key == "minconsume") {
+            EXPECT_EQ(h.MinConsume, 1234.5);
+        }
     }
     EXPECT_TRUE(ErrLog().contains(QStringLiteral("SerialControls")));
 }

@@ -5,6 +5,7 @@
 #include "hotel/clsHotel.h"
 #include "platform/db/Recordset.h"
 #include "platform/db_TestDb.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -189,6 +190,32 @@ TEST_P(HotelSerial, ChildUnitsAndTheRoomInUseDetail) {
     EXPECT_EQ(h.GetChildCodeList(), QString());
     EXPECT_EQ(h.FJCount, 5);
     gDbData = saved;
+}
+
+} // namespace
+
+namespace {
+
+// An account set made before the hotel tables: only the hand tags the type-list editor made.
+class HotelUpgrade : public DbTest {};
+DB_ENGINES(HotelUpgrade);
+
+TEST_P(HotelUpgrade, OlderAccountSetGetsTheHotelTablesAndKeepsItsRows) {
+    Apply(QStringLiteral(R"(
+CREATE TABLE yl_spgroup (ID LONG PRIMARY KEY, ParentID LONG NOT NULL DEFAULT 0, Code TEXT(50), Name TEXT(50) NOT NULL DEFAULT '', OrderNo LONG DEFAULT 0, RelKey TEXT(250), IsHide LONG DEFAULT 0, IsSys BIT DEFAULT 0);
+CREATE TABLE YL_SP (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0, ParentID LONG DEFAULT 0, OrderNo LONG DEFAULT 0, Code TEXT(50), Name TEXT(50), State LONG DEFAULT 0, BillCode TEXT(50));
+)"),
+          QStringLiteral("INSERT INTO yl_spgroup (ID, ParentID, Code, Name) VALUES (3, 0, 'G', '手牌');\n"
+                         "INSERT INTO YL_SP (ID, ObjID, ParentID, Code, Name) VALUES (1, 3, 0, 'S1', '一号');\n"));
+    QString err;
+    ASSERT_TRUE(UpgradeSchemaText(db, shipped("27-hotel.schema"), shipped("27-hotel.rows.sql"), &err)) << err.toStdString();
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("SELECT Name FROM YL_SP WHERE ID = 1"))), QStringLiteral("一号"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("SELECT GroupTypeName FROM v_YL_SP WHERE Code = 'S1'"))), QStringLiteral("手牌"));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("SELECT Count(*) FROM yl_spgroup"))), 1); // its rows stay, none added
+    for (const char* table : {"Hotel_BKKD", "Hotel", "YL_Hotel", "CY_Table", "hotel_group", "cy_group", "yl_hotelgroup", "v_Hotel"})
+        EXPECT_TRUE(db.OpenRs(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table))) << table;
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("UPDATE YL_SP SET GroupName = 'x', PriceHour = 2 WHERE ID = 1")));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("SELECT Count(*) FROM hotel_group"))), 1);
 }
 
 } // namespace
