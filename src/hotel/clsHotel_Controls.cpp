@@ -216,7 +216,9 @@ void saveItem(clsHotel& h, ControlItem* item) {
     const QString key = item->FieldName.toLower();
     const KeyRule* r = ruleOf(key);
     if (!r) return;
-    const QString text = item->Text();
+    QString text = item->Text();
+    // A date picker gives its own short form at midnight; the record holds one date-time form.
+    if (item->ControlType == 2 && IsDate(QVariant(text))) text = Hotel::DateTimeText(CDate(QVariant(text)));
     if (key == QLatin1String("remaintimes")) {
         if (item->DateType == 2) {
             h.RemainTimes = text;

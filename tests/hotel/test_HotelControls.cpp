@@ -271,3 +271,17 @@ TEST(HotelGrid, SaveReadsBackAndStrictFailuresReachTheCaller) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HotelControls, DatePickersGiveTheRecordsDateTimeForm) {
+    ControlItem* begin = Add(QStringLiteral("begindate"), 2, 1);
+    clsHotel h;
+    h.BeginDate = QStringLiteral("2024-03-01 00:00:00");
+    EXPECT_TRUE(h.SerialControls(true, &items));
+    EXPECT_EQ(begin->Text(), QStringLiteral("2024-03-01"));
+    EXPECT_TRUE(h.SerialControls(false, &items));
+    EXPECT_EQ(h.BeginDate, QStringLiteral("2024-03-01 00:00:00"));
+}
+
+} // namespace

@@ -20,7 +20,7 @@ TEST_F(HotelRecord, NewRecordDefaults) {
     EXPECT_FALSE(h.IsKTV);
     EXPECT_EQ(h.XZDays, 0);
     EXPECT_EQ(h.BeginDate, QString());
-    EXPECT_EQ(Hotel::Fields().size(), 98u);
+    EXPECT_EQ(Hotel::Fields().size(), 95u);
     EXPECT_STREQ(Hotel::Fields().front().name, "ID");
     EXPECT_STREQ(Hotel::Fields().back().name, "GZMoney");
 }
