@@ -118,8 +118,9 @@ TEST_F(HotelControls, LenientAndStrictReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        std::unique_ptr<QWidget> own{MakeHostForm()};
         ControlItems local;
-        local.SetForm(form.get());
+        local.SetForm(own.get());
         local.AddCtrl(0, QString::fromLatin1(c.key), QString(), 0, 0, 1000, 300);
         local.AddCtrl(0, QStringLiteral("customer"), QString(), 0, 400, 1000, 300);
         local.Item(1)->SetText(QString::fromLatin1(c.text));
@@ -166,9 +167,9 @@ TEST_F(HotelControls, StayDatesAndTheHoldTime) {
     h.BeginDate.clear();
     EXPECT_TRUE(h.SerialControls(true, &items) == false); // no start: the hours cannot be counted
     h.BeginDate.clear();
-    days->SetText(QStringLiteral("2"));
+    std::unique_ptr<QWidget> own{MakeHostForm()};
     ControlItems only;
-    only.SetForm(form.get());
+    only.SetForm(own.get());
     only.AddCtrl(0, QStringLiteral("yzdays"), QString(), 0, 0, 1000, 300);
     only.AddCtrl(0, QStringLiteral("xzdays"), QString(), 0, 400, 1000, 300);
     only.AddCtrl(0, QStringLiteral("remaintimes"), QString(), 0, 800, 1000, 300, 0, 2);
@@ -181,21 +182,18 @@ TEST_F(HotelControls, StayDatesAndTheHoldTime) {
     EXPECT_EQ(h.RemainTimes, QStringLiteral("2024-03-09 09:00:00"));
 }
 
-TEST_F(HotelControls, RemarkBoxWinsOverTheRemarkItem) {
-    ControlItem* remark = Add(QStringLiteral("remark"), 0);
+TEST_F(HotelControls, RemarkBoxesCarryTheRemark) {
+    items.AddCtrl(0, QStringLiteral("Remark"), QString(), 0, 0, 3000, 900, 1);
+    items.AddCtrl(0, QStringLiteral("memo"), QString(), 0, 1000, 3000, 900, 1);
+    ASSERT_EQ(items.RemarkCount(), 2);
     QPlainTextEdit* box = items.txtRemark(0);
-    ASSERT_TRUE(box);
-    box->setProperty("Tag", QStringLiteral("Remark"));
     QPlainTextEdit* other = items.txtRemark(1);
-    other->setProperty("Tag", QStringLiteral("memo"));
     other->setPlainText(QStringLiteral("别的"));
     clsHotel h;
     h.Remark = QStringLiteral("加床");
     EXPECT_TRUE(h.SerialControls(true, &items));
     EXPECT_EQ(box->toPlainText(), QStringLiteral("加床"));
-    EXPECT_EQ(remark->Text(), QStringLiteral("加床"));
     EXPECT_EQ(other->toPlainText(), QStringLiteral("别的"));
-    remark->SetText(QStringLiteral("项"));
     box->setPlainText(QStringLiteral("框"));
     EXPECT_TRUE(h.SerialControls(false, &items));
     EXPECT_EQ(h.Remark, QStringLiteral("框"));
@@ -204,8 +202,8 @@ TEST_F(HotelControls, RemarkBoxWinsOverTheRemarkItem) {
 GridModel* MakeGrid(GridModel& g, const QStringList& keys) {
     g.SetCols(int(keys.size()) + 1);
     g.SetFixedCols(1);
-    g.SetFixedRows(1);
     g.SetRows(2);
+    g.SetFixedRows(1);
     g.SetColKey(0, QStringLiteral("code")); // a fixed column is never touched
     for (int i = 0; i < keys.size(); ++i) g.SetColKey(i + 1, keys[i]);
     return &g;

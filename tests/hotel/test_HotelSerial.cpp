@@ -48,7 +48,7 @@ DB_ENGINES(HotelSerial);
 
 TEST_P(HotelSerial, LoadByNameInAnyCase) {
     const clsHotel h = Load(QStringLiteral("SELECT TotalPrice AS tOtAlPrIcE, TotalPrice AS YZDays, SSMoney, YHMoney, "
-                                           "ZLMoney, XZDays, Remark, BeginDate, Code AS Spare FROM Hotel_BKKD WHERE ID = 1"));
+                                           "88 AS ZLMoney, XZDays, Remark, BeginDate, Code AS Spare FROM Hotel_BKKD WHERE ID = 1"));
     EXPECT_DOUBLE_EQ(h.TotalPrice, 12.5);
     EXPECT_EQ(h.YZDays, 12); // 12.5 to even
     EXPECT_EQ(h.mSSMoney, 1);
@@ -128,7 +128,9 @@ TEST_P(HotelSerial, ColumnThatRefusesItsValueIsPassedOver) {
     ASSERT_TRUE(back && !back->Eof());
     EXPECT_TRUE(IsNull(back->Fields(QStringLiteral("EndDate"))));
     // The server holds texts to the shipped lengths, which this test program does not load.
-    if (!Pg()) EXPECT_TRUE(IsNull(back->Fields(QStringLiteral("Customer"))));
+    if (!Pg()) {
+        EXPECT_TRUE(IsNull(back->Fields(QStringLiteral("Customer"))));
+    }
     EXPECT_EQ(CStr(back->Fields(QStringLiteral("Code"))), QStringLiteral("C3"));
     EXPECT_EQ(Hotel::DateTimeText(CDate(back->Fields(QStringLiteral("BillDate")))), QStringLiteral("2024-03-05 09:00:00"));
 
