@@ -171,8 +171,8 @@ int cmdHotelCtrl(Ctx& c) {
             return usage(use);
         }
     }
-    // Combo lists from the account set's lists, as the window has them.
-    if (combo && !ProbeOpenAccountSet(c)) return 1;
+    // Combo lists from the account set's lists, as the window has them; fixed lists need none.
+    if (combo) ProbeOpenAccountSet(c);
     for (int i = 0; i < texts.size(); ++i)
         if (ControlItem* item = items.Item(i + 1)) item->SetText(texts[i]);
     const bool result = h.SerialControls(load, &items);
