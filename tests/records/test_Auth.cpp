@@ -186,6 +186,9 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
     EXPECT_EQ(Num(QStringLiteral("Select SumFKMoneySJ From HTB Where ID=5")), 300);
 
     // Stock vouchers by their exact table name (a table of its own in place of the shipped one).
+    // The stock views stand on the voucher tables; the server will not drop a table under them.
+    for (const char* view : {"v_cjio", "v_cjkc"})
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + QLatin1String(view))) << db.ErrText().toStdString();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_IOCK"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, CheckFlag LONG DEFAULT 0);"),
           QStringLiteral("INSERT INTO JXC_IOCK (ID, CheckFlag) VALUES (42, 0);"));
