@@ -208,6 +208,8 @@ void dlgWzdGZ::ProcOpenFile() {
             }
         }
         ModalResult = 1;
+        // Hidden, not closed: what closing keeps is kept now.
+        Form_Unload();
         done(QDialog::Accepted);
     });
 }

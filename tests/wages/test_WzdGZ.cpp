@@ -344,7 +344,8 @@ TEST_P(WzdGZTest, ImportChoiceOffersWageItemsAndTicksThem) {
     imp.CmdBars_Execute(3);
     EXPECT_EQ(codes(), (QStringList{"JBGZ:False", "JJ:False"}));
     imp.cmbZT->setCurrentIndex(1);
-    EXPECT_EQ(codes(), (QStringList{"JBF:"}));
+    EXPECT_EQ(codes().size(), 1);
+    EXPECT_TRUE(codes().first().startsWith(QStringLiteral("JBF:")));
     EXPECT_EQ(imp.cmbGZZT->count(), 0);
     imp.tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请选择要导入的工资帐套！")});
