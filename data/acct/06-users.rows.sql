@@ -104,6 +104,9 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1078, 17, '1219', '盘点', 'ASSSSSSXXSXXXXX', 11);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1079, 17, '1705', '资料维护', 'ASSSSSSXXSXXXXX', 12);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1080, 17, '17072', '资料维护记录', 'AAAAXAAXXXXXXXX', 13);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8101, 17, '8101', '工资表', 'ASSSSSSXXSXXXXX', 14);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8102, 17, '8102', '月末处理', 'ASSSSSSXXSXXXXX', 15);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8103, 17, '8103', '工资帐套', 'ASSSSSSXXSXXXXX', 16);
 
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5, 0, '0', '资产管理', NULL, 5);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (50, 5, '0', '资产资料', NULL, 1);
@@ -223,6 +226,9 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1075, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1076, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1077, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8101, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8102, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8103, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1078, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1079, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1080, 'AAAAAAAXAAXXXXX', 0, 1);

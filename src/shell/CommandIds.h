@@ -177,6 +177,10 @@ inline constexpr long ID_HOTEL_LSMX = 1195;
 inline constexpr long ID_HELP_SHOWWEBB = 1197;
 inline constexpr long ID_HOTEL_JSGL = 1198;
 inline constexpr long ID_HOTEL_SHOUPGL = 1199;
+// The wage module's month sheets, month-end and wage accounts, at the end of the 操作 menu.
+inline constexpr long ID_WAGE_SHEETS = 8101;
+inline constexpr long ID_WAGE_MONTHEND = 8102;
+inline constexpr long ID_WAGE_ACCOUNTS = 8103;
 inline constexpr long ID_HOTEL_JFSZ = 1200;
 inline constexpr long ID_HOTEL_BRKF = 1201;
 inline constexpr long ID_HOTEL_EDITAMOUNT = 1202;

@@ -130,6 +130,9 @@ void frmMain::InitMenuTheme(CommandBars* bars) {
                  {ID_OBJECT_RECODE, "重新编码", false},    {ID_TOOL_CARDSET, "生成拼音码", false},
                  {ID_TOOL_FORUM, "系统日志", false}};
     for (const auto& a : added) op->Add(CmdType::Button, a.id, QString::fromUtf8(a.caption))->SetBeginGroup(a.group);
+    op->Add(CmdType::Button, ID_WAGE_SHEETS, QStringLiteral("工资表"))->SetBeginGroup(true);
+    op->Add(CmdType::Button, ID_WAGE_MONTHEND, QStringLiteral("月末处理"));
+    op->Add(CmdType::Button, ID_WAGE_ACCOUNTS, QStringLiteral("工资帐套"));
 }
 
 void frmMain::InitToolBarTherme(CommandBars* bars, long& lShowIconSize) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include "accounts/dlgSysLog.h"
 #include "accounts/dlgPwd.h"
 #include "designers/dlgTypeSetEx.h"
+#include "wages/dlgWzdGZ.h"
 #include "shell/dlgSysInfo.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
@@ -49,11 +51,24 @@ const QSet<long>& ownCommands() {
         ID_OBJECT_SHOWREMIND, ID_TOOL_QUERYIDCARD, ID_HOTEL, ID_HOTEL_SPGL, ID_OBJECT_SET, ID_FILE_JBGL,
         ID_FILE_CLEAR, ID_TOOL_NOTEPAD, ID_FILE_BACKUP, ID_FILE_RESTORE, ID_FILE_COMPACT, ID_HOTEL_HYGL,
         ID_TOOL_CORPSET, ID_HOTEL_YGGL, ID_FILE_DBUPDATE, ID_HELP_SHOWWEBB, ID_HOTEL_JSGL, ID_HOTEL_SHOUPGL,
+        ID_WAGE_SHEETS, ID_WAGE_MONTHEND, ID_WAGE_ACCOUNTS,
         ID_OBJECT_WXJH, ID_OBJECT_JXJH, ID_OBJECT_IO, ID_OBJECT_SY, ID_OBJECT_WX, ID_OBJECT_HTGL, ID_OBJECT_CRM,
         ID_OBJECT_JZXDT, ID_OBJECT_PD, ID_OA_FLOWSET, ID_OBJECT_ZJJT, 1302, 1651, 1652, 1653, 1654, 1655, 1705, 1906, ID_FILE_OPEN,
         ID_FILE_CLOSE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE,
         ID_WINDOW_TILE_HORZ, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_STATUS_BAR};
     return ids;
+}
+
+// The month sheets, modeless; an opened sheet's name goes to the status bar.
+void shellOpenWageSheets(frmMain* main, long mode) {
+    auto* dlg = new dlgWzdGZ(main);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->Init(mode);
+    QObject::connect(dlg, &QDialog::finished, main, [main, dlg] {
+        if (dlg->ModalResult == 1 && main->Panel(1)) main->Panel(1)->setText(QStringLiteral("工资表：") + dlg->FileName);
+        dlg->deleteLater();
+    });
+    dlg->show();
 }
 
 // Commands the module window returns from at once.
@@ -283,6 +298,13 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     case ID_HOTEL_SHOUPGL:
         OpenTypeListEditor(this, 261, 0);
+        return true;
+    case ID_WAGE_SHEETS:
+    case ID_WAGE_MONTHEND:
+        shellOpenWageSheets(this, id == ID_WAGE_MONTHEND ? 1 : 0);
+        return true;
+    case ID_WAGE_ACCOUNTS:
+        OpenTypeListEditor(this, 262, 0);
         return true;
     case ID_HOTEL:
     case 1705:

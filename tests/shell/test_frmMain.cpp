@@ -18,6 +18,8 @@
 #include "shell/MainFixture.h"
 #include "platform/ui/NotBuilt.h"
 #include "shell/ModuleWindow.h"
+#include "platform/ui/grid/GridModel.h"
+#include "wages/dlgWzdGZ.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(Ids(Menu(0, 1)),
               (QList<long>{1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
     EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1134, 1135, 1136, 1151, 1230, 1218, 1138,
-                                                   1156, 1159, 1092, 1031}));
+                                                   1156, 1159, 1092, 1031, 8101, 8102, 8103}));
+    EXPECT_TRUE(Menu(ID_ADDRESS)->FindControl(ID_WAGE_SHEETS)->BeginGroup());
     // The companion-tool commands are gone; the calendar stays but is hidden; no user tools are set.
     EXPECT_EQ(Ids(Menu(ID_TOOL)), (QList<long>{1026, 1185, 1030, 1191, 1029}));
     EXPECT_EQ(Menu(ID_TOOL)->FindControl(1191)->Caption(), QStringLiteral("单位资料"));
@@ -277,6 +280,29 @@ TEST_F(MainWindowTest, AdministratorWindowsOpenFromTheirCommands) {
     EXPECT_FALSE(logs.first()->isModal());
     logs.first()->close();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
+}
+
+// 工资表 and 月末处理 open the month sheets modeless; an opened sheet is named in the status bar.
+TEST_F(MainWindowTest, WageSheetsOpenModelessAndNameTheOpenedSheet) {
+    UseFakeDocs();
+    Start();
+    gDbData->ExecSQL("Insert Into GZ_ZTB (ID, Code, Name, OrderNo) Values (1, '01', 'A', 1)");
+    gDbData->ExecSQL("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (3, 1, '2024年5月', 2024, 5)");
+    main->ExecuteCommand(ID_WAGE_MONTHEND);
+    auto sheets = main->findChildren<dlgWzdGZ*>();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(sheets.first()->isVisible());
+    EXPECT_FALSE(sheets.first()->isModal());
+    EXPECT_EQ(sheets.first()->windowTitle(), QStringLiteral("月末处理"));
+    sheets.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->ExecuteCommand(ID_WAGE_SHEETS);
+    sheets = main->findChildren<dlgWzdGZ*>();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets.first()->Mode(), 0);
+    sheets.first()->Grid()->SetRow(sheets.first()->Grid()->FixedRows());
+    sheets.first()->ProcOpenFile();
+    EXPECT_EQ(main->Panel(1)->text(), QStringLiteral("工资表：2024年5月"));
 }
 
 TEST_F(MainWindowTest, RefusedCommandDoesNothing) {

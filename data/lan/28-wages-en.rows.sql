@@ -1,0 +1,36 @@
+-- English captions of the wage module's lists and windows. FrmList IDs 2801-2809 and FrmDetail IDs
+-- 280100-280999 are kept for them.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2801, 'grdPage8001', '工资表', 2801);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280101, 280101, 2801, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280102, 280102, 2801, 'ZTID', '帐套', '帐套', 'Wage account');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280103, 280103, 2801, 'Name', '工资表', '工资表', 'Sheet');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280104, 280104, 2801, 'GZDate', '建立日期', '建立日期', 'Created');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280105, 280105, 2801, 'GZYear', '年份', '年份', 'Year');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280106, 280106, 2801, 'GZMonth', '月份', '月份', 'Month');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280107, 280107, 2801, 'GZDays', '天数', '天数', 'Days');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280108, 280108, 2801, 'IsJZ', '结账', '结账', 'Closed');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280109, 280109, 2801, 'IsDft', '缺省', '缺省', 'Default');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280110, 280110, 2801, 'QQDays', '全勤天数', '全勤天数', 'Full-attendance days');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2802, 'grdPage8005', '导入字段选择', 2802);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280201, 280201, 2802, 'IsUse', '选择', '选择', 'Use');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280202, 280202, 2802, 'Code', '字段', '字段', 'Field');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280203, 280203, 2802, 'Name', '名称', '名称', 'Name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280204, 280204, 2802, 'ID', '序号', '序号', 'No.');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2803, 'dlgWzdGZ', '打开', 2803);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280301, 280301, 2803, 'dlgWzdGZ', '打开', '打开', 'Open');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280302, 280302, 2803, 'lblZT', '请选择工资帐套', '请选择工资帐套', 'Choose the wage account');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2804, 'dlgWzdGZtbrTop', '打开', 2804);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280401, 280401, 2804, 'OK', '打开', '打开', 'Open');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280402, 280402, 2804, 'Cancel', '取消', '取消', 'Cancel');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280403, 280403, 2804, 'Add', '新建', '新建', 'New');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280404, 280404, 2804, 'Delete', '删除', '删除', 'Delete');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280405, 280405, 2804, 'Audit', '结账', '结账', 'Close month');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280406, 280406, 2804, 'UnAudit', '反结账', '反结账', 'Reopen month');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2805, 'dlgImpSet', '工资帐套导入设置', 2805);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280501, 280501, 2805, 'dlgImpSet', '工资帐套导入设置', '工资帐套导入设置', 'Wage import settings');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280502, 280502, 2805, 'lblZT', '帐套类型', '帐套类型', 'Wage account');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280503, 280503, 2805, 'lblGZZT', '工资帐套', '工资帐套', 'Month sheet');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280504, 280504, 2805, 'lblPage', '导入字段选择', '导入字段选择', 'Fields to import');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2806, 'dlgImpSettbrTop', '工资帐套导入设置', 2806);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280601, 280601, 2806, 'OK', '确定', '确定', 'OK');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280602, 280602, 2806, 'Cancel', '取消', '取消', 'Cancel');
