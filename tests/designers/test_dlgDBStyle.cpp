@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
@@ -498,7 +499,7 @@ TEST_P(DBStyleTypesTest, AutomaticFillPlacesTheShownColumnsInOneStep) {
     ASSERT_EQ(Texts().size(), 1);
     EXPECT_EQ(Texts()[0], QStringLiteral("自动填充功能是根据当前列设置自动填充，生成录入界面，将会删除以前的录入样式!\n请慎重使用此功能，单击确定自动填充！"));
     // Positions by Cols: 6 wraps after column 6; 5 and 1 keep every field on line 1.
-    for (const auto& [c, places] : {std::pair{6, "1,2|1,4|1,6|2,2|2,4|2,6|3,2"}, {5, "1,2|1,4|1,6|1,8|1,10|1,12|1,14"}, {1, "1,2|1,4|1,6|1,8|1,10|1,12|1,14"}}) {
+    for (const auto& [c, places] : {std::pair{5, "1,2|1,4|1,6|1,8|1,10|1,12|1,14"}, {1, "1,2|1,4|1,6|1,8|1,10|1,12|1,14"}, {6, "1,2|1,4|1,6|2,2|2,4|2,6|3,2"}}) {
         ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblList Set Cols=%1 Where ID=9901").arg(c)));
         MsgBoxSeam::Script({QStringLiteral("OK")});
         dlg->CmdBars_Execute(2);
@@ -515,9 +516,9 @@ TEST_P(DBStyleTypesTest, AutomaticFillPlacesTheShownColumnsInOneStep) {
         got << row.join(u',');
     }
     EXPECT_EQ(got, (QStringList{QStringLiteral("Code,@编码,编码,1,2,0,0,9901"), QStringLiteral("BillDate,@日期,日期,1,4,2,0,9901"),
-                                QStringLiteral("startdate,@起始,起始,1,6,0,0,9901"), QStringLiteral("Buy,@购入,购入,1,8,2,0,9901"),
-                                QStringLiteral("GroupID,@,,1,10,1,0,9901"), QStringLiteral("Unit,@单位,单位,1,12,1,1,9901"),
-                                QStringLiteral("SDate,@状态,状态,1,14,1,1,9901")}));
+                                QStringLiteral("startdate,@起始,起始,1,6,0,0,9901"), QStringLiteral("Buy,@购入,购入,2,2,2,0,9901"),
+                                QStringLiteral("GroupID,@,,2,4,1,0,9901"), QStringLiteral("Unit,@单位,单位,2,6,1,1,9901"),
+                                QStringLiteral("SDate,@状态,状态,3,2,1,1,9901")}));
     EXPECT_EQ(F()->TextMatrix(1, 2), QStringLiteral("@编码"));
     // A row refused half-way leaves the fields as they were.
     const QString before = SysOne(QStringLiteral("Select Count(*), Min(ID), Max(ID) From DBTblField Where ObjID=9901"));
@@ -607,11 +608,18 @@ TEST_P(DBStyleTypesTest, TemplatesAreCopiedIntoTheReportFolderOrRefused) {
     ASSERT_TRUE(write(chosen, "v1"));
     Open();
     GridModel* t = dlg->templates();
+    const int shipped = t->Rows() - t->FixedRows();
+    const QString newId = SysOne(QStringLiteral("Select Max(ID) + 1 From DBTblDftRpt"));
+    t->MoveTo(t->Rows() - 1, t->FixedCols());
     dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
-    ASSERT_EQ(t->Rows() - t->FixedRows(), 1);
-    const int row = t->FixedRows(), col = t->ColIndex(QStringLiteral("FileName"));
-    const long id = long(Val(t->TextMatrix(row, t->ColIndex(QStringLiteral("ID")))));
-    EXPECT_EQ(SysOne(QStringLiteral("Select ObjID, OrderNo From DBTblDftRpt Where ID=%1").arg(id)), QStringLiteral("5101|1"));
+    ASSERT_EQ(t->Rows() - t->FixedRows(), shipped + 1);
+    const int col = t->ColIndex(QStringLiteral("FileName")), idCol = t->ColIndex(QStringLiteral("ID"));
+    int row = -1;
+    for (int r = t->FixedRows(); r < t->Rows(); ++r)
+        if (t->TextMatrix(r, idCol) == newId) row = r;
+    ASSERT_GE(row, t->FixedRows());
+    const long id = newId.toLong();
+    EXPECT_EQ(SysOne(QStringLiteral("Select ObjID, OrderNo From DBTblDftRpt Where ID=%1").arg(id)), QStringLiteral("5101|%1").arg(shipped + 1));
     const auto attach = [&](const QString& answer) {
         MsgBoxSeam::Script({answer});
         MsgBoxSeam::ClearLog();
@@ -661,7 +669,7 @@ TEST_P(DBStyleTypesTest, TemplatesAreCopiedIntoTheReportFolderOrRefused) {
     EXPECT_EQ(read(DftPathRpt + QStringLiteral("/资产卡片.tab")), QByteArray("v2"));
     // A second row, moved to the top; the order is stored.
     dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
-    ASSERT_EQ(t->Rows() - t->FixedRows(), 2);
+    ASSERT_EQ(t->Rows() - t->FixedRows(), shipped + 2);
     const long second = long(Val(t->TextMatrix(t->Row(), t->ColIndex(QStringLiteral("ID")))));
     dlg->tbrTop_ButtonClick(QStringLiteral("Top"));
     EXPECT_EQ(SysOne(QStringLiteral("Select ID From DBTblDftRpt Where ObjID=5101 Order By OrderNo")), QString::number(second));
@@ -686,6 +694,24 @@ TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
     EXPECT_TRUE(out.filter(QStringLiteral("cell\t2\t2\t")).isEmpty());
     EXPECT_TRUE(out.contains(QStringLiteral("mRet\t1")));
     EXPECT_TRUE(out.contains(QStringLiteral("selobj\t5101")));
+}
+
+TEST_P(ProbeDesignerTest, GroupModeAddsATypeAndShowsPropertiesAndTemplates) {
+    if (Pg()) GTEST_SKIP() << "the probe opens the SQLite account set";
+    const QStringList out = Run({QStringLiteral("designer"), QStringLiteral("--group"), QStringLiteral("5101"), QStringLiteral("0"),
+                                 QStringLiteral("房屋及建筑物"), QStringLiteral("5101"), QStringLiteral("5"), QStringLiteral("at=2,2"),
+                                 QStringLiteral("prop.Style=日期型"), QStringLiteral("menu=6"), QStringLiteral("tplbutton=Add"),
+                                 QStringLiteral("pagesel=1,2")});
+    EXPECT_TRUE(out.filter(QStringLiteral("refused")).isEmpty()) << out.join(u'\n').toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("prompt\t分组【房屋及建筑物】录入界面格式【510101】")));
+    EXPECT_TRUE(out.contains(QStringLiteral("type\t0\t5101\t0\t5101\t资产卡片\t12\t6")));
+    EXPECT_TRUE(out.contains(QStringLiteral("type\t1\t510101\t5101\t510101\t资产卡片\t12\t6")));
+    EXPECT_TRUE(out.contains(QStringLiteral("prop\tID\t4")));
+    EXPECT_TRUE(out.contains(QStringLiteral("prop\tStyle\t日期型")));
+    const QStringList tpl = out.filter(QRegularExpression(QStringLiteral("^tpl\t")));
+    ASSERT_EQ(tpl.size(), 1);
+    EXPECT_TRUE(tpl[0].endsWith(QStringLiteral("\t1\t"))) << tpl[0].toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("selobj\t510101")));
 }
 
 DB_ENGINES(ProbeDesignerTest);
