@@ -1,5 +1,5 @@
 -- English captions of the layout designer (FrmList 1210-1219, FrmDetail 121000-121999): its title, the
--- columns of its layout and report grids and its two tab pages.
+-- columns of its layout, property and report grids and its two tab pages.
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1210, 'dlgDBStyle', '数据字段设置', 1210);
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121001, 121001, 1210, 'dlgDBStyle', '数据字段设置', '数据字段设置', 'Entry layouts');
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1211, 'dlgDBStylegrdPage', '数据字段设置', 1211);
@@ -30,3 +30,6 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (1
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1213, 'dlgDBStyleTabPropEx', '数据字段设置', 1213);
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121301, 121301, 1213, '0K', '字段信息', '字段信息', 'Fields');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121302, 121302, 1213, '1K', '缺省报表', '缺省报表', 'Default reports');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1214, 'dlgDBStylegrdPropEx', '数据字段设置', 1214);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121401, 121401, 1214, 'Code', '属性', '属性', 'Property');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (121402, 121402, 1214, 'Value', '值', '值', 'Value');

@@ -44,10 +44,12 @@ QString loadUnits(const QString& sql, QHash<QString, clsUnit>& dict) {
 void InitSysComboList(clsDbAdo& db) {
     if (gDbData) GetDBVer(gDbData.get());
     ComboListDict.clear();
+    TypeListDict.clear();
     const QString sql = QStringLiteral("Select * From Pub_TypeList Order By ID");
     if (RecordsetPtr rs = db.OpenRs(sql)) {
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString code = listText(rs->Fields(QStringLiteral("Code")));
+            TypeListDict.insert(code.toLower());
             QString key = listText(rs->Fields(QStringLiteral("DataField")));
             if (key.isEmpty()) key = QStringLiteral("ID");
             const long notDropDown =

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -32,6 +33,7 @@
 #include "app/mdlSoftPram.h"
 #include "assets/clsZJF.h"
 #include "assets/mdlRpt.h"
+#include "designers/dlgDBStyle.h"
 #include "browser/BrowserList.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgGridSet.h"
@@ -622,15 +624,42 @@ void Browser::LoadDftRptList() {
     });
 }
 
-void Browser::GroupdSetGridType(long) {
+void Browser::GroupdSetGridType(long scope) {
     if (IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1)) {
         MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
                    QStringLiteral("\r\r") + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
                vbExclamation);
         return;
     }
-    // The layout designer is not part of this version.
-    ShowNotBuilt(QStringLiteral("设计"));
+    // Each step that fails is told and the next one runs.
+    const auto step = [](clsDbAdo* db, const QString& sql, const QVariantList& binds) {
+        if (!db) return;
+        if (!db->ExecSQLParams(sql, binds)) MsgBox(db->ErrText(), vbExclamation);
+    };
+    QTreeWidgetItem* node = treeGroup->SelectedItem();
+    const QString groupName = node ? node->text(0) : QString();
+    const bool tableOk = IsPlainIdent(mstrTableGroup);
+    const long current = tableOk ? long(GetGridTypeByID(mstrTableGroup, mCurGroupIndex).toLongLong()) : 0;
+    dlgDBStyle designer(MainWindow());
+    designer.InitEx(mlngGridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
+    designer.SetGroupType(mlngDBTblGridType, current, groupName);
+    if (designer.ShowModal(MainWindow()) != 1) return;
+    const long layout = designer.GetSelObj();
+    if (!tableOk) {
+        MsgBox(QStringLiteral("分组表[") + mstrTableGroup + QStringLiteral("]无效，未保存！"), vbExclamation);
+        return;
+    }
+    const QString update = QStringLiteral("Update ") + mstrTableGroup + QStringLiteral(" Set GridType=?");
+    if (scope == 0) {
+        step(gDbData.get(), update + QStringLiteral(" Where ID=?"), {qlonglong(layout), qlonglong(mCurGroupIndex)});
+    } else if (!mstrNodeIndexs.isEmpty()) {
+        // The list is the tree's own group IDs; anything else in it stores nothing.
+        static const QRegularExpression ids(QStringLiteral("^\\s*-?\\d+(\\s*,\\s*-?\\d+)*\\s*$"));
+        if (ids.match(mstrNodeIndexs).hasMatch())
+            step(gDbData.get(), update + QStringLiteral(" Where ID In (") + mstrNodeIndexs + u')', {qlonglong(layout)});
+    } else {
+        step(gDbData.get(), update, {qlonglong(layout)});
+    }
 }
 
 // ---- layout ----

@@ -1,11 +1,18 @@
 #include "designers/clsDBStyle.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "app/Globals.h"
+#include "app/StartLists.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
 #include "platform/ui/MsgBox.h"
 #include "util/Err.h"
+#include "util/PathInside.h"
 #include "util/vb.h"
 
 namespace {
@@ -301,4 +308,365 @@ bool clsDBStyle::HasSame(long layoutId, const QList<DBStyleCellRef>& cells, QLis
         if (gone && removed) removed->append(c);
     }
     return result;
+}
+
+// ---- layout types ----
+
+namespace {
+
+// Appends copies of the rows the query finds, every column as the table has it, those in set replaced
+// and skip left to the database. count gets the rows copied.
+bool dbStyleCopyRows(clsDbAdo& db, const QString& table, const QString& where, const QVariantList& binds,
+                     const QHash<QString, QVariant>& set, const QString& skip, bool firstOnly, int* count) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where, binds);
+    if (!rs) return false;
+    QStringList names, marks;
+    QList<int> from;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QString name = rs->Field(i).Name;
+        if (!skip.isEmpty() && name.compare(skip, Qt::CaseInsensitive) == 0) continue;
+        if (!IsPlainIdent(name)) return false;
+        names << u'[' + name + u']';
+        marks << QStringLiteral("?");
+        from << i;
+    }
+    // Read first: the copies go into the table being read.
+    QList<QVariantList> rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QVariantList values;
+        for (int i : from) {
+            const QString name = rs->Field(i).Name;
+            bool replaced = false;
+            for (auto it = set.cbegin(); it != set.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                    values << it.value();
+                    replaced = true;
+                    break;
+                }
+            if (!replaced) values << rs->Fields(i);
+        }
+        rows << values;
+        if (firstOnly) break;
+    }
+    const QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") Values (") +
+                           marks.join(u',') + u')';
+    for (const QVariantList& values : rows)
+        if (!db.ExecSQLParams(insert, values)) return false;
+    if (count) *count = int(rows.size());
+    return true;
+}
+
+} // namespace
+
+void clsDBStyle::ReloadLayoutCache(long gridType) {
+    GridDispDict().remove(GridDispKey(gridType));
+    clsDbAdo* sys = dbStyleSys();
+    RecordsetPtr rs = sys ? sys->OpenRsParams(QStringLiteral("Select * From GridList Where GridType=?"), {qlonglong(gridType)}) : nullptr;
+    if (!rs || rs->Eof()) return;
+    // As start-up caches a layout, with its columns read at once.
+    auto d = std::make_shared<clsGridDisp>();
+    d->SetFixRows(long(Val(CStr(rs->Fields(QStringLiteral("FixRows"))))));
+    d->SetWordWrap(long(Val(CStr(rs->Fields(QStringLiteral("WordWrap"))))));
+    d->SetRowHeightMin(long(Val(CStr(rs->Fields(QStringLiteral("RowHeight"))))));
+    if (SysVerNo > 4) d->SetFuncList(CStr(rs->Fields(QStringLiteral("FuncList"))));
+    d->CreatePage(gridType);
+    GridDispDict().insert(GridDispKey(gridType), d);
+}
+
+long clsDBStyle::NextTypeNumber(const QString& base) const {
+    clsDbAdo* sys = dbStyleSys();
+    const QString t = base.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    if (!sys || !digits.match(t).hasMatch()) return 0;
+    RecordsetPtr rs = sys->OpenRsParams(QStringLiteral("Select Count(*) From ") + ListTable + QStringLiteral(" Where ParentID=?"),
+                                        {t.toLongLong()});
+    long i = rs && !rs->Eof() ? long(Val(CStr(rs->Fields(0)))) : 0;
+    for (;;) {
+        ++i;
+        const QString candidate = t + QString(4 - t.size(), u'0') + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        bool ok = false;
+        const qlonglong n = candidate.toLongLong(&ok);
+        if (!ok || n > 0x7fffffffLL) return 0;
+        RecordsetPtr taken = sys->OpenRsParams(QStringLiteral("Select ID From ") + ListTable + QStringLiteral(" Where ID=?"), {n});
+        if (!taken) return 0;
+        if (taken->Eof()) return long(n);
+    }
+}
+
+long clsDBStyle::GenNewType(const QString& base, QString* why) {
+    clsDbAdo* sys = dbStyleSys();
+    const QString t = base.trimmed();
+    const long n = NextTypeNumber(t);
+    if (!sys || n == 0) {
+        *why = QStringLiteral("录入界面样式[") + t + QStringLiteral("]的编号超过4位，无法再增加新的样式！");
+        return 0;
+    }
+    const qlonglong b = t.toLongLong();
+    if (!sys->BeginTrans()) {
+        *why = sys->ErrText();
+        return 0;
+    }
+    int lists = 0, rows = 0;
+    const bool done = dbStyleCopyRows(*sys, QStringLiteral("GridList"), QStringLiteral("GridType=?"), {b}, {{QStringLiteral("GridType"), qlonglong(n)}},
+                                      QString(), true, &lists) &&
+                      lists == 1 &&
+                      dbStyleCopyRows(*sys, ListTable, QStringLiteral("GridType=?"), {b},
+                                      {{QStringLiteral("GridType"), qlonglong(n)}, {QStringLiteral("ID"), qlonglong(n)}, {QStringLiteral("ParentID"), b}},
+                                      QString(), true, &rows) &&
+                      rows == 1 &&
+                      dbStyleCopyRows(*sys, QStringLiteral("GridDisp"), QStringLiteral("GridType=?"), {b}, {{QStringLiteral("GridType"), qlonglong(n)}},
+                                      QStringLiteral("ID"), false, nullptr);
+    if (!done || !sys->CommitTrans()) {
+        const QString err = sys->ErrText();
+        sys->RollbackTrans();
+        *why = QStringLiteral("增加录入界面样式失败，未保存：") +
+               (!err.isEmpty() ? err : lists != 1 ? QStringLiteral("GridList没有[") + t + QStringLiteral("]的记录") : ListTable + QStringLiteral("没有[") + t + QStringLiteral("]的记录"));
+        WriteErrLog(kDBStyleWho, QStringLiteral("GenNewType"), t, *why);
+        return 0;
+    }
+    return n;
+}
+
+bool clsDBStyle::DeleteTypes(const QList<long>& ids, long base, QString* why) {
+    clsDbAdo* sys = dbStyleSys();
+    QList<long> gone;
+    for (long id : ids)
+        if (id != base && !gone.contains(id)) gone << id;
+    if (!sys || gone.isEmpty()) return false;
+    const QString groupTable = StoredListCell(base, QStringLiteral("TableGroup")).trimmed();
+    if (!sys->BeginTrans()) {
+        *why = sys->ErrText();
+        return false;
+    }
+    bool done = true;
+    for (long id : gone) {
+        for (const QString& sql : {QStringLiteral("Delete From ") + FieldTable + QStringLiteral(" Where ObjID=?"),
+                                   QStringLiteral("Delete From ") + ListTable + QStringLiteral(" Where ID=?"),
+                                   QStringLiteral("Delete From GridDisp Where GridType=?"), QStringLiteral("Delete From GridList Where GridType=?"),
+                                   QStringLiteral("Delete From ") + TemplateTable + QStringLiteral(" Where ObjID=?")})
+            done = done && IsPlainIdent(TemplateTable) && sys->ExecSQLParams(sql, {qlonglong(id)});
+    }
+    if (!done || !sys->CommitTrans()) {
+        *why = QStringLiteral("删除录入界面样式失败，未删除：") + sys->ErrText();
+        sys->RollbackTrans();
+        WriteErrLog(kDBStyleWho, QStringLiteral("ProcAddDelGridType"), QString(), *why);
+        return false;
+    }
+    // The groups that entered their records through a deleted type take the base layout again.
+    clsDbAdo* data = gDbData.get();
+    if (data && !groupTable.isEmpty() && IsPlainIdent(groupTable) && data->IsExistTable(groupTable)) {
+        QStringList marks;
+        QVariantList binds{qlonglong(base)};
+        for (long id : gone) {
+            marks << QStringLiteral("?");
+            binds << qlonglong(id);
+        }
+        if (!data->ExecSQLParams(QStringLiteral("Update ") + groupTable + QStringLiteral(" Set GridType=? Where GridType In (") + marks.join(u',') + u')',
+                                 binds)) {
+            *why = QStringLiteral("分组的录入界面未改回[") + QString::number(base) + QStringLiteral("]：") + data->ErrText();
+            WriteErrLog(kDBStyleWho, QStringLiteral("ProcAddDelGridType"), groupTable, *why);
+        }
+    }
+    return true;
+}
+
+bool clsDBStyle::AutoFill(long layoutId, long gridType, QString* why) {
+    clsDbAdo* sys = dbStyleSys();
+    long rows = 0, cols = 0;
+    QString table;
+    if (!sys || !ReadLayout(layoutId, &rows, &cols, &table)) {
+        *why = QStringLiteral("录入界面[") + QString::number(layoutId) + QStringLiteral("]不存在，未填充！");
+        return false;
+    }
+    RecordsetPtr disp = sys->OpenRsParams(
+        QStringLiteral("Select * From GridDisp Where GridType=? And ((IsHidden=0 And Caption<>'') Or [Key]='GroupID') Order By OrderNo"), {qlonglong(gridType)});
+    if (!disp) {
+        *why = QStringLiteral("自动填充失败：") + sys->ErrText();
+        return false;
+    }
+    const bool record = FieldTable.compare(QLatin1String("DBTblField"), Qt::CaseInsensitive) == 0;
+    const auto fail = [&] {
+        *why = QStringLiteral("自动填充失败，录入界面未改变：") + sys->ErrText();
+        sys->RollbackTrans();
+        WriteErrLog(kDBStyleWho, QStringLiteral("AutoFillTableField"), QString::number(layoutId), *why);
+        return false;
+    };
+    if (!sys->BeginTrans()) return fail();
+    if (!sys->ExecSQLParams(QStringLiteral("Delete From ") + FieldTable + QStringLiteral(" Where ObjID=?"), {qlonglong(layoutId)})) return fail();
+    RecordsetPtr max = sys->OpenRs(QStringLiteral("Select Max(ID) From ") + FieldTable);
+    if (!max) return fail();
+    long id = max->Eof() ? 0 : long(Val(CStr(max->Fields(0))));
+    int row = 1, col = 2;
+    const int keyAt = disp->FieldIndex(QStringLiteral("Key")), captionAt = disp->FieldIndex(QStringLiteral("Caption")),
+              typeAt = disp->FieldIndex(QStringLiteral("DataType"));
+    for (; !disp->Eof(); disp->MoveNext()) {
+        const QString code = CStr(disp->Fields(keyAt));
+        const QString key = code.trimmed();
+        if (key == QLatin1String("ID") || key == QLatin1String("ObjID")) continue;
+        const QString caption = CStr(disp->Fields(captionAt));
+        QVariant style, button;
+        if (key.contains(QLatin1String("Date"))) style = 2;
+        if (long(Val(CStr(disp->Fields(typeAt)))) == 7) style = 2;
+        if (TypeListDict.contains(key.toLower())) {
+            style = 1;
+            button = 1;
+        }
+        if (key.toLower() == QLatin1String("groupid")) style = 1;
+        QStringList names{QStringLiteral("[ID]"), QStringLiteral("[ObjID]"), QStringLiteral("[Code]"), QStringLiteral("[Field]"), QStringLiteral("[Title]"),
+                          QStringLiteral("[Row]"), QStringLiteral("[Col]")};
+        QVariantList values{qlonglong(++id), qlonglong(layoutId), code, u'@' + caption, caption, row, col};
+        if (record) {
+            names << QStringLiteral("[GridType]");
+            values << qlonglong(layoutId);
+        }
+        if (style.isValid()) {
+            names << QStringLiteral("[Style]");
+            values << style;
+        }
+        if (button.isValid()) {
+            names << QStringLiteral("[HasButton]");
+            values << button;
+        }
+        if (!sys->ExecSQLParams(QStringLiteral("Insert Into ") + FieldTable + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") Values (") +
+                                    QStringList(names.size(), QStringLiteral("?")).join(u',') + u')',
+                                values))
+            return fail();
+        if (col == cols) {
+            ++row;
+            col = 2;
+        } else {
+            col += 2;
+        }
+    }
+    if (!sys->CommitTrans()) return fail();
+    return true;
+}
+
+// ---- field properties ----
+
+const QStringList& clsDBStyle::PropNames() {
+    static const QStringList names{QStringLiteral("ID"),       QStringLiteral("Title"),       QStringLiteral("Code"),     QStringLiteral("Row"),
+                                   QStringLiteral("Col"),      QStringLiteral("RowCount"),    QStringLiteral("ColCount"), QStringLiteral("Style"),
+                                   QStringLiteral("HasButton"), QStringLiteral("IsMultiLine"), QStringLiteral("CmbStyle"), QStringLiteral("IsLocked"),
+                                   QStringLiteral("NotNull"),  QStringLiteral("DataFormat"),  QStringLiteral("DataType")};
+    return names;
+}
+
+QString clsDBStyle::PropList(const QString& name) {
+    if (dbStyleSame(name, QStringLiteral("Style"))) return QStringLiteral("|#0;文本型|#1;下拉框型|#2;日期型|#3;CheckBox型|#5;图片型|#7;富文本|#8;备注说明行");
+    if (dbStyleSame(name, QStringLiteral("DataFormat"))) return QStringLiteral("|#0;短整型2008-08-08|#1;长整型 2008-08-08 08:08:08|");
+    if (dbStyleSame(name, QStringLiteral("HasButton"))) return QStringLiteral("|#0;无按钮|#1;Button按钮|#2;UpDown按钮|");
+    if (dbStyleSame(name, QStringLiteral("DataType"))) return QStringLiteral("|#0;普通文本型|#1;数字型|");
+    return {};
+}
+
+namespace {
+// The caption of a listed code, or empty.
+QString dbStyleCaptionOf(const QString& list, long code) {
+    for (const GridComboItem& item : GridComboList::Parse(list).items)
+        if (!item.value.isEmpty() && long(Val(item.value)) == code && item.value.trimmed() == QString::number(code)) return item.text;
+    return {};
+}
+} // namespace
+
+QList<QPair<QString, QString>> clsDBStyle::FieldProps(long fieldId) const {
+    QList<QPair<QString, QString>> out;
+    clsDbAdo* sys = dbStyleSys();
+    RecordsetPtr rs = sys ? sys->OpenRsParams(QStringLiteral("Select * From ") + FieldTable + QStringLiteral(" Where ID=?"), {qlonglong(fieldId)}) : nullptr;
+    if (!rs || rs->Eof()) return out;
+    for (const QString& name : PropNames()) {
+        const int at = rs->FieldIndex(name);
+        QString value = at >= 0 ? CStr(rs->Fields(at)) : QString();
+        const QString list = PropList(name);
+        if (!list.isEmpty()) {
+            const QString caption = dbStyleCaptionOf(list, long(Val(value)));
+            if (!caption.isEmpty()) value = caption;
+        }
+        out << qMakePair(name, value);
+    }
+    return out;
+}
+
+bool clsDBStyle::SaveFieldProp(long fieldId, const QString& name, const QString& text, QString* why) const {
+    clsDbAdo* sys = dbStyleSys();
+    const QStringList& names = PropNames();
+    const auto it = std::find_if(names.cbegin(), names.cend(), [&](const QString& n) { return dbStyleSame(n, name); });
+    if (!sys || it == names.cend()) {
+        *why = u'[' + name + QStringLiteral("]不是字段属性，未保存！");
+        return false;
+    }
+    const QString column = *it;
+    if (column == QLatin1String("ID") || column == QLatin1String("Code") || column == QLatin1String("Row") || column == QLatin1String("Col")) {
+        *why = u'[' + column + QStringLiteral("]不能修改，未保存！");
+        return false;
+    }
+    QVariant value;
+    const QString list = PropList(column);
+    if (column == QLatin1String("Title")) {
+        value = text;
+    } else if (!list.isEmpty()) {
+        // A chosen entry gives its code; a typed caption or listed code names its entry.
+        const QString t = text.trimmed();
+        for (const GridComboItem& item : GridComboList::Parse(list).items) {
+            if (item.value.isEmpty()) continue;
+            if (item.text == t || item.value == t) value = qlonglong(Val(item.value));
+        }
+        if (!value.isValid()) {
+            *why = u'[' + column + QStringLiteral("]只能选择列表中的值，未保存！");
+            return false;
+        }
+    } else {
+        value = qlonglong(Val(text));
+    }
+    if (!sys->ExecSQLParams(QStringLiteral("Update ") + FieldTable + QStringLiteral(" Set [") + column + QStringLiteral("]=? Where ID=?"),
+                            {value, qlonglong(fieldId)})) {
+        *why = u'[' + column + QStringLiteral("]未保存：") + sys->ErrText();
+        return false;
+    }
+    return true;
+}
+
+// ---- report templates ----
+
+bool clsDBStyle::AttachTemplate(long templateId, const QString& parentPath, const QString& chosen, QString* stored, QString* why,
+                                const std::function<void(const QString&, const QString&)>& confirmReplace) const {
+    clsDbAdo* sys = dbStyleSys();
+    const QString name = QFileInfo(chosen).completeBaseName();
+    if (!sys || name.isEmpty() || !IsPlainIdent(TemplateTable)) return false;
+    const QString sub = QString(parentPath).replace(u'\\', u'/').trimmed();
+    const QString root = QDir::cleanPath(DftPathRpt);
+    const QString folder = sub.isEmpty() ? root : QDir::cleanPath(root + u'/' + sub);
+    // The sub-folder is free text of the layout row: it must not lead out of the report folder.
+    if (QDir::isAbsolutePath(sub) || sub.startsWith(u'/') || (sub.size() > 1 && sub[1] == u':') || !IsPathInside(root, folder)) {
+        *why = QStringLiteral("报表子目录[") + parentPath + QStringLiteral("]不在报表目录之内，未复制！");
+        return false;
+    }
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        *why = QStringLiteral("无法建立报表子目录[") + folder + QStringLiteral("]，未复制！");
+        return false;
+    }
+    const QString target = folder + u'/' + name + QStringLiteral(".tab");
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath()) {
+        if (QFileInfo::exists(target) && confirmReplace) confirmReplace(folder, name);
+        // Copied beside the target first, so a failed copy leaves the old template in place.
+        const QString part = target + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(chosen, part)) {
+            QFile::remove(part);
+            *why = QStringLiteral("复制报表文件[") + chosen + QStringLiteral("]失败，未保存！");
+            return false;
+        }
+        QFile::remove(target);
+        if (!QFile::rename(part, target)) {
+            QFile::remove(part);
+            *why = QStringLiteral("复制报表文件[") + chosen + QStringLiteral("]失败，未保存！");
+            return false;
+        }
+    }
+    if (!sys->ExecSQLParams(QStringLiteral("Update ") + TemplateTable + QStringLiteral(" Set FileName=? Where ID=?"), {name, qlonglong(templateId)})) {
+        *why = QStringLiteral("[FileName]未保存：") + sys->ErrText();
+        return false;
+    }
+    *stored = name;
+    return true;
 }

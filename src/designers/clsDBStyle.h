@@ -5,8 +5,11 @@
 // bound; only the count of filled-in records reads the account set (gDbData).
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class clsDbAdo;
 
@@ -102,6 +105,43 @@ public:
     // Deletes the key column (Code "ID") wherever it stands and every later repeat of a field's Code,
     // with their messages; removed gets the cells whose rows went. True when a repeat was found.
     bool HasSame(long layoutId, const QList<DBStyleCellRef>& cells, QList<DBStyleCellRef>* removed) const;
+
+    // ---- layout types (group mode) ----
+    // The number of the next type derived from base: base, zeros to four digits, the child count + 1
+    // with at least two digits, the first not taken. 0 when base has more than four digits.
+    long NextTypeNumber(const QString& base) const;
+    // Adds a type derived from base: its list row, GridList row and GridDisp rows copied in one
+    // transaction. The new number, or 0 with why when nothing was added.
+    long GenNewType(const QString& base, QString* why);
+    // Deletes types with their field, list, grid-layout and template rows in one transaction; groups of
+    // the base's group table that used them go back to base. False with why when nothing was deleted.
+    bool DeleteTypes(const QList<long>& ids, long base, QString* why);
+    // Replaces the layout's field rows by the shown columns of gridType, placed two grid columns each
+    // from column 2 to Cols, in one transaction. False with why when the layout kept its fields.
+    bool AutoFill(long layoutId, long gridType, QString* why);
+
+    // Builds the cached grid layout of a type added or deleted again (none when it has no GridList row).
+    static void ReloadLayoutCache(long gridType);
+
+    // ---- field properties ----
+    // The fifteen property names, in the order the property grid lists them.
+    static const QStringList& PropNames();
+    // The list text of a coded property ("|#0;文本型|…"); empty for a plain one.
+    static QString PropList(const QString& name);
+    // The property rows of a field: name and shown value (a coded value as its caption); none when
+    // the field row is not there.
+    QList<QPair<QString, QString>> FieldProps(long fieldId) const;
+    // Stores one property: Title as text, the coded ones as a code of their list (chosen or typed as
+    // its caption), the rest as the number the text begins with; ID, Code, Row and Col never. False
+    // with why when nothing was stored.
+    bool SaveFieldProp(long fieldId, const QString& name, const QString& text, QString* why) const;
+
+    // ---- report templates ----
+    // Copies the chosen file into the report folder under parentPath as its base name + ".tab" and
+    // stores the name in the template row. confirmReplace is asked before an existing file is replaced
+    // (it tells, it does not decide). False with why when nothing was stored; stored gets the name.
+    bool AttachTemplate(long templateId, const QString& parentPath, const QString& chosen, QString* stored, QString* why,
+                        const std::function<void(const QString& folder, const QString& name)>& confirmReplace) const;
 
 private:
     bool voucher_ = false;

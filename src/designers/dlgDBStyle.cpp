@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/Globals.h"
 #include "grid/dlgGridSet.h"
@@ -22,6 +23,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "io/mdlIO.h"
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
@@ -147,9 +149,20 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
     g->SetFixedCols(1);
     g->SetColWidth(0, 560);
     page()->SetEditable(gedKbdMouse);
-    grdPropEx->grid()->SetRows(2);
-    grdPropEx->grid()->SetCols(2);
-    grdPropEx->grid()->SetFixedRows(1);
+    GridModel* pe = props();
+    pe->SetRows(1);
+    pe->SetCols(3);
+    pe->SetFixedRows(1);
+    pe->SetFixedCols(1);
+    pe->SetColWidth(0, 315);
+    pe->SetColKey(1, QStringLiteral("Code"));
+    pe->SetTextMatrix(0, 1, QStringLiteral("属性"));
+    pe->SetColWidth(1, 1300);
+    pe->SetColKey(2, QStringLiteral("Value"));
+    pe->SetTextMatrix(0, 2, QStringLiteral("值"));
+    pe->SetColWidth(2, 2200);
+    pe->SetEditable(gedKbdMouse);
+    templates()->SetEditable(gedKbdMouse);
 
     connect(page(), &GridModel::AfterRowColChange, this, &dlgDBStyle::grdPage_AfterRowColChange);
     connect(page(), &GridModel::BeforeEdit, this, &dlgDBStyle::grdPage_BeforeEdit);
@@ -159,6 +172,10 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
     connect(g, &GridModel::ValidateEdit, this, &dlgDBStyle::grdField_ValidateEdit);
     connect(g, &GridModel::AfterEdit, this, &dlgDBStyle::grdField_AfterEdit);
     connect(g, &GridModel::AfterRowColChange, this, &dlgDBStyle::grdField_AfterRowColChange);
+    connect(pe, &GridModel::BeforeEdit, this, &dlgDBStyle::grdPropEx_BeforeEdit);
+    connect(pe, &GridModel::ValidateEdit, this, &dlgDBStyle::grdPropEx_ValidateEdit);
+    connect(templates(), &GridModel::BeforeEdit, this, &dlgDBStyle::grdProp_BeforeEdit);
+    connect(templates(), &GridModel::CellButtonClick, this, &dlgDBStyle::grdProp_CellButtonClick);
     connect(grdPage, &GridView::BeforeMouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&, bool&) {
         if (b == Qt::RightButton) ShowPopupMenu(0);
     });
@@ -176,10 +193,29 @@ dlgDBStyle::~dlgDBStyle() = default;
 
 GridModel* dlgDBStyle::page() const { return grdPage->grid(); }
 GridModel* dlgDBStyle::field() const { return grdField->grid(); }
+GridModel* dlgDBStyle::props() const { return grdPropEx->grid(); }
+GridModel* dlgDBStyle::templates() const { return grdProp->grid(); }
 QAction* dlgDBStyle::Button(const QString& key) const { return buttons_.value(key.toLower()); }
 
 bool dlgDBStyle::isFieldCol(const GridModel* g, int col) { return g->ColKey(col).left(5).compare(QLatin1String("Field"), Qt::CaseInsensitive) == 0; }
 bool dlgDBStyle::isTitleCol(const GridModel* g, int col) { return g->ColKey(col).left(5).compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0; }
+
+void dlgDBStyle::setTopMost(bool on) {
+    // The native window takes the flag as it is: hiding a modal window to change it would end its loop.
+    if (QWindow* w = windowHandle(); w && isVisible()) w->setFlag(Qt::WindowStaysOnTopHint, on);
+    else setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+bool dlgDBStyle::TopMost() const {
+    if (const QWindow* w = windowHandle(); w && isVisible()) return w->flags().testFlag(Qt::WindowStaysOnTopHint);
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool dlgDBStyle::adminRefused() {
+    if (!IsOperDenied(MsgIDUserSet, 1) && !IsOperDenied(MsgIDSysAdmin, 1)) return false;
+    MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"), vbExclamation);
+    return true;
+}
 
 void dlgDBStyle::setFieldColumns(int pairs, bool lastAlone) {
     GridModel* g = field();
@@ -233,14 +269,13 @@ long dlgDBStyle::ShowModal(QWidget* owner) {
 // ---- opening and closing ----
 
 void dlgDBStyle::Form_Load() {
-    if (IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1)) {
-        MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
-               vbExclamation);
+    if (adminRefused()) {
         unloaded_ = true;
         return;
     }
     loaded_ = true;
     ResumeNext([&] { InitToolBar(tbrToolBar); });
+    ResumeNext([&] { InitToolBar(tbrTop); });
     ResumeNext([&] {
         InitGridByType(page(), Style.OwnGridType, true);
         // The row's identity and its place among the layouts are not the designer's to type.
@@ -268,6 +303,7 @@ void dlgDBStyle::Form_Load() {
         ApplyFormLanguage(this, objectName(), windowTitle());
         ApplyFormLanguage(grdPage, objectName() + grdPage->objectName(), windowTitle());
         ApplyFormLanguage(grdProp, objectName() + grdProp->objectName(), windowTitle());
+        ApplyFormLanguage(grdPropEx, objectName() + grdPropEx->objectName(), windowTitle());
         ApplyFormLanguage(TabPropEx, objectName() + TabPropEx->objectName(), windowTitle());
     });
 }
@@ -337,6 +373,13 @@ void dlgDBStyle::LoadTableList(long softType) {
         QString sql = QStringLiteral("Select * From ") + Style.ListTable + QStringLiteral(" Where SoftID=?");
         QVariantList binds{qlonglong(softType)};
         if (SoftID == 117) sql += QStringLiteral(" And ID=7001");
+        if (groupMode_) {
+            // The base layout and the types derived from it, whatever their module, as a tree.
+            sql = QStringLiteral("Select * From ") + Style.ListTable + QStringLiteral(" Where (GridType=? Or ParentID=?)");
+            binds = {qlonglong(groupGridType_), qlonglong(groupGridType_)};
+            if (parentCol >= 0) g->SetOutlineCol(parentCol);
+            g->SetOutlineBar(4);
+        }
         sql += QStringLiteral(" Order By ID");
         RecordsetPtr rs = sys->OpenRsParams(sql, binds);
         if (!rs || rs->Eof()) return;
@@ -354,7 +397,15 @@ void dlgDBStyle::LoadTableList(long softType) {
             if (id == curLayout_) current = r;
         }
         if (current >= 0) {
+            const int before = g->Row();
             g->MoveTo(current, std::max(g->Col(), g->FixedCols()));
+            // A row that was current already ran no row change: its field list is made here.
+            if (g->Row() == before) {
+                const int gt = g->ColIndex(QStringLiteral("GridType"));
+                curGridType_ = gt >= 0 ? long(Val(g->TextMatrix(current, gt))) : 0;
+                LoadFieldList(curGridType_);
+                LoadDftRptGrid(curLayout_);
+            }
             g->ShowCell(current, g->Col());
             LoadTableField(curLayout_);
             const int t = g->ColIndex(QStringLiteral("tblName"));
@@ -521,8 +572,98 @@ void dlgDBStyle::grdField_AfterEdit(int, int) {
     // nothing keeps showing what is stored.
 }
 
-void dlgDBStyle::grdField_AfterRowColChange(int, int, int, int) {
-    // The field's properties beside the grid are the designer's next step.
+void dlgDBStyle::grdField_AfterRowColChange(int, int, int newRow, int newCol) {
+    GridModel* g = field();
+    if (newRow < g->FixedRows() || newRow >= g->Rows() || !isFieldCol(g, newCol)) return;
+    LoadFieldProp(long(g->CellData(newRow, newCol).toLongLong()));
+}
+
+// ---- field properties ----
+
+void dlgDBStyle::LoadFieldProp(long fieldId) {
+    ResumeNext([&] {
+        GridModel* p = props();
+        p->SetRows(p->FixedRows());
+        propField_ = fieldId;
+        for (const auto& [name, value] : Style.FieldProps(fieldId)) {
+            const int r = p->AddItem();
+            p->SetTextMatrix(r, 1, name);
+            p->SetTextMatrix(r, 2, value);
+        }
+    });
+}
+
+namespace {
+bool dbStyleFixedProp(const QString& name) {
+    for (const char* n : {"ID", "Code", "Row", "Col"})
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+} // namespace
+
+void dlgDBStyle::grdPropEx_BeforeEdit(int row, int col, bool& cancel) {
+    GridModel* p = props();
+    // The names, and the row's identity and place, are not typed here: every write is keyed by the ID row.
+    if (col != 2 || dbStyleFixedProp(p->TextMatrix(row, 1))) {
+        cancel = true;
+        return;
+    }
+    p->SetColComboList(2, clsDBStyle::PropList(p->TextMatrix(row, 1)));
+}
+
+void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool&) {
+    TrapVoid(WhoOf(this), "grdPropEx_ValidateEdit", [&] {
+        GridModel* p = props();
+        if (col != 2 || p->Rows() <= p->FixedRows()) return;
+        const long id = long(Val(p->TextMatrix(p->FixedRows(), 2)));
+        const QString name = p->TextMatrix(row, 1);
+        QString why;
+        const bool saved = Style.SaveFieldProp(id, name, p->EditText(), &why);
+        // The cell shows what is stored, a code by its caption.
+        for (const auto& [n, value] : Style.FieldProps(id))
+            if (n == name) p->SetEditText(value);
+        if (!saved) MsgBox(why, vbExclamation);
+        else if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
+            for (int r = field()->FixedRows(); r < field()->Rows(); ++r)
+                for (int c = 2; c < field()->Cols(); c += 2)
+                    if (field()->CellData(r, c).toLongLong() == id) field()->SetTextMatrix(r, c - 1, p->EditText());
+    });
+}
+
+// ---- report templates ----
+
+void dlgDBStyle::grdProp_BeforeEdit(int, int col, bool&) {
+    GridModel* t = templates();
+    if (t->ColKey(col).compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0) t->SetColComboList(col, QStringLiteral("..."));
+}
+
+void dlgDBStyle::grdProp_CellButtonClick(int row, int col) {
+    GridModel* t = templates();
+    if (t->ColKey(col).compare(QLatin1String("FileName"), Qt::CaseInsensitive) != 0) return;
+    // The file dialog comes above the designer; the designer is above the others again afterwards.
+    setTopMost(false);
+    TrapVoid(WhoOf(this), "grdProp_CellButtonClick", [&] {
+        const QString path = ShowOpenFileDlg(QString(), QStringLiteral("tab"), false, QString());
+        if (path.isEmpty()) return;
+        GridModel* g = page();
+        const int pc = g->ColIndex(QStringLiteral("ParentPath"));
+        const QString parentPath = pc >= 0 && g->Row() >= g->FixedRows() ? g->TextMatrix(g->Row(), pc) : QString();
+        const int ic = t->ColIndex(QStringLiteral("ID"));
+        const long id = ic >= 0 ? long(Val(t->TextMatrix(row, ic))) : long(t->RowData(row).toLongLong());
+        QString name, why;
+        const bool done = Style.AttachTemplate(id, parentPath, path, &name, &why, [](const QString& folder, const QString& base) {
+            MsgBox(u'[' + folder + QStringLiteral("]路径下已经存在文件[") + base + QStringLiteral("],新的文件将会替换原来的文件"), vbInformation);
+        });
+        if (!done) {
+            if (!why.isEmpty()) {
+                WriteErrLog(WhoOf(this), QStringLiteral("grdProp_CellButtonClick"), path, why);
+                MsgBox(why, vbExclamation);
+            }
+            return;
+        }
+        t->SetTextMatrix(row, col, name);
+    });
+    setTopMost(true);
 }
 
 void dlgDBStyle::ProcAdd() {
@@ -602,9 +743,9 @@ void dlgDBStyle::CmdBars_Execute(int id) {
     case 3:
     case 4: ProcDel(id); break;
     case 5: ProcAdd(); break;
-    case 2:
-    case 6:
-    case 7: ShowNotBuilt(dbStyleMenuCaption(id)); break;
+    case 2: AutoFillTableField(); break;
+    case 6: ProcAddDelGridType(0); break;
+    case 7: ProcAddDelGridType(1); break;
     default: break;
     }
 }
@@ -636,8 +777,101 @@ void dlgDBStyle::tbrToolBar_ButtonClick(const QString& key) {
 }
 
 void dlgDBStyle::tbrTop_ButtonClick(const QString& key) {
-    // The template list's commands are the designer's next step.
-    if (QAction* b = tplButtons_.value(key.toLower())) ShowNotBuilt(b->text());
+    ResumeNext([&] {
+        GridModel* t = templates();
+        clsDbAdo* sys = gDbSys.get();
+        const QString table = Style.TemplateTable;
+        if (!sys || !IsPlainIdent(table)) return;
+        const QString k = key.toLower();
+        if (k == QLatin1String("add")) {
+            GridAddToDB(t, gnodeNextSibling, sys, table, QStringLiteral("ObjID"), qlonglong(curLayout_), 0);
+        } else if (k == QLatin1String("delete")) {
+            GridDelFromDB(t, sys, table, false, false, 116);
+        } else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
+            ProcExport(this, t, windowTitle());
+        } else if (k == QLatin1String("exit")) {
+            Unload();
+        } else {
+            const int move = k == QLatin1String("first") ? 4 : k == QLatin1String("last") ? 5 : ProcGridMoveType(k);
+            if (move != 0) ProcGridMove(t, move, true, sys, table);
+        }
+    });
+}
+
+// ---- layout types ----
+
+void dlgDBStyle::ProcAddDelGridType(long kind) {
+    TrapVoid(WhoOf(this), "ProcAddDelGridType", [&] {
+        if (adminRefused()) return;
+        GridModel* g = page();
+        if (!g->HasDataRows()) Err::Raise(30009, QStringLiteral("the type grid has no rows"));
+        const int baseRow = g->FixedRows();
+        const int idCol = g->ColIndex(QStringLiteral("ID"));
+        const long base = long(g->RowData(baseRow).toLongLong());
+        if (kind == 0) {
+            const long n = GenNewType(Style.ListTable, idCol >= 0 ? g->TextMatrix(baseRow, idCol) : QString::number(base));
+            if (n == 0) return;
+            const int r = g->AddItem();
+            for (int c = g->FixedCols(); c < g->Cols(); ++c) g->SetTextMatrix(r, c, g->TextMatrix(baseRow, c));
+            for (const auto& [key, value] : {std::pair{"ParentID", qlonglong(base)}, {"ID", qlonglong(n)}, {"GridType", qlonglong(n)}})
+                if (const int c = g->ColIndex(QLatin1String(key)); c >= 0) g->SetTextMatrix(r, c, QString::number(value));
+            g->SetIsSubtotal(r, true);
+            g->SetRowOutlineLevel(r, 1);
+            g->SetRowData(r, qlonglong(n));
+            g->MoveTo(r, std::max(g->Col(), g->FixedCols()));
+            g->ShowCell(r, std::min(1, g->Cols() - 1));
+            return;
+        }
+        if (g->Row() == baseRow) return;
+        QString caption;
+        QList<int> rows;
+        if (!ShowDelMsg(g, caption, rows)) return;
+        QList<long> ids;
+        for (int r : rows)
+            if (r != baseRow && r >= g->FixedRows() && r < g->Rows()) ids << long(idCol >= 0 ? Val(g->TextMatrix(r, idCol)) : g->RowData(r).toLongLong());
+        if (ids.isEmpty()) return;
+        QString why;
+        if (!Style.DeleteTypes(ids, base, &why)) {
+            if (!why.isEmpty()) MsgBox(why, vbExclamation);
+            return;
+        }
+        for (long id : ids) clsDBStyle::ReloadLayoutCache(id);
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int r : rows)
+            if (r != baseRow && r >= g->FixedRows() && r < g->Rows()) g->RemoveItem(r);
+        if (ids.contains(curLayout_) || g->Row() < g->FixedRows()) g->MoveTo(baseRow, std::max(g->Col(), g->FixedCols()));
+        if (!why.isEmpty()) MsgBox(why, vbExclamation);
+    });
+}
+
+long dlgDBStyle::GenNewType(const QString& listTable, const QString& base) {
+    return Trap(WhoOf(this), "GenNewType", 0L, [&] {
+        if (listTable.compare(Style.ListTable, Qt::CaseInsensitive) != 0) return 0L;
+        QString why;
+        const long n = Style.GenNewType(base, &why);
+        if (n == 0) {
+            MsgBox(why, vbExclamation);
+            return 0L;
+        }
+        // The new type's grid layout, so its list and columns show at once.
+        clsDBStyle::ReloadLayoutCache(n);
+        return n;
+    });
+}
+
+void dlgDBStyle::AutoFillTableField() {
+    TrapVoid(WhoOf(this), "AutoFillTableField", [&] {
+        if (MsgBox(QStringLiteral("自动填充功能是根据当前列设置自动填充，生成录入界面，将会删除以前的录入样式!") + u'\n' +
+                       QStringLiteral("请慎重使用此功能，单击确定自动填充！"),
+                   vbOKCancel + vbQuestion) != vbOK)
+            return;
+        QString why;
+        if (!Style.AutoFill(curLayout_, curGridType_, &why)) {
+            MsgBox(why, vbExclamation);
+            return;
+        }
+        LoadTableField(curLayout_);
+    });
 }
 
 bool dlgDBStyle::HasSame() {

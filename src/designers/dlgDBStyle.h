@@ -33,7 +33,8 @@ public:
     void Init(long lngOrderType, long lngSoftID, const QString& strDftTblRptFile = QStringLiteral("OrderDftRpt"));
     // Record layouts: the layout lngGridType is current, lngSoftID the module listed.
     void InitEx(long lngGridType, long lngSoftID, const QString& strDftTblRptFile = QStringLiteral("DBTblDftRpt"));
-    // Group mode (the chooser of a group's entry layout): stored for the group mode still to come.
+    // Group mode (the chooser of a group's entry layout): only the base layout lngGridType and the types
+    // derived from it are listed, lngGridTypeSel (above 0) current, sGName in the prompt.
     void SetGroupType(long lngGridType, long lngGridTypeSel, const QString& sGName);
     long GetSelObj() const { return curLayout_; }
     // 1 after OK, 2 after Close, 0 otherwise.
@@ -64,6 +65,10 @@ public:
     bool Loaded() const { return loaded_ && !unloaded_; }
     bool Unloaded() const { return unloaded_; }
     QString CurTableName() const { return curTable_; }
+    bool GroupMode() const { return groupMode_; }
+    bool TopMost() const;
+    GridModel* props() const;
+    GridModel* templates() const;
     long CurGridType() const { return curGridType_; }
 
     void Form_Load();
@@ -82,9 +87,20 @@ public:
     void grdField_ValidateEdit(int row, int col, bool& cancel);
     void grdField_AfterEdit(int row, int col);
     void grdField_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    // The property grid beside the layout: the fifteen properties of the field row fieldId.
+    void LoadFieldProp(long fieldId);
+    void grdPropEx_BeforeEdit(int row, int col, bool& cancel);
+    void grdPropEx_ValidateEdit(int row, int col, bool& cancel);
+    void grdProp_BeforeEdit(int row, int col, bool& cancel);
+    void grdProp_CellButtonClick(int row, int col);
     void tbrToolBar_ButtonClick(const QString& key);
-    // The template toolbar: the next step of the designer.
     void tbrTop_ButtonClick(const QString& key);
+    // 0 adds a type derived from the first row of the type grid; any other value deletes the selected
+    // types (never the first row).
+    void ProcAddDelGridType(long kind);
+    long GenNewType(const QString& listTable, const QString& base);
+    void GenNewType2() {}
+    void AutoFillTableField();
     // The command ids a pop-up menu offers now (0 the type grid's, 1 the layout grid's), in order.
     QList<int> MenuCommands(int kind) const;
     void ShowPopupMenu(int kind);
@@ -102,9 +118,13 @@ private:
     void setFieldColumns(int pairs, bool lastAlone);
     static bool isFieldCol(const GridModel* g, int col);
     static bool isTitleCol(const GridModel* g, int col);
+    // Keeps the window above others, or lets the file dialog above it.
+    void setTopMost(bool on);
+    bool adminRefused();
 
     QHash<QString, QAction*> buttons_;
     QHash<QString, QAction*> tplButtons_;
+    long propField_ = 0;
     long softType_ = 0;
     long curLayout_ = 0;
     long curGridType_ = 0;

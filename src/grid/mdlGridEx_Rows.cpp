@@ -175,7 +175,8 @@ long GridAddNode(GridModel* grid, int relation, long nodeRow) {
         if (grid->Row() < 0) grid->SetRow(fixed);
     });
     const int cur = grid->Row();
-    if (nodeRow == 0) nodeRow = cur;
+    // A grid without a current row (emptied) counts as standing on its header: the first row gets 1.
+    if (nodeRow == 0) nodeRow = std::max(cur, 0);
     int height = 0;
     rowsStep([&] {
         if (cur != 0) height = grid->RowHeight(cur);
@@ -558,7 +559,8 @@ long GridAddToDB(GridModel* grid, int relation, clsDbAdo* db, const QString& tab
         return 0;
     }
     const int cur = grid->Row();
-    if (nodeRow == 0) nodeRow = cur;
+    // A grid without a current row (emptied) counts as standing on its header: the first row gets 1.
+    if (nodeRow == 0) nodeRow = std::max(cur, 0);
     QStringList fields;
     QVariantList values;
     const int orderField = shape->FieldIndex(QStringLiteral("OrderNo"));

@@ -7,6 +7,8 @@
 // and links are resolved; files open through the desktop, which asks before anything that would run.
 #include <QString>
 
+#include "util/PathInside.h"
+
 class GridModel;
 class QLabel;
 class QListWidget;
@@ -41,8 +43,6 @@ void SavePicFiles(QLabel* box, clsDbAdo* db, const QString& table, const QString
                   long objId);
 // The bytes of field into a new file at path; false when a file is there already or writing failed.
 bool SaveFieldToFile(Recordset& rs, const QString& field, const QString& path);
-// True when path lies in base (or is base) once "." and ".." and the links of existing parts are resolved.
-bool IsPathInside(const QString& base, const QString& path);
 // How many thumbnails were drawn in this run.
 int PictureDrawCount();
 

@@ -14,8 +14,10 @@
 
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
+#include "designers/dlgDBStyle.h"
 #include "grid/dlgGridSet.h"
 #include "grid/dlgPropSet.h"
+#include "grid/mdlGridEx.h"
 #include "platform/ui/grid/GridView.h"
 #include "io/mdlIO.h"
 #include "records/dlgReCode.h"
@@ -417,6 +419,54 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
     EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), Val(tabs->Fields(0)));
     dlgPropSet::Current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(BrowserWindowTest, AGroupGetsTheEntryLayoutChosenInTheDesigner) {
+    OpenDocument();
+    Click("4K");
+    // The designer in group mode: a new type is added and confirmed.
+    QString prompt;
+    long listed = 0;
+    dlgDBStyle::RunModal() = [&](QDialog* d) {
+        auto* s = qobject_cast<dlgDBStyle*>(d);
+        if (!s) return 0;
+        prompt = s->lblMsg->text();
+        listed = s->page()->Rows() - s->page()->FixedRows();
+        s->CmdBars_Execute(6);
+        s->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+        return 1;
+    };
+    b->WinCmdMsg(1903);
+    EXPECT_EQ(prompt, QStringLiteral("请为分组【电子设备】选择录入界面格式【5101】"));
+    EXPECT_EQ(listed, 1);
+    const auto layouts = [&] {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, GridType From equip_group Where ID In (4, 9, 12, 1) Order By ID"));
+        QStringList out;
+        for (; rs && !rs->Eof(); rs->MoveNext()) out << CStr(rs->Fields(0)) + u'=' + CStr(rs->Fields(1));
+        return out.join(u',');
+    };
+    EXPECT_EQ(layouts(), QStringLiteral("1=5101,4=510101,9=5101,12=5101"));
+    // 1904 on the group gives its subgroups the chosen layout; here the new type stays chosen.
+    dlgDBStyle::RunModal() = [&](QDialog* d) {
+        auto* s = qobject_cast<dlgDBStyle*>(d);
+        if (!s) return 0;
+        prompt = s->lblMsg->text();
+        s->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+        return 1;
+    };
+    b->WinCmdMsg(1904);
+    EXPECT_EQ(prompt, QStringLiteral("请为分组【电子设备】选择录入界面格式【510101】"));
+    EXPECT_EQ(layouts(), QStringLiteral("1=5101,4=510101,9=510101,12=510101"));
+    // Closing the designer stores nothing.
+    Click("1K");
+    dlgDBStyle::RunModal() = [](QDialog* d) {
+        if (auto* s = qobject_cast<dlgDBStyle*>(d)) s->tbrToolBar_ButtonClick(QStringLiteral("Close"));
+        return 0;
+    };
+    b->WinCmdMsg(1903);
+    EXPECT_EQ(layouts(), QStringLiteral("1=5101,4=510101,9=510101,12=510101"));
+    dlgDBStyle::RunModal() = [](QDialog* d) { return d->exec(); };
+    GridDispDict().remove(GridDispKey(510101));
 }
 
 TEST_P(BrowserWindowTest, ListRowsTakeTheColoursOfTheirListEntries) {

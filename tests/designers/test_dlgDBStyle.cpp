@@ -5,10 +5,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
 #include "app/Globals.h"
+#include "app/StartLists.h"
 #include "designers/dlgDBStyle.h"
 #include "grid/mdlGridEx.h"
 #include "platform/ui/MsgBox.h"
@@ -346,6 +352,332 @@ TEST_P(DBStyleTest, VoucherLayoutsWriteTheirOrderType) {
 
 DB_ENGINES(DBStyleTest);
 
+// ---- group mode, layout types, automatic fill ----
+
+class DBStyleTypesTest : public DBStyleTest {
+protected:
+    void OpenGroup(long sel = 0, const QString& name = QStringLiteral("房屋及建筑物")) {
+        dlg = std::make_unique<dlgDBStyle>();
+        dlg->InitEx(5101, 5);
+        dlg->SetGroupType(5101, sel, name);
+        dlg->Form_Load();
+    }
+    QString Counts(long type) {
+        return SysOne(QStringLiteral("Select (Select Count(*) From DBTblList Where ID=%1), (Select Count(*) From GridList Where GridType=%1), "
+                                     "(Select Count(*) From GridDisp Where GridType=%1), (Select Count(*) From DBTblField Where ObjID=%1), "
+                                     "(Select Count(*) From DBTblDftRpt Where ObjID=%1)")
+                          .arg(type));
+    }
+};
+
+TEST_P(DBStyleTypesTest, GroupModeAddsNumberedCopiesOfTheBaseAllOrNothing) {
+    const QString baseDisp = SysOne(QStringLiteral("Select Count(*) From GridDisp Where GridType=5101"));
+    OpenGroup();
+    ASSERT_TRUE(dlg->Loaded());
+    EXPECT_TRUE(dlg->cmbType->isHidden());
+    EXPECT_EQ(dlg->lblMsg->text(), QStringLiteral("请为分组【房屋及建筑物】选择录入界面格式【5101】"));
+    EXPECT_EQ(PageRowOf(5101), 1);
+    EXPECT_EQ(dlg->page()->Rows() - dlg->page()->FixedRows(), 1);
+    EXPECT_EQ(dlg->MenuCommands(0), (QList<int>{1, 6}));
+
+    dlg->CmdBars_Execute(6);
+    EXPECT_EQ(Counts(510101), QStringLiteral("1|1|") + baseDisp + QStringLiteral("|0|0"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select ID, GridType, ParentID, SoftID, tblName, Caption, Rows, Cols From DBTblList Where ID=510101")),
+              QStringLiteral("510101|510101|5101|5|EquipMent|资产卡片|12|6"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From GridDisp a, GridDisp b Where a.GridType=5101 And b.GridType=510101 And a.[Key]=b.[Key] "
+                                    "And a.Caption=b.Caption And a.OrderNo=b.OrderNo")),
+              baseDisp);
+    // The new type is current and empty, a child of the base; its grid layout is cached at once.
+    EXPECT_EQ(dlg->GetSelObj(), 510101);
+    EXPECT_EQ(PageRowOf(510101), 2);
+    EXPECT_EQ(dlg->page()->RowOutlineLevel(dlg->page()->Row()), 1);
+    EXPECT_TRUE(F()->TextMatrix(1, 2).isEmpty());
+    EXPECT_TRUE(GetGridDisp(510101));
+    EXPECT_EQ(dlg->MenuCommands(0), (QList<int>{1, 6, 7}));
+
+    dlg->CmdBars_Execute(6);
+    EXPECT_EQ(dlg->GetSelObj(), 510102);
+    // Three children, the third numbered 04: the count gives 04, taken, so 05.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblList (ID, GridType, ParentID, SoftID) Values (510104, 510104, 5101, 5)")));
+    EXPECT_EQ(dlg->Style.NextTypeNumber(QStringLiteral("5101")), 510105);
+    EXPECT_EQ(dlg->Style.NextTypeNumber(QStringLiteral("116")), 116001);
+    EXPECT_EQ(dlg->Style.NextTypeNumber(QStringLiteral("5")), 500001);
+
+    // A base of more than four digits adds nothing and says so.
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(dlg->GenNewType(QStringLiteral("DBTblList"), QStringLiteral("510101")), 0);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("录入界面样式[510101]的编号超过4位，无法再增加新的样式！")});
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblList Where ParentID=510101")), QStringLiteral("0"));
+
+    // A copy refused half-way leaves all three tables as they were.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Create Trigger refuse_disp Before Insert On GridDisp Begin Select Raise(Abort, 'refused'); End")));
+    MsgBoxSeam::ClearLog();
+    const int rows = dlg->page()->Rows();
+    dlg->CmdBars_Execute(6);
+    EXPECT_EQ(Counts(510105), QStringLiteral("0|0|0|0|0"));
+    EXPECT_EQ(dlg->page()->Rows(), rows);
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("增加录入界面样式失败，未保存："))) << Texts()[0].toStdString();
+
+    // Only administrators add.
+    Admin(false);
+    MsgBoxSeam::ClearLog();
+    dlg->CmdBars_Execute(6);
+    EXPECT_EQ(Counts(510105), QStringLiteral("0|0|0|0|0"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！")});
+}
+
+TEST_P(DBStyleTypesTest, DeletingTypesKeepsTheBaseAndMovesTheirGroupsBack) {
+    OpenGroup();
+    dlg->CmdBars_Execute(6);
+    dlg->CmdBars_Execute(6);
+    ASSERT_EQ(dlg->GetSelObj(), 510102);
+    // 510101 has a field, a template, and a group entering through it.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Code, Row, Col) Values (9001, 510101, 510101, 'Name', 1, 2)")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblDftRpt (ID, ObjID, OrderNo, FileName) Values (9001, 510101, 1, 'x')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update equip_group Set GridType=510101 Where ID In (1, 2)")));
+    GridModel* p = dlg->page();
+    // With the base current nothing is asked or deleted.
+    p->MoveTo(p->FixedRows(), p->FixedCols());
+    p->SetIsSelected(p->FixedRows() + 1, true);
+    MsgBoxSeam::ClearLog();
+    dlg->CmdBars_Execute(7);
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(Counts(510101), QStringLiteral("1|1|") + SysOne(QStringLiteral("Select Count(*) From GridDisp Where GridType=5101")) + QStringLiteral("|1|1"));
+
+    // A refused delete changes nothing.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Create Trigger refuse_list Before Delete On GridList Begin Select Raise(Abort, 'refused'); End")));
+    p->MoveTo(p->FixedRows() + 1, p->FixedCols());
+    for (int r = p->FixedRows(); r < p->Rows(); ++r) p->SetIsSelected(r, r <= p->FixedRows() + 1);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    dlg->CmdBars_Execute(7);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=510101")), QStringLiteral("1"));
+    EXPECT_EQ(PageRowOf(510101), 2);
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_TRUE(Texts()[1].startsWith(QStringLiteral("删除录入界面样式失败，未删除：")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Drop Trigger refuse_list")));
+
+    // The base selected with a type: the type goes with all its rows, the base stays.
+    p->MoveTo(p->FixedRows() + 1, p->FixedCols());
+    for (int r = p->FixedRows(); r < p->Rows(); ++r) p->SetIsSelected(r, r <= p->FixedRows() + 1);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    dlg->CmdBars_Execute(7);
+    EXPECT_EQ(Counts(510101), QStringLiteral("0|0|0|0|0"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblList Where ID In (5101, 510102)")), QStringLiteral("2"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From GridList Where GridType=5101")), QStringLiteral("1"));
+    EXPECT_EQ(PageRowOf(5101), 1);
+    EXPECT_EQ(PageRowOf(510101), -1);
+    EXPECT_FALSE(GetGridDisp(510101));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From equip_group Where GridType=5101 And ID In (1, 2)")).toLongLong(), 2);
+}
+
+TEST_P(DBStyleTypesTest, AutomaticFillPlacesTheShownColumnsInOneStep) {
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblList (ID, GridType, ParentID, SoftID, tblName, Rows, Cols) Values (9901, 9901, 0, 5, 'EquipMent', 4, 6)")));
+    struct Col {
+        const char* key;
+        const char* caption;
+        int hidden, type;
+    };
+    const Col cols[] = {{"ID", "序号", 0, 3},        {"Code", "编码", 0, 8},      {"BillDate", "日期", 0, 8},   {"startdate", "起始", 0, 8},
+                        {"Buy", "购入", 0, 7},       {"Hide", "隐藏", 1, 8},      {"ObjID", "上级", 0, 3},      {"GroupID", "", 1, 3},
+                        {"Unit", "单位", 0, 8},      {"SDate", "状态", 0, 8},     {"NoCaption", "", 0, 8}};
+    int order = 0;
+    for (const Col& c : cols)
+        ASSERT_TRUE(sys->ExecSQLParams(QStringLiteral("Insert Into GridDisp (GridType, [Key], Caption, IsHidden, DataType, OrderNo) Values (9901, ?, ?, ?, ?, ?)"),
+                                       {QString::fromLatin1(c.key), QString::fromUtf8(c.caption), c.hidden, c.type, ++order}));
+    TypeListDict = {QStringLiteral("unit"), QStringLiteral("sdate")};
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Code, Row, Col) Values (9001, 9901, 9901, 'Old', 1, 2)")));
+    Open(9901);
+    ASSERT_EQ(dlg->GetSelObj(), 9901);
+    ASSERT_EQ(dlg->CurGridType(), 9901);
+    const QString fields = QStringLiteral("Select Code, Field, Title, Row, Col, Style, HasButton, GridType From DBTblField Where ObjID=9901 Order By ID");
+    // Cancel keeps the layout.
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    dlg->CmdBars_Execute(2);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=9901")), QStringLiteral("Old"));
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_EQ(Texts()[0], QStringLiteral("自动填充功能是根据当前列设置自动填充，生成录入界面，将会删除以前的录入样式!\n请慎重使用此功能，单击确定自动填充！"));
+    // Positions by Cols: 6 wraps after column 6; 5 and 1 keep every field on line 1.
+    for (const auto& [c, places] : {std::pair{5, "1,2|1,4|1,6|1,8|1,10|1,12|1,14"}, {1, "1,2|1,4|1,6|1,8|1,10|1,12|1,14"}, {6, "1,2|1,4|1,6|2,2|2,4|2,6|3,2"}}) {
+        ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblList Set Cols=%1 Where ID=9901").arg(c)));
+        MsgBoxSeam::Script({QStringLiteral("OK")});
+        dlg->CmdBars_Execute(2);
+        RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select Row, Col From DBTblField Where ObjID=9901 Order By ID"));
+        QStringList got;
+        for (; rs && !rs->Eof(); rs->MoveNext()) got << CStr(rs->Fields(0)) + u',' + CStr(rs->Fields(1));
+        EXPECT_EQ(got.join(u'|'), QString::fromLatin1(places)) << c;
+    }
+    RecordsetPtr rs = sys->OpenRs(fields);
+    QStringList got;
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs->FieldCount(); ++i) row << CStr(rs->Fields(i));
+        got << row.join(u',');
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Code,@编码,编码,1,2,0,0,9901"), QStringLiteral("BillDate,@日期,日期,1,4,2,0,9901"),
+                                QStringLiteral("startdate,@起始,起始,1,6,0,0,9901"), QStringLiteral("Buy,@购入,购入,2,2,2,0,9901"),
+                                QStringLiteral("GroupID,@,,2,4,1,0,9901"), QStringLiteral("Unit,@单位,单位,2,6,1,1,9901"),
+                                QStringLiteral("SDate,@状态,状态,3,2,1,1,9901")}));
+    EXPECT_EQ(F()->TextMatrix(1, 2), QStringLiteral("@编码"));
+    // A row refused half-way leaves the fields as they were.
+    const QString before = SysOne(QStringLiteral("Select Count(*), Min(ID), Max(ID) From DBTblField Where ObjID=9901"));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Create Trigger refuse_unit Before Insert On DBTblField When NEW.Code='Unit' Begin Select Raise(Abort, 'refused'); End")));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    MsgBoxSeam::ClearLog();
+    dlg->CmdBars_Execute(2);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*), Min(ID), Max(ID) From DBTblField Where ObjID=9901")), before);
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_TRUE(Texts()[1].startsWith(QStringLiteral("自动填充失败，录入界面未改变：")));
+    TypeListDict.clear();
+}
+
+TEST_P(DBStyleTypesTest, FieldPropertiesShowCaptionsAndStoreCheckedColumns) {
+    Open();
+    F()->MoveTo(2, 2);
+    GridModel* pe = dlg->props();
+    const auto value = [&](const char* name) {
+        for (int r = pe->FixedRows(); r < pe->Rows(); ++r)
+            if (pe->TextMatrix(r, 1) == QLatin1String(name)) return pe->TextMatrix(r, 2);
+        return QStringLiteral("<none>");
+    };
+    const auto rowOf = [&](const char* name) {
+        for (int r = pe->FixedRows(); r < pe->Rows(); ++r)
+            if (pe->TextMatrix(r, 1) == QLatin1String(name)) return r;
+        return -1;
+    };
+    const auto edit = [&](const char* name, const QString& text) {
+        pe->MoveTo(rowOf(name), 2);
+        if (!pe->EditCell()) return false;
+        return pe->CommitEdit(text);
+    };
+    ASSERT_EQ(pe->Rows() - pe->FixedRows(), 15);
+    EXPECT_EQ(pe->TextMatrix(pe->FixedRows(), 1), QStringLiteral("ID"));
+    EXPECT_EQ(value("ID"), QStringLiteral("4"));
+    EXPECT_EQ(value("Title"), QStringLiteral("规格型号"));
+    EXPECT_EQ(value("Style"), QStringLiteral("文本型"));
+    EXPECT_EQ(value("HasButton"), QStringLiteral("无按钮"));
+    EXPECT_EQ(value("DataType"), QStringLiteral("普通文本型"));
+    // Chosen entries store their codes; numbers are read from the start of the text; NotNull is a keyword.
+    ASSERT_TRUE(edit("Style", QStringLiteral("3")));
+    EXPECT_EQ(value("Style"), QStringLiteral("CheckBox型"));
+    ASSERT_TRUE(edit("DataFormat", QStringLiteral("长整型 2008-08-08 08:08:08")));
+    ASSERT_TRUE(edit("RowCount", QStringLiteral("3行")));
+    ASSERT_TRUE(edit("ColCount", QStringLiteral("两列")));
+    ASSERT_TRUE(edit("IsLocked", QStringLiteral("-1")));
+    ASSERT_TRUE(edit("NotNull", QStringLiteral("1")));
+    ASSERT_TRUE(edit("Title", QStringLiteral("型号's")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Style, DataFormat, RowCount, ColCount, IsLocked, [NotNull], Title From DBTblField Where ID=4")),
+              QStringLiteral("3|1|3|0|-1|1|型号's"));
+    EXPECT_EQ(F()->TextMatrix(2, 1), QStringLiteral("型号's"));
+    // A code no list offers stores nothing and says so; the identity rows and the names are not edited.
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(edit("Style", QStringLiteral("4")));
+    EXPECT_EQ(value("Style"), QStringLiteral("CheckBox型"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("[Style]只能选择列表中的值，未保存！")});
+    for (const char* name : {"ID", "Code", "Row", "Col"}) EXPECT_FALSE(edit(name, QStringLiteral("9"))) << name;
+    pe->MoveTo(rowOf("Title"), 1);
+    EXPECT_FALSE(pe->EditCell());
+    EXPECT_EQ(SysOne(QStringLiteral("Select ID, Code, Row, Col From DBTblField Where ID=4")), QStringLiteral("4|XHType|2|2"));
+    // Codes outside the lists show as written, a null as the first entry.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set Style=6, DataType=2, HasButton=Null Where ID=4")));
+    F()->MoveTo(2, 1);
+    F()->MoveTo(2, 2);
+    EXPECT_EQ(value("Style"), QStringLiteral("6"));
+    EXPECT_EQ(value("DataType"), QStringLiteral("2"));
+    EXPECT_EQ(value("HasButton"), QStringLiteral("无按钮"));
+    // A field cell without a row leaves the header alone.
+    F()->MoveTo(11, 2);
+    EXPECT_EQ(pe->Rows(), pe->FixedRows());
+}
+
+TEST_P(DBStyleTypesTest, TemplatesAreCopiedIntoTheReportFolderOrRefused) {
+    QTemporaryDir files;
+    const QString saved = DftPathRpt;
+    DftPathRpt = files.filePath(QStringLiteral("Report"));
+    ASSERT_TRUE(QDir().mkpath(DftPathRpt));
+    const QString chosen = files.filePath(QStringLiteral("资产卡片.rpt"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    ASSERT_TRUE(write(chosen, "v1"));
+    Open();
+    GridModel* t = dlg->templates();
+    const int shipped = t->Rows() - t->FixedRows();
+    const QString newId = SysOne(QStringLiteral("Select Max(ID) + 1 From DBTblDftRpt"));
+    t->MoveTo(t->Rows() - 1, t->FixedCols());
+    dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
+    ASSERT_EQ(t->Rows() - t->FixedRows(), shipped + 1);
+    const int col = t->ColIndex(QStringLiteral("FileName")), idCol = t->ColIndex(QStringLiteral("ID"));
+    int row = -1;
+    for (int r = t->FixedRows(); r < t->Rows(); ++r)
+        if (t->TextMatrix(r, idCol) == newId) row = r;
+    ASSERT_GE(row, t->FixedRows());
+    const long id = newId.toLong();
+    EXPECT_EQ(SysOne(QStringLiteral("Select ObjID, OrderNo From DBTblDftRpt Where ID=%1").arg(id)), QStringLiteral("5101|%1").arg(shipped + 1));
+    const auto attach = [&](const QString& answer) {
+        MsgBoxSeam::Script({answer});
+        MsgBoxSeam::ClearLog();
+        t->MoveTo(row, col);
+        bool cancel = false;
+        dlg->grdProp_BeforeEdit(row, col, cancel);
+        t->ClickCellButton(row, col);
+    };
+    const QString target = DftPathRpt + QStringLiteral("/资产/资产卡片.tab");
+    attach(chosen);
+    EXPECT_EQ(read(target), QByteArray("v1"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select FileName From DBTblDftRpt Where ID=%1").arg(id)), QStringLiteral("资产卡片"));
+    EXPECT_EQ(t->TextMatrix(row, col), QStringLiteral("资产卡片"));
+    EXPECT_TRUE(dlg->TopMost());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1); // the open dialog
+    // An existing target is replaced after one notice; the target itself is copied nowhere.
+    ASSERT_TRUE(write(chosen, "v2"));
+    attach(chosen);
+    EXPECT_EQ(read(target), QByteArray("v2"));
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_EQ(Texts()[1], u'[' + DftPathRpt + QStringLiteral("/资产]路径下已经存在文件[资产卡片],新的文件将会替换原来的文件"));
+    attach(target);
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(read(target), QByteArray("v2"));
+    // Cancelling changes nothing.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblDftRpt Set FileName='旧' Where ID=%1").arg(id)));
+    attach(QStringLiteral("Cancel"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select FileName From DBTblDftRpt Where ID=%1").arg(id)), QStringLiteral("旧"));
+    // Sub-folders that leave the report folder, or whose parent is missing, copy and store nothing.
+    const int n = PageRowOf(5101);
+    for (const QString& sub : {QStringLiteral("../外面"), QStringLiteral("/tmp/外面"), QStringLiteral("资产/../../外面")}) {
+        ASSERT_TRUE(Page(n, "ParentPath", sub));
+        attach(chosen);
+        ASSERT_EQ(Texts().size(), 2) << sub.toStdString();
+        EXPECT_EQ(Texts()[1], QStringLiteral("报表子目录[") + sub + QStringLiteral("]不在报表目录之内，未复制！"));
+        EXPECT_TRUE(dlg->TopMost());
+    }
+    EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("外面"))));
+    ASSERT_TRUE(Page(n, "ParentPath", QStringLiteral("没有/二级")));
+    attach(chosen);
+    ASSERT_EQ(Texts().size(), 2);
+    EXPECT_TRUE(Texts()[1].startsWith(QStringLiteral("无法建立报表子目录[")));
+    EXPECT_EQ(SysOne(QStringLiteral("Select FileName From DBTblDftRpt Where ID=%1").arg(id)), QStringLiteral("旧"));
+    // An empty sub-folder is the report folder itself.
+    ASSERT_TRUE(Page(n, "ParentPath", QString()));
+    attach(chosen);
+    EXPECT_EQ(read(DftPathRpt + QStringLiteral("/资产卡片.tab")), QByteArray("v2"));
+    // A second row, moved to the top; the order is stored.
+    dlg->tbrTop_ButtonClick(QStringLiteral("Add"));
+    ASSERT_EQ(t->Rows() - t->FixedRows(), shipped + 2);
+    const long second = long(Val(t->TextMatrix(t->Row(), t->ColIndex(QStringLiteral("ID")))));
+    dlg->tbrTop_ButtonClick(QStringLiteral("Top"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select ID From DBTblDftRpt Where ObjID=5101 Order By OrderNo")), QString::number(second));
+    DftPathRpt = saved;
+}
+
+DB_ENGINES(DBStyleTypesTest);
+
 class ProbeDesignerTest : public ProbeOn<DBStyleTest> {};
 
 TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
@@ -362,6 +694,24 @@ TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
     EXPECT_TRUE(out.filter(QStringLiteral("cell\t2\t2\t")).isEmpty());
     EXPECT_TRUE(out.contains(QStringLiteral("mRet\t1")));
     EXPECT_TRUE(out.contains(QStringLiteral("selobj\t5101")));
+}
+
+TEST_P(ProbeDesignerTest, GroupModeAddsATypeAndShowsPropertiesAndTemplates) {
+    if (Pg()) GTEST_SKIP() << "the probe opens the SQLite account set";
+    const QStringList out = Run({QStringLiteral("designer"), QStringLiteral("--group"), QStringLiteral("5101"), QStringLiteral("0"),
+                                 QStringLiteral("房屋及建筑物"), QStringLiteral("5101"), QStringLiteral("5"), QStringLiteral("at=2,2"),
+                                 QStringLiteral("prop.Style=日期型"), QStringLiteral("menu=6"), QStringLiteral("tplbutton=Add"),
+                                 QStringLiteral("pagesel=1,2")});
+    EXPECT_TRUE(out.filter(QStringLiteral("refused")).isEmpty()) << out.join(u'\n').toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("prompt\t分组【房屋及建筑物】录入界面格式【510101】")));
+    EXPECT_TRUE(out.contains(QStringLiteral("type\t0\t5101\t0\t5101\t资产卡片\t12\t6")));
+    EXPECT_TRUE(out.contains(QStringLiteral("type\t1\t510101\t5101\t510101\t资产卡片\t12\t6")));
+    EXPECT_TRUE(out.contains(QStringLiteral("prop\tID\t4")));
+    EXPECT_TRUE(out.contains(QStringLiteral("prop\tStyle\t日期型")));
+    const QStringList tpl = out.filter(QRegularExpression(QStringLiteral("^tpl\t")));
+    ASSERT_EQ(tpl.size(), 1);
+    EXPECT_TRUE(tpl[0].endsWith(QStringLiteral("\t1\t"))) << tpl[0].toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("selobj\t510101")));
 }
 
 DB_ENGINES(ProbeDesignerTest);

@@ -2,6 +2,8 @@
 #include "Probe.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QToolBar>
 
 #include "app/Globals.h"
 #include "designers/dlgDBStyle.h"
@@ -13,8 +15,8 @@
 namespace {
 
 const char* const kDesignerUse =
-    "[--db FILE | --pg CONNINFO] [--user NAME] designer [--voucher] ID SOFTID [row=N | N.KEY=TEXT | cell=R,C,TEXT | at=R,C | "
-    "lines=R,... | menu=ID | button=KEY]...";
+    "[--db FILE | --pg CONNINFO] [--user NAME] designer [--voucher] [--group BASE SEL NAME] ID SOFTID [row=N | N.KEY=TEXT | "
+    "cell=R,C,TEXT | at=R,C | lines=R,... | pagesel=N,... | prop.NAME=TEXT | tplbutton=KEY | tplfile=N | menu=ID | button=KEY]...";
 
 // One cell edit through the grid's events; false when the editor did not open or the edit was refused.
 bool designerEdit(GridModel* g, int row, int col, const QString& text) {
@@ -65,6 +67,51 @@ bool designerStep(dlgDBStyle& dlg, const QString& step) {
         for (int r = field->FixedRows(); r < field->Rows(); ++r) field->SetIsSelected(r, rows.contains(r));
         return true;
     }
+    if (name == QLatin1String("pagesel")) {
+        QList<int> rows;
+        for (const QString& t : value.split(u',', Qt::SkipEmptyParts)) {
+            const int r = page->FixedRows() + t.toInt() - 1;
+            if (t.toInt() < 1 || r >= page->Rows()) return false;
+            rows << r;
+        }
+        if (rows.isEmpty()) return false;
+        for (int r = page->FixedRows(); r < page->Rows(); ++r) page->SetIsSelected(r, rows.contains(r));
+        return true;
+    }
+    if (name.startsWith(QLatin1String("prop."))) {
+        GridModel* props = dlg.props();
+        const QString prop = name.mid(5);
+        for (int r = props->FixedRows(); r < props->Rows(); ++r) {
+            if (props->TextMatrix(r, 1).compare(prop, Qt::CaseInsensitive) != 0) continue;
+            // A coded row takes the entry whose caption is the text, else the text as typed.
+            const GridComboList list = GridComboList::Parse(clsDBStyle::PropList(prop));
+            QString text = value;
+            for (const GridComboItem& item : list.items)
+                if (item.text == value && !item.value.isEmpty()) text = item.value;
+            return designerEdit(props, r, 2, text);
+        }
+        return false;
+    }
+    if (name == QLatin1String("tplbutton")) {
+        if (!dlg.tbrTop->findChild<QAction*>(value) && ![&] {
+                for (QAction* a : dlg.tbrTop->actions())
+                    if (a->objectName().compare(value, Qt::CaseInsensitive) == 0) return true;
+                return false;
+            }())
+            return false;
+        dlg.tbrTop_ButtonClick(value);
+        return true;
+    }
+    if (name == QLatin1String("tplfile")) {
+        GridModel* t = dlg.templates();
+        const int r = t->FixedRows() + value.toInt() - 1, col = t->ColIndex(QStringLiteral("FileName"));
+        if (value.toInt() < 1 || r >= t->Rows() || col < 0) return false;
+        t->MoveTo(r, col);
+        bool cancel = false;
+        dlg.grdProp_BeforeEdit(r, col, cancel);
+        t->ClickCellButton(r, col);
+        return true;
+    }
     if (name == QLatin1String("menu")) {
         const int id = value.toInt();
         if (!dlg.MenuCommands(0).contains(id) && !dlg.MenuCommands(1).contains(id)) return false;
@@ -90,8 +137,23 @@ bool designerStep(dlgDBStyle& dlg, const QString& step) {
 int cmdDesigner(Ctx& c) {
     const QString use = QString::fromLatin1(kDesignerUse);
     QStringList args = c.args;
-    const bool voucher = !args.isEmpty() && args.first() == QLatin1String("--voucher");
-    if (voucher) args.removeFirst();
+    bool voucher = false, group = false;
+    long groupBase = 0, groupSel = 0;
+    QString groupName;
+    for (;;) {
+        if (!args.isEmpty() && args.first() == QLatin1String("--voucher")) {
+            voucher = true;
+            args.removeFirst();
+        } else if (args.size() >= 4 && args.first() == QLatin1String("--group")) {
+            group = true;
+            groupBase = args[1].toLong();
+            groupSel = args[2].toLong();
+            groupName = args[3];
+            args = args.mid(4);
+        } else {
+            break;
+        }
+    }
     if (args.size() < 2) return usage(use);
     bool okId = false, okSoft = false;
     const long id = args[0].toLong(&okId), soft = args[1].toLong(&okSoft);
@@ -114,6 +176,7 @@ int cmdDesigner(Ctx& c) {
     dlgDBStyle dlg;
     if (voucher) dlg.Init(id, soft, QStringLiteral("OrderDftRpt"));
     else dlg.InitEx(id, soft, QStringLiteral("DBTblDftRpt"));
+    if (group) dlg.SetGroupType(groupBase, groupSel, groupName);
     dlg.Form_Load();
     if (!dlg.Unloaded()) dlg.show();
     for (const QString& step : args.mid(2)) {
@@ -123,6 +186,7 @@ int cmdDesigner(Ctx& c) {
     GridModel* page = dlg.page();
     GridModel* field = dlg.field();
     println(QStringLiteral("shown\t") + QString::number(dlg.isVisible() && !dlg.Unloaded() ? 1 : 0));
+    if (dlg.GroupMode()) println(QStringLiteral("prompt\t") + ProbeCell(dlg.lblMsg->text()));
     const auto cell = [page](int r, const char* key) {
         const int col = page->ColIndex(QLatin1String(key));
         return col < 0 ? QString() : ProbeCell(page->TextMatrix(r, col));
@@ -143,6 +207,16 @@ int cmdDesigner(Ctx& c) {
                                 QString::number(field->CellData(r, col).toLongLong())}
                         .join(u'\t'));
         }
+    GridModel* props = dlg.props();
+    for (int r = props->FixedRows(); r < props->Rows(); ++r)
+        println(QStringList{QStringLiteral("prop"), ProbeCell(props->TextMatrix(r, 1)), ProbeCell(props->TextMatrix(r, 2))}.join(u'\t'));
+    GridModel* tpl = dlg.templates();
+    const auto tplCell = [tpl](int r, const char* key) {
+        const int col = tpl->ColIndex(QLatin1String(key));
+        return col < 0 ? QString() : ProbeCell(tpl->TextMatrix(r, col));
+    };
+    for (int r = tpl->FixedRows(); r < tpl->Rows(); ++r)
+        println(QStringList{QStringLiteral("tpl"), tplCell(r, "ID"), tplCell(r, "OrderNo"), tplCell(r, "FileName")}.join(u'\t'));
     println(QStringLiteral("mRet\t") + QString::number(dlg.mRet));
     println(QStringLiteral("selobj\t") + QString::number(dlg.GetSelObj()));
     return 0;
