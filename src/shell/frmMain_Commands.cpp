@@ -302,6 +302,8 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_PD:
     case ID_OA_FLOWSET:
     case ID_OBJECT_ZJJT:
+    case ID_OBJECT_PJRK:
+    case ID_OBJECT_PJLY:
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         return true;
     case ID_OBJECT_HTGL:
