@@ -326,7 +326,7 @@ TEST_P(OrderWindowTest, FeeVoucherAndAVoucherWithoutLines) {
     EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("80"));
     w->close();
 
-    StoreIOCK(2, 51, QStringLiteral("LL1"), QStringLiteral(", '', '', '', '一号库', 'Admin', '', 0, 0, 0, 0, 0"), {});
+    StoreIOCK(2, 51, QStringLiteral("LL1"), QStringLiteral(", '', '', '', '一号库', 'Admin', NULL, 0, 0, 0, 0, 0"), {});
     Open(QStringLiteral("LL1"), 51);
     EXPECT_EQ(Lines(), 0);
     EXPECT_EQ(w->mlngPropType, 1);
