@@ -302,9 +302,12 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_PD:
     case ID_OA_FLOWSET:
     case ID_OBJECT_ZJJT:
-    case ID_OBJECT_PJRK:
+        if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
+        return true;
+    case ID_OBJECT_PJRK: // the voucher lists: the module window has nothing to add
     case ID_OBJECT_PJLY:
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
+        passOn = false;
         return true;
     case ID_OBJECT_HTGL:
         OpenFile(4);

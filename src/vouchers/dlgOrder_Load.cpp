@@ -157,6 +157,10 @@ void dlgOrder::Form_Load() {
         // One caption list per voucher kind.
         ApplyFormLanguage(this, QStringLiteral("dlgOrder") + QString::number(mlngID), mstrCaption);
         LoadFormPosEx(this, positionName());
+        // The header keeps the room its fields take; the lines get the rest.
+        const int headerHeight = frameOrder->sizeHint().height() + dtpDate->sizeHint().height() +
+                                 (mCtrlItems ? frameLine->childrenRect().bottom() : 0) + 40;
+        elcMain->setSizes({headerHeight, std::max(height() - headerHeight, 200)});
         QApplication::restoreOverrideCursor();
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);

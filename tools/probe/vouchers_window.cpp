@@ -65,7 +65,7 @@ void owPrintWindow(dlgOrder& w) {
     println(QStringLiteral("locked\t") + owTf(w.HeaderLocked()) + u'\t' + owTf(w.grdPage->grid()->Editable() == 0));
     if (w.mCtrlItems)
         for (ControlItem* item : *w.mCtrlItems)
-            if (item->ControlType >= 0)
+            if (item->ControlType >= 0 && item->ControlType <= 3)
                 println(QStringLiteral("field\t") + item->FieldName + u'\t' + item->Text() + u'\t' +
                         owTf(item->mCtrl && item->mCtrl->isEnabled() &&
                              !(item->mCtrl->inherits("QLineEdit") && static_cast<QLineEdit*>(item->mCtrl.data())->isReadOnly())));
@@ -91,7 +91,7 @@ void owPrintWindow(dlgOrder& w) {
     const int fr = f->Rows() > 0 ? 0 : -1;
     if (fr >= 0)
         for (int col = 1; col < f->Cols(); ++col)
-            if (!f->ColKey(col).isEmpty() && !f->TextMatrix(fr, col).isEmpty())
+            if (!f->ColKey(col).isEmpty() && col < g->Cols() && g->IsNumericCol(col) && !f->TextMatrix(fr, col).isEmpty())
                 println(QStringLiteral("footer\t") + f->ColKey(col) + u'\t' + f->TextMatrix(fr, col));
 }
 
