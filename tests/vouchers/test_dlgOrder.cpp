@@ -18,6 +18,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/LookupFixture.h"
+#include "support/ProbeFixture.h"
 #include "services/clsOrder.h"
 #include "settings/mdlReg.h"
 #include "util/App.h"
@@ -462,5 +463,34 @@ TEST_P(OrderWindowTest, AssemblySaveWritesTheMarkedLine) {
 }
 
 DB_ENGINES(OrderWindowTest);
+
+} // namespace
+
+namespace {
+
+class ProbeOrderTest : public ProbeOn<OrderWindowTest> {};
+
+TEST_P(ProbeOrderTest, OrderPrintsTheWindowAndStoresItsChecks) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    StoreIOCK(1, 31, QStringLiteral("SH001"),
+              QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 30, 1, 0, 0, 0"),
+              {{"G1", 2, 10, 1, 0}});
+    QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("SH001"),
+                             QStringLiteral("check=chkMergeCode=1")});
+    for (const char* want : {"caption\t采购收货单", "mRet\t2", "code\tSH001", "date\t2024-05-02",
+                             "label\tlblFlag\t已审核\tTrue\tFalse", "label\tlblSFK\t未收付款：30\tTrue\tTrue",
+                             "locked\tTrue\tTrue", "field\tVender\t甲供应商\tFalse", "button\t0\tOK\t确定\tFalse\tFalse",
+                             "button\t0\tSave\t保存\tTrue\tTrue", "button\t0\tAudit\t反审\tTrue\tTrue", "footer\tAmount\t2"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("line\t1\t101\tG1\t2\t")).size(), 1);
+    lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-")});
+    EXPECT_TRUE(lines.contains(QStringLiteral("check\tchkMergeCode\t1\tTrue"))) << "stored under the kind on unload";
+    EXPECT_TRUE(lines.contains(QStringLiteral("label\tlblFlag\t未审核\tTrue\tFalse")));
+    EXPECT_EQ(Run({QStringLiteral("proptype"), QStringLiteral("60"), QStringLiteral("61")}), (QStringList{"0", "2"}));
+    EXPECT_EQ(Run({QStringLiteral("ordersetup"), QStringLiteral("71")}),
+              QStringList{QStringLiteral("71\t24171\t24271\t采购付款单\t2\tJXC_SFB\tJXC_SFDetail")});
+}
+
+DB_ENGINES(ProbeOrderTest);
 
 } // namespace
