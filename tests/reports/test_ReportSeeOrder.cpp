@@ -3,20 +3,36 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "platform/ui/MsgBox.h"
 #include "reports/ReportCalls.h"
 #include "services/LookupFixture.h"
 #include "services/clsOrder.h"
+#include "settings/mdlReg.h"
+#include "util/App.h"
+#include <QTemporaryDir>
 #include "vouchers/dlgOrder.h"
 
 namespace {
 
 class ReportSeeOrderTest : public LookupTest {
 protected:
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
+    void SetUp() override {
+        LookupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
+                    QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+        UseIniFile(home.File(QStringLiteral("Config.ini")));
+        InitGridDispFromDB();
+    }
     void TearDown() override {
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("dlgOrder")) delete w;
+            if (dynamic_cast<dlgOrder*>(w)) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
         LookupTest::TearDown();
     }
     static QList<dlgOrder*> Windows() {
