@@ -44,6 +44,9 @@
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "io/AccessCopy.h"
+#include "services/clsOrder.h"
+#include "app/StartupWindows.h"
+#include "vouchers/dlgOrder.h"
 #include "platform/ui/NotBuilt.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
@@ -802,23 +805,61 @@ void Browser::grdPage_AfterUserResize(int row, int col) {
 // ---- vouchers ----
 
 void Browser::OpenOrderDlg(long eOper, long lngOrderType, GridModel* grid) {
-    if (CheckOperPerm(lngOrderType, 1)) return;
-    if ((eOper == 3 || eOper == 5) && (!grid || grid->Row() < grid->FixedRows())) return;
-    // The voucher window connects here.
-    ShowNotBuilt(QStringLiteral("单据"));
+    if (frmMain* m = MainForm()) m->UnloadDlg(QStringLiteral("dlgOrder"));
+    // The voucher type's own message ID carries the rights, not the type number.
+    const long msgId = GetMsgIDByOrderType(lngOrderType);
+    if (CheckOperPerm(msgId, 1)) return;
+    std::shared_ptr<clsOrder> order;
+    if (eOper == 3 || eOper == 5) {
+        if (!grid || grid->Row() < grid->FixedRows()) return;
+        order = std::make_shared<clsOrder>();
+        const int col = grid->ColIndex(QStringLiteral("Code"));
+        order->Code = col >= 0 ? grid->TextMatrix(grid->Row(), col) : QString();
+        order->SetOrderType(mlngOrderType);
+        order->OperType = eOper;
+    }
+    // An MDI child's voucher is owned by the main window, a dialog's by the dialog.
+    auto w = std::make_unique<dlgOrder>(window());
+    w->Init(order, lngOrderType, 1, 0, QString());
+    w->SetNeedAuth(mlngNeedAuth);
+    w->SetMsgID(msgId);
+    w->ShowModal(window());
+    if (!w->Unloaded()) w->close();
 }
 
 long Browser::ShowOrderDlg(long lMsgID, GridModel*) {
-    if (CheckOperPerm(lMsgID, 1)) return 0;
-    ShowNotBuilt(QStringLiteral("单据"));
-    return 2;
+    if (frmMain* m = MainForm()) m->UnloadDlg(QStringLiteral("dlgOrder"));
+    if (CheckOperPerm(lMsgID, 1)) {
+        dlgOrder::ReleaseShared();
+        return 0;
+    }
+    dlgOrder* w = dlgOrder::Shared();
+    w->SetMsgID(lMsgID);
+    const long ret = w->ShowModal(window());
+    if (!w->Unloaded()) w->close();
+    dlgOrder::ReleaseShared();
+    return ret == 1 ? 1 : 2;
 }
 
-void Browser::ProcSeeOrder(long) {
+void Browser::ProcSeeOrder(long lngOrderType) {
     TrapVoid(WhoOf(this), "ProcSeeOrder", [&] {
         GridModel* g = grdProp->grid();
-        if (g->SelectedRowList().isEmpty() && g->Row() < g->FixedRows()) return;
-        ShowNotBuilt(QStringLiteral("单据"));
+        const QList<int> sel = g->SelectedRowList();
+        const int row = sel.isEmpty() ? g->Row() : sel.first();
+        if (row < g->FixedRows()) return;
+        auto cell = [&](const char* key) {
+            const int col = g->ColIndex(QString::fromLatin1(key));
+            return col >= 0 ? g->TextMatrix(row, col) : QString();
+        };
+        auto order = std::make_shared<clsOrder>();
+        order->ID = long(Round(Val(cell("ID"))));
+        order->Code = cell("Code");
+        order->SetOrderType(lngOrderType);
+        if (frmMain* m = MainForm()) m->UnloadDlg(QStringLiteral("dlgOrder"));
+        auto* w = new dlgOrder(MainWindow());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Init(order, order->OrderType(), 0, 0, QString());
+        w->show();
     });
 }
 

@@ -21,6 +21,8 @@
 #include "util/mdlFile.h"
 #include "util/vb.h"
 #include "services/mdlJxc.h"
+#include "services/clsOrder.h"
+#include "vouchers/dlgOrder.h"
 
 namespace {
 
@@ -127,6 +129,26 @@ void Browser::ProcProp(long oper) {
         // A grid of child records or linked vouchers; its totals are rewritten whatever the window answered.
         if ((oper == 2 || oper == 3) && prop.OrderType != 0) {
             msgId = GetMsgIDByOrderType(prop.OrderType);
+            auto order = std::make_shared<clsOrder>();
+            if (oper == 3) {
+                order->Code = masterCell(pg, "Code");
+                RecordsetPtr found;
+                GetOrderInfo(*order, prop.OrderType == 3651 ? 51 : prop.OrderType, found);
+            }
+            order->ObjID = mlngCurID;
+            const QString masterCode = masterCell(g, "Code");
+            order->CustomerCode = masterCode;
+            switch (prop.OrderType) {
+            case 1: case 4: case 5: case 31: case 33: order->Vender = masterName; break;
+            case 51: case 3651: order->OldCode = masterCode; break;
+            default: order->Customer = masterName;
+            }
+            long type = prop.OrderType;
+            if (type == 48 && pg->Row() > 0) type = long(Round(Val(masterCell(pg, "OrderType"))));
+            order->SetOrderType(type);
+            if (::SoftID == 3 && mAdoRs) order->Agio = Val(mAdoRs->Fields(QStringLiteral("YHAgio")));
+            const QString member = mAdoRs ? GetMemberInfoText(*order, *mAdoRs) : QString();
+            dlgOrder::Shared()->Init(order, type, 1, mlngCurID, member);
             if (ShowOrderDlg(msgId, pg) == 1) RefreshMasterAfterProp(table);
         } else if (oper == 2 || oper == 3) {
             if (!propKindHasEntryLayout(prop.GridType)) {

@@ -162,9 +162,13 @@ void Browser::grdPage_DblClick() {
         if (mlngMsgID == 0) mlngMsgID = 1133;
         if (mCurGroupIndex == -1) mCurGroupIndex = 0;
         const long oper = mlngAuthState == 1 ? 5 : 3;
+        // A voucher list's rows open in the voucher window, with or without the navigation pane.
+        if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
+            OpenOrderDlg(oper, mlngOrderType, g);
+            return;
+        }
         if (mbShowNav) {
-            if (mstrSourceTable == QLatin1String("OrderList")) OpenOrderDlg(oper, mlngOrderType, g);
-            else openCurrentRecord(oper, QString(), nullptr);
+            openCurrentRecord(oper, QString(), nullptr);
             return;
         }
         const int row = g->Row();

@@ -74,6 +74,11 @@ bool OpenListDialog(long commandId, const QString& caption) {
         b->Init(2);
         if (caption == QStringLiteral("签约单位")) b->SetParm(caption);
         break;
+    case 1210: // the spare parts received and issued: the voucher lists of kinds 31 and 51
+    case 1211:
+        b->SetMsgID(commandId);
+        b->InitEx(commandId == 1210 ? 31 : 51, QStringLiteral("OrderList"));
+        break;
     case 1230: // the depreciation list, its top bar running the month
         b->InitEx(5076, QStringLiteral("DBTblList"));
         break;

@@ -9,6 +9,9 @@
 #include "input/FieldOwner.h"
 #include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "vouchers/dlgOrder.h"
 #include "platform/ui/NotBuilt.h"
 #include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
@@ -46,7 +49,20 @@ void CalcEquipTJ(long year, long month) { ::CalcEquipTJ(year, month); }
 void InitUserOper(long, long, const QString&) { ShowNotBuilt(QStringLiteral("初始化未上线用户次数")); }
 void BuildLLDFromGrid(GridModel*) { ShowNotBuilt(QStringLiteral("生成领用单")); }
 void UpdateRelOrders(Recordset&, long, long) { ShowNotBuilt(QStringLiteral("重新计算已经执行量")); }
-void SeeOrder(const QString&, long) { ShowNotBuilt(QStringLiteral("查看单据")); }
+void SeeOrder(const QString& code, long orderType) {
+    auto order = std::make_shared<clsOrder>();
+    order->Code = code;
+    order->SetOrderType(orderType);
+    RecordsetPtr rs;
+    GetOrderInfo(*order, orderType, rs);
+    // A window of its own for every row opened, in view mode.
+    auto* w = new dlgOrder(MainWindow());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Init(order, orderType, 0, 0, QString());
+    w->SetMsgID(GetMsgIDByOrderType(orderType));
+    w->SetSeeMode(1);
+    w->show();
+}
 void OpenRowFile(GridModel* grid, const QString& defaultFolder) { ::OpenRowFile(grid, defaultFolder); }
 void ShowGoodsPicker(QWidget*) { ShowNotBuilt(QStringLiteral("商品选择")); }
 void ShowProjectList(QWidget* owner) {

@@ -329,6 +329,11 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_ZJJT:
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         return true;
+    case ID_OBJECT_PJRK: // the voucher lists: the module window has nothing to add
+    case ID_OBJECT_PJLY:
+        if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
+        passOn = false;
+        return true;
     case ID_OBJECT_HTGL:
         OpenFile(4);
         return true;

@@ -138,6 +138,9 @@ TEST_P(OrderCodeTest, VoucherPatterns) {
     QString date = QStringLiteral("2024-05-06");
     EXPECT_EQ(GetOrderCode(31, QStringLiteral("SO"), QStringLiteral("yyyymmdd"), date), QStringLiteral("SO202405060307"));
     // Types without a table, and types whose table is missing, give no number.
+    // The voucher lists' views stand on the table; a server refuses to drop it under them.
+    for (const char* view : {"v_Order1", "v_Order2", "v_Order4", "v_Order5", "v_Order6", "v_Order7", "v_Order9", "v_Order10"})
+        Exec(QStringLiteral("Drop View ") + QString::fromLatin1(view));
     Exec(QStringLiteral("Drop Table JXC_Order"));
     for (long type : {20L, 60L, 1L}) {
         date = QStringLiteral("2024-05-06");

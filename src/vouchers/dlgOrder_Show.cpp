@@ -1,0 +1,254 @@
+// Showing a voucher in the voucher window: the generated header, the number, dates, people and state
+// labels, the lines; and the toolbar and lock state that follow from them.
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridEx.h"
+#include "input/ControlItem.h"
+#include "input/mdlControl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/clsOrder.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+#include "vouchers/OrderWindowRules.h"
+#include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Controls.h"
+
+Q_DECLARE_METATYPE(std::shared_ptr<clsFee>)
+
+void dlgOrder::InitDynamicControl() {
+    try {
+        if (mCtrlItems) mCtrlItems->Clear();
+        RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderListField  Where ObjID=") +
+                                                  QString::number(mlngID) + QStringLiteral(" Order By Row,Col"))
+                                 : nullptr;
+        if (!rs) Err::Raise(3704, gDbSys ? gDbSys->ErrText() : QStringLiteral("no system database"));
+        if (rs->Eof()) return;
+        mCtrlItems = std::make_unique<ControlItems>();
+        mCtrlItems->SetListener(this);
+        mCtrlItems->SetForm(this, frameLine);
+        mCtrlItems->SetRemarkTextBox(this, 3);
+        InitControls(*mCtrlItems, rs.get());
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("InitDynamicControl"), QString(), e.Description);
+        Err::Clear();
+    }
+}
+
+bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
+    if (!cOrder) return false;
+    clsOrder& o = *cOrder;
+    if (!IsDate(o.BillDate)) o.BillDate = Now().toString(QStringLiteral("yyyy-MM-dd"));
+    Button(0, QStringLiteral("Delete"))->setEnabled(true);
+    txtCode->setText(o.Code);
+    txtBillMan->setText(o.BillMan);
+    txtBillDate->setText(o.BillDate);
+    txtAuthMan->setText(o.AuthMan);
+    txtAuthDate->setText(o.AuthDate);
+    dtpDate->setDate(CDate(o.BillDate).date());
+    lblFlag->setStyleSheet(QString());
+    ShowOrderState(false);
+    mlngOrderID = mcOrder ? mcOrder->ID : o.ID;
+
+    const OrderLabels l = OrderStateLabels(o);
+    lblFlag->setText(l.Flag);
+    if (o.CheckFlag != 1) {
+        if (!l.FlagVisible) lblFlag->hide();
+        txtAuthDate->clear();
+    }
+    Button(0, QStringLiteral("Audit"))->setText(l.AuditShowsUnAudit ? UnAuditText : AuditText);
+    if (l.FlagRed) lblFlag->setStyleSheet(QStringLiteral("color: red"));
+    lblSFK->setVisible(l.SFKVisible);
+    lblSFK->setText(l.SFK);
+    lblSFK->setStyleSheet(l.SFKRed ? QStringLiteral("color: red") : QString());
+    if (l.Lock) ShowOrderState(true);
+    lblFlagF->setText(l.FlagF);
+
+    mcOrderOld = std::make_shared<clsOrder>(mcOrder ? mcOrder->Clone() : o.Clone());
+    LoadOrderToControls(mCtrlItems.get(), &o);
+    LoadProp(o, grdPage->grid());
+    return false;
+}
+
+void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
+    SetProgressOn(QStringLiteral("开始加载商品资料"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto finish = [&] {
+        QApplication::restoreOverrideCursor();
+        SetProgressOff();
+    };
+    try {
+        if (mstrTableC.isEmpty()) {
+            finish();
+            return;
+        }
+        grid->SetRows(grid->FixedRows());
+        const QString code = cOrder.Code;
+        // The number is bound: a quote in it is part of the number.
+        const QString sql = mlngOrderType == 57
+                                ? QStringLiteral("Select * From ") + mstrTableC +
+                                      QStringLiteral("  Where BillCode = ? And IOType<0 Order By OrderNo")
+                                : QStringLiteral("Select * From ") + mstrTableC +
+                                      QStringLiteral("  Where BillCode = ? Order By OrderNo ");
+        RecordsetPtr rs = gDbData ? gDbData->OpenRsParams(sql, {code}) : nullptr;
+        if (!rs) Err::Raise(3704, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+        const long n = rs->RecordCount() > 0 ? rs->RecordCount() : 1;
+        const long t = mlngOrderType;
+        if (t < 20) {
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const int r = grid->AddItem();
+                grid->SetTextMatrix(r, 0, QString::number(r));
+                auto line = std::make_shared<clsMtl>();
+                line->BillCode = code;
+                line->Serial(true, rs.get());
+                UpdateMtlToGrid(grid, line, r, true);
+                SetRowMtl(*grid, r, line);
+            }
+            mlngPropType = 1;
+        } else if ((t >= 21 && t <= 59) || (t >= 4701 && t <= 5099)) {
+            for (; !rs->Eof(); rs->MoveNext()) {
+                if (long(Round(Val(rs->Fields(QStringLiteral("IsZZCX"))))) == 1) {
+                    SerailMtl(cOrder, true);
+                    continue;
+                }
+                const int r = grid->AddItem();
+                grid->SetTextMatrix(r, 0, QString::number(r));
+                auto line = std::make_shared<clsMtl>();
+                line->Serial(true, rs.get());
+                line->BillCode = code;
+                line->RelBillDate = CStr(rs->Fields(QStringLiteral("RelBillDate")));
+                line->RelOrderType = long(Round(Val(rs->Fields(QStringLiteral("RelOrderType")))));
+                UpdateMtlToGrid(grid, line, r, true);
+                SetRowMtl(*grid, r, line);
+                SetProgressValue(int(r * 100 / n));
+            }
+            mlngPropType = 1;
+        } else if (t >= 61 && t <= 4699) {
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const int r = grid->AddItem();
+                grid->SetTextMatrix(r, 0, QString::number(r));
+                for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
+                    const QString key = grid->ColKey(c);
+                    if (!key.isEmpty() && rs->FieldIndex(key) >= 0) grid->SetTextMatrix(r, c, CStr(rs->Fields(key)));
+                }
+                auto fee = std::make_shared<clsFee>();
+                fee->BillCode = code;
+                fee->RelOrderType = long(Round(Val(rs->Fields(QStringLiteral("RelOrderType")))));
+                auto cell = [&](const char* key) {
+                    const int c = grid->ColIndex(QString::fromLatin1(key));
+                    return c >= 0 ? grid->TextMatrix(r, c) : QString();
+                };
+                fee->ID = long(Round(Val(cell("ID"))));
+                fee->RelBillCode = cell("RelBillCode");
+                fee->BCSFMoney = Val(cell("BCSFMoney"));
+                fee->Remark = cell("Remark");
+                grid->SetRowData(r, QVariant::fromValue(fee));
+            }
+            mlngPropType = 2;
+        } else if (t > 5100) {
+            mlngPropType = 4;
+        }
+        rs->Close();
+        GridSumToFooter(grid, grdSum->grid());
+        // Anti-counterfeit codes and approval steps come with the line entry and the approval flow.
+        finish();
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("LoadProp"), QStringLiteral("cOrder"), e.Description);
+        Err::Clear();
+        finish();
+    }
+}
+
+bool dlgOrder::SerialOrderEx(ControlItems* items, Recordset* rs, bool bLoad) {
+    try {
+        if (!items || !rs || rs->Eof() || rs->Bof()) return false;
+        for (ControlItem* item : *items) {
+            const QString field = item->FieldName;
+            if (bLoad) {
+                const QString value = CStr(rs->Fields(field));
+                if (item->ControlType == 0 || item->ControlType == 1) item->SetText(value);
+                else if (item->ControlType == 2) item->SetValue(value);
+            } else if (item->ControlType == 0 || item->ControlType == 1) {
+                rs->SetField(field, item->Text());
+            } else if (item->ControlType == 2) {
+                rs->SetField(field, item->Value());
+            }
+        }
+        for (long i = 0; i < items->RemarkCount(); ++i) {
+            QPlainTextEdit* box = items->txtRemark(i);
+            const QString tag = box ? box->property("Tag").toString() : QString();
+            if (tag.isEmpty()) continue;
+            if (bLoad) box->setPlainText(CStr(rs->Fields(tag)));
+            else rs->SetField(tag, box->toPlainText());
+        }
+        return true;
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("SerialOrderEx"), QString(), e.Description);
+        Err::Clear();
+        return false;
+    }
+}
+
+void dlgOrder::UpdateToolbarState() {
+    static const char* const kTopKeys[] = {"Oper", "Delete", "Edit", "Excel", "PrintPreview", "Audit", "First",
+                                           "Pre",  "Next",   "Last", "sep1",  "sep2",         "Save",  "Add",
+                                           "OK",   "Card"};
+    QHash<QString, OrderButtonState> state;
+    for (const char* k : kTopKeys) {
+        const QString key = QString::fromLatin1(k);
+        if (QAction* a = Button(0, key)) state.insert(key, {a->isVisible(), a->isEnabled(), a->text()});
+    }
+    if (QAction* a = MenuItem(QStringLiteral("preorder"))) state.insert(QStringLiteral("preorder"), {a->isVisible(), true, {}});
+    state.insert(QStringLiteral("Bar1"), {!tbrTop[1]->isHidden(), true, {}});
+    state.insert(QStringLiteral("JZ"), {Button(1, QStringLiteral("JZ"))->isVisible(), true, {}});
+    OrderToolbarInput in;
+    in.HasRecord = mcOrder != nullptr;
+    in.Modal = mlngModal;
+    in.SeeMode = mlngSeeMode;
+    in.DelState = DelState;
+    in.Hotel = mbHotel;
+    ApplyOrderToolbarRules(in, state);
+    for (auto it = state.cbegin(); it != state.cend(); ++it) {
+        if (it.key() == QLatin1String("Bar1")) {
+            tbrTop[1]->setVisible(it->Visible);
+        } else if (it.key() == QLatin1String("preorder")) {
+            MenuItem(it.key())->setVisible(it->Visible);
+        } else if (it.key() != QLatin1String("JZ")) {
+            QAction* a = Button(0, it.key());
+            a->setVisible(it->Visible);
+            a->setEnabled(it->Enabled);
+            a->setText(it->Caption);
+        }
+    }
+}
+
+void dlgOrder::ShowOrderState(bool bLock) {
+    if (mlngSeeMode == 1) bLock = true;
+    if (bLock) {
+        if (mCtrlItems) mCtrlItems->LockAll(true);
+        grdPage->grid()->SetEditable(0);
+    } else {
+        if (mCtrlItems) {
+            mCtrlItems->EnalbleAll(true);
+            mCtrlItems->LockAll(false);
+        }
+        grdPage->grid()->SetEditable(2);
+    }
+    headerLocked_ = bLock;
+}
