@@ -4,6 +4,7 @@
 #include "io/mdlIO.h"
 #include "browser/BrowserFixture.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextEdit>
