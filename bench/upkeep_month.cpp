@@ -16,6 +16,7 @@
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "support/BareQuery.h"
 #include "support/BenchTable.h"
 #include "support/BenchTimes.h"
 
@@ -42,16 +43,7 @@ clsDbAdo& TjDb() {
     return db;
 }
 
-long Count(const char* sql) {
-    sqlite3* lite = nullptr;
-    sqlite3_open(TjPath().toUtf8().constData(), &lite);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(lite, sql, -1, &st, nullptr);
-    const long v = sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : -1;
-    sqlite3_finalize(st);
-    sqlite3_close(lite);
-    return v;
-}
+long Count(const char* sql) { return BareScalar(TjPath(), sql); }
 
 // The program's month initialisation of year and month, after the earlier month of its quarter when one is
 // given (untimed); every asset's year row must then hold yearDays working days.

@@ -13,6 +13,7 @@
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "support/BareQuery.h"
 #include "support/BenchTimes.h"
 #include "wages/WzdGZ.h"
 
@@ -60,16 +61,7 @@ clsDbAdo& WageDb() {
     return db;
 }
 
-long WageCount(const char* sql) {
-    sqlite3* lite = nullptr;
-    sqlite3_open(WagePath().toUtf8().constData(), &lite);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(lite, sql, -1, &st, nullptr);
-    const long v = sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : -1;
-    sqlite3_finalize(st);
-    sqlite3_close(lite);
-    return v;
-}
+long WageCount(const char* sql) { return BareScalar(WagePath(), sql); }
 
 // The program's add of February 2024.
 void AddSheet(benchmark::State& state) {

@@ -26,3 +26,14 @@ long BareQueryRows(benchmark::State& state, const QString& file, const QString& 
     sqlite3_close(h);
     return rows;
 }
+
+long BareScalar(const QString& file, const char* sql) {
+    sqlite3* lite = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &lite);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(lite, sql, -1, &st, nullptr);
+    const long v = st && sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(lite);
+    return v;
+}

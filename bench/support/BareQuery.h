@@ -7,3 +7,6 @@
 // Runs sql on the SQLite file once per iteration of state, stepping through every row and touching every
 // column; the row count of the last run, or -1 (with the state's error set) when it cannot be prepared.
 long BareQueryRows(benchmark::State& state, const QString& file, const QString& sql);
+
+// The first column of the first row of sql on the SQLite file, or -1 when there is none.
+long BareScalar(const QString& file, const char* sql);
