@@ -3,6 +3,7 @@
 
 #include "browser/frmDocument.h"
 #include "records/mdlDoc_Flow.h"
+#include "vouchers/dlgOrder.h"
 
 namespace {
 
@@ -151,8 +152,13 @@ TEST_P(BrowserAuditTest, CombinedApprovalRowsOpenAfterTheKindsRight) {
 TEST_P(BrowserAuditTest, VouchersTestTheOpenRightFirst) {
     Open(5);
     MsgBoxSeam::ClearLog();
+    // The window opens (answered here as closed without saving) and nothing is denied.
+    int shown = 0;
+    OrderRunModal() = [&](QDialog*) { ++shown; return 0; };
     EXPECT_EQ(b->ShowOrderDlg(1134, b->grdProp->grid()), 2);
-    EXPECT_TRUE(LastText().contains(QStringLiteral("尚未完成")));
+    OrderRunModal() = [](QDialog* d) { return d->exec(); };
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(LastText(), OperDeniedText());
     RestrictToGroup4();
     EXPECT_EQ(b->ShowOrderDlg(99999, b->grdProp->grid()), 0);
     EXPECT_EQ(LastText(), OperDeniedText());

@@ -2,6 +2,7 @@
 #include "grid/GridSeams.h"
 #include "records/mdlDoc_Flow.h"
 #include "grid/dlgInput.h"
+#include "support/VoucherViews.h"
 
 #include <QComboBox>
 
@@ -187,8 +188,8 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
 
     // Stock vouchers by their exact table name (a table of its own in place of the shipped one).
     // The stock views stand on the voucher tables; the server will not drop a table under them.
-    for (const char* view : {"v_cjio", "v_cjkc"})
-        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + QLatin1String(view))) << db.ErrText().toStdString();
+    for (const QString& view : ViewsOverVoucherTable(QStringLiteral("JXC_IOCK")))
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + view)) << db.ErrText().toStdString();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_IOCK"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, CheckFlag LONG DEFAULT 0);"),
           QStringLiteral("INSERT INTO JXC_IOCK (ID, CheckFlag) VALUES (42, 0);"));
@@ -214,6 +215,8 @@ TEST_P(AuthTest, ChecksAndEffectsThroughTheDecision) {
     EXPECT_EQ(Texts(), QStringList{NoFlowRightText()});
 
     // A voucher table without its audit flag: the effect fails and the final pass is not stored.
+    for (const QString& view : ViewsOverVoucherTable(QStringLiteral("JXC_Order")))
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + view)) << db.ErrText().toStdString();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_Order"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_Order (ID LONG PRIMARY KEY, BillMan TEXT(50), AuthStatus TEXT(50), NextAuthMan MEMO);"),
           QStringLiteral("INSERT INTO JXC_Order (ID, BillMan) VALUES (3, 'Admin');"));

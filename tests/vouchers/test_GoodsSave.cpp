@@ -24,6 +24,7 @@
 #include "services/mdlJxc.h"
 #include "support/ProbeHome.h"
 #include "support/TestEnv.h"
+#include "support/VoucherViews.h"
 #include "util/vb.h"
 #include "vouchers/mdlJxc_Save.h"
 
@@ -445,8 +446,7 @@ TEST_P(GoodsSave, ReferenceChecksAndTheirFailureKeepTheVoucher) {
     EXPECT_FALSE(IsHasNextOrder(in1, text));
     GoodsPriceCalcType = 1;
     // A check that cannot run answers that the voucher is referenced.
-    Exec("Drop View v_cjio");
-    Exec("Drop View v_cjkc");
+    for (const QString& view : ViewsOverVoucherTable(QStringLiteral("JXC_IOCK"))) Exec(("Drop View If Exists " + view).toUtf8().constData());
     Exec("Drop Table JXC_IOCK");
     EXPECT_TRUE(IsHasYY(th, text));
     EXPECT_TRUE(IsHasNextOrder(in1, text));
