@@ -396,6 +396,11 @@ void dlgDBStyle::LoadTableList(long softType) {
             g->SetRowOutlineLevel(r, Val(CStr(rs->Fields(QStringLiteral("ParentID")))) > 0 ? 1 : 0);
             if (id == curLayout_) current = r;
         }
+        // A layout of another module is not listed: the row shown as current is the one laid out.
+        if (current < 0 && g->Rows() > g->FixedRows()) {
+            current = std::max(g->Row(), g->FixedRows());
+            curLayout_ = long(g->RowData(current).toLongLong());
+        }
         if (current >= 0) {
             const int before = g->Row();
             g->MoveTo(current, std::max(g->Col(), g->FixedCols()));

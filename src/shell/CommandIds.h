@@ -24,6 +24,9 @@ inline constexpr long ID_GROUP_EXPANDALL = 1039;
 inline constexpr long ID_GROUP_COLLAPSE = 1040;
 inline constexpr long ID_GROUP_MOVEUP = 1041;
 inline constexpr long ID_GROUP_MOVEDOWN = 1042;
+// The entry layout of the current group, or of it and its subgroups (all groups at the root).
+inline constexpr long ID_GROUP_SETGRIDTYPE = 1903;
+inline constexpr long ID_GROUP_SETGRIDTYPEALL = 1904;
 inline constexpr long ID_PERSON = 1043;
 inline constexpr long ID_PERSON_ADDNEW = 1044;
 inline constexpr long ID_PERSON_ADDSIMILARITY = 1045;

@@ -68,7 +68,8 @@ void frmMain::defineCommandBars() {
         {ID_ADDRESS, "操作", false, CmdType::Popup, {
             {ID_GROUP_ADD, "增加分组"}, {ID_GROUP_ADDCHILD, "增加子分组"}, {ID_GROUP_DEL, "删除分组"},
             {ID_GROUP_RENAME, "重命名分组"},
-            {ID_GROUP_MOVEUP, "分组上移", true}, {ID_GROUP_MOVEDOWN, "分组下移"}}},
+            {ID_GROUP_MOVEUP, "分组上移", true}, {ID_GROUP_MOVEDOWN, "分组下移"},
+            {ID_GROUP_SETGRIDTYPE, "设置分组录入格式", true}, {ID_GROUP_SETGRIDTYPEALL, "设置分组及子分组录入格式"}}},
         {ID_TOOL, "工具(&T)", false, CmdType::Popup, {
             {ID_TOOL_CALC, "计算器"},
             {ID_TOOL_NOTEPAD, "记事本", true}, {ID_TOOL_QUERYIDCARD, "身份证验证"},

@@ -142,6 +142,26 @@ TEST_P(DBStyleTest, OpensOnTheLayoutOfItsModuleAndLaysItOutCellByCell) {
     EXPECT_EQ(dlg->MenuCommands(1), (QList<int>{5, 4, 3, 2}));
 }
 
+TEST_P(DBStyleTest, AnUnlistedLayoutOpensOnTheCurrentRowWithItsLines) {
+    auto cells = [this] {
+        QStringList out;
+        for (int r = 0; r < F()->Rows(); ++r)
+            for (int c = 0; c < F()->Cols(); ++c) out << F()->TextMatrix(r, c);
+        return out;
+    };
+    Open(99999);
+    GridModel* p = dlg->page();
+    const int row = p->Row();
+    ASSERT_GE(row, p->FixedRows());
+    EXPECT_EQ(dlg->GetSelObj(), long(p->RowData(row).toLongLong()));
+    // The lines on show are that row's, as a click on it lays them out.
+    const QStringList shown = cells();
+    EXPECT_GT(F()->Rows(), 1);
+    p->MoveTo(row + 1, p->FixedCols());
+    p->MoveTo(row, p->FixedCols());
+    EXPECT_EQ(cells(), shown);
+}
+
 TEST_P(DBStyleTest, OnlyAnAdministratorOpensIt) {
     Admin(false);
     Open();

@@ -337,7 +337,8 @@ TEST_F(ImpPreviewTest, FilesPastALimitAreRefusedWithAMessage) {
             ImpPreview p;
             p.txtFile = path;
             p.ProcOpenSource(mode);
-            EXPECT_LT(clock.elapsed(), 5000);
+            // A bound against reading the whole file, not a timing: a loaded machine took 16 s.
+            EXPECT_LT(clock.elapsed(), 60000);
             ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
             const QString text = MsgBoxSeam::Log().first().text;
             EXPECT_TRUE(text.startsWith(QStringLiteral("文件超出导入限制："))) << text.toStdString();
