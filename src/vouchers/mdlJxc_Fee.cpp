@@ -31,11 +31,12 @@ QString feeNow() { return Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
 bool feeWholeType(FieldType t) { return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::BigInt; }
 
-// The columns of a line table, read from an empty query.
-RecordsetPtr feeShape(clsDbAdo& db, const QString& table) {
+// Deletes the voucher's lines; the columns of the line table, read from an empty query.
+RecordsetPtr feeLinesCleared(clsDbAdo& db, const QString& table, const QString& code) {
     if (!IsPlainIdent(table)) Err::Raise(-1, QStringLiteral("no line table: ") + table);
     RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
-    if (!rs) Err::Raise(-1, db.ErrText());
+    if (!rs || !db.ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ? "), {code}))
+        Err::Raise(-1, db.ErrText());
     return rs;
 }
 
@@ -80,9 +81,7 @@ bool saveGridLines(const char* proc, const QString& code, GridModel* grid, long 
         clsDbAdo& db = feeDb();
         DbTransaction tx(&db);
         if (!tx.Open()) Err::Raise(-1, db.ErrText());
-        RecordsetPtr shape = feeShape(db, table);
-        if (!db.ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ? "), {code}))
-            Err::Raise(-1, db.ErrText());
+        RecordsetPtr shape = feeLinesCleared(db, table, code);
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
             std::shared_ptr<clsFee> fee;
             if (withFee) {
@@ -134,9 +133,7 @@ bool AddFee(const QString& code, clsFee& fee, long, const QString& table) {
         clsDbAdo& db = feeDb();
         DbTransaction tx(&db);
         if (!tx.Open()) Err::Raise(-1, db.ErrText());
-        RecordsetPtr shape = feeShape(db, table);
-        if (!db.ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ? "), {code}))
-            Err::Raise(-1, db.ErrText());
+        RecordsetPtr shape = feeLinesCleared(db, table, code);
         fee.BillCode = code;
         // The record's columns as Serial writes them, then inserted with a new ID.
         shape->AddNew();
