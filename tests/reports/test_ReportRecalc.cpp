@@ -4,6 +4,7 @@
 
 #include "app/AcctTest.h"
 #include "reports/ReportCalls.h"
+#include "reports/ReportFixture.h"
 #include "util/vb.h"
 
 namespace {
@@ -43,6 +44,29 @@ TEST_P(ReportRecalcTest, ListedOrdersTakeTheirIssuedQuantitiesAndFlags) {
         rows << CStr(rs->Fields(0)) + u'|' + CStr(rs->Fields(1)) + u'|' + CStr(rs->Fields(2));
     EXPECT_EQ(rows, (QStringList{"SO1|6|0", "SO2|4|1", "SO3|0|0"}));
     EXPECT_FALSE(listed->Eof()) << "the list is handed back at its first row";
+}
+
+// The command in the window: analysis 202's listed sales orders recomputed, the analysis run again.
+class ReportRecalcWindowTest : public ReportTest {};
+DB_ENGINES(ReportRecalcWindowTest);
+
+TEST_P(ReportRecalcWindowTest, CommandTwoRecomputesTheListedOrdersAndRunsAgain) {
+    Exec(QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, FlagF) Values (1, 'SO1', 2, 1)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, AmountExec) Values (1, 'SO1', 'G1', 10, 10)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, AmountExec, RelBillCode, RelOrderType) "
+                        "Values (1, 'OUT1', 'G1', 4, 0, 'SO1', 2)"));
+    AddAnalysis(202, 5126, 0, QStringLiteral("Select Code As BillCode, FlagF From JXC_Order Where OrderType=2"));
+    Open();
+    Choose(202);
+    Query();
+    // The grid's load leaves the result at its end; the command reads it from the first row.
+    ASSERT_TRUE(w->ResultRs && w->ResultRs->RecordCount() == 1);
+    w->ExecCommand(2);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AmountExec From JXC_OrderCJB Where BillCode='SO1'"))), QStringLiteral("4"));
+    ASSERT_TRUE(w->ResultRs && w->ResultRs->RecordCount() == 1);
+    w->ResultRs->MoveFirst();
+    EXPECT_EQ(CStr(w->ResultRs->Fields(QStringLiteral("FlagF"))), QStringLiteral("0")) << "the analysis ran again";
+    EXPECT_TRUE(Shown().isEmpty());
 }
 
 } // namespace
