@@ -12,6 +12,9 @@
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Rel.h"
+#include "platform/db/DbTransaction.h"
+#include "util/vb.h"
 #include "platform/ui/NotBuilt.h"
 #include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
@@ -48,7 +51,19 @@ void IndexMoveUpDown(TreeView* tree, clsDbAdo* db, long direction) { ::IndexMove
 void CalcEquipTJ(long year, long month) { ::CalcEquipTJ(year, month); }
 void InitUserOper(long, long, const QString&) { ShowNotBuilt(QStringLiteral("初始化未上线用户次数")); }
 void BuildLLDFromGrid(GridModel*) { ShowNotBuilt(QStringLiteral("生成领用单")); }
-void UpdateRelOrders(Recordset&, long, long) { ShowNotBuilt(QStringLiteral("重新计算已经执行量")); }
+void UpdateRelOrders(Recordset& rs, long voucherType, long orderType) {
+    // One transaction for the whole list: the figures are sums, so a run cut short is repaired by the next.
+    DbTransaction tx(gDbData.get());
+    if (rs.RecordCount() > 0) rs.MoveFirst();
+    const int codeCol = rs.FieldIndex(QStringLiteral("BillCode"));
+    for (; codeCol >= 0 && !rs.Eof(); rs.MoveNext()) {
+        const QString code = CStr(rs.Fields(codeCol));
+        UpdateRelOrderExec(code, voucherType, orderType, nullptr);
+        UpdateRelOrderFlag(code, orderType, voucherType);
+    }
+    tx.Commit();
+    if (rs.RecordCount() > 0) rs.MoveFirst();
+}
 void SeeOrder(const QString& code, long orderType) {
     auto order = std::make_shared<clsOrder>();
     order->Code = code;

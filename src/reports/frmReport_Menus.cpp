@@ -556,6 +556,7 @@ void frmReport::ReClacAmountExec(Recordset* rs) {
             orderType = 1;
         }
         RptCalls::UpdateRelOrders(*rs, voucherType, orderType);
+        LoadRsToGrid(a);
     });
 }
 

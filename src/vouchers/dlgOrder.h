@@ -15,6 +15,7 @@
 #include "input/ControlItems.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
+#include "services/clsFee.h"
 
 class GridModel;
 class GridView;
@@ -35,15 +36,6 @@ class QTreeWidget;
 class clsMtl;
 class clsOrder;
 
-// A fee line of a voucher: the row's data object of a fee-line grid.
-struct clsFee {
-    long ID = 0;
-    QString BillCode;
-    long RelOrderType = 0;
-    QString RelBillCode;
-    double BCSFMoney = 0;
-    QString Remark;
-};
 
 class dlgOrder : public QDialog, public EntryPickOwner, public ControlItemsEvents {
     Q_OBJECT

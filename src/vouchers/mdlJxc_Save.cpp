@@ -19,6 +19,7 @@
 #include "services/mdlJxc.h"
 #include "util/Err.h"
 #include "util/vb.h"
+#include "vouchers/mdlJxc_Rel.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ double stockOf(clsDbAdo& db, const QString& ck, const QString& code) {
 } // namespace
 
 RelOrderEntries& RelOrders() {
-    static RelOrderEntries entries;
+    static RelOrderEntries entries{UpdateRelOrderExec, UpdateRelOrderFlag, UpdateRelOrderInfo};
     return entries;
 }
 

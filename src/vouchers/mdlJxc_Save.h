@@ -17,13 +17,13 @@ class clsOrder;
 // and the line's cost weight out), or a stock-only pass (old warehouses after a change; no cost).
 enum class StockPass { Save, Remove, StockOnly };
 
-// The executed amounts of referenced vouchers, connected by the voucher store's follow-up work; empty
-// entries do nothing.
+// The executed amounts of referenced vouchers (mdlJxc_Rel), connected from the start; a test may put
+// others in their place. Empty entries do nothing.
 struct RelOrderEntries {
     std::function<void(const QString& relCode, long orderType, long relOrderType, const clsOrder* cOrder)>
         UpdateRelOrderExec;
     std::function<void(const QString& relCode, long relOrderType, long orderType)> UpdateRelOrderFlag;
-    std::function<void(const clsOrder& cOrder, GridModel* grid)> UpdateRelOrderInfo;
+    std::function<bool(const clsOrder& cOrder, GridModel* grid)> UpdateRelOrderInfo;
 };
 RelOrderEntries& RelOrders();
 

@@ -12,7 +12,10 @@
 #include "platform/db/DbTransaction.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
+#include "vouchers/mdlJxc_Fee.h"
+#include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "services/clsFee.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
@@ -420,14 +423,89 @@ void loadStoredLines(const clsOrder& o, GridModel& g) {
     }
 }
 
-// vsave KIND CODE [FIELD=VALUE]... [--line FIELD=VALUE,...]...: the voucher window's save in one
-// transaction.
+// The stored lines of a fee voucher as fee rows: each row's record loaded by clsFee.Serial.
+void loadStoredFees(const clsOrder& o, GridModel& g) {
+    g.SetCols(2);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetColKey(1, QStringLiteral("RelBillCode"));
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From ") + GetDetailTableName(o.OrderType()) +
+                                                QStringLiteral(" Where BillCode=? Order By ID"),
+                                            {o.Code});
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        auto fee = std::make_shared<clsFee>();
+        fee->Serial(true, rs.get());
+        g.SetRows(g.Rows() + 1);
+        g.SetTextMatrix(g.Rows() - 1, 1, fee->RelBillCode);
+        g.SetRowData(g.Rows() - 1, QVariant::fromValue(fee));
+    }
+}
+
+// Fee or accounting rows FIELD=VALUE,... in a grid keyed by the fixed keys and every further key named;
+// fee rows carry a record with the same values.
+bool rowsGrid(GridModel& g, QStringList keys, const QStringList& rows, bool withFee) {
+    QList<QList<std::pair<QString, QString>>> parsed;
+    for (const QString& row : rows) {
+        QList<std::pair<QString, QString>> cells;
+        for (const QString& a : row.split(u',', Qt::SkipEmptyParts)) {
+            const qsizetype eq = a.indexOf(u'=');
+            if (eq <= 0) return false;
+            cells.append({a.left(eq), a.mid(eq + 1)});
+            if (!keys.contains(a.left(eq), Qt::CaseInsensitive)) keys << a.left(eq);
+        }
+        parsed << cells;
+    }
+    keyedGrid(g, keys, 0);
+    for (const auto& cells : parsed) {
+        const int r = g.Rows();
+        g.SetRows(r + 1);
+        auto fee = std::make_shared<clsFee>();
+        for (const auto& [key, value] : cells) {
+            g.SetTextMatrix(r, g.ColIndex(key) >= 0 ? g.ColIndex(key) : int(keys.indexOf(key)) + 1, value);
+            const QString k = key.toLower();
+            if (k == QLatin1String("relbillcode")) fee->RelBillCode = value;
+            else if (k == QLatin1String("relordertype")) fee->RelOrderType = long(Val(value));
+            else if (k == QLatin1String("relbilldate")) fee->RelBillDate = value;
+            else if (k == QLatin1String("reltotalprice")) fee->RelTotalPrice = Val(value);
+            else if (k == QLatin1String("bcsfmoney")) fee->BCSFMoney = Val(value);
+            else if (k == QLatin1String("bcjhmoney")) fee->BCJHMoney = Val(value);
+            else if (k == QLatin1String("remark")) fee->Remark = value;
+            else if (k == QLatin1String("memos")) fee->Memos = value;
+            else if (k == QLatin1String("feetype")) fee->FeeType = value;
+            else if (k == QLatin1String("feename")) fee->FeeName = value;
+        }
+        if (withFee) g.SetRowData(r, QVariant::fromValue(fee));
+    }
+    return true;
+}
+
+// Every column of the voucher's stored lines, a header line of the names first.
+void printStoredRows(const clsOrder& o) {
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From ") + GetDetailTableName(o.OrderType()) +
+                                                QStringLiteral(" Where BillCode=? Order By ID"),
+                                            {o.Code});
+    if (!rs) return;
+    QStringList names;
+    for (int i = 0; i < rs->FieldCount(); ++i) names << rs->Field(i).Name;
+    println(names.join(u'\t'));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i) cells << shown(CStr(rs->Fields(i)));
+        println(cells.join(u'\t'));
+    }
+}
+
+// vsave KIND CODE [FIELD=VALUE]... [--line FIELD=VALUE,...]... [--fee FIELD=VALUE,...]...
+// [--cw FIELD=VALUE,...]...: the voucher window's save in one transaction.
 int cmdVSave(Ctx& c) {
-    const QString use = QStringLiteral("vsave KIND CODE [FIELD=VALUE]... [--line FIELD=VALUE,...]...");
+    const QString use = QStringLiteral(
+        "vsave KIND CODE [FIELD=VALUE]... [--line FIELD=VALUE,...]... [--fee FIELD=VALUE,...]... [--cw FIELD=VALUE,...]...");
     if (c.args.size() < 2) return usage(use);
-    QStringList sets, lines;
+    QStringList sets, lines, fees, cws;
     for (int i = 2; i < c.args.size(); ++i) {
         if (c.args[i] == QLatin1String("--line") && i + 1 < c.args.size()) lines << c.args[++i];
+        else if (c.args[i] == QLatin1String("--fee") && i + 1 < c.args.size()) fees << c.args[++i];
+        else if (c.args[i] == QLatin1String("--cw") && i + 1 < c.args.size()) cws << c.args[++i];
         else if (c.args[i].indexOf(u'=') > 0) sets << c.args[i];
         else return usage(use);
     }
@@ -454,6 +532,20 @@ int cmdVSave(Ctx& c) {
         g.SetRows(g.Rows() + 1);
         UpdateMtlToGrid(&g, m, g.Rows() - 1, false);
     }
+    const bool feeKind = (kind >= 61 && kind <= 4700) || (kind > 4704 && kind != 5101);
+    if (feeKind &&
+        !rowsGrid(g,
+                  {QStringLiteral("RelBillCode"), QStringLiteral("RelOrderType"), QStringLiteral("RelBillDate"),
+                   QStringLiteral("RelTotalPrice"), QStringLiteral("BCSFMoney"), QStringLiteral("BCJHMoney"),
+                   QStringLiteral("Remark"), QStringLiteral("Memos"), QStringLiteral("FeeType"), QStringLiteral("FeeName")},
+                  fees, true))
+        return usage(use);
+    if (kind == 5101 &&
+        !rowsGrid(g,
+                  {QStringLiteral("SubCode"), QStringLiteral("SubName"), QStringLiteral("CertMemo"), QStringLiteral("DebitMoney"),
+                   QStringLiteral("CreditMoney")},
+                  cws, false))
+        return usage(use);
     DbTransaction tx(gDbData.get());
     bool result = tx.Open();
     if (result && IsExistOrder(o)) {
@@ -483,12 +575,17 @@ int cmdVSave(Ctx& c) {
         } else if (kind >= 21 && kind <= 59 && kind != 54 && kind != 58) {
             if (kind == 36 || kind == 44) o.YSFMoney = o.TotalPrice;
             result = SaveMtls(o, &g, o.InOutType, o.InOutType == 1 ? o.InCK : o.OutCK, newID);
-        } else if (kind >= 4701 && kind <= 4704) result = SaveMtls(o, &g, o.InOutType, o.InCK, newID);
+        } else if (kind >= 4701 && kind <= 4704) {
+            result = SaveMtls(o, &g, o.InOutType, o.InCK, newID);
+            if (result && kind == 4702) UpdateRelOrderExec(o.RelBillCode, 4702, 0, &o);
+        } else if (feeKind) result = SaveFee(o.Code, &g, kind, table);
+        else if (kind == 5101) result = SaveCWDetail(o.Code, &g, kind, table);
     }
     if (result) UpdateCrmInfoByOrder(o);
     result = result && tx.Commit();
     println(CStr(result));
-    printStoredLines(o);
+    if (feeKind || kind == 5101) printStoredRows(o);
+    else printStoredLines(o);
     return 0;
 }
 
@@ -506,9 +603,13 @@ int cmdVDel(Ctx& c) {
     RecordsetPtr rs;
     bool result = tx.Open() && GetOrderInfo(o, kind, rs);
     GridModel g;
-    if (result) loadStoredLines(o, g);
+    const bool feeKind = kind == 71 || kind == 81;
+    if (result && feeKind) loadStoredFees(o, g);
+    else if (result) loadStoredLines(o, g);
     result = result && (isVoid ? VoidOrder(o) : DelOrder(o));
-    if (result && RelOrders().UpdateRelOrderInfo) RelOrders().UpdateRelOrderInfo(o, &g);
+    // A void refreshes what the voucher referenced as a delete does: the figures say the same after both.
+    const bool refreshes = kind == 31 || kind == 33 || kind == 41 || kind == 42 || kind == 51 || feeKind;
+    if (result && refreshes && RelOrders().UpdateRelOrderInfo) result = RelOrders().UpdateRelOrderInfo(o, &g);
     if (result && ((kind > 20 && kind < 60) || (kind > 4701 && kind <= 4704)))
         result = UpdateStockByOrderAll(o, &g, StockPass::Remove);
     if (result) UpdateCrmInfoByOrder(o);
