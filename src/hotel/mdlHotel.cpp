@@ -3,6 +3,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/Globals.h"
@@ -38,6 +39,48 @@ void calcHotel(clsDbAdo* db, const QString& billCode, double& sumPrice, double& 
     sumHK = Number(rs->Fields(QStringLiteral("SumHK")));
     Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalSumHK=?, TotalPrice=? Where BillCode=?"), {sumHK, sumPrice, billCode});
 }
+
+// The lines of a save written many rows a statement: a line's values are those its column mapping puts
+// into a new row of the table (a column it leaves is written empty), the columns those of the first line.
+class LineRows {
+public:
+    LineRows(clsDbAdo* db, Recordset& empty) : db_(db), rs_(empty) {}
+    void Add(clsMtl& line) {
+        rs_.AddNew();
+        line.Serial(false, &rs_);
+        if (cols_.empty()) {
+            QStringList names;
+            for (int i = 0; i < rs_.FieldCount(); ++i)
+                if (rs_.Fields(i).isValid()) {
+                    cols_.push_back(i);
+                    names << rs_.Field(i).Name;
+                }
+            head_ = QStringLiteral("Insert Into Hotel_XFMX (") + names.join(u',') + QStringLiteral(") Values ");
+            marks_ = u'(' + QStringList(qsizetype(cols_.size()), QStringLiteral("?")).join(u',') + u')';
+            // Within the smallest limit of bound values an engine keeps.
+            perStatement_ = std::max<int>(1, 999 / int(std::max<size_t>(1, cols_.size())));
+        }
+        for (int i : cols_) params_ << rs_.Fields(i);
+        rs_.CancelUpdate();
+        if (++pending_ == perStatement_) Flush();
+    }
+    void Flush() {
+        if (pending_ == 0) return;
+        QString sql = head_;
+        for (int r = 0; r < pending_; ++r) sql += (r ? QStringLiteral(",") : QString()) + marks_;
+        Exec(db_, sql, params_);
+        params_.clear();
+        pending_ = 0;
+    }
+
+private:
+    clsDbAdo* db_;
+    Recordset& rs_;
+    std::vector<int> cols_;
+    QString head_, marks_;
+    QVariantList params_;
+    int perStatement_ = 1, pending_ = 0;
+};
 
 // A line's values that a save changes, put back when the save fails.
 struct LineBefore {
@@ -167,6 +210,7 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
         RecordsetPtr rs = Query(db, QStringLiteral("Select * From Hotel_XFMX Where 1=-1"), {});
         // The bill's rows are gone and the table is held until the end: the IDs follow one another.
         long nextId = GetMaxID(db, QStringLiteral("Hotel_XFMX"));
+        LineRows rows(db, *rs);
         QSet<QString> stockCodes;
         std::vector<std::shared_ptr<clsMtl>> stockLines;
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
@@ -178,14 +222,12 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
             }
             before.push_back({line, line->ID, line->OrderNo, line->PrintFlag, line->BillCode, line->BillMan, line->CKName});
             line->PrintFlag = line->IsSaved ? 1 : 0;
-            rs->AddNew();
             line->ID = nextId++;
             line->BillCode = billCode;
             line->BillMan = UserName;
             line->CKName = DftCK;
             line->OrderNo = row;
-            line->Serial(false, rs.get());
-            if (!rs->Update()) Err::Raise(3021, rs->ErrText());
+            rows.Add(*line);
             if (line->MtlType == 1) {
                 if (line->IsSaved) continue;
                 // The technician's place in the turn is his own row's, not the line's row number.
@@ -201,6 +243,7 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
                 stockLines.push_back(line);
             }
         }
+        rows.Flush();
         for (const auto& line : stockLines) RebuildCKKC(DftCK, *line);
         double p = 0, hk = 0;
         calcHotel(db, billCode, p, hk);
