@@ -3,7 +3,6 @@
 
 #include <QSet>
 
-#include <algorithm>
 #include <vector>
 
 #include "app/Globals.h"
@@ -40,8 +39,10 @@ void calcHotel(clsDbAdo* db, const QString& billCode, double& sumPrice, double& 
     Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalSumHK=?, TotalPrice=? Where BillCode=?"), {sumHK, sumPrice, billCode});
 }
 
-// The lines of a save written many rows a statement: a line's values are those its column mapping puts
-// into a new row of the table (a column it leaves is written empty), the columns those of the first line.
+// The lines of a save, each written by the same bound insert (the data layer translates it once): a
+// line's values are those its column mapping puts into a new row of the table (a column it leaves is
+// written empty), the columns those of the first line. The recordset's own insert would read every row
+// back.
 class LineRows {
 public:
     LineRows(clsDbAdo* db, Recordset& empty) : db_(db), rs_(empty) {}
@@ -55,31 +56,21 @@ public:
                     cols_.push_back(i);
                     names << rs_.Field(i).Name;
                 }
-            head_ = QStringLiteral("Insert Into Hotel_XFMX (") + names.join(u',') + QStringLiteral(") Values ");
-            marks_ = u'(' + QStringList(qsizetype(cols_.size()), QStringLiteral("?")).join(u',') + u')';
-            // Within the smallest limit of bound values an engine keeps.
-            perStatement_ = std::max<int>(1, 999 / int(std::max<size_t>(1, cols_.size())));
+            sql_ = QStringLiteral("Insert Into Hotel_XFMX (") + names.join(u',') + QStringLiteral(") Values (") +
+                   QStringList(qsizetype(cols_.size()), QStringLiteral("?")).join(u',') + u')';
         }
-        for (int i : cols_) params_ << rs_.Fields(i);
+        QVariantList params;
+        params.reserve(qsizetype(cols_.size()));
+        for (int i : cols_) params << rs_.Fields(i);
         rs_.CancelUpdate();
-        if (++pending_ == perStatement_) Flush();
-    }
-    void Flush() {
-        if (pending_ == 0) return;
-        QString sql = head_;
-        for (int r = 0; r < pending_; ++r) sql += (r ? QStringLiteral(",") : QString()) + marks_;
-        Exec(db_, sql, params_);
-        params_.clear();
-        pending_ = 0;
+        Exec(db_, sql_, params);
     }
 
 private:
     clsDbAdo* db_;
     Recordset& rs_;
     std::vector<int> cols_;
-    QString head_, marks_;
-    QVariantList params_;
-    int perStatement_ = 1, pending_ = 0;
+    QString sql_;
 };
 
 // A line's values that a save changes, put back when the save fails.
@@ -243,7 +234,6 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
                 stockLines.push_back(line);
             }
         }
-        rows.Flush();
         for (const auto& line : stockLines) RebuildCKKC(DftCK, *line);
         double p = 0, hk = 0;
         calcHotel(db, billCode, p, hk);
