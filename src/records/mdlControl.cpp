@@ -11,6 +11,7 @@
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/db/clsDbAdo.h"
+#include "services/mdlJxc.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -172,9 +173,15 @@ int UpdateParentBranch(const QString& table) {
 
 void UpdateParentByChild(const ControlItems* ctrls, const QString& table, long parentId, long recordId) {
     const int order = UpdateParentBranch(table);
-    // The member balances wait for the voucher and hotel tables: their names end the call.
-    if (order <= 1) return;
+    if (order == 0) return;
     try {
+        if (order == 1) {
+            // The member's totals have one recomputation, with a transaction of its own.
+            RecordsetPtr member = gDbData && gDbData->IsOpen() ? OpenRsByID(parentId, gDbData.get(), QStringLiteral("Member"))
+                                                               : nullptr;
+            if (member && !member->Eof()) UpdateMemberTotals(table, parentId, UpdRowText(member->Fields(QStringLiteral("Code"))));
+            return;
+        }
         UpdSession s(QStringLiteral("UpdateParentByChild"));
         if ((order >= 2 && order <= 22) || order == 24 || order == 25)
             UpdateContractBranch(s, order, ctrls, table, parentId, recordId);

@@ -83,6 +83,9 @@ bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs);
 // Running totals: a vendor's or customer's business total, money paid or received and open balance
 // from the stored vouchers; the vendor's last receipt date; a member's card balance, points and
 // consumption (table "mem_pay", "jxc_iock" or "hotel_sfb"; any other only hides the progress bar).
+// The member's four totals are recomputed here only, in one transaction: consumption is the member's
+// vouchers and every hotel settlement of the member's code; card consumption the card-paid ones of
+// both; the balance the top-ups less that. A failure leaves all four as they were (logged).
 void UpdateCrmInfoByOrder(const clsOrder& cOrder);
 void UpdateVenderCus(const clsOrder& cOrder);
 void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode);

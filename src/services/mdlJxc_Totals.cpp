@@ -2,6 +2,7 @@
 // overwritten, so running one again repairs an interrupted one.
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
+#include "platform/db/DbTransaction.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -71,22 +72,29 @@ void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString
         const QString stock = QStringLiteral("jxc_iock");
         const QString spent = QStringLiteral("-1*TotalPrice*InOutType");
         const QString byCard = QStringLiteral(" And SKMode='储值卡扣除'");
-        double topUps = 0, consumption = 0, cardSpent = 0, hotelByCard = 0, payPoints = 0, pointsOut = 0, pointsIn = 0;
-        // Kind 46 adds points, kind 47 takes them away.
+        const QString guest = QStringLiteral("CustomerCode=") + SqlQuote(strMemberCode);
+        double topUps = 0, consumption = 0, hotel = 0, cardSpent = 0, hotelByCard = 0, payPoints = 0, pointsOut = 0,
+               pointsIn = 0;
+        // Every hotel settlement of the member is consumption; those paid from the card also leave the
+        // balance, as card-paid vouchers do. Kind 46 adds points, kind 47 takes them away.
         bool ok = totalsSum(pay, QStringLiteral("JFValue"), member, topUps) &&
-                  totalsSum(stock, spent, member, consumption) && totalsSum(stock, spent, member + byCard, cardSpent) &&
-                  totalsSum(QStringLiteral("hotel_sfb"), QStringLiteral("TotalPrice"),
-                            QStringLiteral("CustomerCode=") + SqlQuote(strMemberCode) + byCard, hotelByCard) &&
+                  totalsSum(stock, spent, member, consumption) &&
+                  totalsSum(QStringLiteral("hotel_sfb"), QStringLiteral("TotalPrice"), guest, hotel) &&
+                  totalsSum(stock, spent, member + byCard, cardSpent) &&
+                  totalsSum(QStringLiteral("hotel_sfb"), QStringLiteral("TotalPrice"), guest + byCard, hotelByCard) &&
                   totalsSum(pay, QStringLiteral("JF"), member, payPoints) &&
                   totalsSum(stock, QStringLiteral("-1*TotalJF"), member + QStringLiteral(" And OrderType=47"), pointsOut) &&
                   totalsSum(stock, QStringLiteral("TotalJF"), member + QStringLiteral(" And OrderType=46"), pointsIn);
         const double points = payPoints + pointsOut + pointsIn;
-        ok = ok && db &&
+        const double card = cardSpent + hotelByCard;
+        DbTransaction tx(db);
+        ok = ok && tx.Open() &&
              db->ExecSQLParams(QStringLiteral("Update Member Set TotalJE =? ,TotalJF=?,TotalXF=? Where ID=?"),
-                               {topUps - cardSpent, points, consumption + hotelByCard, qint32(lngMemberID)}) &&
-             db->ExecSQLParams(QStringLiteral("Update Member Set TotalXFCZK =?  Where ID=?"), {cardSpent, qint32(lngMemberID)});
+                               {topUps - card, points, consumption + hotel, qint32(lngMemberID)}) &&
+             db->ExecSQLParams(QStringLiteral("Update Member Set TotalXFCZK =?  Where ID=?"), {card, qint32(lngMemberID)});
+        if (ok) UpdateMemberAgio(lngMemberID, points);
+        ok = ok && tx.Commit();
         if (!ok) WriteErrLog(kTotalsWho, QStringLiteral("UpdateMemberTotals"), strMemberCode, totalsErr());
-        else UpdateMemberAgio(lngMemberID, points);
     }
     SetProgressOff();
 }

@@ -21,7 +21,10 @@ protected:
         QFile f(QStringLiteral(LANXU_SOURCE_DIR "/data/acct/27-hotel.schema"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QString err;
-        ASSERT_TRUE(ApplySchemaText(db, QString::fromUtf8(f.readAll()),
+        // The hotel file widens the voucher store's settlements and indexes its vouchers.
+        const QString standIns = QStringLiteral("CREATE TABLE Hotel_SFB (ID LONG PRIMARY KEY, Code TEXT(50));\n"
+                                                "CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0);\n");
+        ASSERT_TRUE(ApplySchemaText(db, standIns + QString::fromUtf8(f.readAll()),
                                     QStringLiteral("INSERT INTO Hotel (ID, Code, ParentID) VALUES (1, 'C1', 10);"), &err))
             << err.toStdString();
         db.CloseDB();

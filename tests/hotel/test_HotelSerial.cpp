@@ -11,7 +11,13 @@ namespace {
 
 QString shipped(const char* name) {
     QFile f(QStringLiteral(LANXU_SOURCE_DIR "/data/acct/") + QString::fromLatin1(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    const QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    // The hotel file widens the voucher store's settlements and indexes its vouchers.
+    if (QLatin1String(name) == QLatin1String("27-hotel.schema"))
+        return QStringLiteral("CREATE TABLE Hotel_SFB (ID LONG PRIMARY KEY, Code TEXT(50), CustomerCode TEXT(50));\n"
+                              "CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, ObjID LONG DEFAULT 0);\n") +
+               text;
+    return text;
 }
 
 class HotelSerial : public DbTest {

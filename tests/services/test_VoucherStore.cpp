@@ -500,12 +500,13 @@ TEST_P(VoucherStoreTest, MemberTotals) {
     RecordsetPtr rs = db.OpenRs(QStringLiteral("Select TotalJE, TotalJF, TotalXF, TotalXFCZK, MemGrade From Member Where ID=5"));
     ASSERT_TRUE(rs && !rs->Eof());
     EXPECT_EQ((QList<double>{CDbl(rs->Fields(0)), CDbl(rs->Fields(1)), CDbl(rs->Fields(2)), CDbl(rs->Fields(3))}),
-              (QList<double>{380, 60, 380, 120}));
+              (QList<double>{300, 60, 1380, 200}))
+        << "every settlement is consumption; the card-paid one also leaves the balance";
     EXPECT_EQ(CStr(rs->Fields(4)), QStringLiteral("Gold"));
     Exec(QStringLiteral("Alter Table Hotel_SFB Rename To Hotel_Gone"));
     Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (2, 5, 100, 0)"));
     UpdateMemberTotals(QStringLiteral("jxc_iock"), 5, QStringLiteral("M'5"));
-    EXPECT_EQ(Scalar(QStringLiteral("Select TotalJE From Member Where ID=5")).toDouble(), 380) << "nothing half recomputed";
+    EXPECT_EQ(Scalar(QStringLiteral("Select TotalJE From Member Where ID=5")).toDouble(), 300) << "nothing half recomputed";
 }
 
 DB_ENGINES(VoucherStoreTest);
