@@ -12,9 +12,7 @@
 
 #include <cstring>
 
-extern "C" {
-#include <mdbtools.h>
-}
+#include "platform/office/OfficeEntries.h"
 
 namespace office {
 
@@ -267,6 +265,7 @@ std::unique_ptr<AccessFile> AccessFile::Open(const QString& path, QString* error
     args.Text(file.constData(), file.size());
     QByteArray data;
     QString childErr;
+    if (!OfficeLibLoaded(OfficeLib::Mdb, &childErr)) return fail(childErr);
     if (!RunInChild(mdbListChild, args.Data(), &data, &childErr)) return fail(childErr);
     ChildIn in(data);
     if (in.Int() != 1) return fail(kAccessNotDb);
@@ -326,6 +325,7 @@ bool AccessFile::ReadTable(const QString& name, DbTable* out, QString* error, qi
     args.Int(maxRows);
     QByteArray data;
     QString childErr;
+    if (!OfficeLibLoaded(OfficeLib::Mdb, &childErr)) return fail(childErr);
     if (!RunInChild(mdbTableChild, args.Data(), &data, &childErr)) return fail(childErr);
     ChildIn in(data);
     if (in.Int() != 1) return fail(kAccessDamaged);

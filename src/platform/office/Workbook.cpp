@@ -11,14 +11,12 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
-#include <xlsxwriter.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+
+#include "platform/office/OfficeEntries.h"
 
 namespace office {
 
@@ -444,6 +442,8 @@ std::unique_ptr<Workbook> loadXlsx(const QString& path, QString* error) {
         if (error) *error = e;
         return nullptr;
     };
+    QString libErr;
+    if (!OfficeLibLoaded(OfficeLib::Zip, &libErr)) return fail(libErr);
     ZipIn zin;
     int zerr = 0;
     zin.z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr);
@@ -721,6 +721,7 @@ std::unique_ptr<Workbook> loadXls(const QString& path, QString* error) {
     args.Text(file.constData(), file.size());
     QByteArray data;
     QString childErr;
+    if (!OfficeLibLoaded(OfficeLib::FreeXl, &childErr)) return fail(childErr);
     if (!RunInChild(xlsChild, args.Data(), &data, &childErr)) return fail(childErr);
     ChildIn in(data);
     if (in.Int() != 1) return fail(kBookNotWorkbook);
@@ -995,6 +996,7 @@ bool Workbook::SaveXlsx(const QString& path, QString* error) const {
         if (error) *error = QStringLiteral("a workbook needs a sheet");
         return false;
     }
+    if (!OfficeLibLoaded(OfficeLib::Xlsx, error)) return false;
     // Written beside the target and moved over it, so a failed write leaves the old file.
     const QString tmp = path + QLatin1String(kLeftoverSuffix);
     QFile::remove(tmp);

@@ -13,7 +13,7 @@
 #include "support/TestEnv.h"
 
 namespace {
-QString readAll(const QString& path) {
+QString msgBoxLogText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
 }
@@ -61,7 +61,7 @@ TEST(MsgBoxSeam, LogInProcessAndToFile) {
     EXPECT_EQ(log[0].title, "提示");
     EXPECT_EQ(log[1].title, App::Title());  // an empty title is the application's
     EXPECT_EQ(log[2].kind, "input");
-    EXPECT_EQ(readAll(home.File("boxes.log")),
+    EXPECT_EQ(msgBoxLogText(home.File("boxes.log")),
               "Exclamation\t提示\t第一行\\n第二行\\tx\n"
               "msgbox\t" + App::Title() + "\tplain\n"
               "input\t输入\tcode?\n");
@@ -77,7 +77,7 @@ TEST(MsgBoxSeam, AnswersFromTheEnvironmentInAWholeProgram) {
     p.start(BinDir() + "/probe", {"msgbox", QString::number(vbYesNoCancel | vbQuestion), "删除?", "a", "b", "c"});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "7\n2\n6\n6\n");
-    EXPECT_EQ(readAll(home.File("boxes.log")).count("Question\t"), 4);
+    EXPECT_EQ(msgBoxLogText(home.File("boxes.log")).count("Question\t"), 4);
 }
 
 // Qt's own boxes and button rows speak Chinese once the texts are installed (twice changes nothing).
