@@ -220,7 +220,8 @@ void popParms::treeGroup_NodeClick(QTreeWidgetItem* node) {
         QString sql;
         const int children = TreeView::Children(treeGroup->SelectedItem());
         if (!picker.ChooseGroup(GetNodeKeyID(TreeView::Key(node)), children, sql)) return;
-        ParmsPicker::LoadMtlList(list(), sql);
+        // The reloaded list's first row is a new current row: its goods show on the current tab.
+        if (ParmsPicker::LoadMtlList(list(), sql)) showPropOfRow(list()->Row());
     });
 }
 

@@ -117,7 +117,8 @@ TEST_P(GoodsPicker, GroupsListTheirOwnGoodsAndTheTopGroupListsAll) {
 TEST_P(GoodsPicker, StockTabAddsTheMissingRowsAndThePriceTabReadsThePriceRows) {
     popParms pop;
     open(pop);
-    click(pop, 2);
+    click(pop, 2); // the first goods (G1) shows at once
+    EXPECT_EQ(tabRows(pop, 0, {"CKName", "Amount"}), (QStringList{"总仓|0", "分'仓|0"}));
     pop.list()->MoveTo(2, 1); // G3
     EXPECT_EQ(tabRows(pop, 0, {"CKName", "Amount", "UpAmount", "DownAmount"}), (QStringList{"总仓|5|10|1", "分'仓|0|0|0"}));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='分''仓' And CLCode='G3'")).toLongLong(), 1);
@@ -125,7 +126,7 @@ TEST_P(GoodsPicker, StockTabAddsTheMissingRowsAndThePriceTabReadsThePriceRows) {
     EXPECT_EQ(tabRows(pop, 1, {"Code", "Unit", "SalePrice"}), (QStringList{"G3|个|2.5"}));
     // Looking again adds nothing more.
     pop.TabProp->setCurrentIndex(0);
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toLongLong(), 4);
 }
 
 TEST_P(GoodsPicker, AnswersOfTheKeysAndButtons) {
