@@ -133,14 +133,15 @@ TEST_F(InstallationTest, EveryDatabaseHoldsTheObjectsOfItsFolderAndThoseTheProgr
     for (const QString& v : acct.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'")))
         acct.Rows(QStringLiteral("SELECT * FROM ") + v);
 
-    // The configuration file has the layout tables without rows; the goods file only the catalogue and the
-    // bills of materials.
+    // The configuration file has the layout tables without rows; the goods file the catalogue, the bills of
+    // materials, the goods price rows and the anti-counterfeit codes (numbered by the database).
     const Lite cfg(Data(QStringLiteral("wqCfgInit.sys")));
     EXPECT_TRUE(cfg.Objects().contains(QStringLiteral("griddisp")));
     EXPECT_EQ(cfg.One(QStringLiteral("SELECT count(*) FROM GridList")), QStringLiteral("0"));
     EXPECT_EQ(Lite(Data(QStringLiteral("wqMtl.mtl"))).Objects(),
               (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb"),
-                             QStringLiteral("v_pubcjb"), QStringLiteral("sc_bom")}));
+                             QStringLiteral("v_pubcjb"), QStringLiteral("sc_bom"), QStringLiteral("pub_cjprice"),
+                             QStringLiteral("jxc_iockcjbanti"), QStringLiteral("sqlite_sequence")}));
 }
 
 TEST_F(InstallationTest, VersionRowsLetTheCurrentPathsRun) {
@@ -301,7 +302,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 88},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 91},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 19},
