@@ -12,6 +12,7 @@
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Next.h"
 #include "platform/ui/NotBuilt.h"
 #include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
@@ -47,7 +48,7 @@ void IndexReName(TreeView* tree, clsDbAdo* db) { ::IndexReName(tree, db, QString
 void IndexMoveUpDown(TreeView* tree, clsDbAdo* db, long direction) { ::IndexMoveUpDown(tree, db, direction); }
 void CalcEquipTJ(long year, long month) { ::CalcEquipTJ(year, month); }
 void InitUserOper(long, long, const QString&) { ShowNotBuilt(QStringLiteral("初始化未上线用户次数")); }
-void BuildLLDFromGrid(GridModel*) { ShowNotBuilt(QStringLiteral("生成领用单")); }
+void BuildLLDFromGrid(GridModel* grid) { ::BuildLLDFromGrid(QString(), grid); }
 void UpdateRelOrders(Recordset&, long, long) { ShowNotBuilt(QStringLiteral("重新计算已经执行量")); }
 void SeeOrder(const QString& code, long orderType) {
     auto order = std::make_shared<clsOrder>();
