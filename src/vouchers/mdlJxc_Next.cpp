@@ -130,14 +130,14 @@ bool earlierFollowUps(const clsOrder& source, long target, QList<std::shared_ptr
         RecordsetPtr row;
         if (!GetOrderInfo(*o, target, row)) Err::Raise(5, gDbData->ErrText());
         QString detail;
-        QVariant executed;
         RecordsetPtr ex = gDbData->OpenRsParams(QStringLiteral("Select Count(*) From ") + lines +
                                                     QStringLiteral(" Where BillCode=? And AmountExec<>0"),
                                                 {code});
         if (!ex) Err::Raise(5, gDbData->ErrText());
         const QString prefix = QStringLiteral("[") + o->OrderCaption + QStringLiteral("][") + code + QStringLiteral("]");
         if (o->CheckFlag == 1) why = prefix + QStringLiteral("已经审核");
-        else if (o->FlagF != 0 || o->FlagY != 0 || Val(ex->Fields(0).toString()) != 0) why = prefix + QStringLiteral("已经执行");
+        // The header's flags are the source's copies: the lines tell what was executed.
+        else if (Val(ex->Fields(0).toString()) != 0) why = prefix + QStringLiteral("已经执行");
         else if (IsHasYY(*o, detail)) why = prefix + QStringLiteral("已经被引用");
         if (!why.isEmpty()) {
             why += QStringLiteral("，不能重新生成！");
