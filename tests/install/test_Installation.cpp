@@ -133,13 +133,14 @@ TEST_F(InstallationTest, EveryDatabaseHoldsTheObjectsOfItsFolderAndThoseTheProgr
     for (const QString& v : acct.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'")))
         acct.Rows(QStringLiteral("SELECT * FROM ") + v);
 
-    // The configuration file has the layout tables without rows; the goods file only the catalogue.
+    // The configuration file has the layout tables without rows; the goods file the catalogue, the bills of
+    // materials and the price lines of goods price files.
     const Lite cfg(Data(QStringLiteral("wqCfgInit.sys")));
     EXPECT_TRUE(cfg.Objects().contains(QStringLiteral("griddisp")));
     EXPECT_EQ(cfg.One(QStringLiteral("SELECT count(*) FROM GridList")), QStringLiteral("0"));
     EXPECT_EQ(Lite(Data(QStringLiteral("wqMtl.mtl"))).Objects(),
               (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb"),
-                             QStringLiteral("v_pubcjb")}));
+                             QStringLiteral("v_pubcjb"), QStringLiteral("sc_bom"), QStringLiteral("pub_cjprice")}));
 }
 
 TEST_F(InstallationTest, VersionRowsLetTheCurrentPathsRun) {
