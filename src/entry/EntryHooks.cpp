@@ -48,9 +48,8 @@ void BeforeSave(dlgInputEx& w) {
     ControlItem* flag = w.mCtrlItems->GetItem(QStringLiteral("DelFlag"));
     if (flag && long(Round(Val(flag->Value()))) == 1) w.mblnScrapRemove = AskScrapRemoval();
 }
-bool CalcProp(dlgInputEx& w, QString& why) {
-    // The register is the account set's: a record written elsewhere carries nothing into it.
-    if (w.mDbAdo && w.mDbAdo != gDbData.get()) return true;
+namespace {
+RegisterUpdate registerUpdateOf(dlgInputEx& w) {
     RegisterUpdate r;
     r.GridType = w.mlngGridType;
     r.ObjID = w.mlngObjID;
@@ -72,7 +71,18 @@ bool CalcProp(dlgInputEx& w, QString& why) {
     r.Db = gDbData.get();
     r.Rs = w.mAdoRs;
     r.RemoveScrapped = w.mblnScrapRemove;
-    return ::CalcProp(r, &why);
+    return r;
+}
+} // namespace
+
+bool CalcProp(dlgInputEx& w, QString& why) {
+    // The register is the account set's: a record written elsewhere carries nothing into it.
+    if (w.mDbAdo && w.mDbAdo != gDbData.get()) return true;
+    return ::CalcProp(registerUpdateOf(w), &why);
+}
+void AfterSaveCommitted(dlgInputEx& w) {
+    if (w.mDbAdo && w.mDbAdo != gDbData.get()) return;
+    RepairRequisition(registerUpdateOf(w));
 }
 bool AddEditAuthList(dlgInputEx& w) {
     clsDbAdo* db = w.mDbAdo ? w.mDbAdo : gDbData.get();

@@ -20,6 +20,8 @@ void ProcPrintPreview(dlgInputEx& w);
 // Save followers, run inside the save's transaction: false makes the whole save fail.
 bool SaveProp(dlgInputEx& w, QString& why);
 bool CalcProp(dlgInputEx& w, QString& why);
+// After the save's transaction committed: the repair's goods requisition.
+void AfterSaveCommitted(dlgInputEx& w);
 // Before the save's transaction opens: the questions a save asks (the scrap record's removal).
 void BeforeSave(dlgInputEx& w);
 // The save's transaction was rolled back: what the followers showed of it goes back.

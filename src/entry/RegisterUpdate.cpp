@@ -5,6 +5,10 @@
 #include "app/StartupWindows.h"
 #include "entry/RegisterEntries.h"
 #include "entry/SubRecordPage.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "services/clsOrder.h"
+#include "vouchers/mdlJxc_Next.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -236,4 +240,21 @@ bool CalcProp(const RegisterUpdate& r, QString* why) {
     }
     SetProgressOff();
     return ok;
+}
+
+QString RepairRequisition(const RegisterUpdate& r) {
+    if (r.GridType != 6003 || !r.Grid || !r.Fields) return QString();
+    if (r.Fields->HasField(QStringLiteral("WXCorpType")) && r.FieldValue && r.FieldValue(QStringLiteral("WXCorpType")) != 0)
+        return QString();
+    if (r.Grid->Rows() <= r.Grid->FixedRows()) return QString();
+    bool stockLine = false;
+    for (int row = r.Grid->FixedRows(); row < r.Grid->Rows() && !stockLine; ++row) {
+        const std::shared_ptr<clsMtl> m = GetRowMtl(*r.Grid, row);
+        stockLine = m && m->EditFlag == 0;
+    }
+    if (!stockLine) return QString();
+    clsOrder order;
+    order.SetOrderType(6003);
+    order.Code = r.Fields->HasField(QStringLiteral("BillCode")) ? r.Fields->FieldText(QStringLiteral("BillCode")) : QString();
+    return BuildNextOrder(order, 51, r.Grid, Today().toString(QStringLiteral("yyyy-MM-dd")));
 }

@@ -34,3 +34,7 @@ struct RegisterUpdate {
 bool CalcProp(const RegisterUpdate& r, QString* why);
 // The scrap question, asked before the save's transaction: true when the assets are to leave the register.
 bool AskScrapRemoval();
+// After the save of a repair record committed: a repair done in house (WXCorpType 0, or a layout
+// without it) whose lines hold a stock line (EditFlag 0) gets its goods issue (51) from the lines, in a
+// transaction of its own. The new voucher's code; empty when none was built.
+QString RepairRequisition(const RegisterUpdate& r);

@@ -191,6 +191,7 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
         if (!ok) saveError_ = tx.Error();
     }
     if (ok) {
+        EntryHooks::AfterSaveCommitted(*this);
         if (db != gDbData.get()) {
             const bool noRecord = mlngGridType == 4077 || mlngGridType == 4106;
             UpdateParentByChild(mCtrlItems.get(), mstrTableName, mlngObjID, noRecord ? 0 : mlngID);

@@ -121,6 +121,11 @@ void GridSetColHidden(GridModel* grid, const QString& colKey, bool hidden);
 // Enter in a goods-line grid: mode 0 code -> quantity -> next line, 1 code -> quantity -> price -> next
 // line, 2 the next column, 3 (and any other) nothing.
 void GridKeyEnter(GridModel* grid, long mode);
+// The size columns of size group groupId (FZSizeDic): other groups' size columns ("尺码" in row 0) are
+// hidden, the group's shown or added just before the column keyed "SizeEx" in the group's order, keyed by
+// the size's key with its ID as row 0's cell data. headerFlag true leaves the header texts alone (a
+// footer grid). A group without entries in the dictionary leaves the grid as it was.
+void GridUpdateSizeColList(long groupId, GridModel* grid, bool headerFlag);
 // Marks: a table's MarkF column (1 marked) shown as a picture in column 0. An empty table name means the
 // grid's tag.
 void GridSetMark(GridModel* grid, clsDbAdo* db, const QString& table);

@@ -8,6 +8,7 @@
 #include "goods/clsMtl.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "services/mdlJxc_ColorSize.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
@@ -248,4 +249,37 @@ void GridAddAuthCols(GridModel* grid, long state) {
 void GridShowAuthSubmit(GridModel* grid, bool hidden) {
     const int c = grid->ColIndex(QStringLiteral("@AuthSubmit"));
     if (c > 0) grid->SetColHidden(c, hidden);
+}
+
+void GridUpdateSizeColList(long groupId, GridModel* grid, bool headerFlag) {
+    TrapVoid(kDocsModule, "GridUpdateSizeColList", [&] {
+        const CalcParmDict* sizes = FZSizeDic.Group(QString::number(groupId) + QLatin1Char('K'));
+        if (!sizes) return;
+        if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
+        for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+            if (grid->TextMatrix(0, c).startsWith(QStringLiteral("尺码"))) grid->SetColHidden(c, true);
+        const int p = grid->ColIndex(QStringLiteral("SizeEx"));
+        const QList<clsCalcParm>& items = sizes->Items();
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            const int at = grid->ColIndex(it->Key);
+            if (at >= 1) {
+                grid->SetColHidden(at, false);
+                continue;
+            }
+            grid->SetCols(grid->Cols() + 1);
+            const int c = grid->Cols() - 1;
+            grid->SetColKey(c, it->Key);
+            grid->SetColWidth(c, 200 * int(it->Name.size()));
+            grid->SetCellData(0, c, qlonglong(Round(Val(it->Key))));
+            if (!headerFlag) {
+                const QString head = QStringLiteral("尺码") + QLatin1Char('\r') + it->Name;
+                const int last = grid->FixedRows() == 0 ? 1 : grid->FixedRows();
+                for (int r = 0; r < last; ++r) grid->SetTextMatrix(r, c, head);
+            }
+            grid->SetColAlignment(c, galCenterCenter);
+            // Without a SizeEx column the new column stays at the right end.
+            if (p < 0) Err::Raise(381, QStringLiteral("下标越界"));
+            grid->MoveColumn(c, p);
+        }
+    });
 }

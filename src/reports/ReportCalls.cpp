@@ -12,6 +12,7 @@
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "platform/db/DbTransaction.h"
 #include "util/vb.h"
@@ -50,7 +51,7 @@ void IndexReName(TreeView* tree, clsDbAdo* db) { ::IndexReName(tree, db, QString
 void IndexMoveUpDown(TreeView* tree, clsDbAdo* db, long direction) { ::IndexMoveUpDown(tree, db, direction); }
 void CalcEquipTJ(long year, long month) { ::CalcEquipTJ(year, month); }
 void InitUserOper(long, long, const QString&) { ShowNotBuilt(QStringLiteral("初始化未上线用户次数")); }
-void BuildLLDFromGrid(GridModel*) { ShowNotBuilt(QStringLiteral("生成领用单")); }
+void BuildLLDFromGrid(GridModel* grid) { ::BuildLLDFromGrid(QString(), grid); }
 void UpdateRelOrders(Recordset& rs, long voucherType, long orderType) {
     // One transaction for the whole list: the figures are sums, so a run cut short is repaired by the next.
     DbTransaction tx(gDbData.get());

@@ -9,6 +9,7 @@
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
 #include "services/Globals.h"
+#include "services/mdlJxc_ColorSize.h"
 #include "services/mdlSystem.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
@@ -33,6 +34,7 @@ void recordStartupValues() {
 void PrepareOpenedAccountSet() {
     if (gDbData && AccountSetSteps()) AccountSetSteps()(*gDbData);
     if (gDbData) InitSysComboList(*gDbData);
+    InitColorSizeDicts();
     InitUserPerm();
     InitYHType();
     // Grades load on first use; emptied here so that another account set's grades are not applied.

@@ -26,7 +26,12 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/mdlSystem_WzdFile.h"
+#include "services/clsOrder.h"
 #include "trees/popParms.h"
+#include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Next.h"
+#include "vouchers/mdlJxc_Print.h"
+#include "vouchers/mdlRpt_Orders.h"
 
 namespace {
 QPointer<frmSplash> gSplash;
@@ -73,6 +78,28 @@ void RegisterStartupEntries() {
         w->ShowModal(owner);
     };
     GridSeams::PopEditor = ShowPopParms;
+    // The follow-up vouchers open in a voucher window of their own, owned by the main window.
+    OrderWindows().New = []() -> QWidget* {
+        auto* w = new dlgOrder(MainWindow());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    };
+    OrderWindows().Init = [](QWidget* w, std::shared_ptr<clsOrder> order, long id, long modal, long objId, const QString& msg) {
+        static_cast<dlgOrder*>(w)->Init(std::move(order), id, modal, objId, msg);
+    };
+    OrderWindows().SetMsgID = [](QWidget* w, long id) { static_cast<dlgOrder*>(w)->SetMsgID(id); };
+    OrderWindows().Show = [](QWidget* w, long modal) {
+        auto* d = static_cast<dlgOrder*>(w);
+        if (modal != 1) {
+            d->show();
+            return;
+        }
+        d->ShowModal(MainWindow());
+        if (!d->Unloaded()) d->close();
+    };
+    RptParmBuilder() = [](QVariantMap& dic, const clsOrder& order, long type, const QString& lines) {
+        BuildRptParm(dic, order, type, lines);
+    };
     BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
     AccountSetSteps() = [](clsDbAdo& db) {
         AccountSets::UpgradeAccountSet(db);

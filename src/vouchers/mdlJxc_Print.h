@@ -1,0 +1,36 @@
+#pragma once
+// The data a printed voucher is filled from: the header recordset, the statement of its lines and the
+// print variables (lower-case keys: "v_" vendor, "c_" customer, "l_" company information, "zz_" the
+// assembled item of type 58). Codes and names go into the statements quoted.
+#include <QString>
+#include <QVariantMap>
+
+#include "platform/db/Recordset.h"
+
+class GridModel;
+class clsHotel;
+class clsOrder;
+
+// What a print reads of the voucher window: its grids and, in hotel mode, the bills.
+struct OrderPrintSource {
+    long MsgID = 0;               // 1164 consumption, 1165 deposit, 1166 checkout
+    GridModel* grdLeft = nullptr; // the bills settled together (key "BillCode")
+    GridModel* grdPage = nullptr; // the lines (key "Code")
+    bool Saved = false;
+    bool Hotel = false;
+    clsHotel* Work = nullptr;   // the window's own copy of the bill
+    clsHotel* Opened = nullptr; // the bill the window was opened with
+};
+
+// The header recordset; null when the statement fails. Outside hotel mode the receipt, payment and
+// refund captions are joined by left joins: a header always prints.
+RecordsetPtr OpenOrderRptRs(const OrderPrintSource& w, const clsOrder& cOrder, const QString& strTable, long lngOrderType);
+// The header statement OpenOrderRptRs opens.
+QString BuildOrderRptSql(const OrderPrintSource& w, const clsOrder& cOrder, const QString& strTable, long lngOrderType);
+// The lines statement: merge 1 one line per goods and price, newOnly 1 only consumption lines not
+// printed yet, byGroup 1 ordered by goods group.
+QString BuildOrderDetailSql(const OrderPrintSource& w, const clsOrder& cOrder, long lngOrderType, const QString& strDetailTable,
+                            long merge, long newOnly, long byGroup);
+// Replaces dic by the voucher's print variables. Of Sys_Info codes equal but for case the first counts.
+// Always false.
+bool BuildRptParm(QVariantMap& dic, const clsOrder& cOrder, long lngOrderType, const QString& strDetailTable);
