@@ -89,7 +89,7 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 
 -- The goods module's stock analyses under 进销存报表 (ID = grid type, each run by the builder of its grid
 -- type): the stock summary in its five forms over a period, and the stock by month of a year.
-INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlConType) VALUES (9, 0, '进销存报表', 9, 0, 0, 0, 0, -1);
+INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlConType) VALUES (9, 0, '进销存报表', 39, 0, 0, 0, 0, -1);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (73, 9, '商品库存汇总表', 1, 0, 0, 73, 1, '', 0, 'BillDate', '', 'Anly_CKCJB', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (74, 9, '分仓库存汇总表', 2, 0, 0, 74, 1, '', 0, 'BillDate', '', 'Anly_CKCJB', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (76, 9, '库存汇总表(单位合并)', 3, 0, 0, 76, 1, '', 0, 'BillDate', '', 'Anly_CKCJB', '', 0, 0, 1, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "reports/ReportFixture.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Stock.h"
+#include "support/ProbeFixture.h"
 #include "services/mdlSystem.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
@@ -297,16 +298,27 @@ TEST_P(StockTest, WorkTableCopiesKeepDefaultsAndSerialID) {
 DB_ENGINES(StockTest);
 
 namespace {
-using StockWindowTest = ReportTest;
+// Goods A: 1 received in January, 2 in February, at 2 each.
+template <class Base>
+class StockLines : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        for (int i = 0; i < 2; ++i) {
+            const QString id = QString::number(i + 1);
+            this->Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (%1, 'W%1', 31, "
+                                      "'2024-0%1-10 00:00:00')").arg(id));
+            this->Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, CKName, IOType, "
+                                      "Amount, CostPrice) Values (%1, 'W%1', 'A', '扳手', '件', 'M1', '主仓', 1, %1, 2)").arg(id));
+        }
+    }
+};
+using StockWindowTest = StockLines<ReportTest>;
+using StockProbeTest = StockLines<ProbeOn<ReportTest>>;
 } // namespace
 
 TEST_P(StockWindowTest, RunsTheStockAnalysesOfItsGroup) {
-    for (int i = 0; i < 2; ++i) {
-        const QString id = QString::number(i + 1);
-        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (%1, 'W%1', 31, '2024-0%1-10 00:00:00')").arg(id));
-        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, CKName, IOType, Amount, "
-                            "CostPrice) Values (%1, 'W%1', 'A', '扳手', '件', 'M1', '主仓', 1, %1, 2)").arg(id));
-    }
     Open(-1, 0, QStringLiteral("5,38,9"));
     ASSERT_TRUE(w->treeGroup->NodeByKey(QStringLiteral("9K")));
     const struct {
@@ -331,3 +343,12 @@ TEST_P(StockWindowTest, RunsTheStockAnalysesOfItsGroup) {
 }
 
 DB_ENGINES(StockWindowTest);
+
+TEST_P(StockProbeTest, GridColumnsOfEveryRow) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    EXPECT_EQ(Run({"anly", "74", "--start", "2024-02-01", "--end", "2024-02-29", "--opt", "chkShowXJ=1", "--gridcols",
+                   "CKName,QMAmount,NoSuchKey"}),
+              (QStringList{"RecordCount=1", "主仓\t3\t", "小计：\t3\t", "合计：\t3\t"}));
+}
+
+DB_ENGINES(StockProbeTest);
