@@ -97,8 +97,8 @@ INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, Buil
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (423, 9, '商品类别库存汇总表', 5, 0, 0, 423, 1, '', 0, 'BillDate', '', 'Anly_CKCJB', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (72, 9, '商品库存月报表', 6, 0, 0, 72, 1, '', 5, 'BillDate', '', 'v_cjkc', '', 0, 0, 1, 0, 0, 0);
 
--- Their result layouts: the keys the builders write, figures numeric, query columns on the goods and the
--- warehouse.
+-- Their result layouts: the keys the builders write, figures numeric; the stock summaries' query columns on
+-- the goods and the warehouse (the stock by month takes no conditions).
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (73, 0, 'Anly_CKCJB', '商品库存汇总表', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (73, 'CLCode', '商品编号', '商品编号', 1200, 1, '', 8, 0, 1, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (73, 'CLName', '商品名称', '商品名称', 1800, 1, '', 8, 0, 2, 0, '', 1, 'tpEdit', 0, 0);
@@ -184,8 +184,8 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (423, 'CLName', '商品名称', '商品名称', 1800, 1, '', 8, 1, 11, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (423, 'CKName', '仓库', '仓库', 1000, 1, '', 8, 1, 12, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (72, 0, 'v_cjkc', '商品库存月报表', 1, 300, 0, '');
-INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'CLCode', '商品编号', '商品编号', 1200, 1, '', 8, 0, 1, 0, '', 1, 'tpEdit', 0, 0);
-INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'CLName', '商品名称', '商品名称', 1800, 1, '', 8, 0, 2, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'CLCode', '商品编号', '商品编号', 1200, 1, '', 8, 0, 1, 0, '', 0, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'CLName', '商品名称', '商品名称', 1800, 1, '', 8, 0, 2, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'XHType', '规格型号', '规格型号', 1200, 1, '', 8, 0, 3, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'Unit', '单位', '单位', 600, 1, '', 8, 0, 4, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (72, 'Color', '颜色', '颜色', 700, 1, '', 8, 0, 5, 0, '', 0, 'tpEdit', 0, 0);
