@@ -147,14 +147,5 @@ BENCHMARK(GroupedSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double set = reporter.ms["GroupedSelect/iterations:1"], run = reporter.ms["Summary/iterations:1"];
-    if (set > 0 && run > 0) std::printf("stock summary / grouped select = %.2f\n", run / set);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "Summary", "GroupedSelect", "stock summary / grouped select");
 }
