@@ -137,18 +137,20 @@ TEST_P(StockTest, SummarySplitsReceiptsAndIssuesByVoucherTypeWithinThePeriod) {
     Move({42, "2024-03-07 00:00:00", "B", -1, 8});
     Move({42, "2024-03-08 00:00:00", "B", 1, 5});
     Move({52, "2024-03-09 00:00:00", "B", 1, 1});
-    // C: issues only. D: a transfer (57) only, left out without warehouses. E: moved only after the end.
+    // C: an opening of its own and issues (each opening row takes its own period figures). D: a transfer
+    // (57) only, left out without warehouses. E: moved only after the end.
+    Move({31, "2024-01-10 00:00:00", "C", 1, 5});
     Move({41, "2024-03-10 00:00:00", "C", -1, 2});
     Move({57, "2024-03-10 00:00:00", "D", 1, 9, 1, "分仓"});
     Move({57, "2024-03-10 00:00:00", "D", -1, 9});
     Move({31, "2024-05-01 00:00:00", "E", 1, 1});
     Summary(false);
     EXPECT_EQ(Rows(kFigures), QStringList({QStringLiteral("A 10 4 3 1 11 27.5"), QStringLiteral("B 0 15 2 13 13 13"),
-                                           QStringLiteral("C 0 0 2 -2 -2 -2")}));
+                                           QStringLiteral("C 5 0 2 -2 3 3")}));
     // Loaded with the total row; the user's work tables (the file's shared one is the base table itself).
     EXPECT_EQ(Column(QStringLiteral("CLCode")), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                                             QStringLiteral("合计：")}));
-    EXPECT_EQ(Last(QStringLiteral("QMSumPrice")), QStringLiteral("38.5"));
+    EXPECT_EQ(Last(QStringLiteral("QMSumPrice")), QStringLiteral("43.5"));
     for (const char* t : {"Anly_CKCJB0071", "Anly_CKCJB0072", "Anly_CKCJB0073"})
         EXPECT_TRUE(db.IsExistTable(QString::fromLatin1(t))) << t;
     EXPECT_EQ(db.IsExistTable(QStringLiteral("Anly_CKCJB007")), Pg());
@@ -159,7 +161,7 @@ TEST_P(StockTest, SummarySplitsReceiptsAndIssuesByVoucherTypeWithinThePeriod) {
     Summary(false, QString(), 0, 0, 1);
     EXPECT_EQ(Rows({QStringLiteral("CLCode")}), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
     Summary(false, QString(), 0, 0, 0, 0, 0, QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"));
-    EXPECT_EQ(Rows(kFigures), QStringList{QStringLiteral("A 0 10 0 10 10 25")});
+    EXPECT_EQ(Rows(kFigures), QStringList({QStringLiteral("A 0 10 0 10 10 25"), QStringLiteral("C 0 5 0 5 5 5")}));
 }
 
 TEST_P(StockTest, PerWarehouseTransfersCountAtBothEnds) {
