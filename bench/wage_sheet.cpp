@@ -128,14 +128,5 @@ BENCHMARK(AddSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double prepared = reporter.ms["Prepared/iterations:1"], run = reporter.ms["AddSheet/iterations:1"];
-    if (prepared > 0 && run > 0) std::printf("adding a wage sheet / prepared statements = %.2f\n", run / prepared);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "AddSheet", "Prepared", "adding a wage sheet / prepared statements");
 }

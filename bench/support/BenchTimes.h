@@ -4,6 +4,10 @@
 // is judged by and the times it stands on.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
+#include <cstdio>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -17,3 +21,20 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+#include "platform/ui/MsgBox.h"
+
+// The whole main() of a benchmark judged by one ratio: offscreen, no box waits for an answer, every
+// benchmark run once, then "label = ratio" of the run named first over the run named second.
+inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBoxSeam::SetNonInteractive(true);
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double a = reporter.ms[std::string(run) + "/iterations:1"], b = reporter.ms[std::string(against) + "/iterations:1"];
+    if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -212,6 +212,7 @@ private:
     // The period texts handed to builders.
     QString startText() const;
     QString endText() const;
+    QString yearText() const;
     QChart* chart() const;
 
     QString strCaption_ = QStringLiteral("报表统计");

@@ -22,6 +22,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/frmReport.h"
+#include "reports/mdlRpt_Frame.h"
+#include "reports/mdlRpt_Stock.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
 #include "util/Clock.h"
@@ -66,6 +68,12 @@ struct RptBusy {
 QString frmReport::startText() const {
     const long k = Anly.SqlConType;
     return rptPeriodText(k >= 0 && k < 7 && dtpStart[size_t(k)] ? dtpStart[size_t(k)] : dtpStart[0]);
+}
+
+QString frmReport::yearText() const {
+    const long k = Anly.SqlConType;
+    const QLineEdit* box = k >= 0 && k < 7 && txtYear[size_t(k)] ? txtYear[size_t(k)] : txtYear[0];
+    return box ? box->text() : QString();
 }
 
 QString frmReport::endText() const {
@@ -206,6 +214,29 @@ void frmReport::runBuilder() {
     case 6122:
         AnlySBTJ(ResultRs, PageGrid(), startText(), endText(), BuildFilterCond());
         return;
+    case 72:
+    case 182:
+        AnlyCKKCByMonth(ResultRs, PageGrid(), yearText(), Anly.GroupCode);
+        return;
+    case 73:
+    case 75:
+    case 183:
+    case 185:
+    case 74:
+    case 184:
+    case 76:
+    case 186:
+    case 420:
+    case 423: {
+        // The stock summary takes the two boxes' values whether they are shown or not.
+        const bool byWarehouse = type == 74 || type == 184;
+        const long unitMerge = type == 76 || type == 186 ? 1 : 0;
+        const long groupMode = type == 420 ? 1 : type == 423 ? 2 : 0;
+        AnlyCKCJB(byWarehouse, ResultRs, PageGrid(), startText(), endText(), BuildFilterCond(), Anly.GroupCode,
+                  chkShowXJ->isChecked() ? 1 : 0, chkShowZJ->isChecked() ? 1 : 0, ShowSizeColor, unitMerge, groupMode,
+                  QMShowZero, ShowPiHao);
+        return;
+    }
     case 2073:
     case 2074:
         AnlyCrmWX(ResultRs, PageGrid(), type == 2073 ? QStringLiteral("BYDate1") : QStringLiteral("BYDate2"),
@@ -222,11 +253,7 @@ void frmReport::runBuilder() {
     ShowNotBuilt(Anly.AnlyName);
 }
 
-void frmReport::GroupCodeFor() {
-    Anly.GroupCode = ShowSizeColor != 0 ? QStringLiteral("CLCode,Unit,CLName,XHType,Color,SizeEx ")
-                                        : QStringLiteral("CLCode,Unit,CLName,XHType ");
-    if (ShowPiHao == 1) Anly.GroupCode += QStringLiteral(",PiHao");
-}
+void frmReport::GroupCodeFor() { Anly.GroupCode = RptGroupList(ShowSizeColor, ShowPiHao); }
 
 bool frmReport::runStatement(const QString& statement) {
     LastSql = statement;

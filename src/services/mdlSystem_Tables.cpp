@@ -95,7 +95,15 @@ QString MakeUserTable(const QString& table, bool force, const QString& suffix) {
     if (!force && gDbData && gDbData->DBType == 0) return table;
     if (gDbData) {
         if (gDbData->IsExistTable(name)) gDbData->ExecSQL(QStringLiteral("Drop Table ") + name, 600);
-        gDbData->ExecSQL(QStringLiteral("Select   *   into   ") + name + QStringLiteral("   From   ") + table, 600);
+        if (gDbData->DBType == 1) {
+            // A server's copy by Select … Into would lose the column defaults (the analyses rely on number
+            // columns starting at 0) and the serial ID; the file's copy keeps its table's definition.
+            if (gDbData->OpenRs(QStringLiteral("Select vb_clone_table(") + SqlQuote(table) + QStringLiteral(", ") +
+                                SqlQuote(name) + u')'))
+                gDbData->ExecSQL(QStringLiteral("Insert Into ") + name + QStringLiteral(" Select * From ") + table, 600);
+        } else {
+            gDbData->ExecSQL(QStringLiteral("Select   *   into   ") + name + QStringLiteral("   From   ") + table, 600);
+        }
     }
     return name;
 }

@@ -31,13 +31,14 @@ namespace {
 
 const QString kAnlyUsage = QStringLiteral(
     "%1 ID [--start DT] [--end DT] [--year Y] [--period N] [--filter KEY=TEXT]... [--pick KEY=ITEMDATA]... "
-    "[--opt CONTROL=0|1]... [--pagesize N] [--cols K1,K2,...] [--chart] [--press First|Pre|Next|Last]...");
+    "[--opt CONTROL=0|1]... [--pagesize N] [--cols K1,K2,...] [--gridcols K1,K2,...] [--chart] "
+    "[--press First|Pre|Next|Last]...");
 
 struct AnlyArgs {
     long id = 0;
     QString start, end, year, period, pageSize;
     QList<std::pair<QString, QString>> filters, picks, opts;
-    QStringList cols;
+    QStringList cols, gridCols;
     QStringList presses;
     bool chart = false;
 };
@@ -65,6 +66,7 @@ bool parseAnlyArgs(const QStringList& a, AnlyArgs& r) {
         else if (o == QLatin1String("--period")) r.period = v;
         else if (o == QLatin1String("--pagesize")) r.pageSize = v;
         else if (o == QLatin1String("--cols")) r.cols = v.split(u',', Qt::SkipEmptyParts);
+        else if (o == QLatin1String("--gridcols")) r.gridCols = v.split(u',', Qt::SkipEmptyParts);
         else if (o == QLatin1String("--press")) {
             static const QStringList keys{QStringLiteral("First"), QStringLiteral("Pre"), QStringLiteral("Next"),
                                           QStringLiteral("Last")};
@@ -169,6 +171,19 @@ bool prepareAnalysis(frmReport& w, const AnlyArgs& a) {
 
 void runQuery(frmReport& w) { w.tbrTop_ButtonClick(w.TopButton(QStringLiteral("Find"))); }
 
+// Every grid row below the header rows (data, subtotal and total rows alike): the cells of the keyed
+// columns, an empty field for a key the grid lacks.
+void printGridCols(frmReport& w, const QStringList& keys) {
+    GridModel* g = w.PageGrid();
+    QList<int> cols;
+    for (const QString& k : keys) cols << g->ColIndex(k);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int col : cols) cells << (col >= 0 ? g->TextMatrix(r, col) : QString());
+        println(cells.join(u'\t'));
+    }
+}
+
 void printGridRows(frmReport& w) {
     GridModel* g = w.PageGrid();
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
@@ -189,6 +204,7 @@ int cmdAnly(Ctx& c) {
     const RecordsetPtr rs = w->ResultRs;
     println(QStringLiteral("RecordCount=") + QString::number(rs ? rs->RecordCount() : 0));
     if (!w->pageBar->isHidden()) println(QStringLiteral("page\t") + w->lblPageInfo->text());
+    if (!a.gridCols.isEmpty()) printGridCols(*w, a.gridCols);
     if (!a.cols.isEmpty()) {
         if (rs) {
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -200,7 +216,7 @@ int cmdAnly(Ctx& c) {
                 println(cells.join(u'\t'));
             }
         }
-    } else {
+    } else if (a.gridCols.isEmpty()) {
         printGridRows(*w);
     }
     if (a.chart)

@@ -429,6 +429,10 @@ SELECT date_trunc('day', getdate()) $$)",
         R"(CREATE OR REPLACE FUNCTION vb_time() RETURNS text LANGUAGE sql STABLE AS $$
 SELECT to_char(getdate(), 'HH24:MI:SS') $$)",
 
+        // ---- a table made with another's definition (defaults, serial ID, keys), empty, as in a file ----
+        R"(CREATE OR REPLACE FUNCTION vb_clone_table(s text, t text) RETURNS integer LANGUAGE plpgsql AS $$
+BEGIN EXECUTE format('CREATE TABLE %I (LIKE %I INCLUDING ALL)', lower(t), lower(s)); RETURN 1; END $$)",
+
         // ---- intervals ----
         R"(CREATE OR REPLACE FUNCTION vb_interval(i text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
 DECLARE k text := lower(btrim(i));
