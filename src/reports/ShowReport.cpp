@@ -7,6 +7,7 @@
 #include "assets/mdlRpt.h"
 #include "reports/frmPreview.h"
 #include "reports/frmReport.h"
+#include "reports/mdlRpt_Stocktake.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "shell/ReportWindow.h"
@@ -81,6 +82,7 @@ QString GetTblGroupPermSql(const QString& tableName) {
 }
 
 void RegisterReportWindows() {
+    RegisterStocktakeFill();
     SetPreviewOpener([](QWidget* owner, const PreviewRequest& r) {
         auto* w = new frmPreview(owner);
         w->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,6 +23,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "reports/frmReport.h"
 #include "reports/mdlRpt_Frame.h"
+#include "reports/mdlRpt_Ledger.h"
 #include "reports/mdlRpt_Stock.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
@@ -237,6 +238,25 @@ void frmReport::runBuilder() {
                   QMShowZero, ShowPiHao);
         return;
     }
+    case 405:
+    case 413:
+    case 415: {
+        // The ledger's rows are listed by the statement it returns, which the window pages.
+        const QString statement = AnlyCJBMX(type == 405, ResultRs, PageGrid(), startText(), endText(), Anly.GroupCode,
+                                            BuildFilterCond(), ShowZero, ShowSizeColor, ShowPiHao);
+        Anly.UsePaging = true;
+        if (statement.isEmpty()) {
+            PageGrid()->SetRows(PageGrid()->FixedRows());
+            ResultRs.reset();
+            return;
+        }
+        runStatement(statement);
+        return;
+    }
+    case 71:
+    case 181:
+        AnlyCKKCJG(ResultRs, PageGrid(), yearText(), Anly.GroupCode);
+        return;
     case 2073:
     case 2074:
         AnlyCrmWX(ResultRs, PageGrid(), type == 2073 ? QStringLiteral("BYDate1") : QStringLiteral("BYDate2"),

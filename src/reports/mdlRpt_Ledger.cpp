@@ -1,0 +1,169 @@
+#include "reports/mdlRpt_Ledger.h"
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+#include "reports/mdlRpt_Frame.h"
+#include "services/mdlIndex_IDs.h"
+#include "services/mdlSystem.h"
+#include "util/vb.h"
+
+namespace {
+
+const QString kLedgerTable = QStringLiteral("Anly_CJMX");
+
+// The opening or closing figures of a group: signed sums, an empty sum written as 0.
+const QString kLedgerSums = QStringLiteral(
+    "Coalesce(Sum(Amount*IOType),0),Coalesce(Sum(Amount*CostPrice*IOType),0),Coalesce(Sum(Amount*OriginPrice*IOType),0),"
+    "Coalesce(Sum(Amount*Price*IOType),0),Coalesce(Sum(Amount*CusVal1*IOType),0),Coalesce(Sum(Amount*CusVal2*IOType),0),"
+    "Coalesce(Sum(Amount*CusVal3*IOType),0)");
+const QString kLedgerSumColumns = QStringLiteral("Amount,SumP,SumHK,SumPrice,CusVal1,CusVal2,CusVal3,OrderCaption,RowKind");
+
+// Key columns without a value are kept as empty texts, so that a group's opening and closing rows and its
+// movements carry equal keys (a null would match nothing and sort apart on each engine its own way).
+QString ledgerKeys(const QStringList& fields, bool alias) {
+    QStringList out;
+    for (const QString& c : fields)
+        out << QStringLiteral("Coalesce(") + c + QStringLiteral(",'')") + (alias ? QStringLiteral(" AS ") + c : QString());
+    return out.join(u',');
+}
+
+} // namespace
+
+QString GetExtraFieldList(const QString& columns, const Recordset* ledger, const Recordset* view) {
+    static const QStringList optional{QStringLiteral("originprice"),  QStringLiteral("pihao"),    QStringLiteral("pinpai"),
+                                      QStringLiteral("fcode"),        QStringLiteral("poscode"),  QStringLiteral("custext4"),
+                                      QStringLiteral("custext5"),     QStringLiteral("memos"),    QStringLiteral("remark"),
+                                      QStringLiteral("indepartment"), QStringLiteral("outdepartment")};
+    if (!view) return QString();
+    const QString have = columns.toLower();
+    QString out;
+    for (int i = 0; i < view->FieldCount(); ++i) {
+        const QString name = view->Field(i).Name;
+        const QString lower = name.toLower();
+        if (optional.contains(lower) && !have.contains(lower) && IsExistRsField(ledger, name)) out += u',' + name;
+    }
+    return out;
+}
+
+QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString& startDate, const QString& endDate,
+                  QString groupList, const QString& filter, long showZero, long showSizeColor, long showPiHao) {
+    RptRun run(QStringLiteral("AnlyCJBMX"), QStringLiteral("正在进行商品库存明细统计"), {381, 3265});
+    if (!run.ok()) return QString();
+    clsDbAdo& db = *run.db();
+    const QString w = byWarehouse ? QStringLiteral("CKName,") : QString();
+    QString order = w + QStringLiteral("CLCode,Unit,");
+    if (showSizeColor > 0) order += QStringLiteral("Color,SizeEx,");
+    if (showPiHao > 0) order += QStringLiteral("PiHao,");
+    order += QStringLiteral("BillDate,RowKind,OrderType");
+    QString t1;
+    run.Trap([&] {
+        DBAdoDelTable(&db, kLedgerTable);
+        t1 = MakeUserTable(kLedgerTable, true, QStringLiteral("1"));
+        const QString t2 = MakeUserTable(kLedgerTable, true, QStringLiteral("2"));
+        // The movements the rows are built from; the final list is not filtered again, since its opening
+        // and closing rows carry no warehouse or other movement column a condition may name.
+        const QString f = RptFilterAnd(filter);
+        const QString c = f.isEmpty() ? QString() : QStringLiteral("1=1 ") + f + QStringLiteral(" And ");
+        const QStringList keys = RptGroupFields(w + groupList);
+        const QString names = keys.join(u',');
+        const QString start = RptDate(db, startDate);
+        const QString end = RptDate(db, endDate);
+        // The bound rows' dates are set by an update: a date literal in a select list is text to a server.
+        auto bound = [&](const QString& table, const QString& caption, const QString& kind, const QString& limit) {
+            run.Exec(QStringLiteral("Insert into ") + table + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(") SELECT ") +
+                     ledgerKeys(keys, true) + u',' + kLedgerSums + QStringLiteral(",'") + caption + QStringLiteral("',") + kind +
+                     QStringLiteral(" From v_cjkc Where ") + c + limit + QStringLiteral(" GROUP BY ") + ledgerKeys(keys, false));
+        };
+        bound(t1, QStringLiteral("期初"), QStringLiteral("0"), QStringLiteral("BillDate < ") + start);
+        bound(t2, QStringLiteral("期末"), QStringLiteral("2"), QStringLiteral("BillDate <= ") + end);
+        run.Exec(QStringLiteral("Update ") + t2 + QStringLiteral(" Set BillDate=") + end);
+
+        // Every group of the grouping without stock before the period opens at zero.
+        QStringList same;
+        for (const QString& k : keys) same << QStringLiteral("a.") + k + QStringLiteral("=b.") + k;
+        run.Exec(QStringLiteral("insert into ") + t1 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(") select ") +
+                 names + QStringLiteral(",0,0,0,0,0,0,0,'期初',0 from ") + t2 +
+                 QStringLiteral(" b where not exists (select * from ") + t1 + QStringLiteral(" a where ") +
+                 same.join(QStringLiteral(" and ")) + u')');
+        run.Exec(QStringLiteral("Update ") + t1 + QStringLiteral(" Set BillDate=") + start);
+        run.Exec(QStringLiteral("insert into ") + t1 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(",BillDate) select ") +
+                 names + u',' + kLedgerSumColumns + QStringLiteral(",BillDate from ") + t2);
+
+        // The movement rows carry colour and size always, and the optional columns both sides have.
+        RecordsetPtr viewProbe = run.Open(QStringLiteral("Select * From v_cjkc Where 1=-1"));
+        rs = run.Open(QStringLiteral("Select * From ") + t1 + QStringLiteral(" Where 1=-1"));
+        QStringList moved = RptGroupFields(groupList);
+        if (!groupList.contains(QStringLiteral("Color"))) moved << QStringLiteral("Color") << QStringLiteral("SizeEx");
+        const QStringList extra = RptGroupFields(GetExtraFieldList(moved.join(u','), rs.get(), viewProbe.get()));
+        QString mNames = moved.join(u',');
+        QString mSelect = ledgerKeys(moved, false);
+        for (const QString& e : extra) {
+            mNames += u',' + e;
+            mSelect += u',' + e;
+        }
+        const QString corp = db.DBType == 1 ? QStringLiteral("Coalesce(Customer,'')+Coalesce(Vender,'')")
+                                            : QStringLiteral("Coalesce(Customer,'') & Coalesce(Vender,'')");
+        run.Exec(QStringLiteral("Insert into ") + t1 +
+                 QStringLiteral(" (Customer,Vender,CorpName,BillCode,OrderType,OrderCaption,BillDate,RowKind,CKName,") + mNames +
+                 QStringLiteral(",BarCode,Amount,CusVal1,CusVal2,CusVal3,CusText1,CusText2,CusText3,CostPrice,Price,CJPrice,"
+                                "SumP,SumPrice,SumHK) Select Customer,Vender,") +
+                 corp + QStringLiteral(",BillCode,OrderType,OrderCaption,BillDate,1,") +
+                 (byWarehouse ? QStringLiteral("Coalesce(CKName,'')") : QStringLiteral("CKName")) + u',' + mSelect +
+                 QStringLiteral(",BarCode,Amount*IOType,Coalesce(CusVal1*IOType,0),Coalesce(CusVal2*IOType,0),"
+                                "Coalesce(CusVal3*IOType,0),CusText1,CusText2,CusText3,CostPrice,Price,CJPrice,"
+                                "Coalesce(Amount*CostPrice,0),Coalesce(Amount*Price,0),Coalesce(Amount*OriginPrice,0) "
+                                "From v_cjkc Where ") +
+                 c + QStringLiteral("BillDate >= ") + start + QStringLiteral(" And BillDate <= ") + end);
+
+        // Goods codes with only their opening and closing row (over all their units, warehouses, colours).
+        if (showZero == 1)
+            run.Exec(QStringLiteral("Delete From ") + t1 + QStringLiteral(" Where CLCode In (Select CLCode From ") + t1 +
+                     QStringLiteral(" Group By CLCode Having Count(*)=2)"));
+    });
+    if (t1.isEmpty()) return QString();
+    return QStringLiteral("Select * From ") + t1 + QStringLiteral(" Order By ") + order;
+}
+
+void AnlyCKKCJG(RecordsetPtr& rs, GridModel* grid, const QString& yearText, const QString& groupList) {
+    long year = 0;
+    if (!RptYear(yearText, year)) {
+        if (grid) grid->SetRows(grid->FixedRows());
+        rs.reset();
+        return;
+    }
+    RptRun run(QStringLiteral("AnlyCKKCJG"), QStringLiteral("正在进行商品计算分析"), {381, 3265});
+    if (!run.ok()) return;
+    clsDbAdo& db = *run.db();
+    // The year's lines: the shares are taken of the totals the groups add up to.
+    const QString within = QStringLiteral(" From v_cjkc Where BillDate >= ") +
+                           RptDate(db, QStringLiteral("%1-01-01").arg(year, 4, 10, QChar(u'0'))) +
+                           QStringLiteral(" And BillDate < ") +
+                           RptDate(db, QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QChar(u'0')));
+    bool done = false;
+    run.Trap([&] {
+        RecordsetPtr totals = run.Open(QStringLiteral("Select Sum(Amount*IOType) As TotalAmount,Sum(SumP*IOType) As TotalPrice") +
+                                       within);
+        if (!totals) Err::Raise(-1, db.ErrText());
+        double amount = totals->Eof() ? 0 : Val(totals->Fields(0));
+        double price = totals->Eof() ? 0 : Val(totals->Fields(1));
+        if (amount == 0) amount = 1;
+        if (price == 0) price = 1;
+        totals.reset();
+        rs = run.Open(QStringLiteral("SELECT ") + groupList + QStringLiteral(", Sum(Amount*IOType) AS SumAmount,100*Sum(Amount*IOType)/") +
+                      RptNumber(amount) + QStringLiteral(" AS PerAmount,Sum(SumCess*IOType) As SumCessP,Sum(SumP*IOType) AS SumPrice,"
+                                                         "100*Sum(SumP*IOType)/") +
+                      RptNumber(price) + QStringLiteral(" As PerPrice") + within + QStringLiteral(" GROUP BY ") + groupList +
+                      QStringLiteral(" Order By ") + groupList);
+        if (!rs) Err::Raise(-1, db.ErrText());
+        if (grid) {
+            if (rs->RecordCount() > 0) LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0);
+            else grid->SetRows(grid->FixedRows());
+        }
+        done = true;
+    });
+    // A failed run does not leave another analysis's rows under this one's title.
+    if (!done && grid) grid->SetRows(grid->FixedRows());
+}

@@ -1,0 +1,324 @@
+// The goods ledger, the stock structure and the stocktaking fill on both engines, over movement lines the
+// fixtures write: opening, movement and closing rows at the period bounds, groups first seen in the period,
+// warehouses, the zero-movement option, shares of a year, a future-dated line, colours and units as lines
+// of their own, a warehouse name with a quote; the report window runs the ledger paged and the structure.
+#include <gtest/gtest.h>
+
+#include "app/AcctTest.h"
+#include "app/Globals.h"
+#include "goods/StocktakeFill.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "reports/ReportFixture.h"
+#include "reports/mdlRpt_Frame.h"
+#include "reports/mdlRpt_Ledger.h"
+#include "reports/mdlRpt_Stocktake.h"
+#include "services/mdlSystem.h"
+#include "support/ProbeFixture.h"
+#include "support/TestEnv.h"
+#include "util/vb.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// One movement line, on a voucher of its own so that it carries its type, caption, partners and date.
+struct LedgerMv {
+    int type;
+    const char* date;
+    const char* code;
+    int io;
+    double amount;
+    const char* ck = "主仓";
+    const char* unit = "件";
+    QVariant color = QVariant();
+    double cost = 2;
+    const char* customer = "客户甲";
+    const char* vender = nullptr;
+};
+
+template <class Base>
+class LedgerLines : public Base {
+protected:
+    long nextId = 0;
+    void Line(const LedgerMv& m) {
+        const long id = ++nextId;
+        ASSERT_TRUE(this->db.ExecSQLParams(
+            QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, BillDate, Customer, Vender) "
+                           "Values (?, ?, ?, ?, ?, ?, ?)"),
+            {qlonglong(id), QStringLiteral("L%1").arg(id), m.type, QStringLiteral("单据%1").arg(m.type),
+             QString::fromLatin1(m.date), m.customer ? QVariant(QString::fromUtf8(m.customer)) : QVariant(),
+             m.vender ? QVariant(QString::fromUtf8(m.vender)) : QVariant()}))
+            << this->db.ErrText().toStdString();
+        ASSERT_TRUE(this->db.ExecSQLParams(
+            QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, Color, SizeEx, CKName, IOType, "
+                           "Amount, CostPrice, Price, OriginPrice, SumP, CusVal1, Remark) "
+                           "Values (?, ?, ?, ?, ?, 'M1', ?, ?, ?, ?, ?, ?, 3, 4, ?, 1, ?)"),
+            {qlonglong(id), QStringLiteral("L%1").arg(id), QString::fromUtf8(m.code), QString::fromUtf8(m.code) + u'名',
+             QString::fromUtf8(m.unit), m.color, m.color.isNull() ? QVariant() : QVariant(QStringLiteral("L")),
+             QString::fromUtf8(m.ck), qlonglong(m.io), m.amount, m.cost, m.amount * m.cost, QStringLiteral("备%1").arg(id)}))
+            << this->db.ErrText().toStdString();
+    }
+};
+
+class LedgerTest : public LedgerLines<AcctTest> {
+protected:
+    TempHome home;
+    GridModel grid;
+    RecordsetPtr rs;
+
+    void SetUp() override {
+        AcctTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UserID = 7;
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+    }
+    void TearDown() override {
+        rs.reset();
+        UserID = 0;
+        AcctTest::TearDown();
+    }
+    void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
+    // The ledger of March 2024; its rows as "caption code amount" (with the named fields after them).
+    QStringList Ledger(bool byWarehouse, const QString& filter = QString(), long showZero = 0, long sizeColor = 0,
+                       const QStringList& more = {}) {
+        const QString sql = AnlyCJBMX(byWarehouse, rs, &grid, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"),
+                                      RptGroupList(sizeColor, 0), filter, showZero, sizeColor, 0);
+        RecordsetPtr out = db.OpenRs(sql);
+        if (!out) return {QStringLiteral("<failed> ") + sql};
+        QStringList rows;
+        for (; !out->Eof(); out->MoveNext()) {
+            QStringList cells{CStr(out->Fields(QStringLiteral("OrderCaption"))), CStr(out->Fields(QStringLiteral("CLCode"))),
+                              CStr(Val(out->Fields(QStringLiteral("Amount"))))};
+            for (const QString& f : more) cells << CStr(out->Fields(f));
+            rows << cells.join(u' ');
+        }
+        return rows;
+    }
+    // The stocktaking voucher's line columns this fill writes.
+    void LayoutLines() {
+        const QStringList keys{QStringLiteral("Code"),     QStringLiteral("Name"),     QStringLiteral("Unit"),
+                               QStringLiteral("XHType"),   QStringLiteral("Color"),    QStringLiteral("SizeEx"),
+                               QStringLiteral("Amount"),   QStringLiteral("CJPrice"),  QStringLiteral("QMAmount"),
+                               QStringLiteral("PDAmount")};
+        grid.SetCols(int(keys.size()) + 1);
+        grid.SetRows(1);
+        grid.SetFixedRows(1);
+        for (int i = 0; i < keys.size(); ++i) {
+            grid.SetColKey(i + 1, keys[i]);
+            grid.SetColDataType(i + 1, i >= 6 ? gdtNumber : gdtText);
+        }
+    }
+    QStringList Lines(const QStringList& keys) {
+        QStringList out;
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+            QStringList cells;
+            for (const QString& k : keys) {
+                const int c = grid.ColIndex(k);
+                cells << (c > 0 ? grid.TextMatrix(r, c) : QStringLiteral("?"));
+            }
+            out << cells.join(u' ');
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(LedgerTest, OpeningMovementsAndClosingAtThePeriodBounds) {
+    Line({31, "2024-02-29 00:00:00", "A", 1, 10});                         // opening
+    Line({31, "2024-03-01 00:00:00", "A", 1, 4, "主仓", "件", {}, 2, "客户甲", "供应商乙"}); // start day: a movement
+    Line({41, "2024-03-31 00:00:00", "A", -1, 3, "主仓", "件", {}, 2, nullptr, "供应商乙"}); // end day: a movement
+    Line({31, "2024-04-01 00:00:00", "A", 1, 100});                        // after the end: nowhere
+    Line({31, "2024-03-10 00:00:00", "B", 1, 5});                          // first seen in the period
+    Line({31, "2024-01-05 00:00:00", "C", 1, 7});                          // only before: no movement
+    EXPECT_EQ(Ledger(false, QString(), 0, 0, {QStringLiteral("CorpName"), QStringLiteral("SumP")}),
+              QStringList({QStringLiteral("期初 A 10  20"), QStringLiteral("单据31 A 4 客户甲供应商乙 8"),
+                           QStringLiteral("单据41 A -3 供应商乙 6"), QStringLiteral("期末 A 11  22"),
+                           QStringLiteral("期初 B 0  0"), QStringLiteral("单据31 B 5 客户甲 10"),
+                           QStringLiteral("期末 B 5  10"), QStringLiteral("期初 C 7  14"), QStringLiteral("期末 C 7  14")}));
+    // The user's two tables; the pattern table stays empty.
+    EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_CJMX0071")));
+    EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_CJMX0072")));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Anly_CJMX")).toLongLong(), 0);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_GE(rs->FieldIndex(QStringLiteral("OrderCaption")), 0);
+
+    // Without movement in the period a goods code goes, counted over all its units: D's two units stay.
+    Line({31, "2024-01-05 00:00:00", "D", 1, 1});
+    Line({31, "2024-01-05 00:00:00", "D", 1, 1, "主仓", "箱"});
+    const QStringList codes = Ledger(false, QString(), 1);
+    EXPECT_EQ(codes.filter(QStringLiteral(" C ")), QStringList());
+    EXPECT_EQ(codes.filter(QStringLiteral(" D ")).size(), 4);
+    EXPECT_EQ(codes.filter(QStringLiteral(" A ")).size(), 4);
+
+    // Nothing up to the end: an empty ledger.
+    Exec(QStringLiteral("Delete From JXC_IOCKCJB"));
+    EXPECT_EQ(Ledger(false), QStringList());
+}
+
+TEST_P(LedgerTest, WarehousesGetTheirOwnOpeningAndTheFilterKeepsOpeningAndClosing) {
+    Line({31, "2024-02-01 00:00:00", "A", 1, 10, "W1"});
+    Line({57, "2024-03-05 00:00:00", "A", -1, 4, "W1"});
+    Line({57, "2024-03-05 00:00:00", "A", 1, 4, "W2"});
+    // The second warehouse gets an opening row of zeros: each warehouse's closing is its opening plus moves.
+    EXPECT_EQ(Ledger(true, QString(), 0, 0, {QStringLiteral("CKName")}),
+              QStringList({QStringLiteral("期初 A 10 W1"), QStringLiteral("单据57 A -4 W1"), QStringLiteral("期末 A 6 W1"),
+                           QStringLiteral("期初 A 0 W2"), QStringLiteral("单据57 A 4 W2"), QStringLiteral("期末 A 4 W2")}));
+    // Over all warehouses with a warehouse condition: the sums respect it and the rows stay listed.
+    EXPECT_EQ(Ledger(false, QStringLiteral(" And CKName='W1'")),
+              QStringList({QStringLiteral("期初 A 10"), QStringLiteral("单据57 A -4"), QStringLiteral("期末 A 6")}));
+    EXPECT_EQ(Ledger(false, QStringLiteral("CKName='W2'")),
+              QStringList({QStringLiteral("期初 A 0"), QStringLiteral("单据57 A 4"), QStringLiteral("期末 A 4")}));
+}
+
+TEST_P(LedgerTest, ColoursGroupAndOptionalColumnsFollowTheView) {
+    Line({31, "2024-02-01 00:00:00", "A", 1, 3, "主仓", "件", QStringLiteral("R")});
+    Line({31, "2024-03-02 00:00:00", "A", 1, 2, "主仓", "件", QStringLiteral("B")});
+    Line({31, "2024-03-03 00:00:00", "A", 1, 1, "主仓", "件"}); // no colour: a group with an empty one
+    EXPECT_EQ(Ledger(false, QString(), 0, 1, {QStringLiteral("Color")}),
+              QStringList({QStringLiteral("期初 A 0 "), QStringLiteral("单据31 A 1 "), QStringLiteral("期末 A 1 "),
+                           QStringLiteral("期初 A 0 B"), QStringLiteral("单据31 A 2 B"), QStringLiteral("期末 A 2 B"),
+                           QStringLiteral("期初 A 3 R"), QStringLiteral("期末 A 3 R")}));
+    // Movement rows carry colour and the optional columns (the remark here) without grouping by them.
+    const QStringList plain = Ledger(false, QString(), 0, 0, {QStringLiteral("Color"), QStringLiteral("Remark")});
+    EXPECT_EQ(plain.filter(QStringLiteral("单据31")), QStringList({QStringLiteral("单据31 A 2 B 备2"),
+                                                                  QStringLiteral("单据31 A 1  备3")}));
+
+    RecordsetPtr view = db.OpenRs(QStringLiteral("Select * From v_cjkc Where 1=-1"));
+    RecordsetPtr ledger = db.OpenRs(QStringLiteral("Select * From Anly_CJMX Where 1=-1"));
+    RecordsetPtr narrow = db.OpenRs(QStringLiteral("Select CLCode, Remark From Anly_CJMX Where 1=-1"));
+    const struct {
+        const char* columns;
+        Recordset* ledger;
+        const char* extra;
+    } cases[] = {{"CLCode,Unit,CLName,XHType ,Color,SizeEx", ledger.get(),
+                  ",PinPai,PiHao,FCode,PosCode,OriginPrice,Remark,Memos,CusText4,CusText5"},
+                 {"CLCode,Unit,CLName,XHType ,PiHao,Color,SizeEx", ledger.get(),
+                  ",PinPai,FCode,PosCode,OriginPrice,Remark,Memos,CusText4,CusText5"},
+                 {"CLCode", narrow.get(), ",Remark"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetExtraFieldList(QString::fromLatin1(c.columns), c.ledger, view.get()).toLower(),
+                  QString::fromLatin1(c.extra).toLower())
+            << c.columns;
+}
+
+TEST_P(LedgerTest, StructureSharesOfTheYearAddUpToHundred) {
+    grid.SetCols(6);
+    grid.SetRows(1);
+    grid.SetFixedRows(1);
+    const char* keys[] = {"CLCode", "SumAmount", "PerAmount", "SumPrice", "PerPrice"};
+    for (int i = 0; i < 5; ++i) {
+        grid.SetColKey(i + 1, QString::fromLatin1(keys[i]));
+        grid.SetColDataType(i + 1, i == 0 ? gdtText : gdtNumber);
+    }
+    Line({31, "2023-12-31 00:00:00", "A", 1, 100});   // another year: in no total
+    Line({31, "2024-01-01 00:00:00", "A", 1, 30});
+    Line({41, "2024-06-01 00:00:00", "A", -1, 10});
+    Line({31, "2024-12-31 23:00:00", "B", 1, 60, "主仓", "件", {}, 1});
+    AnlyCKKCJG(rs, &grid, QStringLiteral("2024"), RptGroupList(0, 0));
+    EXPECT_EQ(Lines({QStringLiteral("CLCode"), QStringLiteral("SumAmount"), QStringLiteral("PerAmount"),
+                     QStringLiteral("SumPrice"), QStringLiteral("PerPrice")}),
+              QStringList({QStringLiteral("A 20 25 40 40"), QStringLiteral("B 60 75 60 60"),
+                           QStringLiteral("合计： 80 100 100 100")}));
+    // A year without lines empties the grid; a year box without a year is refused.
+    AnlyCKKCJG(rs, &grid, QStringLiteral("2019"), RptGroupList(0, 0));
+    EXPECT_EQ(grid.Rows(), grid.FixedRows());
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    AnlyCKKCJG(rs, &grid, QStringLiteral("2024 or 1=1"), RptGroupList(0, 0));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().front().text, QStringLiteral("年份不正确！"));
+}
+
+TEST_P(LedgerTest, StocktakingFillsTheWarehousesBookStock) {
+    ScopedEnv now("LANXU_NOW", "2024-05-10 12:00:00");
+    RegisterStocktakeFill();
+    LayoutLines();
+    const char* ck = "O'Neil #1仓";
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (1, 'G1', '五金')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, CostPrice, SalePrice) Values (1, 1, 'A', 'A名', 2.5, 3)"));
+    Line({31, "2024-01-01 00:00:00", "A", 1, 5, ck, "pc", QStringLiteral("R")});
+    Line({31, "2024-01-01 00:00:00", "A", 1, 2, ck, "pc", QStringLiteral("B")});
+    Line({31, "2024-01-01 00:00:00", "A", 1, 1, ck, "box", QStringLiteral("R")});
+    Line({41, "2024-05-10 11:59:59", "A", -1, 1, ck, "box", QStringLiteral("R")}); // cancels out: book stock 0
+    Line({41, "2024-05-10 12:00:01", "A", -1, 5, ck, "pc", QStringLiteral("R")});  // after the run: not counted
+    Line({41, "2024-02-01 00:00:00", "Z", -1, 3, ck, "pc"});                       // no goods record, negative
+    Line({31, "2024-01-01 00:00:00", "A", 1, 9, "主仓", "pc", QStringLiteral("R")}); // another warehouse
+    // Lines already there are replaced.
+    grid.AddItem();
+    grid.AddItem();
+    StocktakeFill(&grid, QString::fromUtf8(ck));
+    EXPECT_EQ(Lines({QStringLiteral("Code"), QStringLiteral("Unit"), QStringLiteral("Color"), QStringLiteral("Amount"),
+                     QStringLiteral("QMAmount"), QStringLiteral("PDAmount"), QStringLiteral("CJPrice")}),
+              QStringList({QStringLiteral("Z pc  0 -3 -3 0"), QStringLiteral("A box R 0 0 0 2.5"),
+                           QStringLiteral("A pc B 0 2 2 2.5"), QStringLiteral("A pc R 0 5 5 2.5")}));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(QMCusVal2) From ") + MakeUserTable(QStringLiteral("Anly_CKCJB"), false, {}))
+                  .toDouble(),
+              0);
+
+    // A warehouse without movements removes every line.
+    StocktakeFill(&grid, QStringLiteral("空仓"));
+    EXPECT_EQ(grid.Rows(), grid.FixedRows());
+
+    // A read-back that fails leaves the lines as they were.
+    StocktakeFill(&grid, QString::fromUtf8(ck));
+    ASSERT_EQ(grid.Rows(), grid.FixedRows() + 4);
+    Exec(Pg() ? QStringLiteral("Drop View v_Pub_CJB Cascade") : QStringLiteral("Drop View v_Pub_CJB"));
+    StocktakeFill(&grid, QStringLiteral("空仓"));
+    EXPECT_EQ(grid.Rows(), grid.FixedRows() + 4);
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
+DB_ENGINES(LedgerTest);
+
+namespace {
+// Goods A: 10 before March, 4 in on the first of March, 3 out on the twentieth.
+template <class Base>
+class LedgerWindowLines : public LedgerLines<Base> {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->Line({31, "2024-02-10 00:00:00", "A", 1, 10});
+        this->Line({31, "2024-03-01 00:00:00", "A", 1, 4});
+        this->Line({41, "2024-03-20 00:00:00", "A", -1, 3});
+    }
+};
+using LedgerWindowTest = LedgerWindowLines<ReportTest>;
+using LedgerProbeTest = LedgerWindowLines<ProbeOn<ReportTest>>;
+} // namespace
+
+TEST_P(LedgerWindowTest, LedgerPagedAndStructureInTheReportWindow) {
+    Open(-1, 0, QStringLiteral("5,38,9"));
+    for (long id : {413L, 405L}) {
+        Choose(id);
+        SetPeriod(QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2024, 3, 31), QTime()));
+        w->txtPageSize->setText(QStringLiteral("2"));
+        Query();
+        EXPECT_FALSE(w->pageBar->isHidden()) << id;
+        ASSERT_TRUE(w->ResultRs) << id;
+        EXPECT_EQ(w->ResultRs->RecordCount(), 4) << id;
+        EXPECT_EQ(Column(QStringLiteral("OrderCaption")), QStringList({QStringLiteral("期初"), QStringLiteral("单据31")})) << id;
+        EXPECT_EQ(Column(QStringLiteral("Amount")), QStringList({QStringLiteral("10"), QStringLiteral("4")})) << id;
+    }
+    Choose(71);
+    w->txtYear[size_t(w->Anly.SqlConType)]->setText(QStringLiteral("2024"));
+    Query();
+    EXPECT_TRUE(w->pageBar->isHidden());
+    EXPECT_EQ(Column(QStringLiteral("CLCode")), QStringList({QStringLiteral("A"), QStringLiteral("合计：")}));
+    EXPECT_EQ(Column(QStringLiteral("PerAmount")), QStringList({QStringLiteral("100"), QStringLiteral("100")}));
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+DB_ENGINES(LedgerWindowTest);
+
+TEST_P(LedgerProbeTest, StocktakingFillOfAWarehouse) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    ScopedEnv now("LANXU_NOW", "2024-03-10 00:00:00");
+    EXPECT_EQ(Run({"pdckcjb", "主仓"}), (QStringList{"A\t件\t\t\t0\t14\t14\t0"}));
+    EXPECT_EQ(Run({"pdckcjb", "分仓"}), QStringList());
+}
+
+DB_ENGINES(LedgerProbeTest);
