@@ -138,18 +138,46 @@ void AnlyYSF(long sign, RecordsetPtr& rs, GridModel* grid, const QString& startD
     });
 }
 
-QString SfbAgeColumn(long ageDays) {
-    int column = 9;
-    if (ageDays <= 30) column = 1;
-    else if (ageDays < 40) column = 2;
-    else if (ageDays <= 40) column = 3;
-    else if (ageDays <= 90) column = 4;
-    else if (ageDays <= 180) column = 5;
-    else if (ageDays <= 270) column = 6;
-    else if (ageDays <= 365) column = 7;
-    else if (ageDays <= 731) column = 8;
-    return QStringLiteral("Days") + QString::number(column);
+namespace {
+
+int sfbAgeIndex(long ageDays) {
+    if (ageDays <= 30) return 1;
+    if (ageDays < 40) return 2;
+    if (ageDays <= 40) return 3;
+    if (ageDays <= 90) return 4;
+    if (ageDays <= 180) return 5;
+    if (ageDays <= 270) return 6;
+    if (ageDays <= 365) return 7;
+    if (ageDays <= 731) return 8;
+    return 9;
 }
+
+// The day of a bill date as the engines hand it: a date value, or the file's text "yyyy-MM-dd …" read
+// without the general date parser (the aged analysis reads one per voucher); invalid when there is none.
+QDate sfbDay(const Recordset& r, int field) {
+    {
+        const QString t = r.FieldText(field);
+        auto digits = [&](int from, int n) {
+            int x = 0;
+            for (int i = from; i < from + n; ++i) {
+                if (!t[i].isDigit()) return -1;
+                x = x * 10 + t[i].digitValue();
+            }
+            return x;
+        };
+        if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-' && (t.size() == 10 || t[10] == u' ' || t[10] == u'T')) {
+            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+            if (d.isValid()) return d;
+        }
+    }
+    const QVariant v = r.Fields(field);
+    if (v.isNull()) return QDate();
+    return IsDate(v) ? CDate(v).date() : QDate();
+}
+
+} // namespace
+
+QString SfbAgeColumn(long ageDays) { return QStringLiteral("Days") + QString::number(sfbAgeIndex(ageDays)); }
 
 long SfbTermDays(const QString& term) {
     static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d{1,6})"));
@@ -186,24 +214,28 @@ void AnlySFB(long sign, RecordsetPtr& rs, GridModel* grid, const QDate& today) {
         std::vector<std::array<double, 10>> sums;
         std::vector<std::array<bool, 10>> touched;
         std::vector<int> rows;
+        QString lastKey;
+        int lastIndex = -1;
         for (; !v->Eof(); v->MoveNext()) {
-            const QVariant name = v->Fields(fName);
-            const QVariant date = v->Fields(fDate);
-            const QDateTime billDate = IsDate(date) ? CDate(date) : QDateTime();
-            if (name.isNull() || name.toString().isEmpty() || !billDate.isValid()) {
-                run.Log(v->FieldText(fCode), (name.isNull() || name.toString().isEmpty())
-                                                 ? QStringLiteral("单据没有往来单位，未计入")
-                                                 : QStringLiteral("单据没有日期，未计入"));
+            const QString key = v->FieldText(fName);
+            const QDate billDay = sfbDay(*v, fDate);
+            if (key.isEmpty() || !billDay.isValid()) {
+                run.Log(v->FieldText(fCode), key.isEmpty() ? QStringLiteral("单据没有往来单位，未计入")
+                                                            : QStringLiteral("单据没有日期，未计入"));
                 continue;
             }
-            const QDate due = billDate.date().addDays(fTerm < 0 ? 0 : SfbTermDays(v->FieldText(fTerm)));
-            const long age = long(due.daysTo(today));
-            const int k = SfbAgeColumn(age).mid(4).toInt();
+            long term = 0;
+            if (fTerm >= 0) {
+                const Recordset::Number n = v->FieldNumber(fTerm);
+                term = n.kind == Recordset::Number::Whole ? long(n.whole) : SfbTermDays(v->FieldText(fTerm));
+            }
+            const int k = sfbAgeIndex(long(billDay.addDays(term).daysTo(today)));
             if (ageCols[k] < 0) Err::Raise(3265, QStringLiteral("Item not found: Days") + QString::number(k));
-            const QString key = name.toString();
-            auto it = rowOf.constFind(key);
-            int index;
-            if (it == rowOf.constEnd()) {
+            // The vouchers come in name order: most follow one of the same name.
+            int index = -1;
+            if (key == lastKey) index = lastIndex;
+            else if (auto it = rowOf.constFind(key); it != rowOf.constEnd()) index = *it;
+            if (index < 0) {
                 const int row = grid->AddItem();
                 grid->SetTextMatrix(row, nameCol, key);
                 index = int(rows.size());
@@ -211,10 +243,13 @@ void AnlySFB(long sign, RecordsetPtr& rs, GridModel* grid, const QDate& today) {
                 sums.push_back({});
                 touched.push_back({});
                 rowOf.insert(key, index);
-            } else {
-                index = *it;
             }
-            sums[size_t(index)][size_t(k)] += Val(v->Fields(fOpen));
+            lastKey = key;
+            lastIndex = index;
+            const Recordset::Number open = v->FieldNumber(fOpen);
+            sums[size_t(index)][size_t(k)] += open.kind == Recordset::Number::Whole ? double(open.whole)
+                                              : open.kind == Recordset::Number::Real ? open.real
+                                                                                      : Val(v->Fields(fOpen));
             touched[size_t(index)][size_t(k)] = true;
         }
         for (size_t i = 0; i < rows.size(); ++i)
