@@ -8,7 +8,10 @@
 #include "reports/mdlRpt_Money.h"
 #include "services/mdlJxc.h"
 #include "support/ProbeFixture.h"
+#include "util/mdlFile.h"
 #include "util/vb.h"
+
+#include <QFile>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -201,11 +204,18 @@ TEST_P(MoneyTest, AgedOpenAmountsPerPartnerToToday) {
     Add({v, 41, billed(35, 0), QStringLiteral("abc"), 11, 0, 0});
     Add({v, 41, billed(35, 0), QStringLiteral("ABC"), 12, 0, 0});      // another row, exact names
     Add({v, 41, billed(100, 0), QStringLiteral("甲"), 999, 0, 0, -1}); // voided
-    Add({v, 41, QVariant(), QStringLiteral("甲"), 888});                // undated: logged, left out
-    Add({v, 41, billed(5, 0), QVariant(), 777});                         // no partner: logged, left out
+    const QString undated = Add({v, 41, QVariant(), QStringLiteral("甲"), 888}); // logged, left out
+    const QString nameless = Add({v, 41, billed(5, 0), QVariant(), 777});       // logged, left out
     Add({v, 31, billed(366, 0), QStringLiteral("供方"), 500, 100});
     OpenMoney(81);
+    const qint64 logged = QFile(ErrLogPath()).size();
     Query();
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(std::max<qint64>(0, logged));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lines.count(QStringLiteral("AnlySFB")), 2) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(undated) && lines.contains(nameless)) << lines.toStdString();
     EXPECT_EQ(Aged(QStringLiteral("Customer")),
               (QStringList{"ABC Days2=12", "abc Days2=11", "乙 Days5=0", "甲 Days1=110 Days3=70 Days9=-20"}));
     Choose(82);
