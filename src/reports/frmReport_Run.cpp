@@ -24,6 +24,7 @@
 #include "reports/frmReport.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
+#include "reports/mdlRpt_Money.h"
 #include "reports/mdlRpt_Stock.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
@@ -256,6 +257,23 @@ void frmReport::runBuilder() {
     case 71:
     case 181:
         AnlyCKKCJG(ResultRs, PageGrid(), yearText(), Anly.GroupCode);
+        return;
+    case 505:
+        AnlyBankIO(ResultRs, PageGrid(), startText(), endText());
+        return;
+    case 83:
+    case 84:
+        AnlyYSF(type == 83 ? 1 : -1, ResultRs, PageGrid(), startText(), endText(), BuildFilterCond());
+        return;
+    case 81:
+    case 191:
+    case 82:
+    case 192:
+        AnlySFB(type == 82 || type == 192 ? -1 : 1, ResultRs, PageGrid(), Today());
+        return;
+    case 210:
+    case 313:
+        AnlyIOMoneyType(type == 210 ? 1 : -1, ResultRs, PageGrid(), SpliceDateCond());
         return;
     case 2073:
     case 2074:
