@@ -1,8 +1,8 @@
 // The purchase, sales and stock summary (analysis 65) over 100 000 purchase and 100 000 sales lines of 5 000
 // goods rows in an SQLite account set, as the report window runs it (the work table written in one
 // transaction, the difference and ratio statements, the final query loaded into a grid with its total
-// row), against one statement joining the grouped purchase and sales sums, read through the same
-// connection. One timed run each, after an untimed run of the summary; prints both times and their ratio,
+// row), against one statement bringing the grouped purchase and sales sums together per goods row, read
+// through the same connection. One timed run each, after an untimed run of the summary; prints both times and their ratio,
 // which must stay within two.
 #include <benchmark/benchmark.h>
 
@@ -106,18 +106,20 @@ void Summary(benchmark::State& state) {
     gDbData.reset();
 }
 
-// The grouped purchase and sales sums joined on the goods row, sorted as the summary is.
+// The grouped purchase and sales sums brought together per goods row in one statement (the two grouped
+// sides stacked and summed once more by the goods row), sorted as the summary is.
 QString JoinedSql() {
     const QString per = QStringLiteral(" Where BillDate>=#") + kStart + QStringLiteral("# And BillDate<=#") + kEnd + u'#';
     const QString g = QStringLiteral("CLCode,Unit,CLName,XHType");
-    return QStringLiteral("Select K.CLCode,K.Unit,K.CLName,K.XHType,Coalesce(P.A,0) As QCAmount,Coalesce(P.B,0) As QCSumPrice,"
-                          "Abs(Coalesce(S.A,0)) As QMAmount,Abs(Coalesce(S.B,0)) As QMSumPrice From (Select ") +
-           g + QStringLiteral(" From v_cjStock") + per + QStringLiteral(" Union Select ") + g + QStringLiteral(" From v_cjSale") + per +
-           QStringLiteral(") K Left Join (Select ") + g + QStringLiteral(",Sum(Amount*IOType) As A,Sum(Amount*CostPrice*IOType) As B From v_cjStock") +
-           per + QStringLiteral(" Group By ") + g +
-           QStringLiteral(") P On P.CLCode=K.CLCode And P.Unit=K.Unit And P.CLName=K.CLName And P.XHType=K.XHType Left Join (Select ") + g +
-           QStringLiteral(",Sum(Amount*IOType) As A,Sum(Amount*Price*IOType) As B From v_cjSale") + per + QStringLiteral(" Group By ") + g +
-           QStringLiteral(") S On S.CLCode=K.CLCode And S.Unit=K.Unit And S.CLName=K.CLName And S.XHType=K.XHType Order By K.CLCode,K.Unit,K.CLName,K.XHType");
+    // Grouped by the values, not through the goods-code index: a walk in code order reads the voucher
+    // heads at random.
+    const QString v = QStringLiteral("CLCode||'',Unit||'',CLName||'',XHType||''");
+    return QStringLiteral("Select ") + g +
+           QStringLiteral(",Sum(QCA) As QCAmount,Sum(QCB) As QCSumPrice,Abs(Sum(QMA)) As QMAmount,Abs(Sum(QMB)) As QMSumPrice From (Select ") +
+           g + QStringLiteral(",Sum(Amount*IOType) As QCA,Sum(Amount*CostPrice*IOType) As QCB,0 As QMA,0 As QMB From v_cjStock") + per +
+           QStringLiteral(" Group By ") + v + QStringLiteral(" Union All Select ") + g +
+           QStringLiteral(",0,0,Sum(Amount*IOType),Sum(Amount*Price*IOType) From v_cjSale") + per + QStringLiteral(" Group By ") + v +
+           QStringLiteral(") K Group By ") + g + QStringLiteral(" Order By ") + g;
 }
 
 void JoinedSelect(benchmark::State& state) {
