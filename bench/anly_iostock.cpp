@@ -19,6 +19,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_IO.h"
+#include "support/BenchSelect.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -123,18 +124,7 @@ QString JoinedSql() {
 }
 
 void JoinedSelect(benchmark::State& state) {
-    clsDbAdo& db = IODb();
-    RecordsetPtr rs;
-    const QString sql = JoinedSql();
-    for (auto _ : state) rs = db.OpenRs(sql);
-    if (!rs) {
-        state.SkipWithError(qPrintable(db.ErrText()));
-        return;
-    }
-    long rows = 0;
-    const double bySelect = Check(rs.get(), rows);
-    if (rows != summaryRows || std::fabs(bySummary - bySelect) > 1e-6 * std::fabs(bySummary))
-        state.SkipWithError("the figures differ");
+    TimedSelectAgainst(state, IODb(), JoinedSql(), Check, summaryRows, bySummary);
 }
 
 BENCHMARK(Summary)->Unit(benchmark::kMillisecond)->Iterations(1);

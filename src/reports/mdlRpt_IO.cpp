@@ -106,6 +106,19 @@ void ioGather(RptRun& run, const QString& sql, IORows& rows, int first, bool abs
     }
 }
 
+// Runs body inside one transaction, taken back when it raises.
+template <class F>
+void ioInTransaction(clsDbAdo& db, F&& body) {
+    db.BeginTrans();
+    try {
+        body();
+    } catch (...) {
+        db.RollbackTrans();
+        throw;
+    }
+    db.CommitTrans();
+}
+
 // Writes the gathered rows into a work table, all in one transaction: the grouping columns and four figure
 // columns, bound.
 void ioWrite(RptRun& run, const QString& table, const QStringList& fields, const QStringList& figCols,
@@ -114,19 +127,13 @@ void ioWrite(RptRun& run, const QString& table, const QStringList& fields, const
     for (int i = 0; i < fields.size() + figCols.size(); ++i) marks << QStringLiteral("?");
     const QString sql = QStringLiteral("Insert Into ") + table + u'(' + fields.join(u',') + u',' + figCols.join(u',') +
                         QStringLiteral(") Values (") + marks.join(u',') + u')';
-    clsDbAdo& db = *run.db();
-    db.BeginTrans();
-    try {
+    ioInTransaction(*run.db(), [&] {
         for (const IORow& row : rows.rows()) {
             QVariantList params = row.keys;
             for (int i = 0; i < figCols.size(); ++i) params << row.fig[i];
             ioExec(run, sql, params);
         }
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
-    }
-    db.CommitTrans();
+    });
 }
 
 QString ioUserName(const QString& prefix) { return prefix + QStringLiteral("%1").arg(UserID, 3, 10, QChar(u'0')); }
@@ -356,8 +363,7 @@ void AnlySalesByMonthInYear(long sign, RecordsetPtr& rs, GridModel* grid, const 
             if (month < 1 || month > 12) continue;
             for (int i = 0; i < 5; ++i) m[month][i] = ioNumber(*sums, i + 1);
         }
-        db.BeginTrans();
-        try {
+        ioInTransaction(db, [&] {
             double before = 0;
             for (int month = 1; month <= 12; ++month) {
                 const double gain = m[month][4] - m[month][2];
@@ -371,11 +377,7 @@ void AnlySalesByMonthInYear(long sign, RecordsetPtr& rs, GridModel* grid, const 
                        {month, m[month][0], m[month][1], m[month][2], m[month][3], m[month][4], gain, inc, per});
                 before = gain;
             }
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
-        }
-        db.CommitTrans();
+        });
         rs = ioOpen(run, QStringLiteral("Select * From ") + t + QStringLiteral(" Order By Month"));
         if (grid) LoadGridByRs(grid, rs.get(), true);
     });

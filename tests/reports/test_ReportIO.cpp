@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "reports/AnlyGrid.h"
 #include "reports/ReportFixture.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_IO.h"
@@ -78,21 +79,8 @@ protected:
         UserID = 0;
         AcctTest::TearDown();
     }
-    void Layout(const QStringList& keys, const QStringList& numeric = {}) {
-        grid.SetCols(int(keys.size()) + 1);
-        grid.SetRows(1);
-        grid.SetFixedRows(1);
-        for (int i = 0; i < keys.size(); ++i) {
-            grid.SetColKey(i + 1, keys[i]);
-            grid.SetColDataType(i + 1, numeric.contains(keys[i]) ? gdtNumber : gdtText);
-        }
-    }
-    QStringList Column(const QString& key) {
-        QStringList list;
-        const int c = grid.ColIndex(key);
-        for (int r = grid.FixedRows(); r < grid.Rows(); ++r) list << (c >= 0 ? grid.TextMatrix(r, c) : QString());
-        return list;
-    }
+    void Layout(const QStringList& keys, const QStringList& numeric = {}) { AnlyGridLayout(grid, keys, numeric); }
+    QStringList Column(const QString& key) { return AnlyGridColumn(grid, key); }
     // The result's rows: the named fields joined by blanks, numbers rounded to two places.
     QStringList Rows(const QStringList& fields) {
         QStringList out;
