@@ -18,6 +18,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Stock.h"
+#include "support/BenchSelect.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -127,18 +128,7 @@ QString GroupedSql() {
 }
 
 void GroupedSelect(benchmark::State& state) {
-    clsDbAdo& db = StockDb();
-    RecordsetPtr rs;
-    const QString sql = GroupedSql();
-    for (auto _ : state) rs = db.OpenRs(sql);
-    if (!rs) {
-        state.SkipWithError(qPrintable(db.ErrText()));
-        return;
-    }
-    long rows = 0;
-    const double bySelect = Check(rs.get(), rows);
-    if (rows != summaryRows || std::fabs(bySummary - bySelect) > 1e-6 * std::fabs(bySummary))
-        state.SkipWithError("the figures differ");
+    TimedSelectAgainst(state, StockDb(), GroupedSql(), Check, summaryRows, bySummary);
 }
 
 BENCHMARK(Summary)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -25,6 +25,7 @@
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
 #include "reports/mdlRpt_Money.h"
+#include "reports/mdlRpt_IO.h"
 #include "reports/mdlRpt_Stock.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
@@ -274,6 +275,37 @@ void frmReport::runBuilder() {
     case 210:
     case 313:
         AnlyIOMoneyType(type == 210 ? 1 : -1, ResultRs, PageGrid(), SpliceDateCond());
+        return;
+    case 51:
+    case 161:
+    case 61:
+    case 171:
+        AnlyIOPrice(type == 51 || type == 161 ? 1 : -1, ResultRs, PageGrid(), startText(), endText(), Anly.GroupCode);
+        return;
+    case 52:
+    case 162:
+    case 62:
+    case 172:
+        AnlyIOAmountByMonth(type == 52 || type == 162 ? 1 : -1, ResultRs, PageGrid(), yearText(), Anly.GroupCode);
+        return;
+    case 53:
+    case 163:
+    case 63:
+    case 173:
+    case 519: {
+        const long k = Anly.SqlConType;
+        AnlyIOAmountByPeriod(type == 53 || type == 163 ? 1 : -1, k >= 0 && k < 7 ? cmbPeriod[size_t(k)] : nullptr, ResultRs,
+                             PageGrid(), yearText(), Anly.GroupCode);
+        return;
+    }
+    case 64:
+    case 174:
+        AnlySalesByMonthInYear(-1, ResultRs, PageGrid(), yearText());
+        return;
+    case 65:
+    case 175:
+        AnlyIOStockByPeriod(ResultRs, PageGrid(), startText(), endText(), BuildFilterCond(), ShowSizeColor,
+                            chkShowZJ->isChecked() ? 1 : 0, Anly.GroupCode);
         return;
     case 2073:
     case 2074:

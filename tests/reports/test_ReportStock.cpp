@@ -8,6 +8,7 @@
 #include "app/StartLists.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "reports/AnlyGrid.h"
 #include "reports/ReportFixture.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Stock.h"
@@ -47,15 +48,7 @@ protected:
         AcctTest::TearDown();
     }
     void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
-    void Layout(const QStringList& keys, const QStringList& numeric = {}) {
-        grid.SetCols(int(keys.size()) + 1);
-        grid.SetRows(1);
-        grid.SetFixedRows(1);
-        for (int i = 0; i < keys.size(); ++i) {
-            grid.SetColKey(i + 1, keys[i]);
-            grid.SetColDataType(i + 1, numeric.contains(keys[i]) ? gdtNumber : gdtText);
-        }
-    }
+    void Layout(const QStringList& keys, const QStringList& numeric = {}) { AnlyGridLayout(grid, keys, numeric); }
     struct Mv {
         int type;
         const char* date;
@@ -108,12 +101,7 @@ protected:
         const QStringList c = Column(key);
         return c.isEmpty() ? QStringLiteral("<none>") : c.last();
     }
-    QStringList Column(const QString& key) {
-        QStringList list;
-        const int c = grid.ColIndex(key);
-        for (int r = grid.FixedRows(); r < grid.Rows(); ++r) list << (c >= 0 ? grid.TextMatrix(r, c) : QString());
-        return list;
-    }
+    QStringList Column(const QString& key) { return AnlyGridColumn(grid, key); }
 };
 
 const QStringList kFigures{QStringLiteral("CLCode"), QStringLiteral("QCAmount"), QStringLiteral("BQAmountIn"),
