@@ -119,7 +119,7 @@ bool planGrouping(long gridType, PlanGrouping& g) {
 // view v_HT_SFJHEx shows the shared table.
 QString planContractView(const QString& table) {
     if (table.compare(kPlanTable, Qt::CaseInsensitive) == 0) return QStringLiteral("v_HT_SFJHEx");
-    return QStringLiteral("(Select A.*, H.Name AS HTName, H.CorpName, H.SignDate, H.BeginDate, H.EndDate, H.BillDate "
+    return QStringLiteral("(Select A.*, H.Code, H.Name AS HTName, H.CorpName, H.SignDate, H.BeginDate, H.EndDate, H.BillDate "
                           "From ") +
            table + QStringLiteral(" AS A LEFT JOIN HTB AS H ON A.ObjID = H.ID)");
 }

@@ -223,3 +223,36 @@ TEST_P(ContractTest, InitUserOperAddsIdleUsersOnceAndNeedsTheAdministrator) {
 } // namespace
 
 DB_ENGINES(ContractTest);
+
+#include "reports/ReportFixture.h"
+#include "support/ProbeFixture.h"
+
+namespace {
+
+class ContractProbeTest : public ProbeOn<ReportTest> {};
+
+// The report window as the probe drives it: the contract module's plan with its month headings, command 19
+// of 519 run twice (the second run adds nothing), and the login statistics then listing the idle user.
+TEST_P(ContractProbeTest, PlanHeadingsAndTheLoginCommand) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, XMName, TotalPrice) Values (1, 'C1', 'C1', 'P1', 100)"));
+    Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, YSDate, YSMoney) Values (1, 1, '2025-01-05 00:00:00', 7)"));
+    EXPECT_EQ(Run({"anly", "4140", "--soft", "4", "--start", "2024-11-01", "--end", "2025-01-31", "--gridcols",
+                   "Code,YSFM3", "--heads", "YSFM1,YSFM3,YSFM4"}),
+              (QStringList{"RecordCount=1", "C1\t7", "合计：\t7", "head\tYSFM1\t付款计划\\n2024年11月\t0",
+                           "head\tYSFM3\t付款计划\\n2025年1月\t0", "head\tYSFM4\t4月计划\t1"}));
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID) Values (50, 'idle', 100)"));
+    Exec(QStringLiteral("Insert Into Sys_Log (LoginUserName, TJYear, TJMonth, FlagL, OccurTime) Values ('Admin', 2018, 3, "
+                        "1, '2018-03-02 08:00:00')"));
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(Run({"anlycmd", "519", "19", "--soft", "5", "--year", "2018", "--period", "3"}),
+                  QStringList{"done\t19"});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where LoginUserName='idle' And TJMonth=3")).toLongLong(), 1);
+    EXPECT_EQ(Run({"anlycmd", "4140", "19", "--soft", "4"}), QStringList{"none\t19"});
+    EXPECT_EQ(Run({"anly", "519", "--soft", "5", "--year", "2018", "--period", "3", "--cols", "LoginUserName,SumCount"}),
+              (QStringList{"RecordCount=2", "Admin\t1", "idle\t<null>"}));
+}
+
+} // namespace
+
+DB_ENGINES(ContractProbeTest);
