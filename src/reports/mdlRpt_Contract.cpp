@@ -217,37 +217,35 @@ void AnlyHTSFByMonth(long gridType, const QString& projectName, RecordsetPtr& pr
                      QStringLiteral(" And XMName<>'' Group By ") + keyGrp.join(u','));
         }
 
-        // The plan of each month of the period, from its start to its end; later months than the twelfth out.
-        if (months > 0) {
+        // The plan of each month of the period, from its start to its end (later months than the twelfth left
+        // out), and of the first month's ten-day parts (1-10, 11-20, 21 to its end): one pass over the plan.
+        // Per contract without query fields the plan lines are read without their contracts' columns.
+        const bool bare = g.group.isEmpty() && f.isEmpty();
+        {
             QStringList sets, sums;
+            const QDateTime last = std::min(end, first.addMonths(std::max(months, 1)).startOfDay().addSecs(-1));
             for (int k = 1; k <= months; ++k) {
                 const QString as = QStringLiteral("YSFM") + QString::number(k);
                 sets << as + QStringLiteral("=S.") + as;
-                sums << part(QStringLiteral("YSDate"), date(first.addMonths(k - 1)), date(first.addMonths(k)),
-                             QStringLiteral("YSMoney")) +
+                const QString from = k == 1 ? RptDate(db, iso(start)) : date(first.addMonths(k - 1));
+                const QString before =
+                    k == months ? RptDate(db, iso(last.addSecs(1))) : date(first.addMonths(k));
+                sums << part(QStringLiteral("YSDate"), from, before, QStringLiteral("YSMoney")) + QStringLiteral(" As ") + as;
+            }
+            const QDate d11 = first.addDays(10), d21 = first.addDays(20);
+            const QDate bounds[] = {first, d11, d21, next};
+            for (int p = 1; p <= 3; ++p) {
+                const QString as = QStringLiteral("YSFD") + QString::number(p);
+                sets << as + QStringLiteral("=S.") + as;
+                sums << part(QStringLiteral("YSDate"), date(bounds[p - 1]), date(bounds[p]), QStringLiteral("YSMoney")) +
                             QStringLiteral(" As ") + as;
             }
-            const QDateTime last = std::min(end, first.addMonths(months).startOfDay().addSecs(-1));
-            update(sets.join(u','), QStringLiteral("v_HT_SFJH"), sums.join(u','),
-                   QStringLiteral(" And YSDate>=") + RptDate(db, iso(start)) + QStringLiteral(" And YSDate<=") +
-                       RptDate(db, iso(last)));
+            const QDateTime upper = std::max(last, next.startOfDay().addSecs(-1));
+            update(sets.join(u','), bare ? QStringLiteral("HT_SFJH") : QStringLiteral("v_HT_SFJH"), sums.join(u','),
+                   QStringLiteral(" And YSDate>=") + date(first) + QStringLiteral(" And YSDate<=") + RptDate(db, iso(upper)));
         }
-        run.Exec(QStringLiteral("Update ") + t +
-                 QStringLiteral(" Set SumYSFM=YSFM1+YSFM2+YSFM3+YSFM4+YSFM5+YSFM6+YSFM7+YSFM8+YSFM9+YSFM10+YSFM11+YSFM12"));
-        run.Exec(QStringLiteral("Update ") + t + QStringLiteral(" Set SumWSFMJ=SumWSFMoney-SumYSFM"));
-
-        // The first month's ten-day parts: 1-10, 11-20, 21 to its end.
-        const QDate d11 = first.addDays(10), d21 = first.addDays(20);
-        update(QStringLiteral("YSFD1=S.YSFD1,YSFD2=S.YSFD2,YSFD3=S.YSFD3"), QStringLiteral("v_HT_SFJH"),
-               part(QStringLiteral("YSDate"), date(first), date(d11), QStringLiteral("YSMoney")) +
-                   QStringLiteral(" As YSFD1,") +
-                   part(QStringLiteral("YSDate"), date(d11), date(d21), QStringLiteral("YSMoney")) +
-                   QStringLiteral(" As YSFD2,") +
-                   part(QStringLiteral("YSDate"), date(d21), date(next), QStringLiteral("YSMoney")) +
-                   QStringLiteral(" As YSFD3"),
-               between(QStringLiteral("YSDate"), date(first), date(next)));
         // Received or paid, and signed, in the first month.
-        update(QStringLiteral("CurSFKMoney=S.SFKMoney"), QStringLiteral("v_HTSFB"),
+        update(QStringLiteral("CurSFKMoney=S.SFKMoney"), bare ? QStringLiteral("HT_SFB") : QStringLiteral("v_HTSFB"),
                QStringLiteral("Coalesce(Sum(SSMoney),0) As SFKMoney"),
                between(QStringLiteral("SSDate"), date(first), date(next)));
         update(QStringLiteral("CurQDMoney=S.QDMoney"),
@@ -255,10 +253,15 @@ void AnlyHTSFByMonth(long gridType, const QString& projectName, RecordsetPtr& pr
                QStringLiteral("Coalesce(Sum(TotalPrice),0) As QDMoney"),
                between(QStringLiteral("BillDate"), date(first), date(next)));
 
-        for (const char* set : {"SumJDWSF=SumCont-SumYSFMoney", "SumGD1=TotalPrice-AuthDiffMoney-SumYSFMoney",
-                                "SumGD2=SumWSFMoney-SumGD1", "SumGD3=TotalPrice-AuthDiffMoney-SumWSFMoney",
-                                "SumGD4=SumCont-SumYSFMoney", "SumGD5=SumWSFMoney-SumYSFM"})
-            run.Exec(QStringLiteral("Update ") + t + QStringLiteral(" Set ") + QLatin1String(set));
+        // The plan's total and the outstanding amounts in one pass; a figure that builds on another is written
+        // out, since every expression of one update reads the row as it was.
+        const QString plan = QStringLiteral("(YSFM1+YSFM2+YSFM3+YSFM4+YSFM5+YSFM6+YSFM7+YSFM8+YSFM9+YSFM10+YSFM11+YSFM12)");
+        run.Exec(QStringLiteral("Update ") + t + QStringLiteral(" Set SumYSFM=") + plan +
+                 QStringLiteral(",SumWSFMJ=SumWSFMoney-") + plan +
+                 QStringLiteral(",SumJDWSF=SumCont-SumYSFMoney,SumGD1=TotalPrice-AuthDiffMoney-SumYSFMoney,"
+                                "SumGD2=SumWSFMoney-(TotalPrice-AuthDiffMoney-SumYSFMoney),"
+                                "SumGD3=TotalPrice-AuthDiffMoney-SumWSFMoney,SumGD4=SumCont-SumYSFMoney,SumGD5=SumWSFMoney-") +
+                 plan);
 
         if (g.areas) {
             run.Exec(QStringLiteral("Update ") + t +
