@@ -260,10 +260,10 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 
 -- The administrators' reports: per module, the report list (RoleID 100000 + module) names every analysis
 -- of the module's report tree between bars.
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100002, '|2|2073|2074|', 1, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100003, '|3|', 1, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100004, '|4|', 1, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100005, '|5|5026|5035|5074|5126|5127|5117|6097|6122|9|73|74|76|420|423|72|51|52|53|163|61|62|63|173|64|65|405|413|71|10|505|83|84|81|82|210|313|38|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|5029|6065|', 1, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100006, '|6|9|73|74|76|420|423|72|51|52|53|163|61|62|63|173|64|65|405|413|71|10|505|83|84|81|82|210|313|38|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|5029|6065|', 1, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100007, '|7|', 1, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100008, '|8|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100002, '|2|2073|2074|11|519|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100003, '|3|11|519|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100004, '|4|4172|4173|4140|4141|4142|4143|4144|4145|4146|11|519|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100005, '|5|5026|5035|5074|5126|5127|5117|6097|6122|9|73|74|76|420|423|72|51|52|53|163|61|62|63|173|64|65|405|413|71|10|505|83|84|81|82|210|313|38|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|5029|6065|11|519|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100006, '|6|9|73|74|76|420|423|72|51|52|53|163|61|62|63|173|64|65|405|413|71|10|505|83|84|81|82|210|313|38|6032|6036|6041|6042|6043|6044|6045|6051|6052|6053|6054|6055|5029|6065|11|519|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100007, '|7|11|519|', 1, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100008, '|8|11|519|', 1, 1);

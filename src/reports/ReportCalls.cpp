@@ -6,6 +6,7 @@
 #include "app/StartupWindows.h"
 #include "platform/db/clsDbAdo.h"
 #include "assets/mdlRpt.h"
+#include "reports/mdlRpt_Contract.h"
 #include "input/FieldOwner.h"
 #include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
@@ -50,7 +51,7 @@ void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
 void IndexReName(TreeView* tree, clsDbAdo* db) { ::IndexReName(tree, db, QString()); }
 void IndexMoveUpDown(TreeView* tree, clsDbAdo* db, long direction) { ::IndexMoveUpDown(tree, db, direction); }
 void CalcEquipTJ(long year, long month) { ::CalcEquipTJ(year, month); }
-void InitUserOper(long, long, const QString&) { ShowNotBuilt(QStringLiteral("初始化未上线用户次数")); }
+void InitUserOper(long year, long month, const QString&) { ::InitUserOper(year, month); }
 void BuildLLDFromGrid(GridModel* grid) { ::BuildLLDFromGrid(QString(), grid); }
 void UpdateRelOrders(Recordset& rs, long voucherType, long orderType) {
     // One transaction for the whole list: the figures are sums, so a run cut short is repaired by the next.

@@ -183,6 +183,8 @@ public:
 
     // ---- state: the run ----
     RecordsetPtr ResultRs;
+    // The chosen project's row of the per-project cash plan.
+    RecordsetPtr ProjectRs;
     std::shared_ptr<QVariantMap> ResultDic;
     RecordsetPtr HeaderRs;
     long PageSize = 600;

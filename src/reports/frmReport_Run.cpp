@@ -26,6 +26,7 @@
 #include "reports/mdlRpt_Ledger.h"
 #include "reports/mdlRpt_Money.h"
 #include "reports/mdlRpt_IO.h"
+#include "reports/mdlRpt_Contract.h"
 #include "reports/mdlRpt_Stock.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
@@ -312,6 +313,21 @@ void frmReport::runBuilder() {
         AnlyCrmWX(ResultRs, PageGrid(), type == 2073 ? QStringLiteral("BYDate1") : QStringLiteral("BYDate2"),
                   type == 2073 ? QStringLiteral("BYPeriod1") : QStringLiteral("BYPeriod2"),
                   Today().toString(QStringLiteral("yyyy-MM-dd")), Anly.TipDays);
+        return;
+    case 4172:
+    case 4173:
+        AnlyHTSFByPeriod(type, ResultRs, PageGrid(), startText(), endText(), BuildFilterCond(),
+                         chkShowXJ->isChecked() ? 1 : 0, chkShowZJ->isChecked() ? 1 : 0);
+        return;
+    case 4140:
+    case 4141:
+    case 4142:
+    case 4143:
+    case 4144:
+    case 4145:
+    case 4146:
+        AnlyHTSFByMonth(type, GetFilterProjectName(), ProjectRs, ResultRs, PageGrid(), startText(), endText(),
+                        BuildFilterCond(), chkShowXJ->isChecked() ? 1 : 0, chkShowZJ->isChecked() ? 1 : 0);
         return;
     default:
         break;

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "app/Globals.h"
+#include "app/mdlSoftPram.h"
+#include "services/mdlSystem.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
@@ -32,14 +34,15 @@ namespace {
 const QString kAnlyUsage = QStringLiteral(
     "%1 ID [--start DT] [--end DT] [--year Y] [--period N] [--filter KEY=TEXT]... [--pick KEY=ITEMDATA]... "
     "[--opt CONTROL=0|1]... [--pagesize N] [--cols K1,K2,...] [--gridcols K1,K2,...] [--chart] "
-    "[--press First|Pre|Next|Last]...");
+    "[--press First|Pre|Next|Last]... [--heads K1,K2,...] [--soft N]");
 
 struct AnlyArgs {
     long id = 0;
     QString start, end, year, period, pageSize;
     QList<std::pair<QString, QString>> filters, picks, opts;
-    QStringList cols, gridCols;
+    QStringList cols, gridCols, heads;
     QStringList presses;
+    QString soft;
     bool chart = false;
 };
 
@@ -67,6 +70,11 @@ bool parseAnlyArgs(const QStringList& a, AnlyArgs& r) {
         else if (o == QLatin1String("--pagesize")) r.pageSize = v;
         else if (o == QLatin1String("--cols")) r.cols = v.split(u',', Qt::SkipEmptyParts);
         else if (o == QLatin1String("--gridcols")) r.gridCols = v.split(u',', Qt::SkipEmptyParts);
+        else if (o == QLatin1String("--heads")) r.heads = v.split(u',', Qt::SkipEmptyParts);
+        else if (o == QLatin1String("--soft")) {
+            if (!IsNumeric(v)) return false;
+            r.soft = v;
+        }
         else if (o == QLatin1String("--press")) {
             static const QStringList keys{QStringLiteral("First"), QStringLiteral("Pre"), QStringLiteral("Next"),
                                           QStringLiteral("Last")};
@@ -169,6 +177,25 @@ bool prepareAnalysis(frmReport& w, const AnlyArgs& a) {
     return true;
 }
 
+// --soft N: the module made current as the navigation pane's switch makes it, its rights read again.
+void applySoft(const AnlyArgs& a) {
+    if (a.soft.isEmpty()) return;
+    SoftID = long(Val(a.soft));
+    InitSoftParm();
+    InitUserPerm();
+}
+
+// Per key: the caption of the last header row (line breaks written \n) and whether the column is hidden.
+void printHeads(frmReport& w, const QStringList& keys) {
+    GridModel* g = w.PageGrid();
+    for (const QString& k : keys) {
+        const int col = g->ColIndex(k);
+        const QString caption = col >= 0 && g->FixedRows() > 0 ? g->TextMatrix(g->FixedRows() - 1, col) : QString();
+        println(QStringLiteral("head\t") + k + u'\t' + QString(caption).replace(u'\n', QStringLiteral("\\n")) + u'\t' +
+                (col < 0 || g->ColHidden(col) ? QStringLiteral("1") : QStringLiteral("0")));
+    }
+}
+
 void runQuery(frmReport& w) { w.tbrTop_ButtonClick(w.TopButton(QStringLiteral("Find"))); }
 
 // Every grid row below the header rows (data, subtotal and total rows alike): the cells of the keyed
@@ -197,6 +224,7 @@ int cmdAnly(Ctx& c) {
     AnlyArgs a;
     if (!parseAnlyArgs(c.args, a)) return usage(kAnlyUsage.arg(QStringLiteral("anly")));
     if (!ProbeStartAs(c)) return 1;
+    applySoft(a);
     auto w = openReportWindow(-1, RptStrIndex, false, false);
     if (!prepareAnalysis(*w, a)) return 1;
     runQuery(*w);
@@ -227,6 +255,31 @@ int cmdAnly(Ctx& c) {
         println(QStringLiteral("page\t") + w->lblPageInfo->text());
         printGridRows(*w);
     }
+    printHeads(*w, a.heads);
+    return 0;
+}
+
+// anlycmd ID CMDID [options of anly]: the grid menu's command as a click runs it, on the analysis as set up
+// (no query run); none when the menu does not offer it.
+int cmdAnlyCmd(Ctx& c) {
+    QStringList args = c.args;
+    if (args.size() < 2 || !IsNumeric(args[1])) return usage(kAnlyUsage.arg(QStringLiteral("anlycmd ID CMDID")));
+    const long cmd = long(Val(args.takeAt(1)));
+    AnlyArgs a;
+    if (!parseAnlyArgs(args, a)) return usage(kAnlyUsage.arg(QStringLiteral("anlycmd ID CMDID")));
+    if (!ProbeStartAs(c)) return 1;
+    applySoft(a);
+    auto w = openReportWindow(-1, RptStrIndex, false, false);
+    if (!prepareAnalysis(*w, a)) return 1;
+    CommandBarControl* found = nullptr;
+    for (CommandBarControl* control : w->BuildPopupMenu(0)->Controls())
+        if (control->Id() == cmd) found = control;
+    if (!found) {
+        println(QStringLiteral("none\t") + QString::number(cmd));
+        return 0;
+    }
+    w->CmdBars_Execute(found);
+    println(QStringLiteral("done\t") + QString::number(cmd));
     return 0;
 }
 
@@ -351,6 +404,7 @@ const ProbeRegistrar registrar{
     {"anlysql", cmdAnlySql},
     {"anlytree", cmdAnlyTree},
     {"anlymenu", cmdAnlyMenu},
+    {"anlycmd", cmdAnlyCmd},
     {"anlyprint", cmdAnlyPrint},
     {"quickperiod", cmdQuickPeriod},
 };
