@@ -16,6 +16,10 @@
 #include "entry/EntryHooks.h"
 #include "entry/SubRecordPage.h"
 #include "entry/dlgInputEx.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Find.h"
 #include "grid/dlgGridSet.h"
 #include "io/mdlIO.h"
 #include "input/ControlItem.h"
@@ -52,6 +56,30 @@ private:
     ControlItem* item(const QString& key) const { return w_.mCtrlItems ? w_.mCtrlItems->GetItem(key) : nullptr; }
     dlgInputEx& w_;
 };
+
+// A scanned or typed code on a goods page: one more of a line with that bar code, else a new line of
+// the goods found by bar code, then by code; false (the box keeps its text) when nothing is found.
+bool insertMtlByCode(dlgInputEx& w, GridModel* grid, const QString& text) {
+    const int barCol = grid ? grid->ColIndex(QStringLiteral("BarCode")) : -1;
+    if (barCol > 0) {
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+            std::shared_ptr<clsMtl> m = GetRowMtl(*grid, r);
+            if (!m || grid->TextMatrix(r, barCol) != text) continue;
+            m->SetAmount(m->Amount() + 1);
+            UpdateMtlToGrid(grid, m, r, true);
+            return true;
+        }
+    }
+    std::shared_ptr<clsMtl> m = GetMtlByField(text, 2, QString(), QStringLiteral("BarCode"));
+    m->SetAmount(1);
+    if (m->Code.isEmpty()) {
+        m = GetMtlByField(text, 2, QString(), QStringLiteral("Code"));
+        m->SetAmount(1);
+    }
+    if (m->Code.isEmpty()) return false;
+    w.InsertMtl(m.get(), true);
+    return true;
+}
 
 std::function<bool(dlgInputEx&, long, const QString&)>& pickerSeam() {
     static std::function<bool(dlgInputEx&, long, const QString&)> seam;
@@ -169,7 +197,7 @@ void dlgInputEx::txtBarCode_KeyPress(int keyAscii) {
     auto* box = qobject_cast<QLineEdit*>(txtBarCode);
     if (!box) return;
     if (mlngPropType == 1) {
-        ShowNotBuilt(QStringLiteral("条码"));
+        if (insertMtlByCode(*this, grdPage->grid(), box->text())) box->clear();
     } else if (mlngPropType == 6) {
         if (Page()->InsertSBByBarCode(box->text())) box->clear();
     }

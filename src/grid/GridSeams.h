@@ -11,11 +11,15 @@
 #include "app/ParmSet.h"
 #include "services/mdlSystem.h"
 
+class GridModel;
+
 namespace GridSeams {
 
 inline std::function<bool(long msgId, long oper)> IsOperDenied = ::IsOperDenied;
 inline std::function<QString(const QString& code, const QString& defaultValue)> GetParmValueEx = ::GetParmValueEx;
 inline std::function<void(QObject* object, const QString& code, const QString& name)> ApplyFormLanguage;
+// The goods picker pop-up that ShowPopEditor opens; the trees layer sets it at start.
+inline std::function<bool(GridModel* grid, const QString& colKey, const QString& title, QString& text, long kind)> PopEditor;
 // Shows a pop-up or input box modally; tests and the probe answer it instead.
 inline std::function<int(QDialog* dialog)> RunModal = [](QDialog* d) { return d->exec(); };
 } // namespace GridSeams

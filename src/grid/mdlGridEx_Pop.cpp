@@ -139,12 +139,13 @@ long GetGridTypeByTable(const QString& tableName) {
     return types.value(tableName.toLower(), 0);
 }
 
-bool ShowPopEditor(GridModel* grid, const QString& colKey, const QString&, QString&, long) {
+bool ShowPopEditor(GridModel* grid, const QString& colKey, const QString& title, QString& text, long kind) {
+    if (GridSeams::PopEditor) return GridSeams::PopEditor(grid, colKey, title, text, kind);
     return Trap(kPopModule, "ShowPopEditor", false, [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
         const int c = grid->ColIndex(colKey);
         if (c >= 0) grid->MoveTo(grid->Row(), c);
-        // The editor pop-up comes with the goods picker.
+        // Without the start-up entries there is no picker to show.
         ShowNotBuilt(QStringLiteral("商品选择"));
         return false;
     });

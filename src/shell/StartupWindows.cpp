@@ -12,6 +12,7 @@
 #include "app/mdlSystem.h"
 #include "assets/mdlRpt.h"
 #include "designers/dlgDBStyle.h"
+#include "grid/GridSeams.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/Recordset.h"
@@ -25,6 +26,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/mdlSystem_WzdFile.h"
+#include "trees/popParms.h"
 
 namespace {
 QPointer<frmSplash> gSplash;
@@ -70,6 +72,7 @@ void RegisterStartupEntries() {
         w->Init(2, layoutId, -3, nullptr, rs, QString(), nullptr, QString(), 0);
         w->ShowModal(owner);
     };
+    GridSeams::PopEditor = ShowPopParms;
     BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
     AccountSetSteps() = [](clsDbAdo& db) {
         AccountSets::UpgradeAccountSet(db);

@@ -7,6 +7,8 @@
 #include "goods/clsMtl.h"
 #include "platform/ui/grid/GridModel.h"
 
+#include <QLineEdit>
+
 namespace {
 
 class EntryGoodsTest : public EntryTest {
@@ -79,6 +81,38 @@ TEST_P(EntryGoodsTest, AGoodsLinePickedForAFieldFillsTheKindsFields) {
     w->SetMtl(&m);
     EXPECT_EQ(T(QStringLiteral("XHType")), QStringLiteral("M8"));
     EXPECT_EQ(T(QStringLiteral("Amount")), QStringLiteral("3"));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+}
+
+
+TEST_P(EntryGoodsTest, TheBarCodeBoxAddsGoodsByBarCodeThenByCode) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, BarCode, Name, CostPrice, SalePrice) Values (1, 'G1', '690''1', '螺栓', 3, 5)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (2, 'G2', '螺母', 1, 2)"));
+    GridModel* g = OpenGoodsPage();
+    ASSERT_FALSE(w->Unloaded());
+    g->SetCols(g->Cols() + 1);
+    g->SetColKey(g->Cols() - 1, QStringLiteral("BarCode"));
+    MsgBoxSeam::ClearLog();
+    auto* box = qobject_cast<QLineEdit*>(w->txtBarCode);
+    ASSERT_TRUE(box);
+    auto scan = [&](const QString& text) {
+        box->setText(text);
+        w->txtBarCode_KeyPress(13);
+    };
+    scan(QStringLiteral("690'1"));
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_EQ(Cell(g, 1, "CLCode"), QStringLiteral("G1"));
+    EXPECT_EQ(Cell(g, 1, "Amount"), QStringLiteral("1"));
+    EXPECT_TRUE(box->text().isEmpty());
+    scan(QStringLiteral("690'1")); // the line with that bar code counts one more
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_EQ(Cell(g, 1, "Amount"), QStringLiteral("2"));
+    scan(QStringLiteral("G2")); // no such bar code: found by code
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 2);
+    EXPECT_EQ(Cell(g, 2, "CLName"), QStringLiteral("螺母"));
+    scan(QStringLiteral("nothing"));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
+    EXPECT_EQ(box->text(), QStringLiteral("nothing"));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
 }
 

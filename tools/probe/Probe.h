@@ -12,6 +12,7 @@
 #include <utility>
 
 class clsDbAdo;
+class clsMtl;
 class GridModel;
 
 struct Ctx {
@@ -65,3 +66,7 @@ void printShellLog();
 bool ProbeLoadRecordsGrid(GridModel& g, const QString& sql);
 // ROWS: a comma list of data rows, 1 the first; selected in that order (list-box selection).
 void ProbeSelectRows(GridModel& g, const QString& rows);
+
+// NAME=VALUE on a goods line record: a property through its setter, else a field read as its type.
+// False when the record has no such member.
+bool ProbeSetMtlMember(clsMtl& m, const QString& name, const QString& value);

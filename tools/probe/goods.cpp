@@ -139,6 +139,12 @@ bool setMember(clsMtl& m, const QString& name, const QString& value) {
     return false;
 }
 
+} // namespace
+
+bool ProbeSetMtlMember(clsMtl& m, const QString& name, const QString& value) { return setMember(m, name, value); }
+
+namespace {
+
 // mtl [ACTION]...: a new record, the actions left to right, then every field and the computed values.
 int cmdMtl(Ctx& c) {
     auto m = std::make_shared<clsMtl>();
