@@ -140,7 +140,8 @@ TEST_F(InstallationTest, EveryDatabaseHoldsTheObjectsOfItsFolderAndThoseTheProgr
     EXPECT_EQ(cfg.One(QStringLiteral("SELECT count(*) FROM GridList")), QStringLiteral("0"));
     EXPECT_EQ(Lite(Data(QStringLiteral("wqMtl.mtl"))).Objects(),
               (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb"),
-                             QStringLiteral("v_pubcjb"), QStringLiteral("sc_bom")}));
+                             QStringLiteral("v_pubcjb"), QStringLiteral("sc_bom"), QStringLiteral("jxc_iockcjbanti"),
+                             QStringLiteral("pub_cjprice")}));
 }
 
 TEST_F(InstallationTest, VersionRowsLetTheCurrentPathsRun) {
