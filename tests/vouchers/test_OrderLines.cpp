@@ -348,6 +348,43 @@ TEST_P(OrderLinesTest, TotalsAreSumsOfRoundedLineAmounts) {
     EXPECT_EQ(w->grdSum->grid()->TextMatrix(0, w->grdSum->grid()->ColIndex(QStringLiteral("SumP"))), QStringLiteral("30.01"));
 }
 
+TEST_P(OrderLinesTest, StocktakeCountsTheQuantityHandedIn) {
+    StoreIOCK(1, 31, QStringLiteral("SH001"),
+              QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 0, 1, 0, 0, 0"),
+              {{"G1", 7, 6, 1, 0}});
+    Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName = '一号库'"));
+    Open(QString(), 56);
+    w->mCtrlItems->GetItem(QStringLiteral("InCK"))->SetText(QStringLiteral("一号库"));
+    w->InsertMtl(Picked("G1", 0).get(), true);
+    w->InsertMtl(Picked("G1", 10).get(), true);
+    const std::tuple<int, double, double, double> want[] = {{1, 7, 7, 0}, {2, 10, 7, 3}};
+    for (const auto& [n, counted, book, diff] : want) {
+        EXPECT_DOUBLE_EQ(Rec(n)->PDAmount, counted) << n;
+        EXPECT_DOUBLE_EQ(Rec(n)->QMAmount, book) << n;
+        EXPECT_DOUBLE_EQ(Rec(n)->Amount(), diff) << n;
+    }
+}
+
+TEST_P(OrderLinesTest, CodeRowsOfTheSideGridCountTheLineQuantity) {
+    Open(QString(), 31);
+    w->InsertMtl(Picked("G2", 9).get(), true);
+    w->InsertMtl(Picked("G1", 9).get(), true);
+    GridModel* d = w->grdDetail->grid();
+    d->SetEditable(gedKbdMouse);
+    d->SetCols(3);
+    d->SetColKey(1, QStringLiteral("CLCode"));
+    d->SetColKey(2, QStringLiteral("Amount"));
+    for (const char* row : {"\tG1\t1", "\tG1\t2", "\tG2\t4"}) d->AddItem(QString::fromUtf8(row));
+    const int second = d->FixedRows() + 1;
+    ASSERT_TRUE(d->MoveTo(second, 2) && d->EditCell());
+    ASSERT_TRUE(d->CommitEdit(QStringLiteral("5个")));
+    EXPECT_EQ(d->TextMatrix(second, 2), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(Rec(2)->Amount(), 6);
+    EXPECT_EQ(Cell(2, "SumP"), QStringLiteral("36"));
+    EXPECT_DOUBLE_EQ(Rec(1)->Amount(), 9) << "another goods' line keeps its quantity";
+    EXPECT_FALSE(w->mbChanged);
+}
+
 // A fee voucher (payment, kind 71) with its fee lines made in memory.
 class OrderFeeLinesTest : public OrderLinesTest {
 protected:
