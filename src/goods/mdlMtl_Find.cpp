@@ -74,31 +74,33 @@ std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, long businessTy
     clsMtl& m = *mtl;
     ResumeNext([&] { m.Serial(true, rs.get()); });
     m.ID = -1;
-    ResumeNext([&] {
-        if (businessType != 2) {
-            m.SetOriginPrice(m.CostPrice);
-            return;
-        }
-        switch (DftPriceType) {
-        case 1:
-            m.SalePrice = m.Price1;
-            m.SetOriginPrice(m.SalePrice);
-            break;
-        case 2:
-            m.SalePrice = m.Price2;
-            m.SetOriginPrice(m.SalePrice);
-            break;
-        case 3:
-            m.SetOriginPrice(m.SalePrice);
-            if (!customer.isEmpty()) GetLastCustomerPrice(customer, m);
-            break;
-        default:
-            m.SetOriginPrice(m.SalePrice);
-            break;
-        }
-    });
+    ResumeNext([&] { PriceMtlBySide(m, businessType, customer); });
     m.MoneyType = DftMoneyType;
     return mtl;
+}
+
+void PriceMtlBySide(clsMtl& m, long businessType, const QString& customer) {
+    if (businessType != 2) {
+        m.SetOriginPrice(m.CostPrice);
+        return;
+    }
+    switch (DftPriceType) {
+    case 1:
+        m.SalePrice = m.Price1;
+        m.SetOriginPrice(m.SalePrice);
+        break;
+    case 2:
+        m.SalePrice = m.Price2;
+        m.SetOriginPrice(m.SalePrice);
+        break;
+    case 3:
+        m.SetOriginPrice(m.SalePrice);
+        if (!customer.isEmpty()) GetLastCustomerPrice(customer, m);
+        break;
+    default:
+        m.SetOriginPrice(m.SalePrice);
+        break;
+    }
 }
 
 void GetLastCustomerPrice(const QString& customer, clsMtl& mtl) {

@@ -22,6 +22,9 @@ long GetMtlAgioFlag(const QString& code);
 // record stays as made (empty Code, ID 0), which callers take as "not found".
 std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, long businessType, const QString& customer,
                                            const QString& field = QStringLiteral("Code"));
+// The list price of a new line: sales lines (business type 2) by DftPriceType, any other at cost. The
+// customer's last price may raise (a failed statement), as GetLastCustomerPrice.
+void PriceMtlBySide(clsMtl& mtl, long businessType, const QString& customer);
 // The customer's last sale (kinds 41 and 44) of the goods in the record's unit, other than the record's
 // own line: the latest bill date, the highest line ID among lines of that date. Its Price becomes the
 // sale and list price, its CJPrice the deal price. No such line leaves the record as it was; a failed

@@ -456,6 +456,10 @@ void dlgOrder::buildControls() {
     lb->setSpacing(0);
     grdPage = new GridView(linesBox);
     grdPage->setObjectName(QStringLiteral("grdPage"));
+    connect(grdPage->grid(), &GridModel::BeforeEdit, this,
+            [this](int row, int col, bool& cancel) { grdPage_BeforeEdit(row, col, cancel); });
+    connect(grdPage->grid(), &GridModel::ValidateEdit, this,
+            [this](int row, int col, bool& cancel) { grdPage_ValidateEdit(row, col, cancel); });
     grdSum = new GridView(linesBox);
     grdSum->setObjectName(QStringLiteral("grdSum"));
     grdSum->setMaximumHeight(TwipsToPixels(600));
@@ -467,6 +471,8 @@ void dlgOrder::buildControls() {
     db->setSpacing(0);
     grdDetail = new GridView(detailBox);
     grdDetail->setObjectName(QStringLiteral("grdDetail"));
+    connect(grdDetail->grid(), &GridModel::ValidateEdit, this,
+            [this](int row, int col, bool& cancel) { grdDetail_ValidateEdit(row, col, cancel); });
     grdDetailSum = new GridView(detailBox);
     grdDetailSum->setObjectName(QStringLiteral("grdDetailSum"));
     grdDetailSum->setMaximumHeight(TwipsToPixels(600));
@@ -669,8 +675,6 @@ void dlgOrder::tbrTop_ButtonClick(int, const QString& key) {
 void dlgOrder::InitEx(void*, long, long, long, const QString&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
 void dlgOrder::SetControlText(const QString&, const QString&, long) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
 void dlgOrder::SetSelGroup(long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
-void dlgOrder::SetMtl(clsMtl*) { ShowNotBuilt(QStringLiteral("单据商品选择")); }
-void dlgOrder::InsertMtl(clsMtl*, bool) { ShowNotBuilt(QStringLiteral("单据商品选择")); }
 bool dlgOrder::InsertRelOrderInfo(GridModel*) {
     ShowNotBuilt(QStringLiteral("引用单据"));
     return false;

@@ -5,6 +5,7 @@
 // toolbar state: dlgOrder_Show.cpp; lines: dlgOrder_Lines.cpp; hotel bills: dlgOrder_Hotel.cpp.
 #include <QDialog>
 #include <QHash>
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,7 @@ class QRadioButton;
 class QSplitter;
 class QToolBar;
 class QTreeWidget;
+class clsHotel;
 class clsMtl;
 class clsOrder;
 
@@ -111,6 +113,9 @@ public:
 
     // ---- hotel mode ----
     bool mbHotel = false;
+    std::shared_ptr<clsHotel> mcHotel;
+    // 1 while a goods pick started from the manual input frame's browse button is pending.
+    long mlngBrowMark = 0;
     long mlngKDMode = 0;
 
     // ---- controls (object names as the fields) ----
@@ -217,8 +222,19 @@ public:
     void SetSelGroup(long lID, const QString& sText, const QString& strTable) override;
     void SetMtl(clsMtl* tMtl) override;
     void InsertMtl(clsMtl* tMtl, bool bAddRow) override;
+    void ReplaceMtl(clsMtl* tMtl) override;
     bool InsertRelOrderInfo(GridModel* grdSrc) override;
     void InsertMtlEx(const QString& code, const QString& name, const QVariant& third) override;
+
+    // ---- line edits (dlgOrder_Edit.cpp) and totals (dlgOrder_Totals.cpp) ----
+    void grdPage_BeforeEdit(int row, int col, bool& cancel);
+    void grdPage_ValidateEdit(int row, int col, bool& cancel);
+    void GetFeeFromGridByRow(GridModel* grid, int row, clsFee& fee);
+    void CalcOrderMtlPrice();
+    void CalcOrderFeePrice(const QString& key);
+    void CalcOrderSumField(const QString& key);
+    void grdDetail_ValidateEdit(int row, int col, bool& cancel);
+    void UpdateMtlAmountByDetail(const QString& code);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -241,6 +257,10 @@ private:
     bool unloaded_ = false;
     bool headerLocked_ = false;
 };
+
+// A fee-line grid keeps each line's record as its row's data.
+Q_DECLARE_METATYPE(std::shared_ptr<clsFee>)
+std::shared_ptr<clsFee> GetRowFee(const GridModel& grid, int row);
 
 // Shows the voucher window's modal boxes in place of exec (tests and the probe answer them).
 std::function<int(QDialog*)>& OrderRunModal();

@@ -61,9 +61,12 @@ bool dlgOrder::SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK
                     name.compare(QLatin1String("BillCode"), Qt::CaseInsensitive) == 0 ||
                     name.compare(QLatin1String("CkName"), Qt::CaseInsensitive) == 0 || fields.contains(name))
                     continue;
+                const bool numeric = IsNumericType(rs->Field(f).Type);
+                const QString text = grid->TextMatrix(r, c);
+                // An empty cell of a hidden column leaves the column's default (a date column refuses '').
+                if (!numeric && text.isEmpty()) continue;
                 fields << name;
-                values << (IsNumericType(rs->Field(f).Type) ? QVariant(Val(grid->TextMatrix(r, c)))
-                                                             : QVariant(grid->TextMatrix(r, c)));
+                values << (numeric ? QVariant(Val(text)) : QVariant(text));
             }
             fields << QStringLiteral("BillCode") << QStringLiteral("CkName");
             values << cOrder.Code << strCK;

@@ -27,8 +27,6 @@
 #include "vouchers/dlgOrder.h"
 #include "vouchers/mdlJxc_Controls.h"
 
-Q_DECLARE_METATYPE(std::shared_ptr<clsFee>)
-
 void dlgOrder::InitDynamicControl() {
     try {
         if (mCtrlItems) mCtrlItems->Clear();
@@ -132,6 +130,8 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
                 line->BillCode = code;
                 line->RelBillDate = CStr(rs->Fields(QStringLiteral("RelBillDate")));
                 line->RelOrderType = long(Round(Val(rs->Fields(QStringLiteral("RelOrderType")))));
+                // Stored and not edited since: only a few of its cells open until one is edited.
+                line->IsSaved = true;
                 UpdateMtlToGrid(grid, line, r, true);
                 SetRowMtl(*grid, r, line);
                 SetProgressValue(int(r * 100 / n));
@@ -148,14 +148,9 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
                 auto fee = std::make_shared<clsFee>();
                 fee->BillCode = code;
                 fee->RelOrderType = long(Round(Val(rs->Fields(QStringLiteral("RelOrderType")))));
-                auto cell = [&](const char* key) {
-                    const int c = grid->ColIndex(QString::fromLatin1(key));
-                    return c >= 0 ? grid->TextMatrix(r, c) : QString();
-                };
-                fee->ID = long(Round(Val(cell("ID"))));
-                fee->RelBillCode = cell("RelBillCode");
-                fee->BCSFMoney = Val(cell("BCSFMoney"));
-                fee->Remark = cell("Remark");
+                GetFeeFromGridByRow(grid, r, *fee);
+                const int idCol = grid->ColIndex(QStringLiteral("ID"));
+                if (idCol >= 0) fee->ID = long(Round(Val(grid->TextMatrix(r, idCol))));
                 grid->SetRowData(r, QVariant::fromValue(fee));
             }
             mlngPropType = 2;

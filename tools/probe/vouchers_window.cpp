@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl_Find.h"
 #include "input/ControlItem.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -95,9 +96,83 @@ void owPrintWindow(dlgOrder& w) {
                 println(QStringLiteral("footer\t") + f->ColKey(col) + u'\t' + f->TextMatrix(fr, col));
 }
 
+QString owNum(double v) { return CStr(QVariant(v)); }
+
+// The grid row of a data row counted from 1; 0 the fixed row above them.
+int owRow(GridModel* g, const QString& n) {
+    const int i = int(Val(n));
+    return i <= 0 ? 0 : g->FixedRows() + i - 1;
+}
+
+// The line actions of `order`: goods handed in as a picker hands them, cells edited as a user edits.
+bool owIsLineAction(const QString& a) {
+    static const QStringList names{QStringLiteral("insert"), QStringLiteral("add"),  QStringLiteral("replace"),
+                                   QStringLiteral("setmtl"), QStringLiteral("row"),  QStringLiteral("cell"),
+                                   QStringLiteral("canedit"), QStringLiteral("fee")};
+    return a.contains(u'=') && names.contains(a.section(u'=', 0, 0));
+}
+
+void owLineAction(dlgOrder& w, const QString& a) {
+    GridModel* g = w.grdPage->grid();
+    const QString name = a.section(u'=', 0, 0), value = a.section(u'=', 1);
+    auto goods = [&] {
+        std::shared_ptr<clsMtl> m = GetMtlByFieldEx(value, QStringLiteral("v_Pub_CJB"), QStringLiteral("Code"));
+        m->SetOriginPrice(m->SalePrice);
+        return m;
+    };
+    if (name == QLatin1String("insert")) w.InsertMtl(goods().get(), false);
+    else if (name == QLatin1String("add")) w.InsertMtl(goods().get(), true);
+    else if (name == QLatin1String("replace")) w.ReplaceMtl(goods().get());
+    else if (name == QLatin1String("setmtl")) w.SetMtl(goods().get());
+    else if (name == QLatin1String("row")) g->SetRow(owRow(g, value));
+    else if (name == QLatin1String("fee")) w.CalcOrderFeePrice(value);
+    else if (name == QLatin1String("cell") || name == QLatin1String("canedit")) {
+        const QString n = value.section(u',', 0, 0), key = value.section(u',', 1, 1);
+        const int row = owRow(g, n), col = g->ColIndex(key);
+        if (name == QLatin1String("canedit")) {
+            bool cancel = col < 0;
+            if (!cancel) w.grdPage_BeforeEdit(row, col, cancel);
+            println(QStringLiteral("canedit\t") + n + u'\t' + key + u'\t' + (cancel ? u'0' : u'1'));
+            return;
+        }
+        bool ok = col >= 0 && g->MoveTo(row, col) && g->EditCell();
+        if (ok && !g->CommitEdit(value.section(u',', 2))) {
+            g->CancelEdit();
+            ok = false;
+        }
+        if (!ok) println(QStringLiteral("refused\t") + n + u'\t' + key);
+    }
+}
+
+void owPrintLines(dlgOrder& w) {
+    GridModel* g = w.grdPage->grid();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const QString n = QString::number(r - g->FixedRows() + 1);
+        for (int col = 1; col < g->Cols(); ++col)
+            if (!g->ColKey(col).isEmpty() && !g->TextMatrix(r, col).isEmpty())
+                println(QStringLiteral("cell\t") + n + u'\t' + g->ColKey(col) + u'\t' + g->TextMatrix(r, col));
+        if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r))
+            println(QStringLiteral("rec\t") + n + u'\t' + QString::number(m->ID) + u'\t' + m->Code + u'\t' +
+                    owNum(m->Amount()) + u'\t' + owNum(m->OriginPrice()) + u'\t' + owNum(m->Agio()) + u'\t' +
+                    owNum(m->CJPrice()) + u'\t' + (m->IsSaved ? u'1' : u'0'));
+        else if (std::shared_ptr<clsFee> f = GetRowFee(*g, r))
+            println(QStringLiteral("fee\t") + n + u'\t' + f->RelBillCode + u'\t' + owNum(f->RelTotalPrice) + u'\t' +
+                    owNum(f->YSFMoney) + u'\t' + owNum(f->YTMoney) + u'\t' + owNum(f->WSFMoney) + u'\t' +
+                    owNum(f->BCSFMoney));
+    }
+    if (w.mcOrder) {
+        clsOrder& o = *w.mcOrder;
+        const double total = o.TotalPrice, beforeTax = o.TotalSumHK, real = o.RealSFMoney;
+        println(QStringLiteral("totals\t") + owNum(total) + u'\t' + owNum(beforeTax) + u'\t' + owNum(o.YHMoney()) + u'\t' +
+                owNum(real));
+    }
+    println(QStringLiteral("changed\t") + (w.mbChanged ? u'1' : u'0'));
+}
+
 int cmdOrder(Ctx& c) {
     const QString use = QStringLiteral(
-        "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]...");
+        "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
+        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -106,6 +181,7 @@ int cmdOrder(Ctx& c) {
     long oper = 3, see = -1, msgId = -1;
     bool modal = false, owner = false;
     QStringList actions;
+    bool lineActions = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--oper") && i + 1 < args.size()) oper = long(Val(args[++i]));
@@ -114,6 +190,10 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--modal")) modal = true;
         else if (a == QLatin1String("--owner")) owner = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
+        else if (owIsLineAction(a)) {
+            actions << a;
+            lineActions = true;
+        }
         else return usage(use);
     }
     if (!ProbeStartAs(c)) return 1;
@@ -140,11 +220,16 @@ int cmdOrder(Ctx& c) {
     if (see >= 0) w->SetSeeMode(see);
     w->LoadAndShow();
     for (const QString& a : actions) {
+        if (!a.startsWith(QLatin1String("check="))) {
+            owLineAction(*w, a);
+            continue;
+        }
         const QString name = a.section(u'=', 1, 1);
         if (auto* box = w->findChild<QCheckBox*>(name)) box->setChecked(Val(a.section(u'=', 2)) != 0);
         else println(QStringLiteral("nocheck\t") + name);
     }
     owPrintWindow(*w);
+    if (lineActions) owPrintLines(*w);
     w->close();
     for (const auto& s : MsgBoxSeam::Log())
         println(s.kind + u'\t' + s.icon + u'\t' + QString(s.text).replace(u'\n', QLatin1String("\\n")));

@@ -20,11 +20,13 @@ class GridModel;
 class clsMtl;
 
 // A record entry window as the pickers it opens see it: besides a picked row, a picked group, a goods
-// line for a text field (SetMtl) or for its line grid (InsertMtl), and rows of a related list.
+// line for a text field (SetMtl) or for its line grid (InsertMtl, ReplaceMtl), and rows of a related list.
 class EntryPickOwner : public PickOwner {
 public:
     virtual void SetSelGroup(long id, const QString& text, const QString& table) = 0;
     virtual void SetMtl(clsMtl* mtl) = 0;
     virtual void InsertMtl(clsMtl* mtl, bool addRow) = 0;
+    // The goods of the current line replaced by the picked one.
+    virtual void ReplaceMtl(clsMtl* /*mtl*/) {}
     virtual bool InsertRelOrderInfo(GridModel* source) = 0;
 };

@@ -1,0 +1,146 @@
+// Goods handed to the voucher window become lines: InsertMtl prices a picked or typed goods item as a new
+// line, ReplaceMtl puts it into the current line, SetMtl makes it the header goods.
+#include "app/Globals.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Find.h"
+#include "goods/mdlMtl_Stock.h"
+#include "grid/mdlGridEx.h"
+#include "hotel/clsHotel.h"
+#include "input/ControlItem.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/clsOrder.h"
+#include "util/Err.h"
+#include "util/vb.h"
+#include "vouchers/dlgOrder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// Runs the steps in order: a missing column or list index (381) is passed over, any other error is
+// logged under proc and ends the operation.
+template <class... Steps>
+void orderMtlSteps(const QString& who, const char* proc, Steps&&... steps) {
+    bool stop = false;
+    auto run = [&](auto&& step) {
+        if (stop) return;
+        try {
+            step();
+        } catch (const VbError& e) {
+            if (e.Number == 381) return;
+            Err::Set(e.Number, e.Description);
+            WriteErrLog(who, QString::fromLatin1(proc), QString(), e.Description);
+            Err::Clear();
+            stop = true;
+        }
+    };
+    (run(steps), ...);
+}
+
+void orderSetItem(ControlItems* items, const char* field, const QString& text) {
+    if (!items) return;
+    if (ControlItem* item = items->GetItem(QString::fromLatin1(field))) item->SetText(text);
+}
+
+} // namespace
+
+void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
+    if (!tMtl) return;
+    GridModel* g = grdPage->grid();
+    std::shared_ptr<clsMtl> m = tMtl->Clone();
+    int row = -1;
+    bool duplicate = false;
+    orderMtlSteps(
+        WhoOf(this), "InsertMtl", [&] { m->ID = -1; },
+        [&] {
+            const QString customer = mcOrder ? mcOrder->Customer : QString();
+            PriceMtlBySide(*m, mlngBusinessType, customer);
+        },
+        [&] {
+            if (bAddRow) return;
+            // A picker hands a goods item once: a code already in the lines adds nothing.
+            const int c = g->ColIndex(QStringLiteral("CLCode"));
+            if (c >= 0 && g->FindRow(m->Code, 0, c, true, true) >= 0) duplicate = true;
+        },
+        [&] {
+            if (duplicate) return;
+            row = int(GridInsertRow(g, bAddRow));
+        },
+        [&] {
+            if (row < 0) return;
+            m->AgioFlag = GetMtlAgioFlag(m->Code);
+            double d = 1;
+            if (mbHotel && mcHotel) {
+                d = mcHotel->Agio != 0 ? mcHotel->Agio : 1;
+                if (m->IsRoom == 1) m->AgioFlag = 1;
+            }
+            m->SetAgio(m->AgioFlag == 1 ? d : 1);
+        },
+        [&] {
+            if (row >= 0) UpdateMtlToGrid(g, m, row, true);
+        },
+        [&] {
+            if (row < 0 || mlngOrderType != 56) return;
+            // The quantity handed in is what was counted; the book stock gives the difference.
+            m->PDAmount = m->Amount();
+            QString ck;
+            if (mCtrlItems)
+                if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) ck = item->Text();
+            UpdateCKKC(g, ck, *m, row, txtCode->text());
+        },
+        [&] {
+            if (row >= 0) UpdateTailGridByRow(g, row);
+        });
+}
+
+void dlgOrder::ReplaceMtl(clsMtl* tMtl) {
+    if (!tMtl) return;
+    GridModel* g = grdPage->grid();
+    std::shared_ptr<clsMtl> m = tMtl->Clone();
+    m->ID = tMtl->ID;
+    if (g->Row() < g->FixedRows()) {
+        MsgBox(QStringLiteral("没有可供替换的行！"), vbExclamation);
+        return;
+    }
+    orderMtlSteps(
+        WhoOf(this), "ReplaceMtl",
+        [&] { m->SetOriginPrice(mlngInOutType == 1 ? m->CostPrice : m->SalePrice); },
+        [&] { UpdateMtlToGrid(g, m, g->Row(), false); });
+}
+
+void dlgOrder::SetMtl(clsMtl* tMtl) {
+    if (!tMtl) return;
+    if (mlngBrowMark == 1) {
+        ResumeNext([&] { txtCLCode->setText(tMtl->Code); });
+        ResumeNext([&] { txtCLName->setText(tMtl->Name); });
+        ResumeNext([&] { cmbUnit->setCurrentText(tMtl->Unit); });
+        mlngBrowMark = 0;
+        return;
+    }
+    ControlItems* items = mCtrlItems.get();
+    ResumeNext([&] {
+        if (items && items->GetItem(QStringLiteral("CLCode"))) {
+            orderSetItem(items, "CLCode", tMtl->Code);
+        } else {
+            orderSetItem(items, "Custom10", tMtl->Code);
+            if (tMtl->Amount() == 0) tMtl->SetAmount(1);
+            orderSetItem(items, "Custom9", CStr(QVariant(tMtl->Amount())));
+            orderSetItem(items, "Custom8", tMtl->Name);
+        }
+        orderSetItem(items, "CLName", tMtl->Name);
+        orderSetItem(items, "Unit", tMtl->Unit);
+        orderSetItem(items, "XHType", tMtl->XHType);
+        orderSetItem(items, "JGAmount", CStr(QVariant(tMtl->Amount())));
+        orderSetItem(items, "Amount", CStr(QVariant(tMtl->Amount())));
+    });
+    tMtl->SetAmount(1);
+    mcMtl = tMtl->Clone();
+    if (mlngGridTypeC == 0) return;
+    // The bill of materials laid out as the lines comes with the goods' components (SC_BOM).
+    ResumeNext([&] { CalcOrderMtlPrice(); });
+}
