@@ -232,7 +232,7 @@ TEST_P(ReportTest, DispatchAndRights) {
     Query();
     ASSERT_EQ(w->PageGrid()->Rows() - w->PageGrid()->FixedRows(), 6); // five assets and the total
     // A builder of a later version: its name in the answer, and no rows of another analysis left.
-    AddAnalysis(5998, 313, 1, QString(), 0);
+    AddAnalysis(5998, 2146, 1, QString(), 0);
     // A grid type no builder has: nothing happens.
     AddAnalysis(5997, 100, 1, QString(), 0);
     Open();
