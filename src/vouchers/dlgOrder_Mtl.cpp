@@ -14,6 +14,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 #include "vouchers/dlgOrder.h"
 

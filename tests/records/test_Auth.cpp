@@ -187,9 +187,8 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
     EXPECT_EQ(Num(QStringLiteral("Select SumFKMoneySJ From HTB Where ID=5")), 300);
 
     // Stock vouchers by their exact table name (a table of its own in place of the shipped one).
-    // The stock views stand on the voucher tables; the server will not drop a table under them.
-    for (const QString& view : ViewsOverVoucherTable(QStringLiteral("JXC_IOCK")))
-        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + view)) << db.ErrText().toStdString();
+    // Views stand on the voucher tables; the server will not drop a table under them.
+    ASSERT_TRUE(DropViewsOver(db, QStringLiteral("JXC_IOCK"))) << db.ErrText().toStdString();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_IOCK"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_IOCK (ID LONG PRIMARY KEY, CheckFlag LONG DEFAULT 0);"),
           QStringLiteral("INSERT INTO JXC_IOCK (ID, CheckFlag) VALUES (42, 0);"));
@@ -215,8 +214,7 @@ TEST_P(AuthTest, ChecksAndEffectsThroughTheDecision) {
     EXPECT_EQ(Texts(), QStringList{NoFlowRightText()});
 
     // A voucher table without its audit flag: the effect fails and the final pass is not stored.
-    for (const QString& view : ViewsOverVoucherTable(QStringLiteral("JXC_Order")))
-        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + view)) << db.ErrText().toStdString();
+    ASSERT_TRUE(DropViewsOver(db, QStringLiteral("JXC_Order"))) << db.ErrText().toStdString();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_Order"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE JXC_Order (ID LONG PRIMARY KEY, BillMan TEXT(50), AuthStatus TEXT(50), NextAuthMan MEMO);"),
           QStringLiteral("INSERT INTO JXC_Order (ID, BillMan) VALUES (3, 'Admin');"));

@@ -1,4 +1,5 @@
 #include "RecordsFixture.h"
+#include "support/VoucherViews.h"
 #include "input/clsProp.h"
 #include "records/mdlDoc.h"
 
@@ -157,9 +158,8 @@ TEST_P(DelTest, EditRule) {
 
 TEST_P(DelTest, TabsSubTablesAndVoucherLines) {
     // A line table that tells its voucher types apart, in place of the shipped one.
-    // The stock views stand on the voucher tables; the server will not drop a table under them.
-    for (const char* view : {"v_cjio", "v_cjkc"})
-        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View If Exists ") + QLatin1String(view))) << db.ErrText().toStdString();
+    // Views stand on the voucher tables; the server will not drop a table under them.
+    ASSERT_TRUE(DropViewsOver(db, QStringLiteral("JXC_IOCKCJB"))) << db.ErrText().toStdString();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table JXC_IOCKCJB"))) << db.ErrText().toStdString();
     Apply(QStringLiteral("CREATE TABLE Tab_Bills (ID LONG PRIMARY KEY, ObjID LONG, Code TEXT(20));"
                          "CREATE TABLE JXC_IOCKCJB (ID LONG PRIMARY KEY, BillCode TEXT(20), OrderType LONG);"

@@ -7,7 +7,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Contract.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QStringPrint.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "support/TestEnv.h"
 #include "util/vb.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QStringPrint.h"
 
 namespace {
 

@@ -17,8 +17,7 @@
 #include "support/TestEnv.h"
 #include "util/vb.h"
 
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/QStringPrint.h"
 
 namespace {
 

@@ -446,7 +446,7 @@ TEST_P(GoodsSave, ReferenceChecksAndTheirFailureKeepTheVoucher) {
     EXPECT_FALSE(IsHasNextOrder(in1, text));
     GoodsPriceCalcType = 1;
     // A check that cannot run answers that the voucher is referenced.
-    for (const QString& view : ViewsOverVoucherTable(QStringLiteral("JXC_IOCK"))) Exec(("Drop View If Exists " + view).toUtf8().constData());
+    ASSERT_TRUE(DropViewsOver(db, QStringLiteral("JXC_IOCK"))) << db.ErrText().toStdString();
     Exec("Drop Table JXC_IOCK");
     EXPECT_TRUE(IsHasYY(th, text));
     EXPECT_TRUE(IsHasNextOrder(in1, text));

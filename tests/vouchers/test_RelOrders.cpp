@@ -416,7 +416,7 @@ TEST_P(RelOrdersTest, AFailedSaveLeavesNothingWritten) {
 
     // An account set whose stock vouchers cannot take the paid amount: the save fails whole, the message
     // is shown and the program goes on.
-    for (const QString& v : ViewsOverVoucherTable(QStringLiteral("JXC_IOCK"))) Exec(QStringLiteral("Drop View ") + v);
+    ASSERT_TRUE(DropViewsOver(db, QStringLiteral("JXC_IOCK"))) << db.ErrText().toStdString();
     Exec("Alter Table JXC_IOCK Drop Column YSFMoney");
     MsgBoxSeam::ClearLog();
     GridModel old;
