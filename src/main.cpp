@@ -23,5 +23,7 @@ int main(int argc, char** argv) {
     const int quitAfter = qEnvironmentVariableIntValue("LANXU_QUIT_AFTER_START", &timed);
     // exit, not quit: quit closes the windows first, and the main window asks before it closes.
     if (timed) QTimer::singleShot(quitAfter, &app, [] { QCoreApplication::exit(0); });
-    return app.exec();
+    const int status = app.exec();
+    FinishFontConfigLoad();
+    return status;
 }
