@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Money.h"
+#include "support/BenchSelect.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -49,14 +50,9 @@ clsDbAdo& AgedDb() {
 }
 
 void Layout(GridModel& g) {
-    g.SetCols(11);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetColKey(1, QStringLiteral("Customer"));
-    for (int k = 1; k <= 9; ++k) {
-        g.SetColKey(k + 1, QStringLiteral("Days%1").arg(k));
-        g.SetColDataType(k + 1, gdtNumber);
-    }
+    QStringList keys{QStringLiteral("Customer")};
+    for (int k = 1; k <= 9; ++k) keys << QStringLiteral("Days%1").arg(k);
+    LayoutByKeys(g, keys, 1);
 }
 
 double byAnalysis = 0;
@@ -95,20 +91,13 @@ QString GroupedSql() {
 }
 
 void GroupedSelect(benchmark::State& state) {
-    clsDbAdo& db = AgedDb();
-    RecordsetPtr rs;
-    const QString sql = GroupedSql();
-    for (auto _ : state) rs = db.OpenRs(sql);
-    if (!rs) {
-        state.SkipWithError(qPrintable(db.ErrText()));
-        return;
-    }
-    long rows = 0;
-    double bySelect = 0;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++rows)
-        for (int k = 1; k <= 9; ++k) bySelect += rs->Fields(QStringLiteral("Days%1").arg(k)).toDouble() * k;
-    if (rows != analysisRows || std::fabs(byAnalysis - bySelect) > 1e-6 * std::fabs(byAnalysis))
-        state.SkipWithError("the figures differ");
+    auto check = [](Recordset* rs, long& rows) {
+        double sum = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++rows)
+            for (int k = 1; k <= 9; ++k) sum += rs->Fields(QStringLiteral("Days%1").arg(k)).toDouble() * k;
+        return sum;
+    };
+    TimedSelectAgainst(state, AgedDb(), GroupedSql(), check, analysisRows, byAnalysis);
 }
 
 BENCHMARK(Analysis)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -117,14 +106,5 @@ BENCHMARK(GroupedSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double set = reporter.ms["GroupedSelect/iterations:1"], run = reporter.ms["Analysis/iterations:1"];
-    if (set > 0 && run > 0) std::printf("aged analysis / grouped select = %.2f\n", run / set);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "Analysis", "GroupedSelect", "aged analysis / grouped select");
 }

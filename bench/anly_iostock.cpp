@@ -69,15 +69,7 @@ const QStringList kKeys{QStringLiteral("CLCode"),   QStringLiteral("CLName"),   
                         QStringLiteral("QMAmount"), QStringLiteral("QMSumPrice"), QStringLiteral("BQAmount"),
                         QStringLiteral("BQSumPrice")};
 
-void Layout(GridModel& g) {
-    g.SetCols(int(kKeys.size()) + 1);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    for (int i = 0; i < kKeys.size(); ++i) {
-        g.SetColKey(i + 1, kKeys[i]);
-        g.SetColDataType(i + 1, i >= 4 ? gdtNumber : gdtText);
-    }
-}
+void Layout(GridModel& g) { LayoutByKeys(g, kKeys, 4); }
 
 double Check(Recordset* rs, long& rows) {
     double s = 0;

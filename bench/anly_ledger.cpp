@@ -20,6 +20,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
+#include "support/BenchSelect.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -92,13 +93,7 @@ void Ledger(benchmark::State& state) {
     const QStringList keys{QStringLiteral("CLCode"), QStringLiteral("Unit"), QStringLiteral("BillDate"),
                            QStringLiteral("OrderCaption"), QStringLiteral("CorpName"), QStringLiteral("Amount"),
                            QStringLiteral("SumP"), QStringLiteral("SumPrice")};
-    grid.SetCols(int(keys.size()) + 1);
-    grid.SetRows(1);
-    grid.SetFixedRows(1);
-    for (int i = 0; i < keys.size(); ++i) {
-        grid.SetColKey(i + 1, keys[i]);
-        grid.SetColDataType(i + 1, i >= 5 ? gdtNumber : gdtText);
-    }
+    LayoutByKeys(grid, keys, 5);
     RecordsetPtr rs;
     auto run = [&] {
         const QString sql = AnlyCJBMX(false, rs, &grid, kYearStart, kYearEnd, RptGroupList(0, 0), QString(), 0, 0, 0);
@@ -139,18 +134,7 @@ QString LedgerSql() {
 }
 
 void LedgerSelect(benchmark::State& state) {
-    clsDbAdo& db = LedgerDb();
-    RecordsetPtr rs;
-    const QString sql = LedgerSql();
-    for (auto _ : state) rs = db.OpenRs(sql);
-    if (!rs) {
-        state.SkipWithError(qPrintable(db.ErrText()));
-        return;
-    }
-    long rows = 0;
-    const double bySelect = LedgerCheck(rs.get(), rows);
-    if (rows != ledgerRows || std::fabs(byLedger - bySelect) > 1e-6 * std::fabs(byLedger))
-        state.SkipWithError("the rows differ");
+    TimedSelectAgainst(state, LedgerDb(), LedgerSql(), LedgerCheck, ledgerRows, byLedger);
 }
 
 BENCHMARK(Ledger)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -159,14 +143,5 @@ BENCHMARK(LedgerSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double set = reporter.ms["LedgerSelect/iterations:1"], run = reporter.ms["Ledger/iterations:1"];
-    if (set > 0 && run > 0) std::printf("goods ledger / one select = %.2f\n", run / set);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "Ledger", "LedgerSelect", "goods ledger / one select");
 }

@@ -6,6 +6,19 @@
 #include <cmath>
 
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
+
+// A result grid as the analysis lays it out: one header row, the keys from column 1, the keys from
+// firstNumber on numeric.
+inline void LayoutByKeys(GridModel& g, const QStringList& keys, int firstNumber) {
+    g.SetCols(int(keys.size()) + 1);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    for (int i = 0; i < keys.size(); ++i) {
+        g.SetColKey(i + 1, keys[i]);
+        g.SetColDataType(i + 1, i >= firstNumber ? gdtNumber : gdtText);
+    }
+}
 
 template <class Check>
 void TimedSelectAgainst(benchmark::State& state, clsDbAdo& db, const QString& sql, Check&& check, long expectRows,
