@@ -19,6 +19,14 @@ namespace {
 
 const QDate kEpoch(1899, 12, 30);
 
+// Local times are read in the zone the process started in. Without TZ, the C library looks at
+// /etc/localtime again on every conversion, and every local QDateTime made asks it: a stored line
+// with two dates cost more in those look-ups than in its insert.
+const bool kZoneReadOnce = [] {
+    if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 0);
+    return true;
+}();
+
 bool isDateType(const QVariant& v) {
     const int t = v.typeId();
     return t == QMetaType::QDateTime || t == QMetaType::QDate || t == QMetaType::QTime;
@@ -220,12 +228,46 @@ bool parseTime(const QString& s, QTime* out) {
     return true;
 }
 
-bool parseDate(const QString& text, QDateTime* out) {
+// The date and time a text names, without making a local QDateTime: that asks the C library for the
+// time zone, which rereads it from disk, and IsDate runs for every date field of every line stored.
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", as the program writes dates, read without a pattern.
+bool parseIsoText(const QString& s, QDate* day, QTime* time) {
+    if (s.size() != 10 && s.size() != 19) return false;
+    auto num = [&](int at, int n) {
+        int v = 0;
+        for (int i = at; i < at + n; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (s.at(4) != u'-' || s.at(7) != u'-') return false;
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
+    if (y < 100 || mo < 0 || d < 0) return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return false;
+    QTime t(0, 0);
+    if (s.size() == 19) {
+        if (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':') return false;
+        const int h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+        if (h < 0 || mi < 0 || sec < 0) return false;
+        t = QTime(h, mi, sec);
+        if (!t.isValid()) return false;
+    }
+    *day = date;
+    *time = t;
+    return true;
+}
+
+bool parseDateParts(const QString& text, QDate* day, QTime* time) {
+    if (parseIsoText(text, day, time)) return true;
     const QString s = text.trimmed();
     if (s.isEmpty()) return false;
     QTime t(0, 0);
     if (parseTime(s, &t)) {
-        *out = QDateTime(kEpoch, t);
+        *day = kEpoch;
+        *time = t;
         return true;
     }
     static const QRegularExpression re(QStringLiteral(
@@ -235,6 +277,15 @@ bool parseDate(const QString& text, QDateTime* out) {
     const QDate d(twoDigitYear(m.captured(1).toInt()), m.captured(2).toInt(), m.captured(3).toInt());
     if (!d.isValid() || d.year() < 100) return false;
     if (!m.captured(4).isEmpty() && !parseTime(m.captured(4), &t)) return false;
+    *day = d;
+    *time = t;
+    return true;
+}
+
+bool parseDate(const QString& text, QDateTime* out) {
+    QDate d;
+    QTime t;
+    if (!parseDateParts(text, &d, &t)) return false;
     *out = QDateTime(d, t);
     return true;
 }
@@ -431,8 +482,9 @@ bool IsDate(const QVariant& value) {
     if (IsNull(value)) return false;
     if (isDateType(value)) return dateOf(value).isValid();
     if (isNumberType(value) || value.typeId() == QMetaType::Bool) return false;
-    QDateTime d;
-    return parseDate(value.toString(), &d);
+    QDate d;
+    QTime t;
+    return parseDateParts(value.toString(), &d, &t);
 }
 
 bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); }

@@ -223,6 +223,8 @@ TEST(Vb, Predicates) {
         {3.5, true, false},       {true, true, false},           {"2024-1-31", false, true},
         {"2024/01/31 08:30", false, true}, {"2024年1月31日", false, true}, {"8:30:15", false, true},
         {"2024-2-30", false, false}, {"25:00", false, false},   {D(2024, 1, 1), false, true},
+        {"2024-02-29 23:59:59", false, true}, {"2023-02-29", false, false}, {"2024-01-31 24:00:00", false, false},
+        {"0099-01-31", false, true}, {" 2024-01-31 ", false, true}, {"2024-01-3x", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsNumeric(c.value), c.numeric) << c.value.toString().toStdString();
@@ -256,6 +258,7 @@ TEST(Vb, Dates) {
         {"DateSerial 1930s", [] { return DateSerial(35, 1, 1); }, D(1935, 1, 1)},
         {"CDate text", [] { return CDate(QStringLiteral("2024-1-31 8:05")); }, D(2024, 1, 31, 8, 5)},
         {"CDate iso T", [] { return CDate(QStringLiteral("2024-01-31T08:05:06")); }, D(2024, 1, 31, 8, 5, 6)},
+        {"CDate iso", [] { return CDate(QStringLiteral("2024-01-31 08:05:06")); }, D(2024, 1, 31, 8, 5, 6)},
         {"CDate number", [] { return CDate(45292.5); }, D(2024, 1, 1, 12)},
         {"CDate negative serial", [] { return CDate(-1.5); }, D(1899, 12, 29, 12)},
         {"CDate time", [] { return CDate(QStringLiteral("13:30")); }, D(1899, 12, 30, 13, 30)},

@@ -267,8 +267,10 @@ int cmdColorSize(Ctx& c) {
     QString list;
     InitColorSizeDic(c.args[0], dic, list);
     println(list);
-    for (const QString& g : dic.Keys)
-        for (const clsCalcParm& p : dic.Groups.value(g).Items()) println(g + u'\t' + p.Key + u'\t' + p.Code + u'\t' + p.Name);
+    for (const QString& g : dic.Keys) {
+        const auto group = dic.Groups.value(g); // a range over a temporary's member would dangle
+        for (const clsCalcParm& p : group.Items()) println(g + u'\t' + p.Key + u'\t' + p.Code + u'\t' + p.Name);
+    }
     return 0;
 }
 
