@@ -347,4 +347,59 @@ TEST_P(OrderSaveTest, OkHandsTheVoucherToTheListWindow) {
 
 DB_ENGINES(OrderSaveTest);
 
+// Two programs save vouchers of one type at once on a server: no number is shared, and of two issues of
+// the last stock one is refused with nothing of it written.
+TEST_P(OrderSaveTest, TwoServerConnectionsSavingAtOnce) {
+    if (!Pg()) GTEST_SKIP() << "two server connections";
+    Parms({{QStringLiteral("AllowZeroKC"), QStringLiteral("0")}});
+    StoreIOCK(80, 31, QStringLiteral("R0"), QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0"),
+              {{"G1", 5, 1, 1, 0}});
+    Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName='W1' Where BillCode='R0'"));
+    const QStringList target{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName};
+    QProcessEnvironment answers;
+    answers.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
+    ProbeHome home;
+    auto both = [&](const QStringList& args) {
+        QProcess a, b;
+        home.Start(a, target, QStringLiteral("Admin"), args, answers);
+        home.Start(b, target, QStringLiteral("Admin"), args, answers);
+        EXPECT_TRUE(a.waitForFinished(120000));
+        EXPECT_TRUE(b.waitForFinished(120000));
+        return QString::fromUtf8(a.readAllStandardOutput()) + QString::fromUtf8(b.readAllStandardOutput());
+    };
+    const QString receipts = both({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("field=Vender=供方"),
+                                   QStringLiteral("field=InCK=W2"), QStringLiteral("line=G2,1"), QStringLiteral("button=Save")});
+    EXPECT_EQ(Num(QStringLiteral("Select Count(Distinct Code) From JXC_IOCK Where OrderType=31 And InCK='W2'")), 2)
+        << receipts.toStdString();
+    const QString issues = both({QStringLiteral("order"), QStringLiteral("51"), QStringLiteral("field=OutCK=W1"),
+                                 QStringLiteral("line=G1,5"), QStringLiteral("button=Save")});
+    EXPECT_EQ(Vouchers(51), 1) << issues.toStdString();
+    EXPECT_EQ(Stock("W1", "G1"), 0);
+    EXPECT_TRUE(issues.contains(QStringLiteral("将出现负库存-5小于零!"))) << issues.toStdString();
+}
+
+class ProbeOrderSaveTest : public ProbeOn<OrderSaveTest> {};
+
+// The probe enters, saves and steps as a user does, and OK reports to the list window.
+TEST_P(ProbeOrderSaveTest, OrderActionsEnterSaveAndHandOver) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    const QStringList lines =
+        Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-"), QStringLiteral("--modal"), QStringLiteral("--owner"),
+             QStringLiteral("field=Vender=供方"), QStringLiteral("field=InCK=W1"), QStringLiteral("date=2024-05-18"),
+             QStringLiteral("line=G1,5,7"), QStringLiteral("line=G2,2"), QStringLiteral("button=Cancel"), QStringLiteral("button=OK")});
+    const QString code = Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType=31")).toString();
+    for (const QString& want : {QStringLiteral("refused\tCancel"), QStringLiteral("call\tLoadOrderToGridByRow\t") + code + QStringLiteral("\t2"),
+                                QStringLiteral("mRet\t1"), QStringLiteral("msgbox\tInformation\t已经成功保存到数据库中!")})
+        EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillDate From JXC_IOCK Where Code='") + code + u'\'').toString().left(10), QStringLiteral("2024-05-18"));
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount*Price) From JXC_IOCKCJB Where BillCode='") + code + u'\''), 43); // G2 at cost
+    // Stepping back from a new voucher opens the stored one; a change dropped asks nothing on closing.
+    const QStringList back = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-"), QStringLiteral("field=Vender=别家"),
+                                  QStringLiteral("discard"), QStringLiteral("button=Pre")});
+    EXPECT_TRUE(back.contains(QStringLiteral("code\t") + code)) << back.join(u'\n').toStdString();
+    for (const QString& l : back) EXPECT_FALSE(l.contains(QStringLiteral("是否保存"))) << l.toStdString();
+}
+
+DB_ENGINES(ProbeOrderSaveTest);
+
 } // namespace
