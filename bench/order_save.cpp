@@ -55,8 +55,11 @@ struct OrderSaveBench : BenchInstallation {
         w->mbChanged = false;
         w->ProcOrder(2, false);
         if (ControlItem* v = w->mCtrlItems->GetItem(QStringLiteral("Vender"))) v->SetText(QStringLiteral("供方"));
-        if (ControlItem* ck = w->mCtrlItems->GetItem(QStringLiteral("InCK")))
-            if (auto* cmb = qobject_cast<QComboBox*>(ck->mCtrl.data())) cmb->setCurrentIndex(cmb->findText(QStringLiteral("W1")));
+        if (ControlItem* ck = w->mCtrlItems->GetItem(QStringLiteral("InCK"))) {
+            auto* cmb = qobject_cast<QComboBox*>(ck->mCtrl.data());
+            if (cmb && cmb->findText(QStringLiteral("W1")) >= 0) cmb->setCurrentIndex(cmb->findText(QStringLiteral("W1")));
+            else ck->SetText(QStringLiteral("W1"));
+        }
         GridModel* g = w->grdPage->grid();
         g->SetRows(g->FixedRows() + n);
         for (int i = 0; i < n; ++i) {
@@ -74,6 +77,11 @@ struct OrderSaveBench : BenchInstallation {
     }
 };
 
+// The boxes the failed save showed, on standard error.
+void SaidWhy() {
+    for (const auto& b : MsgBoxSeam::Log()) std::fprintf(stderr, "%s\n", qPrintable(b.text));
+}
+
 OrderSaveBench& Bench() {
     static OrderSaveBench b;
     return b;
@@ -83,7 +91,11 @@ void SaveReceipt(benchmark::State& state) {
     OrderSaveBench& b = Bench();
     const int n = int(state.range(0));
     b.Prepare(n);
-    if (!b.w->ProcSaveOrder(false)) state.SkipWithError("save failed");
+    if (!b.w->ProcSaveOrder(false)) {
+        SaidWhy();
+        state.SkipWithError("save failed");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         b.Prepare(n);
