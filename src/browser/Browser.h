@@ -20,6 +20,7 @@
 #include "io/ImpRecords.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
+#include "vouchers/dlgOrder.h"
 
 class GridView;
 class GridModel;
@@ -51,7 +52,7 @@ class clsDbAdo;
 class ControlItems;
 
 class Browser : public QWidget, public BrowserConfig, public PropSetOwner, public PickOwner, public IImpListRows,
-                public IListTables {
+                public IListTables, public OrderListWindow {
     Q_OBJECT
 public:
     // host: the window whose name keys the settings (the dialog or the module window).
@@ -173,6 +174,9 @@ public:
     // ---- answers of the windows the browser opens ----
     void SetControlText(const QString& code, const QString& text, long id) override;
     void RefreshMasterAfterProp(const QString& table);
+    // The voucher window's OK: 2 adds a property row for the stored voucher, any other code rewrites the
+    // current one; then the master row is refreshed.
+    void LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) override;
     // The enabled rule of the command bar for a command of this browser.
     bool CommandEnabled(long id, bool current) const;
     // Context menus: built from the state, their rule applied; ShowPopupMenu shows one at the mouse.

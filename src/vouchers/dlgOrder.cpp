@@ -652,10 +652,6 @@ void dlgOrder::reject() {
 
 // ---- members of the line entry, the commands and hotel mode that are not built yet ----
 
-bool dlgOrder::ProcSaveOrder(bool) {
-    ShowNotBuilt(QStringLiteral("保存单据"));
-    return false;
-}
 void dlgOrder::CmdBars_Execute(long id) {
     switch (id) {
     case 5:
@@ -665,13 +661,6 @@ void dlgOrder::CmdBars_Execute(long id) {
     }
 }
 void dlgOrder::ShowPopupMenu(long) { ShowNotBuilt(QStringLiteral("单据明细菜单")); }
-void dlgOrder::tbrTop_ButtonClick(int, const QString& key) {
-    if (key.compare(QLatin1String("Exit"), Qt::CaseInsensitive) == 0) {
-        close();
-        return;
-    }
-    ShowNotBuilt(QStringLiteral("单据命令"));
-}
 void dlgOrder::InitEx(void*, long, long, long, const QString&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
 void dlgOrder::SetControlText(const QString&, const QString&, long) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
 void dlgOrder::SetSelGroup(long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("单据表头选择")); }

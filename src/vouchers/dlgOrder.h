@@ -206,7 +206,6 @@ public:
     bool SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK);
 
     // ---- commands ----
-    // New voucher (2); the other commands are not built yet.
     void ProcOrder(long lOper, bool bCheckHeader);
     bool ProcSaveOrder(bool bBuildNext);
     void CmdBars_Execute(long id);
@@ -236,6 +235,20 @@ public:
     void grdDetail_ValidateEdit(int row, int col, bool& cancel);
     void UpdateMtlAmountByDetail(const QString& code);
 
+    // ---- saving, commands and navigation (dlgOrder_Save.cpp, dlgOrder_Nav.cpp) ----
+    bool CheckOrderHeader(clsOrder& cOrder);
+    bool SaveProp(clsOrder& cOrder, GridModel* grid);
+    bool IsValidMtl();
+    // 0 first, 1 previous, 2 next, 3 last stored voucher of the type the user may see.
+    void FindOrder(long lngDirection);
+    void ProcOK();
+    // Whether the last ProcOrder stored (or deleted, voided, started) what it set out to.
+    bool mbOperDone = false;
+    // A command of the window is running: a second one (a click, a key binding) is not started.
+    bool CommandRunning() const { return mlngCmdDepth > 0 || mbStoring; }
+    long mlngCmdDepth = 0;
+    bool mbStoring = false;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -261,6 +274,17 @@ private:
 // A fee-line grid keeps each line's record as its row's data.
 Q_DECLARE_METATYPE(std::shared_ptr<clsFee>)
 std::shared_ptr<clsFee> GetRowFee(const GridModel& grid, int row);
+
+// A list window that shows vouchers: OK hands it the stored voucher, operation 2 for a new one (a row
+// is added), any other code rewrites its current row; the record it hands back becomes the window's.
+class OrderListWindow {
+public:
+    virtual ~OrderListWindow() = default;
+    virtual void LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) = 0;
+};
+// The list window OK reports to: the opener given as parent form, else the open "dlgCustomer" window,
+// else the main window's active document; null when none is a list window.
+OrderListWindow* FindOrderListWindow(QWidget* parentForm);
 
 // Shows the voucher window's modal boxes in place of exec (tests and the probe answer them).
 std::function<int(QDialog*)>& OrderRunModal();

@@ -248,33 +248,6 @@ void dlgOrder::LoadOrder() {
     // The follow-up commands of the operations menu come with the follow-up vouchers.
 }
 
-void dlgOrder::ProcOrder(long lOper, bool) {
-    if (lOper != 2) {
-        ShowNotBuilt(QStringLiteral("单据命令"));
-        return;
-    }
-    if (CheckOperPerm(mlngMsgID, 2)) return;
-    if (mcOrder && !mcOrder->Code.isEmpty() && !IsExistOrder(*mcOrder)) return;
-    if (mbChanged && MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes)
-        ProcSaveOrder(false);
-    mcOrder = std::make_shared<clsOrder>();
-    mcOrder->SetOrderType(mlngOrderType);
-    mcOrder->OperType = 2;
-    mlngOperType = 2;
-    ClearFormControls(this);
-    QString billDate;
-    mcOrder->Code = GetOrderCode(mlngOrderType, mstrPreCode, mstrFormat, billDate);
-    mcOrder->BillMan = UserName;
-    mcOrder->Branch = DftDeptName;
-    mcOrder->BillDate = Now().toString(QStringLiteral("yyyy-MM-dd"));
-    mcOrder->InOutType = mlngInOutType;
-    mcOrder->EmpMan = UserName;
-    LoadUIFromOrder(mcOrder);
-    lblFlag->setText(QStringLiteral("未审核"));
-    grdPage->grid()->SetRows(grdPage->grid()->FixedRows());
-    mbChanged = false;
-}
-
 bool dlgOrder::Form_Unload() {
     try {
         if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged && mlngSeeMode == 0) {

@@ -3,6 +3,7 @@
 
 #include "browser/frmDocument.h"
 #include "records/mdlDoc_Flow.h"
+#include "services/clsOrder.h"
 #include "vouchers/dlgOrder.h"
 
 namespace {
@@ -189,6 +190,36 @@ TEST_P(BrowserAuditTest, MasterRowRefreshedAfterATabChange) {
     Exec(QStringLiteral("Update EquipMent Set Name='新钻床' Where ID=3"));
     b->RefreshMasterAfterProp(QStringLiteral("Equip_WX"));
     EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))), QStringLiteral("新钻床"));
+}
+
+// The voucher window's OK: operation 2 adds and fills one property row, any other rewrites the current one.
+TEST_P(BrowserAuditTest, AStoredVoucherComesBackIntoThePropertyGrid) {
+    Open(5);
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender) Values (7, 31, 'V1', '供方')"));
+    GridModel* p = b->grdProp->grid();
+    p->SetCols(3);
+    p->SetRows(2);
+    p->SetFixedRows(1);
+    p->SetColKey(1, QStringLiteral("Code"));
+    p->SetColKey(2, QStringLiteral("Vender"));
+    p->SetTextMatrix(1, 1, QStringLiteral("OLD"));
+    p->SetRow(1);
+    auto order = std::make_shared<clsOrder>();
+    order->SetOrderType(31);
+    order->Code = QStringLiteral("V1");
+    b->LoadOrderToGridByRow(order, 2);
+    ASSERT_EQ(p->Rows(), 3);
+    EXPECT_EQ(p->TextMatrix(p->Row(), 1), QStringLiteral("V1"));
+    EXPECT_EQ(p->TextMatrix(p->Row(), 2), QStringLiteral("供方"));
+    EXPECT_EQ(order->ID, 7);
+    Exec(QStringLiteral("Update JXC_IOCK Set Vender='别家' Where ID=7"));
+    b->LoadOrderToGridByRow(order, 3);
+    EXPECT_EQ(p->Rows(), 3);
+    EXPECT_EQ(p->TextMatrix(p->Row(), 2), QStringLiteral("别家"));
+    // Without a record: the row of operation 2 stays, empty, and nothing fails.
+    std::shared_ptr<clsOrder> none;
+    b->LoadOrderToGridByRow(none, 2);
+    EXPECT_EQ(p->Rows(), 4);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "util/vb.h"
 #include "vouchers/OrderWindowRules.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers_window_save.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ void owPrintLines(dlgOrder& w) {
 int cmdOrder(Ctx& c) {
     const QString use = QStringLiteral(
         "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
-        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]...");
+        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]... "
+        "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -190,6 +192,7 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--modal")) modal = true;
         else if (a == QLatin1String("--owner")) owner = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
+        else if (orderSaveIsAction(a)) actions << a;
         else if (owIsLineAction(a)) {
             actions << a;
             lineActions = true;
@@ -211,7 +214,7 @@ int cmdOrder(Ctx& c) {
         order->SetOrderType(id);
         order->OperType = oper;
     }
-    QWidget listWindow;
+    ProbeOrderList listWindow;
     listWindow.setObjectName(QStringLiteral("probeList"));
     auto* w = new dlgOrder;
     w->Init(order, id, modal ? 1 : 0, 0, QString());
@@ -220,6 +223,7 @@ int cmdOrder(Ctx& c) {
     if (see >= 0) w->SetSeeMode(see);
     w->LoadAndShow();
     for (const QString& a : actions) {
+        if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (!a.startsWith(QLatin1String("check="))) {
             owLineAction(*w, a);
             continue;

@@ -1,0 +1,124 @@
+// The voucher window's save of a new purchase receipt (header, lines, stock, in one transaction) of
+// 2 000 lines against one of 200 lines, on an SQLite account set. One run each after an untimed one;
+// prints the time per line of both and their ratio (limit 1.5).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridEx.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/clsOrder.h"
+#include "support/BenchInstallation.h"
+#include "support/BenchTimes.h"
+#include "vouchers/dlgOrder.h"
+
+namespace {
+
+constexpr int kGoods = 2000;
+
+struct OrderSaveBench : BenchInstallation {
+    std::unique_ptr<dlgOrder> w;
+    OrderSaveBench() {
+        acct->BeginTrans();
+        acct->ExecSQL(QStringLiteral("Delete From JXC_CK"));
+        acct->ExecSQL(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+        for (int i = 0; i < kGoods; ++i)
+            acct->ExecSQLParams(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice) Values (?, ?, ?, '个', 5, 8)"),
+                                {i + 1, code(i), QStringLiteral("商品%1").arg(i)});
+        acct->CommitTrans();
+        gDbSys = sys;
+        gDbData = acct;
+        UserName = QStringLiteral("Admin");
+        StrGridListIndex = QStringLiteral("0");
+        InitGridDispFromDB();
+        MsgBoxSeam::SetNonInteractive(true);
+        w = std::make_unique<dlgOrder>();
+        w->Init(nullptr, 31);
+        w->SetMsgID(0);
+        w->LoadAndShow();
+    }
+    static QString code(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
+    // A new voucher with n lines entered, as the window holds them after picking.
+    void Prepare(int n) {
+        w->mbChanged = false;
+        w->ProcOrder(2, false);
+        if (ControlItem* v = w->mCtrlItems->GetItem(QStringLiteral("Vender"))) v->SetText(QStringLiteral("供方"));
+        if (ControlItem* ck = w->mCtrlItems->GetItem(QStringLiteral("InCK"))) {
+            auto* cmb = qobject_cast<QComboBox*>(ck->mCtrl.data());
+            if (cmb && cmb->findText(QStringLiteral("W1")) >= 0) cmb->setCurrentIndex(cmb->findText(QStringLiteral("W1")));
+            else ck->SetText(QStringLiteral("W1"));
+        }
+        GridModel* g = w->grdPage->grid();
+        g->SetRows(g->FixedRows() + n);
+        for (int i = 0; i < n; ++i) {
+            auto m = std::make_shared<clsMtl>();
+            m->Code = code(i);
+            m->Name = QStringLiteral("商品%1").arg(i);
+            m->Unit = QStringLiteral("个");
+            m->SetAmount(1 + i % 10);
+            m->UpdatePrice(6.5 + i % 20);
+            m->ID = -1;
+            UpdateMtlToGrid(g, m, g->FixedRows() + i, false);
+            SetRowMtl(*g, g->FixedRows() + i, m);
+        }
+        MsgBoxSeam::ClearLog();
+    }
+};
+
+// The boxes the failed save showed, on standard error.
+void SaidWhy() {
+    for (const auto& b : MsgBoxSeam::Log()) std::fprintf(stderr, "%s\n", qPrintable(b.text));
+}
+
+OrderSaveBench& Bench() {
+    static OrderSaveBench b;
+    return b;
+}
+
+void SaveReceipt(benchmark::State& state) {
+    OrderSaveBench& b = Bench();
+    const int n = int(state.range(0));
+    b.Prepare(n);
+    if (!b.w->ProcSaveOrder(false)) {
+        SaidWhy();
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Prepare(n);
+        state.ResumeTiming();
+        if (!b.w->ProcSaveOrder(false)) state.SkipWithError("save failed");
+    }
+}
+
+BENCHMARK(SaveReceipt)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double small = reporter.ms["SaveReceipt/200/iterations:1"], large = reporter.ms["SaveReceipt/2000/iterations:1"];
+    if (small > 0 && large > 0)
+        std::printf("per line: 200 lines %.3f ms, 2000 lines %.3f ms; ratio %.2f (limit 1.50)\n", small / 200, large / 2000,
+                    (large / 2000) / (small / 200));
+    if (small > 0) Bench().w.reset();
+    benchmark::Shutdown();
+    return 0;
+}

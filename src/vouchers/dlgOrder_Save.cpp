@@ -1,0 +1,616 @@
+// Saving the voucher shown, and the commands new, edit, delete and void. A save, a delete and a void are
+// each one transaction (the store routines join it): header, lines, stock, referenced vouchers, partner
+// totals and a follow-up issue stored together or not at all.
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/StartupWindows.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Stock.h"
+#include "grid/mdlGridEx.h"
+#include "input/ControlItem.h"
+#include "input/mdlControl.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/NotBuilt.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "services/mdlJxc_Anti.h"
+#include "services/mdlSystem.h"
+#include "util/Clock.h"
+#include "util/Err.h"
+#include "util/vb.h"
+#include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Controls.h"
+#include "vouchers/mdlJxc_Fee.h"
+#include "vouchers/mdlJxc_Next.h"
+#include "vouchers/mdlJxc_Rel.h"
+#include "vouchers/mdlJxc_Save.h"
+
+namespace {
+
+const QString kStoreFailed = QStringLiteral("无法完成此操作");
+
+// Row colour of a line outside its warehouse's stock limits.
+constexpr quint32 kStockLimitColor = 250u + 139u * 256u + 181u * 65536u;
+
+void raiseDb(clsDbAdo& db) { Err::Raise(-1, db.ErrText().isEmpty() ? QStringLiteral("statement failed") : db.ErrText()); }
+
+clsDbAdo& orderDb() {
+    if (!gDbData) Err::Raise(3704, QStringLiteral("no account set"));
+    return *gDbData;
+}
+
+// Two users saving new vouchers of one header table at once take their numbers one after the other: on
+// a server the save waits here for the other's; a file's write lock does the same from the save's start.
+void lockOrderNumbers(clsDbAdo& db, const QString& table) {
+    if (db.DBType != 1) return;
+    std::uint32_t h = 2166136261u;
+    for (QChar c : table.toLower()) h = (h ^ c.unicode()) * 16777619u;
+    if (!db.ExecSQL(QStringLiteral("Select pg_advisory_xact_lock(") + QString::number(qint64(h)) + u')')) raiseDb(db);
+}
+
+// The goods lines stored under the voucher's number, each in a row of a grid as the window keeps them.
+void loadStoredMtls(clsDbAdo& db, const clsOrder& o, GridModel& grid) {
+    grid.SetCols(2);
+    grid.SetRows(1);
+    grid.SetFixedRows(1);
+    const QString table = GetDetailTableName(o.OrderType());
+    if (!IsPlainIdent(table)) return;
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where BillCode=? Order By ID"),
+                                      {o.Code});
+    if (!rs) raiseDb(db);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        auto m = std::make_shared<clsMtl>();
+        m->Serial(true, rs.get());
+        m->BillCode = o.Code;
+        const int r = grid.AddItem();
+        SetRowMtl(grid, r, m);
+    }
+    rs->Close();
+}
+
+} // namespace
+
+// ---- checks ----
+
+bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
+    if (mbImported) {
+        CalcOrderFeePrice(QString());
+        CalcOrderMtlPrice();
+        mbImported = false;
+    }
+    cOrder.SetOrderType(mlngOrderType);
+    cOrder.InOutType = mlngInOutType;
+    if (txtCode->text().isEmpty()) {
+        MsgBox(QStringLiteral("单据号为空无法保存，可能是因为网络不畅通导致！"), vbOKOnly);
+        return false;
+    }
+    cOrder.Code = txtCode->text();
+    if (cOrder.ID == 0) cOrder.BillDate = dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    cOrder.ObjID = mlngObjID;
+    if (cOrder.Agio == 0) cOrder.Agio = 1;
+    cOrder.BillMan = UserName;
+    cOrder.Branch = DftDeptName;
+    cOrder.OrderCaption = mstrCaption;
+    if (cOrder.AuthStatus.isEmpty()) cOrder.AuthStatus = QStringLiteral("未提交/未通过");
+    const bool ok = SerialOrderControlsSave(mCtrlItems.get(), &cOrder);
+    if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
+        cOrder.RealSFMoney = cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio);
+    if (cOrder.TotalPrice == 0 && ok) {
+        if (mlngOrderType == 71) {
+            MsgBox(QStringLiteral("付款金额不能为零！"), vbExclamation);
+            return false;
+        }
+        if (mlngOrderType == 81) {
+            MsgBox(QStringLiteral("收款金额不能为零！"), vbExclamation);
+            return false;
+        }
+    }
+    return ok;
+}
+
+bool dlgOrder::IsValidMtl() {
+    SetProgressOn(QStringLiteral("开始检验数据！"));
+    bool result = false, trapped = false;
+    try {
+        const long t = mlngOrderType;
+        GridModel* g = grdPage->grid();
+        if (!((t >= 11 && t <= 59) || mlngMsgID == 1164) || t == 56 || t == 58) {
+            result = true;
+        } else {
+            bool refused = false;
+            for (int row = g->Rows() - 1; row >= g->FixedRows() && !refused; --row) {
+                std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+                if (!m) {
+                    m = std::make_shared<clsMtl>();
+                    UpdateGridRowToMtl(g, row, *m);
+                    SetRowMtl(*g, row, m);
+                }
+                if (m->Amount() == 0 && !m->Code.isEmpty()) {
+                    MsgBox(QStringLiteral("商品[") + m->Code + QStringLiteral("]数量为0,请输入数量或者删除！"), vbExclamation);
+                    g->SetRow(row);
+                    refused = true;
+                } else if (m->Code.isEmpty() && m->Name.isEmpty()) {
+                    g->RemoveItem(row);
+                }
+            }
+            const int denom = std::max(1, g->Rows() - 1);
+            for (int row = g->FixedRows(); row < g->Rows() && !refused; ++row) {
+                std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+                if (!m) continue;
+                m->BillCode = mcOrder->Code;
+                auto check = [&](const QString& ck, long sign) {
+                    if (refused) return;
+                    if (!IsValidMtlEx(ck, *m, sign)) {
+                        g->SetRow(row);
+                        refused = true;
+                    }
+                };
+                if (t == 55) {
+                    ControlItem* inCK = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("InCK")) : nullptr;
+                    if (mcOrder->InOutType == -1) {
+                        if (inCK) mcOrder->OutCK = inCK->Text();
+                        check(mcOrder->OutCK, -1);
+                    } else if (mcOrder->InOutType == 1) {
+                        if (inCK) mcOrder->InCK = inCK->Text();
+                        check(mcOrder->InCK, 1);
+                    }
+                } else if (t == 57) {
+                    check(mcOrder->InCK, 1);
+                    check(mcOrder->OutCK, -1);
+                } else if (t == 2103 || t == 2203 || t == 2403) {
+                    if (!m->IsSaved) check(DftCK, -1);
+                } else if (mcOrder->InOutType == 1) {
+                    check(mcOrder->InCK, 1);
+                } else {
+                    check(mcOrder->OutCK, -1);
+                }
+                if (m->KCFlag != 0) g->SetCellBackColor(row, g->FixedCols(), row, g->Cols() - 1, kStockLimitColor);
+                SetProgressValue(int(row * 100 / denom));
+            }
+            result = !refused;
+        }
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("IsValidMtl"), QStringLiteral("cOrder"), e.Description);
+        Err::Clear();
+        trapped = true;
+    }
+    // With the tip off the checks only warn; an error still stops the save.
+    if (AutoCKTip == 0 && !trapped) result = true;
+    SetProgressOff(QString());
+    return result;
+}
+
+// ---- storing ----
+
+bool dlgOrder::SaveProp(clsOrder& cOrder, GridModel* grid) {
+    if (mlngGridTypeC == 0) return true;
+    clsDbAdo* dbp = gDbData.get();
+    DbTransaction tx(dbp);
+    try {
+        clsDbAdo& db = orderDb();
+        if (!tx.Open()) raiseDb(db);
+        const long t = mlngOrderType;
+        const QString table = mstrTableC;
+        if (!IsPlainIdent(table)) Err::Raise(-1, QStringLiteral("no line table"));
+        if (!db.ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {cOrder.Code}))
+            raiseDb(db);
+        long newID = 0;
+        auto goods = [&](long sign, const QString& ck) {
+            if (!SaveMtls(cOrder, grid, sign, ck, newID)) Err::Raise(-1, QStringLiteral("SaveMtls"));
+        };
+        const QString dftCK = cOrder.InOutType == 1 ? cOrder.InCK : cOrder.OutCK;
+        if (t <= 19) {
+            goods(cOrder.InOutType, QString());
+        } else if (t >= 21 && t <= 59) {
+            switch (t) {
+            case 31:
+            case 53:
+                goods(cOrder.InOutType, dftCK);
+                if (AutoBuildLLD == 1 && !cOrder.InDepartMent.isEmpty()) {
+                    // One direct issue per receipt: a later save builds none while one built from it exists.
+                    RecordsetPtr rs = db.OpenRsParams(
+                        QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=51 And OldCode=?"), {cOrder.Code});
+                    if (!rs) raiseDb(db);
+                    const bool built = !rs->Eof() && Val(rs->Fields(0)) > 0;
+                    rs->Close();
+                    if (!built &&
+                        BuildNextOrder(cOrder, 51, grid, dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"))).isEmpty())
+                        Err::Raise(-1, QStringLiteral("BuildNextOrder"));
+                }
+                break;
+            case 36:
+            case 44:
+                if (!db.ExecSQLParams(QStringLiteral("Update ") + mstrTable + QStringLiteral(" Set YSFMoney=TotalPrice Where Code=?"),
+                                      {cOrder.Code}))
+                    raiseDb(db);
+                goods(cOrder.InOutType, dftCK);
+                break;
+            case 54:
+                if (!SavePDCJB(cOrder, grid, cOrder.InCK)) Err::Raise(-1, QStringLiteral("SavePDCJB"));
+                break;
+            case 56:
+                cOrder.InOutType = 1;
+                goods(1, cOrder.InCK);
+                break;
+            case 57:
+                goods(-1, cOrder.OutCK);
+                newID = 1;
+                goods(1, cOrder.InCK);
+                break;
+            case 58:
+                SerailMtl(cOrder, false);
+                if (!mcMtl) Err::Raise(-1, QStringLiteral("SerailMtl"));
+                goods(cOrder.ZZCXType != 0 ? 1 : -1, cOrder.InCK);
+                break;
+            default: goods(cOrder.InOutType, dftCK); break;
+            }
+            if (mbCKChanged && mcOrderOld) {
+                // The warehouses the voucher was stored under lose its effect.
+                for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
+                    if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) UpdateStockByOrder(*mcOrderOld, *m, StockPass::StockOnly);
+                if (!db.ExecSQL(QStringLiteral("Delete From JXC_CKCJB Where CKName='' or CKName is null ")))
+                    raiseDb(db);
+            }
+            mcOrderOld = std::make_shared<clsOrder>(cOrder.Clone());
+        } else if (t >= 4701 && t <= 4704) {
+            goods(cOrder.InOutType, cOrder.InCK);
+            if (t == 4702) UpdateRelOrderExec(cOrder.RelBillCode, 4702, 0, &cOrder);
+        } else if (t == 5101) {
+            if (!SaveCWDetail(cOrder.Code, grid, 5101, table)) Err::Raise(-1, QStringLiteral("SaveCWDetail"));
+        } else if (t != 20 && t != 60) {
+            if (!SaveFee(cOrder.Code, grid, mlngOrderType, table)) Err::Raise(-1, QStringLiteral("SaveFee"));
+        }
+        if (t == 7) {
+            RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Count(*) From ") + table +
+                                                  QStringLiteral(" Where BillCode=? And (CusText5='' Or CusText5 Is Null)"),
+                                              {cOrder.Code});
+            if (!rs) raiseDb(db);
+            const bool open = !rs->Eof() && Val(rs->Fields(0)) > 0;
+            rs->Close();
+            if (!db.ExecSQLParams(QStringLiteral("Update ") + mstrTable + QStringLiteral(" Set DDState=? Where Code =?"),
+                                  {open ? QString() : QStringLiteral("已分"), cOrder.Code}))
+                raiseDb(db);
+        }
+        UpdateCrmInfoByOrder(cOrder);
+        if (mlngBarCodeMode == 1 && mlngShowTMInput == 1 && mlngPropType == 1) SaveDetail(grdDetail->grid(), cOrder);
+        if (!tx.Commit()) raiseDb(db);
+        return true;
+    } catch (const VbError& e) {
+        tx.Rollback();
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("SaveProp"), QStringLiteral("cOrder"), e.Description);
+        Err::Clear();
+        return false;
+    }
+}
+
+namespace {
+
+// The line records' IDs before a save, put back when the save is rolled back.
+struct SavedLineIDs {
+    std::vector<std::pair<std::shared_ptr<clsMtl>, long>> ids;
+    explicit SavedLineIDs(GridModel* g) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) ids.emplace_back(m, m->ID);
+    }
+    void Restore() {
+        for (auto& [m, id] : ids) m->ID = id;
+    }
+};
+
+} // namespace
+
+bool dlgOrder::ProcSaveOrder(bool bAddNew) {
+    // A key binding reaching the save while a store step runs (the progress bar lets events through)
+    // does not start a second one.
+    if (mbStoring) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    try {
+        if (mbHotel) {
+            ShowNotBuilt(QStringLiteral("酒店单据"));
+            return false;
+        }
+        if (!mcOrder) return false;
+        if (mcOrder->CheckFlag == 1) {
+            MsgBox(QStringLiteral("单据已经审核过，不能修改!"), vbInformation);
+            return false;
+        }
+        if (!CheckOrderHeader(*mcOrder)) return false;
+        GridModel* g = grdPage->grid();
+        if (mlngGridTypeC > 0 && g->FixedRows() >= g->Rows()) {
+            MsgBox(QStringLiteral("单据没有数据，将无法保存！"), vbExclamation);
+            return false;
+        }
+        if (mlngPropType == 1) {
+            if (!IsValidMtl()) return false;
+        } else if (mlngPropType == 4 && mlngOrderType == 5101) {
+            if (GridSumCol(g, QStringLiteral("DebitMoney")) != GridSumCol(g, QStringLiteral("CreditMoney"))) {
+                MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), vbExclamation);
+                return false;
+            }
+        }
+        if (mCtrlItems && !IsValidData(mCtrlItems.get())) return false;
+
+        bool result = false;
+        // Stored or new goes by the record's ID, never by looking its number up.
+        if (mcOrder->ID != 0) {
+            ProcOrder(3, false);
+            result = mbOperDone;
+        } else {
+            clsDbAdo& db = orderDb();
+            SavedLineIDs lineIDs(g);
+            const QString oldCode = mcOrder->Code;
+            QString failure;
+            bool stored = false;
+            mbStoring = true;
+            {
+                DbTransaction tx(&db);
+                if (!tx.Open()) {
+                    failure = db.ErrText();
+                } else {
+                    try {
+                        lockOrderNumbers(db, mstrTable);
+                        // A number another user stored meanwhile: the type's next free one.
+                        if (IsExistOrder(*mcOrder)) {
+                            QString date = mcOrder->BillDate;
+                            const QString code = GetOrderCode(mlngOrderType, mstrPreCode, mstrFormat, date);
+                            if (code.isEmpty() || code == mcOrder->Code) Err::Raise(-1, QStringLiteral("no free number"));
+                            mcOrder->Code = code;
+                        }
+                        if (!AddOrder(*mcOrder)) {
+                            failure = db.ErrText();
+                        } else if (SaveProp(*mcOrder, g) && tx.Commit()) {
+                            stored = true;
+                        } else {
+                            failure = db.ErrText();
+                        }
+                    } catch (const VbError& e) {
+                        failure = e.Description;
+                        WriteErrLog(WhoOf(this), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), e.Description);
+                    }
+                }
+            }
+            mbStoring = false;
+            if (!stored) {
+                mcOrder->ID = 0;
+                mcOrder->Code = oldCode;
+                lineIDs.Restore();
+                MsgBox(QStringLiteral("保存失败") + failure, vbExclamation);
+                return false;
+            }
+            txtCode->setText(mcOrder->Code);
+            // The lines now carry the IDs they are stored under.
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
+            MsgBox(QStringLiteral("已经成功保存到数据库中!"), vbInformation);
+            mbChanged = false;
+            result = true;
+        }
+        if (bAddNew) ProcOrder(2, false);
+        return result;
+    } catch (const VbError& e) {
+        mbStoring = false;
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), e.Description);
+        Err::Clear();
+        return false;
+    }
+}
+
+// ---- commands ----
+
+void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
+    mbOperDone = false;
+    if (mbStoring) return;
+    if (CheckOperPerm(mlngMsgID, lOper == 9 ? 4 : lOper)) return;
+    try {
+        const long t = mlngOrderType;
+        GridModel* g = grdPage->grid();
+        QString yy;
+        switch (lOper) {
+        case 2: {
+            if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0) return;
+            if (mbChanged && MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes)
+                ProcSaveOrder(false);
+            mcOrder = std::make_shared<clsOrder>();
+            mcOrder->SetOrderType(mlngOrderType);
+            mcOrder->OperType = 2;
+            mlngOperType = 2;
+            ClearFormControls(this);
+            QString billDate;
+            mcOrder->Code = GetOrderCode(mlngOrderType, mstrPreCode, mstrFormat, billDate);
+            mcOrder->BillMan = UserName;
+            mcOrder->Branch = DftDeptName;
+            mcOrder->BillDate = Now().toString(QStringLiteral("yyyy-MM-dd"));
+            mcOrder->InOutType = mlngInOutType;
+            mcOrder->EmpMan = UserName;
+            LoadUIFromOrder(mcOrder);
+            lblFlag->setText(QStringLiteral("未审核"));
+            g->SetRows(g->FixedRows());
+            mbChanged = false;
+            mbOperDone = true;
+            return;
+        }
+        case 3: {
+            if (!mcOrder) {
+                MsgBox(QStringLiteral("还未选定单据修改，请先选择！"), vbExclamation);
+                return;
+            }
+            mlngOperType = 3;
+            mcOrder->OperType = 3;
+            // A refusal keeps the user's changes: the voucher stays changed until saved or dropped.
+            if (IsHasYY(*mcOrder, yy)) {
+                MsgBox(QStringLiteral("该单据已被引用，无法修改或删除！\r") + yy, vbExclamation);
+                return;
+            }
+            if (mcOrder->CheckFlag == 1) {
+                MsgBox(QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + yy, vbExclamation);
+                return;
+            }
+            if (mcOrder->FlagE > 0) {
+                MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r") + yy, vbExclamation);
+                return;
+            }
+            if (bCheckHeader && !CheckOrderHeader(*mcOrder)) return;
+            clsDbAdo& db = orderDb();
+            QString next;
+            const bool headerOnly = IsHasNextOrder(*mcOrder, next);
+            SavedLineIDs lineIDs(g);
+            bool stored = false;
+            mbStoring = true;
+            {
+                DbTransaction tx(&db);
+                try {
+                    if (!tx.Open()) raiseDb(db);
+                    GridModel old;
+                    const bool goodsStock = mlngPropType == 1 && t > 10 && !headerOnly;
+                    const std::shared_ptr<clsOrder> before = mcOrderOld;
+                    const clsOrder& storedHeader = before ? *before : *mcOrder;
+                    if (goodsStock) {
+                        // The stored lines' cost weight comes out before they are rewritten.
+                        loadStoredMtls(db, *mcOrder, old);
+                        if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::Remove)) Err::Raise(-1, QStringLiteral("stock"));
+                    }
+                    if (!EditOrder(*mcOrder)) raiseDb(db);
+                    if (!headerOnly) {
+                        if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
+                        // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
+                        if (goodsStock)
+                            for (int r = old.FixedRows(); r < old.Rows(); ++r)
+                                if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
+                                    UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
+                    }
+                    if (!tx.Commit()) raiseDb(db);
+                    stored = true;
+                } catch (const VbError& e) {
+                    tx.Rollback();
+                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), e.Description);
+                }
+            }
+            mbStoring = false;
+            if (!stored) {
+                lineIDs.Restore();
+                MsgBox(kStoreFailed, vbExclamation);
+                return;
+            }
+            mbChanged = false;
+            if (headerOnly) {
+                MsgBox(QStringLiteral("已保存主表部分内容，商品出入库信息无法保存！\r") + next, vbExclamation);
+                return;
+            }
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
+            MsgBox(QStringLiteral("保存或修改单据成功！"), vbInformation);
+            mbOperDone = true;
+            return;
+        }
+        case 4:
+        case 9: {
+            const bool isVoid = lOper == 9;
+            if (!mcOrder) {
+                MsgBox(isVoid ? QStringLiteral("还未选定单据修改，请先选择！") : QStringLiteral("还未选定单据删除，请先选择！"),
+                       vbExclamation);
+                return;
+            }
+            if (!isVoid) mcOrder->OperType = 4;
+            if (mcOrder->ID == 0) {
+                MsgBox(isVoid ? QStringLiteral("单据还未增加到数据库，无法作废！") : QStringLiteral("单据还未增加到数据库，无法删除！"),
+                       vbExclamation);
+                return;
+            }
+            if (IsHasYY(*mcOrder, yy)) {
+                MsgBox((isVoid ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")) + yy,
+                       vbExclamation);
+                return;
+            }
+            if (!isVoid && mcOrder->CheckFlag == 1) {
+                MsgBox(QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + yy, vbExclamation);
+                return;
+            }
+            if (!isVoid && mcOrder->FlagE >= 1) {
+                MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + yy, vbExclamation);
+                return;
+            }
+            const QString question = isVoid ? QStringLiteral("单据作废后将无法恢复，确实要作废单据【编号=") + mcOrder->Code +
+                                                  QStringLiteral("】的单据吗？")
+                                            : QStringLiteral("确实要删除单据【编号=") + mcOrder->Code + QStringLiteral("】的单据吗？");
+            if (MsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
+            const long flagE = mcOrder->FlagE;
+            if (isVoid) {
+                mcOrder->OperType = 9;
+                mcOrder->FlagE = -1;
+                if (bCheckHeader) CheckOrderHeader(*mcOrder);
+            }
+            clsDbAdo& db = orderDb();
+            bool done = false;
+            mbStoring = true;
+            {
+                DbTransaction tx(&db);
+                try {
+                    if (!tx.Open()) raiseDb(db);
+                    // The undo covers the lines as stored, not as the grid shows them.
+                    GridModel stored;
+                    const bool fees = t == 71 || t == 81;
+                    if (!fees) loadStoredMtls(db, *mcOrder, stored);
+                    GridModel* lines = fees ? g : &stored;
+                    if (!(isVoid ? VoidOrder(*mcOrder) : DelOrder(*mcOrder))) raiseDb(db);
+                    // A void refreshes the vouchers this one referenced as a delete does.
+                    if ((t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || fees) && !UpdateRelOrderInfo(*mcOrder, lines))
+                        Err::Raise(-1, QStringLiteral("UpdateRelOrderInfo"));
+                    if (mlngPropType == 1 && t > 10 && !UpdateStockByOrderAll(*mcOrder, lines, StockPass::Remove))
+                        Err::Raise(-1, QStringLiteral("UpdateStockByOrderAll"));
+                    UpdateCrmInfoByOrder(*mcOrder);
+                    if (!tx.Commit()) raiseDb(db);
+                    done = true;
+                } catch (const VbError& e) {
+                    tx.Rollback();
+                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), e.Description);
+                }
+            }
+            mbStoring = false;
+            if (!done) {
+                mcOrder->FlagE = flagE;
+                MsgBox(kStoreFailed, vbExclamation);
+                return;
+            }
+            mbOperDone = true;
+            mbChanged = false;
+            if (isVoid) {
+                lblFlag->setText(QStringLiteral("作废"));
+                lblFlag->setStyleSheet(QStringLiteral("color: red"));
+                lblFlag->show();
+                ShowOrderState(true);
+                return;
+            }
+            ClearFormControls(this);
+            g->SetRows(g->FixedRows());
+            mcOrder.reset();
+            FindOrder(2);
+            return;
+        }
+        default: return;
+        }
+    } catch (const VbError& e) {
+        mbStoring = false;
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), e.Description);
+        Err::Clear();
+    }
+}
