@@ -673,8 +673,6 @@ void dlgOrder::tbrTop_ButtonClick(int, const QString& key) {
     ShowNotBuilt(QStringLiteral("单据命令"));
 }
 void dlgOrder::InitEx(void*, long, long, long, const QString&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
-void dlgOrder::SetControlText(const QString&, const QString&, long) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
-void dlgOrder::SetSelGroup(long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
 bool dlgOrder::InsertRelOrderInfo(GridModel*) {
     ShowNotBuilt(QStringLiteral("引用单据"));
     return false;

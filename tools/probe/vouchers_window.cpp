@@ -24,6 +24,10 @@
 #include "vouchers/OrderWindowRules.h"
 #include "vouchers/dlgOrder.h"
 
+// Header field actions (vouchers_window_header.cpp).
+bool orderHeaderIsAction(const QString& a);
+bool orderHeaderAction(dlgOrder& w, const QString& a);
+
 namespace {
 
 QString owTf(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -172,7 +176,8 @@ void owPrintLines(dlgOrder& w) {
 int cmdOrder(Ctx& c) {
     const QString use = QStringLiteral(
         "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
-        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]...");
+        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY] "
+        "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -190,6 +195,7 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--modal")) modal = true;
         else if (a == QLatin1String("--owner")) owner = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
+        else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
         else if (owIsLineAction(a)) {
             actions << a;
             lineActions = true;
@@ -220,6 +226,7 @@ int cmdOrder(Ctx& c) {
     if (see >= 0) w->SetSeeMode(see);
     w->LoadAndShow();
     for (const QString& a : actions) {
+        if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {
             owLineAction(*w, a);
             continue;
