@@ -71,6 +71,8 @@ struct FieldPickerEntries {
     std::function<void(QWidget* owner)> ShowUserListEx;
     // The records of a list definition (a DBTblList grid type).
     std::function<void(QWidget* owner, long gridType, long mulInsert)> ShowObjectListByGridType;
+    // The records of a soft type (the object browser as a picker, one choice).
+    std::function<void(QWidget* owner, long softType)> ShowSoftList;
 };
 
 // The process-wide entries; the parts that build the pickers fill them in.

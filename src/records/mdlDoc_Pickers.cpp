@@ -218,4 +218,10 @@ void RegisterRecordPickers() {
     e.ShowUserList = [](QWidget* o, long mul) { ShowUserList(o, mul); };
     e.ShowUserListEx = [](QWidget* o) { ShowUserListEx(o); };
     e.ShowObjectListByGridType = [](QWidget* o, long gridType, long mul) { ShowObjectListByGridType(o, gridType, mul); };
+    e.ShowSoftList = [](QWidget* o, long softType) {
+        auto p = newPicker();
+        if (!p) return;
+        p->Init(softType, o);
+        show(std::move(p), mainOwner(o));
+    };
 }

@@ -662,8 +662,6 @@ void dlgOrder::CmdBars_Execute(long id) {
 }
 void dlgOrder::ShowPopupMenu(long) { ShowNotBuilt(QStringLiteral("单据明细菜单")); }
 void dlgOrder::InitEx(void*, long, long, long, const QString&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
-void dlgOrder::SetControlText(const QString&, const QString&, long) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
-void dlgOrder::SetSelGroup(long, const QString&, const QString&) { ShowNotBuilt(QStringLiteral("单据表头选择")); }
 bool dlgOrder::InsertRelOrderInfo(GridModel*) {
     ShowNotBuilt(QStringLiteral("引用单据"));
     return false;

@@ -248,6 +248,31 @@ public:
     bool CommandRunning() const { return mlngCmdDepth > 0 || mbStoring; }
     long mlngCmdDepth = 0;
     bool mbStoring = false;
+    // ---- header fields (dlgOrder_Header*.cpp; UpdateCtrlByRs in dlgOrder_Hotel.cpp) ----
+    void mCtrlItems_Change(ControlItem* ctrlItem);
+    void mCtrlItems_Validate(ControlItem* ctrlItem, bool& cancel);
+    void mCtrlItems_GotFocus(ControlItem* ctrlItem);
+    void mCtrlItems_Click(ControlItem* ctrlItem);
+    void mCtrlItems_UpClick(ControlItem* ctrlItem);
+    void mCtrlItems_DownClick(ControlItem* ctrlItem);
+    void mCtrlItems_KeyPress(ControlItem* ctrlItem, int& keyAscii);
+    void CtrlItems_Change(ControlItem* i) override { mCtrlItems_Change(i); }
+    void CtrlItems_Validate(ControlItem* i, bool& cancel) override { mCtrlItems_Validate(i, cancel); }
+    void CtrlItems_GotFocus(ControlItem* i) override { mCtrlItems_GotFocus(i); }
+    void CtrlItems_Click(ControlItem* i) override { mCtrlItems_Click(i); }
+    void CtrlItems_UpClick(ControlItem* i) override { mCtrlItems_UpClick(i); }
+    void CtrlItems_DownClick(ControlItem* i) override { mCtrlItems_DownClick(i); }
+    void CtrlItems_KeyPress(ControlItem* i, int& keyAscii) override { mCtrlItems_KeyPress(i, keyAscii); }
+    // The header from the customer named in mcOrder->Customer, or the vendor in mcOrder->Vender.
+    void UpdateCtrlByCustomer();
+    void UpdateCtrlByVender();
+    // A partner or member row (the recordset's current row) into the voucher or the bill and its discount
+    // over the lines.
+    void UpdateCtrlByRs(Recordset* rs);
+    // Its hotel-mode share: the member row into the bill.
+    void UpdateCtrlByRsBill(Recordset* rs);
+    // The rule of Enter in a header field by its key; false when the Enter stops there (no move, no mark).
+    bool HeaderEnterRule(ControlItem& ctrlItem, const QString& key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -285,6 +310,21 @@ public:
 // The list window OK reports to: the opener given as parent form, else the open "dlgCustomer" window,
 // else the main window's active document; null when none is a list window.
 OrderListWindow* FindOrderListWindow(QWidget* parentForm);
+// What the header rules call in the window's line entry and hotel parts, connected by those parts; an
+// empty entry does nothing (the lines keep their values, no member is found).
+struct OrderHeaderEntries {
+    // A column key ("Cess", "Agio", "Amount") and a number spread over the lines, then the totals.
+    std::function<void(dlgOrder&, const QString& colKey, double value)> UpdateMtlByCol;
+    // A member card code into the bill or the voucher; false (told) when no member has it.
+    std::function<bool(dlgOrder&, const QString& code)> UpdateByCustomerCode;
+    // Hotel mode with a bill: Enter in a money or day field of the bill (key, the field's number).
+    std::function<void(dlgOrder&, const QString& key, double value)> BillEnter;
+    // The check box "hourjf" of a bill.
+    std::function<void(dlgOrder&, ControlItem& check)> BillHourClick;
+    // A vendor row typed into the header of a bill.
+    std::function<void(dlgOrder&, Recordset& rs)> BillVender;
+};
+OrderHeaderEntries& OrderHeaderCalls();
 
 // Shows the voucher window's modal boxes in place of exec (tests and the probe answer them).
 std::function<int(QDialog*)>& OrderRunModal();

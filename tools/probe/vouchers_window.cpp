@@ -25,6 +25,10 @@
 #include "vouchers/dlgOrder.h"
 #include "vouchers_window_save.h"
 
+// Header field actions (vouchers_window_header.cpp).
+bool orderHeaderIsAction(const QString& a);
+bool orderHeaderAction(dlgOrder& w, const QString& a);
+
 namespace {
 
 QString owTf(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -174,7 +178,8 @@ int cmdOrder(Ctx& c) {
     const QString use = QStringLiteral(
         "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
         "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]... "
-        "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard]...");
+        "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard] "
+        "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -193,6 +198,7 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--owner")) owner = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
         else if (orderSaveIsAction(a)) actions << a;
+        else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
         else if (owIsLineAction(a)) {
             actions << a;
             lineActions = true;
@@ -224,6 +230,7 @@ int cmdOrder(Ctx& c) {
     w->LoadAndShow();
     for (const QString& a : actions) {
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
+        if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {
             owLineAction(*w, a);
             continue;

@@ -251,6 +251,7 @@ QString TakeAnswer() {
     takeAnswer(&answer);
     return answer;
 }
+QString PeekAnswer() { return state().answers.isEmpty() ? QString() : state().answers.first().trimmed(); }
 void SetNonInteractive(bool on) { state().nonInteractive = on; }
 bool IsScripted() { return silent(); }
 QList<Shown> Log() { return state().log; }

@@ -6,4 +6,6 @@
 namespace MsgBoxSeam {
 // Takes the next scripted answer; empty when none is left.
 QString TakeAnswer();
+// The next scripted answer, left for the box it belongs to; empty when none is left.
+QString PeekAnswer();
 } // namespace MsgBoxSeam
