@@ -196,6 +196,8 @@ inline constexpr long ID_OBJECT_WX = 1208;
 inline constexpr long ID_OBJECT_VENDER = 1209;
 inline constexpr long ID_OBJECT_PJRK = 1210;
 inline constexpr long ID_OBJECT_PJLY = 1211;
+// The voucher finder (单据查询): its open right is its own.
+inline constexpr long ID_OBJECT_FINDORDER = 1406;
 inline constexpr long ID_OBJECT_HTGL = 1212;
 inline constexpr long ID_OBJECT_CRM = 1213;
 inline constexpr long ID_OBJECT_JZXDT = 1214;

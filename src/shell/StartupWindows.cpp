@@ -22,12 +22,14 @@
 #include "records/mdlDoc.h"
 #include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
+#include "shell/CategoryWindow.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/mdlSystem_WzdFile.h"
 #include "services/clsOrder.h"
 #include "trees/popParms.h"
+#include "vouchers/dlgFindOrder.h"
 #include "vouchers/dlgOrder.h"
 #include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlJxc_Print.h"
@@ -78,6 +80,7 @@ void RegisterStartupEntries() {
         w->ShowModal(owner);
     };
     GridSeams::PopEditor = ShowPopParms;
+    FindOrderCategoryWindow() = [] { OpenCategoryWindow(MainWindow()); };
     // The follow-up vouchers open in a voucher window of their own, owned by the main window.
     OrderWindows().New = []() -> QWidget* {
         auto* w = new dlgOrder(MainWindow());

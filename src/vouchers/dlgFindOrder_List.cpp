@@ -1,0 +1,216 @@
+// The voucher finder: finding vouchers (the filter and the list), the generated filter fields, pick mode
+// and the attachment list of the current voucher.
+#include "vouchers/dlgFindOrder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Globals.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl_Find.h"
+#include "grid/mdlGridEx.h"
+#include "input/ControlItem.h"
+#include "input/FieldOwner.h"
+#include "input/InputWidgets.h"
+#include "input/mdlControl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlSystem.h"
+#include "services/mdlJxc.h"
+#include "util/Err.h"
+#include "util/ResumeNext.h"
+#include "util/vb.h"
+#include "vouchers/FindOrderSql.h"
+
+namespace {
+
+// A list cell by column key; empty when the list has no such column.
+QString findCell(const GridModel* g, int row, const QString& key) {
+    const int col = g->ColIndex(key);
+    return col < 0 ? QString() : g->TextMatrix(row, col);
+}
+
+} // namespace
+
+void dlgFindOrder::LoadRsOrderToGrid() {
+    TrapVoid(WhoOf(this), "LoadRsOrderToGrid", [&] {
+        if (!Frame2->isHidden()) {
+            if (cmbType->currentIndex() < 0) {
+                MsgBox(QStringLiteral("请选择要查找的订单类型!"), vbExclamation);
+                cmbType->setFocus();
+                return;
+            }
+            mlngOrderType = long(Val(cmbType->currentData()));
+        }
+        const long msgId = GetMsgIDByOrderType(mlngOrderType);
+        if (CheckOperPerm(msgId, 1)) return;
+
+        const QString start = FindStartBound(dtpStart->dateTime(), false);
+        const QString end = FindEndBound(dtpEnd->dateTime(), false);
+        QString sql;
+        if (mlngAuthMode == 1) {
+            sql = FindAuthListSql(mstrTable, start, end);
+        } else {
+            if (mlngFindMode != 1) mstrTable = GetOrderTableName(mlngOrderType);
+            // The list keeps to what navigation lets the user see.
+            const QString content = GetSqlContent() + FindOrderUserLimit(mstrTable, msgId);
+            sql = FindOrderListSql(mstrTable, mlngOrderType, start, end, content,
+                                   mlngMsgID != 0 ? QStringLiteral(" Order By CustomerCode, Customer,Vender, BillDate")
+                                                  : QString());
+        }
+        mstrListSql = sql;
+        GridModel* page = grdPage->grid();
+        LoadGridBySQL(page, gDbData.get(), sql, true);
+        if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
+    });
+}
+
+QString dlgFindOrder::GetSqlContent() {
+    FindFixedFilter fixed;
+    fixed.AuditIndex = cmbAutdit->currentIndex();
+    fixed.Maker = cmbUserID->currentText();
+    fixed.Code = txtCode->text();
+    fixed.OpenOnly = chkShowWSF->isChecked() && !chkShowWSF->isHidden();
+    fixed.Voided = chkShowDel->isChecked();
+    QList<FindFilterField> fields;
+    if (mbShowFilter && mCtrlItems)
+        for (ControlItem* item : *mCtrlItems) {
+            FindFilterField f;
+            f.FieldName = item->FieldName;
+            f.ControlType = item->ControlType;
+            f.Text = item->Text();
+            if (item->cmbBox && item->cmbBox->currentIndex() >= 0) {
+                f.HasSelection = true;
+                f.ItemData = item->cmbBox->currentData();
+            }
+            fields << f;
+        }
+    return FindOrderSqlContent(fixed, mstrTable, mbShowFilter, fields);
+}
+
+void dlgFindOrder::InitDynamicControl() {
+    TrapVoid(WhoOf(this), "InitDynamicControl", [&] {
+        if (mCtrlItems) mCtrlItems->Clear();
+        frameLine->setVisible(mbShowFilter);
+        if (!mbShowFilter) return;
+        RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderListField  Where ObjID=") +
+                                                  QString::number(mlngOrderType) + QStringLiteral(" Order By Row,Col"))
+                                 : nullptr;
+        if (!rs) Err::Raise(3704, gDbSys ? gDbSys->ErrText() : QStringLiteral("no system database"));
+        if (rs->Eof()) return;
+        mCtrlItems = std::make_unique<ControlItems>();
+        mCtrlItems->SetListener(this);
+        mCtrlItems->SetForm(this, frameLine);
+        mCtrlItems->SetRemarkTextBox(this, 3);
+        InitControls(*mCtrlItems, rs.get());
+    });
+}
+
+void dlgFindOrder::LoadProp(long lngID) {
+    TrapVoid(WhoOf(this), "LoadProp", [&] {
+        GridModel* g = grdProp->grid();
+        InitGridByType(g, mlngGridTypeFJ, true);
+        LoadGridBySQL(g, gDbData.get(),
+                      QStringLiteral("Select * From  ") + mstrTable + QStringLiteral("FJ  Where ObjID=") +
+                          QString::number(lngID) + QStringLiteral(" Order By ID"),
+                      true);
+    });
+}
+
+void dlgFindOrder::grdPage_AfterRowColChange(int oldRow, int, int newRow, int) {
+    TrapVoid(WhoOf(this), "grdPage_AfterRowColChange", [&] {
+        if (oldRow == newRow) return;
+        GridModel* g = grdPage->grid();
+        if (g->ColIndex(QStringLiteral("ID")) < 0 || newRow < g->FixedRows()) return;
+        mlngCurID = long(Val(findCell(g, newRow, QStringLiteral("ID"))));
+        if (mlngCurID > 0) LoadProp(mlngCurID);
+    });
+}
+
+namespace {
+
+// The goods line of a pick row: the goods record by its code at the row's price, and the row's quantity
+// when asked; none when the price is no number (the user is told).
+std::shared_ptr<clsMtl> findPickLine(const GridModel* g, int row, bool withAmount) {
+    const QString price = findCell(g, row, QStringLiteral("Price")).trimmed();
+    const QString code = findCell(g, row, QStringLiteral("CLCode"));
+    if (price.isEmpty() || !IsNumeric(price)) {
+        MsgBox(QStringLiteral("商品") + code + QStringLiteral("的单价不是数字，未插入。"), vbExclamation);
+        return nullptr;
+    }
+    std::shared_ptr<clsMtl> m = GetMtlByField(code, 2, QString(), QStringLiteral("Code"));
+    if (!m) return nullptr;
+    m->SalePrice = Val(price);
+    if (withAmount) m->SetAmount(Val(findCell(g, row, QStringLiteral("Amount"))));
+    return m;
+}
+
+} // namespace
+
+void dlgFindOrder::grdPage_DblClick() {
+    TrapVoid(WhoOf(this), "grdPage_DblClick", [&] {
+        GridModel* g = grdPage->grid();
+        if (mlngFindMode == 1) {
+            const int row = g->Row();
+            EntryPickOwner* owner = PickTarget();
+            if (row < g->FixedRows() || row >= g->Rows() || !owner) return;
+            if (std::shared_ptr<clsMtl> m = findPickLine(g, row, false)) owner->InsertMtl(m.get(), false);
+            return;
+        }
+        const QString key = g->ColKey(g->Col());
+        if (key.compare(QLatin1String("SFKFlag"), Qt::CaseInsensitive) == 0 ||
+            key.compare(QLatin1String("BCSFMoney"), Qt::CaseInsensitive) == 0)
+            return;
+        ProcSeeOrder();
+    });
+}
+
+void dlgFindOrder::InsertSelMtl() {
+    if (mlngFindMode != 1) return;
+    TrapVoid(WhoOf(this), "InsertSelMtl", [&] {
+        GridModel* g = grdPage->grid();
+        for (int row : g->SelectedRowsInOrder()) {
+            EntryPickOwner* owner = PickTarget();
+            if (!owner) return;
+            if (row < g->FixedRows()) continue;
+            if (std::shared_ptr<clsMtl> m = findPickLine(g, row, true)) owner->InsertMtl(m.get(), false);
+        }
+    });
+}
+
+void dlgFindOrder::CtrlItems_Click(ControlItem* item) {
+    TrapVoid(WhoOf(this), "mCtrlItems_Click", [&] {
+        if (!item || item->ControlType != 4) return;
+        const QString key = item->FieldName.toLower();
+        FieldPickerEntries& p = FieldPickers();
+        if (key == QLatin1String("vender")) {
+            mstrPickKey = QStringLiteral("Vender");
+            if (p.ShowVenderList) p.ShowVenderList(this, 0, QString());
+        } else if (key == QLatin1String("customer")) {
+            mstrPickKey = QStringLiteral("Customer");
+            if (p.ShowCustomerList) p.ShowCustomerList(this, 0, SoftID == 22 ? QStringLiteral("会员") : QString());
+        } else if (key == QLatin1String("clcode")) {
+            mstrPickKey = QStringLiteral("clcode");
+            if (p.ShowGoodsForField) p.ShowGoodsForField(this);
+        }
+    });
+}
+
+void dlgFindOrder::CtrlItems_GotFocus(ControlItem* item) {
+    ResumeNext([&] {
+        if (mCtrlItems && item) FillCtrlListOnFocus(mCtrlItems.get(), item, 0);
+    });
+}
+
+void dlgFindOrder::SetControlText(const QString& sCode, const QString& sText, long) {
+    ResumeNext([&] {
+        ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(mstrPickKey) : nullptr;
+        if (item) item->SetText(sText.isEmpty() ? sCode : sText);
+    });
+}

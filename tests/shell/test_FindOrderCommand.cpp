@@ -1,0 +1,52 @@
+// 操作 › 单据查询 (1406): the main window opens the one voucher finder modeless in find mode, behind its
+// own open right.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "shell/CommandIds.h"
+#include "shell/MainFixture.h"
+#include "vouchers/dlgFindOrder.h"
+
+namespace {
+
+using FindOrderCommandTest = MainFixture;
+
+TEST_F(FindOrderCommandTest, OpensTheFinderInFindModeOnce) {
+    UseFakeDocs();
+    Start();
+    CommandBarControl* c = Menu(ID_ADDRESS)->FindControl(ID_OBJECT_FINDORDER);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Caption(), QStringLiteral("单据查询"));
+    EXPECT_FALSE(main->IsBrowserCommand(ID_OBJECT_FINDORDER));
+    main->ExecuteCommand(ID_OBJECT_FINDORDER);
+    dlgFindOrder* f = dlgFindOrder::Shared();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isModal());
+    EXPECT_EQ(f->mlngFindMode, 0);
+    EXPECT_EQ(f->cmbType->currentData().toLongLong(), 41);
+    // A second use raises the same window.
+    main->ExecuteCommand(ID_OBJECT_FINDORDER);
+    EXPECT_EQ(dlgFindOrder::Shared(), f);
+    EXPECT_EQ(main->findChildren<dlgFindOrder*>().size(), 1);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
+    f->close();
+    dlgFindOrder::ReleaseShared();
+}
+
+TEST_F(FindOrderCommandTest, AUserWithoutTheRightIsRefused) {
+    UseFakeDocs();
+    Start();
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (50, 'Plain', 100, 0, 0)");
+    gDbData->ExecSQL("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (50, 7320, 'XXXXXXXXXXXXXXX', 0, 0)");
+    UserName = QStringLiteral("Plain");
+    UserID = 50;
+    InitUserPerm();
+    MsgBoxSeam::ClearLog();
+    main->ExecuteCommand(ID_OBJECT_FINDORDER);
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(Shown().first().startsWith(QStringLiteral("用户Plain没有对该操作的权限")));
+    EXPECT_TRUE(main->findChildren<dlgFindOrder*>().isEmpty());
+}
+
+} // namespace
