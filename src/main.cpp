@@ -3,6 +3,7 @@
 
 #include "app/mdlMain.h"
 #include "browser/frmDocument.h"
+#include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
 #include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     RegisterBrowserWindows();
     RegisterEntryWindow();
     RegisterReportWindows();
+    RegisterGoodsWindow();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;

@@ -28,6 +28,7 @@
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Pickers.h"
 #include "platform/ui/NotBuilt.h"
+#include "goods/GoodsWindow.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -160,7 +161,23 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
             case 5003:
             case 5073:
             case 6003:
-            case 6112: ShowNotBuilt(QStringLiteral("选择物料")); break;
+            case 6112: {
+                // Goods picked in the catalogue go to this page's InsertMtl; the window stays modal.
+                GoodsWindowCall call;
+                call.Type = 1;
+                call.Parent = this;
+                call.Owner = this;
+                call.Modal = true;
+                if (GridModel* g = grdPage->grid(); g->Row() >= g->FixedRows() && g->Row() < g->Rows()) {
+                    call.Mtl = GetRowMtl(*g, g->Row());
+                    if (!call.Mtl) {
+                        call.Mtl = std::make_shared<clsMtl>();
+                        UpdateGridRowToMtl(g, g->Row(), *call.Mtl);
+                    }
+                }
+                if (!OpenGoodsWindow(call)) ShowNotBuilt(QStringLiteral("选择物料"));
+                break;
+            }
             case 5106:
                 showListPicker(*this, 6, EquipListCondition(5106, mlngID, QString()));
                 break;

@@ -15,6 +15,8 @@
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
+#include "goods/GoodsWindow.h"
+#include "platform/ui/PickOwner.h"
 #include "trees/dlgTree.h"
 #include "util/vb.h"
 
@@ -188,7 +190,16 @@ void ShowTreePicker(QWidget* frmP, long lMsgID, long lGroupID, const QString& st
     PickerRunModal()(&dlg);
 }
 
-void ShowGoodsPicker(QWidget*, long) { ShowNotBuilt(QStringLiteral("商品目录")); }
+void ShowGoodsPicker(QWidget* frmP, long showMode) {
+    // A new catalogue each time, picking for the field: the pick goes to the owner's SetMtl.
+    GoodsWindowCall call;
+    call.Type = 1;
+    call.Parent = frmP;
+    call.Owner = dynamic_cast<EntryPickOwner*>(frmP);
+    call.HeaderGoods = true;
+    call.Modal = showMode == 1;
+    if (!OpenGoodsWindow(call)) ShowNotBuilt(QStringLiteral("商品目录"));
+}
 
 QString EquipListCondition(long lngGridType, long lngRecordID, const QString& strOldDepartment) {
     if (lngGridType == 5106)

@@ -18,6 +18,10 @@
 #include "platform/db/DbTransaction.h"
 #include "util/vb.h"
 #include "platform/ui/NotBuilt.h"
+#include "goods/GoodsWindow.h"
+#include "goods/clsMtl.h"
+#include "platform/ui/PickOwner.h"
+#include "reports/frmReport.h"
 #include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
 
@@ -81,7 +85,29 @@ void SeeOrder(const QString& code, long orderType) {
     w->show();
 }
 void OpenRowFile(GridModel* grid, const QString& defaultFolder) { ::OpenRowFile(grid, defaultFolder); }
-void ShowGoodsPicker(QWidget*) { ShowNotBuilt(QStringLiteral("商品选择")); }
+void ShowGoodsPicker(QWidget* owner) {
+    // The catalogue, modal over the report window, fills its goods code and name filters.
+    class Pick : public EntryPickOwner {
+    public:
+        explicit Pick(frmReport* r) : r_(r) {}
+        void SetControlText(const QString&, const QString&, long) override {}
+        void SetSelGroup(long, const QString&, const QString&) override {}
+        void SetMtl(clsMtl* m) override {
+            if (m && r_) r_->SetMtl(m->Code, m->Name);
+        }
+        void InsertMtl(clsMtl* m, bool) override { SetMtl(m); }
+        bool InsertRelOrderInfo(GridModel*) override { return false; }
+
+    private:
+        frmReport* r_;
+    } pick(dynamic_cast<frmReport*>(owner));
+    GoodsWindowCall call;
+    call.Type = 1;
+    call.Parent = owner;
+    call.Owner = &pick;
+    call.Modal = true;
+    if (!OpenGoodsWindow(call)) ShowNotBuilt(QStringLiteral("商品选择"));
+}
 void ShowProjectList(QWidget* owner) {
     if (FieldPickers().ShowProjectList) FieldPickers().ShowProjectList(owner);
     else ShowNotBuilt(QStringLiteral("项目选择"));

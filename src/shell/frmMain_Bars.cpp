@@ -136,6 +136,8 @@ void frmMain::InitMenuTheme(CommandBars* bars) {
     op->Add(CmdType::Button, ID_WAGE_SHEETS, QStringLiteral("工资表"))->SetBeginGroup(true);
     op->Add(CmdType::Button, ID_WAGE_MONTHEND, QStringLiteral("月末处理"));
     op->Add(CmdType::Button, ID_WAGE_ACCOUNTS, QStringLiteral("工资帐套"));
+    // No menu of the product carries the goods catalogue: it stands at the end of 操作.
+    op->Add(CmdType::Button, ID_HOTEL_SPGL, QStringLiteral("商品管理"))->SetBeginGroup(true);
 }
 
 void frmMain::InitToolBarTherme(CommandBars* bars, long& lShowIconSize) {

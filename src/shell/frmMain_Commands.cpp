@@ -21,6 +21,7 @@
 #include "app/mdlSystem.h"
 #include "shell/mdlSystem_WzdFile.h"
 #include "app/LoginLog.h"
+#include "goods/GoodsWindow.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"
 #include "platform/os/Shell.h"
@@ -233,7 +234,13 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         if (!OpenReportWindow(-1, true)) ShowNotBuilt(caption);
         passOn = false;
         return true;
-    case ID_HOTEL_SPGL: // goods catalogue
+    case ID_HOTEL_SPGL: { // goods catalogue, modeless, its rights under 1175
+        GoodsWindowCall call;
+        call.MsgID = ID_HOTEL_SPGL;
+        if (!OpenGoodsWindow(call)) ShowNotBuilt(caption);
+        passOn = false;
+        return true;
+    }
     case ID_HOTEL_JSGL:
         ShowNotBuilt(caption);
         passOn = false;

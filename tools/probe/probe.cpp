@@ -15,6 +15,7 @@
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
+#include "catalogue/frmGoods.h"
 #include "app/Startup.h"
 #include "app/mdlMain.h"
 #include "app/mdlSystem.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     RegisterBrowserWindows();
     RegisterEntryWindow();
     RegisterReportWindows();
+    RegisterGoodsWindow();
     // The program's constants first: the work folders and titles follow from them.
     InitSoftConst();
     out().setEncoding(QStringConverter::Utf8);

@@ -28,5 +28,7 @@ public:
     virtual void InsertMtl(clsMtl* mtl, bool addRow) = 0;
     // The goods of the current line replaced by the picked one.
     virtual void ReplaceMtl(clsMtl* /*mtl*/) {}
+    // A component for the bill of materials of a goods window that opened another one as its picker.
+    virtual void InsertMtlBom(clsMtl* /*mtl*/) {}
     virtual bool InsertRelOrderInfo(GridModel* source) = 0;
 };

@@ -1,0 +1,179 @@
+#pragma once
+// The goods catalogue (商品管理): goods groups in a tree, the chosen group's goods in a list, the property
+// tabs under it, a quick-search bar and the top toolbar. One window serves the plain catalogue of the
+// main window and the goods pickers of the other windows (picks go to the owner's InsertMtl, SetMtl or,
+// for a calling goods window, InsertMtlBom), and browses goods files.
+#include <QDialog>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Recordset.h"
+#include "platform/ui/PickOwner.h"
+
+class GridModel;
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidgetItem;
+class TreeView;
+class clsDbAdo;
+class clsMtl;
+
+// One item of a pop-up menu: command ID, caption, and whether a separator stands above it.
+struct GoodsMenuItem {
+    long ID;
+    QString Caption;
+    bool Group;
+};
+
+class frmGoods : public QDialog, public EntryPickOwner {
+    Q_OBJECT
+public:
+    explicit frmGoods(QWidget* parent = nullptr);
+    ~frmGoods() override;
+
+    // ---- set-up ----
+    // lngType 0 the catalogue, 1 a picker; owner receives the picks (null: none).
+    void Init(long lngType, QWidget* frmParent, EntryPickOwner* owner, std::shared_ptr<clsMtl> cMtl);
+    void SetMsgID(long lMsgID) { mlngMsgID = lMsgID; }
+    void SetSCBOM() { mlngSCBOM = 1; }
+    void SetEditTextBox() { mlngEditTextBox = 1; }
+    bool FindPos(const clsMtl* cMtl, const QString& colKey = QString(), bool bShowFindMsg = false);
+
+    // ---- goods files ----
+    void ProcOpenDBFile();
+    void ProcSaveDBFile();
+    void ProcImpMtlFile();
+
+    // ---- list and tree ----
+    bool LoadMainRSToGrid(const QString& strCondition);
+    void treeGroup_NodeClick(QTreeWidgetItem* node);
+    void treeGroup_Expand(QTreeWidgetItem* node);
+    void grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void grdPage_DblClick();
+    void grdPage_StartDrag();
+    void treeGroup_OLEDragOver(const QMimeData* data, long& effect, const QPoint& pos);
+    // Drops the dragged rows on the highlighted group (target: that node; null: the highlight).
+    void treeGroup_OLEDragDrop(const QMimeData* data, long& effect, QTreeWidgetItem* target = nullptr);
+    void tbrGroup_ButtonClick(const QString& key);
+
+    // ---- menus and commands ----
+    static std::vector<GoodsMenuItem> PopupItems(long kind);
+    void ShowPopupMenu(long kind);
+    void ProcCmd(long id);
+
+    // ---- search, toolbar, printing ----
+    void cmbField_Click();
+    QString GetSqlContent() const;
+    void txtValue_KeyPress(int keyAscii);
+    void ProcAdvSearch();
+    void tbrTop_ButtonClick(const QString& key);
+    void ProcPrintPreview(long mode, long direct);
+
+    // ---- operations of the goods-properties work (not built yet) ----
+    void LoadProp(long tab, clsMtl* mtl);
+    void ProcEditMtl();
+    void UpdateMtlIO(const QString& field);
+    void ProcInsertMtl();
+    void ProcReplaceMtl();
+    void ProcDelMtlInfo();
+    void SetDftPrice();
+    void FindDupRows(const QString& field);
+    void ReCalcStock();
+    void ReCalcCostPrice();
+
+    // ---- picks from a goods window opened by this one ----
+    void SetControlText(const QString&, const QString&, long) override {}
+    void SetSelGroup(long, const QString&, const QString&) override {}
+    void SetMtl(clsMtl*) override {}
+    void InsertMtl(clsMtl*, bool) override {}
+    void InsertMtlBom(clsMtl* mtl) override;
+    bool InsertRelOrderInfo(GridModel*) override { return false; }
+
+    // ---- window ----
+    void Form_Load();
+    void Form_Unload();
+    GridModel* grid() const;
+    long Mode() const { return mlngType; }
+    clsDbAdo* WindowDb() const;
+    QMenu* LastPopup() const { return lastPopup_; }
+    // The rights entry of the window's tests: the message ID, or 1175 for a picker (message ID 0).
+    long RightsID() const { return mlngMsgID != 0 ? mlngMsgID : 1175; }
+
+    // How the window shows the windows it opens modally; tests and the probe answer them.
+    static std::function<int(QDialog*)>& RunModal();
+
+    // -1 until a group is listed, so that the first click on the root lists all goods.
+    long mCurGroupIndex = -1;
+    QString mstrNodeIndexs;
+    long mlngMsgID = 0;
+    long mlngSCBOM = 0;
+    long mlngEditTextBox = 0;
+    long mlngShowCode = 1;
+    long mlngExpandAll = 0;
+    QString mstrPrintCaption;
+
+    QSplitter* elcMain = nullptr;
+    TreeView* treeGroup = nullptr;
+    GridView* grdPage = nullptr;
+    QTabWidget* TabProp = nullptr;
+    GridView* grdProp[3] = {nullptr, nullptr, nullptr};
+    QToolBar* tbrTop = nullptr;
+    QToolBar* tbrGroup = nullptr;
+    QComboBox* cmbField = nullptr;
+    QFrame* frameSql[2] = {nullptr, nullptr};
+    QDateEdit* dtpStart = nullptr;
+    QDateEdit* dtpEnd = nullptr;
+    QComboBox* cmbValue = nullptr;
+    QLineEdit* txtValue = nullptr;
+    QCheckBox* chkShowCK = nullptr;
+    QCheckBox* chkShowPiHao = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Escape ends the window as closing does.
+    void done(int result) override;
+
+private:
+    void buildControls();
+    void connectDrag();
+    void handOver(int row);
+    std::shared_ptr<clsMtl> rowMtl(int row, bool keep);
+    // True when the user lacks operation oper of the rights entry (the refusal shown).
+    bool refused(long oper) const;
+    bool isAdministrator() const;
+    void refuseNotAdmin() const;
+
+    long mlngType = 0;
+    QWidget* parentForm_ = nullptr;
+    EntryPickOwner* owner_ = nullptr;
+    std::shared_ptr<clsMtl> curMtl_;
+    QString goodsTable_ = QStringLiteral("Pub_CJB");
+    QString groupTable_ = QStringLiteral("Pub_CJGroup");
+    QString viewName_ = QStringLiteral("v_Pub_CJB");
+    clsDbAdo* db_ = nullptr;
+    std::unique_ptr<clsDbAdo> fileDb_;
+    QString permGroups_;
+    bool dateMode_ = true;
+    bool propFilled_ = false;
+    bool loaded_ = false;
+    RecordsetPtr recordRs_;
+    QVariantMap printParms_;
+    QMenu* lastPopup_ = nullptr;
+};
+
+// Registers the opener of the catalogue (1175, the pickers) at start-up.
+void RegisterGoodsWindow();

@@ -1,0 +1,68 @@
+// The goods window's goods files: export, import and browsing a file in place of the account set.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "app/Globals.h"
+#include "app/mdlSystem.h"
+#include "catalogue/frmGoods.h"
+#include "goods/GoodsFile.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/mdlFile_Dialogs.h"
+#include "trees/mdlIndex.h"
+#include "util/Err.h"
+#include "util/mdlFile.h"
+
+namespace {
+// The message of a copy that did not go whole (nothing was changed).
+void reportFailure(const GoodsFileResult& r) {
+    if (r.Table.isEmpty()) return;
+    MsgBox(QStringLiteral("表") + r.Table + QStringLiteral("的数据没有全部复制，没有做任何修改！\n") + r.Err, vbExclamation);
+}
+} // namespace
+
+void frmGoods::ProcSaveDBFile() {
+    TrapVoid(WhoOf(this), "ProcSaveDBFile", [&] {
+        const QString path = ShowSaveFileDlg(QDir(DftPathOutput).filePath(QStringLiteral("导出商品库.mtl")), QStringLiteral("mtl"));
+        if (path.isEmpty()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const GoodsFileResult r = SaveGoodsFile(WindowDb(), path, groupTable_, goodsTable_);
+        QApplication::restoreOverrideCursor();
+        if (r.Ok) MsgBox(QStringLiteral("保存成功!"), vbExclamation);
+        else reportFailure(r);
+    });
+}
+
+void frmGoods::ProcImpMtlFile() {
+    TrapVoid(WhoOf(this), "ProcImpMtlFile", [&] {
+        if (!isAdministrator()) {
+            MsgBox(QStringLiteral("需要有管理员操作权限才能执行此操作，在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                   vbExclamation);
+            return;
+        }
+        const QString path = ShowOpenFileDlg(DftPathOutput + QStringLiteral("/"), QStringLiteral("mtl"));
+        if (path.isEmpty() || !QFile::exists(path)) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const GoodsFileResult r = ImportGoodsFile(WindowDb(), path, groupTable_, goodsTable_);
+        QApplication::restoreOverrideCursor();
+        if (r.Ok) MsgBox(QStringLiteral("导入成功，请退出该界面后，再重新开启！"), vbExclamation);
+        else reportFailure(r);
+    });
+}
+
+void frmGoods::ProcOpenDBFile() {
+    TrapVoid(WhoOf(this), "ProcOpenDBFile", [&] {
+        const QString path = ShowOpenFileDlg(GoodsFileTemplate(), QStringLiteral("mtl"));
+        std::unique_ptr<clsDbAdo> file = OpenGoodsFile(path);
+        if (!file) return;
+        fileDb_ = std::move(file);
+        db_ = fileDb_.get();
+        CreateGroupView(db_, groupTable_, goodsTable_, viewName_, QStringLiteral("GroupID"));
+        // A group of the file with the ID of the one listed must list again.
+        mCurGroupIndex = -1;
+        treeGroup->ClearNodes();
+        LoadIndex(treeGroup, db_, nullptr, 0, mlngShowCode != 0, QString(), QString());
+    });
+}
