@@ -173,6 +173,10 @@ public:
     // ---- answers of the windows the browser opens ----
     void SetControlText(const QString& code, const QString& text, long id) override;
     void RefreshMasterAfterProp(const QString& table);
+    // A goods item picked for the current property tab becomes its line (stored in the tab's table).
+    void InsertMtl(clsMtl* tMtl, bool bAddRow = true) override;
+    // The goods catalogue as picker for the current property line; its picks come back through InsertMtl.
+    void ShowMtlPicker();
     // The enabled rule of the command bar for a command of this browser.
     bool CommandEnabled(long id, bool current) const;
     // Context menus: built from the state, their rule applied; ShowPopupMenu shows one at the mouse.

@@ -24,6 +24,10 @@
 #include "vouchers/OrderWindowRules.h"
 #include "vouchers/dlgOrder.h"
 
+// The working-lines actions (vouchers_window_lines.cpp).
+bool orderLinesIsAction(const QString& a);
+bool orderLinesAction(dlgOrder& w, const QString& name, const QString& value);
+
 namespace {
 
 QString owTf(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -172,7 +176,8 @@ void owPrintLines(dlgOrder& w) {
 int cmdOrder(Ctx& c) {
     const QString use = QStringLiteral(
         "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
-        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]...");
+        "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY] [select=N,...] [key=NAME] [cmd=ID[,CAPTION]] [update=ID] [press=N,KEY[,button]] "
+        "[remark=TEXT] [bycol=KEY,VALUE] [sep=TEXT] [file=N]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -190,7 +195,7 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--modal")) modal = true;
         else if (a == QLatin1String("--owner")) owner = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
-        else if (owIsLineAction(a)) {
+        else if (owIsLineAction(a) || orderLinesIsAction(a)) {
             actions << a;
             lineActions = true;
         }
@@ -221,7 +226,7 @@ int cmdOrder(Ctx& c) {
     w->LoadAndShow();
     for (const QString& a : actions) {
         if (!a.startsWith(QLatin1String("check="))) {
-            owLineAction(*w, a);
+            if (!orderLinesAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) owLineAction(*w, a);
             continue;
         }
         const QString name = a.section(u'=', 1, 1);
