@@ -177,6 +177,10 @@ public:
     // The voucher window's OK: 2 adds a property row for the stored voucher, any other code rewrites the
     // current one; then the master row is refreshed.
     void LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) override;
+    // A goods item picked for the current property tab becomes its line (stored in the tab's table).
+    void InsertMtl(clsMtl* tMtl, bool bAddRow = true) override;
+    // The goods catalogue as picker for the current property line; its picks come back through InsertMtl.
+    void ShowMtlPicker();
     // The enabled rule of the command bar for a command of this browser.
     bool CommandEnabled(long id, bool current) const;
     // Context menus: built from the state, their rule applied; ShowPopupMenu shows one at the mouse.

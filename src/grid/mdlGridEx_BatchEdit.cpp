@@ -4,9 +4,13 @@
 #include "app/Globals.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
+#include "grid/mdlGridEx_Mtl.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "grid/dlgInput.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -67,6 +71,35 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
         trans.Rollback();
         for (const Undo& u : undo) grid->SetTextMatrix(u.row, fieldCol, u.text);
         Err::Raise(-1, why);
+    });
+    dlgInput::Unload();
+}
+
+void GridBatchEditMtl(GridModel* grid, long gridType) {
+    TrapVoid(kBatchModule, "GridBatchEditMtl", [&] {
+        if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
+        dlgInput* box = dlgInput::Default();
+        box->Init(3, QVariant(qlonglong(gridType)), QString());
+        box->cmbField->clear();
+        const int caption = grid->FixedRows() - 1;
+        for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+            box->cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + (caption >= 0 ? grid->TextMatrix(caption, c) : QString()));
+        box->RegLoadCmbField();
+        GridSeams::RunModal(box);
+        if (box->mRet != 1) return;
+        const QString field = box->cmbField->currentText().section(QLatin1Char('|'), 0, 0);
+        const QString text = box->cmbEdit->currentText();
+        const int col = grid->ColIndex(field);
+        if (col < 0) Err::Raise(381, QStringLiteral("Subscript out of range"));
+        for (const int row : grid->SelectedRowList()) {
+            grid->SetTextMatrix(row, col, text);
+            std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row);
+            if (!m) {
+                m = std::make_shared<clsMtl>();
+                SetRowMtl(*grid, row, m);
+            }
+            UpdateGridRowToMtl(grid, row, *m);
+        }
     });
     dlgInput::Unload();
 }

@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "grid/mdlGridEx_Mtl.h"
 #include "io/ImpRecords.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -94,6 +95,9 @@ ImpDataEntries& ImpEntries() {
         ImpDataEntries x;
         x.RecordImport = [](dlgImpData& d) { ImpRecords(ImpHandOver(d)).ProcInsDataEx(); };
         x.SubRecordImport = [](dlgImpData& d) { ImpRecords(ImpHandOver(d)).ProcImpProp(); };
+        // The window's options by their meaning: "1" names no table, so no temporary IDs are read.
+        x.GridCopySrcToDst = [](GridModel* src, GridModel* dst, long codeAuto, const QString&, long rowPos, long check,
+                                long) { GridCopySrcToDst(src, dst, codeAuto, QString(), 0, rowPos, check); };
         return x;
     }();
     return e;

@@ -30,8 +30,8 @@ public:
     virtual void GridImpMtlByBarCode(GridModel* grdTbl) = 0;
 };
 
-// The imports the window hands over to. Empty ones answer "not built yet"; the line copy is empty until
-// the layer that builds it fills it.
+// The imports the window hands over to. Empty ones answer "not built yet"; the line copy is the grid
+// layer's GridCopySrcToDst.
 struct ImpDataEntries {
     // Record import (kind 0; tree mode too) and sub-record import (kind 2): they read the window's state.
     std::function<void(dlgImpData& dlg)> RecordImport;

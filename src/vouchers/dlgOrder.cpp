@@ -145,6 +145,7 @@ dlgOrder::dlgOrder(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     buildControls();
+    connectLineCommands();
     resize(TwipsToPixels(11280), TwipsToPixels(7620));
 }
 
@@ -652,14 +653,6 @@ void dlgOrder::reject() {
 
 // ---- members of the line entry, the commands and hotel mode that are not built yet ----
 
-void dlgOrder::CmdBars_Execute(long id) {
-    switch (id) {
-    case 5:
-    case 6: ResumeNext([&] { SetInputFocus(id); }); return;
-    case 7: close(); return;
-    default: ShowNotBuilt(QStringLiteral("单据命令"));
-    }
-}
 void dlgOrder::ShowPopupMenu(long) { ShowNotBuilt(QStringLiteral("单据明细菜单")); }
 void dlgOrder::InitEx(void*, long, long, long, const QString&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
 bool dlgOrder::InsertRelOrderInfo(GridModel*) {

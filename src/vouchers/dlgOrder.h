@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "input/ControlItems.h"
 #include "platform/db/Recordset.h"
@@ -273,6 +274,45 @@ public:
     void UpdateCtrlByRsBill(Recordset* rs);
     // The rule of Enter in a header field by its key; false when the Enter stops there (no move, no mark).
     bool HeaderEnterRule(ControlItem& ctrlItem, const QString& key);
+
+    // ---- working lines: adding, deleting, commands, keys and cell buttons (dlgOrder_Cmds.cpp, dlgOrder_Keys.cpp) ----
+    void ProcAddDelMtl(long lOper);
+    void ProcAddDelFee(long lOper);
+    // The consumption refund and gift of the current line.
+    void ProcTDMtl();
+    void ProcZDMtl();
+    // A command with the caption of the control that sent it (1057 reads it).
+    void CmdBars_Execute(long id, const QString& caption);
+    // Enabled for IDs 11 and 1062; none where the control stays as it is.
+    std::optional<bool> CmdBars_Update(long id);
+    void UpdateMtlAgio(clsMtl& cMtl, double dAgio, const QString& strAgioList);
+    void UpdateMtlByCol(const QString& key, double value);
+    void ProcAutoPiHao();
+    void ProcBacthEdit(const QString& key);
+    void ProcFindMtl();
+    // The Pub_CJB IDs of the current line's goods (scope 0) or of every line's, comma-separated.
+    QString ProcSeeImg(long scope);
+    void grdPage_KeyDownEx(GridModel* grid, int keyCode, int shift);
+    // A left press in a cell; onButton: within the cell button's width from the cell's right edge.
+    void grdPage_PressCell(int row, int col, bool onButton);
+    void grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void grdPage_CellButtonClick(int row, int col);
+    void ChooseLineColor(clsMtl& mtl);
+    void chkFZUnit_Click();
+    void chkBarCodeMode_Click();
+    void chkShowFZInPut_Click();
+    void chkFkType_Click(int index);
+    void cmdOK_Click();
+    void cmbFile_Click();
+    void cmdBrow_Click();
+    void dtpDate_Change();
+    // The pressed-cell pictures' stand-in: the cell a button was last drawn in (-1 none).
+    int mlngBtnRow = -1, mlngBtnCol = -1;
+    QCheckBox* chkFkType[6] = {};
+    QLineEdit *txtUser = nullptr, *txtPwd = nullptr, *txtQDMoney = nullptr, *txtGZMoney = nullptr;
+    QFrame* FrameGZ = nullptr;
+    void connectLineCommands();
+    // ---- end working lines ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -29,6 +29,10 @@
 bool orderHeaderIsAction(const QString& a);
 bool orderHeaderAction(dlgOrder& w, const QString& a);
 
+// The working-lines actions (vouchers_window_lines.cpp).
+bool orderLinesIsAction(const QString& a);
+bool orderLinesAction(dlgOrder& w, const QString& name, const QString& value);
+
 namespace {
 
 QString owTf(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -179,7 +183,9 @@ int cmdOrder(Ctx& c) {
         "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
         "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]... "
         "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard] "
-        "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID]...");
+        "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID] "
+        "[select=N,...] [key=NAME] [cmd=ID[,CAPTION]] [update=ID] [press=N,KEY[,button]] "
+        "[remark=TEXT] [bycol=KEY,VALUE] [sep=TEXT] [file=N]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -199,7 +205,7 @@ int cmdOrder(Ctx& c) {
         else if (a.startsWith(QLatin1String("check="))) actions << a;
         else if (orderSaveIsAction(a)) actions << a;
         else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
-        else if (owIsLineAction(a)) {
+        else if (owIsLineAction(a) || orderLinesIsAction(a)) {
             actions << a;
             lineActions = true;
         }
@@ -232,7 +238,7 @@ int cmdOrder(Ctx& c) {
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {
-            owLineAction(*w, a);
+            if (!orderLinesAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) owLineAction(*w, a);
             continue;
         }
         const QString name = a.section(u'=', 1, 1);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+class clsMtl;
+
 class PickOwner {
 public:
     virtual ~PickOwner() = default;
@@ -14,6 +16,8 @@ public:
     virtual void InsertMtlEx(const QString& /*code*/, const QString& /*name*/, const QVariant& /*third*/ = QVariant()) {}
     // A group chosen in a list's group tree: its ID, its text and the group table.
     virtual void SetSelGroup(long /*id*/, const QString& /*text*/, const QString& /*table*/) {}
+    // A goods item picked in the goods catalogue, to become a line of the owner.
+    virtual void InsertMtl(clsMtl* /*mtl*/, bool /*addRow*/) {}
 };
 
 class GridModel;

@@ -1,0 +1,90 @@
+// Import rows handed to a line grid as goods lines or column by column.
+#include "grid/mdlGridEx_Mtl.h"
+
+#include "app/Globals.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Find.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/mdlIndex_IDs.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, const QString& tableName, long objID,
+                      long insertMode, long checkDup) {
+    TrapVoid(QStringLiteral("mdlGridEx"), "GridCopySrcToDst", [&] {
+        if (!srcGrid || !dstGrid) Err::Raise(91, QStringLiteral("Object variable not set"));
+        QList<int> shared;
+        for (int c = srcGrid->FixedCols(); c < srcGrid->Cols(); ++c)
+            if (dstGrid->ColIndex(srcGrid->ColKey(c)) > 0) shared << c;
+        const QList<int> rows = srcGrid->SelectedRowList();
+        if (rows.isEmpty()) return;
+        long nextID = -1;
+        if (!tableName.isEmpty()) {
+            if (!IsPlainIdent(tableName)) Err::Raise(-1, QStringLiteral("no table ") + tableName);
+            const long low = GetMinID(gDbData.get(), tableName);
+            nextID = low < 1 ? low - 1 : -1;
+        }
+        int codeCol = srcGrid->ColIndex(QStringLiteral("CLCode"));
+        if (codeCol < 0) codeCol = srcGrid->ColIndex(QStringLiteral("Code"));
+        auto srcText = [&](int row, const char* key) {
+            const int c = srcGrid->ColIndex(QString::fromLatin1(key));
+            return c > 0 ? std::optional<QString>(srcGrid->TextMatrix(row, c)) : std::nullopt;
+        };
+        QStringList missing, duplicate;
+        int count = 0;
+        for (int row : rows) {
+            QString code;
+            if (codeCol > 0) {
+                code = srcGrid->TextMatrix(row, codeCol).trimmed().remove(u'\r').remove(u'\n');
+                if (!IsExistMtlCode(code)) {
+                    srcGrid->SetIsSelected(row, false);
+                    const int col = std::max(0, srcGrid->Col());
+                    srcGrid->SetCellBackColor(row, col, row, col, 255);
+                    missing << code;
+                    continue;
+                }
+                const int dstCode = dstGrid->ColIndex(QStringLiteral("Code"));
+                if (checkDup != 0 && dstCode >= 0 && dstGrid->FindRow(code, dstGrid->FixedRows(), dstCode, false, true) >= 0) {
+                    duplicate << code;
+                    continue;
+                }
+            }
+            const int at = insertMode < 1 ? dstGrid->AddItem() : int(GridInsertRow(dstGrid, true));
+            std::shared_ptr<clsMtl> m;
+            if (goodsMode != 0) {
+                m = GetMtlByField(code, 1, QString(), QStringLiteral("Code"));
+                m->ID = -1;
+                if (auto t = srcText(row, "Amount")) m->SetAmount(Val(*t));
+                if (auto t = srcText(row, "Price")) m->UpdatePrice(Val(*t));
+                if (auto t = srcText(row, "Remark")) m->Remark = *t;
+                if (auto t = srcText(row, "XQDate")) m->XQDate = *t;
+                UpdateMtlToGrid(dstGrid, m, at, true);
+            } else {
+                m = std::make_shared<clsMtl>();
+                for (int c : shared) dstGrid->SetTextMatrix(at, dstGrid->ColIndex(srcGrid->ColKey(c)), srcGrid->TextMatrix(row, c));
+                m->ID = -1;
+                if (!tableName.isEmpty()) {
+                    m->ObjID = objID;
+                    m->ID = nextID--;
+                }
+                const int idCol = dstGrid->ColIndex(QStringLiteral("ID"));
+                if (idCol < 0) Err::Raise(381, QStringLiteral("ID"));
+                dstGrid->SetTextMatrix(at, idCol, QString::number(m->ID));
+                UpdateGridRowToMtl(dstGrid, at, *m);
+            }
+            SetRowMtl(*dstGrid, at, m);
+            ++count;
+        }
+        QString text = QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条记录!");
+        if (!missing.isEmpty())
+            text += QStringLiteral("\r以下编码 ") + missing.join(u',') + QStringLiteral(" 在系统中的基本商品资料不存在，无法导入!");
+        if (!duplicate.isEmpty())
+            text += QStringLiteral("\r以下编码 ") + duplicate.join(u',') + QStringLiteral(" 已经存在，不能重复导入!");
+        MsgBox(text, vbInformation);
+    });
+}
