@@ -25,6 +25,7 @@
 #include "grid/dlgGridSet.h"
 #include "grid/dlgPropSet.h"
 #include "grid/mdlGridEx.h"
+#include "hotel/mdlHotel_Card.h"
 #include "input/SizerPanel.h"
 #include "input/clsProp.h"
 #include "input/mdlControl.h"
@@ -562,8 +563,10 @@ bool Browser::CheckMemberCardPwd() {
                                        QStringLiteral("\n\n注意密码为空则默认是当前登陆操作员的密码"),
                                    QString(), QString(), &ok);
     if (!ok) return false;
-    // An empty entry opens only a card without a password.
-    if (entry == CStr(mAdoRs->Fields(QStringLiteral("pwd")))) return true;
+    // An empty entry opens only a card without a password; the card check of the bill window is the same.
+    if (MatchMemberCardPwd(mDbAdo ? mDbAdo : gDbData.get(), mstrTableName, mlngCurID, CStr(mAdoRs->Fields(QStringLiteral("pwd"))),
+                           entry))
+        return true;
     MsgBox(QStringLiteral("密码错误，请重新输入！"), vbExclamation);
     return false;
 }
@@ -659,6 +662,7 @@ void Browser::SendEmail(long variant) {
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "hotel/mdlHotel_Card.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
@@ -788,6 +792,7 @@ void Browser::grdPage_AfterUserResize(int row, int col) {
 
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
+#include "hotel/mdlHotel_Card.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "input/mdlControl.h"

@@ -308,8 +308,10 @@ void dlgInputEx::SaveExtraFields(Recordset& rs) {
             if (!adding) rs.SetField(QStringLiteral("Pwd"), storedPwd_);
             return;
         }
-        const bool users = mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0;
-        rs.SetField(QStringLiteral("Pwd"), users ? HashUserPwd(typed) : EncodePwd(typed));
+        // Users' and member cards' passwords are kept as hashes; the cards' check reads them so.
+        const bool hashed = mstrTableName.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0 ||
+                            mstrTableName.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0;
+        rs.SetField(QStringLiteral("Pwd"), hashed ? HashUserPwd(typed) : EncodePwd(typed));
     });
     ResumeNext([&] {
         if (!has("authstatus") || !CStr(rs.Fields(QStringLiteral("AuthStatus"))).isEmpty()) return;

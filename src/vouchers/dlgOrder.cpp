@@ -26,6 +26,7 @@
 #include "services/mdlJxc.h"
 #include "util/ResumeNext.h"
 #include "platform/ui/NotBuilt.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
@@ -370,9 +371,9 @@ void dlgOrder::buildControls() {
     left->setContentsMargins(0, 0, 0, 0);
     grdLeft = new GridView(elcLeft);
     grdLeft->setObjectName(QStringLiteral("grdLeft"));
-    treeNavigate = new QTreeWidget(elcLeft);
+    treeNavigate = new TreeView(elcLeft);
     treeNavigate->setObjectName(QStringLiteral("treeNavigate"));
-    treeNavigate->setProperty("tag", QStringLiteral("PersonGroup"));
+    treeNavigate->SetTag(QStringLiteral("PersonGroup"));
     treeNavigate->setHeaderHidden(true);
     auto* sel = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
@@ -654,9 +655,8 @@ void dlgOrder::reject() {
 // ---- members of the line entry, the commands and hotel mode that are not built yet ----
 
 void dlgOrder::ShowPopupMenu(long) { ShowNotBuilt(QStringLiteral("单据明细菜单")); }
-void dlgOrder::InitEx(void*, long, long, long, const QString&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
 bool dlgOrder::InsertRelOrderInfo(GridModel*) {
     ShowNotBuilt(QStringLiteral("引用单据"));
     return false;
 }
-void dlgOrder::InsertMtlEx(const QString&, const QString&, const QVariant&) { ShowNotBuilt(QStringLiteral("酒店单据")); }
+

@@ -35,6 +35,9 @@ class QRadioButton;
 class QSplitter;
 class QToolBar;
 class QTreeWidget;
+class QTimer;
+class QTreeWidgetItem;
+class TreeView;
 class clsHotel;
 class clsMtl;
 class clsOrder;
@@ -143,7 +146,7 @@ public:
     QCheckBox *chkShowFZInPut = nullptr, *chkFZUnit = nullptr, *chkGCLInPutType = nullptr, *chkShowCode = nullptr;
     QWidget* elcLeft = nullptr;
     GridView* grdLeft = nullptr;
-    QTreeWidget* treeNavigate = nullptr;
+    TreeView* treeNavigate = nullptr;
     QPushButton* cmdSelect[2] = {};
     QFrame* Frame1 = nullptr;
     QRadioButton* optInputMode[2] = {};
@@ -213,9 +216,33 @@ public:
     void ShowPopupMenu(long menuType);
     void tbrTop_ButtonClick(int bar, const QString& key);
 
-    // ---- hotel bills ----
-    void InitEx(void* cHotel, long lngOrderType, long lngModal, long lngObjID, const QString& strMsg);
+    // ---- the bill window (hotel mode): dlgOrder_HotelBill.cpp ----
+    // Prepares the window for a bill: the window works on a copy of cHotle and keeps the given one.
+    void InitEx(std::shared_ptr<clsHotel> cHotle, long lngOrderType, long lngModal = 0, long lngObjID = 0,
+                const QString& strMsg = QString());
     void SetKDModal(long lType) { mlngKDMode = lType; }
+    void InitHotelUI();
+    bool LoadOrderEx();
+    void Timer1_Timer();
+    // One deposit movement of the stay (its bill code) from the working bill; the stay's deposit total.
+    void HotelAddYJ(const QString& strBillCode);
+    bool UpdateByCustomerCode(const QString& sCusCode);
+    // The member row under the cursor into the working bill (the bill branch of UpdateCtrlByRs).
+    bool UpdateCtrlByRsBill(Recordset* rs);
+    // The last check of a stored-value checkout: card state, balance, password.
+    bool IsCanJZ();
+    void treeNavigate_Expand(QTreeWidgetItem* node);
+    void treeNavigate_DblClick();
+    void treeNavigate_NodeClick(QTreeWidgetItem* node);
+    void txtGZMoney_Change();
+    void txtGZMoney_KeyPress(int& keyAscii);
+    std::shared_ptr<clsHotel> mcHotelSrc; // the bill handed to InitEx, unchanged
+    long mlngFlagF = 0;                   // FlagF of the given bill
+    QString mstrRoomWord;                 // "房间", "餐桌" or "手牌"
+    QString mstrRoomTable;                // the billed unit's table
+    long mlngGridLeft = 0;                // 1: a row change in grdLeft shows that bill
+    QTimer* Timer1 = nullptr;
+    QLineEdit* txtGZMoney = nullptr;
 
     // ---- pickers' call-backs ----
     void SetControlText(const QString& sCode, const QString& sText, long lID) override;
@@ -270,8 +297,6 @@ public:
     // A partner or member row (the recordset's current row) into the voucher or the bill and its discount
     // over the lines.
     void UpdateCtrlByRs(Recordset* rs);
-    // Its hotel-mode share: the member row into the bill.
-    void UpdateCtrlByRsBill(Recordset* rs);
     // The rule of Enter in a header field by its key; false when the Enter stops there (no move, no mark).
     bool HeaderEnterRule(ControlItem& ctrlItem, const QString& key);
 
@@ -368,3 +393,12 @@ OrderHeaderEntries& OrderHeaderCalls();
 
 // Shows the voucher window's modal boxes in place of exec (tests and the probe answer them).
 std::function<int(QDialog*)>& OrderRunModal();
+
+// ---- the bill window (hotel mode) ----
+// Closes the open voucher window and opens the step after lngMsgID (1164 after 1162, 1166 after 1164) on
+// the bill, modal flag 1, over the main window; other commands open nothing.
+void ShowHotelOrder(long lngMsgID, std::shared_ptr<clsHotel> cHotel);
+// How ShowHotelOrder shows the window it prepared (tests and the probe keep it).
+std::function<void(dlgOrder*)>& HotelOrderShown();
+// The keys named in the bill window's caption.
+const QString& HotelKeyHelp();

@@ -36,7 +36,3 @@ void dlgOrder::UpdateCtrlByRs(Recordset* rs) {
     });
     mbChanged = true;
 }
-
-// Filled by the hotel bill part (the bill's guest fields and discount from the member row); until then a
-// member row changes no bill.
-void dlgOrder::UpdateCtrlByRsBill(Recordset*) {}

@@ -116,7 +116,7 @@ void dlgOrder::Form_Load() {
 
         LoadOrderDftRptList(mlngOrderType, mstrRptFileName, cmbFile);
         InitDynamicControl();
-        if (mbHotel) ShowNotBuilt(QStringLiteral("酒店单据"));
+        if (mbHotel) InitHotelUI();
         else LoadOrder();
         UpdateToolbarState();
         readSettings();
@@ -156,6 +156,7 @@ void dlgOrder::Form_Load() {
                                           : mstrCaption);
         // One caption list per voucher kind.
         ApplyFormLanguage(this, QStringLiteral("dlgOrder") + QString::number(mlngID), mstrCaption);
+        if (mbHotel) setWindowTitle(windowTitle() + HotelKeyHelp()); // the bill window names its keys
         LoadFormPosEx(this, positionName());
         // The header keeps the room its fields take; the lines get the rest.
         const int headerHeight = frameOrder->sizeHint().height() + dtpDate->sizeHint().height() +

@@ -15,6 +15,8 @@
 #include "designers/dlgDBStyle.h"
 #include "browser/frmDocument.h"
 #include "platform/os/Shell.h"
+#include "services/mdlUsers.h"
+#include "util/mdlString.h"
 
 namespace {
 
@@ -338,6 +340,24 @@ TEST_P(BrowserCmdTest, CardLossNeedsThePasswordAndChangesTheFlag) {
     MsgBoxSeam::Script({QStringLiteral("123")});
     b->WinCmdMsg(20032);
     EXPECT_EQ(LastText(), QStringLiteral("该卡还未挂失!"));
+}
+
+// The entry window used to store a card's password scrambled, which the clear comparison never matched:
+// such a card opens with its password once, and keeps its hash from then on.
+TEST_P(BrowserCmdTest, CardLossOpensAScrambledCardPasswordAndHashesIt) {
+    ASSERT_TRUE(gDbData->ExecSQLParams(
+        QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, UseFlag, pwd) Values (1, 0, 'M1', '张', '可用', ?)"),
+        {EncodePwd(QStringLiteral("123"))}));
+    Open(3);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    Select(QStringLiteral("1"));
+    MsgBoxSeam::Script({QStringLiteral("123")});
+    b->WinCmdMsg(20031);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("不可用"));
+    EXPECT_TRUE(IsHashedPwd(Scalar(QStringLiteral("Select pwd From Member Where ID=1")).toString()));
+    MsgBoxSeam::Script({QStringLiteral("123")});
+    b->WinCmdMsg(20032);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
 }
 
 TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {

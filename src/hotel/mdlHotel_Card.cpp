@@ -1,0 +1,24 @@
+// Member card passwords (see mdlHotel_Card.h).
+#include "hotel/mdlHotel_Card.h"
+
+#include "platform/db/clsDbAdo.h"
+#include "services/mdlUsers.h"
+#include "util/Err.h"
+#include "util/mdlString.h"
+
+#include <QRegularExpression>
+
+bool MatchMemberCardPwd(clsDbAdo* db, const QString& table, long id, const QString& stored, const QString& typed) {
+    if (stored.isEmpty()) return typed.isEmpty();
+    if (IsHashedPwd(stored.trimmed())) return MatchUserPwd(stored, typed);
+    // Old values: the text itself, compared exactly, or the entry window's scrambled form.
+    const bool clear = stored == typed;
+    const bool scrambled = !clear && !typed.isEmpty() && DecodePwd(stored.trimmed()) == typed;
+    if (!clear && !scrambled) return false;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (db && plain.match(table).hasMatch() &&
+        !db->ExecSQLParams(QStringLiteral("Update ") + table + QStringLiteral(" Set pwd=? Where ID=?"),
+                           {HashUserPwd(typed), qlonglong(id)}))
+        WriteErrLog(QStringLiteral("mdlHotel"), QStringLiteral("MatchMemberCardPwd"), QString(), db->ErrText());
+    return true;
+}

@@ -1,0 +1,562 @@
+// The bill window offscreen on both engines at a fixed clock (2024-05-20 10:00): each hotel command's
+// loading in soft types 21, 22 and 24, the next step of a bill, deposits, member cards (the list
+// window's card check too), technician and room lines, the unit tree and the on-account amount.
+#include <QCheckBox>
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include "OrderWindowFixture.h"
+#include "support/ProbeFixture.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "grid/dlgInput.h"
+#include "hotel/clsHotel.h"
+#include "hotel/mdlHotel.h"
+#include "hotel/mdlHotel_Card.h"
+#include "platform/ui/TreeView.h"
+#include "services/mdlUsers.h"
+#include "util/mdlString.h"
+
+namespace {
+
+class HotelBill : public OrderWindowTest {
+protected:
+    std::shared_ptr<clsHotel> bill;
+    QStringList typed; // answers of the input box in turn; "<cancel>" cancels it
+
+    void SetUp() override {
+        OrderWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UserName = QStringLiteral("Ann");
+        OrderRunModal() = [this](QDialog* d) {
+            auto* box = qobject_cast<dlgInput*>(d);
+            if (!box) return int(QDialog::Rejected);
+            const QString answer = typed.isEmpty() ? QStringLiteral("<cancel>") : typed.takeFirst();
+            if (answer == QLatin1String("<cancel>")) {
+                box->cmdCancel_Click();
+                return int(QDialog::Rejected);
+            }
+            if (box->cmbEdit->isVisibleTo(box)) box->cmbEdit->setCurrentIndex(box->cmbEdit->findText(answer));
+            else box->txtEdit->setText(answer);
+            box->cmdOK_Click();
+            return int(QDialog::Accepted);
+        };
+    }
+    void TearDown() override {
+        OrderRunModal() = [](QDialog* d) { return d->exec(); };
+        OrderWindowTest::TearDown();
+    }
+    // A unit of the table: code, state, day/hour/deposit prices, hourly flag, its bill and minimum charge.
+    void Unit(const char* table, long id, const char* code, long state, double day = 200, double hour = 30, double yj = 100,
+              const char* billCode = "", long parent = 0, double minConsume = 0, long group = 1) {
+        Exec(QStringLiteral("Insert Into %1 (ID, ObjID, ParentID, OrderNo, Code, Name, GroupName, State, BillCode, PriceDay, "
+                            "PriceHour, PriceYJ, MinConsume) Values (%2, %3, %4, %2, '%5', '%5号', '标间', %6, '%7', %8, %9, %10, %11)")
+                 .arg(QString::fromLatin1(table))
+                 .arg(id)
+                 .arg(group)
+                 .arg(parent)
+                 .arg(QString::fromUtf8(code))
+                 .arg(state)
+                 .arg(QString::fromUtf8(billCode))
+                 .arg(day)
+                 .arg(hour)
+                 .arg(yj)
+                 .arg(minConsume));
+    }
+    void Line(long id, const char* billCode, const char* code, double sum, const char* name = "啤酒") {
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
+                            "CJPrice, Agio, Price, SumP) Values (%1, '%2', %1, '%3', '%4', 0, 1, %5, %5, 1, %5, %5)")
+                 .arg(id)
+                 .arg(QString::fromUtf8(billCode), QString::fromUtf8(code), QString::fromUtf8(name))
+                 .arg(sum));
+    }
+    void Member(long id, const char* code, const char* useFlag, double balance, const QString& pwd, double agio = 0.8) {
+        ASSERT_TRUE(gDbData->ExecSQLParams(
+            QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, UseFlag, pwd, TotalJE, YHAgio, MemGrade, Phone, Sex) "
+                           "Values (?, 0, ?, ?, ?, ?, ?, ?, '金卡', '555', '女')"),
+            {qlonglong(id), QString::fromUtf8(code), QStringLiteral("会员") + QString::number(id), QString::fromUtf8(useFlag),
+             pwd, balance, agio}))
+            << gDbData->ErrText().toStdString();
+    }
+    // The unit as a room board hands it over, its bill read over it.
+    std::shared_ptr<clsHotel> Board(const char* table, const char* code) {
+        std::shared_ptr<clsHotel> h = GetHotelByCode(QString::fromUtf8(code), QString::fromLatin1(table), QStringLiteral("Code"));
+        EXPECT_TRUE(h) << code;
+        return h ? h : std::make_shared<clsHotel>();
+    }
+    dlgOrder& OpenBill(long cmd, std::shared_ptr<clsHotel> h, long soft) {
+        SoftID = soft;
+        bill = h;
+        w = std::make_unique<dlgOrder>();
+        w->InitEx(h, GetHotelOrderType(cmd, h->IsHotel), 1, 0, QString());
+        w->SetMsgID(cmd);
+        w->LoadAndShow();
+        return *w;
+    }
+    clsHotel& Work() { return *w->mcHotel; }
+    QString Cell(int n, const char* key) {
+        GridModel* g = w->grdPage->grid();
+        return g->TextMatrix(g->FixedRows() + n - 1, g->ColIndex(QString::fromLatin1(key)));
+    }
+    double Num(const QString& sql) { return Val(CStr(Scalar(sql))); }
+    QStringList Texts() {
+        QStringList out;
+        for (const auto& s : MsgBoxSeam::Log()) out << s.text;
+        return out;
+    }
+};
+
+DB_ENGINES(HotelBill);
+
+TEST_P(HotelBill, OpeningABillByModule) {
+    Unit("Hotel", 1, "101", 2, 200, 30, 100);
+    Unit("CY_Table", 1, "A1", 0, 0, 50, 0);
+    Unit("YL_Hotel", 1, "K1", 0, 0, 80, 0);
+    // A booked room of the hotel: deposit and day price from the room row, one day, the price of the day.
+    dlgOrder& a = OpenBill(1162, Board("Hotel", "101"), 21);
+    EXPECT_EQ(a.mlngOrderType, 2102);
+    EXPECT_EQ(Work().YZDays, 1);
+    EXPECT_EQ(Work().YJMoney, 100);
+    EXPECT_EQ(Work().Price, 200);
+    EXPECT_EQ(Work().EndDate, QStringLiteral("2024-05-21 10:00:00"));
+    EXPECT_FALSE(Work().BillCode.isEmpty());
+    EXPECT_EQ(a.txtCode->text(), Work().BillCode);
+    EXPECT_EQ(a.txtBillMan->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(a.lblFlag->text(), QStringLiteral("房间号：101"));
+    EXPECT_EQ(a.mlngPropType, 3);
+    EXPECT_EQ(Cell(1, "Code"), QStringLiteral("101"));
+    EXPECT_TRUE(a.chkRelOper->isHidden());
+    EXPECT_EQ(a.windowTitle(), a.mstrCaption + HotelKeyHelp());
+    EXPECT_TRUE(a.dtpDate->isHidden());
+    EXPECT_TRUE(a.lblDate->text().startsWith(QStringLiteral("时间:\r2024-05-20 10:00")));
+    // The given bill keeps its values beside the working copy.
+    EXPECT_TRUE(bill->BillCode.isEmpty());
+    a.close();
+
+    // A dining table: no deposit, the hour price whatever HourJF, the follow-on box with its default.
+    dlgOrder& b = OpenBill(1162, Board("CY_Table", "A1"), 22);
+    EXPECT_EQ(Work().YJMoney, 0);
+    EXPECT_EQ(Work().Price, 50);
+    EXPECT_EQ(b.lblFlag->text(), QStringLiteral("餐桌号：A1"));
+    EXPECT_FALSE(b.chkRelOper->isHidden());
+    EXPECT_EQ(b.chkRelOper->text(), QStringLiteral("开单后立即增加消费"));
+    EXPECT_TRUE(b.chkRelOper->isChecked());
+    EXPECT_EQ(b.mlngRelOper, 1);
+    b.close();
+
+    dlgOrder& c = OpenBill(1162, Board("YL_Hotel", "K1"), 24);
+    EXPECT_EQ(c.mlngOrderType, 2402);
+    EXPECT_EQ(Work().Price, 80);
+    EXPECT_EQ(Cell(1, "Code"), QStringLiteral("K1"));
+}
+
+TEST_P(HotelBill, BookingHoldTimesAndASettledBooking) {
+    Unit("CY_Table", 1, "A1", 0);
+    Unit("Hotel", 1, "101", 0);
+    OpenBill(1163, Board("CY_Table", "A1"), 22);
+    EXPECT_EQ(Work().BeginDate, QStringLiteral("2024-05-21 10:00:00"));
+    EXPECT_EQ(Work().EndDate, QStringLiteral("2024-05-22 10:00:00"));
+    EXPECT_EQ(Work().RemainTimes, QStringLiteral("2024-05-20 10:28:48"));
+    w->close();
+    OpenBill(1163, Board("Hotel", "101"), 21);
+    EXPECT_EQ(Work().RemainTimes, QStringLiteral("2024-05-21 14:48:00"));
+    EXPECT_EQ(Field(QStringLiteral("RemainTimes")), QStringLiteral("2024-05-21 14:48:00"));
+    w->close();
+    auto settled = Board("Hotel", "101");
+    settled->FlagF = 3;
+    settled->BillCode = QStringLiteral("YD1");
+    settled->BeginDate = QStringLiteral("2024-06-01 12:00:00");
+    OpenBill(1163, settled, 21);
+    EXPECT_EQ(Work().BillCode, QStringLiteral("YD1"));
+    EXPECT_EQ(Work().BeginDate, QStringLiteral("2024-06-01 12:00:00"));
+}
+
+TEST_P(HotelBill, AddingConsumptionDropsTheTopUpLineFirst) {
+    for (long soft : {21L, 22L, 24L}) {
+        Exec(QStringLiteral("Delete From Hotel_XFMX"));
+        Exec(QStringLiteral("Delete From Hotel_BKKD"));
+        Exec(QStringLiteral("Delete From Hotel"));
+        Unit("Hotel", 1, "101", 1, 200, 30, 100, "B1");
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, State) Values (1, 'B1', '101', 1)"));
+        Line(1, "B1", "G1", 30);
+        Line(2, "B1", "101", 70, kMinConsumeName);
+        auto h = Board("Hotel", "101");
+        h->IsHotel = 1;
+        dlgOrder& d = OpenBill(1164, h, soft);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='B1'")), 1) << soft;
+        EXPECT_EQ(Work().TotalPrice, 30) << soft;
+        EXPECT_EQ(Cell(1, "Code"), QStringLiteral("G1"));
+        EXPECT_EQ(d.grdPage->grid()->Rows() - d.grdPage->grid()->FixedRows(), 1);
+        EXPECT_FALSE(d.tbrTop[1]->isHidden());
+        EXPECT_TRUE(d.Button(1, QStringLiteral("JZ"))->isVisible());
+        ASSERT_TRUE(d.Button(QStringLiteral("RelOper"), QStringLiteral("PrintNew")));
+        EXPECT_EQ(d.Button(QStringLiteral("RelOper"), QStringLiteral("PrintNew"))->toolTip(),
+                  QStringLiteral("打印新增加的消费(Ctrl+P)"));
+        d.close();
+    }
+}
+
+TEST_P(HotelBill, CheckoutTopsUpAgainstTheConsumptionAlone) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 100, "B1", 0, 100);
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, State, MinConsume) Values (1, 'B1', '101', 1, 100)"));
+    struct {
+        double consumption, oldTopUp, topUp, total;
+    } cases[] = {{80, 0, 20, 100}, {100, 0, 0, 100}, {120, 30, 0, 120}, {70, 20, 30, 100}};
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("Delete From Hotel_XFMX"));
+        Line(1, "B1", "G1", c.consumption);
+        if (c.oldTopUp != 0) Line(2, "B1", "101", c.oldTopUp, kMinConsumeName);
+        auto h = Board("Hotel", "101");
+        h->MinConsume = 100;
+        dlgOrder& d = OpenBill(1166, h, 21);
+        EXPECT_EQ(Num(QStringLiteral("Select Sum(SumP) From Hotel_XFMX Where CLName='最低消费补差价'")), c.topUp) << c.consumption;
+        EXPECT_EQ(Work().TotalPrice, c.total) << c.consumption;
+        EXPECT_EQ(d.Button(0, QStringLiteral("OK"))->text(), QStringLiteral("结账"));
+        EXPECT_EQ(d.lblFlag->text(), QStringLiteral("消费金额：") + Hotel::NumberText(Work().TotalSumHK));
+        // The group list holds the unit; the line grid its lines; the settlement gets a number of its own.
+        EXPECT_EQ(d.grdLeft->grid()->Rows() - d.grdLeft->grid()->FixedRows(), 1);
+        EXPECT_NE(Work().BillCode, QStringLiteral("B1"));
+        d.close();
+    }
+}
+
+TEST_P(HotelBill, CheckoutOfASubBillAndOfABillOnAccount) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2", 1);
+    Unit("Hotel", 3, "103", 1, 200, 30, 0, "B3", 1);
+    Line(1, "B1", "G1", 10);
+    Line(2, "B2", "G2", 20);
+    Line(3, "B3", "G3", 30);
+    OpenBill(1166, Board("Hotel", "102"), 21);
+    GridModel* left = w->grdLeft->grid();
+    ASSERT_EQ(left->Rows() - left->FixedRows(), 3);
+    EXPECT_EQ(left->TextMatrix(left->FixedRows(), left->ColIndex(QStringLiteral("Code"))), QStringLiteral("101"));
+    EXPECT_EQ(Lines(), 3);
+    w->close();
+
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RelBillCode) Values (7, 'S7', '105', 'GZ1')"));
+    Line(7, "S7", "G7", 40);
+    auto onAccount = Board("Hotel", "101");
+    onAccount->JSState = QStringLiteral("挂账");
+    onAccount->BillCode = QStringLiteral("GZ1");
+    dlgOrder& d = OpenBill(1166, onAccount, 21);
+    EXPECT_FALSE(d.findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->isEnabled());
+    EXPECT_TRUE(Work().JSState.isEmpty());
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_NE(Work().BillCode, QStringLiteral("GZ1"));
+    EXPECT_EQ(d.lblFlag->text(), QStringLiteral("结账单号：GZ1"));
+}
+
+TEST_P(HotelBill, OtherCommandsAndTheNextStep) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 100, "B1");
+    Unit("CY_Table", 1, "A1", 1, 0, 50, 0, "C1");
+    OpenBill(1171, Board("Hotel", "101"), 21);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("原房间号：101类型：标间"));
+    EXPECT_FALSE(w->lblTipMsg->isHidden());
+    w->close();
+    OpenBill(1171, Board("CY_Table", "A1"), 22);
+    EXPECT_EQ(w->mlngOrderType, 2210);
+    EXPECT_TRUE(w->lblTipMsg->isHidden());
+    w->close();
+    auto deposit = Board("Hotel", "101");
+    deposit->YJMoney = 300;
+    deposit->XZDays = 2;
+    OpenBill(1165, deposit, 21);
+    EXPECT_EQ(Work().YJMoney, 0);
+    EXPECT_EQ(Work().XZDays, 0);
+    EXPECT_FALSE(Work().BillCode.isEmpty());
+    w->close();
+    // A command ID outside the hotel's: only the common start and end.
+    OpenBill(1169, Board("Hotel", "101"), 21);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("房间号：101"));
+    EXPECT_EQ(w->txtBillMan->text(), QStringLiteral("Ann"));
+    // The clock: shown while the date picker is hidden, untouched while it shows.
+    w->lblDate->setText(QStringLiteral("x"));
+    w->Timer1_Timer();
+    EXPECT_NE(w->lblDate->text(), QStringLiteral("x"));
+    w->dtpDate->show();
+    w->lblDate->setText(QStringLiteral("x"));
+    w->Timer1_Timer();
+    EXPECT_EQ(w->lblDate->text(), QStringLiteral("x"));
+    w->close();
+
+    // After opening, the next step opens on the same bill for 1164; after 1164, 1166; nothing after 1166.
+    std::vector<long> shown;
+    std::vector<dlgOrder*> windows;
+    HotelOrderShown() = [&](dlgOrder* next) {
+        shown.push_back(next->GetMsgID());
+        windows.push_back(next);
+        next->LoadAndShow();
+    };
+    SoftID = 21;
+    auto h = Board("Hotel", "101");
+    ShowHotelOrder(1162, h);
+    ShowHotelOrder(1166, h);
+    ASSERT_EQ(shown, std::vector<long>{1164});
+    EXPECT_EQ(windows[0]->mlngOrderType, 2103);
+    EXPECT_EQ(windows[0]->mlngModal, 1);
+    EXPECT_TRUE(windows[0]->Unloaded());
+    HotelOrderShown() = {};
+}
+
+TEST_P(HotelBill, DepositMovementsAndTheirExtraDays) {
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, YJMoney, YZDays) Values (1, 'B1', '101', 1000, 1)"));
+    Exec(QStringLiteral("Insert Into Hotel_YJGL (ID, BillCode, RelBillCode, TotalPrice) Values (1, 'B1', 'B1', 1000)"));
+    dlgOrder d;
+    d.mcHotel = std::make_shared<clsHotel>();
+    clsHotel& h = *d.mcHotel;
+    h.BillCode = QStringLiteral("YJ1");
+    h.YJMoney = 500;
+    h.XZDays = 2;
+    d.HotelAddYJ(QStringLiteral("B1"));
+    EXPECT_EQ(h.YJMoney, 1500);
+    EXPECT_EQ(Num(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode='B1'")), 1500);
+    EXPECT_EQ(Num(QStringLiteral("Select YZDays From Hotel_BKKD Where BillCode='B1'")), 3);
+    // Saved again under its number: the row is replaced, the days are not added twice.
+    h.YJMoney = 500;
+    d.HotelAddYJ(QStringLiteral("B1"));
+    EXPECT_EQ(Num(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode='B1'")), 1500);
+    EXPECT_EQ(Num(QStringLiteral("Select YZDays From Hotel_BKKD Where BillCode='B1'")), 3);
+    h.YJMoney = 500;
+    h.XZDays = 3;
+    d.HotelAddYJ(QStringLiteral("B1"));
+    EXPECT_EQ(Num(QStringLiteral("Select YZDays From Hotel_BKKD Where BillCode='B1'")), 4);
+    // Money given back is cash whatever the header said.
+    h.BillCode = QStringLiteral("YJ2");
+    h.YJMoney = -200;
+    h.XZDays = 0;
+    h.SKMode = QStringLiteral("储值卡扣除");
+    d.HotelAddYJ(QStringLiteral("B1"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select SKMode From Hotel_YJGL Where BillCode='YJ2'")).toString(), QStringLiteral("现金"));
+    EXPECT_EQ(Num(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode='B1'")), 1300);
+}
+
+TEST_P(HotelBill, CardCheckAtCheckout) {
+    Member(1, "M1", "可用", 100, QString());
+    Member(2, "M2", "", 500, QString());
+    Member(3, "M3", "可用", 500, HashUserPwd(QStringLiteral("Pw1")));
+    Member(4, "M4", "可用", 500, QStringLiteral("old1"));
+    Member(5, "M5", "可用", 500, EncodePwd(QStringLiteral("enc1")));
+    // The checkout type's header (card number, payment mode) on a window without a command.
+    Unit("Hotel", 1, "101", 1);
+    SoftID = 21;
+    w = std::make_unique<dlgOrder>();
+    w->InitEx(Board("Hotel", "101"), 2105, 1, 0, QString());
+    w->LoadAndShow();
+    ASSERT_TRUE(w->mCtrlItems);
+    auto check = [&](const char* card, const char* mode, double total, QStringList answers = {}) {
+        w->mCtrlItems->GetItem(QStringLiteral("customercode"))->SetText(QString::fromUtf8(card));
+        w->mCtrlItems->GetItem(QStringLiteral("SKMode"))->SetText(QString::fromUtf8(mode));
+        w->mcHotel->TotalPrice = total;
+        typed = answers;
+        MsgBoxSeam::ClearLog();
+        return w->IsCanJZ();
+    };
+    EXPECT_TRUE(check("", "现金", 1e9));
+    EXPECT_FALSE(check("", "储值卡扣除", 1));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("储值卡扣除时，卡号不能为空！")});
+    EXPECT_FALSE(check("X9", "储值卡扣除", 1));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("编号X9不存在，请重新输入!")});
+    EXPECT_TRUE(check("M1", "储值卡扣除", 100));
+    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_FALSE(check("M1", "储值卡扣除", 100.01));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("卡内余额为[100]<当前消费金额[100.01]")});
+    EXPECT_FALSE(check("M2", "储值卡扣除", 1));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("卡片处于不可用状态，不能结账！")});
+    // Passwords: exact text only; a cancelled prompt refuses without a message.
+    EXPECT_FALSE(check("M3", "储值卡扣除", 1, {QStringLiteral("pw1")}));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("密码不正确，请重新输入,无法结账!")});
+    EXPECT_FALSE(check("M3", "储值卡扣除", 1, {QStringLiteral("Pw1 ")}));
+    EXPECT_TRUE(check("M3", "储值卡扣除", 1, {QStringLiteral("Pw1")}));
+    EXPECT_FALSE(check("M3", "储值卡扣除", 1, {QStringLiteral("<cancel>")}));
+    EXPECT_TRUE(Texts().isEmpty());
+    // Values stored before hashing (clear or scrambled) open once and are hashed then.
+    EXPECT_TRUE(check("M4", "储值卡扣除", 1, {QStringLiteral("old1")}));
+    EXPECT_TRUE(IsHashedPwd(Scalar(QStringLiteral("Select pwd From Member Where ID=4")).toString()));
+    EXPECT_TRUE(check("M4", "储值卡扣除", 1, {QStringLiteral("old1")}));
+    EXPECT_TRUE(check("M5", "储值卡扣除", 1, {QStringLiteral("enc1")}));
+    EXPECT_TRUE(IsHashedPwd(Scalar(QStringLiteral("Select pwd From Member Where ID=5")).toString()));
+    // The hash of a card is not a password that opens it.
+    const QString hash = Scalar(QStringLiteral("Select pwd From Member Where ID=5")).toString();
+    EXPECT_FALSE(MatchMemberCardPwd(nullptr, QStringLiteral("Member"), 5, hash, hash));
+}
+
+TEST_P(HotelBill, MemberCardIntoTheBill) {
+    Member(1, "M1", "可用", 100, QString(), 0);
+    Member(2, "M'2", "可用", 100, QString(), 0.8);
+    Unit("Hotel", 1, "101", 1);
+    OpenBill(1173, Board("Hotel", "101"), 21);
+    EXPECT_FALSE(w->UpdateByCustomerCode(QStringLiteral("X9")));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("编号X9不存在，请重新输入!")});
+    EXPECT_TRUE(Work().Customer.isEmpty());
+    ASSERT_TRUE(w->UpdateByCustomerCode(QStringLiteral("M1")));
+    EXPECT_EQ(Work().Customer, QStringLiteral("会员1"));
+    EXPECT_EQ(Work().Tel, QStringLiteral("555"));
+    EXPECT_EQ(Work().Agio, 1);
+    EXPECT_EQ(Field(QStringLiteral("Customer")), QStringLiteral("会员1"));
+    EXPECT_TRUE(w->mbChanged);
+    // A quote in a card number is part of the number.
+    ASSERT_TRUE(w->UpdateByCustomerCode(QStringLiteral("M'2")));
+    EXPECT_EQ(Work().Agio, 0.8);
+}
+
+TEST_P(HotelBill, TechnicianAndRoomFeeLines) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    OpenBill(1164, Board("Hotel", "101"), 24);
+    auto service = std::make_shared<clsMtl>();
+    service->Code = QStringLiteral("S1");
+    service->Name = QStringLiteral("按摩");
+    service->MtlType = 1;
+    service->RateType = 4;
+    service->XQDate = QStringLiteral("2024-05-20 11:30:00");
+    w->mcMtl = service;
+    w->mstrSelField = QStringLiteral("JS");
+    w->InsertMtlEx(QStringLiteral("J7"), QStringLiteral("小李"), QVariant(QStringLiteral("3")));
+    ASSERT_EQ(Lines(), 1);
+    std::shared_ptr<clsMtl> m = GetRowMtl(*w->grdPage->grid(), w->grdPage->grid()->FixedRows());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Amount(), 1);
+    EXPECT_EQ(m->CodeEx, QStringLiteral("J7"));
+    EXPECT_EQ(m->OrderNo, 3);
+    EXPECT_EQ(m->CusText2, QStringLiteral("小李"));
+    EXPECT_EQ(Work().Remark, QStringLiteral("技师:J7预离:11:30"));
+    EXPECT_EQ(Work().YDLKDate, QStringLiteral("2024-05-20 11:30:00"));
+    // A room picked: the charging-method box cancelled keeps the header item's method.
+    w->mstrSelField = QStringLiteral("fj");
+    typed = {QStringLiteral("<cancel>")};
+    w->InsertMtlEx(QStringLiteral("K9"), QStringLiteral("包房9"), QVariant());
+    ASSERT_EQ(Lines(), 2);
+    m = GetRowMtl(*w->grdPage->grid(), w->grdPage->grid()->FixedRows() + 1);
+    EXPECT_EQ(m->Code, QStringLiteral("K9"));
+    EXPECT_EQ(m->Name, QStringLiteral("房间费"));
+    EXPECT_EQ(m->IsRoom, 1);
+    EXPECT_EQ(m->MtlType, 2);
+    EXPECT_EQ(m->HourJF, 1);
+    EXPECT_EQ(m->RateType, 4);
+    // Any other pick target adds nothing.
+    w->mstrSelField = QStringLiteral("customer");
+    w->InsertMtlEx(QStringLiteral("C1"), QStringLiteral("x"), QVariant());
+    EXPECT_EQ(Lines(), 2);
+}
+
+TEST_P(HotelBill, RoomTreeAndRoomRows) {
+    Exec(QStringLiteral("Insert Into hotel_group (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '标间', 1)"));
+    Unit("Hotel", 1, "101", 0);
+    Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2");
+    Unit("Hotel", 3, "103", 2);
+    OpenBill(1162, Board("Hotel", "101"), 21);
+    TreeView* tree = w->treeNavigate;
+    ASSERT_GE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (TreeView::Key(tree->topLevelItem(i)) == QStringLiteral("1K")) group = tree->topLevelItem(i);
+    ASSERT_TRUE(group);
+    w->treeNavigate_Expand(group);
+    w->treeNavigate_Expand(group);
+    QStringList rooms;
+    for (int i = 0; i < group->childCount(); ++i)
+        if (TreeView::Key(group->child(i)).endsWith(u'C')) rooms << group->child(i)->text(0);
+    EXPECT_EQ(rooms, (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
+    // A room double-clicked joins the bill once.
+    for (int i = 0; i < group->childCount(); ++i)
+        if (group->child(i)->text(0) == QStringLiteral("103")) tree->setCurrentItem(group->child(i));
+    w->treeNavigate_DblClick();
+    EXPECT_EQ(Lines(), 2);
+    EXPECT_EQ(Cell(2, "Code"), QStringLiteral("103"));
+    w->treeNavigate_DblClick();
+    EXPECT_EQ(Lines(), 2);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("该房间已经选择！")});
+    // A group node adds nothing.
+    tree->setCurrentItem(group);
+    w->treeNavigate_DblClick();
+    EXPECT_EQ(Lines(), 2);
+}
+
+TEST_P(HotelBill, OnAccountAmountIsJudgedByTheTextAKeyMakes) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    ASSERT_TRUE(w->txtGZMoney);
+    w->mcHotel->TotalPrice = 100;
+    w->mcHotel->YJMoney = 10;
+    auto type = [&](const QString& keys) {
+        QString refused;
+        for (const QChar ch : keys) {
+            int key = ch.unicode();
+            w->txtGZMoney_KeyPress(key);
+            if (key == 0) refused += ch;
+            else w->txtGZMoney->insert(QString(QChar(key)));
+        }
+        return refused;
+    };
+    EXPECT_EQ(type(QStringLiteral("12a-,0")), QStringLiteral("a-,0"));
+    EXPECT_EQ(w->txtGZMoney->text(), QStringLiteral("12"));
+    EXPECT_EQ(type(QStringLiteral(".5.")), QStringLiteral("."));
+    EXPECT_EQ(w->txtGZMoney->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(w->mcHotel->GZMoney, 12.5);
+    EXPECT_EQ(Field(QStringLiteral("BKZFMoney")), QStringLiteral("77.5"));
+    EXPECT_EQ(Field(QStringLiteral("SSMoney")), QStringLiteral("77.5"));
+}
+
+// The list window's card commands ask the same check: a scrambled password opens once and is hashed.
+TEST_P(HotelBill, CardPasswordsOfOldAreHashedOnFirstUse) {
+    struct {
+        QString stored, typed;
+        bool opens, hashed;
+    } cases[] = {
+        {QString(), QString(), true, false},
+        {QString(), QStringLiteral("x"), false, false},
+        {QStringLiteral("abc"), QStringLiteral("abc"), true, true},
+        {QStringLiteral("abc"), QStringLiteral("ABC"), false, false},
+        {EncodePwd(QStringLiteral("abc")), QStringLiteral("abc"), true, true},
+        {HashUserPwd(QStringLiteral("abc")), QStringLiteral("abc"), true, false},
+    };
+    long id = 0;
+    for (const auto& c : cases) {
+        ++id;
+        Member(id, QString::number(id).toUtf8().constData(), "可用", 0, c.stored);
+        EXPECT_EQ(MatchMemberCardPwd(gDbData.get(), QStringLiteral("Member"), id, c.stored, c.typed), c.opens) << id;
+        const QString now = Scalar(QStringLiteral("Select pwd From Member Where ID=") + QString::number(id)).toString();
+        EXPECT_EQ(now != c.stored, c.hashed) << id;
+        if (c.hashed) {
+            EXPECT_TRUE(MatchMemberCardPwd(nullptr, QStringLiteral("Member"), id, now, c.typed)) << id;
+        }
+    }
+}
+
+class ProbeHotelBill : public ProbeOn<HotelBill> {};
+
+TEST_P(ProbeHotelBill, BillWindowDepositAndCard) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Unit("Hotel", 1, "101", 2, 200, 30, 100);
+    QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1162"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
+                             QStringLiteral("21")});
+    for (const char* want : {"open\t1162\t2102", "kind\t3", "flag\t房间号：101", "bill\tYJMoney\t100", "bill\tPrice\t200",
+                             "bill\tBillMan\tAdmin"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, YJMoney) Values (1, 'B1', '101', 1000)"));
+    Exec(QStringLiteral("Insert Into Hotel_YJGL (ID, BillCode, RelBillCode, TotalPrice) Values (1, 'B1', 'B1', 1000)"));
+    EXPECT_EQ(Run({QStringLiteral("hoteldeposit"), QStringLiteral("B1"), QStringLiteral("BillCode=YJ1"), QStringLiteral("YJMoney=500")}),
+              QStringList{QStringLiteral("YJMoney\t1500")});
+    Member(1, "M1", "可用", 50, HashUserPwd(QStringLiteral("p")));
+    {
+        ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", QStringLiteral("p")};
+        lines = Run({QStringLiteral("hotelcard"), QStringLiteral("M1"), QStringLiteral("储值卡扣除"), QStringLiteral("20")});
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0], QStringLiteral("True")) << lines.join(u'\n').toStdString();
+    }
+    {
+        ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", QStringLiteral("q")};
+        lines = Run({QStringLiteral("hotelcard"), QStringLiteral("M1"), QStringLiteral("储值卡扣除"), QStringLiteral("20")});
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0], QStringLiteral("False"));
+        EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("密码不正确，请重新输入,无法结账!")));
+    }
+}
+
+DB_ENGINES(ProbeHotelBill);
+
+} // namespace
