@@ -62,7 +62,12 @@ void hdrStep(dlgOrder& w, ControlItem* ctrlItem, int sign) {
 } // namespace
 
 OrderHeaderEntries& OrderHeaderCalls() {
-    static OrderHeaderEntries entries;
+    static OrderHeaderEntries entries = [] {
+        OrderHeaderEntries e;
+        e.UpdateMtlByCol = [](dlgOrder& w, const QString& key, double value) { w.UpdateMtlByCol(key, value); };
+        e.UpdateByCustomerCode = [](dlgOrder& w, const QString& code) { return w.UpdateByCustomerCode(code); };
+        return e;
+    }();
     return entries;
 }
 

@@ -81,8 +81,7 @@ bool dlgOrder::UpdateByCustomerCode(const QString& sCusCode) {
         MsgBox(QStringLiteral("编号") + sCusCode + QStringLiteral("不存在，请重新输入!"), vbExclamation);
         return false;
     }
-    // The voucher branch (outside hotel mode) belongs to UpdateCtrlByRs.
-    if (mbHotel) UpdateCtrlByRsBill(rs.get());
+    UpdateCtrlByRs(rs.get());
     return true;
 }
 

@@ -29,12 +29,14 @@ protected:
     int popRow = 0;      // the data row a pop-up list takes; 0 leaves it without a choice
     FieldPickerEntries savedPickers;
     std::function<int(QDialog*)> savedRunModal;
+    OrderHeaderEntries savedCalls;
 
     void SetUp() override {
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         savedPickers = FieldPickers();
         savedRunModal = GridSeams::RunModal;
+        savedCalls = OrderHeaderCalls();
         OrderHeaderCalls() = {};
         OrderHeaderCalls().UpdateMtlByCol = [this](dlgOrder&, const QString& key, double v) {
             spread << key + u'=' + CStr(QVariant(v));
@@ -64,7 +66,7 @@ protected:
         Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (2, 'P1', 'M2', 3, 2)"));
     }
     void TearDown() override {
-        OrderHeaderCalls() = {};
+        OrderHeaderCalls() = savedCalls;
         FieldPickers() = savedPickers;
         GridSeams::RunModal = savedRunModal;
         CustomerIsMember = 0;
