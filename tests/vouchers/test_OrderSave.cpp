@@ -220,6 +220,25 @@ TEST_P(OrderSaveTest, TransferLinesLeaveOneWarehouseAndEnterTheOther) {
     EXPECT_EQ(Stock("W2", "G1"), 6);
 }
 
+// An assembly stores the assembled goods with one sign and its components with the other, by ZZCXType.
+TEST_P(OrderSaveTest, AssemblySignsFollowTheDirection) {
+    for (long zz : {0L, 1L}) {
+        const QString code = QStringLiteral("ZZ") + QString::number(zz);
+        StoreIOCK(10 + zz, 58, code,
+                  QStringLiteral(", '', '', 'W1', 'W1', 'Admin', '2024-05-02 00:00:00', 0, 0, 0, 0, ") + QString::number(zz), {});
+        Open(code, 58);
+        SetField("InCK", QStringLiteral("W1"));
+        SetField("CLCode", QStringLiteral("G1"));
+        SetField("Amount", QStringLiteral("1"));
+        AddLine("G2", 2);
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << zz << Boxes().join(u'\n').toStdString();
+        const QString lines = QStringLiteral("Select IOType From JXC_IOCKCJB Where BillCode='") + code + QStringLiteral("' And CLCode=");
+        EXPECT_EQ(Num(lines + QStringLiteral("'G1' And IsZZCX=1")), zz == 0 ? 1 : -1) << zz;
+        EXPECT_EQ(Num(lines + QStringLiteral("'G2'")), zz == 0 ? -1 : 1) << zz;
+        w->close();
+    }
+}
+
 // The last stock is issued once; AutoCKTip 0 lets the issue go below zero with the warning only.
 TEST_P(OrderSaveTest, NegativeStockIsRefusedUnlessTheTipIsOff) {
     AllowZeroKC = 0;
