@@ -131,6 +131,22 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(Stock("W1", "G2"), 0);
 }
 
+// AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
+TEST_P(OrderSaveTest, AReceiptBuildsItsDirectIssueOnce) {
+    AutoBuildLLD = 1;
+    NewVoucher(31, {{"G1", 5}});
+    w->mcOrder->InDepartMent = QStringLiteral("设备部");
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString built = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=51 And OldCode='") + w->mcOrder->Code + u'\'';
+    EXPECT_EQ(Num(built), 1);
+    // The issue's lines reference the receipt: a later save is refused and builds nothing more.
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_TRUE(Boxes().value(0).startsWith(QStringLiteral("该单据已被引用，无法修改或删除！")));
+    EXPECT_EQ(Num(built), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 0); // received and issued straight on
+}
+
 // The checks in their order: each refuses with its message and writes nothing.
 TEST_P(OrderSaveTest, ChecksRefuseInOrderAndWriteNothing) {
     struct Case {
