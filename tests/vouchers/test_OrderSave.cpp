@@ -131,6 +131,22 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(Stock("W1", "G2"), 0);
 }
 
+// AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
+TEST_P(OrderSaveTest, AReceiptBuildsItsDirectIssueOnce) {
+    AutoBuildLLD = 1;
+    NewVoucher(31, {{"G1", 5}});
+    w->mcOrder->InDepartMent = QStringLiteral("设备部");
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString built = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=51 And OldCode='") + w->mcOrder->Code + u'\'';
+    EXPECT_EQ(Num(built), 1);
+    // The issue's lines reference the receipt: a later save is refused and builds nothing more.
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_TRUE(Boxes().value(0).startsWith(QStringLiteral("该单据已被引用，无法修改或删除！")));
+    EXPECT_EQ(Num(built), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 0); // received and issued straight on
+}
+
 // The checks in their order: each refuses with its message and writes nothing.
 TEST_P(OrderSaveTest, ChecksRefuseInOrderAndWriteNothing) {
     struct Case {
@@ -218,6 +234,25 @@ TEST_P(OrderSaveTest, TransferLinesLeaveOneWarehouseAndEnterTheOther) {
     EXPECT_EQ(Num(lines + QStringLiteral(" And IOType=1 And CKName='W1'")), 1);
     EXPECT_EQ(Stock("W1", "G1"), 4);
     EXPECT_EQ(Stock("W2", "G1"), 6);
+}
+
+// An assembly stores the assembled goods with one sign and its components with the other, by ZZCXType.
+TEST_P(OrderSaveTest, AssemblySignsFollowTheDirection) {
+    for (long zz : {0L, 1L}) {
+        const QString code = QStringLiteral("ZZ") + QString::number(zz);
+        StoreIOCK(10 + zz, 58, code,
+                  QStringLiteral(", '', '', 'W1', 'W1', 'Admin', '2024-05-02 00:00:00', 0, 0, 0, 0, ") + QString::number(zz), {});
+        Open(code, 58);
+        SetField("InCK", QStringLiteral("W1"));
+        SetField("CLCode", QStringLiteral("G1"));
+        SetField("Amount", QStringLiteral("1"));
+        AddLine("G2", 2);
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << zz << Boxes().join(u'\n').toStdString();
+        const QString lines = QStringLiteral("Select IOType From JXC_IOCKCJB Where BillCode='") + code + QStringLiteral("' And CLCode=");
+        EXPECT_EQ(Num(lines + QStringLiteral("'G1' And IsZZCX=1")), zz == 0 ? 1 : -1) << zz;
+        EXPECT_EQ(Num(lines + QStringLiteral("'G2'")), zz == 0 ? -1 : 1) << zz;
+        w->close();
+    }
 }
 
 // The last stock is issued once; AutoCKTip 0 lets the issue go below zero with the warning only.
