@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
 #include <QSpinBox>
 
 #include "goods/MtlRow.h"
@@ -18,6 +20,7 @@
 #include "input/InputWidgets.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db_TestDb.h"
+#include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
 
 namespace {
@@ -532,6 +535,29 @@ TEST_P(HeaderFieldsTest, AssemblyVoucherBuildsItsLinesFromTheHeaderGoods) {
     EXPECT_EQ(code->Text(), QStringLiteral("M1"));
     EXPECT_EQ(Field(QStringLiteral("CLName")), QStringLiteral("零件甲"));
     EXPECT_EQ(LinesText(), QStringLiteral("M1x0 M2x0"));
+}
+
+class ProbeHeaderFieldsTest : public ProbeOn<HeaderFieldsTest> {};
+DB_ENGINES(ProbeHeaderFieldsTest);
+
+TEST_P(ProbeHeaderFieldsTest, OrderActionsTypeEnterAndAnswerTheList) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    const QStringList args{QStringLiteral("order"), QStringLiteral("41"), QStringLiteral("-"),
+                           QStringLiteral("keys=Customer=南方"), QStringLiteral("enter=Customer")};
+    {
+        ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", QStringLiteral("row=1")};
+        const QStringList lines = Run(args);
+        const QString all = lines.join(u'\n');
+        EXPECT_TRUE(all.contains(QStringLiteral("\tchanged=1"))) << all.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("record\tC02\t南方商行\t\t\t1\t0\t"))) << all.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("field\tCustomer\t南方商行\tTrue"))) << all.toStdString();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("window\t")); }));
+    }
+    // Without the answer the list closes without a choice: the typed text stays, nothing changed.
+    const QStringList lines = Run(args);
+    EXPECT_TRUE(lines.contains(QStringLiteral("field\tCustomer\t南方\tTrue"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("enter=Customer\tfocus=Customer\tchanged=0")))
+        << lines.join(u'\n').toStdString();
 }
 
 // ---- data ----
