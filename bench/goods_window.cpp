@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double mtl = reporter.ms["MtlLoad/iterations:1"], win = reporter.ms["WindowLoad/iterations:1"];
     if (mtl > 0 && win > 0) std::printf("LoadMainRSToGrid / LoadMtlRsToGrid = %.2f (limit 1.25)\n", win / mtl);
+    // The window goes before the application does.
+    Bench().window.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,12 +1,7 @@
 // The browser's group maintenance: the group toolbar, the group commands and rows of the list dragged
 // onto a group.
 #include <QAction>
-#include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 
 #include "app/Globals.h"
 #include "browser/Browser.h"
@@ -15,87 +10,17 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
+#include "trees/GroupDrag.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
-namespace {
-
-// Starts a drag of rows from the list and takes drags over the group tree.
-class BrowserGroupDrag : public QObject {
-public:
-    BrowserGroupDrag(Browser* browser) : QObject(browser), b_(browser) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == b_->grdPage->viewport()) return grid(event);
-        if (watched == b_->treeGroup->viewport()) return tree(event);
-        return false;
-    }
-
-private:
-    bool grid(QEvent* event) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            int r = -1, c = -1;
-            b_->grdPage->HitTest(e->pos(), &r, &c);
-            armed_ = e->button() == Qt::LeftButton && r >= b_->grdPage->grid()->FixedRows();
-            start_ = e->pos();
-        } else if (event->type() == QEvent::MouseMove && armed_) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (!(e->buttons() & Qt::LeftButton)) {
-                armed_ = false;
-            } else if ((e->pos() - start_).manhattanLength() >= QApplication::startDragDistance()) {
-                armed_ = false;
-                b_->grdPage_StartDrag();
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            armed_ = false;
-        }
-        return false;
-    }
-
-    bool tree(QEvent* event) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            long effect = 0;
-            b_->treeGroup_OLEDragOver(e->mimeData(), effect, e->position().toPoint());
-            if (effect == 2) e->acceptProposedAction();
-            else e->ignore();
-            return true;
-        }
-        case QEvent::DragLeave:
-            b_->treeGroup->SetDropHighlight(nullptr);
-            return true;
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            long effect = 0;
-            b_->treeGroup_OLEDragDrop(e->mimeData(), effect);
-            e->setDropAction(Qt::IgnoreAction);
-            e->accept();
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-    Browser* b_;
-    bool armed_ = false;
-    QPoint start_;
-};
-
-} // namespace
-
 void Browser::connectGroupControls() {
-    auto* drag = new BrowserGroupDrag(this);
-    grdPage->viewport()->installEventFilter(drag);
-    treeGroup->setAcceptDrops(true);
-    treeGroup->viewport()->setAcceptDrops(true);
-    treeGroup->viewport()->installEventFilter(drag);
+    GroupDragHandlers h;
+    h.StartDrag = [this] { grdPage_StartDrag(); };
+    h.DragOver = [this](const QMimeData* d, long& effect, const QPoint& pos) { treeGroup_OLEDragOver(d, effect, pos); };
+    h.Drop = [this](const QMimeData* d, long& effect) { treeGroup_OLEDragDrop(d, effect); };
+    InstallGroupDrag(this, grdPage, treeGroup, std::move(h));
     connect(treeNavigate, &TreeView::NodeClick, this, &Browser::treeNavigate_NodeClick);
     connect(treeNavigate, &TreeView::Expand, this, &Browser::treeNavigate_Expand);
 }
@@ -124,24 +49,10 @@ void Browser::GroupMaint(long id) {
     });
 }
 
-void Browser::grdPage_StartDrag() {
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(GridRowsMime), QByteArray::number(qulonglong(quintptr(grdPage))));
-    SetCurGridPage(grdPage);
-    auto* drag = new QDrag(grdPage);
-    drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
-    // A later drop, from here or from outside, finds no source left over.
-    SetCurGridPage(nullptr);
-}
-
-// A drag of this program's list rows, still running.
-static bool browserOwnRowDrag(const QMimeData* data) {
-    return data && data->hasFormat(QString::fromLatin1(GridRowsMime)) && CurGridPage();
-}
+void Browser::grdPage_StartDrag() { RunGridRowsDrag(grdPage); }
 
 void Browser::treeGroup_OLEDragOver(const QMimeData* data, long& effect, const QPoint& pos) {
-    if (!browserOwnRowDrag(data)) {
+    if (!IsGridRowsDrag(data)) {
         effect = 0;
         treeGroup->SetDropHighlight(nullptr);
         return;
@@ -154,7 +65,7 @@ void Browser::treeGroup_OLEDragDrop(const QMimeData* data, long& effect) {
     TreeNode* target = treeGroup->DropHighlight();
     GridView* source = CurGridPage();
     const long msgId = mlngMsgID == 0 ? 1133 : mlngMsgID;
-    if (target && browserOwnRowDrag(data) && source && !CheckOperPerm(msgId, 3)) {
+    if (target && IsGridRowsDrag(data) && source && !CheckOperPerm(msgId, 3)) {
         try {
             const long targetId = GetNodeKeyID(TreeView::Key(target));
             const QString perm = GetUserGroupPerm(GetGroupPermMsgID(mstrTableGroup), 0);

@@ -8,16 +8,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -47,6 +43,7 @@
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
+#include "trees/GroupDrag.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -66,75 +63,6 @@ QToolBar* makeToolBar(QWidget* parent, const char* name, std::initializer_list<T
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const ToolButton& b : buttons) bar->addAction(QString::fromUtf8(b.caption))->setObjectName(QString::fromLatin1(b.key));
     return bar;
-}
-
-// Starts a drag of goods rows from the list and takes drags over the group tree.
-class GoodsDrag : public QObject {
-public:
-    explicit GoodsDrag(frmGoods* w) : QObject(w), w_(w) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == w_->grdPage->viewport()) return list(event);
-        if (watched == w_->treeGroup->viewport()) return tree(event);
-        return false;
-    }
-
-private:
-    bool list(QEvent* event) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            int r = -1, c = -1;
-            w_->grdPage->HitTest(e->pos(), &r, &c);
-            armed_ = e->button() == Qt::LeftButton && r >= w_->grid()->FixedRows();
-            start_ = e->pos();
-        } else if (event->type() == QEvent::MouseMove && armed_) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (!(e->buttons() & Qt::LeftButton)) {
-                armed_ = false;
-            } else if ((e->pos() - start_).manhattanLength() >= QApplication::startDragDistance()) {
-                armed_ = false;
-                w_->grdPage_StartDrag();
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            armed_ = false;
-        }
-        return false;
-    }
-    bool tree(QEvent* event) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            long effect = 0;
-            w_->treeGroup_OLEDragOver(e->mimeData(), effect, e->position().toPoint());
-            if (effect == 2) e->acceptProposedAction();
-            else e->ignore();
-            return true;
-        }
-        case QEvent::DragLeave:
-            w_->treeGroup->SetDropHighlight(nullptr);
-            return true;
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            long effect = 0;
-            w_->treeGroup_OLEDragDrop(e->mimeData(), effect);
-            e->setDropAction(Qt::IgnoreAction);
-            e->accept();
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-    frmGoods* w_;
-    bool armed_ = false;
-    QPoint start_;
-};
-
-bool ownRowDrag(const QMimeData* data) {
-    return data && data->hasFormat(QString::fromLatin1(GridRowsMime)) && CurGridPage();
 }
 
 } // namespace
@@ -295,11 +223,11 @@ void frmGoods::buildControls() {
 }
 
 void frmGoods::connectDrag() {
-    auto* drag = new GoodsDrag(this);
-    grdPage->viewport()->installEventFilter(drag);
-    treeGroup->setAcceptDrops(true);
-    treeGroup->viewport()->setAcceptDrops(true);
-    treeGroup->viewport()->installEventFilter(drag);
+    GroupDragHandlers h;
+    h.StartDrag = [this] { grdPage_StartDrag(); };
+    h.DragOver = [this](const QMimeData* d, long& effect, const QPoint& pos) { treeGroup_OLEDragOver(d, effect, pos); };
+    h.Drop = [this](const QMimeData* d, long& effect) { treeGroup_OLEDragDrop(d, effect); };
+    InstallGroupDrag(this, grdPage, treeGroup, std::move(h));
 }
 
 void frmGoods::Init(long lngType, QWidget* frmParent, EntryPickOwner* owner, std::shared_ptr<clsMtl> cMtl) {
@@ -554,18 +482,10 @@ void frmGoods::handOver(int row) {
     });
 }
 
-void frmGoods::grdPage_StartDrag() {
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(GridRowsMime), QByteArray::number(qulonglong(quintptr(grdPage))));
-    SetCurGridPage(grdPage);
-    auto* drag = new QDrag(grdPage);
-    drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
-    SetCurGridPage(nullptr);
-}
+void frmGoods::grdPage_StartDrag() { RunGridRowsDrag(grdPage); }
 
 void frmGoods::treeGroup_OLEDragOver(const QMimeData* data, long& effect, const QPoint& pos) {
-    if (!ownRowDrag(data)) {
+    if (!IsGridRowsDrag(data)) {
         effect = 0;
         treeGroup->SetDropHighlight(nullptr);
         return;
@@ -578,7 +498,7 @@ void frmGoods::treeGroup_OLEDragDrop(const QMimeData* data, long& effect, QTreeW
     if (!target) target = treeGroup->DropHighlight();
     GridView* source = CurGridPage();
     // Moving goods writes them: the catalogue's change right, and every row or none.
-    if (target && ownRowDrag(data) && source == grdPage && !refused(3)) {
+    if (target && IsGridRowsDrag(data) && source == grdPage && !refused(3)) {
         ResumeNext([&] {
             const long targetId = GetNodeKeyID(TreeView::Key(target));
             GridModel* g = source->grid();

@@ -13,6 +13,7 @@
 
 #include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
+#include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/PickOwner.h"
 #include "platform/ui/TreeView.h"
@@ -66,9 +67,12 @@ void probeGoodsState(frmGoods& w) {
         const int c = g->ColIndex(QString::fromLatin1(key));
         return c < 0 ? QString() : g->TextMatrix(r, c);
     };
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        // The group of the row's goods record: the list writes no group column.
+        const std::shared_ptr<clsMtl> m = GetRowMtl(*g, r);
         println(QStringLiteral("row\t") + cell(r, "ID") + u'\t' + cell(r, "Code") + u'\t' + cell(r, "Name") + u'\t' +
-                cell(r, "GroupID"));
+                (m ? QString::number(m->GroupID) : cell(r, "GroupID")));
+    }
     println(QStringLiteral("current=") + QString::number(g->Row() - g->FixedRows() + 1));
 }
 
