@@ -252,7 +252,7 @@ TEST_F(InstallationTest, RightsExistForEveryTestedIdAndTheAdministratorHoldsThem
                           1041,  1042,  1043,  1064,  1066,  1067,  1068,  1069,  1073,  1074,  1075,  1076,  1077,
                           1092,  1093,  1097,  1133,  1246,  1100,  1103,  1118,  1134,  1135,  1136,  1137,  1138,  1142,  1151,  1156,
                           1158,  1159,  1175,  1182,  1184,  1185,  1186,  1187,  1188,  1191,  1193,  1203,  1204,
-                          1205,  1207,  1208,  1212,  1230,  1213,  1214,  1218,  1245,  1249,  1302,  1811,  1813,  1814,  1906,
+                          1205,  1207,  1208,  1212,  1230,  1213,  1214,  1218,  1245,  1249,  1302,  1406,  1811,  1813,  1814,  1906,
                           57601, 57602, 57634, 57635, 57637, 57649, 57650, 57651, 57664, 57665, 59393, 217338, 218038,
                           218138, 221338};
     for (int id : tested) EXPECT_TRUE(codes.contains(QString::number(id))) << id;
@@ -302,7 +302,7 @@ const Probe kStartUp[] = {
     {"wqcfg.sys", "Select * From SysVer Where ValueF=(select Max(ValueF) from SysVer) ", 1},
     {"wqcfg.sys", "Select * From SysInfo", 1},
     {"wqcfg.sys", "Update AnlyList Set IsHide=0 Where IsHide Is Null", -1},
-    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 118},
+    {"wqcfg.sys", "Select * From GridList Where SoftID In (0,5) Order By GridType", 122},
     {"wqcfg.sys", "Select * From GridList Where tblName ='wzdFile'", 1},
     {"wqcfg.sys", "Select * From GridDisp Where GridType=110 Order By OrderNo", 10},
     {"wqcfg.sys", "Select * From TabPropInfo Where SoftID=5 Order By OrderNo", 19},

@@ -305,6 +305,7 @@ TEST_P(FindOrderTest, SettlementVariantsOrderAndTotal) {
     Voucher(2, 41, "CK-1", "2024-05-06", "Admin", 0, 0, 50, 50);
     Exec("Update JXC_IOCK Set CustomerCode='A' Where ID=2");
     Voucher(3, 41, "CK-3", "2024-05-06", "Admin", 0, 0, 80, 0, 80);
+    Exec("Update JXC_IOCK Set CustomerCode='C' Where ID=3");
     OpenFinder(1404);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("应收管理"));
     EXPECT_EQ(f->mlngOrderType, 41);
@@ -313,7 +314,7 @@ TEST_P(FindOrderTest, SettlementVariantsOrderAndTotal) {
     EXPECT_TRUE(f->Button("Build")->isVisible());
     Range("2024-05-01", "2024-05-10");
     f->LoadRsOrderToGrid();
-    EXPECT_EQ(Listed(), (QStringList{"CK-3", "CK-1", "CK-2"})); // by CustomerCode (empty first), then date
+    EXPECT_EQ(Listed(), (QStringList{"CK-1", "CK-2", "CK-3"})); // by partner, then date
     const int col = f->grdSum->grid()->ColIndex("TotalPrice");
     ASSERT_GE(col, 0);
     EXPECT_EQ(Val(f->grdSum->grid()->TextMatrix(0, col)), 230);
@@ -356,6 +357,11 @@ TEST_P(FindOrderTest, ModesSetTheWindowUp) {
         f->close();
         EXPECT_EQ(f->mlngFindMode, 0) << c.name;
     }
+    // A variant's caption goes with its opening.
+    f->Init(nullptr, 41);
+    f->LoadAndShow();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("查找订单"));
+    f->close();
     // Audit mode hides the filter row and the toolbar; closing resets it for the next pick opening.
     f->InitAuth();
     f->LoadAndShow();
