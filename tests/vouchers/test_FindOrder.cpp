@@ -17,6 +17,7 @@
 #include "grid/dlgInput.h"
 #include "platform/ui/CommandBars.h"
 #include "services/clsPerm.h"
+#include "support/ProbeFixture.h"
 #include "vouchers/FindOrderSql.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
@@ -521,5 +522,24 @@ TEST_P(FindOrderTest, HidingTypesNeedsTheAdministrator) {
 }
 
 DB_ENGINES(FindOrderTest);
+
+// The probe drives the same window: a search, the list menu and pick mode's hand-over.
+class ProbeFindOrderTest : public ProbeOn<FindOrderTest> {};
+
+TEST_P(ProbeFindOrderTest, FindOrderListsPicksAndPrintsTheMenu) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Voucher(1, 41, "CK-1", "2024-05-05");
+    Line(101, "CK-1", "G1", 4, "2.5");
+    QStringList lines = Run({"findorder", "start=2024-05-01", "code=CK-1", "find", "popup=0"});
+    for (const char* want : {"caption\t查找订单", "type\t41", "table\tJXC_IOCK", "gridtype\t24141", "row\t1\t1\tCK-1",
+                             "item\t1\t查看", "item\t8\t附件管理"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
+    lines = Run({"findorder", "--pick", "41", "--cols", "ID,CLCode", "start=2024-05-01", "find", "select=1", "menu=7"});
+    EXPECT_TRUE(lines.contains("table\tv_cjSale")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("row\t1\t101\tG1"));
+    EXPECT_TRUE(lines.contains("call\tInsertMtl\tG1\t2.5\t4"));
+}
+
+DB_ENGINES(ProbeFindOrderTest);
 
 } // namespace
