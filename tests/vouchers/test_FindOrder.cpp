@@ -397,10 +397,11 @@ TEST_P(FindOrderTest, PickModeHandsLinesBackInSelectionOrder) {
     Line(101, "XC-1", "G1", 4, "2.5");
     Line(102, "XC-1", "G2", 6, "3.5");
     Line(103, "XC-1", "G1", 1, "Null");
+    Line(104, "XC-1", "G9", 1, "7");
     OpenPick(36);
     Range("2024-05-01", "2024-05-10");
     f->LoadRsOrderToGrid();
-    ASSERT_EQ(Listed("ID"), (QStringList{"101", "102", "103"}));
+    ASSERT_EQ(Listed("ID"), (QStringList{"101", "102", "103", "104"}));
     // A double-click takes the row's price and leaves the goods record's quantity.
     f->grdPage->grid()->SetRow(DataRow(2));
     f->grdPage_DblClick();
@@ -410,12 +411,14 @@ TEST_P(FindOrderTest, PickModeHandsLinesBackInSelectionOrder) {
     g->SetIsSelected(DataRow(2), true);
     g->SetIsSelected(DataRow(3), true);
     g->SetIsSelected(DataRow(1), true);
+    g->SetIsSelected(DataRow(4), true);
     EXPECT_EQ(Menu(0), (QStringList{"7:插入", "1:查看", "4:显示隐藏列"}));
     f->CmdBars_Execute(7);
-    // The row without a price is passed over with a message.
+    // The row without a price and the goods no longer in the catalogue are passed over with a message.
     EXPECT_EQ(owner.calls, (QStringList{"G2/3.5/6", "G1/2.5/4"}));
-    ASSERT_EQ(Shown().size(), 1);
+    ASSERT_EQ(Shown().size(), 2);
     EXPECT_TRUE(Shown()[0].contains("G1"));
+    EXPECT_TRUE(Shown()[1].contains("G9"));
 }
 
 TEST_P(FindOrderTest, PopupMenusFollowTheMode) {
