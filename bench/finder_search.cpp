@@ -49,6 +49,9 @@ struct FinderBench : BenchInstallation {
         finder->dtpStart->setDate(QDate(2024, 1, 1));
         finder->dtpEnd->setDate(QDate(2024, 12, 31));
         InitGridByType(&plain, finder->mlngGridType, true);
+        // Both sides find the file's pages in memory: one search before the timed ones.
+        finder->LoadRsOrderToGrid();
+        finder->grdPage->grid()->SetRows(finder->grdPage->grid()->FixedRows());
     }
 };
 

@@ -314,6 +314,9 @@ void dlgFindOrder::buildControls() {
     grdPage->viewport()->installEventFilter(this);
     grdProp->viewport()->installEventFilter(this);
 
+    // Enter belongs to the code box (it searches), never to a button of the dialog.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
     connect(cmbType, qOverload<int>(&QComboBox::activated), this, [this] { cmbType_Click(); });
     connect(cmbFile, qOverload<int>(&QComboBox::activated), this, [this] { cmbFile_Click(); });
     connect(cmdSql, &QPushButton::clicked, this, [this] { cmdSql_Click(); });
@@ -425,6 +428,8 @@ void dlgFindOrder::Form_Load() {
 
     // The business variant by the message ID, then the mode.
     ResumeNext([&] {
+        // A variant's caption does not outlive its opening.
+        setWindowTitle(QStringLiteral("查找订单"));
         Frame2->show();
         frameHT->hide();
         frameSql->show();
@@ -500,6 +505,12 @@ void dlgFindOrder::setUpGrids() {
     InitGridByType(grdSum->grid(), mlngGridType, false);
     grdSum->grid()->SetRows(1);
     grdSum->grid()->SetFixedRows(0);
+}
+
+void dlgFindOrder::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The pane's width takes once the window has its size.
+    setPropPane(propWidth_);
 }
 
 void dlgFindOrder::closeEvent(QCloseEvent* event) {

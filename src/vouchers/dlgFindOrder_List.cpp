@@ -136,7 +136,7 @@ void dlgFindOrder::grdPage_AfterRowColChange(int oldRow, int, int newRow, int) {
 namespace {
 
 // The goods line of a pick row: the goods record by its code at the row's price, and the row's quantity
-// when asked; none when the price is no number (the user is told).
+// when asked; none when the price is no number or the goods is not in the catalogue (the user is told).
 std::shared_ptr<clsMtl> findPickLine(const GridModel* g, int row, bool withAmount) {
     const QString price = findCell(g, row, QStringLiteral("Price")).trimmed();
     const QString code = findCell(g, row, QStringLiteral("CLCode"));
@@ -145,7 +145,11 @@ std::shared_ptr<clsMtl> findPickLine(const GridModel* g, int row, bool withAmoun
         return nullptr;
     }
     std::shared_ptr<clsMtl> m = GetMtlByField(code, 2, QString(), QStringLiteral("Code"));
-    if (!m) return nullptr;
+    // Goods gone from the catalogue would make a line without goods.
+    if (!m || m->Code.isEmpty()) {
+        MsgBox(QStringLiteral("商品") + code + QStringLiteral("不存在，未插入。"), vbExclamation);
+        return nullptr;
+    }
     m->SalePrice = Val(price);
     if (withAmount) m->SetAmount(Val(findCell(g, row, QStringLiteral("Amount"))));
     return m;

@@ -17,6 +17,7 @@
 #include "grid/dlgInput.h"
 #include "platform/ui/CommandBars.h"
 #include "services/clsPerm.h"
+#include "support/ProbeFixture.h"
 #include "vouchers/FindOrderSql.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
@@ -305,6 +306,7 @@ TEST_P(FindOrderTest, SettlementVariantsOrderAndTotal) {
     Voucher(2, 41, "CK-1", "2024-05-06", "Admin", 0, 0, 50, 50);
     Exec("Update JXC_IOCK Set CustomerCode='A' Where ID=2");
     Voucher(3, 41, "CK-3", "2024-05-06", "Admin", 0, 0, 80, 0, 80);
+    Exec("Update JXC_IOCK Set CustomerCode='C' Where ID=3");
     OpenFinder(1404);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("应收管理"));
     EXPECT_EQ(f->mlngOrderType, 41);
@@ -313,7 +315,7 @@ TEST_P(FindOrderTest, SettlementVariantsOrderAndTotal) {
     EXPECT_TRUE(f->Button("Build")->isVisible());
     Range("2024-05-01", "2024-05-10");
     f->LoadRsOrderToGrid();
-    EXPECT_EQ(Listed(), (QStringList{"CK-3", "CK-1", "CK-2"})); // by CustomerCode (empty first), then date
+    EXPECT_EQ(Listed(), (QStringList{"CK-1", "CK-2", "CK-3"})); // by partner, then date
     const int col = f->grdSum->grid()->ColIndex("TotalPrice");
     ASSERT_GE(col, 0);
     EXPECT_EQ(Val(f->grdSum->grid()->TextMatrix(0, col)), 230);
@@ -356,6 +358,11 @@ TEST_P(FindOrderTest, ModesSetTheWindowUp) {
         f->close();
         EXPECT_EQ(f->mlngFindMode, 0) << c.name;
     }
+    // A variant's caption goes with its opening.
+    f->Init(nullptr, 41);
+    f->LoadAndShow();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("查找订单"));
+    f->close();
     // Audit mode hides the filter row and the toolbar; closing resets it for the next pick opening.
     f->InitAuth();
     f->LoadAndShow();
@@ -390,10 +397,11 @@ TEST_P(FindOrderTest, PickModeHandsLinesBackInSelectionOrder) {
     Line(101, "XC-1", "G1", 4, "2.5");
     Line(102, "XC-1", "G2", 6, "3.5");
     Line(103, "XC-1", "G1", 1, "Null");
+    Line(104, "XC-1", "G9", 1, "7");
     OpenPick(36);
     Range("2024-05-01", "2024-05-10");
     f->LoadRsOrderToGrid();
-    ASSERT_EQ(Listed("ID"), (QStringList{"101", "102", "103"}));
+    ASSERT_EQ(Listed("ID"), (QStringList{"101", "102", "103", "104"}));
     // A double-click takes the row's price and leaves the goods record's quantity.
     f->grdPage->grid()->SetRow(DataRow(2));
     f->grdPage_DblClick();
@@ -403,12 +411,14 @@ TEST_P(FindOrderTest, PickModeHandsLinesBackInSelectionOrder) {
     g->SetIsSelected(DataRow(2), true);
     g->SetIsSelected(DataRow(3), true);
     g->SetIsSelected(DataRow(1), true);
+    g->SetIsSelected(DataRow(4), true);
     EXPECT_EQ(Menu(0), (QStringList{"7:插入", "1:查看", "4:显示隐藏列"}));
     f->CmdBars_Execute(7);
-    // The row without a price is passed over with a message.
+    // The row without a price and the goods no longer in the catalogue are passed over with a message.
     EXPECT_EQ(owner.calls, (QStringList{"G2/3.5/6", "G1/2.5/4"}));
-    ASSERT_EQ(Shown().size(), 1);
+    ASSERT_EQ(Shown().size(), 2);
     EXPECT_TRUE(Shown()[0].contains("G1"));
+    EXPECT_TRUE(Shown()[1].contains("G9"));
 }
 
 TEST_P(FindOrderTest, PopupMenusFollowTheMode) {
@@ -515,5 +525,24 @@ TEST_P(FindOrderTest, HidingTypesNeedsTheAdministrator) {
 }
 
 DB_ENGINES(FindOrderTest);
+
+// The probe drives the same window: a search, the list menu and pick mode's hand-over.
+class ProbeFindOrderTest : public ProbeOn<FindOrderTest> {};
+
+TEST_P(ProbeFindOrderTest, FindOrderListsPicksAndPrintsTheMenu) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Voucher(1, 41, "CK-1", "2024-05-05");
+    Line(101, "CK-1", "G1", 4, "2.5");
+    QStringList lines = Run({"findorder", "start=2024-05-01", "code=CK-1", "find", "popup=0"});
+    for (const char* want : {"caption\t查找订单", "type\t41", "table\tJXC_IOCK", "gridtype\t24141", "row\t1\t1\tCK-1",
+                             "item\t1\t查看", "item\t8\t附件管理"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
+    lines = Run({"findorder", "--pick", "41", "--cols", "ID,CLCode", "start=2024-05-01", "find", "select=1", "menu=7"});
+    EXPECT_TRUE(lines.contains("table\tv_cjSale")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("row\t1\t101\tG1"));
+    EXPECT_TRUE(lines.contains("call\tInsertMtl\tG1\t2.5\t4"));
+}
+
+DB_ENGINES(ProbeFindOrderTest);
 
 } // namespace

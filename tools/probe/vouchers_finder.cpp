@@ -11,6 +11,7 @@
 
 #include "goods/clsMtl.h"
 #include "input/ControlItem.h"
+#include "io/mdlIO.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -101,6 +102,7 @@ int cmdFindOrder(Ctx& c) {
         println(QStringLiteral("window\t") + d->objectName() + u'\t' + d->windowTitle());
         return int(QDialog::Rejected);
     };
+    mdlIOSeam::RunModal() = FindOrderRunModal();
     const QSet<QWidget*> before = [] {
         const QWidgetList l = QApplication::topLevelWidgets();
         return QSet<QWidget*>(l.begin(), l.end());
