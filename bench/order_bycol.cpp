@@ -3,10 +3,6 @@
 // prints both times and their ratio (limit 2.5).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
@@ -54,9 +50,10 @@ struct ByColBench : BenchInstallation {
     }
 };
 
+// Made once and never destroyed: the window must not outlive the application in a static's destructor.
 ByColBench& Bench() {
-    static ByColBench b;
-    return b;
+    static ByColBench* b = new ByColBench;
+    return *b;
 }
 
 void TailRows(benchmark::State& state) {
@@ -83,14 +80,5 @@ BENCHMARK(ByColAgio)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double tail = reporter.ms["TailRows/iterations:1"], bycol = reporter.ms["ByColAgio/iterations:1"];
-    if (tail > 0 && bycol > 0) std::printf("UpdateMtlByCol Agio / UpdateTailGridByRow = %.2f (limit 2.50)\n", bycol / tail);
-    if (bycol > 0) Bench().w.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "ByColAgio", "TailRows", "UpdateMtlByCol Agio / UpdateTailGridByRow (limit 2.50)");
 }

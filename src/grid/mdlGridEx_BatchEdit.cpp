@@ -16,19 +16,25 @@
 
 namespace {
 const QString kBatchModule = QStringLiteral("mdlGridEx.");
+
+// The input box of a batch edit, asked: the grid's columns as "key|caption" to choose from.
+dlgInput* batchEditBox(GridModel* grid, const QVariant& msg, const QString& groupTable) {
+    dlgInput* box = dlgInput::Default();
+    box->Init(3, msg, groupTable);
+    box->cmbField->clear();
+    const int caption = grid->FixedRows() - 1;
+    for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+        box->cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + (caption >= 0 ? grid->TextMatrix(caption, c) : QString()));
+    box->RegLoadCmbField();
+    GridSeams::RunModal(box);
+    return box;
+}
 } // namespace
 
 void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable) {
     TrapVoid(kBatchModule, "GridBatchEdit", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
-        dlgInput* box = dlgInput::Default();
-        box->Init(3, grid->Tag(), groupTable);
-        box->cmbField->clear();
-        const int caption = grid->FixedRows() - 1;
-        for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
-            box->cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + (caption >= 0 ? grid->TextMatrix(caption, c) : QString()));
-        box->RegLoadCmbField();
-        GridSeams::RunModal(box);
+        dlgInput* box = batchEditBox(grid, grid->Tag(), groupTable);
         if (box->mRet != 1) return;
         const QString entry = box->cmbField->currentText();
         const QString field = entry.section(QLatin1Char('|'), 0, 0);
@@ -78,14 +84,7 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
 void GridBatchEditMtl(GridModel* grid, long gridType) {
     TrapVoid(kBatchModule, "GridBatchEditMtl", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
-        dlgInput* box = dlgInput::Default();
-        box->Init(3, QVariant(qlonglong(gridType)), QString());
-        box->cmbField->clear();
-        const int caption = grid->FixedRows() - 1;
-        for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
-            box->cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + (caption >= 0 ? grid->TextMatrix(caption, c) : QString()));
-        box->RegLoadCmbField();
-        GridSeams::RunModal(box);
+        dlgInput* box = batchEditBox(grid, QVariant(qlonglong(gridType)), QString());
         if (box->mRet != 1) return;
         const QString field = box->cmbField->currentText().section(QLatin1Char('|'), 0, 0);
         const QString text = box->cmbEdit->currentText();

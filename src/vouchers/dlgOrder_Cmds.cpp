@@ -46,24 +46,6 @@
 
 namespace {
 
-// Runs the steps in order: a missing column or field (381, 3265) is logged and passed over, any other
-// error is logged under proc and ends the operation.
-template <class... Steps>
-void lineSteps(const QString& who, const char* proc, Steps&&... steps) {
-    bool stop = false;
-    auto run = [&](auto&& step) {
-        if (stop) return;
-        try {
-            step();
-        } catch (const VbError& e) {
-            WriteErrLog(who, QString::fromLatin1(proc), QString(), e.Description);
-            Err::Clear();
-            if (e.Number != 381 && e.Number != 3265) stop = true;
-        }
-    };
-    (run(steps), ...);
-}
-
 bool isDataRow(const GridModel* g, int row) { return row >= g->FixedRows() && row < g->Rows(); }
 
 // A row taken out of the selection: its own mark, and a selected range shrinks to the current cell.
@@ -85,7 +67,7 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
     }
     GridModel* g = grdPage->grid();
     bool renumber = true;
-    lineSteps(WhoOf(this), "ProcAddDelMtl", [&] {
+    RunOrderSteps(WhoOf(this), "ProcAddDelMtl", true, [&] {
         if (lOper == 2) {
             const int row = int(GridInsertRow(g, true));
             auto m = std::make_shared<clsMtl>();

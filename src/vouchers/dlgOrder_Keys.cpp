@@ -53,6 +53,10 @@ public:
             auto* e = static_cast<QKeyEvent*>(event);
             ResumeNext([&] { GridKeyDelete(w_->grdPage, VbKeyCode(e), VbShift(e)); });
             w_->grdPage_KeyDownEx(w_->grdPage->grid(), VbKeyCode(e), VbShift(e));
+        } else if (event->type() == QEvent::KeyRelease && watched == w_->grdPage) {
+            // Enter moves through the entry columns as the grid setting says.
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (VbKeyCode(e) == 13 && !e->isAutoRepeat()) ResumeNext([&] { GridKeyEnter(w_->grdPage->grid(), KeyEnter); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -80,6 +84,11 @@ void dlgOrder::connectLineCommands() {
     connect(grdPage->grid(), &GridModel::AfterRowColChange, this,
             [this](int r0, int c0, int r1, int c1) { grdPage_AfterRowColChange(r0, c0, r1, c1); });
     connect(grdPage->grid(), &GridModel::CellButtonClick, this, [this](int r, int c) { grdPage_CellButtonClick(r, c); });
+    // A footer keeps the widths of its grid's columns.
+    for (auto [grid, footer] : {std::pair{grdPage, grdSum}, std::pair{grdDetail, grdDetailSum}})
+        connect(grid, &GridView::AfterUserResize, this, [grid, footer](int, int col) {
+            if (col > 0 && col < footer->grid()->Cols()) footer->grid()->SetColWidth(col, grid->grid()->ColWidth(col));
+        });
     // The line toolbar: goods vouchers and hotel bills add and delete goods lines, the rest fee lines.
     auto prop = [this](const char* key, auto&& fn) {
         if (QAction* a = Button(QStringLiteral("Prop"), QString::fromLatin1(key))) connect(a, &QAction::triggered, this, fn);

@@ -16,32 +16,13 @@
 #include "util/Err.h"
 #include "util/ResumeNext.h"
 #include "util/vb.h"
+#include "vouchers/OrderLineCmds.h"
 #include "vouchers/dlgOrder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace {
-
-// Runs the steps in order: a missing column or list index (381) is passed over, any other error is
-// logged under proc and ends the operation.
-template <class... Steps>
-void orderMtlSteps(const QString& who, const char* proc, Steps&&... steps) {
-    bool stop = false;
-    auto run = [&](auto&& step) {
-        if (stop) return;
-        try {
-            step();
-        } catch (const VbError& e) {
-            if (e.Number == 381) return;
-            Err::Set(e.Number, e.Description);
-            WriteErrLog(who, QString::fromLatin1(proc), QString(), e.Description);
-            Err::Clear();
-            stop = true;
-        }
-    };
-    (run(steps), ...);
-}
 
 void orderSetItem(ControlItems* items, const char* field, const QString& text) {
     if (!items) return;
@@ -56,8 +37,8 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
     std::shared_ptr<clsMtl> m = tMtl->Clone();
     int row = -1;
     bool duplicate = false;
-    orderMtlSteps(
-        WhoOf(this), "InsertMtl", [&] { m->ID = -1; },
+    RunOrderSteps(
+        WhoOf(this), "InsertMtl", false, [&] { m->ID = -1; },
         [&] {
             const QString customer = mcOrder ? mcOrder->Customer : QString();
             PriceMtlBySide(*m, mlngBusinessType, customer);
@@ -108,8 +89,8 @@ void dlgOrder::ReplaceMtl(clsMtl* tMtl) {
         MsgBox(QStringLiteral("没有可供替换的行！"), vbExclamation);
         return;
     }
-    orderMtlSteps(
-        WhoOf(this), "ReplaceMtl",
+    RunOrderSteps(
+        WhoOf(this), "ReplaceMtl", false,
         [&] { m->SetOriginPrice(mlngInOutType == 1 ? m->CostPrice : m->SalePrice); },
         [&] { UpdateMtlToGrid(g, m, g->Row(), false); });
 }

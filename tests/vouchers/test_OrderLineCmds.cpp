@@ -427,6 +427,43 @@ TEST_P(OrderLineCmdsTest, ImportRowsBecomeLinesAndTheBatchEditReachesTheRecords)
     }
 }
 
+TEST_P(OrderLineCmdsTest, OptionBoxesMultiUnitColumnsAndPaymentKinds) {
+    Open(QString(), 41);
+    UseFZUnit = 0;
+    auto hidden = [&] {
+        return sys->OpenRs(QStringLiteral("Select IsHidden From GridDisp Where GridType=24231 And [Key]='UAmount1'"))->FieldText(0);
+    };
+    w->chkFZUnit->setChecked(true);
+    w->chkFZUnit_Click();
+    EXPECT_EQ(UseFZUnit, 1);
+    EXPECT_EQ(Val(hidden()), 0) << "the multi-unit columns shown in every layout";
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update GridDisp Set IsHidden=1 Where [Key]='UAmount1'")));
+    w->chkFZUnit_Click();
+    EXPECT_EQ(Val(hidden()), 1) << "the state it already has runs no statement";
+    UseFZUnit = 0;
+
+    w->mcHotel = std::make_shared<clsHotel>();
+    clsHotel& h = *w->mcHotel;
+    h.TotalPrice = 500;
+    h.YJMoney = 200;
+    h.QDMoney = 0;
+    h.DJQMoney = 50;
+    w->chkFkType[1]->setChecked(true);
+    EXPECT_EQ(w->txtGZMoney->text(), QStringLiteral("250"));
+    EXPECT_EQ(h.JSState, QStringLiteral("挂账"));
+    EXPECT_TRUE(w->chkFkType[4]->isEnabled());
+    w->chkFkType[2]->setChecked(true);
+    EXPECT_FALSE(w->chkFkType[1]->isChecked());
+    EXPECT_EQ(w->txtGZMoney->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w->chkFkType[4]->isChecked());
+    EXPECT_EQ(h.JSState, QStringLiteral("免费"));
+    EXPECT_EQ(h.SKMode, QStringLiteral("免费"));
+    EXPECT_DOUBLE_EQ(h.BKZFMoney, 0);
+    w->chkFkType[2]->setChecked(false);
+    EXPECT_FALSE(w->chkFkType[4]->isChecked());
+    EXPECT_FALSE(w->chkFkType[4]->isEnabled()) << "no settlement state: no deposit return";
+}
+
 DB_ENGINES(OrderLineCmdsTest);
 
 class ProbeOrderLineCmdsTest : public ProbeOn<OrderLineCmdsTest> {};
