@@ -242,6 +242,7 @@ public:
     QString mstrRoomTable;                // the billed unit's table
     long mlngGridLeft = 0;                // 1: a row change in grdLeft shows that bill
     QTimer* Timer1 = nullptr;
+    bool mbHotelUiConnected = false;
 
     // ---- pickers' call-backs ----
     void SetControlText(const QString& sCode, const QString& sText, long lID) override;

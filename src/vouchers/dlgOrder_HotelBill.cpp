@@ -132,7 +132,9 @@ void dlgOrder::InitHotelUI() {
     treeNavigate->SetTag(mstrTableGroup);
     treeNavigate->SetTreeIcons(true);
     if (!mstrTableGroup.isEmpty() && mlngRelGridType != 0) InitGridByType(grdLeft->grid(), mlngRelGridType, true);
-    if (!txtGZMoney) {
+    if (!mbHotelUiConnected) {
+        // The line part may have found the box already: the connections are made once all the same.
+        mbHotelUiConnected = true;
         txtGZMoney = findChild<QLineEdit*>(QStringLiteral("txtGZMoney"));
         if (txtGZMoney) connect(txtGZMoney, &QLineEdit::textChanged, this, [this] { txtGZMoney_Change(); });
         connect(treeNavigate, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { treeNavigate_Expand(n); });
