@@ -1,4 +1,5 @@
 #include "platform/db/DbConn.h"
+
 #include "platform/db/PgLib.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <malloc.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -546,7 +548,16 @@ long DbFetchMore(Recordset::Data& d, long rows, QString* err) {
     return read;
 }
 
-QString IsoDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString IsoDateTime(const QDateTime& dt) {
+    const QDate d = dt.date();
+    // Written for every date bound or stored: the locale's formatter costs more than the insert.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime t = dt.time();
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                                t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
+}
 
 namespace {
 
