@@ -1,12 +1,13 @@
 // The goods catalogue on 100 000 goods: the window's LoadMainRSToGrid of the root (all goods) against
-// LoadMtlRsToGrid of the same statement into the same layout (the goods list, grid type 4). One run each
-// after an untimed one; prints both times and their ratio (limit 1.25: the window adds its statement and
+// LoadMtlRsToGrid of the same statement into the same layout (the goods list, grid type 4). Single runs after an
+// untimed one, five each; prints the times and the ratio of the medians (limit 1.25: the window adds its statement and
 // the tab load).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <cstdio>
+#include <vector>
 
 #include "app/Globals.h"
 #include "catalogue/frmGoods.h"
@@ -72,13 +73,20 @@ void WindowLoad(benchmark::State& state) {
     if (g->Rows() - g->FixedRows() != kGoods) state.SkipWithError("goods missing");
 }
 
-BENCHMARK(MtlLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A single load of 100 000 rows moves by a third from run to run (the heap and the page cache as the
+// runs before left them), so each side is judged by the median of five single runs, the ten taken in shuffled turns.
+BENCHMARK(MtlLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The two sides' runs in shuffled turns, so that a slow spell of the machine falls on both.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
     // The window goes before the application does.
-    return RunRatioBench(argc, argv, "WindowLoad", "MtlLoad", "LoadMainRSToGrid / LoadMtlRsToGrid (limit 1.25)",
+    return RunRatioBench(count, args.data(), "WindowLoad", "MtlLoad", "LoadMainRSToGrid / LoadMtlRsToGrid (limit 1.25)",
                          [] { Bench().window.reset(); });
 }

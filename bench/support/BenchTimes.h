@@ -36,7 +36,13 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
     benchmark::Initialize(&argc, argv);
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double a = reporter.ms[std::string(run) + "/iterations:1"], b = reporter.ms[std::string(against) + "/iterations:1"];
+    // A benchmark repeated five times (Repetitions(5)) is judged by the medians of its single runs.
+    const auto time = [&](const char* name) {
+        const std::string key = std::string(name) + "/iterations:1";
+        const auto median = reporter.ms.find(key + "/repeats:5_median");
+        return median != reporter.ms.end() ? median->second : reporter.ms[key];
+    };
+    const double a = time(run), b = time(against);
     if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b);
     if (beforeQuit) beforeQuit();
     benchmark::Shutdown();
