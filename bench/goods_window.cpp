@@ -7,7 +7,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <vector>
 
 #include "app/Globals.h"
 #include "catalogue/frmGoods.h"
@@ -81,12 +80,7 @@ BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions
 } // namespace
 
 int main(int argc, char** argv) {
-    // The two sides' runs in shuffled turns, so that a slow spell of the machine falls on both.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
     // The window goes before the application does.
-    return RunRatioBench(count, args.data(), "WindowLoad", "MtlLoad", "LoadMainRSToGrid / LoadMtlRsToGrid (limit 1.25)",
-                         [] { Bench().window.reset(); });
+    return RunRatioBench(argc, argv, "WindowLoad", "MtlLoad", "LoadMainRSToGrid / LoadMtlRsToGrid (limit 1.25)",
+                         [] { Bench().window.reset(); }, true);
 }

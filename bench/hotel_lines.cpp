@@ -1,7 +1,7 @@
 // SaveXFMX of a 2 000-line bill (goods lines of 20 goods) into an SQLite account set, against a bare
 // sqlite3 loop writing the same rows: the bill's old lines deleted, then one prepared insert of every
-// column per line, in one transaction. One run each after an untimed save; prints both times and their
-// ratio (limit 3).
+// column per line, in one transaction. Single runs after an untimed save, nine each; prints the times and the ratio of the
+// medians (limit 3).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -116,12 +116,14 @@ void BareInsert(benchmark::State& state) {
     sqlite3_close(h);
 }
 
-BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SaveLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A save of 2 000 lines lasts a few tens of milliseconds, and single runs moved by half from one to the
+// next: each side is judged by the median of nine single runs, the eighteen taken in shuffled turns.
+BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
+BENCHMARK(SaveLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 
 } // namespace
 
 int main(int argc, char** argv) {
     return RunRatioBench(argc, argv, "SaveLines", "BareInsert", "SaveXFMX / prepared insert (limit 3.00)",
-                         [] { gDbData.reset(); });
+                         [] { gDbData.reset(); }, true);
 }

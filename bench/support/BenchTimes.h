@@ -28,19 +28,26 @@ public:
 // The whole main() of a benchmark judged by one ratio: offscreen, no box waits for an answer, every
 // benchmark run once, then "label = ratio" of the run named first over the run named second. beforeQuit
 // lets go of what must not outlive the application (windows, connections).
+// shuffledTurns runs the repetitions of both sides in random turns, so that a slow spell of the machine
+// falls on both.
 inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label,
-                         const std::function<void()>& beforeQuit = {}) {
+                         const std::function<void()>& beforeQuit = {}, bool shuffledTurns = false) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (shuffledTurns) args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // A benchmark repeated five times (Repetitions(5)) is judged by the medians of its single runs.
+    // A benchmark repeated (Repetitions) is judged by the medians of its single runs.
     const auto time = [&](const char* name) {
         const std::string key = std::string(name) + "/iterations:1";
-        const auto median = reporter.ms.find(key + "/repeats:5_median");
-        return median != reporter.ms.end() ? median->second : reporter.ms[key];
+        for (const auto& [runName, ms] : reporter.ms)
+            if (runName.rfind(key + "/repeats:", 0) == 0 && runName.size() > 7 && runName.ends_with("_median")) return ms;
+        return reporter.ms[key];
     };
     const double a = time(run), b = time(against);
     if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b);

@@ -3,6 +3,7 @@
 #include "platform/db/PgLib.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -69,7 +70,9 @@ QByteArray PgParamText(const QVariant& v, int* format) {
     }
 }
 
-void BindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+// hold, when given, keeps a text's bytes for the statement to read in place until its bindings are
+// cleared; without it SQLite takes a copy.
+void BindLite(sqlite3_stmt* st, int i, const QVariant& v, QByteArray* hold = nullptr) {
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(st, i);
         return;
@@ -99,7 +102,10 @@ void BindLite(sqlite3_stmt* st, int i, const QVariant& v) {
         if (v.typeId() == QMetaType::QDateTime) t = IsoDateTime(v.toDateTime()).toUtf8();
         else if (v.typeId() == QMetaType::QDate) t = IsoDateTime(v.toDate().startOfDay()).toUtf8();
         else t = v.toString().toUtf8();
-        sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (hold) *hold = std::move(t);
+        const QByteArray& bytes = hold ? *hold : t;
+        sqlite3_bind_text64(st, i, bytes.constData(), sqlite3_uint64(bytes.size()), hold ? SQLITE_STATIC : SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
     }
     }
 }
@@ -402,9 +408,11 @@ FieldType SqliteDeclType(const char* decl, int* size) {
 namespace {
 // The compiled form of a single parameterised statement, made once per connection; null for texts of
 // several statements or that do not compile (the general path reports those).
-sqlite3_stmt* keptLiteStatement(DbConn& c, const QByteArray& text) {
+// Kept only for statements that cannot make or change a table, so that a kept one runs without the
+// date triggers' look before and after it.
+sqlite3_stmt* keptLiteStatement(DbConn& c, const QByteArray& text, const QString& sql) {
     if (sqlite3_stmt* st = c.kept.value(text)) return st;
-    if (c.kept.size() >= 64) return nullptr;
+    if (c.kept.size() >= 64 || IsoMayChangeSchema(sql)) return nullptr;
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
@@ -449,6 +457,23 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
         Pq().PQclear(r);
         return ok;
     }
+    const QByteArray text = sql.toUtf8();
+    const auto runKept = [&](sqlite3_stmt* st) {
+        // The texts stay here until the bindings are cleared: SQLite reads them without a copy.
+        QVarLengthArray<QByteArray, 64> texts(params.size());
+        for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i], &texts[i]);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) *err = LiteErr(c.lite);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE) return false;
+        if (changes) *changes = sqlite3_changes64(c.lite);
+        return true;
+    };
+    if (!params.isEmpty())
+        if (sqlite3_stmt* st = c.kept.value(text)) return runKept(st);
     IsoDatesBeforeStatement(c.lite, sql);
     // Set when this returns: the date triggers follow whatever the statement did to the schema.
     struct After {
@@ -456,21 +481,8 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
         const QString& sql;
         ~After() { IsoDatesAfterStatement(db, sql); }
     } after{c.lite, sql};
-    const QByteArray text = sql.toUtf8();
-    if (!params.isEmpty()) {
-        if (sqlite3_stmt* st = keptLiteStatement(c, text)) {
-            for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            }
-            if (rc != SQLITE_DONE) *err = LiteErr(c.lite);
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            if (rc != SQLITE_DONE) return false;
-            if (changes) *changes = sqlite3_changes64(c.lite);
-            return true;
-        }
-    }
+    if (!params.isEmpty())
+        if (sqlite3_stmt* st = keptLiteStatement(c, text, sql)) return runKept(st);
     const char* p = text.constData();
     const char* end = p + text.size();
     qint64 total = 0;
@@ -553,10 +565,20 @@ QString IsoDateTime(const QDateTime& dt) {
     // Written for every date bound or stored: the locale's formatter costs more than the insert.
     if (!d.isValid() || d.year() < 1 || d.year() > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QTime t = dt.time();
-    char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                                t.minute(), t.second());
-    return QString::fromLatin1(buf, n);
+    char buf[19];
+    const auto put = [&buf](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10) buf[i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    buf[4] = buf[7] = '-';
+    buf[10] = ' ';
+    buf[13] = buf[16] = ':';
+    return QString::fromLatin1(buf, 19);
 }
 
 namespace {

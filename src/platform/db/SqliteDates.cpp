@@ -73,6 +73,15 @@ QString IsoNameIn(const QRegularExpressionMatch& m, int first) {
 
 const QString kIsoTableName = QStringLiteral(R"re((?:(?:\w+)\s*\.\s*)?(?:"((?:[^"]|"")+)"|\[([^\]]+)\]|([^\s(),;."'\[]+)))re");
 
+// A temp trigger's statement as SQLite keeps it: without its TEMP. Run as kept, it would make the trigger
+// in the file itself.
+QString IsoStoredForm(const QString& statement) {
+    static const QString made = QStringLiteral("CREATE TEMP TRIGGER "), kept = QStringLiteral("CREATE TRIGGER ");
+    return statement.startsWith(made) ? kept + statement.mid(made.size()) : statement;
+}
+
+} // namespace
+
 // Asked twice for every statement: an ASCII scan, since a Unicode case-blind search cost a tenth of a
 // run of single-row updates. "vb_clone_table" holds the word too.
 bool IsoMayChangeSchema(const QString& sql) {
@@ -85,15 +94,6 @@ bool IsoMayChangeSchema(const QString& sql) {
             return true;
     return false;
 }
-
-// A temp trigger's statement as SQLite keeps it: without its TEMP. Run as kept, it would make the trigger
-// in the file itself.
-QString IsoStoredForm(const QString& statement) {
-    static const QString made = QStringLiteral("CREATE TEMP TRIGGER "), kept = QStringLiteral("CREATE TRIGGER ");
-    return statement.startsWith(made) ? kept + statement.mid(made.size()) : statement;
-}
-
-} // namespace
 
 void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables) {
     if (!db) return;

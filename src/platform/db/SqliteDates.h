@@ -17,6 +17,9 @@ void EnsureIsoDateTriggers(sqlite3* db, const QStringList& tables = {});
 // changed are brought up to date.
 void IsoDatesBeforeStatement(sqlite3* db, const QString& sql);
 void IsoDatesAfterStatement(sqlite3* db, const QString& sql);
+// Whether a statement may make or change a table (it holds the word "table"); those two look no further
+// when it does not.
+bool IsoMayChangeSchema(const QString& sql);
 // A bulk insert of dates the program wrote in the stored form spends as long on the per-row checks as on
 // the rows: Suspend drops one table's date triggers (true when it dropped any), Restore makes them again.
 bool SuspendIsoDateTriggers(sqlite3* db, const QString& table);
