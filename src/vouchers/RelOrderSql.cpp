@@ -54,6 +54,7 @@ RelOrderSource RelOrderListSource(long orderType, long relType, const QString& v
         RelOrderSource s;
         // The caller's table stands in the statement as a name: anything else is no table.
         s.known = IsPlainIdent(table);
+        s.callerTable = true;
         s.source = table;
         s.relTypeAfter = relType;
         return s;
@@ -94,9 +95,11 @@ QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrde
     const QString& c = src.condition;
     QString s;
     // The sales-order lines join their orders: columns both tables have are the order's.
-    const bool orderLines = src.source == QLatin1String("JXC_OrderCJB");
-    const bool acceptance = src.source == QLatin1String("SC_YSD");
-    if (src.source == QLatin1String("JXC_Order")) {
+    const bool orderLines = !src.callerTable && src.source == QLatin1String("JXC_OrderCJB");
+    const bool acceptance = !src.callerTable && src.source == QLatin1String("SC_YSD");
+    if (src.callerTable) {
+        s = QStringLiteral("Select *  From ") + src.source + QStringLiteral(" Where 1=1");
+    } else if (src.source == QLatin1String("JXC_Order")) {
         s = QStringLiteral("Select *  From JXC_Order Where FlagF=0 And ") + c;
     } else if (src.source == QLatin1String("JXC_IOCK")) {
         if (orderType == 33 || orderType == 42)
@@ -135,7 +138,8 @@ QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrde
     return s;
 }
 
-void RelOrderLineTable(const QString& source, QString& lineTable, long& lineGridType) {
+void RelOrderLineTable(const RelOrderSource& src, QString& lineTable, long& lineGridType) {
+    const QString source = src.callerTable ? QString() : src.source;
     if (source == QLatin1String("JXC_Order")) {
         lineTable = QStringLiteral("JXC_OrderCJB");
         lineGridType = 120;

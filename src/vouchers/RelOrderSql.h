@@ -13,6 +13,7 @@ struct RelOrderSource {
     QString source;     // JXC_Order, JXC_IOCK, JXC_SQD, SC_JHD, SC_YSD, SC_JGD, JXC_OrderCJB or the caller's table
     QString condition;  // partner and type conditions, empty for none
     long relTypeAfter = 0; // the referenced type once the list is read (sources with lines only)
+    bool callerTable = false; // table mode: the caller's table, whatever its name
 };
 
 // orderType -1 is table mode: table is the caller's table (it must be a plain name).
@@ -29,7 +30,7 @@ struct RelOrderListOptions {
 QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrderListOptions& o);
 
 // The table of a listed voucher's lines and its grid type; empty and 0 when the source has none.
-void RelOrderLineTable(const QString& source, QString& lineTable, long& lineGridType);
+void RelOrderLineTable(const RelOrderSource& src, QString& lineTable, long& lineGridType);
 // The lines of voucher code (bound as the one parameter).
 QString RelOrderPropSql(const QString& lineTable, long lineGridType);
 

@@ -83,18 +83,17 @@ void dlgRelOrder::buildControls() {
         l->setObjectName(name);
         return l;
     };
-    dates->addWidget(label(top, QStringLiteral("lblStart"), QStringLiteral("起始日期")));
-    dtpStart = new QDateEdit(top);
-    dtpStart->setObjectName(QStringLiteral("dtpStart0"));
-    dtpStart->setCalendarPopup(true);
-    dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dates->addWidget(dtpStart);
-    dates->addWidget(label(top, QStringLiteral("lblEnd"), QStringLiteral("终止日期")));
-    dtpEnd = new QDateEdit(top);
-    dtpEnd->setObjectName(QStringLiteral("dtpEnd0"));
-    dtpEnd->setCalendarPopup(true);
-    dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dates->addWidget(dtpEnd);
+    auto date = [&](const QString& name, const QString& caption, const QString& pickerName) {
+        dates->addWidget(label(top, name, caption));
+        auto* d = new QDateEdit(top);
+        d->setObjectName(pickerName);
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        dates->addWidget(d);
+        return d;
+    };
+    dtpStart = date(QStringLiteral("lblStart"), QStringLiteral("起始日期"), QStringLiteral("dtpStart0"));
+    dtpEnd = date(QStringLiteral("lblEnd"), QStringLiteral("终止日期"), QStringLiteral("dtpEnd0"));
     dates->addWidget(label(top, QStringLiteral("lblUserID"), QStringLiteral("制单员")));
     cmbUserID = new QComboBox(top);
     cmbUserID->setObjectName(QStringLiteral("cmbUserID"));
@@ -183,9 +182,7 @@ void dlgRelOrder::Init(const QString& sVender, const QString& sCustromer, long l
     mlngOrderType = lngOrderType;
     mlngRelGridType = lngRelGridType;
     mstrDateCode = QStringLiteral("BillDate");
-    owner_ = frmP;
-    ownerObj_ = dynamic_cast<QObject*>(frmP);
-    ownerIsObject_ = ownerObj_ != nullptr;
+    setOwner(frmP);
 }
 
 void dlgRelOrder::InitEx(long lngOrderType, long lngRelOrderType, long lngRelGridType, EntryPickOwner* frmP) {
@@ -193,9 +190,7 @@ void dlgRelOrder::InitEx(long lngOrderType, long lngRelOrderType, long lngRelGri
     mlngRelOrderType = lngRelOrderType;
     mlngRelGridType = lngRelGridType;
     mstrDateCode = QStringLiteral("BillDate");
-    owner_ = frmP;
-    ownerObj_ = dynamic_cast<QObject*>(frmP);
-    ownerIsObject_ = ownerObj_ != nullptr;
+    setOwner(frmP);
 }
 
 void dlgRelOrder::InitRel(const QString& strTableRel, const QString& strDateCode, long lngRelGridType,
@@ -205,6 +200,10 @@ void dlgRelOrder::InitRel(const QString& strTableRel, const QString& strDateCode
     mstrTable = strTableRel;
     mstrDateCode = strDateCode;
     mlngRelGridType = lngRelGridType;
+    setOwner(frmP);
+}
+
+void dlgRelOrder::setOwner(EntryPickOwner* frmP) {
     owner_ = frmP;
     ownerObj_ = dynamic_cast<QObject*>(frmP);
     ownerIsObject_ = ownerObj_ != nullptr;
@@ -396,7 +395,7 @@ void dlgRelOrder::LoadOrderList(const QString& strSql) {
         o.maker = cmbUserID->currentText().trimmed();
         const QString s = RelOrderListSql(src, mlngOrderType, o);
         mstrTable = src.source;
-        RelOrderLineTable(src.source, mstrTableProp, mlngGridTypeProp);
+        RelOrderLineTable(src, mstrTableProp, mlngGridTypeProp);
         if (mlngGridTypeProp != 0) {
             mlngRelOrderType = src.relTypeAfter;
             InitGridByType(grdProp->grid(), mlngGridTypeProp, true);
@@ -407,6 +406,9 @@ void dlgRelOrder::LoadOrderList(const QString& strSql) {
         }
         mstrListSql = s;
         LoadGridBySQL(page, gDbData.get(), s, true);
+        // The lines follow the row the new list stands on.
+        grdProp->grid()->SetRows(grdProp->grid()->FixedRows());
+        LoadProp();
     });
 }
 

@@ -94,6 +94,7 @@ private:
     void collapseProp();
     // The calling window while it lives; null once it is gone.
     EntryPickOwner* owner() const;
+    void setOwner(EntryPickOwner* frmP);
     EntryPickOwner* owner_ = nullptr;
     QPointer<QObject> ownerObj_;
     bool ownerIsObject_ = false;

@@ -91,6 +91,14 @@ TEST(RelOrderSql, ListStatementAddsAuditVoidedAndMakerConditions) {
     const QString join = RelOrderListSql(RelOrderListSource(4702, 0, "", ""), 4702, m);
     EXPECT_TRUE(join.endsWith("And M.CheckFlag>0  And M.BillMan='Admin' Order By M.ID")) << join.toStdString();
     EXPECT_FALSE(RelOrderListSql(RelOrderListSource(4704, 0, "", "车间"), 4704, m).contains("BillMan"));
+    // Table mode lists the caller's table as it is, whatever its name, and has no lines.
+    const RelOrderSource table = RelOrderListSource(-1, -1, "", "", "SC_JGD");
+    EXPECT_EQ(RelOrderListSql(table, -1, {}), QStringLiteral("Select *  From SC_JGD Where 1=1 Order By ID"));
+    QString lineTable = "x";
+    long lineGrid = 1;
+    RelOrderLineTable(table, lineTable, lineGrid);
+    EXPECT_TRUE(lineTable.isEmpty());
+    EXPECT_EQ(lineGrid, 0);
 }
 
 TEST(RelOrderSql, QueryBarQuotesEveryTextAndKeepsOneBracketPerCombo) {
@@ -243,6 +251,22 @@ protected:
         for (const auto& b : MsgBoxSeam::Log()) out << b.icon + u'|' + b.text;
         return out;
     }
+    // A picker's list as the voucher window receives it: CODE:TYPE rows, all selected in order.
+    static void PickerList(GridModel& g, const QStringList& rows) {
+        g.SetCols(3);
+        g.SetRows(1);
+        g.SetFixedRows(1);
+        g.SetFixedCols(1);
+        g.SetColKey(1, "Code");
+        g.SetColKey(2, "OrderType");
+        g.SetSelectionMode(gselListBox);
+        for (const QString& row : rows) {
+            const int r = g.AddItem(QString());
+            g.SetTextMatrix(r, 1, row.section(u':', 0, 0));
+            g.SetTextMatrix(r, 2, row.section(u':', 1));
+            g.SetIsSelected(r, true);
+        }
+    }
     // The voucher window's line cells of one key, in row order.
     QStringList Cells(const QString& key) { return Listed(w->grdPage->grid(), key); }
 };
@@ -329,19 +353,7 @@ TEST_P(RelOrderTest, ReceiptTakesOverOpenLinesOnceWithNewIdsAndItsSource) {
     Exec("Update JXC_IOCKCJB Set ID=-5 Where BillCode='SH-0'");
     dlgOrder& o = Open(QString(), 31);
     GridModel grid;
-    grid.SetCols(3);
-    grid.SetRows(1);
-    grid.SetFixedRows(1);
-    grid.SetFixedCols(1);
-    grid.SetColKey(1, "Code");
-    grid.SetColKey(2, "OrderType");
-    grid.SetSelectionMode(gselListBox);
-    for (const char* code : {"CD-1", "CD-2"}) {
-        const int r = grid.AddItem(QString());
-        grid.SetTextMatrix(r, 1, code);
-        grid.SetTextMatrix(r, 2, "1");
-        grid.SetIsSelected(r, true);
-    }
+    PickerList(grid, {"CD-1:1", "CD-2:1"});
     ASSERT_TRUE(o.InsertRelOrderInfo(&grid));
     // Open quantities only; new IDs below the smallest stored one; each line names its source.
     EXPECT_EQ(Cells("CLCode"), (QStringList{"G1", "G3"}));
@@ -393,17 +405,8 @@ TEST_P(RelOrderTest, PaymentSettlesOpenAmountsAndApplicationLines) {
          "Values (2, 'SQ-1', 'SH-1', 31, 1000, 400, 550, 20)");
     dlgOrder& o = Open(QString(), 71);
     GridModel src;
-    src.SetCols(3);
-    src.SetRows(1);
-    src.SetFixedRows(1);
-    src.SetFixedCols(1);
-    src.SetColKey(1, "Code");
-    src.SetColKey(2, "OrderType");
-    src.SetSelectionMode(gselListBox);
-    const int r = src.AddItem(QString());
-    src.SetTextMatrix(r, 1, "SH-1");
-    src.SetTextMatrix(r, 2, "31");
-    src.SetIsSelected(r, true);
+    PickerList(src, {"SH-1:31"});
+    const int r = src.FixedRows();
     ASSERT_TRUE(o.InsertRelOrderInfo(&src));
     GridModel* g = o.grdPage->grid();
     const int row = g->FixedRows();
