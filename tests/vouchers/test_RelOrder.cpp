@@ -380,6 +380,30 @@ TEST_P(RelOrderTest, ReceiptTakesOverOpenLinesOnceWithNewIdsAndItsSource) {
     EXPECT_EQ(Cells("RelBillCode"), (QStringList{"CD-1", "CD-1", "CD-3", "CD-3"}));
 }
 
+TEST_P(RelOrderTest, ASavedReceiptExecutesTheOrderItTookOver) {
+    Exec("Delete From JXC_CK");
+    Exec("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)");
+    Exec("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice) Values (1, 'G1', 'G1', '个', 2, 3)");
+    Exec("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice) Values (2, 'G2', 'G2', '个', 2, 3)");
+    Order(1, 1, "CD-1", "供A", "2024-05-10", 0, 1, 0, {{"G1", 10, 0}, {"G2", 5, 0}});
+    dlgOrder& o = Open(QString(), 31);
+    o.mCtrlItems->GetItem("Vender")->SetText("供A");
+    auto* ck = qobject_cast<QComboBox*>(o.mCtrlItems->GetItem("InCK")->mCtrl.data());
+    ASSERT_TRUE(ck);
+    if (ck->isEditable()) ck->setEditText("W1");
+    else ck->setCurrentIndex(ck->findText("W1"));
+    GridModel list;
+    PickerList(list, {"CD-1:1"});
+    ASSERT_TRUE(o.InsertRelOrderInfo(&list));
+    ASSERT_TRUE(o.ProcSaveOrder(false)) << Shown().join('\n').toStdString();
+    EXPECT_EQ(Scalar("Select Sum(AmountExec) From JXC_OrderCJB Where BillCode='CD-1'").toDouble(), 15);
+    EXPECT_EQ(Scalar("Select FlagF From JXC_Order Where Code='CD-1'").toInt(), 1);
+    EXPECT_EQ(Scalar("Select Count(*) From JXC_IOCKCJB Where RelBillCode='CD-1' And RelOrderType=1 And ID>0").toInt(), 2);
+    // Nothing is left to take over.
+    dlgRelOrder& p = Picker(31, 0, "供A", "", 24301);
+    EXPECT_TRUE(Listed(p.grdPage->grid(), "Code").isEmpty());
+}
+
 TEST_P(RelOrderTest, IdsStartBelowZeroAndLinesOfProductionTypesTakeNewOnes) {
     StoreIOCK(50, 31, "SH-0", ", '供A', '', '主库', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0", {{"G7", 1, 1, 1, 0}});
     Exec("Update JXC_IOCKCJB Set ID=4701 Where BillCode='SH-0'");
