@@ -508,3 +508,11 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244280, 244280, 2442, 'lblUser', '用户', '用户', 'User');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244281, 244281, 2442, 'lblPwd', '密码', '密码', 'Password');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244282, 244282, 2442, 'lblQD', '签单金额', '签单金额', 'Signed amount');
+
+-- English captions of the related-voucher picker (FrmList ID 2471, FrmDetail IDs 247101-247199).
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2471, 'dlgRelOrder', '相关订单', 2471);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247101, 247101, 2471, 'dlgRelOrder', '相关订单', '相关订单', 'Related vouchers');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247102, 247102, 2471, 'lblStart', '起始日期', '起始日期', 'From');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247103, 247103, 2471, 'lblEnd', '终止日期', '终止日期', 'To');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247104, 247104, 2471, 'lblUserID', '制单员', '制单员', 'Maker');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247105, 247105, 2471, 'chkSqlLike', '模糊查询', '模糊查询', 'Partial match');

@@ -32,6 +32,7 @@
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
+#include "vouchers/dlgRelOrder.h"
 
 namespace {
 
@@ -194,7 +195,12 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
             default:
                 if (mlngPropType == 6) showListPicker(*this, 6, QString());
                 else if (mlngPropType == 7) showListPicker(*this, 7, QString());
-                else ShowNotBuilt(QStringLiteral("引用"));
+                else {
+                    // The relation picker lists the related table; its insert comes back to InsertRelOrderInfo.
+                    dlgRelOrder picker(MainWindow());
+                    picker.InitRel(mstrTableRel, mstrDateCode, mlngGridTypeC + 1, this);
+                    RelOrderShown()(picker);
+                }
                 break;
             }
         } else if (k == QLatin1String("delete")) {

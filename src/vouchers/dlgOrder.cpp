@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -488,9 +489,9 @@ void dlgOrder::buildControls() {
         pic->addWidget(orderLabel(elcPic, "ShortcutCaption1", QStringLiteral("附件")));
         tbrPropEx = buildBar(QStringLiteral("tbrPropEx"), QStringLiteral("PropEx"), kPropEx, int(std::size(kPropEx)));
         pic->addWidget(tbrPropEx);
-        auto* lst = new QTreeWidget(elcPic);
-        lst->setObjectName(QStringLiteral("lstProp"));
-        pic->addWidget(lst, 1);
+        lstProp = new QListWidget(elcPic);
+        lstProp->setObjectName(QStringLiteral("lstProp"));
+        pic->addWidget(lstProp, 1);
     }
     elcPic->hide(); // no voucher type keeps attachments (mlngShowFJ 0)
     elcGrid->setStretchFactor(0, 4);
@@ -517,6 +518,7 @@ void dlgOrder::buildControls() {
     statusFrame->setLayout(status);
     main->addWidget(statusFrame);
     connectSettings();
+    connectRelToolbars();
 }
 
 QAction* dlgOrder::Button(int bar, const QString& key) const { return Button(QString::number(bar), key); }
@@ -655,8 +657,4 @@ void dlgOrder::reject() {
 // ---- members of the line entry, the commands and hotel mode that are not built yet ----
 
 void dlgOrder::ShowPopupMenu(long) { ShowNotBuilt(QStringLiteral("单据明细菜单")); }
-bool dlgOrder::InsertRelOrderInfo(GridModel*) {
-    ShowNotBuilt(QStringLiteral("引用单据"));
-    return false;
-}
 

@@ -28,6 +28,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -339,6 +340,26 @@ public:
     void connectLineCommands();
     // ---- end working lines ----
 
+    // ---- lines from referenced vouchers and the line toolbars (dlgOrder_Rel.cpp, dlgOrder_Toolbars.cpp) ----
+    bool InsertMtlByRelOrder(const QString& sCode, long lngOrderType, const QString& sCLCode = QString(),
+                             long lID = 0) override;
+    bool InsertFeeBySQD(const QString& sCode, long lngOrderType) override;
+    bool InsertFeeByRelOrder(const QString& sCode, long lngOrderType);
+    // The buttons and drop-down items of tbrProp, tbrPropEx and tbrRelOper by key (letter case aside).
+    void tbrProp_ButtonClick(const QString& key);
+    void tbrProp_ButtonMenuClick(const QString& key);
+    void tbrPropEx_ButtonClick(const QString& key);
+    void tbrRelOper_ButtonClick(const QString& key);
+    void tbrRelOper_ButtonMenuClick(const QString& key);
+    void optInputMode_Click(int index);
+    // Opens the related-voucher picker for referenced type lngRelOrderType (0: the reference button),
+    // after the partner checks; the type may change on the way.
+    void ProcRelOrder(long& lngRelOrderType);
+    bool IsExistRelOrder() const;
+    QListWidget* lstProp = nullptr;
+    void connectRelToolbars();
+    // ---- end referenced vouchers ----
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -352,6 +373,7 @@ private:
     QString positionName() const;
     void readSettings();
     void storeSettings();
+    bool insertFeeLines(Recordset& rs, long lngOrderType, bool settled);
 
     QHash<QString, QAction*> buttons_; // "bar/key" (lower case)
     QHash<QString, QAction*> menuItems_;

@@ -283,7 +283,11 @@ void dlgOrder::CmdBars_Execute(long id, const QString& caption) {
             else ProcTDMtl();
             break;
         case 12: ProcAddDelFee(4); break;
-        case 13: ShowNotBuilt(QStringLiteral("引用单据")); break;
+        case 13: {
+            long rel = 0;
+            ProcRelOrder(rel);
+            break;
+        }
         case 14:
             ExpandBomInGrid(g);
             GridSumToFooter(g, grdSum->grid());

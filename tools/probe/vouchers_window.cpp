@@ -25,6 +25,10 @@
 #include "vouchers/dlgOrder.h"
 #include "vouchers_window_save.h"
 
+// Lines from referenced vouchers and the line toolbars (vouchers_window_rel.cpp).
+bool orderRelIsAction(const QString& a);
+bool orderRelAction(dlgOrder& w, const QString& name, const QString& value);
+
 // Header field actions (vouchers_window_header.cpp).
 bool orderHeaderIsAction(const QString& a);
 bool orderHeaderAction(dlgOrder& w, const QString& a);
@@ -185,7 +189,8 @@ int cmdOrder(Ctx& c) {
         "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard] "
         "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID] "
         "[select=N,...] [key=NAME] [cmd=ID[,CAPTION]] [update=ID] [press=N,KEY[,button]] "
-        "[remark=TEXT] [bycol=KEY,VALUE] [sep=TEXT] [file=N]...");
+        "[remark=TEXT] [bycol=KEY,VALUE] [sep=TEXT] [file=N] [rel=CODE:TYPE,...] [relline=CODE,TYPE,CLCODE,ID] "
+        "[sqd=CODE,TYPE] [tbr=[BAR/]KEY]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -202,6 +207,7 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--msgid") && i + 1 < args.size()) msgId = long(Val(args[++i]));
         else if (a == QLatin1String("--modal")) modal = true;
         else if (a == QLatin1String("--owner")) owner = true;
+        else if (orderRelIsAction(a)) actions << a, lineActions = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
         else if (orderSaveIsAction(a)) actions << a;
         else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
@@ -235,6 +241,7 @@ int cmdOrder(Ctx& c) {
     if (see >= 0) w->SetSeeMode(see);
     w->LoadAndShow();
     for (const QString& a : actions) {
+        if (orderRelAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {

@@ -35,4 +35,12 @@ public:
     // A component for the bill of materials of a goods window that opened another one as its picker.
     virtual void InsertMtlBom(clsMtl* /*mtl*/) {}
     virtual bool InsertRelOrderInfo(GridModel* source) = 0;
+    // The related-voucher picker's lines: the open lines of voucher code of type orderType (only the line
+    // lineId of goods clCode when lineId is not 0), and the payment-application lines that settle voucher
+    // code. An owner without lines of its own refuses them.
+    virtual bool InsertMtlByRelOrder(const QString& /*code*/, long /*orderType*/, const QString& /*clCode*/ = QString(),
+                                     long /*lineId*/ = 0) {
+        return false;
+    }
+    virtual bool InsertFeeBySQD(const QString& /*code*/, long /*orderType*/) { return false; }
 };
