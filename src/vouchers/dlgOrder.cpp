@@ -147,6 +147,7 @@ dlgOrder::dlgOrder(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     buildControls();
     connectLineCommands();
+    connectScanBoxes();
     resize(TwipsToPixels(11280), TwipsToPixels(7620));
 }
 

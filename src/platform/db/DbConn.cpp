@@ -240,21 +240,11 @@ int prepareLite(DbConn& c, const char* text, int size, sqlite3_stmt** st, const 
     return rc;
 }
 
-std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
-                                          QString* err, long firstRows) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
-        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
-                                                                           : QStringLiteral("empty statement"));
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+// The result of a prepared statement: its fields, and the statement as the pending reader.
+std::shared_ptr<Recordset::Data> liteResultFor(DbConn& c, sqlite3_stmt* st, std::unique_ptr<LitePending>& p) {
     auto d = std::make_shared<Recordset::Data>();
     d->dbType = 0;
-    auto p = std::make_unique<LitePending>();
+    p = std::make_unique<LitePending>();
     p->db = c.lite;
     p->st = st;
     const int n = sqlite3_column_count(st);
@@ -270,6 +260,23 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
         if (const char* cn = sqlite3_column_origin_name(st, i)) s.column = QString::fromUtf8(cn);
     }
     d->sourcesResolved = true;
+    return d;
+}
+
+std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
+                                          QString* err, long firstRows) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
+                                                                           : QStringLiteral("empty statement"));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    std::unique_ptr<LitePending> p;
+    auto d = liteResultFor(c, st, p);
     QString rest = tail && *tail ? QString::fromUtf8(tail).trimmed() : QString();
     if (rest == QLatin1String(";")) rest.clear();
     // A text with a second statement is read whole, so that the second one runs now.
@@ -522,6 +529,54 @@ std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const
     if (d) d->conn = c;
     return d;
 }
+
+// ---- statements compiled once (RepeatedQuery) ----
+sqlite3_stmt* DbCompile(DbConn& c, const QString& sql, QString* err) {
+    if (!c.lite) {
+        *err = QStringLiteral("the connection is not open");
+        return nullptr;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
+                                                                           : QStringLiteral("empty statement"));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (; tail && *tail; ++tail)
+        if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+            sqlite3_finalize(st);
+            *err = QStringLiteral("one statement only");
+            return nullptr;
+        }
+    return st;
+}
+
+std::shared_ptr<Recordset::Data> DbQueryCompiled(const std::shared_ptr<DbConn>& c, sqlite3_stmt* st,
+                                                 const QVariantList& params, QString* err) {
+    if (!c || !c->lite || !st) {
+        *err = QStringLiteral("the connection is not open");
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    std::unique_ptr<LitePending> p;
+    auto d = liteResultFor(*c, st, p);
+    long read = 0;
+    const int rc = liteReadRows(d.get(), *p, -1, &read);
+    if (rc != SQLITE_DONE) *err = LiteErr(c->lite);
+    // The statement stays compiled for the next values.
+    p->st = nullptr;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return nullptr;
+    d->conn = c;
+    return d;
+}
+
+void DbFinalize(sqlite3_stmt* st) { sqlite3_finalize(st); }
+// ---- end statements compiled once ----
 
 std::shared_ptr<Recordset::Data> DbQueryFirst(const std::shared_ptr<DbConn>& c, const QString& sql,
                                               const QVariantList& params, QString* err, long rows) {
