@@ -2,7 +2,9 @@
 // GridImpMtlByBarCode, as the import window calls it) while the line table holds 10 000 other bar codes,
 // against a bare sqlite3 C-API loop that per code runs the prepared received-quantity query and one
 // prepared insert of a line row into a scratch table, in one transaction. One run each; prints both
-// times and their ratio (limit 4).
+// times and their ratio (limit 4), and, to show where the import's time goes, the same 10 000 lines
+// written into the grid alone (UpdateMtlToGrid), what the import takes beyond them, and its
+// received-quantity checks alone against the bare loop.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -13,12 +15,18 @@
 #include "app/Globals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/db/RepeatedQuery.h"
+#include "util/vb.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
 #include "vouchers/dlgOrder.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "platform/ui/MsgBox.h"
 
 namespace {
 
@@ -80,6 +88,36 @@ void GridImport(benchmark::State& state) {
     if (b.Lines() != kCodes) state.SkipWithError("lines missing");
 }
 
+// The lines alone: the same records written into the same grid as the import writes them.
+void GridWrite(benchmark::State& state) {
+    BarImportBench& b = Bench();
+    GridModel* g = b.w->grdPage->grid();
+    std::vector<std::shared_ptr<clsMtl>> recs;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (auto m = GetRowMtl(*g, r)) recs.push_back(m->Clone());
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->SetRows(g->FixedRows());
+        state.ResumeTiming();
+        g->SetRedraw(false);
+        int row = g->Rows();
+        g->SetRows(row + int(recs.size()));
+        for (const auto& m : recs) UpdateMtlToGrid(g, m, row++, true);
+        g->SetRedraw(true);
+    }
+    if (b.Lines() != kCodes) state.SkipWithError("lines missing");
+}
+
+// The import's received-quantity check alone, as it runs it: compiled once, under one read.
+void Checks(benchmark::State& state) {
+    BarImportBench& b = Bench();
+    ReadBatch batch(*b.acct);
+    RepeatedQuery q(*b.acct, QStringLiteral("Select Sum(Amount*IOType) From JXC_IOCKCJB Where BarCode = ? And IOType = 1"));
+    double sum = 0;
+    for (auto _ : state)
+        for (int i = 1; i <= kCodes; ++i) sum += Val(q.FirstText({barNew(i)}));
+    benchmark::DoNotOptimize(sum);
+}
 void BareLoop(benchmark::State& state) {
     BarImportBench& b = Bench();
     sqlite3* h = nullptr;
@@ -112,11 +150,26 @@ void BareLoop(benchmark::State& state) {
 }
 
 BENCHMARK(GridImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GridWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Checks)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "GridImport", "BareLoop", "bar-code import / bare loop (limit 4.00)",
-                         [] { Bench().w.reset(); });
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBoxSeam::SetNonInteractive(true);
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double import = reporter.ms["GridImport/iterations:1"], lines = reporter.ms["GridWrite/iterations:1"],
+                 checks = reporter.ms["Checks/iterations:1"], bare = reporter.ms["BareLoop/iterations:1"];
+    if (import > 0 && bare > 0) std::printf("bar-code import / bare loop (limit 4.00) = %.2f\n", import / bare);
+    if (import > 0 && lines > 0 && bare > 0)
+        std::printf("grid lines alone %.0f ms; import beyond them / bare loop = %.2f\n", lines, (import - lines) / bare);
+    if (checks > 0 && bare > 0) std::printf("received-quantity checks alone / bare loop = %.2f\n", checks / bare);
+    Bench().w.reset();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -116,57 +116,82 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         }
         QString log;
         const QString crlf = QStringLiteral("\r\n");
-        long k = 0;
+        // The rows are checked first and the accepted ones written together: the grid grows once.
+        struct Accepted {
+            int row;
+            std::shared_ptr<clsMtl> rec;
+        };
+        std::vector<Accepted> accepted;
+        QString failure;
         int percent = -1;
-        for (qsizetype i = 0; i < n; ++i) {
-            const int r = rows[i];
-            std::shared_ptr<clsMtl> rec = mcMtl->Clone();
-            const QString bc = grdSrc->TextMatrix(r, srcCol);
-            if (bc.isEmpty()) {
-                log += QStringLiteral("行号[") + QString::number(r) + QStringLiteral("]条码为空！") + crlf;
-                continue;
-            }
-            const QString scanned = QStringLiteral("已经扫描过该条码[") + bc + QStringLiteral("]，请勿重复扫描！") + crlf;
-            if (onVoucher.contains(bc)) {
-                log += scanned;
-                continue;
-            }
-            if (received && Val(received->FirstText({bc})) > 0) {
-                log += scanned;
-                continue;
-            }
-            if (stored) {
-                RecordsetPtr rs = stored->Open({bc});
-                if (!rs && !stored->ErrText().isEmpty()) Err::Raise(-2147217900, stored->ErrText());
-                if (!rs || rs->Eof()) {
-                    log += QStringLiteral("条码") + bc + QStringLiteral("还未入库，请先做入库操作，再出库!") + crlf;
+        // The file's read lock is held across the checks, let go while window events run.
+        std::optional<ReadBatch> batch;
+        batch.emplace(*gDbData);
+        try {
+            for (qsizetype i = 0; i < n; ++i) {
+                const int r = rows[i];
+                std::shared_ptr<clsMtl> rec = mcMtl->Clone();
+                const QString bc = grdSrc->TextMatrix(r, srcCol);
+                if (bc.isEmpty()) {
+                    log += QStringLiteral("行号[") + QString::number(r) + QStringLiteral("]条码为空！") + crlf;
                     continue;
                 }
-                rec = std::make_shared<clsMtl>();
-                rec->Serial(true, rs.get());
-                rec->MoneyType = DftMoneyType;
-                // A copy of the receipt's line is a new line of this voucher, never the receipt's own row.
-                rec->ID = -1;
-                rec->IsSaved = false;
-                if (Val(net->FirstText({bc})) < 1) {
-                    log += QStringLiteral("条码") + bc + QStringLiteral("已经扫描出库或者还未扫描入库！") + crlf;
+                const QString scanned = QStringLiteral("已经扫描过该条码[") + bc + QStringLiteral("]，请勿重复扫描！") + crlf;
+                if (onVoucher.contains(bc)) {
+                    log += scanned;
                     continue;
                 }
+                if (received && Val(received->FirstText({bc})) > 0) {
+                    log += scanned;
+                    continue;
+                }
+                if (stored) {
+                    RecordsetPtr rs = stored->Open({bc});
+                    if (!rs && !stored->ErrText().isEmpty()) Err::Raise(-2147217900, stored->ErrText());
+                    if (!rs || rs->Eof()) {
+                        log += QStringLiteral("条码") + bc + QStringLiteral("还未入库，请先做入库操作，再出库!") + crlf;
+                        continue;
+                    }
+                    rec = std::make_shared<clsMtl>();
+                    rec->Serial(true, rs.get());
+                    rec->MoneyType = DftMoneyType;
+                    // A copy of the receipt's line is a new line of this voucher, never the receipt's own row.
+                    rec->ID = -1;
+                    rec->IsSaved = false;
+                    if (Val(net->FirstText({bc})) < 1) {
+                        log += QStringLiteral("条码") + bc + QStringLiteral("已经扫描出库或者还未扫描入库！") + crlf;
+                        continue;
+                    }
+                }
+                if (price != 0) rec->UpdatePrice(price);
+                rec->BarCode = bc;
+                onVoucher.insert(bc);
+                accepted.push_back({r, rec});
+                const int now = int(std::lround(double(accepted.size()) * 100 / double(n)));
+                if (now != percent) {
+                    percent = now;
+                    SetProgressValue(percent);
+                    batch->Release();
+                    QApplication::processEvents();
+                    batch->Hold();
+                }
             }
-            if (price != 0) rec->UpdatePrice(price);
-            rec->BarCode = bc;
-            const int row = g->AddItem(QString());
-            UpdateMtlToGrid(g, rec, row, true);
-            onVoucher.insert(bc);
-            grdSrc->SetTextMatrix(r, 0, QString::number(r));
-            ++k;
-            const int now = int(std::lround(double(k) * 100 / double(n)));
-            if (now != percent) {
-                percent = now;
-                SetProgressValue(percent);
-                QApplication::processEvents();
-            }
+        } catch (const VbError& e) {
+            failure = e.Description;
         }
+        batch.reset();
+        // Lines accepted before a failure stay.
+        const bool redraw = g->Redraw();
+        g->SetRedraw(false);
+        int row = g->Rows();
+        g->SetRows(row + int(accepted.size()));
+        for (const Accepted& a : accepted) {
+            UpdateMtlToGrid(g, a.rec, row++, true);
+            grdSrc->SetTextMatrix(a.row, 0, QString::number(a.row));
+        }
+        g->SetRedraw(redraw);
+        const long k = long(accepted.size());
+        if (!failure.isEmpty()) Err::Raise(-2147217900, failure);
         CalcOrderMtlPrice();
         GridSumToFooter(g, grdSum->grid());
 

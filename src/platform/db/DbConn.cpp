@@ -575,6 +575,27 @@ std::shared_ptr<Recordset::Data> DbQueryCompiled(const std::shared_ptr<DbConn>& 
     return d;
 }
 
+bool DbScalarCompiled(DbConn& c, sqlite3_stmt* st, const QVariantList& params, QString* text, QString* err) {
+    text->clear();
+    if (!c.lite || !st) {
+        *err = QStringLiteral("the connection is not open");
+        return false;
+    }
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && sqlite3_column_count(st) > 0 && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+        // A number reads as the recordset's text of it would (CStr), other values as their text.
+        if (sqlite3_column_type(st, 0) == SQLITE_INTEGER) *text = QString::number(sqlite3_column_int64(st, 0));
+        else if (sqlite3_column_type(st, 0) == SQLITE_FLOAT) *text = CStr(QVariant(sqlite3_column_double(st, 0)));
+        else *text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+    }
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok) *err = LiteErr(c.lite);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
 void DbFinalize(sqlite3_stmt* st) { sqlite3_finalize(st); }
 // ---- end statements compiled once ----
 

@@ -68,6 +68,8 @@ sqlite3_stmt* DbCompile(DbConn& c, const QString& sql, QString* err);
 // Its rows for these values, read whole; the statement is reset for the next run.
 std::shared_ptr<Recordset::Data> DbQueryCompiled(const std::shared_ptr<DbConn>& c, sqlite3_stmt* st,
                                                  const QVariantList& params, QString* err);
+// The first field of its first row as text (empty for none or Null), without a result of rows.
+bool DbScalarCompiled(DbConn& c, sqlite3_stmt* st, const QVariantList& params, QString* text, QString* err);
 void DbFinalize(sqlite3_stmt* st);
 // ---- end statements compiled once ----
 // The value as the engine stores it: dates as ISO text, yes/no as 0 and 1.

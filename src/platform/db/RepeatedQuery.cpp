@@ -49,9 +49,35 @@ RecordsetPtr RepeatedQuery::Open(const QVariantList& params) {
 }
 
 QString RepeatedQuery::FirstText(const QVariantList& params) {
+    std::shared_ptr<DbConn> c = d_->conn.lock();
+    if (c && c->lite && d_->st && c->lite == d_->lite) {
+        d_->err.clear();
+        QString text;
+        if (!DbScalarCompiled(*c, d_->st, params, &text, &d_->err)) return QString();
+        return text;
+    }
     RecordsetPtr rs = Open(params);
     if (!rs || rs->Eof() || rs->FieldCount() < 1) return QString();
     return rs->FieldText(0);
 }
 
 QString RepeatedQuery::ErrText() const { return d_->err; }
+
+ReadBatch::ReadBatch(clsDbAdo& db) : db_(db) { Hold(); }
+
+ReadBatch::~ReadBatch() { Release(); }
+
+void ReadBatch::Hold() {
+    DbConn& c = *db_.impl()->conn;
+    if (held_ || !c.lite || c.txDepth > 0 || DbInTransaction(c)) return;
+    QString err;
+    held_ = DbExec(c, QStringLiteral("BEGIN DEFERRED"), {}, &err);
+}
+
+void ReadBatch::Release() {
+    if (!held_) return;
+    held_ = false;
+    DbConn& c = *db_.impl()->conn;
+    QString err;
+    if (c.lite && c.txDepth == 0 && DbInTransaction(c)) DbExec(c, QStringLiteral("COMMIT"), {}, &err);
+}

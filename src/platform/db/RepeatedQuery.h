@@ -29,3 +29,21 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// One read of an SQLite file held across the queries of a run, so that the file's read lock is taken once
+// rather than per query. Nothing on a server or inside a transaction the connection has open. Release
+// lets go of it (before window events run, which may start a transaction of their own), Hold takes it
+// again; the destructor lets go.
+class ReadBatch {
+public:
+    explicit ReadBatch(clsDbAdo& db);
+    ~ReadBatch();
+    ReadBatch(const ReadBatch&) = delete;
+    ReadBatch& operator=(const ReadBatch&) = delete;
+    void Hold();
+    void Release();
+
+private:
+    clsDbAdo& db_;
+    bool held_ = false;
+};
