@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QFrame>
+#include <QRadioButton>
 
 namespace {
 
@@ -71,6 +73,13 @@ int scanCol(GridModel* g, const char* key) {
 void dlgOrder::connectScanBoxes() {
     auto* filter = new ScanKeyFilter(this, this);
     for (QLineEdit* box : {txtBarCode, txtCLCode, txtAmount, txtPrice}) box->installEventFilter(filter);
+    // The input mode shows its frame: scan (0) or manual (1), while the entry strip is shown.
+    for (int i = 0; i < 2; ++i)
+        connect(optInputMode[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on) return;
+            frameInput[i]->setVisible(mlngShowTMInput == 1);
+            frameInput[1 - i]->hide();
+        });
     // The unit box shows the unit of the goods looked up, as a typed text.
     cmbUnit->setEditable(true);
     // The manual frame's Enter walks code, quantity, price.

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
@@ -208,6 +210,14 @@ TEST_P(OrderScanTest, PositionsAndBatches) {
 
 TEST_P(OrderScanTest, ManualFrame) {
     Open(QString(), 31);
+    w->chkShowFZInPut->setChecked(true);
+    w->chkShowFZInPut_Click();
+    w->optInputMode[1]->setChecked(true);
+    EXPECT_FALSE(w->frameInput[1]->isHidden()) << "the manual mode shows its frame";
+    EXPECT_TRUE(w->frameInput[0]->isHidden());
+    w->optInputMode[0]->setChecked(true);
+    EXPECT_FALSE(w->frameInput[0]->isHidden());
+    EXPECT_TRUE(w->frameInput[1]->isHidden());
     w->txtCLCode->setText(QStringLiteral("G1"));
     int key = 13;
     w->txtCLCode_KeyPress(key);
@@ -383,6 +393,19 @@ TEST_P(OrderScanTest, RepeatedQueryRunsWithNewValuesAndSurvivesAFailure) {
     RecordsetPtr rs = RepeatedQuery(db, QStringLiteral("Select * From JXC_IOCKCJB Where BarCode = ?")).Open({QStringLiteral("S1")});
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 1);
+    {
+        // One read held across the queries; let go, a transaction of window events starts as usual.
+        ReadBatch batch(db);
+        EXPECT_EQ(Val(q.FirstText({QStringLiteral("S1")})), 2);
+        batch.Release();
+        ASSERT_TRUE(db.BeginTrans()) << db.ErrText().toStdString();
+        EXPECT_TRUE(db.ExecSQL(QStringLiteral("Update JXC_IOCKCJB Set Amount = 3 Where ID = 901")));
+        ASSERT_TRUE(db.CommitTrans()) << db.ErrText().toStdString();
+        batch.Hold();
+        EXPECT_EQ(Val(q.FirstText({QStringLiteral("S1")})), 3);
+    }
+    ASSERT_TRUE(db.BeginTrans()) << "the batch let go when it ended";
+    ASSERT_TRUE(db.CommitTrans());
     RepeatedQuery bad(db, QStringLiteral("Select * From NoSuchTable Where X = ?"));
     EXPECT_FALSE(bad.Open({1}));
     EXPECT_FALSE(bad.ErrText().isEmpty());
