@@ -3,12 +3,12 @@
 // against a bare sqlite3 C-API loop that per code runs the prepared received-quantity query and one
 // prepared insert of a line row into a scratch table, in one transaction. One run each; prints both
 // times and their ratio (limit 4), and, to show where the import's time goes, the same 10 000 lines
-// written into the grid alone (UpdateMtlToGrid), what the import takes beyond them, and its
-// received-quantity checks alone against the bare loop.
+// written into the grid alone (UpdateMtlToGrid) and its received-quantity checks alone.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 
@@ -26,7 +26,6 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
-#include "platform/ui/MsgBox.h"
 
 namespace {
 
@@ -57,6 +56,8 @@ struct BarImportBench : BenchInstallation {
         w = std::make_unique<dlgOrder>();
         w->Init(nullptr, 31);
         w->LoadAndShow();
+        // The window is on screen, painted, before the user imports.
+        QApplication::processEvents();
         w->txtCLCode->setText(QStringLiteral("G1"));
         w->txtAmount->setText(QStringLiteral("1"));
         w->txtPrice->setText(QStringLiteral("5"));
@@ -157,19 +158,8 @@ BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double import = reporter.ms["GridImport/iterations:1"], lines = reporter.ms["GridWrite/iterations:1"],
-                 checks = reporter.ms["Checks/iterations:1"], bare = reporter.ms["BareLoop/iterations:1"];
-    if (import > 0 && bare > 0) std::printf("bar-code import / bare loop (limit 4.00) = %.2f\n", import / bare);
-    if (import > 0 && lines > 0 && bare > 0)
-        std::printf("grid lines alone %.0f ms; import beyond them / bare loop = %.2f\n", lines, (import - lines) / bare);
-    if (checks > 0 && bare > 0) std::printf("received-quantity checks alone / bare loop = %.2f\n", checks / bare);
-    Bench().w.reset();
-    benchmark::Shutdown();
-    return 0;
+    // GridWrite (the lines alone) and Checks (the received-quantity checks alone) show where the import's
+    // time goes; the ratio judged is the import's.
+    return RunRatioBench(argc, argv, "GridImport", "BareLoop", "bar-code import / bare loop (limit 4.00)",
+                         [] { Bench().w.reset(); });
 }

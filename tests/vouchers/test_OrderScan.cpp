@@ -118,6 +118,16 @@ protected:
         int key = 13;
         w->txtBarCode_KeyPress(key);
     }
+    // The import window's grid: the match row fixed, a number column, the codes under BarCode, all selected.
+    void SrcGrid(GridModel& src, const QStringList& codes) {
+        src.SetCols(2);
+        src.SetFixedCols(1);
+        src.SetRows(1 + int(codes.size()));
+        src.SetFixedRows(1);
+        src.SetColKey(1, QStringLiteral("BarCode"));
+        for (int i = 0; i < codes.size(); ++i) src.SetTextMatrix(i + 1, 1, codes[i]);
+        src.Select(1, 1, int(codes.size()), 1);
+    }
     QString ErrLogText() {
         QFile f(ErrLogPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -300,14 +310,7 @@ TEST_P(OrderScanTest, BarCodeListOnAReceipt) {
     StoredLine(901, "R0", "G1", "R1", 1, 1);
     Open(QString(), 31);
     GridModel src;
-    src.SetCols(2);
-    src.SetFixedCols(1);
-    src.SetRows(6);
-    src.SetFixedRows(1);
-    src.SetColKey(1, QStringLiteral("BarCode"));
-    const char* codes[] = {"A1", "", "A1", "R1", "A'2"};
-    for (int i = 0; i < 5; ++i) src.SetTextMatrix(i + 1, 1, QString::fromUtf8(codes[i]));
-    src.Select(1, 1, 5, 1);
+    SrcGrid(src, {QStringLiteral("A1"), QString(), QStringLiteral("A1"), QStringLiteral("R1"), QStringLiteral("A'2")});
     w->GridImpMtlByBarCode(&src);
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1u);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("请先选择商品，再扫描条码！"));
@@ -339,14 +342,7 @@ TEST_P(OrderScanTest, BarCodeListOnAnIssue) {
     StoredLine(903, "C0", "G1", "S2", 1, -1);
     Open(QString(), 41);
     GridModel src;
-    src.SetCols(2);
-    src.SetFixedCols(1);
-    src.SetRows(4);
-    src.SetFixedRows(1);
-    src.SetColKey(1, QStringLiteral("BarCode"));
-    const char* codes[] = {"S1", "S2", "S3"};
-    for (int i = 0; i < 3; ++i) src.SetTextMatrix(i + 1, 1, QString::fromUtf8(codes[i]));
-    src.Select(1, 1, 3, 1);
+    SrcGrid(src, {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
     w->GridImpMtlByBarCode(&src);
     ASSERT_EQ(Got(), QStringList{QStringLiteral("G1:2")}) << "the receipt's line with its quantity";
     auto m = GetRowMtl(*G(), G()->FixedRows());
@@ -370,14 +366,7 @@ TEST_P(OrderScanTest, AnUnwrittenLogIsToldAfterTheCount) {
     Open(QString(), 41);
     StoredLine(901, "R0", "G1", "S1", 1, 1);
     GridModel src;
-    src.SetCols(2);
-    src.SetFixedCols(1);
-    src.SetRows(3);
-    src.SetFixedRows(1);
-    src.SetColKey(1, QStringLiteral("BarCode"));
-    src.SetTextMatrix(1, 1, QStringLiteral("S1"));
-    src.SetTextMatrix(2, 1, QStringLiteral("S9"));
-    src.Select(1, 1, 2, 1);
+    SrcGrid(src, {QStringLiteral("S1"), QStringLiteral("S9")});
     w->GridImpMtlByBarCode(&src);
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1u);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("成功导入1条记录!\n日志文件无法写入：") + w->mstrImpLogPath);

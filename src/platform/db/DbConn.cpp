@@ -263,17 +263,24 @@ std::shared_ptr<Recordset::Data> liteResultFor(DbConn& c, sqlite3_stmt* st, std:
     return d;
 }
 
-std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
-                                          QString* err, long firstRows) {
-    const QByteArray text = sql.toUtf8();
+// The first statement of text compiled, tail at what follows it; null with err set when it does not compile.
+sqlite3_stmt* compileLite(DbConn& c, const QByteArray& text, const char** tail, QString* err) {
     sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
+    if (prepareLite(c, text.constData(), int(text.size()), &st, tail) != SQLITE_OK || !st) {
         *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
                                                                            : QStringLiteral("empty statement"));
         sqlite3_finalize(st);
         return nullptr;
     }
+    return st;
+}
+
+std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
+                                          QString* err, long firstRows) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* st = compileLite(c, text, &tail, err);
+    if (!st) return nullptr;
     for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
     std::unique_ptr<LitePending> p;
     auto d = liteResultFor(c, st, p);
@@ -537,14 +544,9 @@ sqlite3_stmt* DbCompile(DbConn& c, const QString& sql, QString* err) {
         return nullptr;
     }
     const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
-        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
-                                                                           : QStringLiteral("empty statement"));
-        sqlite3_finalize(st);
-        return nullptr;
-    }
+    sqlite3_stmt* st = compileLite(c, text, &tail, err);
+    if (!st) return nullptr;
     for (; tail && *tail; ++tail)
         if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
             sqlite3_finalize(st);
