@@ -87,7 +87,7 @@ const BarSpec kProp[] = {
     {"!AddLike", "消费退单", "", ""},
     {"!Edit", "修改", "修改", ""},
     {"Delete", "删除", "删除", ""},
-    {"Import", "导入", "", "导入单价=ImpPrice;!导入卡号=ImpBarCode"},
+    {"Import", "导入", "", "导入单价=ImpPrice;导入卡号=ImpBarCode"},
     {"Excel", "导出", "导出到Excel", "导出单价=ExpPrice"},
 };
 const BarSpec kPropEx[] = {
@@ -148,6 +148,7 @@ dlgOrder::dlgOrder(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     buildControls();
     connectLineCommands();
+    connectScanBoxes();
     resize(TwipsToPixels(11280), TwipsToPixels(7620));
 }
 

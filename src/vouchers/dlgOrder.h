@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "input/ControlItems.h"
+#include "io/dlgImpData.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 #include "services/clsFee.h"
@@ -44,7 +45,7 @@ class clsMtl;
 class clsOrder;
 
 
-class dlgOrder : public QDialog, public EntryPickOwner, public ControlItemsEvents {
+class dlgOrder : public QDialog, public EntryPickOwner, public ControlItemsEvents, public IImpMtlByBarCode {
     Q_OBJECT
 public:
     explicit dlgOrder(QWidget* parent = nullptr);
@@ -359,6 +360,28 @@ public:
     QListWidget* lstProp = nullptr;
     void connectRelToolbars();
     // ---- end referenced vouchers ----
+    // ---- codes and scans: the scan and manual frames, anti-counterfeit codes, bar-code lists (dlgOrder_Scan*.cpp) ----
+    // Enter (13) in the boxes of the entry strip; other keys pass.
+    void txtBarCode_KeyPress(int& keyAscii);
+    void txtCLCode_KeyPress(int& keyAscii);
+    void txtAmount_KeyPress(int& keyAscii);
+    void txtPrice_KeyPress(int& keyAscii);
+    void InsertMtlByInput();
+    void InsertMtlByCode();
+    void InsertMtlByCodeOne(const QString& code, double& amount);
+    void InsertMtlByPiHao();
+    long InsertMtlByAntiCode(const QString& code);
+    long InsertMtlByAntiCodeEx(const QString& code);
+    void ProcImpBarCodeList();
+    // The import window's call: every selected row of its grid with a bar code becomes one line.
+    void GridImpMtlByBarCode(GridModel* grdSrc) override;
+    // The position of the position-and-batch scheme (AnitCodeMode 2), kept while the window lives.
+    QString mstrPosCode;
+    // The path of the last import's log file and whether it was written.
+    QString mstrImpLogPath;
+    bool mbImpLogWritten = false;
+    void connectScanBoxes();
+    // ---- end codes and scans ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -72,7 +72,7 @@ void dlgOrder::tbrProp_ButtonMenuClick(const QString& key) {
     ResumeNext([&] {
         if (k == QLatin1String("expprice")) ImpExpMtlPriceFile(grdPage->grid(), -1);
         else if (k == QLatin1String("impprice")) ImpExpMtlPriceFile(grdPage->grid(), 1);
-        else if (k == QLatin1String("impbarcode")) ShowNotBuilt(QStringLiteral("导入卡号"));
+        else if (k == QLatin1String("impbarcode")) ProcImpBarCodeList();
     });
 }
 

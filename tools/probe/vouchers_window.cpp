@@ -37,6 +37,11 @@ bool orderHeaderAction(dlgOrder& w, const QString& a);
 bool orderLinesIsAction(const QString& a);
 bool orderLinesAction(dlgOrder& w, const QString& name, const QString& value);
 
+// The scan actions (vouchers_window_scan.cpp).
+bool orderScanIsAction(const QString& a);
+bool orderScanAction(dlgOrder& w, const QString& name, const QString& value);
+void orderScanPrint(dlgOrder& w);
+
 namespace {
 
 QString owTf(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -190,7 +195,7 @@ int cmdOrder(Ctx& c) {
         "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID] "
         "[select=N,...] [key=NAME] [cmd=ID[,CAPTION]] [update=ID] [press=N,KEY[,button]] "
         "[remark=TEXT] [bycol=KEY,VALUE] [sep=TEXT] [file=N] [rel=CODE:TYPE,...] [relline=CODE,TYPE,CLCODE,ID] "
-        "[sqd=CODE,TYPE] [tbr=[BAR/]KEY]...");
+        "[sqd=CODE,TYPE] [tbr=[BAR/]KEY] [scan=TEXT] [manual=CODE,QTY,PRICE] [boxenter=BOX] [barimport=LIST]...");
     QStringList args = c.args;
     if (args.isEmpty()) return usage(use);
     const long id = long(Val(args.takeFirst()));
@@ -200,6 +205,7 @@ int cmdOrder(Ctx& c) {
     bool modal = false, owner = false;
     QStringList actions;
     bool lineActions = false;
+    bool scanActions = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--oper") && i + 1 < args.size()) oper = long(Val(args[++i]));
@@ -210,6 +216,7 @@ int cmdOrder(Ctx& c) {
         else if (orderRelIsAction(a)) actions << a, lineActions = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
         else if (orderSaveIsAction(a)) actions << a;
+        else if (orderScanIsAction(a)) actions << a, lineActions = scanActions = true;
         else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
         else if (owIsLineAction(a) || orderLinesIsAction(a)) {
             actions << a;
@@ -243,6 +250,7 @@ int cmdOrder(Ctx& c) {
     for (const QString& a : actions) {
         if (orderRelAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
+        if (orderScanAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {
             if (!orderLinesAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) owLineAction(*w, a);
@@ -254,6 +262,7 @@ int cmdOrder(Ctx& c) {
     }
     owPrintWindow(*w);
     if (lineActions) owPrintLines(*w);
+    if (scanActions) orderScanPrint(*w);
     w->close();
     for (const auto& s : MsgBoxSeam::Log())
         println(s.kind + u'\t' + s.icon + u'\t' + QString(s.text).replace(u'\n', QLatin1String("\\n")));

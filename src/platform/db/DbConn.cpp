@@ -246,21 +246,11 @@ int prepareLite(DbConn& c, const char* text, int size, sqlite3_stmt** st, const 
     return rc;
 }
 
-std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
-                                          QString* err, long firstRows) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (prepareLite(c, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK || !st) {
-        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
-                                                                           : QStringLiteral("empty statement"));
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+// The result of a prepared statement: its fields, and the statement as the pending reader.
+std::shared_ptr<Recordset::Data> liteResultFor(DbConn& c, sqlite3_stmt* st, std::unique_ptr<LitePending>& p) {
     auto d = std::make_shared<Recordset::Data>();
     d->dbType = 0;
-    auto p = std::make_unique<LitePending>();
+    p = std::make_unique<LitePending>();
     p->db = c.lite;
     p->st = st;
     const int n = sqlite3_column_count(st);
@@ -276,6 +266,30 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
         if (const char* cn = sqlite3_column_origin_name(st, i)) s.column = QString::fromUtf8(cn);
     }
     d->sourcesResolved = true;
+    return d;
+}
+
+// The first statement of text compiled, tail at what follows it; null with err set when it does not compile.
+sqlite3_stmt* compileLite(DbConn& c, const QByteArray& text, const char** tail, QString* err) {
+    sqlite3_stmt* st = nullptr;
+    if (prepareLite(c, text.constData(), int(text.size()), &st, tail) != SQLITE_OK || !st) {
+        *err = st ? LiteErr(c.lite) : (sqlite3_errcode(c.lite) != SQLITE_OK ? LiteErr(c.lite)
+                                                                           : QStringLiteral("empty statement"));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return st;
+}
+
+std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const QVariantList& params,
+                                          QString* err, long firstRows) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* st = compileLite(c, text, &tail, err);
+    if (!st) return nullptr;
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    std::unique_ptr<LitePending> p;
+    auto d = liteResultFor(c, st, p);
     QString rest = tail && *tail ? QString::fromUtf8(tail).trimmed() : QString();
     if (rest == QLatin1String(";")) rest.clear();
     // A text with a second statement is read whole, so that the second one runs now.
@@ -534,6 +548,70 @@ std::shared_ptr<Recordset::Data> DbQuery(const std::shared_ptr<DbConn>& c, const
     if (d) d->conn = c;
     return d;
 }
+
+// ---- statements compiled once (RepeatedQuery) ----
+sqlite3_stmt* DbCompile(DbConn& c, const QString& sql, QString* err) {
+    if (!c.lite) {
+        *err = QStringLiteral("the connection is not open");
+        return nullptr;
+    }
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* st = compileLite(c, text, &tail, err);
+    if (!st) return nullptr;
+    for (; tail && *tail; ++tail)
+        if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+            sqlite3_finalize(st);
+            *err = QStringLiteral("one statement only");
+            return nullptr;
+        }
+    return st;
+}
+
+std::shared_ptr<Recordset::Data> DbQueryCompiled(const std::shared_ptr<DbConn>& c, sqlite3_stmt* st,
+                                                 const QVariantList& params, QString* err) {
+    if (!c || !c->lite || !st) {
+        *err = QStringLiteral("the connection is not open");
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    std::unique_ptr<LitePending> p;
+    auto d = liteResultFor(*c, st, p);
+    long read = 0;
+    const int rc = liteReadRows(d.get(), *p, -1, &read);
+    if (rc != SQLITE_DONE) *err = LiteErr(c->lite);
+    // The statement stays compiled for the next values.
+    p->st = nullptr;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return nullptr;
+    d->conn = c;
+    return d;
+}
+
+bool DbScalarCompiled(DbConn& c, sqlite3_stmt* st, const QVariantList& params, QString* text, QString* err) {
+    text->clear();
+    if (!c.lite || !st) {
+        *err = QStringLiteral("the connection is not open");
+        return false;
+    }
+    for (qsizetype i = 0; i < params.size(); ++i) BindLite(st, int(i + 1), params[i]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && sqlite3_column_count(st) > 0 && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+        // A number reads as the recordset's text of it would (CStr), other values as their text.
+        if (sqlite3_column_type(st, 0) == SQLITE_INTEGER) *text = QString::number(sqlite3_column_int64(st, 0));
+        else if (sqlite3_column_type(st, 0) == SQLITE_FLOAT) *text = CStr(QVariant(sqlite3_column_double(st, 0)));
+        else *text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+    }
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok) *err = LiteErr(c.lite);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
+void DbFinalize(sqlite3_stmt* st) { sqlite3_finalize(st); }
+// ---- end statements compiled once ----
 
 std::shared_ptr<Recordset::Data> DbQueryFirst(const std::shared_ptr<DbConn>& c, const QString& sql,
                                               const QVariantList& params, QString* err, long rows) {

@@ -62,6 +62,16 @@ std::shared_ptr<Recordset::Data> DbQueryFirst(const std::shared_ptr<DbConn>& c, 
 // Reads up to rows more rows of a pending result (all when rows < 0); gives how many. A failure, or a
 // connection closed meanwhile, ends the reading with the rows read so far and sets err.
 long DbFetchMore(Recordset::Data& d, long rows, QString* err);
+// ---- statements compiled once (RepeatedQuery) ----
+// One native SQLite statement compiled; null (err set) when it does not compile or is more than one.
+sqlite3_stmt* DbCompile(DbConn& c, const QString& sql, QString* err);
+// Its rows for these values, read whole; the statement is reset for the next run.
+std::shared_ptr<Recordset::Data> DbQueryCompiled(const std::shared_ptr<DbConn>& c, sqlite3_stmt* st,
+                                                 const QVariantList& params, QString* err);
+// The first field of its first row as text (empty for none or Null), without a result of rows.
+bool DbScalarCompiled(DbConn& c, sqlite3_stmt* st, const QVariantList& params, QString* text, QString* err);
+void DbFinalize(sqlite3_stmt* st);
+// ---- end statements compiled once ----
 // The value as the engine stores it: dates as ISO text, yes/no as 0 and 1.
 QString IsoDateTime(const QDateTime& dt);
 // "yyyy-MM-dd[ HH:mm:ss[.fff]]" (also with a T); an invalid QDateTime when the text is no such date.
