@@ -1,0 +1,86 @@
+#include "goods/GoodsStockTab.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "util/vb.h"
+
+namespace {
+
+bool fail(clsDbAdo& db, QString* err, const QString& why = QString()) {
+    if (err) *err = why.isEmpty() ? db.ErrText() : why;
+    return false;
+}
+
+// Adds the stock row of ck and code when there is none; false when the look-up or the insert fails.
+bool ensureRow(clsDbAdo& db, const QString& ck, const QString& code) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=?"), {ck, code});
+    if (!rs) return false;
+    const bool found = !rs->Eof();
+    rs->Close();
+    return found || InsertWithNewID(db, QStringLiteral("JXC_CKCJB"), {QStringLiteral("CKName"), QStringLiteral("CLCode")},
+                                    {ck, code}) != 0;
+}
+
+} // namespace
+
+bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehouses, std::vector<StockTabRow>& rows,
+                   QString* err) {
+    rows.clear();
+    {
+        DbTransaction tx(&db);
+        if (!tx.Open()) return fail(db, err);
+        for (const QString& ck : warehouses)
+            if (!ensureRow(db, ck, code)) return fail(db, err);
+        if (!tx.Commit()) return fail(db, err);
+    }
+    for (const QString& ck : warehouses) {
+        RecordsetPtr rs = db.OpenRsParams(
+            QStringLiteral("Select ID, Amount, UpAmount, DownAmount From JXC_CKCJB Where CKName=? And CLCode=? Order By ID"),
+            {ck, code});
+        if (!rs) return fail(db, err);
+        StockTabRow r;
+        r.CKName = ck;
+        if (!rs->Eof()) {
+            r.ID = rs->Fields(0).toLongLong();
+            r.Amount = Val(rs->Fields(1));
+            r.UpAmount = Val(rs->Fields(2));
+            r.DownAmount = Val(rs->Fields(3));
+        }
+        rs->Close();
+        rows.push_back(r);
+    }
+    return true;
+}
+
+bool SetStockLimit(clsDbAdo& db, const QString& ck, const QString& column, double value, const QStringList& codes,
+                   QString* err) {
+    if (column != QLatin1String("UpAmount") && column != QLatin1String("DownAmount"))
+        return fail(db, err, QStringLiteral("no limit column: ") + column);
+    DbTransaction tx(&db);
+    if (!tx.Open()) return fail(db, err);
+    for (const QString& code : codes) {
+        if (!ensureRow(db, ck, code)) return fail(db, err);
+        if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set %1 = ? Where CKName=? And CLCode=?").arg(column),
+                              {value, ck, code}))
+            return fail(db, err);
+    }
+    return tx.Commit() || fail(db, err);
+}
+
+QVariant PriceCellValue(int dataType, const QString& text) {
+    if (dataType == 3) return QVariant(qlonglong(std::nearbyint(Val(text)))); // halves to even
+    if (dataType == 5) return QVariant(Val(text));
+    return QVariant(text);
+}
+
+bool SavePriceCell(clsDbAdo& db, qlonglong id, const QString& column, int dataType, const QString& text, QString* err) {
+    if (!IsPlainIdent(column)) return fail(db, err, QStringLiteral("no plain column: ") + column);
+    if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJPrice Set %1 = ? Where ID=?").arg(column),
+                          {PriceCellValue(dataType, text), id}))
+        return fail(db, err);
+    return true;
+}
