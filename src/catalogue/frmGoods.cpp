@@ -220,6 +220,7 @@ void frmGoods::buildControls() {
         connect(grdProp[i], &QWidget::customContextMenuRequested, this, [this, kind] { ShowPopupMenu(kind); });
     }
     connectDrag();
+    connectProps();
 }
 
 void frmGoods::connectDrag() {

@@ -82,8 +82,15 @@ public:
     void tbrTop_ButtonClick(const QString& key);
     void ProcPrintPreview(long mode, long direct);
 
-    // ---- operations of the goods-properties work (not built yet) ----
+    // ---- property tabs ----
     void LoadProp(long tab, clsMtl* mtl);
+    void TabProp_Switch(int oldTab, int newTab);
+    void grdProp_BeforeEdit(int tab, int row, int col, bool& cancel);
+    void grdProp_ValidateEdit(int tab, int row, int col, bool& cancel);
+    // The layout of the current property grid (21 stock, 22 prices, 154 BOM), read by printing and export.
+    long mlngPropGridType = 21;
+
+    // ---- operations of the goods-properties work (not built yet) ----
     void ProcEditMtl();
     void UpdateMtlIO(const QString& field);
     void ProcInsertMtl();
@@ -150,6 +157,7 @@ protected:
 private:
     void buildControls();
     void connectDrag();
+    void connectProps();
     void handOver(int row);
     std::shared_ptr<clsMtl> rowMtl(int row, bool keep);
     // True when the user lacks operation oper of the rights entry (the refusal shown).
@@ -173,6 +181,10 @@ private:
     RecordsetPtr recordRs_;
     QVariantMap printParms_;
     QMenu* lastPopup_ = nullptr;
+    // The tab and the goods the property tabs show.
+    int propTab_ = 0;
+    QString propCode_;
+    long propID_ = 0;
 };
 
 // Registers the opener of the catalogue (1175, the pickers) at start-up.

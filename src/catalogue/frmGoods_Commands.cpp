@@ -178,8 +178,6 @@ void frmGoods::tbrGroup_ButtonClick(const QString& key) {
 }
 
 // ---- the goods-properties work: tabs, editing, BOM and maintenance ----
-// The tabs follow every row change; they stay empty until that work is built, without a box each time.
-void frmGoods::LoadProp(long, clsMtl*) {}
 void frmGoods::ProcEditMtl() { ShowNotBuilt(QStringLiteral("修改货品")); }
 void frmGoods::UpdateMtlIO(const QString&) {
     if (!refused(3)) ShowNotBuilt(QStringLiteral("同步名称型号规格"));

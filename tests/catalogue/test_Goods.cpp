@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabWidget>
 
 #include "app/Installation.h"
 #include "app/mdlSystem.h"
@@ -388,6 +389,52 @@ TEST_P(GoodsWindowTest, AFieldPickerIsANewModalCatalogueHandingToSetMtl) {
 }
 
 // ---- goods files ----
+TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGoods) {
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
+    Open(0, nullptr, nullptr, 1175);
+    w->TabProp->setCurrentIndex(0);
+    Click("1K");
+    GridModel* s = w->grdProp[0]->grid();
+    const int cCK = s->ColIndex(QStringLiteral("CKName")), cDown = s->ColIndex(QStringLiteral("DownAmount"));
+    ASSERT_EQ(s->Rows() - s->FixedRows(), 2);
+    EXPECT_EQ(s->TextMatrix(s->FixedRows() + 1, cCK), QStringLiteral("W2"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 2);
+
+    // Only the limits and dates are edited; a limit goes to every selected goods, as its leading number.
+    bool cancel = false;
+    w->grdProp_BeforeEdit(0, s->FixedRows(), cCK, cancel);
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    w->grdProp_BeforeEdit(0, s->FixedRows(), cDown, cancel);
+    EXPECT_FALSE(cancel);
+    GridModel* g = w->grid();
+    g->SetSelectionMode(gselListBox);
+    g->SetIsSelected(RowOf("A01"), true);
+    g->SetIsSelected(RowOf("A02"), true);
+    s->SetEditText(QStringLiteral("5x"));
+    w->grdProp_ValidateEdit(0, s->FixedRows() + 1, cDown, cancel);
+    EXPECT_EQ(s->EditText(), QStringLiteral("5"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='W2' And DownAmount=5")).toLongLong(), 2);
+
+    // A price cell: a text is data; a write the database refuses gives the old text back and says so.
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, Remark) Values (7, 'A01', 'a')"));
+    w->TabProp->setCurrentIndex(1);
+    GridModel* p = w->grdProp[1]->grid();
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 1);
+    const int row = p->FixedRows(), cRemark = p->ColIndex(QStringLiteral("Remark"));
+    p->SetEditText(QStringLiteral("O'x"));
+    w->grdProp_ValidateEdit(1, row, cRemark, cancel);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Remark From Pub_CJPrice Where ID=7")).toString(), QStringLiteral("O'x"));
+    p->SetTextMatrix(row, cRemark, QStringLiteral("O'x"));
+    Exec(QStringLiteral("Drop Table Pub_CJPrice"));
+    MsgBoxSeam::ClearLog();
+    p->SetEditText(QStringLiteral("b"));
+    w->grdProp_ValidateEdit(1, row, cRemark, cancel);
+    EXPECT_EQ(p->EditText(), QStringLiteral("O'x"));
+    EXPECT_EQ(Texts().size(), 1);
+}
+
 class GoodsFileTest : public LookupTest {
 protected:
     void SetUp() override {

@@ -1,0 +1,128 @@
+// The goods window's property tabs: stock per warehouse with its limits and the goods' prices, loaded
+// for the goods shown and written back cell by cell (the work itself in goods/GoodsStockTab).
+#include <QTabWidget>
+
+#include "app/Globals.h"
+#include "catalogue/frmGoods.h"
+#include "goods/GoodsStockTab.h"
+#include "goods/clsMtl.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "services/mdlSystem.h"
+#include "util/Err.h"
+#include "util/vb.h"
+
+void frmGoods::connectProps() {
+    connect(TabProp, &QTabWidget::currentChanged, this, [this](int tab) { TabProp_Switch(propTab_, tab); });
+    GridModel* stock = grdProp[0]->grid();
+    connect(stock, &GridModel::BeforeEdit, this, [this](int row, int col, bool& cancel) { grdProp_BeforeEdit(0, row, col, cancel); });
+    connect(stock, &GridModel::ValidateEdit, this,
+            [this](int row, int col, bool& cancel) { grdProp_ValidateEdit(0, row, col, cancel); });
+    connect(grdProp[1]->grid(), &GridModel::ValidateEdit, this,
+            [this](int row, int col, bool& cancel) { grdProp_ValidateEdit(1, row, col, cancel); });
+}
+
+void frmGoods::TabProp_Switch(int oldTab, int newTab) {
+    if (newTab == oldTab) return;
+    TrapVoid(WhoOf(this), "TabProp_Switch", [&] {
+        propTab_ = newTab;
+        GridModel* g = grid();
+        if (g->Row() < g->FixedRows() || g->Row() >= g->Rows()) return;
+        curMtl_ = rowMtl(g->Row(), false);
+        LoadProp(newTab, curMtl_.get());
+    });
+}
+
+void frmGoods::LoadProp(long tab, clsMtl* mtl) {
+    if (!mtl) return;
+    propTab_ = int(tab);
+    TrapVoid(WhoOf(this), "LoadProp", [&] {
+        propCode_ = mtl->Code;
+        propID_ = mtl->ID;
+        clsDbAdo* db = WindowDb();
+        if (!db) return;
+        if (tab == 0) {
+            // The batch view (layout 93) waits for its layout; the option box stays hidden until then.
+            mlngPropGridType = 21;
+            GridModel* g = grdProp[0]->grid();
+            const QString perm = GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+            RecordsetPtr rs = db->OpenRs(QStringLiteral("Select Name From JXC_CK ") +
+                                         (perm.isEmpty() ? QString() : QStringLiteral("where ") + perm) +
+                                         QStringLiteral("  Order By OrderNo"));
+            if (!rs) return;
+            QStringList cks;
+            for (; !rs->Eof(); rs->MoveNext()) cks << rs->Fields(0).toString();
+            rs->Close();
+            std::vector<StockTabRow> rows;
+            QString err;
+            if (!LoadStockRows(*db, mtl->Code, cks, rows, &err)) Err::Raise(-1, err);
+            g->SetRows(g->FixedRows());
+            const int cID = g->ColIndex(QStringLiteral("ID")), cCK = g->ColIndex(QStringLiteral("CKName")),
+                      cAmount = g->ColIndex(QStringLiteral("Amount")), cUp = g->ColIndex(QStringLiteral("UpAmount")),
+                      cDown = g->ColIndex(QStringLiteral("DownAmount"));
+            for (const StockTabRow& r : rows) {
+                const int row = g->AddItem();
+                const auto put = [&](int col, const QString& text) {
+                    if (col > 0) g->SetTextMatrix(row, col, text);
+                };
+                put(cID, QString::number(r.ID));
+                put(cCK, r.CKName);
+                put(cAmount, CStr(QVariant(r.Amount)));
+                put(cUp, CStr(QVariant(r.UpAmount)));
+                put(cDown, CStr(QVariant(r.DownAmount)));
+            }
+        } else if (tab == 1) {
+            mlngPropGridType = 22;
+            LoadGridBySQL(grdProp[1]->grid(), db, QStringLiteral("Select * From Pub_CJPrice Where Code=") + SqlQuote(mtl->Code));
+        }
+    });
+}
+
+void frmGoods::grdProp_BeforeEdit(int tab, int, int col, bool& cancel) {
+    if (tab != 0) return;
+    static const QStringList editable{QStringLiteral("UpAmount"), QStringLiteral("DownAmount"), QStringLiteral("BeginDate"),
+                                      QStringLiteral("BuildDate"), QStringLiteral("EndDate")};
+    if (!editable.contains(grdProp[0]->grid()->ColKey(col), Qt::CaseInsensitive)) cancel = true;
+}
+
+void frmGoods::grdProp_ValidateEdit(int tab, int row, int col, bool& cancel) {
+    GridModel* list = grid();
+    if (list->Row() < list->FixedRows() || list->Row() >= list->Rows()) return;
+    TrapVoid(WhoOf(this), "grdProp_ValidateEdit", [&] {
+        GridModel* g = grdProp[tab]->grid();
+        clsDbAdo* db = WindowDb();
+        if (!db) return;
+        const QString key = g->ColKey(col);
+        const QString old = g->TextMatrix(row, col);
+        QString err;
+        bool ok = true;
+        if (tab == 0) {
+            if (key.compare(QLatin1String("UpAmount"), Qt::CaseInsensitive) != 0 &&
+                key.compare(QLatin1String("DownAmount"), Qt::CaseInsensitive) != 0)
+                return;
+            const double v = Val(g->EditText());
+            g->SetEditText(CStr(QVariant(v)));
+            QStringList codes;
+            QList<int> sel = list->SelectedRowList();
+            if (sel.isEmpty()) sel << list->Row();
+            for (int r : sel)
+                if (r >= list->FixedRows() && r < list->Rows()) codes << rowMtl(r, false)->Code;
+            const QString column =
+                key.compare(QLatin1String("UpAmount"), Qt::CaseInsensitive) == 0 ? QStringLiteral("UpAmount") : QStringLiteral("DownAmount");
+            ok = SetStockLimit(*db, g->TextMatrix(row, g->ColIndex(QStringLiteral("CKName"))), column, v, codes, &err);
+        } else if (tab == 1) {
+            if (g->EditText() == old) return;
+            ok = SavePriceCell(*db, qlonglong(Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("ID"))))), key,
+                               g->ColDataType(col), g->EditText(), &err);
+        }
+        if (!ok) {
+            // The cell keeps what the database holds.
+            g->SetEditText(old);
+            MsgBox(QStringLiteral("数据库没有接受这个修改，已恢复原来的内容！") + QStringLiteral("\r") + err, vbExclamation);
+        }
+    });
+    (void)cancel;
+}
