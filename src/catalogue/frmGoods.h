@@ -90,9 +90,11 @@ public:
     // The layout of the current property grid (21 stock, 22 prices, 154 BOM), read by printing and export.
     long mlngPropGridType = 21;
 
-    // ---- operations of the goods-properties work (not built yet) ----
+    // ---- goods edits carried into other records ----
     void ProcEditMtl();
     void UpdateMtlIO(const QString& field);
+
+    // ---- operations of the goods-properties work (not built yet) ----
     void ProcInsertMtl();
     void ProcReplaceMtl();
     void ProcDelMtlInfo();

@@ -178,10 +178,6 @@ void frmGoods::tbrGroup_ButtonClick(const QString& key) {
 }
 
 // ---- the goods-properties work: tabs, editing, BOM and maintenance ----
-void frmGoods::ProcEditMtl() { ShowNotBuilt(QStringLiteral("修改货品")); }
-void frmGoods::UpdateMtlIO(const QString&) {
-    if (!refused(3)) ShowNotBuilt(QStringLiteral("同步名称型号规格"));
-}
 void frmGoods::ProcInsertMtl() { ShowNotBuilt(QStringLiteral("插入商品")); }
 void frmGoods::ProcReplaceMtl() { ShowNotBuilt(QStringLiteral("替换商品")); }
 void frmGoods::ProcDelMtlInfo() { ShowNotBuilt(QStringLiteral("删除货品")); }

@@ -435,6 +435,27 @@ TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGo
     EXPECT_EQ(Texts().size(), 1);
 }
 
+TEST_P(GoodsWindowTest, SyncCarriesTheSelectedGoodsIntoTheirVoucherLinesAfterTheQuestions) {
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit) Values (1, 'IN1', 'A01', '旧', '个')"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, CLName, Unit) Values (2, 'OR1', 'A02', '旧', '个')"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    GridModel* g = w->grid();
+    g->SetSelectionMode(gselListBox);
+    g->SetIsSelected(RowOf("A01"), true);
+    // The second question of the units cancelled: nothing changes.
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Cancel")});
+    w->ProcCmd(13);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where Unit='瓶'")).toLongLong(), 0);
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    MsgBoxSeam::ClearLog();
+    w->ProcCmd(12);
+    EXPECT_EQ(Texts().last(), QStringLiteral("同步完成!"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CLName From JXC_IOCKCJB Where ID=1")).toString(), QStringLiteral("可乐"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CLName From JXC_OrderCJB Where ID=2")).toString(), QStringLiteral("旧"))
+        << "goods not selected keep their lines";
+}
+
 class GoodsFileTest : public LookupTest {
 protected:
     void SetUp() override {
