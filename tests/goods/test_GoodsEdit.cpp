@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AcctTest.h"
+#include "goods/GoodsBom.h"
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsStockTab.h"
 #include "goods/clsMtl.h"
@@ -167,6 +168,50 @@ TEST_P(GoodsEdit, UnitsAndNamesCarriedToEveryLineOfTheSelectedGoods) {
     EXPECT_EQ(Text(QStringLiteral("Select Unit From JXC_OrderCJB")), QStringLiteral("箱"));
     ASSERT_TRUE(CarryGoodsToLines(db, QString(), {&a, &c}, &err)) << err.toStdString();
     EXPECT_EQ(Text(QStringLiteral("Select ID, Unit, CLName From JXC_IOCKCJB Order By ID")), QStringLiteral("1|箱|甲;3|个|"));
+}
+
+TEST_P(GoodsEdit, BillSavedWholeOrNotAtAll) {
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (5, 'P', 'X', 3, 1)"));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (6, 'Q', 'X', 1, 1)"));
+    clsMtl a, b;
+    a.Code = QStringLiteral("A");
+    a.Name = QStringLiteral("甲'");
+    a.SetAmount(2);
+    b.Code = QStringLiteral("B");
+    b.SetAmount(1);
+    QString err;
+    ASSERT_TRUE(SaveBomLines(db, QStringLiteral("P"), {{1, &a}, {2, &b}}, &err)) << err.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select ID, ParentCode, Code, Name, Amount, OrderNo From SC_BOM Order By ID")),
+              QStringLiteral("6|Q|X||1|1;7|P|A|甲'|2|1;8|P|B||1|2"));
+    EXPECT_EQ(a.ID, 7);
+
+    // The second line refused: the stored bill stays as it was.
+    Exec(QStringLiteral("Create Unique Index ux_test_bom On SC_BOM (ParentCode, Code)"));
+    clsMtl c;
+    c.Code = QStringLiteral("C");
+    EXPECT_FALSE(SaveBomLines(db, QStringLiteral("P"), {{1, &c}, {2, &c}}, &err));
+    EXPECT_EQ(Text(QStringLiteral("Select ID, Code From SC_BOM Where ParentCode='P' Order By ID")), QStringLiteral("7|A;8|B"));
+}
+
+TEST_P(GoodsEdit, GoodsRowWrittenByIdAndDeletedOnlyByIt) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (0, 'Z', '零')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (3, 'A', '甲')"));
+    Exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName) Values (1, 3, 'a.png')"));
+    clsMtl m;
+    m.ID = 3;
+    m.Code = QStringLiteral("A");
+    m.Name = QStringLiteral("甲");
+    m.CheckFlag = 1;
+    m.AuthMan = QStringLiteral("Admin");
+    QString err;
+    ASSERT_TRUE(WriteGoodsRow(db, m, &err)) << err.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select CheckFlag, AuthMan From Pub_CJB Where ID=3")), QStringLiteral("1|Admin"));
+    m.ID = 9;
+    EXPECT_FALSE(WriteGoodsRow(db, m, &err));
+
+    ASSERT_TRUE(DeleteGoods(db, {3, 0}, &err)) << err.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select ID From Pub_CJB")), QStringLiteral("0"));
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From Pub_CJImg")), QStringLiteral("0"));
 }
 
 DB_ENGINES(GoodsEdit);
