@@ -93,11 +93,11 @@ public:
     // ---- goods edits carried into other records ----
     void ProcEditMtl();
     void UpdateMtlIO(const QString& field);
+    void ProcDelMtlInfo();
 
     // ---- operations of the goods-properties work (not built yet) ----
     void ProcInsertMtl();
     void ProcReplaceMtl();
-    void ProcDelMtlInfo();
     void SetDftPrice();
     void FindDupRows(const QString& field);
     void ReCalcStock();

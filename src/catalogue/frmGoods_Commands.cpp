@@ -180,7 +180,6 @@ void frmGoods::tbrGroup_ButtonClick(const QString& key) {
 // ---- the goods-properties work: tabs, editing, BOM and maintenance ----
 void frmGoods::ProcInsertMtl() { ShowNotBuilt(QStringLiteral("插入商品")); }
 void frmGoods::ProcReplaceMtl() { ShowNotBuilt(QStringLiteral("替换商品")); }
-void frmGoods::ProcDelMtlInfo() { ShowNotBuilt(QStringLiteral("删除货品")); }
 void frmGoods::SetDftPrice() { ShowNotBuilt(QStringLiteral("设置为当前缺省价格")); }
 void frmGoods::FindDupRows(const QString& field) {
     ShowNotBuilt(field == QLatin1String("Code") ? QStringLiteral("查找编码相同") : QStringLiteral("查找名称相同"));

@@ -2,9 +2,13 @@
 // current goods and the synchronisation of names or units into voucher lines (goods/GoodsEdit).
 #include <QApplication>
 
+#include <algorithm>
+
 #include "app/Globals.h"
 #include "catalogue/frmGoods.h"
+#include "goods/GoodsBom.h"
 #include "goods/GoodsEdit.h"
+#include "grid/mdlGridEx.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "platform/db/clsDbAdo.h"
@@ -14,6 +18,7 @@
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
+#include "util/vb.h"
 
 void frmGoods::ProcEditMtl() {
     if (refused(3)) return;
@@ -82,4 +87,21 @@ void frmGoods::UpdateMtlIO(const QString& field) {
         return;
     }
     MsgBox(QStringLiteral("同步完成!"), vbExclamation);
+}
+
+void frmGoods::ProcDelMtlInfo() {
+    if (mlngMsgID != 0 && !CheckOperPerm(mlngMsgID, 4)) return;
+    TrapVoid(WhoOf(this), "ProcDelMtlInfo", [&] {
+        GridModel* g = grid();
+        QString caption;
+        QList<int> rows;
+        if (!ShowDelMsg(g, caption, rows)) return;
+        QList<qlonglong> ids;
+        for (int r : rows) ids << qlonglong(Val(g->TextMatrix(r, g->ColIndex(QStringLiteral("ID")))));
+        QString err;
+        if (!DeleteGoods(*WindowDb(), ids, &err)) Err::Raise(-1, err);
+        // The rows go once the goods are gone, so a refused delete leaves the list as the database is.
+        std::sort(rows.begin(), rows.end());
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) g->RemoveItem(*it);
+    });
 }

@@ -456,6 +456,24 @@ TEST_P(GoodsWindowTest, SyncCarriesTheSelectedGoodsIntoTheirVoucherLinesAfterThe
         << "goods not selected keep their lines";
 }
 
+TEST_P(GoodsWindowTest, DeletingGoodsTakesTheirRowsAndPicturesOnlyWhenConfirmed) {
+    Exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName) Values (1, 11, 'a.png')"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    GridModel* g = w->grid();
+    g->SetSelectionMode(gselListBox);
+    g->SetIsSelected(RowOf("A01"), true);
+    g->SetIsSelected(RowOf("A02"), true);
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    w->ProcCmd(1062);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toLongLong(), 3);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcCmd(1062);
+    EXPECT_EQ(Codes(), QStringList{});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB")).toString(), QStringLiteral("B01"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJImg")).toLongLong(), 0);
+}
+
 class GoodsFileTest : public LookupTest {
 protected:
     void SetUp() override {
