@@ -9,7 +9,7 @@
 
 namespace {
 
-bool fail(QString* err, const QString& why) {
+bool bomFail(QString* err, const QString& why) {
     if (err) *err = why;
     return false;
 }
@@ -18,15 +18,15 @@ bool fail(QString* err, const QString& why) {
 
 bool SaveBomLines(clsDbAdo& db, const QString& parent, const std::vector<BomLine>& lines, QString* err) {
     DbTransaction tx(&db);
-    if (!tx.Open()) return fail(err, db.ErrText());
-    if (!db.ExecSQLParams(QStringLiteral("Delete From SC_BOM Where ParentCode=?"), {parent})) return fail(err, db.ErrText());
+    if (!tx.Open()) return bomFail(err, db.ErrText());
+    if (!db.ExecSQLParams(QStringLiteral("Delete From SC_BOM Where ParentCode=?"), {parent})) return bomFail(err, db.ErrText());
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From SC_BOM Where ParentCode=?"), {parent});
-    if (!rs) return fail(err, db.ErrText());
+    if (!rs) return bomFail(err, db.ErrText());
     for (const BomLine& line : lines) {
         if (!line.Mtl) continue;
         clsMtl& m = *line.Mtl;
         const long id = GetMaxID(&db, QStringLiteral("SC_BOM"));
-        if (id <= 0) return fail(err, db.ErrText());
+        if (id <= 0) return bomFail(err, db.ErrText());
         m.ID = id;
         m.ParentCode = parent;
         m.OrderNo = line.OrderNo;
@@ -36,30 +36,30 @@ bool SaveBomLines(clsDbAdo& db, const QString& parent, const std::vector<BomLine
         rs->SetField(QStringLiteral("ID"), qint32(id));
         rs->SetField(QStringLiteral("ParentCode"), parent);
         rs->SetField(QStringLiteral("OrderNo"), qint32(line.OrderNo));
-        if (!rs->Update()) return fail(err, rs->ErrText());
+        if (!rs->Update()) return bomFail(err, rs->ErrText());
     }
     rs->Close();
-    return tx.Commit() || fail(err, db.ErrText());
+    return tx.Commit() || bomFail(err, db.ErrText());
 }
 
 bool WriteGoodsRow(clsDbAdo& db, clsMtl& mtl, QString* err) {
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From Pub_CJB Where ID=?"), {qlonglong(mtl.ID)});
-    if (!rs) return fail(err, db.ErrText());
-    if (rs->Eof()) return fail(err, QStringLiteral("no goods with ID %1").arg(mtl.ID));
+    if (!rs) return bomFail(err, db.ErrText());
+    if (rs->Eof()) return bomFail(err, QStringLiteral("no goods with ID %1").arg(mtl.ID));
     mtl.Serial(false, rs.get());
-    if (!rs->Update()) return fail(err, rs->ErrText());
+    if (!rs->Update()) return bomFail(err, rs->ErrText());
     rs->Close();
     return true;
 }
 
 bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err) {
     DbTransaction tx(&db);
-    if (!tx.Open()) return fail(err, db.ErrText());
+    if (!tx.Open()) return bomFail(err, db.ErrText());
     for (qlonglong id : ids) {
         if (id <= 0) continue;
         if (!db.ExecSQLParams(QStringLiteral("Delete From Pub_CJB Where ID=?"), {id}) ||
             !db.ExecSQLParams(QStringLiteral("Delete From Pub_CJImg Where ObjID=?"), {id}))
-            return fail(err, db.ErrText());
+            return bomFail(err, db.ErrText());
     }
-    return tx.Commit() || fail(err, db.ErrText());
+    return tx.Commit() || bomFail(err, db.ErrText());
 }

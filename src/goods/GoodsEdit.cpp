@@ -11,7 +11,7 @@
 
 namespace {
 
-bool fail(clsDbAdo& db, QString* err, const QString& why = QString()) {
+bool goodsEditFail(clsDbAdo& db, QString* err, const QString& why = QString()) {
     if (err) *err = why.isEmpty() ? db.ErrText() : why;
     return false;
 }
@@ -32,19 +32,19 @@ bool GoodsHasMovements(clsDbAdo& db, const QString& code) {
 
 bool CarryGoodsEdit(clsDbAdo& db, const QString& oldCode, const clsMtl& mtl, bool movements, QString* err) {
     DbTransaction tx(&db);
-    if (!tx.Open()) return fail(db, err);
+    if (!tx.Open()) return goodsEditFail(db, err);
     const QString& code = mtl.Code;
     if (!db.ExecSQLParams(
             QStringLiteral("Update SC_BOM Set Code=?, Name=?, XHType=?, CodeEx=?, Unit=?, BarCode=? Where Code=?"),
             {code, mtl.Name, mtl.XHType, mtl.CodeEx, mtl.Unit, mtl.BarCode, oldCode}))
-        return fail(db, err);
+        return goodsEditFail(db, err);
     if (movements) {
         const QVariantList names{mtl.Name, mtl.XHType, mtl.CodeEx, mtl.PinPai, mtl.Color, oldCode};
         for (const char* table : {"JXC_IOCKCJB", "JXC_OrderCJB"})
             if (!db.ExecSQLParams(QStringLiteral("Update %1 Set CLName=?, XHType=?, CodeEx=?, PinPai=?, Color=? Where CLCode=?")
                                       .arg(QLatin1String(table)),
                                   names))
-                return fail(db, err);
+                return goodsEditFail(db, err);
         // Lines of a closed voucher keep the code they were closed with.
         if (!db.ExecSQLParams(QStringLiteral("Update JXC_OrderCJB Set CLCode=? Where CLCode=? And BillCode Not In "
                                              "(Select Code From JXC_Order Where FlagE=1)"),
@@ -52,15 +52,15 @@ bool CarryGoodsEdit(clsDbAdo& db, const QString& oldCode, const clsMtl& mtl, boo
             !db.ExecSQLParams(QStringLiteral("Update JXC_IOCKCJB Set CLCode=? Where CLCode=? And BillCode Not In "
                                              "(Select Code From JXC_IOCK Where FlagE=1)"),
                               {code, oldCode}))
-            return fail(db, err);
+            return goodsEditFail(db, err);
     }
     // The stock rows follow the code with their limits and are recomputed, rather than dropped.
     // RebuildCKKC sums the account set's lines; a goods file has none to sum.
     if (code != oldCode && gDbData.get() == &db) {
         if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set CLCode=? Where CLCode=?"), {code, oldCode}))
-            return fail(db, err);
+            return goodsEditFail(db, err);
         RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Distinct CKName From JXC_CKCJB Where CLCode=?"), {code});
-        if (!rs) return fail(db, err);
+        if (!rs) return goodsEditFail(db, err);
         QStringList cks;
         for (; !rs->Eof(); rs->MoveNext()) cks << rs->Fields(0).toString();
         rs->Close();
@@ -69,16 +69,16 @@ bool CarryGoodsEdit(clsDbAdo& db, const QString& oldCode, const clsMtl& mtl, boo
         try {
             for (const QString& ck : cks) RebuildCKKC(ck, m);
         } catch (const VbError& e) {
-            return fail(db, err, e.Description);
+            return goodsEditFail(db, err, e.Description);
         }
     }
-    return tx.Commit() || fail(db, err);
+    return tx.Commit() || goodsEditFail(db, err);
 }
 
 bool CarryGoodsToLines(clsDbAdo& db, const QString& field, const std::vector<const clsMtl*>& goods, QString* err) {
     const bool unit = field == QLatin1String("Unit");
     DbTransaction tx(&db);
-    if (!tx.Open()) return fail(db, err);
+    if (!tx.Open()) return goodsEditFail(db, err);
     for (const clsMtl* m : goods) {
         if (!m || m->Code.isEmpty()) continue;
         for (const char* table : {"JXC_OrderCJB", "JXC_IOCKCJB"}) {
@@ -89,8 +89,8 @@ bool CarryGoodsToLines(clsDbAdo& db, const QString& field, const std::vector<con
                                                        "Where CLCode=?")
                                             .arg(QLatin1String(table)),
                                         {m->Name, m->XHType, m->CodeEx, m->PinPai, m->Color, m->Code});
-            if (!ok) return fail(db, err);
+            if (!ok) return goodsEditFail(db, err);
         }
     }
-    return tx.Commit() || fail(db, err);
+    return tx.Commit() || goodsEditFail(db, err);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool fail(clsDbAdo& db, QString* err, const QString& why = QString()) {
+bool stockTabFail(clsDbAdo& db, QString* err, const QString& why = QString()) {
     if (err) *err = why.isEmpty() ? db.ErrText() : why;
     return false;
 }
@@ -32,16 +32,16 @@ bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehou
     rows.clear();
     {
         DbTransaction tx(&db);
-        if (!tx.Open()) return fail(db, err);
+        if (!tx.Open()) return stockTabFail(db, err);
         for (const QString& ck : warehouses)
-            if (!ensureRow(db, ck, code)) return fail(db, err);
-        if (!tx.Commit()) return fail(db, err);
+            if (!ensureRow(db, ck, code)) return stockTabFail(db, err);
+        if (!tx.Commit()) return stockTabFail(db, err);
     }
     for (const QString& ck : warehouses) {
         RecordsetPtr rs = db.OpenRsParams(
             QStringLiteral("Select ID, Amount, UpAmount, DownAmount From JXC_CKCJB Where CKName=? And CLCode=? Order By ID"),
             {ck, code});
-        if (!rs) return fail(db, err);
+        if (!rs) return stockTabFail(db, err);
         StockTabRow r;
         r.CKName = ck;
         if (!rs->Eof()) {
@@ -59,16 +59,16 @@ bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehou
 bool SetStockLimit(clsDbAdo& db, const QString& ck, const QString& column, double value, const QStringList& codes,
                    QString* err) {
     if (column != QLatin1String("UpAmount") && column != QLatin1String("DownAmount"))
-        return fail(db, err, QStringLiteral("no limit column: ") + column);
+        return stockTabFail(db, err, QStringLiteral("no limit column: ") + column);
     DbTransaction tx(&db);
-    if (!tx.Open()) return fail(db, err);
+    if (!tx.Open()) return stockTabFail(db, err);
     for (const QString& code : codes) {
-        if (!ensureRow(db, ck, code)) return fail(db, err);
+        if (!ensureRow(db, ck, code)) return stockTabFail(db, err);
         if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set %1 = ? Where CKName=? And CLCode=?").arg(column),
                               {value, ck, code}))
-            return fail(db, err);
+            return stockTabFail(db, err);
     }
-    return tx.Commit() || fail(db, err);
+    return tx.Commit() || stockTabFail(db, err);
 }
 
 QVariant PriceCellValue(int dataType, const QString& text) {
@@ -78,9 +78,9 @@ QVariant PriceCellValue(int dataType, const QString& text) {
 }
 
 bool SavePriceCell(clsDbAdo& db, qlonglong id, const QString& column, int dataType, const QString& text, QString* err) {
-    if (!IsPlainIdent(column)) return fail(db, err, QStringLiteral("no plain column: ") + column);
+    if (!IsPlainIdent(column)) return stockTabFail(db, err, QStringLiteral("no plain column: ") + column);
     if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJPrice Set %1 = ? Where ID=?").arg(column),
                           {PriceCellValue(dataType, text), id}))
-        return fail(db, err);
+        return stockTabFail(db, err);
     return true;
 }
