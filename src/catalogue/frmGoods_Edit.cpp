@@ -90,7 +90,7 @@ void frmGoods::UpdateMtlIO(const QString& field) {
 }
 
 void frmGoods::ProcDelMtlInfo() {
-    if (mlngMsgID != 0 && !CheckOperPerm(mlngMsgID, 4)) return;
+    if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 4)) return;
     TrapVoid(WhoOf(this), "ProcDelMtlInfo", [&] {
         GridModel* g = grid();
         QString caption;
