@@ -169,6 +169,11 @@ protected:
         GridModel* g = w->grid();
         return g->FindRow(QString::fromLatin1(code), g->FixedRows(), g->ColIndex(QStringLiteral("Code")), false, true);
     }
+    // These listed goods selected in the list, as a user marks them.
+    void Select(std::initializer_list<const char*> codes) {
+        w->grid()->SetSelectionMode(gselListBox);
+        for (const char* c : codes) w->grid()->SetIsSelected(RowOf(c), true);
+    }
     // The user 张三 with these operations on the rights entry.
     void LoginWith(long msgId, const QString& perm) {
         Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
@@ -409,10 +414,7 @@ TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGo
     cancel = false;
     w->grdProp_BeforeEdit(0, s->FixedRows(), cDown, cancel);
     EXPECT_FALSE(cancel);
-    GridModel* g = w->grid();
-    g->SetSelectionMode(gselListBox);
-    g->SetIsSelected(RowOf("A01"), true);
-    g->SetIsSelected(RowOf("A02"), true);
+    Select({"A01", "A02"});
     s->SetEditText(QStringLiteral("5x"));
     w->grdProp_ValidateEdit(0, s->FixedRows() + 1, cDown, cancel);
     EXPECT_EQ(s->EditText(), QStringLiteral("5"));
@@ -441,9 +443,7 @@ TEST_P(GoodsWindowTest, SyncCarriesTheSelectedGoodsIntoTheirVoucherLinesAfterThe
     Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, CLName, Unit) Values (2, 'OR1', 'A02', '旧', '个')"));
     Open(0, nullptr, nullptr, 1175);
     Click("1K");
-    GridModel* g = w->grid();
-    g->SetSelectionMode(gselListBox);
-    g->SetIsSelected(RowOf("A01"), true);
+    Select({"A01"});
     // The second question of the units cancelled: nothing changes.
     MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Cancel")});
     w->ProcCmd(13);
@@ -461,10 +461,7 @@ TEST_P(GoodsWindowTest, DeletingGoodsTakesTheirRowsAndPicturesOnlyWhenConfirmed)
     Exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName) Values (1, 11, 'a.png')"));
     Open(0, nullptr, nullptr, 1175);
     Click("1K");
-    GridModel* g = w->grid();
-    g->SetSelectionMode(gselListBox);
-    g->SetIsSelected(RowOf("A01"), true);
-    g->SetIsSelected(RowOf("A02"), true);
+    Select({"A01", "A02"});
     MsgBoxSeam::Script({QStringLiteral("No")});
     w->ProcCmd(1062);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toLongLong(), 3);
