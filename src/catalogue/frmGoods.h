@@ -20,7 +20,9 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QMimeData;
 class QSplitter;
@@ -95,9 +97,25 @@ public:
     void UpdateMtlIO(const QString& field);
     void ProcDelMtlInfo();
 
-    // ---- operations of the goods-properties work (not built yet) ----
+    // ---- picking and bills of materials ----
     void ProcInsertMtl();
     void ProcReplaceMtl();
+    // A component line from a goods window this one opened as its picker; false when refused.
+    bool AddBomLine(clsMtl* mtl);
+    void ProcSelectMtl(GridModel* bomGrid);
+    // mode 2 adds an empty line, 4 deletes the selected ones; nothing is stored until SaveBOM.
+    void ProcAddDelMtl(GridModel* bomGrid, long mode);
+    bool SaveBOM(GridModel* bomGrid, clsMtl* parent);
+    // flag 1 audits the current goods' bill, 0 undoes the audit.
+    void ProcAudit(long flag);
+    void tbrProp_ButtonClick(const QString& key);
+    void tbrPropEx_ButtonClick(const QString& key);
+    void lstProp_DblClick();
+    // A left press on a BOM line; onButton: on the code cell's button.
+    void Grid_BeforeMouseDown(int row, int col, bool onButton);
+    clsMtl* CurrentMtl() const { return curMtl_.get(); }
+
+    // ---- maintenance tools ----
     void SetDftPrice();
     void FindDupRows(const QString& field);
     void ReCalcStock();
@@ -149,6 +167,14 @@ public:
     QLineEdit* txtValue = nullptr;
     QCheckBox* chkShowCK = nullptr;
     QCheckBox* chkShowPiHao = nullptr;
+    QToolBar* tbrProp = nullptr;
+    QToolBar* tbrPropEx = nullptr;
+    QLabel* lblFlag = nullptr;
+    QLineEdit* txtBillMan = nullptr;
+    QLineEdit* txtBillDate = nullptr;
+    QLineEdit* txtAuthMan = nullptr;
+    QLineEdit* txtAuthDate = nullptr;
+    QListWidget* lstProp = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -160,6 +186,11 @@ private:
     void buildControls();
     void connectDrag();
     void connectProps();
+    void connectBom();
+    // The audit state of the current goods on the BOM tab: label, button, grid and the four fields.
+    void showBomState();
+    // A BOM cell edit written into the line's record; false when refused (told).
+    bool editBomCell(int row, int col);
     void handOver(int row);
     std::shared_ptr<clsMtl> rowMtl(int row, bool keep);
     // True when the user lacks operation oper of the rights entry (the refusal shown).

@@ -1,16 +1,21 @@
 // The goods window's property tabs: stock per warehouse with its limits and the goods' prices, loaded
 // for the goods shown and written back cell by cell (the work itself in goods/GoodsStockTab).
+#include <QListWidget>
 #include <QTabWidget>
 
 #include "app/Globals.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsStockTab.h"
+#include "goods/MtlRow.h"
+#include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Find.h"
 #include "goods/clsMtl.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -23,6 +28,7 @@ void frmGoods::connectProps() {
             [this](int row, int col, bool& cancel) { grdProp_ValidateEdit(0, row, col, cancel); });
     connect(grdProp[1]->grid(), &GridModel::ValidateEdit, this,
             [this](int row, int col, bool& cancel) { grdProp_ValidateEdit(1, row, col, cancel); });
+    connectBom();
 }
 
 void frmGoods::TabProp_Switch(int oldTab, int newTab) {
@@ -77,7 +83,23 @@ void frmGoods::LoadProp(long tab, clsMtl* mtl) {
         } else if (tab == 1) {
             mlngPropGridType = 22;
             LoadGridBySQL(grdProp[1]->grid(), db, QStringLiteral("Select * From Pub_CJPrice Where Code=") + SqlQuote(mtl->Code));
+        } else if (tab == 2) {
+            mlngPropGridType = 154;
+            mstrPrintCaption = QStringLiteral("物料结构清单");
+            GridModel* g = grdProp[2]->grid();
+            LoadGridBySQL(g, db, QStringLiteral("Select * From SC_BOM Where ParentCode=") + SqlQuote(mtl->Code) +
+                                     QStringLiteral(" Order By OrderNo"));
+            for (int row = g->FixedRows(); row < g->Rows(); ++row) {
+                auto line = std::make_shared<clsMtl>();
+                UpdateGridRowToMtl(g, row, *line);
+                // Stored lines keep their goods: the code chooser opens on new lines only.
+                line->IsSaved = true;
+                SetRowMtl(*g, row, line);
+            }
+            showBomState();
         }
+        RecordsetPtr pics = db->OpenRsParams(QStringLiteral("Select * From Pub_CJImg Where ObjID=? Order By ID"), {qlonglong(propID_)});
+        if (pics) LoadListViewPic(lstProp, pics.get());
     });
 }
 
@@ -113,6 +135,9 @@ void frmGoods::grdProp_ValidateEdit(int tab, int row, int col, bool& cancel) {
             const QString column =
                 key.compare(QLatin1String("UpAmount"), Qt::CaseInsensitive) == 0 ? QStringLiteral("UpAmount") : QStringLiteral("DownAmount");
             ok = SetStockLimit(*db, g->TextMatrix(row, g->ColIndex(QStringLiteral("CKName"))), column, v, codes, &err);
+        } else if (tab == 2) {
+            if (!editBomCell(row, col)) cancel = true;
+            return;
         } else if (tab == 1) {
             if (g->EditText() == old) return;
             ok = SavePriceCell(*db, qlonglong(Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("ID"))))), key,

@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "app/Globals.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
+#include "util/Err.h"
 #include "util/vb.h"
 
 namespace {
@@ -81,6 +85,30 @@ bool SavePriceCell(clsDbAdo& db, qlonglong id, const QString& column, int dataTy
     if (!IsPlainIdent(column)) return stockTabFail(db, err, QStringLiteral("no plain column: ") + column);
     if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJPrice Set %1 = ? Where ID=?").arg(column),
                           {PriceCellValue(dataType, text), id}))
+        return stockTabFail(db, err);
+    return true;
+}
+
+bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err) {
+    if (!gDbData) {
+        if (err) *err = QStringLiteral("no account set");
+        return false;
+    }
+    clsDbAdo& db = *gDbData;
+    DbTransaction tx(&db);
+    if (!tx.Open()) return stockTabFail(db, err);
+    try {
+        for (const QString& ck : warehouses) RebuildCKKC(ck, mtl);
+    } catch (const VbError& e) {
+        return stockTabFail(db, err, e.Description);
+    }
+    return tx.Commit() || stockTabFail(db, err);
+}
+
+bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double cost, double sale, QString* err) {
+    if (!IsPlainIdent(goodsTable)) return stockTabFail(db, err, QStringLiteral("not a table: ") + goodsTable);
+    if (!db.ExecSQLParams(QStringLiteral("Update ") + goodsTable + QStringLiteral(" Set CostPrice=?, SalePrice=? Where ID=?"),
+                          {cost, sale, id}))
         return stockTabFail(db, err);
     return true;
 }

@@ -36,3 +36,13 @@ QVariant PriceCellValue(int dataType, const QString& text);
 // Writes one cell of the Pub_CJPrice row id (a plain column name only).
 bool SavePriceCell(clsDbAdo& db, qlonglong id, const QString& column, int dataType, const QString& text,
                    QString* err = nullptr);
+
+class clsMtl;
+
+// The goods' stock rows of these warehouses rebuilt from the movements (RebuildCKKC), all in one
+// transaction of the account set: a failing warehouse leaves every row as it was.
+bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err = nullptr);
+
+// The goods row id of the goods table takes these cost and sale prices as its defaults.
+bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double cost, double sale,
+                          QString* err = nullptr);

@@ -3,15 +3,19 @@
 #include "services/LookupFixture.h"
 #include "support/QStringPrint.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include "app/Installation.h"
+#include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsFile.h"
@@ -19,6 +23,7 @@
 #include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "grid/GridSeams.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
@@ -109,6 +114,7 @@ public:
     void SetMtl(clsMtl* m) override { record("SetMtl", m); }
     void InsertMtl(clsMtl* m, bool) override { record("InsertMtl", m); }
     void InsertMtlBom(clsMtl* m) override { record("InsertMtlBom", m); }
+    void ReplaceMtl(clsMtl* m) override { record("ReplaceMtl", m); }
     bool InsertRelOrderInfo(GridModel*) override { return false; }
     QStringList calls;
 
@@ -470,6 +476,234 @@ TEST_P(GoodsWindowTest, DeletingGoodsTakesTheirRowsAndPicturesOnlyWhenConfirmed)
     EXPECT_EQ(Codes(), QStringList{});
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB")).toString(), QStringLiteral("B01"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJImg")).toLongLong(), 0);
+}
+
+// ---- bills of materials, picking and the maintenance tools ----
+std::shared_ptr<clsMtl> Goods(const char* code) {
+    auto m = std::make_shared<clsMtl>();
+    m->Code = QString::fromLatin1(code);
+    return m;
+}
+
+TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) {
+    const QString admin = UserName;
+    const long auditSame = AuditSame;
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    GridModel* b = w->grdProp[2]->grid();
+    const auto lines = [&] { return b->Rows() - b->FixedRows(); };
+
+    // Components come from a picker: a code already in the bill (any case) or the parent's own is refused.
+    MsgBoxSeam::ClearLog();
+    w->InsertMtlBom(Goods("B01").get());
+    w->InsertMtlBom(Goods("b01").get());
+    w->InsertMtlBom(Goods("A01").get());
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(Texts(), (QStringList{QStringLiteral("编码【b01】 已经存在！请重新选择!"), QStringLiteral("编码【A01】 跟主编码相同，请重新选择!")}));
+    // A line added empty is stored with an empty code and quantity 1.
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    ASSERT_EQ(lines(), 2);
+    w->tbrProp_ButtonClick(QStringLiteral("Save"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("已经成功保存！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where ParentCode='A01' And Amount=1")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_CJB Where Code='A01'")).toString(), admin);
+    const QString billDate = Scalar(QStringLiteral("Select BillDate From Pub_CJB Where Code='A01'")).toString();
+    EXPECT_EQ(w->txtBillMan->text(), admin);
+
+    // A second save stores the lines anew and keeps the first maker.
+    UserName = QStringLiteral("张三");
+    ASSERT_TRUE(w->SaveBOM(b, w->CurrentMtl()));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where ParentCode='A01'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_CJB Where Code='A01'")).toString(), admin);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillDate From Pub_CJB Where Code='A01'")).toString(), billDate);
+    UserName = admin;
+
+    // A bill that leads back to its parent through a stored bill is not stored.
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (500, 'B01', 'A01', 1, 1)"));
+    const qlonglong ids = Scalar(QStringLiteral("Select Sum(ID) From SC_BOM Where ParentCode='A01'")).toLongLong();
+    EXPECT_FALSE(w->SaveBOM(b, w->CurrentMtl()));
+    EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("该物料清单存在循环引用问题！"))) << Texts().last().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(ID) From SC_BOM Where ParentCode='A01'")).toLongLong(), ids);
+
+    // Audited: the grid is locked and lines can be neither added nor deleted.
+    w->tbrProp_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("单据审核成功！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From Pub_CJB Where Code='A01'")).toLongLong(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthMan From Pub_CJB Where Code='A01'")).toString(), admin);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->tbrProp->findChild<QAction*>(QStringLiteral("Audit"))->text(), QStringLiteral("反审"));
+    EXPECT_FALSE(w->grdProp[2]->isEnabled());
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("已经审核不能再增加"));
+    EXPECT_EQ(lines(), 2);
+    w->ProcAudit(1);
+    EXPECT_EQ(Texts().last(), QStringLiteral("已经审核不能再审核！"));
+
+    // Only the auditor may undo the audit when the account set says so.
+    AuditSame = 1;
+    UserName = QStringLiteral("张三");
+    w->tbrProp_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("系统设置了单据审核和反审核必须是同一个人！该单据被[") + admin +
+                                  QStringLiteral("]审核，请联系[") + admin + QStringLiteral("反审]"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From Pub_CJB Where Code='A01'")).toLongLong(), 1);
+    AuditSame = 0;
+    w->tbrProp_ButtonClick(QStringLiteral("Audit"));
+    AuditSame = auditSame;
+    UserName = admin;
+    EXPECT_EQ(Texts().last(), QStringLiteral("单据反审核成功！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From Pub_CJB Where Code='A01'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A01' And AuthMan <> ''")).toLongLong(), 0);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_TRUE(w->grdProp[2]->isEnabled());
+}
+
+TEST_P(GoodsWindowTest, AFailedAuditWritePutsTheGoodsStateBack) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    // The goods row is gone: the write finds nothing to change.
+    Exec(QStringLiteral("Delete From Pub_CJB Where Code='A01'"));
+    MsgBoxSeam::ClearLog();
+    w->ProcAudit(1);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("无法完成此操作")});
+    EXPECT_EQ(w->CurrentMtl()->CheckFlag, 0);
+    EXPECT_TRUE(w->CurrentMtl()->AuthMan.isEmpty());
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+}
+
+TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values (1, 'A01', 'B01', '面包', 2, 1)"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    GridModel* b = w->grdProp[2]->grid();
+    ASSERT_EQ(b->Rows() - b->FixedRows(), 1);
+    const int saved = b->FixedRows(), cCode = b->ColIndex(QStringLiteral("Code")), cAmount = b->ColIndex(QStringLiteral("Amount"));
+    w->ProcAddDelMtl(b, 2);
+    const int fresh = saved + 1;
+    ASSERT_EQ(b->Rows(), fresh + 1);
+
+    struct Edit {
+        const char* text;
+        bool refused;
+        const char* message;
+    } edits[] = {
+        {"B01", true, "编码【B01】 已经存在！请重新输入!"},
+        {"A01", true, "编码【A01】 跟主编码相同，请重新选择!"},
+        {" A02 ", false, nullptr},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.text);
+        MsgBoxSeam::ClearLog();
+        b->SetEditText(QString::fromUtf8(e.text));
+        bool cancel = false;
+        w->grdProp_ValidateEdit(2, fresh, cCode, cancel);
+        EXPECT_EQ(cancel, e.refused);
+        EXPECT_EQ(Texts(), e.message ? QStringList{QString::fromUtf8(e.message)} : QStringList{});
+    }
+    std::shared_ptr<clsMtl> line = GetRowMtl(*b, fresh);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Code, QStringLiteral("A02"));
+    EXPECT_EQ(line->Name, QStringLiteral("橙汁"));
+    b->SetEditText(QStringLiteral("3x"));
+    bool cancel = false;
+    w->grdProp_ValidateEdit(2, fresh, cAmount, cancel);
+    EXPECT_EQ(GetRowMtl(*b, fresh)->Amount(), 3);
+
+    // The chooser opens on new lines only; its answer is checked as a typed code is.
+    QStringList answers;
+    const auto popEditor = GridSeams::PopEditor;
+    GridSeams::PopEditor = [&](GridModel*, const QString&, const QString& title, QString& text, long kind) {
+        EXPECT_EQ(title, QStringLiteral("请选择商品"));
+        EXPECT_EQ(kind, 2);
+        if (answers.isEmpty()) return false;
+        text = answers.takeFirst();
+        return true;
+    };
+    answers = {QStringLiteral("B01")};
+    w->Grid_BeforeMouseDown(saved, cCode, true);
+    EXPECT_EQ(answers.size(), 1) << "a stored line opens no chooser";
+    MsgBoxSeam::ClearLog();
+    w->Grid_BeforeMouseDown(fresh, cCode, true);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("编码【B01】 已经存在！请重新选择!")});
+    EXPECT_EQ(b->TextMatrix(fresh, cCode), QStringLiteral("A02"));
+    answers = {QString()};
+    w->Grid_BeforeMouseDown(fresh, cCode, true);
+    GridSeams::PopEditor = popEditor;
+    EXPECT_EQ(b->TextMatrix(fresh, cCode), QString()) << "an empty choice clears the line";
+}
+
+TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {
+    struct Case {
+        const char* caller;
+        QStringList want;
+    } cases[] = {
+        {"dlgOrder", {QStringLiteral("InsertMtl A01"), QStringLiteral("InsertMtl B01")}},
+        {"frmGoods", {QStringLiteral("InsertMtlBom A01"), QStringLiteral("InsertMtlBom B01")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        Caller caller(c.caller);
+        Open(1, &caller, &caller, 0);
+        Click("0K");
+        Select({"A01", "B01"});
+        w->ProcCmd(1);
+        QStringList got;
+        for (const QString& call : caller.calls) got << call.section(QLatin1Char(' '), 0, 1);
+        EXPECT_EQ(got, c.want);
+        caller.calls.clear();
+        w->ProcCmd(2);
+        ASSERT_EQ(caller.calls.size(), 1);
+        EXPECT_TRUE(caller.calls[0].startsWith(QStringLiteral("ReplaceMtl A01"))) << caller.calls[0].toStdString();
+        w.reset();
+    }
+}
+
+TEST_P(GoodsWindowTest, ToolsFindDuplicatesTakeADefaultPriceAndRebuildStock) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (14, 2, 'A01', '雪碧')"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("0K");
+    w->ProcCmd(9);
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("A01"), QStringLiteral("A01")}));
+    w->ProcCmd(10);
+    EXPECT_EQ(Codes(), QStringList{}) << "no two goods share a name";
+
+    // A price row becomes the goods' default prices, in the list and in the catalogue.
+    Click("2K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("B01"));
+    ASSERT_EQ(w->CurrentMtl()->Code, QStringLiteral("B01"));
+    w->ProcCmd(1125);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 4) << "no price row: nothing";
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, CostPrice, SalePrice) Values (3, 'B01', 7, 9)"));
+    w->LoadProp(1, w->CurrentMtl());
+    GridModel* p = w->grdProp[1]->grid();
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 1);
+    p->SetRow(p->FixedRows());
+    w->ProcCmd(1125);
+    EXPECT_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=13")).toDouble(), 7);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 9);
+    EXPECT_EQ(Val(w->grid()->TextMatrix(RowOf("B01"), w->grid()->ColIndex(QStringLiteral("SalePrice")))), 9);
+
+    // The stock tab's warehouses are rebuilt from the movements: one row each, duplicates gone.
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
+    Exec(QStringLiteral("Delete From JXC_CKCJB"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, DownAmount) Values (101, 'W1', 'B01', 0, 2)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (102, 'W1', 'B01', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code) Values (1, 'IN1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType) Values (1, 'IN1', 'B01', 'W1', 5, 1)"));
+    w->LoadProp(0, w->CurrentMtl());
+    w->ProcCmd(11);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='B01'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='B01' And CKName='W1'")).toDouble(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("Select DownAmount From JXC_CKCJB Where CLCode='B01' And CKName='W1'")).toDouble(), 2);
+    GridModel* s = w->grdProp[0]->grid();
+    EXPECT_EQ(s->TextMatrix(s->FixedRows(), s->ColIndex(QStringLiteral("Amount"))), QStringLiteral("5"));
 }
 
 class GoodsFileTest : public LookupTest {
