@@ -89,6 +89,8 @@ public:
     void TabProp_Switch(int oldTab, int newTab);
     void grdProp_BeforeEdit(int tab, int row, int col, bool& cancel);
     void grdProp_ValidateEdit(int tab, int row, int col, bool& cancel);
+    // A date chosen in the picker of property grid index: shown in the cell and stored in the row shown.
+    void dtPick_Change(int index);
     // The layout of the current property grid (21 stock, 22 prices, 154 BOM), read by printing and export.
     long mlngPropGridType = 21;
 
@@ -175,6 +177,8 @@ public:
     QLineEdit* txtAuthMan = nullptr;
     QLineEdit* txtAuthDate = nullptr;
     QListWidget* lstProp = nullptr;
+    // The date picker each property grid shows over a date cell.
+    QDateEdit* dtPick[3] = {nullptr, nullptr, nullptr};
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -191,6 +195,7 @@ private:
     void showBomState();
     // A BOM cell edit written into the line's record; false when refused (told).
     bool editBomCell(int row, int col);
+    void showDatePicker(int tab, int row, int col);
     void handOver(int row);
     std::shared_ptr<clsMtl> rowMtl(int row, bool keep);
     // True when the user lacks operation oper of the rights entry (the refusal shown).

@@ -1,5 +1,7 @@
 // The goods window's property tabs: stock per warehouse with its limits and the goods' prices, loaded
 // for the goods shown and written back cell by cell (the work itself in goods/GoodsStockTab).
+#include <QDateEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -17,11 +19,58 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
+#include "util/Clock.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
+
+namespace {
+
+// Escape or Enter in a date picker, or leaving it, puts it away.
+class DatePickerKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* picker = qobject_cast<QWidget*>(watched);
+        if (!picker) return false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                picker->hide();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            picker->hide();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void frmGoods::connectProps() {
     connect(TabProp, &QTabWidget::currentChanged, this, [this](int tab) { TabProp_Switch(propTab_, tab); });
+    auto* keys = new DatePickerKeys(this);
+    for (int i = 0; i < 3; ++i) {
+        dtPick[i] = new QDateEdit(grdProp[i]->viewport());
+        dtPick[i]->setObjectName(QStringLiteral("dtPick%1").arg(i));
+        dtPick[i]->setCalendarPopup(true);
+        dtPick[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        dtPick[i]->hide();
+        dtPick[i]->installEventFilter(keys);
+        connect(dtPick[i], &QDateEdit::dateChanged, this, [this, i] {
+            if (!dtPick[i]->isHidden()) dtPick_Change(i);
+        });
+        // Rows and columns keep their size while the picker stands over a cell.
+        connect(grdProp[i], &GridView::BeforeMouseDown, this, [this, i](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&, bool& cancel) {
+            if (!dtPick[i]->isHidden()) {
+                cancel = true;
+                dtPick[i]->hide();
+            }
+        });
+    }
+    for (int i = 1; i < 3; ++i)
+        connect(grdProp[i]->grid(), &GridModel::BeforeEdit, this, [this, i](int row, int col, bool& cancel) { grdProp_BeforeEdit(i, row, col, cancel); });
     GridModel* stock = grdProp[0]->grid();
     connect(stock, &GridModel::BeforeEdit, this, [this](int row, int col, bool& cancel) { grdProp_BeforeEdit(0, row, col, cancel); });
     connect(stock, &GridModel::ValidateEdit, this,
@@ -79,6 +128,9 @@ void frmGoods::LoadProp(long tab, clsMtl* mtl) {
                 put(cAmount, CStr(QVariant(r.Amount)));
                 put(cUp, CStr(QVariant(r.UpAmount)));
                 put(cDown, CStr(QVariant(r.DownAmount)));
+                const char* dateKeys[] = {"BeginDate", "BuildDate", "EndDate"};
+                for (int i = 0; i < 3; ++i)
+                    if (r.Dates[i].isValid()) put(g->ColIndex(QLatin1String(dateKeys[i])), r.Dates[i].toString(QStringLiteral("yyyy-MM-dd")));
             }
         } else if (tab == 1) {
             mlngPropGridType = 22;
@@ -103,11 +155,62 @@ void frmGoods::LoadProp(long tab, clsMtl* mtl) {
     });
 }
 
-void frmGoods::grdProp_BeforeEdit(int tab, int, int col, bool& cancel) {
-    if (tab != 0) return;
-    static const QStringList editable{QStringLiteral("UpAmount"), QStringLiteral("DownAmount"), QStringLiteral("BeginDate"),
-                                      QStringLiteral("BuildDate"), QStringLiteral("EndDate")};
-    if (!editable.contains(grdProp[0]->grid()->ColKey(col), Qt::CaseInsensitive)) cancel = true;
+void frmGoods::grdProp_BeforeEdit(int tab, int row, int col, bool& cancel) {
+    if (tab < 0 || tab > 2) return;
+    TrapVoid(WhoOf(this), "grdProp_BeforeEdit", [&] {
+        if (tab == 0) {
+            static const QStringList editable{QStringLiteral("UpAmount"), QStringLiteral("DownAmount"), QStringLiteral("BeginDate"),
+                                              QStringLiteral("BuildDate"), QStringLiteral("EndDate")};
+            if (!editable.contains(grdProp[0]->grid()->ColKey(col), Qt::CaseInsensitive)) {
+                cancel = true;
+                return;
+            }
+        }
+        // Dates are chosen in the grid's picker, never typed.
+        if (grdProp[tab]->grid()->ColDataType(col) == 7) {
+            cancel = true;
+            ResumeNext([&] { showDatePicker(tab, row, col); });
+        }
+    });
+}
+
+void frmGoods::showDatePicker(int tab, int row, int col) {
+    GridModel* g = grdProp[tab]->grid();
+    QDateEdit* picker = dtPick[tab];
+    g->SetRow(row);
+    g->SetCol(col);
+    picker->setGeometry(grdProp[tab]->CellRect(row, col));
+    const QString text = g->TextMatrix(row, col);
+    // The old text stays with the picker; the change handler compares against it.
+    picker->setProperty("Tag", text);
+    const QSignalBlocker quiet(picker);
+    picker->setDate(IsDate(text) ? CDate(text).date() : Today());
+    picker->show();
+    picker->setFocus();
+}
+
+void frmGoods::dtPick_Change(int index) {
+    const int tab = propTab_;
+    if (tab < 0 || tab > 2 || index < 0 || index > 2) return;
+    ResumeNext([&] {
+        GridModel* g = grdProp[tab]->grid();
+        const QString value = dtPick[index]->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const int row = g->Row(), col = g->Col();
+        if (row < g->FixedRows() || row >= g->Rows() || col < 0) return;
+        g->SetTextMatrix(row, col, value);
+        if (value == dtPick[index]->property("Tag").toString()) return;
+        dtPick[index]->setProperty("Tag", value);
+        // The row shown decides the table: the stock row, or the batch row in the batch view.
+        QString table;
+        if (tab == 0) table = mlngPropGridType == 93 ? QStringLiteral("JXC_CKCJBPH") : QStringLiteral("JXC_CKCJB");
+        else if (tab == 1) table = QStringLiteral("Pub_CJPrice");
+        else return;
+        const int cID = g->ColIndex(QStringLiteral("ID"));
+        if (cID < 0 || !IsNumeric(g->TextMatrix(row, cID))) return;
+        QString err;
+        if (!SaveDateCell(*WindowDb(), table, qlonglong(Val(g->TextMatrix(row, cID))), g->ColKey(col), dtPick[index]->date(), &err))
+            WriteErrLog(WhoOf(this), QStringLiteral("dtPick_Change"), QString(), err);
+    });
 }
 
 void frmGoods::grdProp_ValidateEdit(int tab, int row, int col, bool& cancel) {

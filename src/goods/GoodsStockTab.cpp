@@ -43,7 +43,8 @@ bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehou
     }
     for (const QString& ck : warehouses) {
         RecordsetPtr rs = db.OpenRsParams(
-            QStringLiteral("Select ID, Amount, UpAmount, DownAmount From JXC_CKCJB Where CKName=? And CLCode=? Order By ID"),
+            QStringLiteral("Select ID, Amount, UpAmount, DownAmount, BeginDate, BuildDate, EndDate From JXC_CKCJB "
+                           "Where CKName=? And CLCode=? Order By ID"),
             {ck, code});
         if (!rs) return stockTabFail(db, err);
         StockTabRow r;
@@ -53,6 +54,8 @@ bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehou
             r.Amount = Val(rs->Fields(1));
             r.UpAmount = Val(rs->Fields(2));
             r.DownAmount = Val(rs->Fields(3));
+            for (int i = 0; i < 3; ++i)
+                if (IsDate(rs->Fields(4 + i))) r.Dates[i] = CDate(rs->Fields(4 + i)).date();
         }
         rs->Close();
         rows.push_back(r);
@@ -109,6 +112,13 @@ bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id,
     if (!IsPlainIdent(goodsTable)) return stockTabFail(db, err, QStringLiteral("not a table: ") + goodsTable);
     if (!db.ExecSQLParams(QStringLiteral("Update ") + goodsTable + QStringLiteral(" Set CostPrice=?, SalePrice=? Where ID=?"),
                           {cost, sale, id}))
+        return stockTabFail(db, err);
+    return true;
+}
+
+bool SaveDateCell(clsDbAdo& db, const QString& table, qlonglong id, const QString& column, const QDate& date, QString* err) {
+    if (!IsPlainIdent(table) || !IsPlainIdent(column)) return stockTabFail(db, err, QStringLiteral("no plain name: ") + table + QLatin1Char('.') + column);
+    if (!db.ExecSQLParams(QStringLiteral("Update %1 Set %2 = ? Where ID=?").arg(table, column), {QVariant(date), id}))
         return stockTabFail(db, err);
     return true;
 }

@@ -3,6 +3,7 @@
 // (added where missing, with a new ID through the guarded insert), the upper and lower limits set for
 // many goods at once, and one price cell written back. Every value is bound; each action is one
 // transaction, so a refused statement leaves nothing half written.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,7 @@ struct StockTabRow {
     double Amount = 0;
     double UpAmount = 0;
     double DownAmount = 0;
+    QDate Dates[3]; // BeginDate, BuildDate, EndDate
 };
 
 // The stock rows of goods code for the warehouses, in their order; a warehouse without a row gets one
@@ -46,3 +48,7 @@ bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err =
 // The goods row id of the goods table takes these cost and sale prices as its defaults.
 bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double cost, double sale,
                           QString* err = nullptr);
+
+// A date picked in a property grid, written into column of row id of table (plain names only).
+bool SaveDateCell(clsDbAdo& db, const QString& table, qlonglong id, const QString& column, const QDate& date,
+                  QString* err = nullptr);

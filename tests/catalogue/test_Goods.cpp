@@ -18,6 +18,7 @@
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "catalogue/frmGoods.h"
+#include "util/vb.h"
 #include "goods/GoodsFile.h"
 #include "goods/GoodsList.h"
 #include "goods/GoodsWindow.h"
@@ -483,6 +484,43 @@ std::shared_ptr<clsMtl> Goods(const char* code) {
     auto m = std::make_shared<clsMtl>();
     m->Code = QString::fromLatin1(code);
     return m;
+}
+
+TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab) {
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    // A batch row with the stock row's ID must not take the date.
+    Exec(QStringLiteral("Insert Into JXC_CKCJBPH (ID, CLCode, PiHao) Values (1, 'A01', 'P1')"));
+    Open(0, nullptr, nullptr, 1175);
+    w->TabProp->setCurrentIndex(0);
+    Click("1K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(0, w->CurrentMtl());
+    GridModel* s = w->grdProp[0]->grid();
+    ASSERT_EQ(s->Rows() - s->FixedRows(), 1);
+    const int row = s->FixedRows(), cEnd = s->ColIndex(QStringLiteral("EndDate"));
+    const qlonglong id = qlonglong(Val(s->TextMatrix(row, s->ColIndex(QStringLiteral("ID")))));
+    bool cancel = false;
+    w->grdProp_BeforeEdit(0, row, cEnd, cancel);
+    EXPECT_TRUE(cancel) << "a date is picked, not typed";
+    EXPECT_FALSE(w->dtPick[0]->isHidden());
+    w->dtPick[0]->setDate(QDate(2025, 3, 4));
+    EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04"));
+    EXPECT_TRUE(IsDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))));
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))).date(), QDate(2025, 3, 4));
+    w->LoadProp(0, w->CurrentMtl());
+    EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04")) << "the stock tab shows the stored date";
+
+    // The BOM tab shows the date and stores nothing.
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (1, 'A01', 'B01', 1, 1)"));
+    w->TabProp->setCurrentIndex(2);
+    GridModel* b = w->grdProp[2]->grid();
+    b->SetColDataType(b->ColIndex(QStringLiteral("Remark")), 7);
+    w->grdProp_BeforeEdit(2, b->FixedRows(), b->ColIndex(QStringLiteral("Remark")), cancel);
+    w->dtPick[2]->setDate(QDate(2025, 5, 6));
+    EXPECT_EQ(b->TextMatrix(b->FixedRows(), b->ColIndex(QStringLiteral("Remark"))), QStringLiteral("2025-05-06"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where Remark Is Not Null")).toLongLong(), 0);
 }
 
 TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) {
