@@ -409,6 +409,8 @@ void frmGoods::Form_Load() {
         ApplyFormLanguage(this, name, windowTitle());
         ApplyFormLanguage(tbrTop, name + QStringLiteral("tbrTop"), windowTitle());
         ApplyFormLanguage(tbrGroup, name + QStringLiteral("tbrGroup"), windowTitle());
+        ApplyFormLanguage(tbrProp, name + QStringLiteral("tbrProp"), windowTitle());
+        ApplyFormLanguage(tbrPropEx, name + QStringLiteral("tbrPropEx"), windowTitle());
     });
 }
 

@@ -116,6 +116,8 @@ public:
     // A left press on a BOM line; onButton: on the code cell's button.
     void Grid_BeforeMouseDown(int row, int col, bool onButton);
     clsMtl* CurrentMtl() const { return curMtl_.get(); }
+    // The tab the property grids show (0 stock, 1 prices, 2 BOM, 3 none).
+    int PropTab() const { return propTab_; }
 
     // ---- maintenance tools ----
     void SetDftPrice();
