@@ -1,5 +1,6 @@
 // The goods window's property tabs: stock per warehouse with its limits and the goods' prices, loaded
 // for the goods shown and written back cell by cell (the work itself in goods/GoodsStockTab).
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -99,10 +100,19 @@ void frmGoods::LoadProp(long tab, clsMtl* mtl) {
         propID_ = mtl->ID;
         clsDbAdo* db = WindowDb();
         if (!db) return;
-        if (tab == 0) {
-            // The batch view (layout 93) waits for its layout; the option box stays hidden until then.
+        if (tab == 0 && chkShowPiHao->isChecked()) {
+            // The batch view: the goods' batch rows of the account set, by batch number.
+            mlngPropGridType = 93;
+            mstrPrintCaption = QStringLiteral("批号信息");
+            GridModel* g = grdProp[0]->grid();
+            InitGridByType(g, 93, true);
+            g->SetRows(g->FixedRows());
+            LoadGridBySQL(g, gDbData.get(), QStringLiteral("Select * From JXC_CKCJBPH Where CLCode = ") + SqlQuote(mtl->Code) +
+                                                QStringLiteral("  Order By PiHao"));
+        } else if (tab == 0) {
             mlngPropGridType = 21;
             GridModel* g = grdProp[0]->grid();
+            if (g->ColIndex(QStringLiteral("CKName")) < 0 || g->ColIndex(QStringLiteral("PiHao")) >= 0) InitGridByType(g, 21, true);
             const QString perm = GetGroupPermSql(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
             RecordsetPtr rs = db->OpenRs(QStringLiteral("Select Name From JXC_CK ") +
                                          (perm.isEmpty() ? QString() : QStringLiteral("where ") + perm) +
@@ -158,7 +168,8 @@ void frmGoods::LoadProp(long tab, clsMtl* mtl) {
 void frmGoods::grdProp_BeforeEdit(int tab, int row, int col, bool& cancel) {
     if (tab < 0 || tab > 2) return;
     TrapVoid(WhoOf(this), "grdProp_BeforeEdit", [&] {
-        if (tab == 0) {
+        // The stock view allows its limits and dates only; the batch view follows its layout.
+        if (tab == 0 && mlngPropGridType == 21) {
             static const QStringList editable{QStringLiteral("UpAmount"), QStringLiteral("DownAmount"), QStringLiteral("BeginDate"),
                                               QStringLiteral("BuildDate"), QStringLiteral("EndDate")};
             if (!editable.contains(grdProp[0]->grid()->ColKey(col), Qt::CaseInsensitive)) {

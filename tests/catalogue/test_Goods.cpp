@@ -4,6 +4,7 @@
 #include "support/QStringPrint.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QDateEdit>
@@ -511,6 +512,20 @@ TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab
     EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))).date(), QDate(2025, 3, 4));
     w->LoadProp(0, w->CurrentMtl());
     EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04")) << "the stock tab shows the stored date";
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJBPH Where SCDate Is Not Null Or ExpDate Is Not Null")).toLongLong(), 0);
+
+    // The batch view lists the goods' batches; a date picked there goes to the batch row.
+    w->chkShowPiHao->setChecked(true);
+    w->LoadProp(0, w->CurrentMtl());
+    EXPECT_EQ(w->mlngPropGridType, 93);
+    ASSERT_EQ(s->Rows() - s->FixedRows(), 1);
+    EXPECT_EQ(s->TextMatrix(row, s->ColIndex(QStringLiteral("PiHao"))), QStringLiteral("P1"));
+    w->grdProp_BeforeEdit(0, row, s->ColIndex(QStringLiteral("ExpDate")), cancel);
+    w->dtPick[0]->setDate(QDate(2026, 1, 2));
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select ExpDate From JXC_CKCJBPH Where ID=1"))).date(), QDate(2026, 1, 2));
+    w->chkShowPiHao->setChecked(false);
+    w->LoadProp(0, w->CurrentMtl());
+    EXPECT_EQ(s->TextMatrix(row, s->ColIndex(QStringLiteral("CKName"))), QStringLiteral("W1"));
 
     // The BOM tab shows the date and stores nothing.
     Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (1, 'A01', 'B01', 1, 1)"));
