@@ -393,7 +393,11 @@ void frmGoods::Form_Load() {
     dtpStart->setDate(Today().addDays(-365));
     dtpEnd->setDate(Today());
     if (mlngType == 1 && curMtl_) ResumeNext([&] { FindPos(curMtl_.get(), QStringLiteral("Code"), false); });
-    ResumeNext([&] { TabProp->setCurrentIndex(int(opt("TabPropCurTab", 0))); });
+    ResumeNext([&] {
+        // A tab saved while it was shown may be hidden now (edition, BOM mode): its page must not show.
+        const int saved = int(opt("TabPropCurTab", 0));
+        if (saved >= 0 && saved < TabProp->count() && TabProp->isTabVisible(saved)) TabProp->setCurrentIndex(saved);
+    });
     if (mlngMsgID != 0) {
         if (IsOperDenied(mlngMsgID, 6)) {
             TabProp->setTabVisible(2, false);

@@ -33,6 +33,7 @@
 #include "records/mdlDoc_Pickers.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
 #include "trees/mdlIndex.h"
 
 namespace {
@@ -536,6 +537,16 @@ TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab
     w->dtPick[2]->setDate(QDate(2025, 5, 6));
     EXPECT_EQ(b->TextMatrix(b->FixedRows(), b->ColIndex(QStringLiteral("Remark"))), QStringLiteral("2025-05-06"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where Remark Is Not Null")).toLongLong(), 0);
+}
+
+TEST_P(GoodsWindowTest, AHiddenBomTabSavedAsCurrentDoesNotShowItsPage) {
+    const long hideBom = HideBOM;
+    HideBOM = 1;
+    SaveRegSetting(QStringLiteral("frmGoodsTabPropCurTab"), qlonglong(2));
+    Open(0, nullptr, nullptr, 1175);
+    HideBOM = hideBom;
+    EXPECT_FALSE(w->TabProp->isTabVisible(2));
+    EXPECT_EQ(w->TabProp->currentIndex(), 0);
 }
 
 TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) {
