@@ -376,6 +376,8 @@ void frmGoods::Form_Load() {
         InitGridByType(grdProp[1]->grid(), 22, true);
         InitGridByType(grdProp[2]->grid(), 154, true);
         grdProp[2]->grid()->SetExplorerBarSort(true);
+        // The property grids are edited in place; their handlers decide which cells take an edit.
+        for (GridView* p : grdProp) p->grid()->SetEditable(gedKbdMouse);
     });
     treeGroup->SetTreeIcons(true);
     treeGroup->SetTag(groupTable_);
