@@ -416,6 +416,8 @@ TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGo
     EXPECT_EQ(s->TextMatrix(s->FixedRows() + 1, cCK), QStringLiteral("W2"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 2);
 
+    // The property grids take edits in place at all; their handlers choose the cells.
+    for (GridView* p : w->grdProp) EXPECT_EQ(p->grid()->Editable(), gedKbdMouse);
     // Only the limits and dates are edited; a limit goes to every selected goods, as its leading number.
     bool cancel = false;
     w->grdProp_BeforeEdit(0, s->FixedRows(), cCK, cancel);
