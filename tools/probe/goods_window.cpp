@@ -43,17 +43,6 @@ private:
     }
 };
 
-bool probeGoodsButton(const QList<QAction*>& actions, const QString& key) {
-    for (QAction* a : actions) {
-        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0) {
-            a->trigger();
-            return true;
-        }
-        if (a->menu() && probeGoodsButton(a->menu()->actions(), key)) return true;
-    }
-    return false;
-}
-
 void probeGoodsState(frmGoods& w) {
     println(QStringLiteral("group=") + QString::number(w.mCurGroupIndex));
     println(QStringLiteral("nodes=") + w.mstrNodeIndexs);
@@ -78,6 +67,18 @@ void probeGoodsState(frmGoods& w) {
 }
 
 } // namespace
+
+// Triggers the toolbar button (or button-menu item) of that key; false when there is none.
+bool probeGoodsButton(const QList<QAction*>& actions, const QString& key) {
+    for (QAction* a : actions) {
+        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0) {
+            a->trigger();
+            return true;
+        }
+        if (a->menu() && probeGoodsButton(a->menu()->actions(), key)) return true;
+    }
+    return false;
+}
 
 // The property tabs' actions and state (goods_window_props.cpp).
 bool goodsPropsAction(frmGoods& w, const QString& name, const QString& value);

@@ -17,23 +17,14 @@
 
 namespace {
 
-bool goodsPropsButton(const QList<QAction*>& actions, const QString& key) {
-    for (QAction* a : actions) {
-        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0) {
-            a->trigger();
-            return true;
-        }
-        if (a->menu() && goodsPropsButton(a->menu()->actions(), key)) return true;
-    }
-    return false;
-}
-
 GridModel* propGrid(frmGoods& w) {
     const int tab = w.PropTab();
     return tab >= 0 && tab < 3 ? w.grdProp[tab]->grid() : nullptr;
 }
 
 } // namespace
+
+bool probeGoodsButton(const QList<QAction*>& actions, const QString& key);
 
 bool goodsPropsAction(frmGoods& w, const QString& name, const QString& value) {
     GridModel* g = propGrid(w);
@@ -82,7 +73,7 @@ bool goodsPropsAction(frmGoods& w, const QString& name, const QString& value) {
         w.Grid_BeforeMouseDown(row, bom->ColIndex(QStringLiteral("Code")), true);
         GridSeams::PopEditor = keep;
     } else if (name == QLatin1String("bom")) {
-        if (!goodsPropsButton(w.tbrProp->actions(), value)) w.tbrProp_ButtonClick(value);
+        if (!probeGoodsButton(w.tbrProp->actions(), value)) w.tbrProp_ButtonClick(value);
     } else if (name == QLatin1String("pic")) {
         w.tbrPropEx_ButtonClick(value);
     } else {
