@@ -82,6 +82,25 @@ TEST_P(GoodsEdit, LimitSetForAllSelectedGoodsOrNone) {
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='V' Or UpAmount<>0")), QStringLiteral("0"));
 }
 
+TEST_P(GoodsEdit, StockRebuiltForEveryWarehouseOrNone) {
+    Line(true, 1, "IN1", 0, "A", 5);
+    Stock(1, "W1", "A", 0, 0, 2);
+    Stock(2, "W1", "A", 0, 0, 0);
+    clsMtl m;
+    m.Code = QStringLiteral("A");
+    QString err;
+    // Duplicates merge into the first row, which keeps its limits; a missing warehouse gets its row.
+    ASSERT_TRUE(RecalcGoodsStock(m, {QStringLiteral("W1"), QStringLiteral("W2")}, &err)) << err.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select CKName, Amount, DownAmount From JXC_CKCJB Order By CKName")), QStringLiteral("W1|5|2;W2|0|0"));
+
+    // The second warehouse's row cannot be added: the first keeps what it held.
+    Exec(QStringLiteral("Delete From JXC_CKCJB Where CKName='W2'"));
+    Exec(QStringLiteral("Update JXC_CKCJB Set Amount=0"));
+    Exec(QStringLiteral("Create Unique Index ux_test_ckcjb On JXC_CKCJB (CLCode, GG)"));
+    EXPECT_FALSE(RecalcGoodsStock(m, {QStringLiteral("W1"), QStringLiteral("W2")}, &err));
+    EXPECT_EQ(Text(QStringLiteral("Select CKName, Amount From JXC_CKCJB Order By CKName")), QStringLiteral("W1|0"));
+}
+
 TEST_P(GoodsEdit, PriceCellTakesLeadingNumberInNumericColumnsAndTextAsData) {
     Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Remark, SalePrice) Values (4, 'A', 0, '', 0)"));
     struct Case {
