@@ -606,6 +606,15 @@ TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) 
     EXPECT_EQ(lines(), 2);
     w->ProcAudit(1);
     EXPECT_EQ(Texts().last(), QStringLiteral("已经审核不能再审核！"));
+    // Listed again, the goods shows its stored audit state.
+    Click("2K");
+    Click("1K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->txtAuthMan->text(), admin);
+    EXPECT_EQ(lines(), 2);
 
     // Only the auditor may undo the audit when the account set says so.
     AuditSame = 1;
