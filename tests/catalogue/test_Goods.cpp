@@ -30,6 +30,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "records/EntryWindow.h"
 #include "records/mdlDoc_Pickers.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
@@ -549,6 +550,53 @@ TEST_P(GoodsWindowTest, AHiddenBomTabSavedAsCurrentDoesNotShowItsPage) {
     HideBOM = hideBom;
     EXPECT_FALSE(w->TabProp->isTabVisible(2));
     EXPECT_EQ(w->TabProp->currentIndex(), 0);
+}
+
+// The entry window as a user saves a goods under a new code: the row and the grid take it.
+class GoodsRenamer : public IEntryWindow {
+public:
+    static inline clsDbAdo* db = nullptr;
+    static inline QString newCode;
+    GridModel* grid = nullptr;
+    void Init(long, long, long, GridModel* g, RecordsetPtr, const QString&, RecordsetPtr, const QString&, long) override { grid = g; }
+    void SetNeedAuth(long) override {}
+    void SetPID(long) override {}
+    void SetRelID(long) override {}
+    void SetDbAdo(clsDbAdo*) override {}
+    void SetShowSelObj(long) override {}
+    long ShowModal(QWidget*) override {
+        const int cID = grid->ColIndex(QStringLiteral("ID")), cCode = grid->ColIndex(QStringLiteral("Code"));
+        if (!db->ExecSQLParams(QStringLiteral("Update Pub_CJB Set Code=? Where ID=?"), {newCode, grid->TextMatrix(grid->Row(), cID)}))
+            return 2;
+        grid->SetTextMatrix(grid->Row(), cCode, newCode);
+        return 1;
+    }
+};
+
+TEST_P(GoodsWindowTest, ARenamedGoodsTakesItsLinesAndStockRowsAlong) {
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code) Values (1, 'IN1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, CKName, IOType, Amount) Values (1, 'IN1', 'A01', '可乐', 'W1', 1, 4)"));
+    Exec(QStringLiteral("Delete From JXC_CKCJB"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount) Values (1, 'W1', 'A01', 0, 9)"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("A01"));
+    GoodsRenamer::db = &db;
+    GoodsRenamer::newCode = QStringLiteral("A09");
+    SetEntryWindowFactory([] { return std::make_unique<GoodsRenamer>(); });
+    // Goods with movements: the question is asked first; a cancel changes nothing.
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    w->ProcEditMtl();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB Where ID=11")).toString(), QStringLiteral("A01"));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    w->ProcEditMtl();
+    SetEntryWindowFactory(nullptr);
+    EXPECT_EQ(Scalar(QStringLiteral("Select CLCode From JXC_IOCKCJB Where ID=1")).toString(), QStringLiteral("A09"));
+    // The stock row moves with its limit and is recomputed from the movements.
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CLCode='A09'")).toDouble(), 9);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='A09'")).toDouble(), 4);
 }
 
 TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) {
