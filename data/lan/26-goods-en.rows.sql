@@ -30,3 +30,22 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260305, 260305, 2603, 'Open', '打开', '打开', 'Open');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260306, 260306, 2603, 'OpenSave', '另存为商品库', '另存为商品库', 'Save as goods file');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260307, 260307, 2603, 'OpenImpMtl', '导入商品库', '导入商品库', 'Import goods file');
+-- ---- goods window: the bill-of-materials and picture toolbars ----
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2604, 'frmGoodstbrProp', '商品管理(注意 自动编码Code不能相同)', 2604);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260401, 260401, 2604, 'Add', '增加', '增加', 'Add');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260402, 260402, 2604, 'Delete', '删除', '删除', 'Delete');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260403, 260403, 2604, 'Import', '导入', '导入', 'Import');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260404, 260404, 2604, 'Export', '导出', '导出', 'Export');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260405, 260405, 2604, 'Top', '顶部', '顶部', 'Top');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260406, 260406, 2604, 'Up', '向上', '向上', 'Up');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260407, 260407, 2604, 'Down', '向下', '向下', 'Down');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260408, 260408, 2604, 'Bottom', '底部', '底部', 'Bottom');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260409, 260409, 2604, 'Save', '保存', '保存', 'Save');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260410, 260410, 2604, 'Audit', '审核', '审核', 'Audit');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260411, 260411, 2604, 'PrintPreview', '打印', '打印', 'Print');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2605, 'frmGoodstbrPropEx', '商品管理(注意 自动编码Code不能相同)', 2605);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260501, 260501, 2605, 'Add', '增加', '增加', 'Add');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260502, 260502, 2605, 'Edit', '修改', '修改', 'Edit');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260503, 260503, 2605, 'ReName', '更名', '更名', 'Rename');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260504, 260504, 2605, 'Delete', '删除', '删除', 'Delete');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260505, 260505, 2605, 'Find', '查看', '查看', 'View');

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -188,13 +189,70 @@ void frmGoods::buildControls() {
     TabProp = new QTabWidget(right);
     TabProp->setObjectName(QStringLiteral("TabProp"));
     const char* tabs[] = {"库存", "价格", "物料结构"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         grdProp[i] = new GridView(TabProp);
         grdProp[i]->setObjectName(QStringLiteral("grdProp%1").arg(i));
         TabProp->addTab(grdProp[i], QString::fromUtf8(tabs[i]));
     }
+    // The bill of materials: its toolbar, audit state and maker above the component lines.
+    auto* bom = new QWidget(TabProp);
+    bom->setObjectName(QStringLiteral("pageBom"));
+    auto* bomBox = new QVBoxLayout(bom);
+    bomBox->setContentsMargins(0, 0, 0, 0);
+    auto* bomHead = new QHBoxLayout();
+    tbrProp = makeToolBar(bom, "tbrProp",
+                          {{"Add", "增加"}, {"Delete", "删除"}, {"Import", "导入"}, {"Export", "导出"}, {"Top", "顶部"},
+                           {"Up", "向上"}, {"Down", "向下"}, {"Bottom", "底部"}, {"Save", "保存"}, {"Audit", "审核"},
+                           {"PrintPreview", "打印"}});
+    auto* printMenu = new QMenu(tbrProp);
+    printMenu->addAction(QStringLiteral("报表设置"))->setObjectName(QStringLiteral("printset"));
+    tbrProp->findChild<QAction*>(QStringLiteral("PrintPreview"))->setMenu(printMenu);
+    connect(printMenu, &QMenu::triggered, this, [this](QAction* a) { tbrProp_ButtonClick(a->objectName()); });
+    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (tbrProp->actions().contains(a)) tbrProp_ButtonClick(a->objectName());
+    });
+    bomHead->addWidget(tbrProp, 1);
+    lblFlag = new QLabel(QStringLiteral("未审核"), bom);
+    lblFlag->setObjectName(QStringLiteral("lblFlag"));
+    bomHead->addWidget(lblFlag);
+    bomBox->addLayout(bomHead);
+    grdProp[2] = new GridView(bom);
+    grdProp[2]->setObjectName(QStringLiteral("grdProp2"));
+    bomBox->addWidget(grdProp[2], 1);
+    auto* bomState = new QHBoxLayout();
+    const char* stateNames[] = {"txtBillMan", "txtBillDate", "txtAuthMan", "txtAuthDate"};
+    const char* stateCaptions[] = {"操作员", "制单日期", "审核人", "审核日期"};
+    QLineEdit** stateBoxes[] = {&txtBillMan, &txtBillDate, &txtAuthMan, &txtAuthDate};
+    for (int i = 0; i < 4; ++i) {
+        bomState->addWidget(new QLabel(QString::fromUtf8(stateCaptions[i]), bom));
+        *stateBoxes[i] = new QLineEdit(bom);
+        (*stateBoxes[i])->setObjectName(QString::fromLatin1(stateNames[i]));
+        (*stateBoxes[i])->setReadOnly(true);
+        bomState->addWidget(*stateBoxes[i]);
+    }
+    bomBox->addLayout(bomState);
+    TabProp->addTab(bom, QString::fromUtf8(tabs[2]));
+    // The goods' pictures beside the tabs.
+    auto* props = new QSplitter(Qt::Horizontal, right);
+    props->setObjectName(QStringLiteral("elcProp"));
+    props->addWidget(TabProp);
+    auto* pics = new QWidget(props);
+    auto* picBox = new QVBoxLayout(pics);
+    picBox->setContentsMargins(0, 0, 0, 0);
+    tbrPropEx = makeToolBar(pics, "tbrPropEx",
+                            {{"Add", "增加"}, {"Edit", "修改"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"}});
+    connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { tbrPropEx_ButtonClick(a->objectName()); });
+    picBox->addWidget(tbrPropEx);
+    lstProp = new QListWidget(pics);
+    lstProp->setObjectName(QStringLiteral("lstProp"));
+    lstProp->setViewMode(QListView::IconMode);
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
+    picBox->addWidget(lstProp, 1);
+    props->addWidget(pics);
+    props->setStretchFactor(0, 3);
+    props->setStretchFactor(1, 1);
     right->addWidget(grdPage);
-    right->addWidget(TabProp);
+    right->addWidget(props);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
     elcMain->addWidget(left);
@@ -220,6 +278,7 @@ void frmGoods::buildControls() {
         connect(grdProp[i], &QWidget::customContextMenuRequested, this, [this, kind] { ShowPopupMenu(kind); });
     }
     connectDrag();
+    connectProps();
 }
 
 void frmGoods::connectDrag() {
@@ -317,6 +376,8 @@ void frmGoods::Form_Load() {
         InitGridByType(grdProp[1]->grid(), 22, true);
         InitGridByType(grdProp[2]->grid(), 154, true);
         grdProp[2]->grid()->SetExplorerBarSort(true);
+        // The property grids are edited in place; their handlers decide which cells take an edit.
+        for (GridView* p : grdProp) p->grid()->SetEditable(gedKbdMouse);
     });
     treeGroup->SetTreeIcons(true);
     treeGroup->SetTag(groupTable_);
@@ -334,20 +395,28 @@ void frmGoods::Form_Load() {
     dtpStart->setDate(Today().addDays(-365));
     dtpEnd->setDate(Today());
     if (mlngType == 1 && curMtl_) ResumeNext([&] { FindPos(curMtl_.get(), QStringLiteral("Code"), false); });
-    ResumeNext([&] { TabProp->setCurrentIndex(int(opt("TabPropCurTab", 0))); });
+    ResumeNext([&] {
+        // A tab saved while it was shown may be hidden now (edition, BOM mode): its page must not show.
+        const int saved = int(opt("TabPropCurTab", 0));
+        if (saved >= 0 && saved < TabProp->count() && TabProp->isTabVisible(saved)) TabProp->setCurrentIndex(saved);
+    });
     if (mlngMsgID != 0) {
         if (IsOperDenied(mlngMsgID, 6)) {
             TabProp->setTabVisible(2, false);
             if (TabProp->currentIndex() == 2) TabProp->setCurrentIndex(0);
         }
-        if (IsOperDenied(mlngMsgID, 3))
+        if (IsOperDenied(mlngMsgID, 3)) {
             for (GridView* p : grdProp) p->setEnabled(false);
+            tbrProp->setEnabled(false);
+        }
     }
     ResumeNext([&] { ApplyFormLanguage(TabProp, QStringLiteral("Nav") + name + QStringLiteral("TabProp"), windowTitle()); });
     ResumeNext([&] {
         ApplyFormLanguage(this, name, windowTitle());
         ApplyFormLanguage(tbrTop, name + QStringLiteral("tbrTop"), windowTitle());
         ApplyFormLanguage(tbrGroup, name + QStringLiteral("tbrGroup"), windowTitle());
+        ApplyFormLanguage(tbrProp, name + QStringLiteral("tbrProp"), windowTitle());
+        ApplyFormLanguage(tbrPropEx, name + QStringLiteral("tbrPropEx"), windowTitle());
     });
 }
 

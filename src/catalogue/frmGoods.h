@@ -20,7 +20,9 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QMimeData;
 class QSplitter;
@@ -82,13 +84,42 @@ public:
     void tbrTop_ButtonClick(const QString& key);
     void ProcPrintPreview(long mode, long direct);
 
-    // ---- operations of the goods-properties work (not built yet) ----
+    // ---- property tabs ----
     void LoadProp(long tab, clsMtl* mtl);
+    void TabProp_Switch(int oldTab, int newTab);
+    void grdProp_BeforeEdit(int tab, int row, int col, bool& cancel);
+    void grdProp_ValidateEdit(int tab, int row, int col, bool& cancel);
+    // A date chosen in the picker of property grid index: shown in the cell and stored in the row shown.
+    void dtPick_Change(int index);
+    // The layout of the current property grid (21 stock, 22 prices, 154 BOM), read by printing and export.
+    long mlngPropGridType = 21;
+
+    // ---- goods edits carried into other records ----
     void ProcEditMtl();
     void UpdateMtlIO(const QString& field);
+    void ProcDelMtlInfo();
+
+    // ---- picking and bills of materials ----
     void ProcInsertMtl();
     void ProcReplaceMtl();
-    void ProcDelMtlInfo();
+    // A component line from a goods window this one opened as its picker; false when refused.
+    bool AddBomLine(clsMtl* mtl);
+    void ProcSelectMtl(GridModel* bomGrid);
+    // mode 2 adds an empty line, 4 deletes the selected ones; nothing is stored until SaveBOM.
+    void ProcAddDelMtl(GridModel* bomGrid, long mode);
+    bool SaveBOM(GridModel* bomGrid, clsMtl* parent);
+    // flag 1 audits the current goods' bill, 0 undoes the audit.
+    void ProcAudit(long flag);
+    void tbrProp_ButtonClick(const QString& key);
+    void tbrPropEx_ButtonClick(const QString& key);
+    void lstProp_DblClick();
+    // A left press on a BOM line; onButton: on the code cell's button.
+    void Grid_BeforeMouseDown(int row, int col, bool onButton);
+    clsMtl* CurrentMtl() const { return curMtl_.get(); }
+    // The tab the property grids show (0 stock, 1 prices, 2 BOM, 3 none).
+    int PropTab() const { return propTab_; }
+
+    // ---- maintenance tools ----
     void SetDftPrice();
     void FindDupRows(const QString& field);
     void ReCalcStock();
@@ -140,6 +171,16 @@ public:
     QLineEdit* txtValue = nullptr;
     QCheckBox* chkShowCK = nullptr;
     QCheckBox* chkShowPiHao = nullptr;
+    QToolBar* tbrProp = nullptr;
+    QToolBar* tbrPropEx = nullptr;
+    QLabel* lblFlag = nullptr;
+    QLineEdit* txtBillMan = nullptr;
+    QLineEdit* txtBillDate = nullptr;
+    QLineEdit* txtAuthMan = nullptr;
+    QLineEdit* txtAuthDate = nullptr;
+    QListWidget* lstProp = nullptr;
+    // The date picker each property grid shows over a date cell.
+    QDateEdit* dtPick[3] = {nullptr, nullptr, nullptr};
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -150,6 +191,13 @@ protected:
 private:
     void buildControls();
     void connectDrag();
+    void connectProps();
+    void connectBom();
+    // The audit state of the current goods on the BOM tab: label, button, grid and the four fields.
+    void showBomState();
+    // A BOM cell edit written into the line's record; false when refused (told).
+    bool editBomCell(int row, int col);
+    void showDatePicker(int tab, int row, int col);
     void handOver(int row);
     std::shared_ptr<clsMtl> rowMtl(int row, bool keep);
     // True when the user lacks operation oper of the rights entry (the refusal shown).
@@ -173,6 +221,10 @@ private:
     RecordsetPtr recordRs_;
     QVariantMap printParms_;
     QMenu* lastPopup_ = nullptr;
+    // The tab and the goods the property tabs show.
+    int propTab_ = 0;
+    QString propCode_;
+    long propID_ = 0;
 };
 
 // Registers the opener of the catalogue (1175, the pickers) at start-up.

@@ -14,7 +14,6 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/NotBuilt.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
@@ -126,14 +125,24 @@ void frmGoods::ProcCmd(long id) {
             RunModal()(&dlg);
             return;
         }
+        // Prices and BOM lines are written: the catalogue's change right first.
         case 1124:
-        case 1126:
-        case 1125:
-        case 17:
-            // Prices and BOM lines are written: the catalogue's change right first.
             if (refused(3)) return;
-            ShowNotBuilt(id == 1125 ? QStringLiteral("设置为当前缺省价格")
-                                    : (id == 17 ? QStringLiteral("按编码重新排序") : QStringLiteral("商品价格和物料结构")));
+            GridAddToDB(grdProp[1]->grid(), 6, db, QStringLiteral("Pub_CJPrice"), QStringLiteral("Code"), propCode_);
+            return;
+        case 1126:
+            if (refused(3)) return;
+            if (tab == 1) GridDelFromDB(grdProp[1]->grid(), db, QStringLiteral("Pub_CJPrice"), false, false, 22);
+            else if (tab == 2) GridDelFromDB(grdProp[2]->grid(), db, QStringLiteral("SC_Bom"), false, false, 154);
+            return;
+        case 1125:
+            if (refused(3)) return;
+            SetDftPrice();
+            return;
+        case 17:
+            if (refused(3)) return;
+            if (UpdateOrderByField(grdProp[2]->grid(), QStringLiteral("SC_BOM"), QStringLiteral("Code")).value_or(false))
+                LoadProp(tab, curMtl_.get());
             return;
         case 1127:
             columnsDialog(grdProp[tab == 1 ? 1 : (tab == 2 ? 2 : 0)]->grid(), tab == 1 ? 22 : (tab == 2 ? 154 : 21), 0);
@@ -177,20 +186,3 @@ void frmGoods::tbrGroup_ButtonClick(const QString& key) {
     });
 }
 
-// ---- the goods-properties work: tabs, editing, BOM and maintenance ----
-// The tabs follow every row change; they stay empty until that work is built, without a box each time.
-void frmGoods::LoadProp(long, clsMtl*) {}
-void frmGoods::ProcEditMtl() { ShowNotBuilt(QStringLiteral("修改货品")); }
-void frmGoods::UpdateMtlIO(const QString&) {
-    if (!refused(3)) ShowNotBuilt(QStringLiteral("同步名称型号规格"));
-}
-void frmGoods::ProcInsertMtl() { ShowNotBuilt(QStringLiteral("插入商品")); }
-void frmGoods::ProcReplaceMtl() { ShowNotBuilt(QStringLiteral("替换商品")); }
-void frmGoods::ProcDelMtlInfo() { ShowNotBuilt(QStringLiteral("删除货品")); }
-void frmGoods::SetDftPrice() { ShowNotBuilt(QStringLiteral("设置为当前缺省价格")); }
-void frmGoods::FindDupRows(const QString& field) {
-    ShowNotBuilt(field == QLatin1String("Code") ? QStringLiteral("查找编码相同") : QStringLiteral("查找名称相同"));
-}
-void frmGoods::ReCalcStock() { ShowNotBuilt(QStringLiteral("重算并刷新库存")); }
-void frmGoods::ReCalcCostPrice() { ShowNotBuilt(QStringLiteral("重算成本价")); }
-void frmGoods::InsertMtlBom(clsMtl*) { ShowNotBuilt(QStringLiteral("物料结构")); }

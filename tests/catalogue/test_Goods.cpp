@@ -3,28 +3,38 @@
 #include "services/LookupFixture.h"
 #include "support/QStringPrint.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabWidget>
+#include <QToolBar>
 
 #include "app/Installation.h"
+#include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "catalogue/frmGoods.h"
+#include "util/vb.h"
 #include "goods/GoodsFile.h"
 #include "goods/GoodsList.h"
 #include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "grid/GridSeams.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "records/EntryWindow.h"
 #include "records/mdlDoc_Pickers.h"
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
+#include "settings/mdlReg.h"
 #include "trees/mdlIndex.h"
 
 namespace {
@@ -108,6 +118,7 @@ public:
     void SetMtl(clsMtl* m) override { record("SetMtl", m); }
     void InsertMtl(clsMtl* m, bool) override { record("InsertMtl", m); }
     void InsertMtlBom(clsMtl* m) override { record("InsertMtlBom", m); }
+    void ReplaceMtl(clsMtl* m) override { record("ReplaceMtl", m); }
     bool InsertRelOrderInfo(GridModel*) override { return false; }
     QStringList calls;
 
@@ -167,6 +178,11 @@ protected:
     int RowOf(const char* code) const {
         GridModel* g = w->grid();
         return g->FindRow(QString::fromLatin1(code), g->FixedRows(), g->ColIndex(QStringLiteral("Code")), false, true);
+    }
+    // These listed goods selected in the list, as a user marks them.
+    void Select(std::initializer_list<const char*> codes) {
+        w->grid()->SetSelectionMode(gselListBox);
+        for (const char* c : codes) w->grid()->SetIsSelected(RowOf(c), true);
     }
     // The user 张三 with these operations on the rights entry.
     void LoginWith(long msgId, const QString& perm) {
@@ -388,6 +404,431 @@ TEST_P(GoodsWindowTest, AFieldPickerIsANewModalCatalogueHandingToSetMtl) {
 }
 
 // ---- goods files ----
+TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGoods) {
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
+    Open(0, nullptr, nullptr, 1175);
+    w->TabProp->setCurrentIndex(0);
+    Click("1K");
+    GridModel* s = w->grdProp[0]->grid();
+    const int cCK = s->ColIndex(QStringLiteral("CKName")), cDown = s->ColIndex(QStringLiteral("DownAmount"));
+    ASSERT_EQ(s->Rows() - s->FixedRows(), 2);
+    EXPECT_EQ(s->TextMatrix(s->FixedRows() + 1, cCK), QStringLiteral("W2"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 2);
+
+    // The property grids take edits in place at all; their handlers choose the cells.
+    for (GridView* p : w->grdProp) EXPECT_EQ(p->grid()->Editable(), gedKbdMouse);
+    // Only the limits and dates are edited; a limit goes to every selected goods, as its leading number.
+    bool cancel = false;
+    w->grdProp_BeforeEdit(0, s->FixedRows(), cCK, cancel);
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    w->grdProp_BeforeEdit(0, s->FixedRows(), cDown, cancel);
+    EXPECT_FALSE(cancel);
+    Select({"A01", "A02"});
+    s->SetEditText(QStringLiteral("5x"));
+    w->grdProp_ValidateEdit(0, s->FixedRows() + 1, cDown, cancel);
+    EXPECT_EQ(s->EditText(), QStringLiteral("5"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='W2' And DownAmount=5")).toLongLong(), 2);
+
+    // A price cell: a text is data; a write the database refuses gives the old text back and says so.
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, Remark) Values (7, 'A01', 'a')"));
+    w->TabProp->setCurrentIndex(1);
+    GridModel* p = w->grdProp[1]->grid();
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 1);
+    const int row = p->FixedRows(), cRemark = p->ColIndex(QStringLiteral("Remark"));
+    p->SetEditText(QStringLiteral("O'x"));
+    w->grdProp_ValidateEdit(1, row, cRemark, cancel);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Remark From Pub_CJPrice Where ID=7")).toString(), QStringLiteral("O'x"));
+    p->SetTextMatrix(row, cRemark, QStringLiteral("O'x"));
+    Exec(QStringLiteral("Drop Table Pub_CJPrice"));
+    MsgBoxSeam::ClearLog();
+    p->SetEditText(QStringLiteral("b"));
+    w->grdProp_ValidateEdit(1, row, cRemark, cancel);
+    EXPECT_EQ(p->EditText(), QStringLiteral("O'x"));
+    EXPECT_EQ(Texts().size(), 1);
+}
+
+TEST_P(GoodsWindowTest, SyncCarriesTheSelectedGoodsIntoTheirVoucherLinesAfterTheQuestions) {
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit) Values (1, 'IN1', 'A01', '旧', '个')"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, CLName, Unit) Values (2, 'OR1', 'A02', '旧', '个')"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    Select({"A01"});
+    // The second question of the units cancelled: nothing changes.
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Cancel")});
+    w->ProcCmd(13);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where Unit='瓶'")).toLongLong(), 0);
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    MsgBoxSeam::ClearLog();
+    w->ProcCmd(12);
+    EXPECT_EQ(Texts().last(), QStringLiteral("同步完成!"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CLName From JXC_IOCKCJB Where ID=1")).toString(), QStringLiteral("可乐"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CLName From JXC_OrderCJB Where ID=2")).toString(), QStringLiteral("旧"))
+        << "goods not selected keep their lines";
+}
+
+TEST_P(GoodsWindowTest, DeletingGoodsTakesTheirRowsAndPicturesOnlyWhenConfirmed) {
+    Exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName) Values (1, 11, 'a.png')"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    Select({"A01", "A02"});
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    w->ProcCmd(1062);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toLongLong(), 3);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcCmd(1062);
+    EXPECT_EQ(Codes(), QStringList{});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB")).toString(), QStringLiteral("B01"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJImg")).toLongLong(), 0);
+}
+
+// ---- bills of materials, picking and the maintenance tools ----
+std::shared_ptr<clsMtl> Goods(const char* code) {
+    auto m = std::make_shared<clsMtl>();
+    m->Code = QString::fromLatin1(code);
+    return m;
+}
+
+TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab) {
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    // A batch row with the stock row's ID must not take the date.
+    Exec(QStringLiteral("Insert Into JXC_CKCJBPH (ID, CLCode, PiHao) Values (1, 'A01', 'P1')"));
+    Open(0, nullptr, nullptr, 1175);
+    w->TabProp->setCurrentIndex(0);
+    Click("1K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(0, w->CurrentMtl());
+    GridModel* s = w->grdProp[0]->grid();
+    ASSERT_EQ(s->Rows() - s->FixedRows(), 1);
+    const int row = s->FixedRows(), cEnd = s->ColIndex(QStringLiteral("EndDate"));
+    const qlonglong id = qlonglong(Val(s->TextMatrix(row, s->ColIndex(QStringLiteral("ID")))));
+    bool cancel = false;
+    w->grdProp_BeforeEdit(0, row, cEnd, cancel);
+    EXPECT_TRUE(cancel) << "a date is picked, not typed";
+    EXPECT_FALSE(w->dtPick[0]->isHidden());
+    w->dtPick[0]->setDate(QDate(2025, 3, 4));
+    EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04"));
+    EXPECT_TRUE(IsDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))));
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))).date(), QDate(2025, 3, 4));
+    w->LoadProp(0, w->CurrentMtl());
+    EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04")) << "the stock tab shows the stored date";
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJBPH Where SCDate Is Not Null Or ExpDate Is Not Null")).toLongLong(), 0);
+
+    // The batch view lists the goods' batches; a date picked there goes to the batch row.
+    w->chkShowPiHao->setChecked(true);
+    w->LoadProp(0, w->CurrentMtl());
+    EXPECT_EQ(w->mlngPropGridType, 93);
+    ASSERT_EQ(s->Rows() - s->FixedRows(), 1);
+    EXPECT_EQ(s->TextMatrix(row, s->ColIndex(QStringLiteral("PiHao"))), QStringLiteral("P1"));
+    w->grdProp_BeforeEdit(0, row, s->ColIndex(QStringLiteral("ExpDate")), cancel);
+    w->dtPick[0]->setDate(QDate(2026, 1, 2));
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select ExpDate From JXC_CKCJBPH Where ID=1"))).date(), QDate(2026, 1, 2));
+    w->chkShowPiHao->setChecked(false);
+    w->LoadProp(0, w->CurrentMtl());
+    EXPECT_EQ(s->TextMatrix(row, s->ColIndex(QStringLiteral("CKName"))), QStringLiteral("W1"));
+
+    // The BOM tab shows the date and stores nothing.
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (1, 'A01', 'B01', 1, 1)"));
+    w->TabProp->setCurrentIndex(2);
+    GridModel* b = w->grdProp[2]->grid();
+    b->SetColDataType(b->ColIndex(QStringLiteral("Remark")), 7);
+    w->grdProp_BeforeEdit(2, b->FixedRows(), b->ColIndex(QStringLiteral("Remark")), cancel);
+    w->dtPick[2]->setDate(QDate(2025, 5, 6));
+    EXPECT_EQ(b->TextMatrix(b->FixedRows(), b->ColIndex(QStringLiteral("Remark"))), QStringLiteral("2025-05-06"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where Remark Is Not Null")).toLongLong(), 0);
+}
+
+TEST_P(GoodsWindowTest, AHiddenBomTabSavedAsCurrentDoesNotShowItsPage) {
+    const long hideBom = HideBOM;
+    HideBOM = 1;
+    SaveRegSetting(QStringLiteral("frmGoodsTabPropCurTab"), qlonglong(2));
+    Open(0, nullptr, nullptr, 1175);
+    HideBOM = hideBom;
+    EXPECT_FALSE(w->TabProp->isTabVisible(2));
+    EXPECT_EQ(w->TabProp->currentIndex(), 0);
+}
+
+// The entry window as a user saves a goods under a new code: the row and the grid take it.
+class GoodsRenamer : public IEntryWindow {
+public:
+    static inline clsDbAdo* db = nullptr;
+    static inline QString newCode;
+    GridModel* grid = nullptr;
+    void Init(long, long, long, GridModel* g, RecordsetPtr, const QString&, RecordsetPtr, const QString&, long) override { grid = g; }
+    void SetNeedAuth(long) override {}
+    void SetPID(long) override {}
+    void SetRelID(long) override {}
+    void SetDbAdo(clsDbAdo*) override {}
+    void SetShowSelObj(long) override {}
+    long ShowModal(QWidget*) override {
+        const int cID = grid->ColIndex(QStringLiteral("ID")), cCode = grid->ColIndex(QStringLiteral("Code"));
+        if (!db->ExecSQLParams(QStringLiteral("Update Pub_CJB Set Code=? Where ID=?"), {newCode, grid->TextMatrix(grid->Row(), cID)}))
+            return 2;
+        grid->SetTextMatrix(grid->Row(), cCode, newCode);
+        return 1;
+    }
+};
+
+TEST_P(GoodsWindowTest, ARenamedGoodsTakesItsLinesAndStockRowsAlong) {
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code) Values (1, 'IN1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, CKName, IOType, Amount) Values (1, 'IN1', 'A01', '可乐', 'W1', 1, 4)"));
+    Exec(QStringLiteral("Delete From JXC_CKCJB"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount) Values (1, 'W1', 'A01', 0, 9)"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("A01"));
+    GoodsRenamer::db = &db;
+    GoodsRenamer::newCode = QStringLiteral("A09");
+    SetEntryWindowFactory([] { return std::make_unique<GoodsRenamer>(); });
+    // Goods with movements: the question is asked first; a cancel changes nothing.
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    w->ProcEditMtl();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB Where ID=11")).toString(), QStringLiteral("A01"));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    w->ProcEditMtl();
+    SetEntryWindowFactory(nullptr);
+    EXPECT_EQ(Scalar(QStringLiteral("Select CLCode From JXC_IOCKCJB Where ID=1")).toString(), QStringLiteral("A09"));
+    // The stock row moves with its limit and is recomputed from the movements.
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CLCode='A09'")).toDouble(), 9);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='A09'")).toDouble(), 4);
+}
+
+TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) {
+    const QString admin = UserName;
+    const long auditSame = AuditSame;
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    GridModel* b = w->grdProp[2]->grid();
+    const auto lines = [&] { return b->Rows() - b->FixedRows(); };
+
+    // Components come from a picker: a code already in the bill (any case) or the parent's own is refused.
+    MsgBoxSeam::ClearLog();
+    w->InsertMtlBom(Goods("B01").get());
+    w->InsertMtlBom(Goods("b01").get());
+    w->InsertMtlBom(Goods("A01").get());
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(Texts(), (QStringList{QStringLiteral("编码【b01】 已经存在！请重新选择!"), QStringLiteral("编码【A01】 跟主编码相同，请重新选择!")}));
+    // A line added empty is stored with an empty code and quantity 1.
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    ASSERT_EQ(lines(), 2);
+    w->tbrProp_ButtonClick(QStringLiteral("Save"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("已经成功保存！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where ParentCode='A01' And Amount=1")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_CJB Where Code='A01'")).toString(), admin);
+    const QString billDate = Scalar(QStringLiteral("Select BillDate From Pub_CJB Where Code='A01'")).toString();
+    EXPECT_EQ(w->txtBillMan->text(), admin);
+
+    // A second save stores the lines anew and keeps the first maker.
+    UserName = QStringLiteral("张三");
+    ASSERT_TRUE(w->SaveBOM(b, w->CurrentMtl()));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where ParentCode='A01'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_CJB Where Code='A01'")).toString(), admin);
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillDate From Pub_CJB Where Code='A01'")).toString(), billDate);
+    UserName = admin;
+
+    // A bill that leads back to its parent through a stored bill is not stored.
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (500, 'B01', 'A01', 1, 1)"));
+    const qlonglong ids = Scalar(QStringLiteral("Select Sum(ID) From SC_BOM Where ParentCode='A01'")).toLongLong();
+    EXPECT_FALSE(w->SaveBOM(b, w->CurrentMtl()));
+    EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("该物料清单存在循环引用问题！"))) << Texts().last().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(ID) From SC_BOM Where ParentCode='A01'")).toLongLong(), ids);
+
+    // Audited: the grid is locked and lines can be neither added nor deleted.
+    w->tbrProp_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("单据审核成功！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From Pub_CJB Where Code='A01'")).toLongLong(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthMan From Pub_CJB Where Code='A01'")).toString(), admin);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->tbrProp->findChild<QAction*>(QStringLiteral("Audit"))->text(), QStringLiteral("反审"));
+    EXPECT_FALSE(w->grdProp[2]->isEnabled());
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("已经审核不能再增加"));
+    EXPECT_EQ(lines(), 2);
+    w->ProcAudit(1);
+    EXPECT_EQ(Texts().last(), QStringLiteral("已经审核不能再审核！"));
+    // Listed again, the goods shows its stored audit state.
+    Click("2K");
+    Click("1K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->txtAuthMan->text(), admin);
+    EXPECT_EQ(lines(), 2);
+
+    // Only the auditor may undo the audit when the account set says so.
+    AuditSame = 1;
+    UserName = QStringLiteral("张三");
+    w->tbrProp_ButtonClick(QStringLiteral("Audit"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("系统设置了单据审核和反审核必须是同一个人！该单据被[") + admin +
+                                  QStringLiteral("]审核，请联系[") + admin + QStringLiteral("反审]"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From Pub_CJB Where Code='A01'")).toLongLong(), 1);
+    AuditSame = 0;
+    w->tbrProp_ButtonClick(QStringLiteral("Audit"));
+    AuditSame = auditSame;
+    UserName = admin;
+    EXPECT_EQ(Texts().last(), QStringLiteral("单据反审核成功！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From Pub_CJB Where Code='A01'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A01' And AuthMan <> ''")).toLongLong(), 0);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_TRUE(w->grdProp[2]->isEnabled());
+}
+
+TEST_P(GoodsWindowTest, AFailedAuditWritePutsTheGoodsStateBack) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    // The goods row is gone: the write finds nothing to change.
+    Exec(QStringLiteral("Delete From Pub_CJB Where Code='A01'"));
+    MsgBoxSeam::ClearLog();
+    w->ProcAudit(1);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("无法完成此操作")});
+    EXPECT_EQ(w->CurrentMtl()->CheckFlag, 0);
+    EXPECT_TRUE(w->CurrentMtl()->AuthMan.isEmpty());
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+}
+
+TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values (1, 'A01', 'B01', '面包', 2, 1)"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    GridModel* b = w->grdProp[2]->grid();
+    ASSERT_EQ(b->Rows() - b->FixedRows(), 1);
+    const int saved = b->FixedRows(), cCode = b->ColIndex(QStringLiteral("Code")), cAmount = b->ColIndex(QStringLiteral("Amount"));
+    w->ProcAddDelMtl(b, 2);
+    const int fresh = saved + 1;
+    ASSERT_EQ(b->Rows(), fresh + 1);
+
+    struct Edit {
+        const char* text;
+        bool refused;
+        const char* message;
+    } edits[] = {
+        {"B01", true, "编码【B01】 已经存在！请重新输入!"},
+        {"A01", true, "编码【A01】 跟主编码相同，请重新选择!"},
+        {" A02 ", false, nullptr},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.text);
+        MsgBoxSeam::ClearLog();
+        b->SetEditText(QString::fromUtf8(e.text));
+        bool cancel = false;
+        w->grdProp_ValidateEdit(2, fresh, cCode, cancel);
+        EXPECT_EQ(cancel, e.refused);
+        EXPECT_EQ(Texts(), e.message ? QStringList{QString::fromUtf8(e.message)} : QStringList{});
+    }
+    std::shared_ptr<clsMtl> line = GetRowMtl(*b, fresh);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Code, QStringLiteral("A02"));
+    EXPECT_EQ(line->Name, QStringLiteral("橙汁"));
+    b->SetEditText(QStringLiteral("3x"));
+    bool cancel = false;
+    w->grdProp_ValidateEdit(2, fresh, cAmount, cancel);
+    EXPECT_EQ(GetRowMtl(*b, fresh)->Amount(), 3);
+
+    // The chooser opens on new lines only; its answer is checked as a typed code is.
+    QStringList answers;
+    const auto popEditor = GridSeams::PopEditor;
+    GridSeams::PopEditor = [&](GridModel*, const QString&, const QString& title, QString& text, long kind) {
+        EXPECT_EQ(title, QStringLiteral("请选择商品"));
+        EXPECT_EQ(kind, 2);
+        if (answers.isEmpty()) return false;
+        text = answers.takeFirst();
+        return true;
+    };
+    answers = {QStringLiteral("B01")};
+    w->Grid_BeforeMouseDown(saved, cCode, true);
+    EXPECT_EQ(answers.size(), 1) << "a stored line opens no chooser";
+    MsgBoxSeam::ClearLog();
+    w->Grid_BeforeMouseDown(fresh, cCode, true);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("编码【B01】 已经存在！请重新选择!")});
+    EXPECT_EQ(b->TextMatrix(fresh, cCode), QStringLiteral("A02"));
+    answers = {QString()};
+    w->Grid_BeforeMouseDown(fresh, cCode, true);
+    GridSeams::PopEditor = popEditor;
+    EXPECT_EQ(b->TextMatrix(fresh, cCode), QString()) << "an empty choice clears the line";
+}
+
+TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {
+    struct Case {
+        const char* caller;
+        QStringList want;
+    } cases[] = {
+        {"dlgOrder", {QStringLiteral("InsertMtl A01"), QStringLiteral("InsertMtl B01")}},
+        {"frmGoods", {QStringLiteral("InsertMtlBom A01"), QStringLiteral("InsertMtlBom B01")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        Caller caller(c.caller);
+        Open(1, &caller, &caller, 0);
+        Click("0K");
+        Select({"A01", "B01"});
+        w->ProcCmd(1);
+        QStringList got;
+        for (const QString& call : caller.calls) got << call.section(QLatin1Char(' '), 0, 1);
+        EXPECT_EQ(got, c.want);
+        caller.calls.clear();
+        w->ProcCmd(2);
+        ASSERT_EQ(caller.calls.size(), 1);
+        EXPECT_TRUE(caller.calls[0].startsWith(QStringLiteral("ReplaceMtl A01"))) << caller.calls[0].toStdString();
+        w.reset();
+    }
+}
+
+TEST_P(GoodsWindowTest, ToolsFindDuplicatesTakeADefaultPriceAndRebuildStock) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (14, 2, 'A01', '雪碧')"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("0K");
+    w->ProcCmd(9);
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("A01"), QStringLiteral("A01")}));
+    w->ProcCmd(10);
+    EXPECT_EQ(Codes(), QStringList{}) << "no two goods share a name";
+
+    // A price row becomes the goods' default prices, in the list and in the catalogue.
+    Click("2K");
+    w->grid()->SetRow(0);
+    w->grid()->SetRow(RowOf("B01"));
+    ASSERT_EQ(w->CurrentMtl()->Code, QStringLiteral("B01"));
+    w->ProcCmd(1125);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 4) << "no price row: nothing";
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, CostPrice, SalePrice) Values (3, 'B01', 7, 9)"));
+    w->LoadProp(1, w->CurrentMtl());
+    GridModel* p = w->grdProp[1]->grid();
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 1);
+    p->SetRow(p->FixedRows());
+    w->ProcCmd(1125);
+    EXPECT_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=13")).toDouble(), 7);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 9);
+    EXPECT_EQ(Val(w->grid()->TextMatrix(RowOf("B01"), w->grid()->ColIndex(QStringLiteral("SalePrice")))), 9);
+
+    // The stock tab's warehouses are rebuilt from the movements: one row each, duplicates gone.
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
+    Exec(QStringLiteral("Delete From JXC_CKCJB"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, DownAmount) Values (101, 'W1', 'B01', 0, 2)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (102, 'W1', 'B01', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code) Values (1, 'IN1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType) Values (1, 'IN1', 'B01', 'W1', 5, 1)"));
+    w->LoadProp(0, w->CurrentMtl());
+    w->ProcCmd(11);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='B01'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='B01' And CKName='W1'")).toDouble(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("Select DownAmount From JXC_CKCJB Where CLCode='B01' And CKName='W1'")).toDouble(), 2);
+    GridModel* s = w->grdProp[0]->grid();
+    EXPECT_EQ(s->TextMatrix(s->FixedRows(), s->ColIndex(QStringLiteral("Amount"))), QStringLiteral("5"));
+}
+
 class GoodsFileTest : public LookupTest {
 protected:
     void SetUp() override {

@@ -144,6 +144,8 @@ TEST_P(MtlStore, AnAccountSetWithTheOldCatalogueGetsItsColumnsAndView) {
     EXPECT_EQ(rs->Fields(QStringLiteral("ID")).toLongLong(), 5);
     EXPECT_EQ(rs->Fields(QStringLiteral("Price2")).toDouble(), 4);
     EXPECT_EQ(rs->Fields(QStringLiteral("ProductArea")).toString(), QStringLiteral("上海"));
+    // The view the old set kept shows the new columns too (the server fixes a view's columns when made).
+    EXPECT_TRUE(db.OpenRs(QStringLiteral("Select CheckFlag, BillMan, AuthDate From v_Pub_CJB"))) << db.ErrText().toStdString();
 }
 
 // ---- goods lists ----

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
+#include "app/Globals.h"
 #include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
 #include "goods/MtlRow.h"
@@ -42,17 +43,6 @@ private:
     }
 };
 
-bool probeGoodsButton(const QList<QAction*>& actions, const QString& key) {
-    for (QAction* a : actions) {
-        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0) {
-            a->trigger();
-            return true;
-        }
-        if (a->menu() && probeGoodsButton(a->menu()->actions(), key)) return true;
-    }
-    return false;
-}
-
 void probeGoodsState(frmGoods& w) {
     println(QStringLiteral("group=") + QString::number(w.mCurGroupIndex));
     println(QStringLiteral("nodes=") + w.mstrNodeIndexs);
@@ -78,6 +68,22 @@ void probeGoodsState(frmGoods& w) {
 
 } // namespace
 
+// Triggers the toolbar button (or button-menu item) of that key; false when there is none.
+bool probeGoodsButton(const QList<QAction*>& actions, const QString& key) {
+    for (QAction* a : actions) {
+        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0) {
+            a->trigger();
+            return true;
+        }
+        if (a->menu() && probeGoodsButton(a->menu()->actions(), key)) return true;
+    }
+    return false;
+}
+
+// The property tabs' actions and state (goods_window_props.cpp).
+bool goodsPropsAction(frmGoods& w, const QString& name, const QString& value);
+void goodsPropsState(frmGoods& w);
+
 int cmdGoodsWindow(Ctx& c) {
     long msgId = 0;
     QString pick, initCode;
@@ -89,6 +95,7 @@ int cmdGoodsWindow(Ctx& c) {
         else if (a == QLatin1String("--pick") && i + 1 < c.args.size()) pick = c.args[++i];
         else if (a == QLatin1String("--init") && i + 1 < c.args.size()) initCode = c.args[++i];
         else if (a == QLatin1String("--header")) header = true;
+        else if (a == QLatin1String("--hidebom") && i + 1 < c.args.size()) HideBOM = long(Val(c.args[++i]));
         else actions << a;
     }
     if (!ProbeStartAs(c)) return 1;
@@ -173,11 +180,13 @@ int cmdGoodsWindow(Ctx& c) {
             if (!probeGoodsButton(w.tbrTop->actions(), value)) w.tbrTop_ButtonClick(value);
         } else if (name == QLatin1String("grp")) {
             if (!probeGoodsButton(w.tbrGroup->actions(), value)) return usage(QStringLiteral("no group button ") + value);
+        } else if (goodsPropsAction(w, name, value)) {
         } else {
             return usage(QStringLiteral("unknown action ") + step);
         }
     }
     probeGoodsState(w);
+    goodsPropsState(w);
     w.close();
     return 0;
 }

@@ -1,0 +1,65 @@
+#include "goods/GoodsBom.h"
+
+#include <QVariant>
+
+#include "goods/clsMtl.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/db/clsDbAdo.h"
+#include "services/mdlIndex_IDs.h"
+
+namespace {
+
+bool bomFail(QString* err, const QString& why) {
+    if (err) *err = why;
+    return false;
+}
+
+} // namespace
+
+bool SaveBomLines(clsDbAdo& db, const QString& parent, const std::vector<BomLine>& lines, QString* err) {
+    DbTransaction tx(&db);
+    if (!tx.Open()) return bomFail(err, db.ErrText());
+    if (!db.ExecSQLParams(QStringLiteral("Delete From SC_BOM Where ParentCode=?"), {parent})) return bomFail(err, db.ErrText());
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From SC_BOM Where ParentCode=?"), {parent});
+    if (!rs) return bomFail(err, db.ErrText());
+    for (const BomLine& line : lines) {
+        if (!line.Mtl) continue;
+        clsMtl& m = *line.Mtl;
+        const long id = GetMaxID(&db, QStringLiteral("SC_BOM"));
+        if (id <= 0) return bomFail(err, db.ErrText());
+        m.ID = id;
+        m.ParentCode = parent;
+        m.OrderNo = line.OrderNo;
+        rs->AddNew();
+        m.Serial(false, rs.get());
+        // The line's keys stand whatever the record's own columns did.
+        rs->SetField(QStringLiteral("ID"), qint32(id));
+        rs->SetField(QStringLiteral("ParentCode"), parent);
+        rs->SetField(QStringLiteral("OrderNo"), qint32(line.OrderNo));
+        if (!rs->Update()) return bomFail(err, rs->ErrText());
+    }
+    rs->Close();
+    return tx.Commit() || bomFail(err, db.ErrText());
+}
+
+bool WriteGoodsRow(clsDbAdo& db, clsMtl& mtl, QString* err) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From Pub_CJB Where ID=?"), {qlonglong(mtl.ID)});
+    if (!rs) return bomFail(err, db.ErrText());
+    if (rs->Eof()) return bomFail(err, QStringLiteral("no goods with ID %1").arg(mtl.ID));
+    mtl.Serial(false, rs.get());
+    if (!rs->Update()) return bomFail(err, rs->ErrText());
+    rs->Close();
+    return true;
+}
+
+bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err) {
+    DbTransaction tx(&db);
+    if (!tx.Open()) return bomFail(err, db.ErrText());
+    for (qlonglong id : ids) {
+        if (id <= 0) continue;
+        if (!db.ExecSQLParams(QStringLiteral("Delete From Pub_CJB Where ID=?"), {id}) ||
+            !db.ExecSQLParams(QStringLiteral("Delete From Pub_CJImg Where ObjID=?"), {id}))
+            return bomFail(err, db.ErrText());
+    }
+    return tx.Commit() || bomFail(err, db.ErrText());
+}
