@@ -20,6 +20,7 @@
 #include "services/clsFee.h"
 
 class GridModel;
+class clsDbAdo;
 class GridView;
 class QAction;
 class QCheckBox;
@@ -243,6 +244,20 @@ public:
     long mlngGridLeft = 0;                // 1: a row change in grdLeft shows that bill
     QTimer* Timer1 = nullptr;
     bool mbHotelUiConnected = false;
+
+    // ---- hotel saving (dlgOrder_HotelSave.cpp) ----
+    // The command's checks and questions, then all its writes in one transaction; False when refused,
+    // declined or failed (the window keeps its bill unsaved).
+    bool SaveOrderEx();
+    // The lines, unit states and settlement of the command in one transaction (joining the caller's).
+    bool SavePropEx();
+    void savePropExWrites(clsDbAdo* db);
+    // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
+    void HotelAddYJEx(const QString& strBillCode);
+    QString hotelNewCode(const QString& table);
+    bool hotelSave();
+    void hotelOK();
+    int mlngRoomDelAnswer = 0; // the room change's answer to deleting the old unit's fee lines
 
     // ---- pickers' call-backs ----
     void SetControlText(const QString& sCode, const QString& sText, long lID) override;
