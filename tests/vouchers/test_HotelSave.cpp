@@ -90,4 +90,42 @@ TEST_P(HotelSave, CheckoutSettlesTheGroupAndFreesItsUnits) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD Where RZState='已经离店' And RelBillCode='") + settlement + u'\''), 2);
 }
 
+TEST_P(HotelSave, RoomChangeRefusalsThenTheMoveOfTheBill) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 0, 200, 30, 0);
+    Unit("Hotel", 3, "103", 2, 200, 30, 0, "YD3");
+    Unit("Hotel", 4, "104", 1, 200, 30, 0, "B4", 1); // a sub-bill of 101
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code) Values (1, 'B1', '101')"));
+    Line(1, "B1", "101", 200, "主房间费");
+    OpenBill(1171, Board("Hotel", "101"), 21);
+    struct Case {
+        const char* code;
+        QString message;
+    };
+    for (const Case& c : {Case{"101", QStringLiteral("新房间号跟原房间号相同！")}, Case{"999", QStringLiteral("房间号999 不存在，请重新输入！")},
+                          Case{"103", QStringLiteral("新房间是非可供状态，请选择可供的房间！")}}) {
+        MsgBoxSeam::ClearLog();
+        SetHeader("Code", QString::fromLatin1(c.code));
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << c.code;
+        EXPECT_EQ(Texts(), QStringList{c.message}) << c.code;
+    }
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Hotel_BKKD")), QStringLiteral("101"));
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 0);
+
+    // Same type: the question of the same type, the bill and its fee line follow; the sub-room hangs under 102.
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    SetHeader("Code", QStringLiteral("102"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("新房间跟原房间号类型相同，房价相同，确认要换房吗？")});
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Hotel_BKKD Where BillCode='B1'")), QStringLiteral("102"));
+    EXPECT_EQ(Text(QStringLiteral("Select CLCode From Hotel_XFMX")), QStringLiteral("102"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel Where Code='102'")), QStringLiteral("B1"));
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='101'")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select ParentID From Hotel Where Code='104'")), 2);
+    EXPECT_EQ(Text(QStringLiteral("Select ParentCode From Hotel Where Code='104'")), QStringLiteral("102"));
+}
+
 } // namespace
