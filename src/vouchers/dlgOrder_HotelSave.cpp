@@ -142,8 +142,10 @@ bool dlgOrder::SaveOrderEx() {
     const clsHotel& src = *mcHotelSrc;
     ControlItems* items = mCtrlItems.get();
     auto copyHeader = [&]() {
-        if (h->SerialControls(false, items)) return true;
-        hsWarn(QStringLiteral("保存失败：表头数据无法读取，请检查输入的内容！"));
+        QString field;
+        if (h->SerialControls(false, items, &field)) return true;
+        *mcHotel = *before;
+        hsWarn(QStringLiteral("保存失败：") + field + QStringLiteral("的内容无法读取，请重新输入！"));
         return false;
     };
     auto gz = [&] { return txtGZMoney ? Val(txtGZMoney->text()) : 0.0; };

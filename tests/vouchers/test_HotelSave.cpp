@@ -75,6 +75,15 @@ TEST_P(HotelSave, CheckoutSettlesTheGroupAndFreesItsUnits) {
     Line(2, "B2", "G2", 20);
     OpenBill(1166, Board("Hotel", "101"), 21);
     const QString settlement = Work().BillCode;
+    // A header value that cannot be read refuses the save, naming the field.
+    SetHeader("TotalSumHK", QStringLiteral("abc"));
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("保存失败：")) && Texts()[0].endsWith(QStringLiteral("的内容无法读取，请重新输入！")) &&
+                Texts()[0].size() > 20)
+        << Texts()[0].toStdString();
+    SetHeader("TotalSumHK", QStringLiteral("30"));
+    MsgBoxSeam::ClearLog();
     // Paid too little: refused before anything is written.
     SetHeader("BKZFMoney", QStringLiteral("10"));
     EXPECT_FALSE(w->ProcSaveOrder(false));
