@@ -258,6 +258,15 @@ public:
     bool hotelSave();
     void hotelOK();
     int mlngRoomDelAnswer = 0; // the room change's answer to deleting the old unit's fee lines
+    bool mbHotelSaveOk = false; // whether the last save or OK press in hotel mode saved
+
+    // ---- hotel chooser and group list (dlgOrder_HotelPick.cpp) ----
+    // ">>" (0) and "<<" (1) between the chooser list and the lines of a hotel command.
+    void cmdSelect_Click(int index);
+    void grdLeft_DblClick();
+    // Checkout: a row of the group list shows that bill's lines (all of them on a row with rows below).
+    void grdLeft_AfterRowColChange(int oldRow, int newRow);
+    void hotelConnectPick();
 
     // ---- pickers' call-backs ----
     void SetControlText(const QString& sCode, const QString& sText, long lID) override;

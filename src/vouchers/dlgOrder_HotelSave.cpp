@@ -74,7 +74,7 @@ void hsAddRow(clsDbAdo* db, const QString& table, clsHotel& h) {
     rs->AddNew();
     h.Serial(false, rs.get());
     rs->SetField(QStringLiteral("ID"), qlonglong(h.ID));
-    if (!rs->Update()) Err::Raise(5, db->ErrText());
+    if (!rs->Update()) Err::Raise(5, rs->ErrText());
     rs->Close();
 }
 
@@ -86,7 +86,7 @@ void hsRewriteBillRow(clsDbAdo* db, const QString& table, clsHotel& h) {
     const QVariant id = rs->Fields(QStringLiteral("ID"));
     h.Serial(false, rs.get());
     rs->SetField(QStringLiteral("ID"), id);
-    if (!rs->Update()) Err::Raise(5, db->ErrText());
+    if (!rs->Update()) Err::Raise(5, rs->ErrText());
     rs->Close();
 }
 
@@ -113,7 +113,7 @@ void hsAddRoomLine(clsDbAdo* db, const QString& lineTable, const QString& code, 
     rs->AddNew();
     m.Serial(false, rs.get());
     rs->SetField(QStringLiteral("ID"), qlonglong(m.ID));
-    if (!rs->Update()) Err::Raise(5, db->ErrText());
+    if (!rs->Update()) Err::Raise(5, rs->ErrText());
     rs->Close();
 }
 
@@ -278,6 +278,7 @@ bool dlgOrder::SaveOrderEx() {
     // ---- the writes, one transaction ----
     QString failure;
     QString refusal;
+    bool failed = false;
     mbStoring = true;
     try {
         clsDbAdo* db = HotelDb::OpenDb();
@@ -336,13 +337,16 @@ bool dlgOrder::SaveOrderEx() {
         tx.Commit();
     } catch (const HotelRefusal& r) {
         refusal = r.text;
+        failed = true;
     } catch (const VbError& e) {
-        failure = e.Description;
-        WriteErrLog(WhoOf(this), QStringLiteral("SaveOrderEx"), QString(), e.Description);
+        // A failure without a reason is a failure all the same.
+        failure = e.Description.isEmpty() ? QStringLiteral("Error ") + QString::number(e.Number) : e.Description;
+        failed = true;
+        WriteErrLog(WhoOf(this), QStringLiteral("SaveOrderEx"), QString(), failure);
         Err::Clear();
     }
     mbStoring = false;
-    if (!refusal.isEmpty() || !failure.isEmpty()) {
+    if (failed) {
         mcHotel = std::make_shared<clsHotel>(*before);
         if (!refusal.isEmpty()) hsWarn(refusal);
         else hsWarn(QStringLiteral("保存失败：") + failure);
@@ -517,7 +521,10 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
                               QStringLiteral(" Set StopJS=1,Amount=?,Agio=?,OriginPrice=?,CJPrice=?,Price=?,SumP=? Where ID=? And CLCode=? And BillCode=?"),
                           {m->Amount(), m->Agio(), m->OriginPrice(), m->CJPrice(), m->Price(), m->SumP(), qlonglong(m->ID), m->Code, m->BillCode});
         }
-        if (src.JSState.isEmpty() && !h.CustomerCode.isEmpty()) UpdateMemberTotals(QStringLiteral("jxc_iock"), h.CustomerCode);
+        // A failure inside has rolled the whole save back already: it must end the save at once.
+        QString why;
+        if (src.JSState.isEmpty() && !h.CustomerCode.isEmpty() && !UpdateMemberTotals(QStringLiteral("jxc_iock"), h.CustomerCode, &why))
+            Err::Raise(5, why.isEmpty() ? QStringLiteral("UpdateMemberTotals failed") : why);
         break;
     }
     case 1167:
@@ -581,10 +588,12 @@ bool dlgOrder::hotelSave() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = SaveOrderEx();
     QApplication::restoreOverrideCursor();
+    mbHotelSaveOk = ok;
     return ok;
 }
 
 void dlgOrder::hotelOK() {
+    mbHotelSaveOk = false;
     if (mCtrlItems && !IsValidData(mCtrlItems.get())) return;
     if (!hotelSave()) return;
     const std::shared_ptr<clsHotel> bill = mcHotel;
