@@ -247,6 +247,9 @@ int cmdAnly(Ctx& c) {
     } else if (a.gridCols.isEmpty()) {
         printGridRows(*w);
     }
+    if (w->ResultDic)
+        for (auto it = w->ResultDic->cbegin(); it != w->ResultDic->cend(); ++it)
+            println(QStringLiteral("figure\t") + it.key() + u'\t' + ProbeCell(it.value()));
     if (a.chart)
         for (const RptSlice& s : w->ChartSlices()) println(QStringLiteral("slice\t") + s.Label + u'\t' + s.Percent);
     // Page moves read the held result again, never the database.
