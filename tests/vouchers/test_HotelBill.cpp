@@ -473,6 +473,20 @@ TEST_P(ProbeHotelBill, BillWindowDepositAndCard) {
     }
 }
 
+// Save presses print whether they saved; OK goes on to the next step's window, and `next` acts there.
+TEST_P(ProbeHotelBill, SavePressesAndTheNextStep) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Unit("Hotel", 1, "101", 0, 200, 30, 100);
+    const QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1162"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
+                                   QStringLiteral("21"), QStringLiteral("button=JZ"), QStringLiteral("next"), QStringLiteral("button=Save"),
+                                   QStringLiteral("next")});
+    const QString all = lines.join(u'\n');
+    EXPECT_EQ(lines.filter(QStringLiteral("saved\t")), (QStringList{QStringLiteral("saved\tTrue"), QStringLiteral("saved\tTrue")})) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("open\t1164\t2103"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("nonext"))) << all.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Hotel_BKKD Where RZState='正在消费'")).toInt(), 1);
+}
+
 DB_ENGINES(ProbeHotelBill);
 
 } // namespace

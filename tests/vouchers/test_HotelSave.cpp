@@ -4,6 +4,8 @@
 
 #include "grid/dlgInput.h"
 #include "platform/ui/TreeView.h"
+#include "services/Globals.h"
+#include "services/mdlSystem.h"
 #include "services/mdlUsers.h"
 
 #include "HotelBillFixture.h"
@@ -431,6 +433,50 @@ TEST_P(HotelSave, TwoCheckoutsFromOneCardNeverOverdrawIt) {
     EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 1);
     EXPECT_FALSE(w->mbSaved);
     first->close();
+}
+
+// At checkout a row of the group list shows that bill's lines alone and makes it the owning record.
+TEST_P(HotelSave, CheckoutGroupListShowsTheChosenBillsLines) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2", 1);
+    Line(1, "B1", "G1", 10);
+    Line(2, "B2", "G2", 20);
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    GridModel* left = w->grdLeft->grid();
+    GridModel* page = w->grdPage->grid();
+    const int codeCol = left->ColIndex(QStringLiteral("Code"));
+    const int sub = left->FindRow(QStringLiteral("102"), left->FixedRows(), codeCol, false, true);
+    ASSERT_GE(sub, left->FixedRows());
+    ASSERT_EQ(Rows(w->grdPage), 2);
+    auto shown = [&] {
+        QStringList codes;
+        for (int r = page->FixedRows(); r < page->Rows(); ++r)
+            if (!page->RowHidden(r)) codes << Cell(r - page->FixedRows() + 1, "CLCode");
+        return codes;
+    };
+    left->MoveTo(sub, std::max(left->FixedCols(), 1));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("G2")});
+    EXPECT_EQ(w->mlngObjID, 2);
+    const int main = left->FindRow(QStringLiteral("101"), left->FixedRows(), codeCol, false, true);
+    left->MoveTo(main, std::max(left->FixedCols(), 1));
+    EXPECT_TRUE(shown().contains(QStringLiteral("G1")));
+    EXPECT_EQ(w->mlngObjID, 1);
+}
+
+// The charging methods are the entries of their category list: the room-fee pick lists them.
+TEST_P(HotelSave, ChargingMethodsComeFromTheirCategoryList) {
+    InitRateType();
+    ASSERT_EQ(RateTypeDict.size(), 2);
+    EXPECT_EQ(RateTypeDict[1].Name, QStringLiteral("按小时计费"));
+    EXPECT_EQ(RateTypeDict[1].ID, 2);
+    Unit("YL_Hotel", 1, "K1", 1, 200, 30, 0, "B1");
+    OpenBill(1164, Board("YL_Hotel", "K1"), 24);
+    w->mstrSelField = QStringLiteral("fj");
+    typed = {QStringLiteral("按小时计费")};
+    w->InsertMtlEx(QStringLiteral("K9"), QStringLiteral("包房9"), QVariant());
+    ASSERT_EQ(Rows(w->grdPage), 1);
+    EXPECT_EQ(GetRowMtl(*w->grdPage->grid(), w->grdPage->grid()->FixedRows())->RateType, 2);
+    RateTypeDict.clear();
 }
 
 } // namespace
