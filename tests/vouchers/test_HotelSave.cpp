@@ -451,7 +451,7 @@ TEST_P(HotelSave, CheckoutGroupListShowsTheChosenBillsLines) {
     auto shown = [&] {
         QStringList codes;
         for (int r = page->FixedRows(); r < page->Rows(); ++r)
-            if (!page->RowHidden(r)) codes << Cell(r - page->FixedRows() + 1, "CLCode");
+            if (!page->RowHidden(r)) codes << Cell(r - page->FixedRows() + 1, "Code");
         return codes;
     };
     left->MoveTo(sub, std::max(left->FixedCols(), 1));
