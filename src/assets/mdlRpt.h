@@ -137,6 +137,9 @@ void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QS
 QString BuildEquipLSM(long lngGridType, GridModel* grid, const QString& strView, const QString& strTable,
                       const QString& strIDList);
 
+// A stored value as a number, 0 when empty; numbers are taken as they are, without a round trip through text.
+double RptFieldNumber(const QVariant& v);
+
 // ---- hotel analyses (mdlRpt_Hotel.cpp) ----
 // Dates reach the statements as literals of the account set's dialect; the filter condition (a WHERE
 // fragment, with or without a leading "and") is appended lower-cased as it is. The work tables are the

@@ -35,17 +35,6 @@ QString htCond(const QString& condition) {
     return (c.left(3) == QLatin1String("and") ? QStringLiteral("  ") : QStringLiteral(" and ")) + c;
 }
 
-double htNum(const QVariant& v) {
-    if (v.isNull()) return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toDouble();
-    default:
-        return Val(CStr(v));
-    }
-}
 
 // The statements of one analysis: every failure is logged under the analysis's name; a run that stops
 // at the first one raises it.
@@ -71,7 +60,7 @@ struct HtRun {
     double scalar(const QString& sql) {
         RecordsetPtr rs = open(sql);
         if (!rs) return 0;
-        const double v = rs->Eof() ? 0 : htNum(rs->Fields(0));
+        const double v = rs->Eof() ? 0 : RptFieldNumber(rs->Fields(0));
         rs->Close();
         return v;
     }
@@ -105,7 +94,7 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
     // Room counts by group, and all rooms.
     QHash<QString, double> rooms;
     if (RecordsetPtr r = run.open(QStringLiteral("Select GroupName,Count(*) From v_Hotel Group By GroupName"))) {
-        for (; !r->Eof(); r->MoveNext()) rooms.insert(CStr(r->Fields(0)), htNum(r->Fields(1)));
+        for (; !r->Eof(); r->MoveNext()) rooms.insert(CStr(r->Fields(0)), RptFieldNumber(r->Fields(1)));
         r->Close();
     }
     const double total = run.scalar(QStringLiteral("Select Count(*) From Hotel"));
@@ -155,9 +144,9 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
                                               monthStart, end, QString()))) {
             for (; !r->Eof(); r->MoveNext()) {
                 const QString name = CStr(r->Fields(0));
-                const double fjs = htNum(r->Fields(1));
+                const double fjs = RptFieldNumber(r->Fields(1));
                 const double rate = byGroup ? groupRooms(name) : total;
-                addRow(table, name, fjs, htNum(r->Fields(2)), htNum(r->Fields(3)), htShare(fjs * 100, rate * day, run, told));
+                addRow(table, name, fjs, RptFieldNumber(r->Fields(2)), RptFieldNumber(r->Fields(3)), htShare(fjs * 100, rate * day, run, told));
             }
             r->Close();
         }
@@ -165,10 +154,10 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
                                               start, end, QString()))) {
             for (; !r->Eof(); r->MoveNext()) {
                 const QString name = CStr(r->Fields(0));
-                const double fjs = htNum(r->Fields(1));
+                const double fjs = RptFieldNumber(r->Fields(1));
                 const double rate = byGroup ? groupRooms(name) : total;
                 const QString newName = byGroup ? name + u'(' + QString::number(rate, 'g', 15) + u')' : name;
-                setDay(table, name, newName, fjs, htNum(r->Fields(2)), htNum(r->Fields(3)), htShare(fjs * 100, rate, run, told));
+                setDay(table, name, newName, fjs, RptFieldNumber(r->Fields(2)), RptFieldNumber(r->Fields(3)), htShare(fjs * 100, rate, run, told));
             }
             r->Close();
         }
@@ -177,8 +166,8 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
                                                      "SumDayFJS,Sum(DaySJSR) as SumDaySJSR From ") +
                                       table)) {
             if (!r->Eof()) {
-                const double monSum = htNum(r->Fields(0)), monFjs = htNum(r->Fields(1));
-                const double dayFjs = htNum(r->Fields(2)), daySum = htNum(r->Fields(3));
+                const double monSum = RptFieldNumber(r->Fields(0)), monFjs = RptFieldNumber(r->Fields(1));
+                const double dayFjs = RptFieldNumber(r->Fields(2)), daySum = RptFieldNumber(r->Fields(3));
                 const double nm = Round(monFjs) == 0 ? 1 : Round(monFjs), nd = Round(dayFjs) == 0 ? 1 : Round(dayFjs);
                 run.exec(QStringLiteral("Insert Into ") + table +
                              QStringLiteral(" (Name,MonSJSR,MonFJS,MonPerPrice,MonKFL,DaySJSR,DayFJS,DayPerPrice,DayKFL) "
@@ -198,8 +187,8 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
         };
         if (RecordsetPtr r = run.open(itemSql(QStringLiteral("Mon"), monthStart))) {
             for (; !r->Eof(); r->MoveNext()) {
-                const double fjs = htNum(r->Fields(1));
-                addRow(table, CStr(r->Fields(0)), fjs, htNum(r->Fields(2)), htNum(r->Fields(3)),
+                const double fjs = RptFieldNumber(r->Fields(1));
+                addRow(table, CStr(r->Fields(0)), fjs, RptFieldNumber(r->Fields(2)), RptFieldNumber(r->Fields(3)),
                        htShare(fjs * 100, total * day, run, told));
             }
             r->Close();
@@ -207,8 +196,8 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
         if (RecordsetPtr r = run.open(itemSql(QStringLiteral("Day"), start))) {
             for (; !r->Eof(); r->MoveNext()) {
                 const QString name = CStr(r->Fields(0));
-                const double fjs = htNum(r->Fields(1));
-                setDay(table, name, name, fjs, htNum(r->Fields(2)), htNum(r->Fields(3)), htShare(fjs * 100, total, run, told));
+                const double fjs = RptFieldNumber(r->Fields(1));
+                setDay(table, name, name, fjs, RptFieldNumber(r->Fields(2)), RptFieldNumber(r->Fields(3)), htShare(fjs * 100, total, run, told));
             }
             r->Close();
         }
@@ -260,7 +249,7 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
         for (; !r->Eof(); r->MoveNext()) {
             const QString area = CStr(r->Fields(0));
             for (const auto& [name, key] : areas)
-                if (area == QString::fromUtf8(name)) map->insert(QString::fromLatin1(key), htNum(r->Fields(1)));
+                if (area == QString::fromUtf8(name)) map->insert(QString::fromLatin1(key), RptFieldNumber(r->Fields(1)));
         }
         r->Close();
     }
@@ -281,9 +270,9 @@ void AnlyHotelPHB(RecordsetPtr& rs, GridModel* grid, const QString& strStart, co
         auto fill = [&](const QString& table, const QString& sql) {
             RecordsetPtr r = run.open(sql);
             for (; !r->Eof(); r->MoveNext()) {
-                const double jz = htNum(r->Fields(QStringLiteral("SumJZ"))), price = htNum(r->Fields(QStringLiteral("SumPrice")));
+                const double jz = RptFieldNumber(r->Fields(QStringLiteral("SumJZ"))), price = RptFieldNumber(r->Fields(QStringLiteral("SumPrice")));
                 run.exec(QStringLiteral("Insert Into ") + table + QStringLiteral(" (Name,SumCount,SumJZ,SumYHMoney,SumPrice) Values (?,?,?,?,?)"),
-                         {CStr(r->Fields(QStringLiteral("Name"))), htNum(r->Fields(QStringLiteral("SumCount"))), jz, jz - price, price});
+                         {CStr(r->Fields(QStringLiteral("Name"))), RptFieldNumber(r->Fields(QStringLiteral("SumCount"))), jz, jz - price, price});
             }
             r->Close();
         };
@@ -298,7 +287,7 @@ void AnlyHotelPHB(RecordsetPtr& rs, GridModel* grid, const QString& strStart, co
                                   modes);
         if (!r->Eof())
             run.exec(QStringLiteral("Insert Into ") + modes + QStringLiteral(" (Name,SumCount,SumJZ,SumYHMoney,SumPrice) Values (?,?,?,?,?)"),
-                     {QStringLiteral("合计"), htNum(r->Fields(0)), htNum(r->Fields(1)), htNum(r->Fields(2)), htNum(r->Fields(3))});
+                     {QStringLiteral("合计"), RptFieldNumber(r->Fields(0)), RptFieldNumber(r->Fields(1)), RptFieldNumber(r->Fields(2)), RptFieldNumber(r->Fields(3))});
         r->Close();
         SetProgressOn(QStringLiteral("正在加载数据"));
         htShow(rs, grid, run, modes);
@@ -371,9 +360,9 @@ void AnlyHotelYear(RecordsetPtr& rs, GridModel* grid) {
             RecordsetPtr q = run.open(QStringLiteral("Select Sum(SumP)  As SumFJFY ,Sum(Amount) As SumAmount, Count(*) As SumFJS From v_HotelXF") +
                                       within + QStringLiteral(" And IsRoom=1"));
             if (!q->Eof()) {
-                r.fjfy = htNum(q->Fields(0));
-                r.amount = htNum(q->Fields(1));
-                r.fjs = htNum(q->Fields(2));
+                r.fjfy = RptFieldNumber(q->Fields(0));
+                r.amount = RptFieldNumber(q->Fields(1));
+                r.fjs = RptFieldNumber(q->Fields(2));
             }
             q->Close();
             r.price = run.scalar(QStringLiteral("Select Sum(SumP)  As SumPrice From v_HotelXF") + within);

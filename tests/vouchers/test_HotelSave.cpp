@@ -244,12 +244,11 @@ TEST_P(HotelSave, BookingHoldsEveryUnitOrNone) {
     Failed();
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_Order")), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State<>0 Or BillCode<>''")), 0);
-}
-
-TEST_P(HotelSave, BookingTwoUnits) {
-    Group();
+    // Refused no more: each unit its own booking, held by its number.
+    Reset();
     Unit("Hotel", 1, "101", 0);
     Unit("Hotel", 2, "102", 0);
+    Unit("Hotel", 3, "103", 0);
     OpenBill(1163, Board("Hotel", "101"), 21);
     Pick("102");
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
