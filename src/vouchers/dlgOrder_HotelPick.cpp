@@ -51,7 +51,7 @@ void dlgOrder::cmdSelect_Click(int index) {
             ResumeNext([&] { treeNavigate_DblClick(); });
             break;
         }
-        for (const int r : left->SelectedRowList())
+        for (const int r : left->SelectedRowsInOrder())
             ResumeNext([&] {
                 auto m = std::make_shared<clsMtl>();
                 UpdateGridRowToMtlEx(left, r, *m);
