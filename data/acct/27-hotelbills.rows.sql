@@ -23,3 +23,10 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1128, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1129, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1130, 'ASSSSSSXASXXXXX', 0, 1);
+-- The charging methods of billing lines (key "ratetype"): a category list, its entries' Data the rate type.
+INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (2710, 5, 'RateType', '计费方式', '', '', 0, 12, 2710, '0,5,2710', 1);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (27102, 2710, 0, '01', '按天计费', '', 1, 0, 1, NULL);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (27103, 2710, 0, '02', '按小时计费', '', 2, 0, 2, NULL);
+-- The report right of the hotel module's analyses, and the administrator's.
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (921, 0, '100021', '酒店管理报表', '|', 100);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100021, '|21|2146|2147|2150|2156|', 1, 1);

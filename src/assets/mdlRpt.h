@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 #include "platform/db/Recordset.h"
 #include "platform/report/PreviewRequest.h"
@@ -135,6 +136,27 @@ void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QS
 // documents sum to no row or a statement fails.
 QString BuildEquipLSM(long lngGridType, GridModel* grid, const QString& strView, const QString& strTable,
                       const QString& strIDList);
+
+// A stored value as a number, 0 when empty; numbers are taken as they are, without a round trip through text.
+double RptFieldNumber(const QVariant& v);
+
+// ---- hotel analyses (mdlRpt_Hotel.cpp) ----
+// Dates reach the statements as literals of the account set's dialect; the filter condition (a WHERE
+// fragment, with or without a leading "and") is appended lower-cased as it is. The work tables are the
+// user's own copies on a server.
+// The day and month report: departures, amounts and occupancy per guest source (shown) and per room
+// group (with the items "钟点房" and "加床费"), then the counters into a new figures dictionary.
+// strCondition gets its prefixed form. An occupancy whose divisor is 0 stays empty (one log line).
+void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& figures, const QString& strStart,
+               const QString& strEnd, QString& strCondition);
+// Rankings: consumed items of departed stays (Anly_Hotel_PHB_I) and payment modes (Anly_Hotel_PHB_O, shown,
+// with its "合计" row) of the period.
+void AnlyHotelPHB(RecordsetPtr& rs, GridModel* grid, const QString& strStart, const QString& strEnd, const QString& strFilter);
+// New rooms, continued stays and goods consumption of the period, bill by bill; no filter.
+void AnlyHotelXFList(RecordsetPtr& rs, GridModel* grid, const QString& strStart, const QString& strEnd, bool showXJ,
+                     bool showZJ);
+// Each month of this year beside the same month of last year (Anly_Hotel_Year).
+void AnlyHotelYear(RecordsetPtr& rs, GridModel* grid);
 
 namespace mdlRptSeam {
 // Shows the period dialog modally; tests and the probe answer it here.

@@ -31,8 +31,16 @@ QString incBound(const clsDbAdo& db, const QString& text, bool end) {
     return q + value.remove(q) + q;
 }
 
-// A field as a number, 0 when empty; numbers are taken as they are, without a round trip through text.
-double incNum(const QVariant& v) {
+// The grid shows the result or, with nothing to show, no rows of an earlier run.
+void incLoad(const RecordsetPtr& rs, GridModel* grid, bool subtotals, bool total) {
+    if (!grid) return;
+    if (rs && rs->RecordCount() > 0) LoadGridByRsSum(grid, rs.get(), subtotals, total, true, 0, 0, 0);
+    else grid->SetRows(grid->FixedRows());
+}
+
+} // namespace
+
+double RptFieldNumber(const QVariant& v) {
     if (v.isNull()) return 0;
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -43,15 +51,6 @@ double incNum(const QVariant& v) {
         return Val(CStr(v));
     }
 }
-
-// The grid shows the result or, with nothing to show, no rows of an earlier run.
-void incLoad(const RecordsetPtr& rs, GridModel* grid, bool subtotals, bool total) {
-    if (!grid) return;
-    if (rs && rs->RecordCount() > 0) LoadGridByRsSum(grid, rs.get(), subtotals, total, true, 0, 0, 0);
-    else grid->SetRows(grid->FixedRows());
-}
-
-} // namespace
 
 void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd, const QString& strFilter) {
     clsDbAdo* db = gDbData.get();
@@ -183,7 +182,7 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
     // Numbers straight from the row store; anything else (a number kept as text, a Null) as Val reads it.
     auto num = [&](int i) {
         const Recordset::Number n = rows->FieldNumber(i);
-        return n.kind == Recordset::Number::Whole ? double(n.whole) : n.kind == Recordset::Number::Real ? n.real : incNum(rows->Fields(i));
+        return n.kind == Recordset::Number::Whole ? double(n.whole) : n.kind == Recordset::Number::Real ? n.real : RptFieldNumber(rows->Fields(i));
     };
     double qty = 0, value = 0;
     QString last;

@@ -132,8 +132,9 @@ public:
     // column that cannot be read or written keeps its value. Never adds, stores or reports.
     void Serial(bool bLoad, Recordset* rs);
     // Record to controls (bLoad) or back. False when a read failed (one error-log line): the copy
-    // stopped there and the caller must not store a half-copied header.
-    bool SerialControls(bool bLoad, ControlItems* mCtrlItems);
+    // stopped there and the caller must not store a half-copied header; badField then gets the field's
+    // caption (its name when it has no label).
+    bool SerialControls(bool bLoad, ControlItems* mCtrlItems, QString* badField = nullptr);
     // The text of State, empty for a state outside 0..6.
     QString GetStrState() const;
     // Board texts; lines end with a carriage return alone.

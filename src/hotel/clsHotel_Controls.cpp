@@ -2,6 +2,7 @@
 // go through one key table: per key, how the field is shown and taken in each of the two places.
 #include <QComboBox>
 #include <QHash>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include "hotel/clsHotel.h"
@@ -248,12 +249,16 @@ void saveItem(clsHotel& h, ControlItem* item) {
 
 } // namespace
 
-bool clsHotel::SerialControls(bool bLoad, ControlItems* mCtrlItems) {
+bool clsHotel::SerialControls(bool bLoad, ControlItems* mCtrlItems, QString* badField) {
     if (!mCtrlItems) return true;
     try {
         for (long n = 1; n <= mCtrlItems->Count(); ++n) {
             ControlItem* item = mCtrlItems->Item(int(n));
             if (!item || passedOver(item)) continue;
+            if (badField) {
+                const QString caption = item->Label ? item->Label->text().trimmed() : QString();
+                *badField = caption.isEmpty() ? item->FieldName : caption;
+            }
             if (bLoad) loadItem(*this, item);
             else saveItem(*this, item);
         }

@@ -62,4 +62,5 @@ bool UpdateGridShow(GridModel* grid, const QString& billCode);
 // ---- member totals ----
 // Recomputes the totals of the member whose card number (Code) is memberCode after a row of table
 // ("mem_pay", "jxc_iock" or "hotel_sfb", any case) changed; nothing for another table or an unknown card.
-void UpdateMemberTotals(const QString& table, const QString& memberCode);
+// False when the recomputation failed (the reason in why).
+bool UpdateMemberTotals(const QString& table, const QString& memberCode, QString* why = nullptr);

@@ -80,12 +80,12 @@ bool UpdateGridShow(GridModel* grid, const QString& billCode) {
     });
 }
 
-void UpdateMemberTotals(const QString& table, const QString& memberCode) {
-    TrapVoid(kWho, "UpdateMemberTotals", [&] {
+bool UpdateMemberTotals(const QString& table, const QString& memberCode, QString* why) {
+    return Trap(kWho, "UpdateMemberTotals", false, [&] {
         RecordsetPtr member = Query(OpenDb(), QStringLiteral("Select * From Member Where Code=?"), {memberCode});
-        if (member->Eof()) return;
+        if (member->Eof()) return true;
         const long id = long(std::nearbyint(Number(member->Fields(QStringLiteral("ID")))));
         // The voucher store keeps the one recomputation; it also refuses another table.
-        ::UpdateMemberTotals(table, id, memberCode);
+        return ::UpdateMemberTotals(table, id, memberCode, why);
     });
 }

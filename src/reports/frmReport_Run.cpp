@@ -218,6 +218,21 @@ void frmReport::runBuilder() {
     case 6122:
         AnlySBTJ(ResultRs, PageGrid(), startText(), endText(), BuildFilterCond());
         return;
+    case 2146: {
+        QString condition = BuildFilterCond();
+        AnlyHotel(ResultRs, PageGrid(), ResultDic, startText(), endText(), condition);
+        return;
+    }
+    case 2147:
+        AnlyHotelPHB(ResultRs, PageGrid(), startText(), endText(), BuildFilterCond());
+        return;
+    case 2156:
+        AnlyHotelXFList(ResultRs, PageGrid(), startText(), endText(), !chkShowXJ->isHidden() && chkShowXJ->isChecked(),
+                        !chkShowZJ->isHidden() && chkShowZJ->isChecked());
+        return;
+    case 2150:
+        AnlyHotelYear(ResultRs, PageGrid());
+        return;
     case 72:
     case 182:
         AnlyCKKCByMonth(ResultRs, PageGrid(), yearText(), Anly.GroupCode);

@@ -23,7 +23,7 @@ inline CalcParmDict MemGradeDict;
 // ---- end member discounts ----
 
 // ---- combo lists ----
-// The charging methods of billing lines, listed under the key "ratetype"; nothing fills it yet.
+// The charging methods of billing lines, listed under the key "ratetype" (InitRateType fills it).
 struct RateType {
     long ID = 0;
     QString Name;

@@ -37,6 +37,7 @@ void PrepareOpenedAccountSet() {
     InitColorSizeDicts();
     InitUserPerm();
     InitYHType();
+    InitRateType();
     // Grades load on first use; emptied here so that another account set's grades are not applied.
     MemGradeDict.RemoveAll();
     LoadUserDept(UserName);

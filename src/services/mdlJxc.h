@@ -88,5 +88,6 @@ bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs);
 // both; the balance the top-ups less that. A failure leaves all four as they were (logged).
 void UpdateCrmInfoByOrder(const clsOrder& cOrder);
 void UpdateVenderCus(const clsOrder& cOrder);
-void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode);
+// False when a sum or a write failed (the reason in why); nothing is written then.
+bool UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode, QString* why = nullptr);
 // ---- end voucher store ----

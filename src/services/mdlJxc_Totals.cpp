@@ -63,7 +63,8 @@ void UpdateVenderCus(const clsOrder& cOrder) {
         WriteErrLog(kTotalsWho, QStringLiteral("UpdateVenderCus"), cOrder.Code + QStringLiteral("SQL:") + sql, totalsErr());
 }
 
-void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode) {
+bool UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode, QString* why) {
+    bool result = true;
     const QString table = strTable.toLower();
     if (table == QLatin1String("mem_pay") || table == QLatin1String("jxc_iock") || table == QLatin1String("hotel_sfb")) {
         clsDbAdo* db = gDbData.get();
@@ -94,7 +95,12 @@ void UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString
              db->ExecSQLParams(QStringLiteral("Update Member Set TotalXFCZK =?  Where ID=?"), {card, qint32(lngMemberID)});
         if (ok) UpdateMemberAgio(lngMemberID, points);
         ok = ok && tx.Commit();
-        if (!ok) WriteErrLog(kTotalsWho, QStringLiteral("UpdateMemberTotals"), strMemberCode, totalsErr());
+        if (!ok) {
+            if (why) *why = totalsErr();
+            WriteErrLog(kTotalsWho, QStringLiteral("UpdateMemberTotals"), strMemberCode, totalsErr());
+        }
+        result = ok;
     }
     SetProgressOff();
+    return result;
 }

@@ -129,6 +129,8 @@ QString GetAutoCodeByTbl(long lngID, QString& strTableName, bool& bAutoCode, QSt
 // ---- member discounts ----
 void InitYHType();
 void InitMemGrade();
+// The charging methods (RateTypeDict) from the entries of the category list "RateType": Data the ID.
+void InitRateType();
 // Moves a member into the grade the points total reaches; False when none does or the update fails.
 bool UpdateMemberAgio(long lngMemberID, double dblTotalJF);
 // ---- end member discounts ----

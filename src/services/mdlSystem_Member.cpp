@@ -49,6 +49,20 @@ void InitMemGrade() {
     MemGradeDict.StableSort([](const clsCalcParm& a, const clsCalcParm& b) { return a.Value > b.Value; });
 }
 
+void InitRateType() {
+    RateTypeDict.clear();
+    TrapVoid(kMemberWho, "InitRateType", [&] {
+        RecordsetPtr rs = gDbData ? gDbData->OpenRs(QStringLiteral(
+                                        "Select D.Name, D.Data From Pub_TypeDetail D Inner Join Pub_TypeList L On D.ObjID=L.ID "
+                                        "Where L.Code='RateType' Order By D.OrderNo, D.ID"))
+                                  : nullptr;
+        if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+        for (; !rs->Eof(); rs->MoveNext())
+            RateTypeDict.append({long(Round(Val(CStr(rs->Fields(1))))), CStr(rs->Fields(0))});
+        rs->Close();
+    });
+}
+
 bool UpdateMemberAgio(long lngMemberID, double dblTotalJF) {
     if (MemGradeDict.Count() == 0) InitMemGrade();
     for (const clsCalcParm& grade : MemGradeDict) {

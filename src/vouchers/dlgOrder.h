@@ -21,6 +21,7 @@
 #include "services/clsFee.h"
 
 class GridModel;
+class clsDbAdo;
 class GridView;
 class QAction;
 class QCheckBox;
@@ -245,6 +246,29 @@ public:
     long mlngGridLeft = 0;                // 1: a row change in grdLeft shows that bill
     QTimer* Timer1 = nullptr;
     bool mbHotelUiConnected = false;
+
+    // ---- hotel saving (dlgOrder_HotelSave.cpp) ----
+    // The command's checks and questions, then all its writes in one transaction; False when refused,
+    // declined or failed (the window keeps its bill unsaved).
+    bool SaveOrderEx();
+    // The lines, unit states and settlement of the command in one transaction (joining the caller's).
+    bool SavePropEx();
+    void savePropExWrites(clsDbAdo* db);
+    // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
+    void HotelAddYJEx(const QString& strBillCode);
+    QString hotelNewCode(const QString& table);
+    bool hotelSave();
+    void hotelOK();
+    int mlngRoomDelAnswer = 0; // the room change's answer to deleting the old unit's fee lines
+    bool mbHotelSaveOk = false; // whether the last save or OK press in hotel mode saved
+
+    // ---- hotel chooser and group list (dlgOrder_HotelPick.cpp) ----
+    // ">>" (0) and "<<" (1) between the chooser list and the lines of a hotel command.
+    void cmdSelect_Click(int index);
+    void grdLeft_DblClick();
+    // Checkout: a row of the group list shows that bill's lines (all of them on a row with rows below).
+    void grdLeft_AfterRowColChange(int oldRow, int newRow);
+    void hotelConnectPick();
 
     // ---- pickers' call-backs ----
     void SetControlText(const QString& sCode, const QString& sText, long lID) override;

@@ -141,6 +141,7 @@ void dlgOrder::InitHotelUI() {
         connect(treeNavigate, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { treeNavigate_NodeClick(n); });
         connect(treeNavigate, &TreeView::DblClick, this, [this](QTreeWidgetItem*) { treeNavigate_DblClick(); });
         connect(chkRelOper, &QCheckBox::toggled, this, [this](bool on) { mlngRelOper = on ? 1 : 0; });
+        hotelConnectPick();
     }
     if (!Timer1) {
         Timer1 = new QTimer(this);

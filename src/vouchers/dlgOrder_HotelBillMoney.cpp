@@ -37,9 +37,19 @@ QString fieldText(Recordset& rs, const char* name) {
 } // namespace
 
 void dlgOrder::HotelAddYJ(const QString& strBillCode) {
+    try {
+        HotelAddYJEx(strBillCode);
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        WriteErrLog(WhoOf(this), QStringLiteral("HotelAddYJ"), QString(), e.Description);
+        Err::Clear();
+    }
+}
+
+void dlgOrder::HotelAddYJEx(const QString& strBillCode) {
     if (!mcHotel) return;
     clsHotel& h = *mcHotel;
-    try {
+    {
         clsDbAdo* db = HotelDb::OpenDb();
         HotelDb::Tx tx(db);
         // A movement saved again replaces its row; its extra days count once, so only the change is added.
@@ -66,10 +76,6 @@ void dlgOrder::HotelAddYJ(const QString& strBillCode) {
             HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set YJMoney=? Where BillCode=?"), {h.YJMoney, strBillCode});
         }
         tx.Commit();
-    } catch (const VbError& e) {
-        Err::Set(e.Number, e.Description);
-        WriteErrLog(WhoOf(this), QStringLiteral("HotelAddYJ"), QString(), e.Description);
-        Err::Clear();
     }
 }
 

@@ -169,7 +169,7 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
 
 void dlgOrder::ProcOK() {
     if (mbHotel) {
-        ShowNotBuilt(QStringLiteral("酒店单据"));
+        hotelOK();
         return;
     }
     if (!ProcSaveOrder(false)) return;

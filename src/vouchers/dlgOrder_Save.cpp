@@ -21,7 +21,6 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
@@ -323,10 +322,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
     try {
-        if (mbHotel) {
-            ShowNotBuilt(QStringLiteral("酒店单据"));
-            return false;
-        }
+        if (mbHotel) return hotelSave();
         if (!mcOrder) return false;
         if (mcOrder->CheckFlag == 1) {
             MsgBox(QStringLiteral("单据已经审核过，不能修改!"), vbInformation);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+#include "HotelBillFixture.h"
 #include "OrderWindowFixture.h"
 #include "support/ProbeFixture.h"
 #include "goods/MtlRow.h"
@@ -23,92 +24,7 @@
 
 namespace {
 
-class HotelBill : public OrderWindowTest {
-protected:
-    std::shared_ptr<clsHotel> bill;
-    QStringList typed; // answers of the input box in turn; "<cancel>" cancels it
-
-    void SetUp() override {
-        OrderWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        UserName = QStringLiteral("Ann");
-        OrderRunModal() = [this](QDialog* d) {
-            auto* box = qobject_cast<dlgInput*>(d);
-            if (!box) return int(QDialog::Rejected);
-            const QString answer = typed.isEmpty() ? QStringLiteral("<cancel>") : typed.takeFirst();
-            if (answer == QLatin1String("<cancel>")) {
-                box->cmdCancel_Click();
-                return int(QDialog::Rejected);
-            }
-            if (box->cmbEdit->isVisibleTo(box)) box->cmbEdit->setCurrentIndex(box->cmbEdit->findText(answer));
-            else box->txtEdit->setText(answer);
-            box->cmdOK_Click();
-            return int(QDialog::Accepted);
-        };
-    }
-    void TearDown() override {
-        OrderRunModal() = [](QDialog* d) { return d->exec(); };
-        OrderWindowTest::TearDown();
-    }
-    // A unit of the table: code, state, day/hour/deposit prices, hourly flag, its bill and minimum charge.
-    void Unit(const char* table, long id, const char* code, long state, double day = 200, double hour = 30, double yj = 100,
-              const char* billCode = "", long parent = 0, double minConsume = 0, long group = 1) {
-        Exec(QStringLiteral("Insert Into %1 (ID, ObjID, ParentID, OrderNo, Code, Name, GroupName, State, BillCode, PriceDay, "
-                            "PriceHour, PriceYJ, MinConsume) Values (%2, %3, %4, %2, '%5', '%5号', '标间', %6, '%7', %8, %9, %10, %11)")
-                 .arg(QString::fromLatin1(table))
-                 .arg(id)
-                 .arg(group)
-                 .arg(parent)
-                 .arg(QString::fromUtf8(code))
-                 .arg(state)
-                 .arg(QString::fromUtf8(billCode))
-                 .arg(day)
-                 .arg(hour)
-                 .arg(yj)
-                 .arg(minConsume));
-    }
-    void Line(long id, const char* billCode, const char* code, double sum, const char* name = "啤酒") {
-        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
-                            "CJPrice, Agio, Price, SumP) Values (%1, '%2', %1, '%3', '%4', 0, 1, %5, %5, 1, %5, %5)")
-                 .arg(id)
-                 .arg(QString::fromUtf8(billCode), QString::fromUtf8(code), QString::fromUtf8(name))
-                 .arg(sum));
-    }
-    void Member(long id, const char* code, const char* useFlag, double balance, const QString& pwd, double agio = 0.8) {
-        ASSERT_TRUE(gDbData->ExecSQLParams(
-            QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, UseFlag, pwd, TotalJE, YHAgio, MemGrade, Phone, Sex) "
-                           "Values (?, 0, ?, ?, ?, ?, ?, ?, '金卡', '555', '女')"),
-            {qlonglong(id), QString::fromUtf8(code), QStringLiteral("会员") + QString::number(id), QString::fromUtf8(useFlag),
-             pwd, balance, agio}))
-            << gDbData->ErrText().toStdString();
-    }
-    // The unit as a room board hands it over, its bill read over it.
-    std::shared_ptr<clsHotel> Board(const char* table, const char* code) {
-        std::shared_ptr<clsHotel> h = GetHotelByCode(QString::fromUtf8(code), QString::fromLatin1(table), QStringLiteral("Code"));
-        EXPECT_TRUE(h) << code;
-        return h ? h : std::make_shared<clsHotel>();
-    }
-    dlgOrder& OpenBill(long cmd, std::shared_ptr<clsHotel> h, long soft) {
-        SoftID = soft;
-        bill = h;
-        w = std::make_unique<dlgOrder>();
-        w->InitEx(h, GetHotelOrderType(cmd, h->IsHotel), 1, 0, QString());
-        w->SetMsgID(cmd);
-        w->LoadAndShow();
-        return *w;
-    }
-    clsHotel& Work() { return *w->mcHotel; }
-    QString Cell(int n, const char* key) {
-        GridModel* g = w->grdPage->grid();
-        return g->TextMatrix(g->FixedRows() + n - 1, g->ColIndex(QString::fromLatin1(key)));
-    }
-    double Num(const QString& sql) { return Val(CStr(Scalar(sql))); }
-    QStringList Texts() {
-        QStringList out;
-        for (const auto& s : MsgBoxSeam::Log()) out << s.text;
-        return out;
-    }
-};
+class HotelBill : public HotelBillTest {};
 
 DB_ENGINES(HotelBill);
 
@@ -555,6 +471,20 @@ TEST_P(ProbeHotelBill, BillWindowDepositAndCard) {
         EXPECT_EQ(lines[0], QStringLiteral("False"));
         EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("密码不正确，请重新输入,无法结账!")));
     }
+}
+
+// Save presses print whether they saved; OK goes on to the next step's window, and `next` acts there.
+TEST_P(ProbeHotelBill, SavePressesAndTheNextStep) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Unit("Hotel", 1, "101", 0, 200, 30, 100);
+    const QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1162"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
+                                   QStringLiteral("21"), QStringLiteral("button=JZ"), QStringLiteral("next"), QStringLiteral("button=Save"),
+                                   QStringLiteral("next")});
+    const QString all = lines.join(u'\n');
+    EXPECT_EQ(lines.filter(QStringLiteral("saved\t")), (QStringList{QStringLiteral("saved\tTrue"), QStringLiteral("saved\tTrue")})) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("open\t1164\t2103"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("nonext"))) << all.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Hotel_BKKD Where RZState='正在消费'")).toInt(), 1);
 }
 
 DB_ENGINES(ProbeHotelBill);

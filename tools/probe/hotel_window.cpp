@@ -162,7 +162,30 @@ void hwAction(dlgOrder& w, const QString& a) {
         }
         if (!ok) println(QStringLiteral("refused\t") + key);
     } else if (name == QLatin1String("button")) {
+        const QString key = value.toLower();
+        const bool saving = key == QLatin1String("save") || key == QLatin1String("ok") || key == QLatin1String("jz");
+        w.mbHotelSaveOk = false;
         w.tbrTop_ButtonClick(0, value);
+        if (saving) println(QStringLiteral("saved\t") + (w.mbHotelSaveOk ? QStringLiteral("True") : QStringLiteral("False")));
+    } else if (name == QLatin1String("left")) {
+        GridModel* left = w.grdLeft->grid();
+        const int row = left->FixedRows() + int(Val(value)) - 1;
+        if (row < left->FixedRows() || row >= left->Rows() || !left->MoveTo(row, std::max(left->Col(), left->FixedCols())))
+            println(QStringLiteral("refused\tleft"));
+    } else if (name == QLatin1String("leftsel")) {
+        // N or N-M: the data rows selected in the group list.
+        GridModel* left = w.grdLeft->grid();
+        const int first = left->FixedRows() + int(Val(value.section(u'-', 0, 0))) - 1;
+        const int last = value.contains(u'-') ? left->FixedRows() + int(Val(value.section(u'-', 1))) - 1 : first;
+        if (first < left->FixedRows() || last < first || last >= left->Rows()) {
+            println(QStringLiteral("refused\tleftsel"));
+            return;
+        }
+        left->Select(first, left->FixedCols(), last, left->Cols() - 1);
+    } else if (name == QLatin1String("move")) {
+        if (value == QLatin1String(">>")) w.cmdSelect_Click(0);
+        else if (value == QLatin1String("<<")) w.cmdSelect_Click(1);
+        else println(QStringLiteral("noaction\t") + a);
     } else if (name == QLatin1String("stop")) {
         g->SetRow(g->FixedRows() + int(Val(value.section(u':', 0, 0))) - 1);
         if (w.mcHotel) ProcEditStopJS(g, w.mcHotel.get(), long(Val(value.section(u':', 1))));
@@ -203,7 +226,8 @@ void hwPrint(dlgOrder& w) {
 int cmdHotel(Ctx& c) {
     const QString use = QStringLiteral(
         "hotel CMD TABLE:CODE [--soft N] [--kd N] [--modal N] [--bill FIELD=VALUE]... [field=KEY=TEXT | enter=KEY | "
-        "check=NAME=0|1 | gz=TEXT | tree=CODE | insertex=CODE:NAME[:PARM] | cell=N,KEY,TEXT | button=KEY | stop=ROW:1|0]...");
+        "check=NAME=0|1 | gz=TEXT | tree=CODE | insertex=CODE:NAME[:PARM] | cell=N,KEY,TEXT | button=KEY | stop=ROW:1|0 | left=ROW | "
+        "leftsel=ROW[-ROW] | move=>>|<< | next]...");
     QStringList args = c.args;
     if (args.size() < 2) return usage(use);
     const long cmd = long(Val(args.takeFirst()));
@@ -217,7 +241,7 @@ int cmdHotel(Ctx& c) {
         else if (a == QLatin1String("--kd") && i + 1 < args.size()) kd = long(Val(args[++i]));
         else if (a == QLatin1String("--modal") && i + 1 < args.size()) modal = long(Val(args[++i]));
         else if (a == QLatin1String("--bill") && i + 1 < args.size()) fields << args[++i];
-        else if (a.contains(u'=')) actions << a;
+        else if (a.contains(u'=') || a == QLatin1String("next")) actions << a;
         else return usage(use);
     }
     if (!ProbeStartAs(c)) return 1;
@@ -232,9 +256,26 @@ int cmdHotel(Ctx& c) {
     w->SetMsgID(cmd);
     println(QStringLiteral("open\t") + QString::number(cmd) + u'\t' + QString::number(type));
     w->LoadAndShow();
-    for (const QString& a : actions) hwAction(*w, a);
-    hwPrint(*w);
-    w->close();
+    // The next step's window, as OK opens it; `next` goes on in it.
+    dlgOrder* opened = nullptr;
+    HotelOrderShown() = [&opened](dlgOrder* nw) {
+        println(QStringLiteral("open\t") + QString::number(nw->GetMsgID()) + u'\t' + QString::number(nw->mlngOrderType));
+        nw->LoadAndShow();
+        opened = nw;
+    };
+    dlgOrder* cur = w;
+    for (const QString& a : actions) {
+        if (a == QLatin1String("next")) {
+            if (opened) cur = opened;
+            else println(QStringLiteral("nonext"));
+            opened = nullptr;
+            continue;
+        }
+        hwAction(*cur, a);
+    }
+    hwPrint(*cur);
+    if (cur->Loaded() && !cur->Unloaded()) cur->close();
+    if (w->Loaded() && !w->Unloaded()) w->close();
     hwPrintMsgs();
     delete w;
     return 0;

@@ -17,6 +17,7 @@
 #include "app/mdlSoftPram.h"
 #include "services/mdlSystem.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/CommandBars.h"
@@ -178,10 +179,12 @@ bool prepareAnalysis(frmReport& w, const AnlyArgs& a) {
 }
 
 // --soft N: the module made current as the navigation pane's switch makes it, its rights read again.
+// A module without its configuration row (the hotel's) keeps the start-up's and gets its report right only.
 void applySoft(const AnlyArgs& a) {
     if (a.soft.isEmpty()) return;
     SoftID = long(Val(a.soft));
-    InitSoftParm();
+    RecordsetPtr parm = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select SoftID From SoftParm Where SoftID=") + QString::number(SoftID)) : nullptr;
+    if (parm && !parm->Eof()) InitSoftParm();
     InitUserPerm();
 }
 
@@ -247,6 +250,9 @@ int cmdAnly(Ctx& c) {
     } else if (a.gridCols.isEmpty()) {
         printGridRows(*w);
     }
+    if (w->ResultDic)
+        for (auto it = w->ResultDic->cbegin(); it != w->ResultDic->cend(); ++it)
+            println(QStringLiteral("figure\t") + it.key() + u'\t' + ProbeCell(it.value()));
     if (a.chart)
         for (const RptSlice& s : w->ChartSlices()) println(QStringLiteral("slice\t") + s.Label + u'\t' + s.Percent);
     // Page moves read the held result again, never the database.

@@ -1,0 +1,481 @@
+// Saving a bill through the bill window on both engines: what opening and checkout write, their
+// refusals, and a failure inside a save leaving nothing of it.
+#include <QLineEdit>
+
+#include "grid/dlgInput.h"
+#include "platform/ui/TreeView.h"
+#include "services/Globals.h"
+#include "services/mdlSystem.h"
+#include "services/mdlUsers.h"
+
+#include "HotelBillFixture.h"
+
+namespace {
+
+class HotelSave : public HotelBillTest {
+protected:
+    void SetHeader(const char* key, const QString& text) {
+        ControlItem* item = w->mCtrlItems ? w->mCtrlItems->GetItem(QString::fromLatin1(key)) : nullptr;
+        ASSERT_TRUE(item) << key;
+        item->SetText(text);
+    }
+    QString Text(const QString& sql) { return CStr(Scalar(sql)); }
+    // The database refuses the rows of table for which cond holds ("%1" before each column: the new row's).
+    void Refuse(const char* table, const char* cond) {
+        const QString c = QString::fromUtf8(cond);
+        auto with = [&](const QString& prefix) { return c.contains(QStringLiteral("%1")) ? c.arg(prefix) : c; };
+        refusedTable = QString::fromLatin1(table);
+        if (db.DBType == 1) {
+            Exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT refused_row CHECK (NOT (%2))").arg(refusedTable, with(QString())));
+            return;
+        }
+        for (const char* op : {"INSERT", "UPDATE"})
+            Exec(QStringLiteral("CREATE TRIGGER refused_%1 BEFORE %1 ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(QString::fromLatin1(op), refusedTable, with(QStringLiteral("NEW."))));
+    }
+    // The bill tables emptied and the refusal gone: the next case starts afresh.
+    void Reset() {
+        if (w && w->Loaded() && !w->Unloaded()) w->close();
+        w.reset();
+        AllowZeroKC = 0;
+        if (!refusedTable.isEmpty()) {
+            if (db.DBType == 1) Exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT refused_row").arg(refusedTable));
+            else
+                for (const char* op : {"INSERT", "UPDATE"}) Exec(QStringLiteral("DROP TRIGGER refused_") + QString::fromLatin1(op));
+            refusedTable.clear();
+        }
+        for (const char* t : {"Hotel", "CY_Table", "Hotel_BKKD", "Hotel_XFMX", "Hotel_YJGL", "Hotel_SFB", "Member", "Mem_Pay"})
+            Exec(QStringLiteral("Delete From ") + QString::fromLatin1(t));
+        MsgBoxSeam::Script({});
+        MsgBoxSeam::ClearLog();
+    }
+    QString refusedTable;
+    // The unit picked in the tree and moved into the lines with ">>".
+    void Pick(const char* code) {
+        TreeView* tree = w->treeNavigate;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* group = tree->topLevelItem(i);
+            if (!TreeView::Key(group).endsWith(u'K')) continue;
+            w->treeNavigate_Expand(group);
+            for (int k = 0; k < group->childCount(); ++k)
+                if (group->child(k)->text(0) == QString::fromUtf8(code)) {
+                    tree->setCurrentItem(group->child(k));
+                    w->cmdSelect_Click(0);
+                    return;
+                }
+        }
+        ADD_FAILURE() << "no unit " << code << " in the tree";
+    }
+    int Rows(GridView* g) { return g->grid()->Rows() - g->grid()->FixedRows(); }
+    void Group() { Exec(QStringLiteral("Insert Into hotel_group (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '标间', 1)")); }
+    // The save said it failed, for the reason given (the database's refusal, not some other fault on the way).
+    void Failed(const char* reason = "refuse") {
+        ASSERT_FALSE(Texts().isEmpty());
+        EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("保存失败：")) && Texts().last().contains(QString::fromUtf8(reason)))
+            << Texts().join(u'|').toStdString();
+        EXPECT_FALSE(w->mbSaved);
+    }
+};
+
+DB_ENGINES(HotelSave);
+
+TEST_P(HotelSave, OpeningABookedRoomWritesBillFeeLineAndDeposit) {
+    Unit("Hotel", 1, "101", 2, 200, 30, 100, "YD1");
+    Exec(QStringLiteral("Insert Into Hotel_Order (ID, Code, BillCode) Values (1, '101', 'YD1')"));
+    OpenBill(1162, Board("Hotel", "101"), 21);
+    const QString code = Work().BillCode;
+    for (int pass = 1; pass <= 2; ++pass) { // a second save rewrites what the first wrote
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD")), 1) << pass;
+        EXPECT_EQ(Text(QStringLiteral("Select RZState From Hotel_BKKD")), QStringLiteral("正在消费"));
+        EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel")), code);
+        EXPECT_EQ(Num(QStringLiteral("Select State From Hotel")), 1);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_Order")), 0);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 1) << pass;
+        EXPECT_EQ(Text(QStringLiteral("Select CLName From Hotel_XFMX")), QStringLiteral("主房间费"));
+        EXPECT_EQ(Num(QStringLiteral("Select MtlType From Hotel_XFMX")), 6);
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD")), 200);
+        EXPECT_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL")), 100) << pass;
+        EXPECT_EQ(Num(QStringLiteral("Select YJMoney From Hotel_BKKD")), 100);
+    }
+    EXPECT_EQ(w->txtCode->text(), code);
+    EXPECT_FALSE(w->mbChanged);
+}
+
+TEST_P(HotelSave, OpeningRefusesAUnitInUseAndAFailedSaveWritesNothing) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 100, "B9");
+    OpenBill(1162, Board("Hotel", "101"), 21);
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_TRUE(Texts().contains(QStringLiteral("房间[101]不是可供状态，不能开单！"))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel Where Code='101'")), QStringLiteral("B9"));
+    w->close();
+
+    // The deposit, the last write of the opening, fails: the bill row, the fee line and the unit state go too.
+    Unit("Hotel", 2, "102", 0, 200, 30, 100);
+    Exec(QStringLiteral("Drop Table Hotel_YJGL"));
+    MsgBoxSeam::ClearLog();
+    OpenBill(1162, Board("Hotel", "102"), 21);
+    const QString code = Work().BillCode;
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("保存失败："))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 0);
+    EXPECT_EQ(Work().BillCode, code);
+    EXPECT_FALSE(w->mbSaved);
+}
+
+TEST_P(HotelSave, CheckoutSettlesTheGroupAndFreesItsUnits) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2", 1);
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (2, 'B2', '102', '正在消费')"));
+    Line(1, "B1", "G1", 10);
+    Line(2, "B2", "G2", 20);
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    const QString settlement = Work().BillCode;
+    // A header value that cannot be read refuses the save, naming the field.
+    SetHeader("TotalSumHK", QStringLiteral("abc"));
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("保存失败：")) && Texts()[0].endsWith(QStringLiteral("的内容无法读取，请重新输入！")) &&
+                Texts()[0].size() > 20)
+        << Texts()[0].toStdString();
+    SetHeader("TotalSumHK", QStringLiteral("30"));
+    MsgBoxSeam::ClearLog();
+    // Paid too little: refused before anything is written.
+    SetHeader("BKZFMoney", QStringLiteral("10"));
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_TRUE(Texts().contains(QStringLiteral("付款金额不足!"))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 0);
+
+    SetHeader("BKZFMoney", QStringLiteral("30"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode='") + settlement + u'\''), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB")), QStringLiteral("已结账"));
+    EXPECT_EQ(Text(QStringLiteral("Select SKMode From Hotel_SFB")), QStringLiteral("现金"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State=0 And BillCode='' And ParentID=0")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD Where RZState='已经离店' And RelBillCode='") + settlement + u'\''), 2);
+}
+
+TEST_P(HotelSave, RoomChangeRefusalsThenTheMoveOfTheBill) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 0, 200, 30, 0);
+    Unit("Hotel", 3, "103", 2, 200, 30, 0, "YD3");
+    Unit("Hotel", 4, "104", 1, 200, 30, 0, "B4", 1); // a sub-bill of 101
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code) Values (1, 'B1', '101')"));
+    Line(1, "B1", "101", 200, "主房间费");
+    OpenBill(1171, Board("Hotel", "101"), 21);
+    struct Case {
+        const char* code;
+        QString message;
+    };
+    for (const Case& c : {Case{"101", QStringLiteral("新房间号跟原房间号相同！")}, Case{"999", QStringLiteral("房间号999 不存在，请重新输入！")},
+                          Case{"103", QStringLiteral("新房间是非可供状态，请选择可供的房间！")}}) {
+        MsgBoxSeam::ClearLog();
+        SetHeader("Code", QString::fromLatin1(c.code));
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << c.code;
+        EXPECT_EQ(Texts(), QStringList{c.message}) << c.code;
+    }
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Hotel_BKKD")), QStringLiteral("101"));
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 0);
+
+    // Same type: the question of the same type, the bill and its fee line follow; the sub-room hangs under 102.
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    SetHeader("Code", QStringLiteral("102"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("新房间跟原房间号类型相同，房价相同，确认要换房吗？")});
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Hotel_BKKD Where BillCode='B1'")), QStringLiteral("102"));
+    EXPECT_EQ(Text(QStringLiteral("Select CLCode From Hotel_XFMX")), QStringLiteral("102"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel Where Code='102'")), QStringLiteral("B1"));
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='101'")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select ParentID From Hotel Where Code='104'")), 2);
+    EXPECT_EQ(Text(QStringLiteral("Select ParentCode From Hotel Where Code='104'")), QStringLiteral("102"));
+}
+
+TEST_P(HotelSave, OpeningSeveralUnitsGivesEachItsOwnBillUnderTheFirst) {
+    Group();
+    Unit("Hotel", 1, "101", 0, 200, 30, 100);
+    Unit("Hotel", 2, "102", 0, 300, 30, 100);
+    Unit("Hotel", 3, "103", 2, 200, 30, 100, "YD3");
+    OpenBill(1162, Board("Hotel", "101"), 21);
+    Pick("102");
+    Pick("103");
+    ASSERT_EQ(Rows(w->grdPage), 3);
+    const QString code = Work().BillCode;
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(Distinct BillCode) From Hotel_BKKD")), 3);
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel_BKKD Where Code='101'")), code);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State=1")), 3);
+    // The further units hang under the opened-on unit, each with its own fee line; the deposit is the first's.
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where ParentID=1 And ParentCode='101'")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select ParentID From Hotel Where Code='101'")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX X Inner Join Hotel U On X.BillCode=U.BillCode And X.CLCode=U.Code")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where Code='102'")), 300);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_YJGL")), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel_YJGL")), code);
+    // Saved again: the same three bills.
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 3);
+}
+
+TEST_P(HotelSave, BookingHoldsEveryUnitOrNone) {
+    Group();
+    Unit("Hotel", 1, "101", 0);
+    Unit("Hotel", 2, "102", 0);
+    Unit("Hotel", 3, "103", 0);
+    OpenBill(1163, Board("Hotel", "101"), 21);
+    Pick("102");
+    Pick("103");
+    ASSERT_EQ(Rows(w->grdPage), 3);
+    // "<<" takes the last unit out again.
+    GridModel* page = w->grdPage->grid();
+    page->Select(page->Rows() - 1, page->FixedCols(), page->Rows() - 1, page->Cols() - 1);
+    w->cmdSelect_Click(1);
+    ASSERT_EQ(Rows(w->grdPage), 2);
+    Refuse("Hotel_Order", "%1Code='102'");
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    Failed();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_Order")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State<>0 Or BillCode<>''")), 0);
+    // Refused no more: each unit its own booking, held by its number.
+    Reset();
+    Unit("Hotel", 1, "101", 0);
+    Unit("Hotel", 2, "102", 0);
+    Unit("Hotel", 3, "103", 0);
+    OpenBill(1163, Board("Hotel", "101"), 21);
+    Pick("102");
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(Distinct BillCode) From Hotel_Order")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel H Inner Join Hotel_Order B On H.BillCode=B.BillCode Where H.State=2")), 2);
+}
+
+// Each command with the database refusing its last write: the save says so and nothing of it stays.
+TEST_P(HotelSave, AFailureInsideACommandLeavesNothingOfIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;   // rows, the window, the user's entries
+        const char* table;
+        const char* refused;
+        std::function<void()> unchanged; // what must read as before
+        const char* reason = "refuse";   // what the failure message names
+    };
+    auto standard = [&] {
+        Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+        Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2");
+        Unit("Hotel", 3, "103", 1, 200, 30, 0, "B3");
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, TotalPrice) Values (1, 'B1', '101', '正在消费', 10)"));
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, TotalPrice) Values (2, 'B2', '102', '正在消费', 0)"));
+        Line(1, "B1", "G1", 10);
+    };
+    auto units = [&](const char* sql, double expected) { EXPECT_EQ(Num(QString::fromUtf8(sql)), expected) << sql; };
+    const std::vector<Case> cases = {
+        {"consumption",
+         [&] {
+             standard();
+             AllowZeroKC = 1; // the goods has no stock
+             OpenBill(1164, Board("Hotel", "101"), 21);
+             auto m = std::make_shared<clsMtl>();
+             m->Code = QStringLiteral("G2");
+             m->Name = QStringLiteral("茶");
+             m->SetAmount(1);
+             w->InsertMtl(m.get(), true);
+         },
+         // The lines are written anew: the stored line goes first, then the new one is refused.
+         "Hotel_XFMX", "%1CLCode='G2'",
+         [&] { units("Select Count(*) From Hotel_XFMX Where ID=1 And CLCode='G1' And SumP=10", 1); },
+         "SaveXFMX"}, // its reason is in the error log
+        {"deposit",
+         [&] {
+             standard();
+             OpenBill(1165, Board("Hotel", "101"), 21);
+             SetHeader("YJMoney", QStringLiteral("80"));
+         },
+         "Hotel_BKKD", "%1YJMoney=80",
+         [&] { units("Select Count(*) From Hotel_YJGL", 0); }},
+        {"checkout",
+         [&] {
+             standard();
+             Member(1, "M1", "可用", 100, QString());
+             Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 1, 'P1', 100)"));
+             OpenBill(1166, Board("Hotel", "101"), 21);
+             SetHeader("customercode", QStringLiteral("M1"));
+             SetHeader("SKMode", QStringLiteral("储值卡扣除"));
+         },
+         "Member", "%1TotalXFCZK=10",
+         [&] {
+             units("Select Count(*) From Hotel_SFB", 0);
+             units("Select Count(*) From Hotel Where State=1 And BillCode='B1'", 1);
+             units("Select Count(*) From Hotel_BKKD Where RZState='已经离店'", 0);
+             units("Select TotalJE From Member", 100);
+             units("Select Count(*) From Hotel_BKKD", 2);
+         }},
+        {"merge",
+         [&] {
+             standard();
+             OpenBill(1167, Board("Hotel", "101"), 21);
+             GridModel* left = w->grdLeft->grid();
+             ASSERT_EQ(Rows(w->grdLeft), 2);
+             left->Select(left->FixedRows(), left->FixedCols(), left->Rows() - 1, left->Cols() - 1);
+             w->cmdSelect_Click(0);
+             ASSERT_EQ(Rows(w->grdPage), 2);
+             MsgBoxSeam::Script({QStringLiteral("Yes")});
+         },
+         "Hotel", "%1Code='103' And %1ParentID<>0",
+         [&] { units("Select Count(*) From Hotel Where ParentID<>0 Or ParentCode<>''", 0); }},
+        {"split",
+         [&] {
+             Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+             Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2", 1);
+             Unit("Hotel", 3, "103", 1, 200, 30, 0, "B3", 1);
+             Exec(QStringLiteral("Update Hotel Set ParentCode='101' Where ParentID=1"));
+             OpenBill(1168, Board("Hotel", "101"), 21);
+             GridModel* page = w->grdPage->grid();
+             for (const char* code : {"102", "103"}) {
+                 const int r = page->AddItem();
+                 page->SetTextMatrix(r, page->ColIndex(QStringLiteral("Code")), QString::fromLatin1(code));
+             }
+         },
+         "Hotel", "%1Code='103' And %1ParentID=0",
+         [&] { units("Select Count(*) From Hotel Where ParentID=1 And ParentCode='101'", 2); }},
+        {"room change",
+         [&] {
+             standard();
+             Unit("Hotel", 5, "105", 0, 500, 50, 0);
+             Exec(QStringLiteral("Update Hotel Set GroupName='套房' Where Code='105'"));
+             OpenBill(1171, Board("Hotel", "101"), 21);
+             SetHeader("Code", QStringLiteral("105"));
+             MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+         },
+         "Hotel_XFMX", "%1CLName='房间费'",
+         [&] {
+             units("Select Count(*) From Hotel_BKKD Where Code='101' And BillCode='B1'", 1);
+             units("Select State From Hotel Where Code='105'", 0);
+             units("Select Count(*) From Hotel Where Code='101' And BillCode='B1' And State=1", 1);
+             units("Select Count(*) From Hotel_XFMX Where BillCode='B1' And StopJS=0", 1);
+         }},
+        {"direct bill",
+         [&] {
+             Unit("CY_Table", 1, "A1", 0, 0, 50, 0);
+             OpenBill(1180, Board("CY_Table", "A1"), 22);
+         },
+         "Hotel_SFB", "1=1",
+         [&] { units("Select Count(*) From Hotel_BKKD", 0); }},
+        {"expense",
+         [&] {
+             Unit("Hotel", 1, "101", 0);
+             OpenBill(1194, Board("Hotel", "101"), 21);
+         },
+         "Hotel_SFB", "1=1",
+         [&] { units("Select Count(*) From Hotel_SFB", 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        c.arrange();
+        if (HasFatalFailure()) return;
+        Refuse(c.table, c.refused);
+        MsgBoxSeam::ClearLog();
+        const auto logged = LogLines().filter(QStringLiteral("SaveOrderEx")).size();
+        EXPECT_FALSE(w->ProcSaveOrder(false));
+        Failed(c.reason);
+        c.unchanged();
+        EXPECT_EQ(LogLines().filter(QStringLiteral("SaveOrderEx")).size(), logged + 1);
+    }
+}
+
+// Two checkouts paying from one card: the later one, its checks passed while the first was being
+// saved, finds the balance the first left and refuses.
+TEST_P(HotelSave, TwoCheckoutsFromOneCardNeverOverdrawIt) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (2, 'B2', '102', '正在消费')"));
+    Line(1, "B1", "G1", 60);
+    Line(2, "B2", "G2", 60);
+    Member(1, "M1", "可用", 100, HashUserPwd(QStringLiteral("Pw1")));
+    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 1, 'P1', 100)"));
+    auto payByCard = [&] {
+        SetHeader("customercode", QStringLiteral("M1"));
+        SetHeader("SKMode", QStringLiteral("储值卡扣除"));
+    };
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    payByCard();
+    std::unique_ptr<dlgOrder> first = std::move(w);
+    OpenBill(1166, Board("Hotel", "102"), 21);
+    payByCard();
+    // The second checkout's password prompt: the first checkout is saved meanwhile.
+    bool firstSaved = false;
+    OrderRunModal() = [&](QDialog* d) {
+        auto* box = qobject_cast<dlgInput*>(d);
+        if (!box) return int(QDialog::Rejected);
+        if (!firstSaved) {
+            firstSaved = true;
+            EXPECT_TRUE(first->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+        }
+        box->txtEdit->setText(QStringLiteral("Pw1"));
+        box->cmdOK_Click();
+        return int(QDialog::Accepted);
+    };
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_TRUE(firstSaved);
+    EXPECT_TRUE(Texts().contains(QStringLiteral("卡内余额为[40]<当前消费金额[60]"))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select TotalJE From Member")), 40);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='102'")), 1);
+    EXPECT_FALSE(w->mbSaved);
+    first->close();
+}
+
+// At checkout a row of the group list shows that bill's lines alone and makes it the owning record.
+TEST_P(HotelSave, CheckoutGroupListShowsTheChosenBillsLines) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2", 1);
+    Line(1, "B1", "G1", 10);
+    Line(2, "B2", "G2", 20);
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    GridModel* left = w->grdLeft->grid();
+    GridModel* page = w->grdPage->grid();
+    const int codeCol = left->ColIndex(QStringLiteral("Code"));
+    const int sub = left->FindRow(QStringLiteral("102"), left->FixedRows(), codeCol, false, true);
+    ASSERT_GE(sub, left->FixedRows());
+    ASSERT_EQ(Rows(w->grdPage), 2);
+    auto shown = [&] {
+        QStringList codes;
+        for (int r = page->FixedRows(); r < page->Rows(); ++r)
+            if (!page->RowHidden(r)) codes << Cell(r - page->FixedRows() + 1, "Code");
+        return codes;
+    };
+    left->MoveTo(sub, std::max(left->FixedCols(), 1));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("G2")});
+    EXPECT_EQ(w->mlngObjID, 2);
+    const int main = left->FindRow(QStringLiteral("101"), left->FixedRows(), codeCol, false, true);
+    left->MoveTo(main, std::max(left->FixedCols(), 1));
+    EXPECT_TRUE(shown().contains(QStringLiteral("G1")));
+    EXPECT_EQ(w->mlngObjID, 1);
+}
+
+// The charging methods are the entries of their category list: the room-fee pick lists them.
+TEST_P(HotelSave, ChargingMethodsComeFromTheirCategoryList) {
+    InitRateType();
+    ASSERT_EQ(RateTypeDict.size(), 2);
+    EXPECT_EQ(RateTypeDict[1].Name, QStringLiteral("按小时计费"));
+    EXPECT_EQ(RateTypeDict[1].ID, 2);
+    Unit("YL_Hotel", 1, "K1", 1, 200, 30, 0, "B1");
+    OpenBill(1164, Board("YL_Hotel", "K1"), 24);
+    w->mstrSelField = QStringLiteral("fj");
+    typed = {QStringLiteral("按小时计费")};
+    w->InsertMtlEx(QStringLiteral("K9"), QStringLiteral("包房9"), QVariant());
+    ASSERT_EQ(Rows(w->grdPage), 1);
+    EXPECT_EQ(GetRowMtl(*w->grdPage->grid(), w->grdPage->grid()->FixedRows())->RateType, 2);
+    RateTypeDict.clear();
+}
+
+} // namespace
