@@ -18,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 #include "services/clsFee.h"
+#include "vouchers/OrderPopupMenu.h"
 
 class GridModel;
 class GridView;
@@ -41,6 +42,7 @@ class TreeView;
 class clsHotel;
 class clsMtl;
 class clsOrder;
+class CommandBars;
 
 
 class dlgOrder : public QDialog, public EntryPickOwner, public ControlItemsEvents {
@@ -338,6 +340,31 @@ public:
     QFrame* FrameGZ = nullptr;
     void connectLineCommands();
     // ---- end working lines ----
+
+    // ---- audit, execution, reference and the menus of the top bars (dlgOrder_Audit.cpp) ----
+    // 1 sets the mark, 0 takes it back.
+    void ProcAudit(long lFlag);
+    void ProcExec(long lFlag);
+    void ProcRef(long lFlag);
+    void ShowAuditFlag();
+    // A drop-down entry of a top bar, by its key (letter case aside).
+    void tbrTop_ButtonMenuClick(int bar, const QString& key);
+    // Review opinions: 2 adds one, any other mode edits the user's own in grdDetail's current row.
+    void ProcAuth(long lMode);
+    // Stores the voucher and submits it to the chosen approval flow (or passes the decision text when
+    // the window decides), refreshes the list window's row and closes; the window stays open after a
+    // refusal or a failure.
+    void SaveAuthInfo();
+    // ---- end audit ----
+
+    // ---- the grids' context menu (dlgOrder_Popup.cpp) ----
+    // The menu kind a right press on grid opens (grdPage, grdDetail, grdLeft; -1 for another).
+    long PopupKindOf(const GridView* grid) const;
+    // The entries of menu kind as they would be shown: availability as the update handler sets it.
+    std::vector<PopupEntry> PopupEntriesFor(long kind);
+    CommandBars* CmdBars = nullptr; // the pop-up bar "Popup"; made on first use
+    void connectPopupMenus();
+    // ---- end context menu ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;

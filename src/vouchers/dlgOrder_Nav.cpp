@@ -151,8 +151,11 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
                 if (QWidget* face = tbrTop[bar]->widgetForAction(button))
                     button->menu()->popup(face->mapToGlobal(QPoint(0, face->height())));
         } else if (k == QLatin1String("exit")) close();
-        else if (k == QLatin1String("audit")) ShowNotBuilt(QStringLiteral("单据审核"));
-        else if (k == QLatin1String("auth")) ShowNotBuilt(QStringLiteral("单据审批"));
+        else if (k == QLatin1String("audit")) {
+            // The caption is the toggle's state.
+            ProcAudit(button && button->text() == AuditText ? 1 : 0);
+        }
+        else if (k == QLatin1String("auth")) SaveAuthInfo();
         else if (k == QLatin1String("printpreview")) ShowNotBuilt(QStringLiteral("单据打印"));
         else if (k == QLatin1String("excel") || k == QLatin1String("export")) ShowNotBuilt(QStringLiteral("单据导出"));
     } catch (const VbError& e) {

@@ -33,6 +33,10 @@ bool orderHeaderAction(dlgOrder& w, const QString& a);
 bool orderLinesIsAction(const QString& a);
 bool orderLinesAction(dlgOrder& w, const QString& name, const QString& value);
 
+// The top bars' drop-down entries (vouchers_window_audit.cpp).
+bool orderAuditIsAction(const QString& a);
+bool orderAuditAction(dlgOrder& w, const QString& name, const QString& value);
+
 namespace {
 
 QString owTf(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -204,6 +208,7 @@ int cmdOrder(Ctx& c) {
         else if (a == QLatin1String("--owner")) owner = true;
         else if (a.startsWith(QLatin1String("check="))) actions << a;
         else if (orderSaveIsAction(a)) actions << a;
+        else if (orderAuditIsAction(a)) actions << a;
         else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
         else if (owIsLineAction(a) || orderLinesIsAction(a)) {
             actions << a;
@@ -236,6 +241,7 @@ int cmdOrder(Ctx& c) {
     w->LoadAndShow();
     for (const QString& a : actions) {
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
+        if (orderAuditAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {
             if (!orderLinesAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) owLineAction(*w, a);

@@ -1,0 +1,251 @@
+// Audit, execution and reference of a stored voucher from its window and the top bars' menu entries, on
+// both engines: refusals and messages, what the stored row keeps, and the stored marks read in the store's
+// own transaction.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+
+#include "app/Globals.h"
+#include "platform/ui/CommandBars.h"
+#include "services/mdlJxc.h"
+#include "support/ProbeHome.h"
+#include "support/TestEnv.h"
+#include "vouchers/OrderMarks.h"
+#include "vouchers/OrderWindowFixture.h"
+
+namespace {
+
+class OrderAuditTest : public OrderWindowTest {
+protected:
+    void SetUp() override {
+        OrderWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        AuditSame = 0;
+        // A receipt stored unaudited, its audit date of an earlier audit kept.
+        StoreIOCK(70, 31, QStringLiteral("R1"),
+                  QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 10, 0, 0, 0, 0"), {{"G1", 2, 5, 1, 0}});
+        Exec(QStringLiteral("Update JXC_IOCK Set AuthDate='2024-05-02 08:00:00' Where Code='R1'"));
+    }
+    void TearDown() override {
+        AuditSame = 0;
+        UserName = QStringLiteral("Admin");
+        OrderWindowTest::TearDown();
+    }
+    QString Row(const char* cols, const QString& code = QStringLiteral("R1")) {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ") + QString::fromLatin1(cols) + QStringLiteral(" From JXC_IOCK Where Code='") +
+                                    code + u'\'');
+        QStringList out;
+        for (int i = 0; rs && !rs->Eof() && i < rs->FieldCount(); ++i) out << CStr(rs->Fields(i)).left(10);
+        return out.join(u'|');
+    }
+    QStringList Boxes() {
+        QStringList out;
+        for (const auto& b : MsgBoxSeam::Log()) out << b.icon + u':' + b.text;
+        MsgBoxSeam::ClearLog();
+        return out;
+    }
+    void Click(const char* key) { w->tbrTop_ButtonClick(0, QString::fromLatin1(key)); }
+};
+
+TEST_P(OrderAuditTest, AuditAndUnAuditStoreOnlyTheirMarks) {
+    Open(QStringLiteral("R1"), 31);
+    ASSERT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), AuditText);
+    Click("Audit");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Information:单据审核成功！")});
+    EXPECT_EQ(Row("CheckFlag, AuthMan, AuthDate"), QStringLiteral("1|Admin|2024-05-20"));
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), UnAuditText);
+    EXPECT_EQ(w->txtAuthMan->text(), QStringLiteral("Admin"));
+    EXPECT_TRUE(w->HeaderLocked());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where BillCode='R1'")).toInt(), 1);
+
+    // The caption is the toggle: the second click takes the audit back; the stored audit date stays.
+    Click("Audit");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Information:单据反审核成功！")});
+    EXPECT_EQ(Row("CheckFlag, AuthMan, AuthDate"), QStringLiteral("0||2024-05-20"));
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), AuditText);
+    EXPECT_FALSE(w->HeaderLocked());
+    EXPECT_TRUE(w->txtAuthDate->text().isEmpty());
+}
+
+TEST_P(OrderAuditTest, RefusalsChangeNothing) {
+    // A voucher never stored.
+    Open(QString(), 31);
+    w->ProcAudit(1);
+    w->ProcExec(1);
+    w->ProcRef(1);
+    const QString none = QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！");
+    EXPECT_EQ(Boxes(), (QStringList{QStringLiteral("Warning:还未选择单据！请选择单据！或先保存当前单据！"), QStringLiteral("Warning:") + none,
+                                    QStringLiteral("Warning:") + none}));
+    w->close();
+
+    // Audited by someone else with AuditSame: both the window's record and the stored auditor are named.
+    Exec(QStringLiteral("Update JXC_IOCK Set CheckFlag=1, AuthMan='Lin' Where Code='R1'"));
+    AuditSame = 1;
+    Open(QStringLiteral("R1"), 31);
+    w->ProcAudit(0);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Information:系统设置了单据审核和反审核必须是同一个人！该单据被[Lin]审核，请联系[Lin反审]")});
+    EXPECT_EQ(Row("CheckFlag, AuthMan"), QStringLiteral("1|Lin"));
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), UnAuditText);
+    w->ProcAudit(1);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:已经审核不能再审核！")});
+    // Lin may.
+    UserName = QStringLiteral("Lin");
+    w->ProcAudit(0);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Information:单据反审核成功！")});
+    EXPECT_EQ(Row("CheckFlag, AuthMan"), QStringLiteral("0|"));
+}
+
+// The window's record is stale: another user audited (or executed) meanwhile. The stored mark refuses and
+// the window shows it.
+TEST_P(OrderAuditTest, TheStoredMarkDecidesNotTheWindowsCopy) {
+    Open(QStringLiteral("R1"), 31);
+    Exec(QStringLiteral("Update JXC_IOCK Set CheckFlag=1, AuthMan='Lin', FlagE=1 Where Code='R1'"));
+    w->ProcAudit(1);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:已经审核不能再审核！")});
+    EXPECT_EQ(Row("CheckFlag, AuthMan"), QStringLiteral("1|Lin"));
+    EXPECT_EQ(w->txtAuthMan->text(), QStringLiteral("Lin"));
+    EXPECT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), UnAuditText);
+    w->ProcExec(1);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:已经执行不能再执行！")});
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核[已执行]"));
+}
+
+TEST_P(OrderAuditTest, ExecuteAndReferenceFromTheOperationsMenu) {
+    Open(QStringLiteral("R1"), 31);
+    struct Step {
+        const char* key;
+        const char* box;
+        const char* stored;
+        bool locked;
+    };
+    const Step steps[] = {
+        {"Exec", "Information:单据执行成功！", "1|0", true},
+        {"exec", "Warning:已经执行不能再执行！", "1|0", true},
+        // Un-executing keeps the lock.
+        {"UnExec", "Information:单据反执行成功！", "0|0", true},
+        {"ExecF", "Information:单据引用成功！", "0|1", true},
+        {"EXECF", "Warning:已经引用不能再引用！", "0|1", true},
+        {"UnExecF", "Information:单据反引用成功！", "0|0", true},
+    };
+    for (const Step& s : steps) {
+        QAction* item = nullptr;
+        for (QAction* i : w->Button(0, QStringLiteral("Oper"))->menu()->actions())
+            if (i->objectName().compare(QLatin1String(s.key), Qt::CaseInsensitive) == 0) item = i;
+        ASSERT_TRUE(item) << s.key;
+        w->tbrTop_ButtonMenuClick(0, QString::fromLatin1(s.key));
+        EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(s.box)}) << s.key;
+        EXPECT_EQ(Row("FlagE, FlagF"), QLatin1String(s.stored)) << s.key;
+        EXPECT_EQ(w->HeaderLocked(), s.locked) << s.key;
+    }
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_EQ(w->lblFlagF->text(), QStringLiteral("未引用"));
+    // Nothing else of the header was written.
+    EXPECT_EQ(Row("CheckFlag, AuthMan, TotalPrice"), QStringLiteral("0||10"));
+}
+
+// An edit not yet stored is stored before the audit locks the voucher.
+TEST_P(OrderAuditTest, AChangedVoucherIsSavedFirst) {
+    Open(QStringLiteral("R1"), 31);
+    ControlItem* remark = w->mCtrlItems->GetItem(QStringLiteral("Vender"));
+    ASSERT_TRUE(remark);
+    remark->SetText(QStringLiteral("别家"));
+    w->mbChanged = true;
+    Click("Audit");
+    EXPECT_EQ(Row("Vender, CheckFlag"), QStringLiteral("别家|1"));
+}
+
+// An order's audit and its advance voucher are one: the advance failing leaves the order unaudited, and an
+// audit the stored row already shows makes no second advance.
+TEST_P(OrderAuditTest, AnOrdersAuditAndItsAdvanceAreOne) {
+    clsOrder so;
+    so.SetOrderType(2);
+    so.Code = QStringLiteral("SO");
+    so.BillDate = QStringLiteral("2024-05-01");
+    so.YUSFK = 500;
+    ASSERT_TRUE(AddOrder(so));
+    QDateEdit dtp;
+    dtp.setDate(QDate(2024, 5, 20));
+    const QString advances = QStringLiteral("Select Count(*) From JXC_SFB Where RelBillCode='SO'");
+
+    Exec(QStringLiteral("Alter Table JXC_SFDetail Rename To JXC_SFDetail_Gone"));
+    OrderMarkResult r = StoreOrderMark(so, OrderMark::Audit, 1, QStringLiteral("Admin"), true, &dtp);
+    EXPECT_EQ(r.outcome, OrderMarkOutcome::Failed);
+    EXPECT_EQ(so.CheckFlag, 0);
+    EXPECT_TRUE(so.AuthMan.isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("Select CheckFlag From JXC_Order Where Code='SO'")).toInt(), 0);
+    EXPECT_EQ(Scalar(advances).toInt(), 0);
+    Exec(QStringLiteral("Alter Table JXC_SFDetail_Gone Rename To JXC_SFDetail"));
+
+    clsOrder stale = so.Clone();
+    r = StoreOrderMark(so, OrderMark::Audit, 1, QStringLiteral("Admin"), true, &dtp);
+    EXPECT_EQ(r.outcome, OrderMarkOutcome::Done);
+    EXPECT_TRUE(r.advanceMade);
+    stale.YUSFK = 300;
+    r = StoreOrderMark(stale, OrderMark::Audit, 1, QStringLiteral("Lin"), true, &dtp);
+    EXPECT_EQ(r.outcome, OrderMarkOutcome::Already);
+    EXPECT_EQ(stale.AuthMan, QStringLiteral("Admin"));
+    EXPECT_EQ(Scalar(advances).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select TotalPrice From JXC_SFB Where RelBillCode='SO'")).toDouble(), 500);
+}
+
+// The right button on the grids of a stored receipt: the goods-lines menu ends with the unique codes, the
+// chooser offers its columns only; the chosen id runs through the command handler.
+TEST_P(OrderAuditTest, TheGridsContextMenusOfAReceipt) {
+    Open(QStringLiteral("R1"), 31);
+    const long kind = w->PopupKindOf(w->grdPage);
+    EXPECT_EQ(kind, 0);
+    const std::vector<PopupEntry> lines = w->PopupEntriesFor(kind);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().id, 15);
+    EXPECT_EQ(lines.back().caption, QStringLiteral("自动生成唯一码"));
+    const std::vector<PopupEntry> chooser = w->PopupEntriesFor(w->PopupKindOf(w->grdLeft));
+    ASSERT_EQ(chooser.size(), 1u);
+    EXPECT_EQ(chooser[0].id, 10);
+    const int before = Lines();
+    w->ShowPopupMenu(kind);
+    ASSERT_TRUE(w->CmdBars);
+    for (QMenu* m : w->findChildren<QMenu*>())
+        if (m->isVisible())
+            for (QAction* a : m->actions())
+                if (a->text() == QStringLiteral("增加")) a->trigger();
+    EXPECT_EQ(Lines(), before + 1);
+}
+
+DB_ENGINES(OrderAuditTest);
+
+// Two programs audit one sales order with an advance at once on a server: one audit, one advance voucher.
+TEST_P(OrderAuditTest, TwoServerConnectionsAuditingAtOnce) {
+    if (!Pg()) GTEST_SKIP() << "two server connections";
+    clsOrder so;
+    so.SetOrderType(2);
+    so.Code = QStringLiteral("SO");
+    so.BillDate = QStringLiteral("2024-05-01");
+    so.Customer = QStringLiteral("客户");
+    so.YUSFK = 500;
+    ASSERT_TRUE(AddOrder(so));
+    const QStringList target{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName};
+    QProcessEnvironment answers;
+    answers.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
+    ProbeHome home;
+    QProcess a, b;
+    const QStringList args{QStringLiteral("order"), QStringLiteral("2"), QStringLiteral("SO"), QStringLiteral("button=Audit")};
+    home.Start(a, target, QStringLiteral("Admin"), args, answers);
+    home.Start(b, target, QStringLiteral("Admin"), args, answers);
+    EXPECT_TRUE(a.waitForFinished(120000));
+    EXPECT_TRUE(b.waitForFinished(120000));
+    const QString out = QString::fromUtf8(a.readAllStandardOutput()) + QString::fromUtf8(b.readAllStandardOutput());
+    EXPECT_EQ(out.count(QStringLiteral("单据审核成功,自动产生了一张预收付款单，请注意查看！")), 1) << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("已经审核不能再审核！")), 1) << out.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where RelBillCode='SO'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where BillCode='SO'")).toInt(), 2);
+}
+
+} // namespace
