@@ -363,6 +363,7 @@ public:
     // The entries of menu kind as they would be shown: availability as the update handler sets it.
     std::vector<PopupEntry> PopupEntriesFor(long kind);
     CommandBars* CmdBars = nullptr; // the pop-up bar "Popup"; made on first use
+    // The grids' right press, and the opinions' button and double click.
     void connectPopupMenus();
     // ---- end context menu ----
 

@@ -1,5 +1,6 @@
 // The context menus of the voucher window's grids: built by the grid, its lines and the voucher type,
 // shown at the pointer; the chosen id runs through CmdBars_Execute.
+#include <QAction>
 #include <QCursor>
 
 #include "app/Globals.h"
@@ -74,4 +75,13 @@ void dlgOrder::connectPopupMenus() {
                     if (kind >= 0) ShowPopupMenu(kind);
                 });
     }
+    // The review opinions: the related bar's "评审" adds one, a double click on the side grid edits it.
+    if (QAction* auth = Button(QStringLiteral("RelOper"), QStringLiteral("Auth")))
+        connect(auth, &QAction::triggered, this, [this] {
+            if (!CommandRunning()) ProcAuth(2);
+        });
+    if (grdDetail)
+        connect(grdDetail->grid(), &GridModel::DblClick, this, [this] {
+            if (!CommandRunning()) ProcAuth(3);
+        });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QProcess>
 
 #include "app/Globals.h"
+#include "grid/GridSeams.h"
+#include "grid/dlgInput.h"
 #include "platform/ui/CommandBars.h"
 #include "services/mdlJxc.h"
 #include "support/ProbeHome.h"
@@ -194,6 +197,68 @@ TEST_P(OrderAuditTest, AnOrdersAuditAndItsAdvanceAreOne) {
     EXPECT_EQ(stale.AuthMan, QStringLiteral("Admin"));
     EXPECT_EQ(Scalar(advances).toInt(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select TotalPrice From JXC_SFB Where RelBillCode='SO'")).toDouble(), 500);
+}
+
+// Review opinions: refused before the box for a voucher never stored; a cancelled box stores nothing; an
+// opinion is stored with a new ID and its grid row shows that ID; another user's opinion is not edited.
+TEST_P(OrderAuditTest, ReviewOpinionsAreStoredBeforeTheyAreShown) {
+    int boxes = 0;
+    QString answer;
+    const auto keep = GridSeams::RunModal;
+    GridSeams::RunModal = [&](QDialog* d) {
+        ++boxes;
+        auto* box = qobject_cast<dlgInput*>(d);
+        if (!box || answer.isEmpty()) {
+            if (box) box->mRet = 2;
+            return 0;
+        }
+        box->cmbEdit->setEditable(true);
+        box->cmbEdit->setEditText(answer);
+        box->mRet = 1;
+        return 1;
+    };
+    struct Restore {
+        std::function<int(QDialog*)> fn;
+        ~Restore() { GridSeams::RunModal = fn; }
+    } restore{keep};
+    const QString opinions = QStringLiteral("Select Count(*) From JXC_OrderAuth");
+
+    Open(QString(), 31);
+    w->ProcAuth(2);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:还未选择单据，不能评审！")});
+    EXPECT_EQ(boxes, 0);
+    w->close();
+
+    Open(QStringLiteral("R1"), 31);
+    GridModel* g = w->grdDetail->grid();
+    const int rows = g->Rows();
+    w->ProcAuth(2); // cancelled
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(Scalar(opinions).toInt(), 0);
+    EXPECT_EQ(g->Rows(), rows);
+
+    answer = QStringLiteral("同意");
+    w->ProcAuth(2);
+    EXPECT_EQ(Boxes(), QStringList{});
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, BillCode, AuthMan, AuthCont From JXC_OrderAuth"));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ(CStr(rs->Fields(0)), QStringLiteral("1"));
+    EXPECT_EQ(CStr(rs->Fields(1)) + u'|' + CStr(rs->Fields(2)) + u'|' + CStr(rs->Fields(3)), QStringLiteral("R1|Admin|同意"));
+    rs->Close();
+    ASSERT_EQ(g->Rows(), rows + 1);
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    if (idCol >= 0) EXPECT_EQ(g->TextMatrix(g->Rows() - 1, idCol), QStringLiteral("1"));
+
+    // The author edits it; another user is refused before the box.
+    g->MoveTo(g->Rows() - 1, std::max(0, g->ColIndex(QStringLiteral("AuthCont"))));
+    answer = QStringLiteral("不同意");
+    w->ProcAuth(3);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthCont From JXC_OrderAuth Where ID=1")).toString(), QStringLiteral("不同意"));
+    UserName = QStringLiteral("Lin");
+    const int before = boxes;
+    w->ProcAuth(3);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:系统评审只能修改自己的评审意见，不能修改其他人评审意见！")});
+    EXPECT_EQ(boxes, before);
 }
 
 // The right button on the grids of a stored receipt: the goods-lines menu ends with the unique codes, the
