@@ -92,66 +92,47 @@ void dlgOrder::ProcAudit(long lFlag) {
     txtAuthDate->setText(o.AuthDate);
 }
 
-void dlgOrder::ProcExec(long lFlag) {
-    if (!mcOrder) return;
-    if (CheckOperPerm(mlngMsgID, 6)) return;
-    clsOrder& o = *mcOrder;
-    if (lFlag == 1 && o.FlagE == 1) {
-        MsgBox(QStringLiteral("已经执行不能再执行！"), vbExclamation);
+// Execution and reference differ only in their field and texts.
+static void execOrRef(dlgOrder& w, OrderMark mark, long lFlag) {
+    if (!w.mcOrder) return;
+    if (CheckOperPerm(w.mlngMsgID, 6)) return;
+    clsOrder& o = *w.mcOrder;
+    const bool exec = mark == OrderMark::Exec;
+    const QString already = exec ? QStringLiteral("已经执行不能再执行！") : QStringLiteral("已经引用不能再引用！");
+    if (lFlag == 1 && (exec ? o.FlagE : o.FlagF) == 1) {
+        MsgBox(already, vbExclamation);
         return;
     }
     if (o.ID == 0) {
         MsgBox(kNoStoredOrder, vbExclamation);
         return;
     }
-    if (lFlag == 1 && !saveBeforeMark(*this)) return;
-    const OrderMarkResult r = StoreOrderMark(o, OrderMark::Exec, lFlag, UserName, false, dtpDate);
-    switch (r.outcome) {
-    case OrderMarkOutcome::Already: MsgBox(QStringLiteral("已经执行不能再执行！"), vbExclamation); break;
+    if (lFlag == 1 && !saveBeforeMark(w)) return;
+    switch (StoreOrderMark(o, mark, lFlag, UserName, false, w.dtpDate).outcome) {
+    case OrderMarkOutcome::Already: MsgBox(already, vbExclamation); break;
     case OrderMarkOutcome::NotSaved: MsgBox(kNoStoredOrder, vbExclamation); break;
     case OrderMarkOutcome::Done:
         if (lFlag == 1) {
-            MsgBox(QStringLiteral("单据执行成功！"), vbInformation);
-            ShowOrderState(true);
-            mbChanged = false;
+            MsgBox(exec ? QStringLiteral("单据执行成功！") : QStringLiteral("单据引用成功！"), vbInformation);
+            w.ShowOrderState(true);
+            w.mbChanged = false;
         } else {
-            MsgBox(QStringLiteral("单据反执行成功！"), vbInformation);
+            // Taking the mark back leaves the lock as it is.
+            MsgBox(exec ? QStringLiteral("单据反执行成功！") : QStringLiteral("单据反引用成功！"), vbInformation);
         }
         break;
     default: MsgBox(QStringLiteral("无法完成此操作"), vbExclamation); break;
     }
+}
+
+void dlgOrder::ProcExec(long lFlag) {
+    execOrRef(*this, OrderMark::Exec, lFlag);
     ShowAuditFlag();
 }
 
 void dlgOrder::ProcRef(long lFlag) {
-    if (!mcOrder) return;
-    if (CheckOperPerm(mlngMsgID, 6)) return;
-    clsOrder& o = *mcOrder;
-    if (lFlag == 1 && o.FlagF == 1) {
-        MsgBox(QStringLiteral("已经引用不能再引用！"), vbExclamation);
-        return;
-    }
-    if (o.ID == 0) {
-        MsgBox(kNoStoredOrder, vbExclamation);
-        return;
-    }
-    if (lFlag == 1 && !saveBeforeMark(*this)) return;
-    const OrderMarkResult r = StoreOrderMark(o, OrderMark::Ref, lFlag, UserName, false, dtpDate);
-    switch (r.outcome) {
-    case OrderMarkOutcome::Already: MsgBox(QStringLiteral("已经引用不能再引用！"), vbExclamation); break;
-    case OrderMarkOutcome::NotSaved: MsgBox(kNoStoredOrder, vbExclamation); break;
-    case OrderMarkOutcome::Done:
-        if (lFlag == 1) {
-            MsgBox(QStringLiteral("单据引用成功！"), vbInformation);
-            ShowOrderState(true);
-            mbChanged = false;
-        } else {
-            MsgBox(QStringLiteral("单据反引用成功！"), vbInformation);
-        }
-        break;
-    default: MsgBox(QStringLiteral("无法完成此操作"), vbExclamation); break;
-    }
-    lblFlagF->setText(o.FlagF == 1 ? QStringLiteral("已被引用") : QStringLiteral("未引用"));
+    execOrRef(*this, OrderMark::Ref, lFlag);
+    if (mcOrder) lblFlagF->setText(mcOrder->FlagF == 1 ? QStringLiteral("已被引用") : QStringLiteral("未引用"));
 }
 
 void dlgOrder::ShowAuditFlag() {
