@@ -84,8 +84,8 @@ TEST_P(OrderAuditTest, RefusalsChangeNothing) {
     w->ProcExec(1);
     w->ProcRef(1);
     const QString none = QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！");
-    EXPECT_EQ(Boxes(), (QStringList{QStringLiteral("Warning:还未选择单据！请选择单据！或先保存当前单据！"), QStringLiteral("Warning:") + none,
-                                    QStringLiteral("Warning:") + none}));
+    EXPECT_EQ(Boxes(), (QStringList{QStringLiteral("Exclamation:还未选择单据！请选择单据！或先保存当前单据！"), QStringLiteral("Exclamation:") + none,
+                                    QStringLiteral("Exclamation:") + none}));
     w->close();
 
     // Audited by someone else with AuditSame: both the window's record and the stored auditor are named.
@@ -98,7 +98,7 @@ TEST_P(OrderAuditTest, RefusalsChangeNothing) {
     EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
     EXPECT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), UnAuditText);
     w->ProcAudit(1);
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:已经审核不能再审核！")});
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:已经审核不能再审核！")});
     // Lin may.
     UserName = QStringLiteral("Lin");
     w->ProcAudit(0);
@@ -112,12 +112,12 @@ TEST_P(OrderAuditTest, TheStoredMarkDecidesNotTheWindowsCopy) {
     Open(QStringLiteral("R1"), 31);
     Exec(QStringLiteral("Update JXC_IOCK Set CheckFlag=1, AuthMan='Lin', FlagE=1 Where Code='R1'"));
     w->ProcAudit(1);
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:已经审核不能再审核！")});
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:已经审核不能再审核！")});
     EXPECT_EQ(Row("CheckFlag, AuthMan"), QStringLiteral("1|Lin"));
     EXPECT_EQ(w->txtAuthMan->text(), QStringLiteral("Lin"));
     EXPECT_EQ(w->Button(0, QStringLiteral("Audit"))->text(), UnAuditText);
     w->ProcExec(1);
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:已经执行不能再执行！")});
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:已经执行不能再执行！")});
     EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核[已执行]"));
 }
 
@@ -131,11 +131,11 @@ TEST_P(OrderAuditTest, ExecuteAndReferenceFromTheOperationsMenu) {
     };
     const Step steps[] = {
         {"Exec", "Information:单据执行成功！", "1|0", true},
-        {"exec", "Warning:已经执行不能再执行！", "1|0", true},
+        {"exec", "Exclamation:已经执行不能再执行！", "1|0", true},
         // Un-executing keeps the lock.
         {"UnExec", "Information:单据反执行成功！", "0|0", true},
         {"ExecF", "Information:单据引用成功！", "0|1", true},
-        {"EXECF", "Warning:已经引用不能再引用！", "0|1", true},
+        {"EXECF", "Exclamation:已经引用不能再引用！", "0|1", true},
         {"UnExecF", "Information:单据反引用成功！", "0|0", true},
     };
     for (const Step& s : steps) {
@@ -225,7 +225,7 @@ TEST_P(OrderAuditTest, ReviewOpinionsAreStoredBeforeTheyAreShown) {
 
     Open(QString(), 31);
     w->ProcAuth(2);
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:还未选择单据，不能评审！")});
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:还未选择单据，不能评审！")});
     EXPECT_EQ(boxes, 0);
     w->close();
 
@@ -257,7 +257,7 @@ TEST_P(OrderAuditTest, ReviewOpinionsAreStoredBeforeTheyAreShown) {
     UserName = QStringLiteral("Lin");
     const int before = boxes;
     w->ProcAuth(3);
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Warning:系统评审只能修改自己的评审意见，不能修改其他人评审意见！")});
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:系统评审只能修改自己的评审意见，不能修改其他人评审意见！")});
     EXPECT_EQ(boxes, before);
 }
 
