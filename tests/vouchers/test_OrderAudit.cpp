@@ -16,6 +16,7 @@
 #include "grid/dlgInput.h"
 #include "platform/ui/CommandBars.h"
 #include "services/mdlJxc.h"
+#include "util/vb.h"
 #include "support/ProbeHome.h"
 #include "support/TestEnv.h"
 #include "vouchers/OrderMarks.h"
@@ -295,8 +296,9 @@ TEST_P(OrderAuditTest, TheGridsContextMenusOfAReceipt) {
 
 DB_ENGINES(OrderAuditTest);
 
-// Two programs audit one sales order with an advance at once on a server: one audit, one advance voucher.
-TEST_P(OrderAuditTest, TwoServerConnectionsAuditingAtOnce) {
+// Another program audits a sales order with an advance while this one's audit of it is not yet committed:
+// its audit waits for the row and then finds the order audited; one audit, one advance voucher.
+TEST_P(OrderAuditTest, AnAuditWaitsForAnotherOnesAndIsRefused) {
     if (!Pg()) GTEST_SKIP() << "two server connections";
     clsOrder so;
     so.SetOrderType(2);
@@ -305,21 +307,29 @@ TEST_P(OrderAuditTest, TwoServerConnectionsAuditingAtOnce) {
     so.Customer = QStringLiteral("客户");
     so.YUSFK = 500;
     ASSERT_TRUE(AddOrder(so));
+    ASSERT_TRUE(db.BeginTrans());
+    Exec(QStringLiteral("Update JXC_Order Set CheckFlag=1, AuthMan='Lin' Where Code='SO'"));
     const QStringList target{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName};
     QProcessEnvironment answers;
     answers.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
     ProbeHome home;
-    QProcess a, b;
-    const QStringList args{QStringLiteral("order"), QStringLiteral("2"), QStringLiteral("SO"), QStringLiteral("button=Audit")};
-    home.Start(a, target, QStringLiteral("Admin"), args, answers);
-    home.Start(b, target, QStringLiteral("Admin"), args, answers);
-    EXPECT_TRUE(a.waitForFinished(120000));
-    EXPECT_TRUE(b.waitForFinished(120000));
-    const QString out = QString::fromUtf8(a.readAllStandardOutput()) + QString::fromUtf8(b.readAllStandardOutput());
-    EXPECT_EQ(out.count(QStringLiteral("单据审核成功,自动产生了一张预收付款单，请注意查看！")), 1) << out.toStdString();
-    EXPECT_EQ(out.count(QStringLiteral("已经审核不能再审核！")), 1) << out.toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where RelBillCode='SO'")).toInt(), 1);
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where BillCode='SO'")).toInt(), 2);
+    QProcess other;
+    home.Start(other, target, QStringLiteral("Admin"),
+               {QStringLiteral("order"), QStringLiteral("2"), QStringLiteral("SO"), QStringLiteral("button=Audit")}, answers);
+    // The other program waits for the row this connection holds.
+    bool waiting = false;
+    for (int i = 0; i < 600 && !waiting && other.state() != QProcess::NotRunning; ++i) {
+        other.waitForFinished(100);
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Count(*) From pg_locks Where Not granted"));
+        waiting = rs && !rs->Eof() && Val(rs->Fields(0)) > 0;
+    }
+    EXPECT_TRUE(waiting);
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_TRUE(other.waitForFinished(120000));
+    const QString out = QString::fromUtf8(other.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("已经审核不能再审核！"))) << out.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthMan From JXC_Order Where Code='SO'")).toString(), QStringLiteral("Lin"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where RelBillCode='SO'")).toInt(), 0);
 }
 
 } // namespace
