@@ -17,6 +17,7 @@
 #include "platform/ui/CommandBars.h"
 #include "services/mdlJxc.h"
 #include "util/vb.h"
+#include "support/ProbeFixture.h"
 #include "support/ProbeHome.h"
 #include "support/TestEnv.h"
 #include "vouchers/OrderMarks.h"
@@ -331,5 +332,21 @@ TEST_P(OrderAuditTest, AnAuditWaitsForAnotherOnesAndIsRefused) {
     EXPECT_EQ(Scalar(QStringLiteral("Select AuthMan From JXC_Order Where Code='SO'")).toString(), QStringLiteral("Lin"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where RelBillCode='SO'")).toInt(), 0);
 }
+
+class ProbeOrderAuditTest : public ProbeOn<OrderAuditTest> {};
+
+// The probe lists the line grid's menu and chooses entries of the operations menu as a user does.
+TEST_P(ProbeOrderAuditTest, PopupListsAndMenuChooses) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("R1"), QStringLiteral("popup=grdPage"),
+                                   QStringLiteral("menu=exec"), QStringLiteral("menu=NoSuchEntry")});
+    for (const QString& want : {QStringLiteral("item\t1060\t增加\t0\t1"), QStringLiteral("item\t1262\t查找\t1\t1"),
+                                QStringLiteral("item\t15\t自动生成唯一码\t0\t1"), QStringLiteral("refused\tNoSuchEntry"),
+                                QStringLiteral("msgbox\tInformation\t单据执行成功！")})
+        EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Row("FlagE"), QStringLiteral("1"));
+}
+
+DB_ENGINES(ProbeOrderAuditTest);
 
 } // namespace
