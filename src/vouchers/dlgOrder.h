@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -356,6 +357,21 @@ public:
     // refusal or a failure.
     void SaveAuthInfo();
     // ---- end audit ----
+
+    // ---- printing (dlgOrder_Print.cpp) ----
+    // Kind 0 prints or previews (direct 1: prints at once), 1 opens the template in the designer with the
+    // header and no lines, 2 exports the filled report to an Excel file; merge 1 prints goods of one
+    // code and price as one line; printNew 1 only the consumption lines not printed yet.
+    void ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMergeCode, long lPrintNew);
+    // The lines with the grid's size quantities (M1, M2 …) through the work table, under this print's
+    // key; null without lines or when a step failed.
+    RecordsetPtr GetSubRsEx();
+    RecordsetPtr GetSubRsSel() { return nullptr; }
+    // The template of the report file chosen: report folder, the type's folder, base name + ".tab".
+    QString PrintTemplatePath() const;
+    QVariantMap mdicParms;
+    QString mstrPrintID; // the work table's rows of the print under way
+    // ---- end printing ----
 
     // ---- the grids' context menu (dlgOrder_Popup.cpp) ----
     // The menu kind a right press on grid opens (grdPage, grdDetail, grdLeft; -1 for another).

@@ -155,7 +155,8 @@ void dlgOrder::tbrTop_ButtonMenuClick(int, const QString& key) {
             if (mcOrder)
                 BuildNextOrder(*mcOrder, target, grdPage->grid(), dtpDate->date().toString(QStringLiteral("yyyy-MM-dd")));
         } else if (k == QLatin1String("auth")) ProcAuth(2);
-        else if (k == QLatin1String("printset") || k == QLatin1String("printdirect")) ShowNotBuilt(QStringLiteral("单据打印"));
+        else if (k == QLatin1String("printset")) ProcPrintPreview(1, 0, 0, 0);
+        else if (k == QLatin1String("printdirect")) ProcPrintPreview(0, 1, mlngPrintMergeCode, 0);
         else if (k == QLatin1String("styleimp") || k == QLatin1String("styleexp")) ShowNotBuilt(QStringLiteral("设计样式"));
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
