@@ -356,6 +356,10 @@ public:
     // the window decides), refreshes the list window's row and closes; the window stays open after a
     // refusal or a failure.
     void SaveAuthInfo();
+    // Production vouchers: 1 records the work finished (audited vouchers only), 0 takes it back.
+    void ProcFinish(long lFlag);
+    // The chooser's arrows in the hotel and club commands: 0 ">>", 1 "<<".
+    void cmdSelect_Click(int index);
     // ---- end audit ----
 
     // ---- printing (dlgOrder_Print.cpp) ----

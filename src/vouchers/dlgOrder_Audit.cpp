@@ -10,6 +10,9 @@
 #include "app/Globals.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgInput.h"
+#include "grid/mdlGridEx.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -22,6 +25,7 @@
 #include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 #include "vouchers/OrderMarks.h"
 #include "vouchers/dlgOrder.h"
@@ -157,13 +161,63 @@ void dlgOrder::tbrTop_ButtonMenuClick(int, const QString& key) {
         } else if (k == QLatin1String("auth")) ProcAuth(2);
         else if (k == QLatin1String("printset")) ProcPrintPreview(1, 0, 0, 0);
         else if (k == QLatin1String("printdirect")) ProcPrintPreview(0, 1, mlngPrintMergeCode, 0);
-        else if (k == QLatin1String("styleimp") || k == QLatin1String("styleexp")) ShowNotBuilt(QStringLiteral("设计样式"));
+        else if (k == QLatin1String("styleimp")) {
+            // An imported style changes every user's layout of the window: the administrator's commands.
+            if (IsOperDenied(1249, 1) || IsOperDenied(1073, 1)) MsgBox(OperDeniedText(), vbExclamation);
+            else GridDispImpExp(1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
+        } else if (k == QLatin1String("styleexp")) GridDispImpExp(-1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
+        else if (k == QLatin1String("finishwork")) ProcFinish(1);
+        else if (k == QLatin1String("unfinishwork")) ProcFinish(0);
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("tbrTop_ButtonMenuClick"), QString(), e.Description);
         Err::Clear();
     }
     --mlngCmdDepth;
+}
+
+void dlgOrder::ProcFinish(long lFlag) {
+    if (!mcOrder) return;
+    TrapVoid(QStringLiteral("dlgOrder"), "ProcFinish", [&] {
+        if (lFlag == 1 && mcOrder->CheckFlag == 0) {
+            MsgBox(QStringLiteral("还未审核不能做完工处理！"), vbExclamation);
+            return;
+        }
+        if (!gDbData->ExecSQLParams(QStringLiteral("Update ") + mstrTable + QStringLiteral(" Set FlagFinish=? Where ID=?"),
+                                    {qlonglong(lFlag), qlonglong(mcOrder->ID)}))
+            Err::Raise(-1, gDbData->ErrText());
+        // The record follows the stored row only once it was written.
+        if (!mcOrder->mcSCD) mcOrder->mcSCD = std::make_shared<QObject>();
+        mcOrder->mcSCD->setProperty("FlagFinish", qlonglong(lFlag));
+        SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
+    });
+}
+
+void dlgOrder::cmdSelect_Click(int index) {
+    GridModel* page = grdPage ? grdPage->grid() : nullptr;
+    GridModel* left = grdLeft ? grdLeft->grid() : nullptr;
+    if (!page || !left) return;
+    switch (mlngMsgID) {
+    case 1162:
+    case 1163:
+    case 1164:
+        if (index == 0) ResumeNext([&] { treeNavigate_DblClick(); });
+        else if (mlngMsgID != 1164) ResumeNext([&] { GridSelDstToSrc(page, left); });
+        else
+            for (int row : left->SelectedRowsInOrder())
+                ResumeNext([&] {
+                    auto mtl = std::make_shared<clsMtl>();
+                    UpdateGridRowToMtlEx(left, row, *mtl);
+                    InsertMtl(mtl.get(), true);
+                });
+        break;
+    case 1167:
+    case 1168:
+        if (index == 0) ResumeNext([&] { GridSelSrcToDst(left, page, mlngMsgID == 1167, mlngMsgID == 1168); });
+        else ResumeNext([&] { GridSelSrcToDst(page, left, true, true); });
+        break;
+    default: break;
+    }
 }
 
 // ---- review opinions and the approval flow ----

@@ -2,6 +2,7 @@
 // shown at the pointer; the chosen id runs through CmdBars_Execute.
 #include <QAction>
 #include <QCursor>
+#include <QPushButton>
 
 #include "app/Globals.h"
 #include "goods/MtlRow.h"
@@ -84,4 +85,6 @@ void dlgOrder::connectPopupMenus() {
         connect(grdDetail->grid(), &GridModel::DblClick, this, [this] {
             if (!CommandRunning()) ProcAuth(3);
         });
+    for (int i = 0; i < 2; ++i)
+        if (cmdSelect[i]) connect(cmdSelect[i], &QPushButton::clicked, this, [this, i] { cmdSelect_Click(i); });
 }

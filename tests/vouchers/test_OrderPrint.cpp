@@ -2,10 +2,12 @@
 // executed by printing), the missing template, export, and the size work table.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 
 #include "app/Globals.h"
@@ -208,6 +210,54 @@ TEST_P(OrderPrintTest, SizeColumnsGoThroughTheWorkTable) {
     w->chkPrintCM->setChecked(false);
     w->ProcPrintPreview(0, 0, 0, 0);
     EXPECT_EQ(printed, (QStringList{QStringLiteral("G1|||||10"), QStringLiteral("G2|||||12")}));
+}
+
+// The top bars' entries: "PrintSet" opens the template in the designer with the header and no lines,
+// "PrintDirect" prints at once; "styleimp" needs the administrator's commands; "完工处理" of a work order
+// needs an audit and switches the operations menu.
+TEST_P(OrderPrintTest, TheTopBarsEntries) {
+    QList<PreviewRequest> seen;
+    OrderPreview() = [&](QWidget*, const PreviewRequest& r) { seen << r; };
+    Open(QStringLiteral("R1"), 31);
+    w->tbrTop_ButtonMenuClick(2, QStringLiteral("PrintSet"));
+    w->tbrTop_ButtonMenuClick(2, QStringLiteral("printdirect"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].Mode, 1);
+    EXPECT_FALSE(seen[0].Detail);
+    EXPECT_TRUE(seen[0].Main && !seen[0].Main->Eof());
+    EXPECT_TRUE(seen[0].Template.endsWith(QStringLiteral("/出入库单/采购收货单.tab")));
+    EXPECT_EQ(seen[1].Mode, 0);
+    EXPECT_EQ(seen[1].Direct, 1);
+    EXPECT_TRUE(seen[1].Detail && seen[1].Detail->RecordCount() == 2);
+
+    SetAdmin(false);
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("StyleImp"));
+    const QStringList boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("没有对该操作的权限"))) << boxes[0].toStdString();
+    w->close();
+
+    Exec(QStringLiteral("Insert Into SC_JGD (ID, Code, OrderType, CheckFlag) Values (5, 'JG5', 4702, 0)"));
+    Open(QStringLiteral("JG5"), 4702);
+    auto entry = [&](const char* key) -> QAction* {
+        QAction* oper = w->Button(0, QStringLiteral("Oper"));
+        for (QAction* i : oper && oper->menu() ? oper->menu()->actions() : QList<QAction*>())
+            if (i->objectName() == QLatin1String(key)) return i;
+        return nullptr;
+    };
+    ASSERT_TRUE(entry("FinishWork") && entry("UnFinishWork"));
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("FinishWork"));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:还未审核不能做完工处理！")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 0);
+    w->mcOrder->CheckFlag = 1;
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("FinishWork"));
+    EXPECT_EQ(Boxes(), QStringList{});
+    EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 1);
+    EXPECT_FALSE(entry("FinishWork")->isEnabled());
+    EXPECT_TRUE(entry("UnFinishWork")->isEnabled());
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("unfinishwork"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 0);
+    EXPECT_TRUE(entry("FinishWork")->isEnabled());
 }
 
 DB_ENGINES(OrderPrintTest);
