@@ -14,6 +14,7 @@
 #include "app/Globals.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgInput.h"
+#include "records/mdlDoc_Flow.h"
 #include "platform/ui/CommandBars.h"
 #include "services/mdlJxc.h"
 #include "util/vb.h"
@@ -293,6 +294,85 @@ TEST_P(OrderAuditTest, TheGridsContextMenusOfAReceipt) {
             for (QAction* a : m->actions())
                 if (a->text() == QStringLiteral("增加")) a->trigger();
     EXPECT_EQ(Lines(), before + 1);
+}
+
+// The approval submission of a type-9 order: the chosen flow is stored with the voucher and its first
+// step and the window closes; a cancelled or empty choice stores nothing; a submitted flow past step 1
+// and a refused decision keep the window open with the warning, the voucher as stored before.
+TEST_P(OrderAuditTest, SubmittingToTheApprovalFlow) {
+    clsOrder sp;
+    sp.SetOrderType(9);
+    sp.Code = QStringLiteral("SP1");
+    sp.BillDate = QStringLiteral("2024-05-01");
+    ASSERT_TRUE(AddOrder(sp));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (30, '采购审批', 1, 24101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (31, 30, 1, '审批', 'Lin')"));
+    int answer = 0; // 0 cancel, 1 OK without a choice, 2 the first flow listed, 3 the decision "通过"
+    const auto keepLoader = dlgInput::FlowLoader();
+    // The flows the user may start for the voucher's kind, as the program lists them.
+    dlgInput::FlowLoader() = [](QComboBox* list, long kind) {
+        for (const FlowChoice& f : UserFlowList(kind, UserName)) list->addItem(f.Name, QVariant::fromValue(f.ID));
+    };
+    const auto keep = GridSeams::RunModal;
+    GridSeams::RunModal = [&](QDialog* d) {
+        auto* box = qobject_cast<dlgInput*>(d);
+        if (!box) return 0;
+        box->mRet = answer == 0 ? 2 : 1;
+        box->cmbEdit->setCurrentIndex(answer == 2 ? 0 : -1);
+        if (answer == 3) {
+            box->cmbEdit->setEditable(true);
+            box->cmbEdit->setEditText(QStringLiteral("通过"));
+        }
+        return int(box->mRet);
+    };
+    struct Restore {
+        std::function<int(QDialog*)> fn;
+        std::function<void(QComboBox*, long)> loader;
+        ~Restore() {
+            GridSeams::RunModal = fn;
+            dlgInput::FlowLoader() = loader;
+        }
+    } restore{keep, keepLoader};
+    const QString steps = QStringLiteral("Select Count(*) From OA_AuthStep Where ObjID=") + QString::number(sp.ID);
+    const QString flow = QStringLiteral("Select FlowID From JXC_Order Where Code='SP1'");
+
+    Open(QStringLiteral("SP1"), 9);
+    for (int a : {0, 1}) {
+        answer = a;
+        w->SaveAuthInfo();
+        EXPECT_EQ(Scalar(steps).toInt(), 0);
+        EXPECT_FALSE(w->Unloaded());
+    }
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:还未选定审核流程!")});
+
+    answer = 2;
+    w->SaveAuthInfo();
+    EXPECT_EQ(Boxes(), QStringList{});
+    EXPECT_EQ(Scalar(flow).toInt(), 30);
+    EXPECT_EQ(Scalar(steps).toInt(), 1);
+    EXPECT_TRUE(w->Unloaded() || !w->isVisible());
+
+    // A pass by someone who is no approver of the step is refused: the window stays.
+    Open(QStringLiteral("SP1"), 9);
+    w->mlngAuthMode = 1;
+    answer = 3;
+    UserName = QStringLiteral("Zhou");
+    w->SaveAuthInfo();
+    EXPECT_EQ(Boxes().size(), 1);
+    EXPECT_EQ(Scalar(steps).toInt(), 1);
+    EXPECT_FALSE(w->Unloaded());
+    UserName = QStringLiteral("Admin");
+    w->close();
+
+    // Past its first step the flow is not submitted again.
+    Exec(QStringLiteral("Update OA_FlowAuthList Set AuthStepNo=2"));
+    Open(QStringLiteral("SP1"), 9);
+    w->SetNeedAuth(1);
+    answer = 2;
+    w->SaveAuthInfo();
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:当前单据已经通过流程审核，除非下一流程有不通过才能重新发起申请，所有审核流程重新开始！")});
+    EXPECT_EQ(Scalar(steps).toInt(), 1);
+    EXPECT_FALSE(w->Unloaded());
 }
 
 DB_ENGINES(OrderAuditTest);
