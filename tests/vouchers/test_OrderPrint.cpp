@@ -17,6 +17,8 @@
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "settings/PrintSeam.h"
+#include "support/ProbeFixture.h"
+#include "support/ProbeHome.h"
 #include "support/QStringPrint.h"
 #include "util/vb.h"
 #include "vouchers/OrderWindowFixture.h"
@@ -261,5 +263,18 @@ TEST_P(OrderPrintTest, TheTopBarsEntries) {
 }
 
 DB_ENGINES(OrderPrintTest);
+
+class ProbeOrderPrintTest : public ProbeOn<OrderPrintTest> {};
+
+// The probe prints straight from the print button's menu into LANXU_PRINT_DIR; the preview runs to its end.
+TEST_P(ProbeOrderPrintTest, DirectPrintBecomesAPdf) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("R1"), QStringLiteral("menu=PrintDirect")});
+    EXPECT_TRUE(lines.contains(QStringLiteral("window\tfrmPreview"))) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")}) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(PdfText(QStringLiteral("001.pdf")).contains(QStringLiteral("采购收货单")));
+}
+
+DB_ENGINES(ProbeOrderPrintTest);
 
 } // namespace
