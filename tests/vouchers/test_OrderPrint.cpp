@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 
 #include "app/Globals.h"
 #include "platform/report/PreviewRequest.h"
@@ -17,6 +16,7 @@
 #include "services/Globals.h"
 #include "services/mdlSystem.h"
 #include "settings/PrintSeam.h"
+#include "support/PdfText.h"
 #include "support/ProbeFixture.h"
 #include "support/ProbeHome.h"
 #include "support/QStringPrint.h"
@@ -68,12 +68,7 @@ protected:
         OrderWindowTest::TearDown();
     }
     QStringList Pdfs() const { return QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
-    QString PdfText(const QString& name) const {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(out.path()).filePath(name), QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(30000));
-        return QString::fromUtf8(text.readAllStandardOutput());
-    }
+    QString PdfText(const QString& name) const { return PdfTextOf(QDir(out.path()).filePath(name)); }
     QStringList Boxes() {
         QStringList outBoxes;
         for (const auto& b : MsgBoxSeam::Log()) outBoxes << b.icon + u':' + b.text;
