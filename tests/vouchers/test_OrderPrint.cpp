@@ -14,6 +14,7 @@
 #include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
 #include "services/Globals.h"
+#include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "settings/PrintSeam.h"
 #include "support/PdfText.h"
@@ -22,6 +23,7 @@
 #include "support/QStringPrint.h"
 #include "util/vb.h"
 #include "vouchers/OrderWindowFixture.h"
+#include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlRpt_Orders.h"
 
 namespace {
@@ -255,6 +257,38 @@ TEST_P(OrderPrintTest, TheTopBarsEntries) {
     w->tbrTop_ButtonMenuClick(0, QStringLiteral("unfinishwork"));
     EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 0);
     EXPECT_TRUE(entry("FinishWork")->isEnabled());
+}
+
+// A purchase order's operations menu offers the receipt as the window loads; choosing it stores a receipt
+// of the order's lines and opens it in a window of its own.
+TEST_P(OrderPrintTest, AReceiptFromAnOrdersMenu) {
+    clsOrder po;
+    po.SetOrderType(1);
+    po.Code = QStringLiteral("CD1");
+    po.BillDate = QStringLiteral("2024-05-01");
+    po.Vender = QStringLiteral("供方");
+    ASSERT_TRUE(AddOrder(po));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, OrderNo, BillCode, Code, CLCode, Name, CLName, Unit, Amount, Price) "
+                        "Values (901, 1, 'CD1', 'G1', 'G1', 'G1', 'G1', '个', 4, 5)"));
+    const auto keepWindows = OrderWindows();
+    QList<std::shared_ptr<clsOrder>> opened;
+    QWidget host;
+    OrderWindows().New = [&]() -> QWidget* { return &host; };
+    OrderWindows().Init = [&](QWidget*, std::shared_ptr<clsOrder> o, long, long, long, const QString&) { opened << o; };
+    OrderWindows().SetMsgID = [](QWidget*, long) {};
+    OrderWindows().Show = [](QWidget*, long) {};
+    Open(QStringLiteral("CD1"), 1);
+    QAction* item = nullptr;
+    for (QAction* i : w->Button(0, QStringLiteral("Oper"))->menu()->actions())
+        if (i->objectName() == QLatin1String("buildcgrkd")) item = i;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("生成采购收货单"));
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("BuildCGRKD"));
+    OrderWindows() = keepWindows;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0]->OrderType(), 31);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31 And OldCode='CD1'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where BillCode='") + opened[0]->Code + u'\'').toDouble(), 4);
 }
 
 DB_ENGINES(OrderPrintTest);
