@@ -516,3 +516,23 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247103, 247103, 2471, 'lblEnd', '终止日期', '终止日期', 'To');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247104, 247104, 2471, 'lblUserID', '制单员', '制单员', 'Maker');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247105, 247105, 2471, 'chkSqlLike', '模糊查询', '模糊查询', 'Partial match');
+-- The drop-down entries of the voucher window's top bars (the shared ToolBar list).
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245900, 245900, 951, 'UnExec', '反执行', '反执行', 'Undo execute');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245901, 245901, 951, 'ExecF', '引用完成', '引用完成', 'Mark referenced');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245902, 245902, 951, 'UnExecF', '反引用', '反引用', 'Undo reference');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245903, 245903, 951, 'auth', '评审', '评审', 'Add review opinion');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245904, 245904, 951, 'buildcgrkd', '生成采购收货单', '生成采购收货单', 'Make purchase receipt');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245905, 245905, 951, 'buildxsckd', '生成销售出库单', '生成销售出库单', 'Make sales issue');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245906, 245906, 951, 'buildcklld', '生成领料出库单', '生成领料出库单', 'Make material issue');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245907, 245907, 951, 'buildscddtocgdd', '生成采购订单', '生成采购订单', 'Make purchase order');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245908, 245908, 951, 'buildcgthd', '生成采购退货单', '生成采购退货单', 'Make purchase return');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245909, 245909, 951, 'buildxsthd', '生成销售退货单', '生成销售退货单', 'Make sales return');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245910, 245910, 951, 'SelYSD', '选择验收单', '选择验收单', 'Choose acceptance');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245911, 245911, 951, 'FinishWork', '完工处理', '完工处理', 'Finish work');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245912, 245912, 951, 'UnFinishWork', '反完工处理', '反完工处理', 'Undo finish');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245913, 245913, 951, 'SelJHD', '选择计划单', '选择计划单', 'Choose plan');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245914, 245914, 951, 'BuildLLD', '生产领料单', '生产领料单', 'Make production issue');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245915, 245915, 951, 'BuildTLD', '生成退料单', '生成退料单', 'Make material return');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245916, 245916, 951, 'BuildYSD', '生成验收单', '生成验收单', 'Make acceptance');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245917, 245917, 951, 'CheckBom', '检查加工单', '检查加工单', 'Check bill of materials');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245918, 245918, 951, 'SelJGD', '选择加工单', '选择加工单', 'Choose work order');

@@ -39,3 +39,38 @@ INSERT INTO OrderList (ID, OrderType, GridType, ChildGridType, RelGridType, Busi
 INSERT INTO OrderList (ID, OrderType, GridType, ChildGridType, RelGridType, BusinessType, InOutType, Caption, Name, PreCode, Format, SoftID, TableName, TableProp, tblName, TableView, ParentPath, RptFileName) VALUES (4704, 4704, 0, 0, 0, 0, 1, '生产验收单', '生产验收单', 'YS', 'yyyymmdd', 3, 'SC_YSD', 'SC_YSDetail', 'SC_YSD', '', '', '');
 INSERT INTO OrderList (ID, OrderType, GridType, ChildGridType, RelGridType, BusinessType, InOutType, Caption, Name, PreCode, Format, SoftID, TableName, TableProp, tblName, TableView, ParentPath, RptFileName) VALUES (5101, 5101, 0, 0, 0, 0, 1, '记账凭证', '记账凭证', 'PZ', 'yyyymmdd', 5, 'CW_Cert', 'CW_CertDetail', 'CW_Cert', '', '', '');
 INSERT INTO OrderList (ID, OrderType, GridType, ChildGridType, RelGridType, BusinessType, InOutType, Caption, Name, PreCode, Format, SoftID, TableName, TableProp, tblName, TableView, ParentPath, RptFileName) VALUES (6003, 6003, 24181, 24271, 0, 2, -1, '维修单', '维修单', 'WX', 'yyyymmdd', 2, 'JXC_SFB', 'JXC_SFDetail', 'JXC_SFB', 'v_Order6003', '收付款单', '维修单');
+
+-- The report files of each shipped voucher type (the template under Report/<ParentPath>/<name>.tab).
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (1, 1, 1, '采购订单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (2, 2, 1, '销售订单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (3, 9, 1, '采购订单(审批)', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (4, 4, 1, '采购计划单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (5, 5, 1, '采购申请单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (6, 6, 1, '销售报价单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (7, 7, 1, '物资需求单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (8, 10, 1, '委外订单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (9, 31, 1, '采购收货单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (10, 33, 1, '采购退货单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (11, 35, 1, '其他入库单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (12, 36, 1, '现款采购单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (13, 41, 1, '销售出库单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (14, 42, 1, '销售退货单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (15, 43, 1, '其他出库单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (16, 44, 1, '现款销售单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (17, 45, 1, '代销结算单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (18, 46, 1, '会员积分增加单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (19, 47, 1, '会员积分兑换单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (20, 48, 1, '销售发货单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (21, 51, 1, '领料出库单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (22, 52, 1, '退料入库单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (23, 53, 1, '产品入库单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24, 54, 1, '库存盘点单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (25, 55, 1, '库存报损单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (26, 56, 1, '库存报溢单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (27, 57, 1, '库存调拨单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (28, 58, 1, '组装拆卸单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (29, 62, 1, '其他收入单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (30, 71, 1, '采购付款单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (31, 81, 1, '销售收款单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (32, 2451, 1, '费用报销单', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (33, 6003, 1, '维修单', 1);

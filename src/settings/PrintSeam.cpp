@@ -42,9 +42,17 @@ std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err) {
     return std::make_unique<QPrinter>(info, mode);
 }
 
+namespace {
+long jobsEnded = 0;
+}
+
+long JobsEnded() { return jobsEnded; }
+
 bool EndJob(QPrinter& printer) {
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return true;
-    return ReportControl::MendPdfText(printer.outputFileName());
+    const bool ok = printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty() ||
+                    ReportControl::MendPdfText(printer.outputFileName());
+    if (ok) ++jobsEnded;
+    return ok;
 }
 
 bool PrintReport(const ReportControl& report, QString* err) {

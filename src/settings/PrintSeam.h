@@ -20,4 +20,7 @@ std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err);
 bool EndJob(QPrinter& printer);
 // Every page of the report as one job, silently; false with *err set for the user.
 bool PrintReport(const ReportControl& report, QString* err);
+// How many jobs ended well in this run: a caller that hands a report to a window learns from it whether
+// the user printed.
+long JobsEnded();
 } // namespace PrintSeam

@@ -100,6 +100,9 @@ void RegisterStartupEntries() {
         d->ShowModal(MainWindow());
         if (!d->Unloaded()) d->close();
     };
+    OrderPreview() = [](QWidget* owner, const PreviewRequest& r) {
+        if (!OpenPreviewWindow(owner ? owner : MainWindow(), r)) ShowNotBuilt(QStringLiteral("打印预览"));
+    };
     RptParmBuilder() = [](QVariantMap& dic, const clsOrder& order, long type, const QString& lines) {
         BuildRptParm(dic, order, type, lines);
     };

@@ -149,6 +149,7 @@ dlgOrder::dlgOrder(QWidget* parent) : QDialog(parent) {
     buildControls();
     connectLineCommands();
     connectScanBoxes();
+    connectPopupMenus();
     resize(TwipsToPixels(11280), TwipsToPixels(7620));
 }
 
@@ -187,6 +188,11 @@ QToolBar* dlgOrder::buildBar(const QString& name, const QString& barKey, const c
                     menuItems_.insert(itemKey.toLower(), item);
                 }
                 a->setMenu(menu);
+                if (barKey.size() == 1) {
+                    const int barNo = barKey.toInt();
+                    connect(menu, &QMenu::triggered, this,
+                            [this, barNo](QAction* item) { tbrTop_ButtonMenuClick(barNo, item->objectName()); });
+                }
                 if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
                     tb->setPopupMode(QToolButton::MenuButtonPopup);
             }
@@ -657,5 +663,4 @@ void dlgOrder::reject() {
 
 // ---- members of the line entry, the commands and hotel mode that are not built yet ----
 
-void dlgOrder::ShowPopupMenu(long) { ShowNotBuilt(QStringLiteral("单据明细菜单")); }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 #include "services/clsFee.h"
+#include "vouchers/OrderPopupMenu.h"
 
 class GridModel;
 class clsDbAdo;
@@ -44,6 +46,7 @@ class TreeView;
 class clsHotel;
 class clsMtl;
 class clsOrder;
+class CommandBars;
 
 
 class dlgOrder : public QDialog, public EntryPickOwner, public ControlItemsEvents, public IImpMtlByBarCode {
@@ -406,6 +409,48 @@ public:
     bool mbImpLogWritten = false;
     void connectScanBoxes();
     // ---- end codes and scans ----
+    // ---- audit, execution, reference and the menus of the top bars (dlgOrder_Audit.cpp) ----
+    // 1 sets the mark, 0 takes it back.
+    void ProcAudit(long lFlag);
+    void ProcExec(long lFlag);
+    void ProcRef(long lFlag);
+    void ShowAuditFlag();
+    // A drop-down entry of a top bar, by its key (letter case aside).
+    void tbrTop_ButtonMenuClick(int bar, const QString& key);
+    // Review opinions: 2 adds one, any other mode edits the user's own in grdDetail's current row.
+    void ProcAuth(long lMode);
+    // Stores the voucher and submits it to the chosen approval flow (or passes the decision text when
+    // the window decides), refreshes the list window's row and closes; the window stays open after a
+    // refusal or a failure.
+    void SaveAuthInfo();
+    // Production vouchers: 1 records the work finished (audited vouchers only), 0 takes it back.
+    void ProcFinish(long lFlag);
+    // ---- end audit ----
+
+    // ---- printing (dlgOrder_Print.cpp) ----
+    // Kind 0 prints or previews (direct 1: prints at once), 1 opens the template in the designer with the
+    // header and no lines, 2 exports the filled report to an Excel file; merge 1 prints goods of one
+    // code and price as one line; printNew 1 only the consumption lines not printed yet.
+    void ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMergeCode, long lPrintNew);
+    // The lines with the grid's size quantities (M1, M2 …) through the work table, under this print's
+    // key; null without lines or when a step failed.
+    RecordsetPtr GetSubRsEx();
+    RecordsetPtr GetSubRsSel() { return nullptr; }
+    // The template of the report file chosen: report folder, the type's folder, base name + ".tab".
+    QString PrintTemplatePath() const;
+    QVariantMap mdicParms;
+    QString mstrPrintID; // the work table's rows of the print under way
+    // ---- end printing ----
+
+    // ---- the grids' context menu (dlgOrder_Popup.cpp) ----
+    // The menu kind a right press on grid opens (grdPage, grdDetail, grdLeft; -1 for another).
+    long PopupKindOf(const GridView* grid) const;
+    // The entries of menu kind as they would be shown: availability as the update handler sets it.
+    std::vector<PopupEntry> PopupEntriesFor(long kind);
+    CommandBars* CmdBars = nullptr; // the pop-up bar "Popup"; made on first use
+    // The grids' right press, and the opinions' button and double click.
+    void connectPopupMenus();
+    // ---- end context menu ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;

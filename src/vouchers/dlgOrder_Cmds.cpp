@@ -317,7 +317,7 @@ void dlgOrder::CmdBars_Execute(long id, const QString& caption) {
         case 1060: ProcAddDelMtl(2); break;
         case 1061: GridBatchEditMtl(g, mlngGridTypeC); break;
         case 1062: ProcAddDelMtl(4); break;
-        case 1125: ShowNotBuilt(QStringLiteral("审核意见")); break;
+        case 1125: ProcAuth(3); break;
         case 1126: GridDelSelRows(grdDetail->grid(), QString(), 0); break;
         case 1127: gridSet(grdDetail->grid(), mlngGridTypeD, grdDetailSum->grid()); break;
         case 1202: break; // reads the goods type only

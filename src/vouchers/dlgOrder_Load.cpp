@@ -30,6 +30,7 @@
 #include "settings/mdlReg.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
+#include "vouchers/mdlJxc_Next.h"
 #include "util/Clock.h"
 #include "util/vb.h"
 #include "vouchers/OrderWindowRules.h"
@@ -115,9 +116,12 @@ void dlgOrder::Form_Load() {
         }
 
         LoadOrderDftRptList(mlngOrderType, mstrRptFileName, cmbFile);
+        // The operations menu by type (follow-up vouchers, production commands) before the state decides.
+        if (!mbHotel) SetOperMenu(tbrTop[0], mlngOrderType);
         InitDynamicControl();
         if (mbHotel) InitHotelUI();
         else LoadOrder();
+        if (!mbHotel && mcOrder) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
         UpdateToolbarState();
         readSettings();
 

@@ -1,6 +1,7 @@
 // Stepping through the stored vouchers of the window's type, the toolbar's dispatch and OK.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -154,10 +155,24 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
                 if (QWidget* face = tbrTop[bar]->widgetForAction(button))
                     button->menu()->popup(face->mapToGlobal(QPoint(0, face->height())));
         } else if (k == QLatin1String("exit")) close();
-        else if (k == QLatin1String("audit")) ShowNotBuilt(QStringLiteral("单据审核"));
-        else if (k == QLatin1String("auth")) ShowNotBuilt(QStringLiteral("单据审批"));
-        else if (k == QLatin1String("printpreview")) ShowNotBuilt(QStringLiteral("单据打印"));
-        else if (k == QLatin1String("excel") || k == QLatin1String("export")) ShowNotBuilt(QStringLiteral("单据导出"));
+        else if (k == QLatin1String("audit")) {
+            // The caption is the toggle's state.
+            ProcAudit(button && button->text() == AuditText ? 1 : 0);
+        }
+        else if (k == QLatin1String("auth")) SaveAuthInfo();
+        else if (k == QLatin1String("printpreview")) {
+            const bool unsaved = mbChanged && mcOrder && (mcOrder->CheckFlag == 0 || mbHotel);
+            if (!unsaved || ProcSaveOrder(false)) {
+                mlngPrintDirect = chkPriintDirect && chkPriintDirect->isChecked() ? 1 : 0;
+                mlngPrintMergeCode = chkMergeCode && chkMergeCode->isChecked() ? 1 : 0;
+                ProcPrintPreview(0, mlngPrintDirect, mlngPrintMergeCode, 0);
+            }
+        } else if (k == QLatin1String("excel") || k == QLatin1String("export")) {
+            const bool unsaved = mbChanged && mcOrder && mcOrder->CheckFlag == 0;
+            if (!unsaved || (MsgBox(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), vbQuestion | vbYesNo) == vbYes &&
+                             ProcSaveOrder(false)))
+                ProcPrintPreview(2, 0, 0, 0);
+        }
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("tbrTop_ButtonClick"), QString(), e.Description);

@@ -31,6 +31,11 @@ void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* c
     }
 }
 
+std::function<void(QWidget*, const PreviewRequest&)>& OrderPreview() {
+    static std::function<void(QWidget*, const PreviewRequest&)> open;
+    return open;
+}
+
 RptParmBuilderFn& RptParmBuilder() {
     static RptParmBuilderFn builder;
     return builder;

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QComboBox;
+class QWidget;
+struct PreviewRequest;
 class ReportControl;
 class clsOrder;
 
@@ -35,3 +37,7 @@ RptParmBuilderFn& RptParmBuilder();
 // under "PrintOrder", shows nothing and prints nothing: false, and the caller goes on with its next
 // voucher.
 bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& sFileName);
+
+// The preview window for the voucher window's print, modal over owner; filled at start-up (the window
+// stands above the vouchers). Empty: printing is not built in this program.
+std::function<void(QWidget* owner, const PreviewRequest& request)>& OrderPreview();

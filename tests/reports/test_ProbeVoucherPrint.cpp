@@ -24,6 +24,8 @@ TEST_P(ProbeVoucherPrintTest, ListPrintCalcAndTree) {
     clsDbAdo sys;
     sys.DBSource = QDir(inst.path()).filePath(QStringLiteral("Data/wqcfg.sys"));
     ASSERT_TRUE(sys.OpenDB()) << sys.ErrText().toStdString();
+    // The rows of this test only, not the shipped report files.
+    ASSERT_TRUE(sys.ExecSQL(QStringLiteral("Delete From OrderDftRpt")));
     ASSERT_TRUE(sys.ExecSQL(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values (21, 31, 1, 'A.tab')")));
     ASSERT_TRUE(sys.ExecSQL(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values (22, 31, 2, 'B.tab')")));
     sys.CloseDB();

@@ -4,12 +4,12 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/report/ReportControl.h"
 #include "vouchers/mdlRpt_Orders.h"
 #include "services/LookupFixture.h"
+#include "support/PdfText.h"
 #include "services/clsOrder.h"
 #include "settings/mdlReg.h"
 #include "util/App.h"
@@ -48,12 +48,7 @@ protected:
         return items;
     }
     QStringList Pdfs() const { return QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
-    QString PdfText(const QString& name) const {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(out.path()).filePath(name), QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(30000));
-        return QString::fromUtf8(text.readAllStandardOutput());
-    }
+    QString PdfText(const QString& name) const { return PdfTextOf(QDir(out.path()).filePath(name)); }
     long LogCount(const QString& what) const {
         long n = 0;
         for (const QString& line : LogLines()) n += line.contains(what) ? 1 : 0;
@@ -69,6 +64,8 @@ protected:
 DB_ENGINES(VoucherPrintTest);
 
 TEST_P(VoucherPrintTest, ReportFileListOfAType) {
+    // The rows of this test only, not the shipped report files.
+    SysExec(QStringLiteral("Delete From OrderDftRpt"));
     SysExec(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values (12, 31, 2, 'F2.tab')"));
     SysExec(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values (11, 31, 1, 'F1.tab')"));
     SysExec(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values (13, 41, 1, 'F2.tab')"));

@@ -41,6 +41,9 @@ bool orderLinesAction(dlgOrder& w, const QString& name, const QString& value);
 bool orderScanIsAction(const QString& a);
 bool orderScanAction(dlgOrder& w, const QString& name, const QString& value);
 void orderScanPrint(dlgOrder& w);
+// The top bars' drop-down entries (vouchers_window_audit.cpp).
+bool orderAuditIsAction(const QString& a);
+bool orderAuditAction(dlgOrder& w, const QString& name, const QString& value);
 
 namespace {
 
@@ -217,6 +220,7 @@ int cmdOrder(Ctx& c) {
         else if (a.startsWith(QLatin1String("check="))) actions << a;
         else if (orderSaveIsAction(a)) actions << a;
         else if (orderScanIsAction(a)) actions << a, lineActions = scanActions = true;
+        else if (orderAuditIsAction(a)) actions << a;
         else if (orderHeaderIsAction(a)) actions << a, lineActions = true;
         else if (owIsLineAction(a) || orderLinesIsAction(a)) {
             actions << a;
@@ -251,6 +255,7 @@ int cmdOrder(Ctx& c) {
         if (orderRelAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderScanAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
+        if (orderAuditAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderHeaderAction(*w, a)) continue;
         if (!a.startsWith(QLatin1String("check="))) {
             if (!orderLinesAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) owLineAction(*w, a);

@@ -87,13 +87,10 @@ bool orderSaveAction(dlgOrder& w, const QString& name, const QString& value) {
         return true;
     }
     if (name == QLatin1String("button")) {
+        // A key on two bars ("PrintPreview") is pressed where it is shown.
         for (int bar = 0; bar < 3; ++bar) {
             QAction* a = w.Button(bar, value);
-            if (!a) continue;
-            if (!a->isVisible() || !a->isEnabled() || w.tbrTop[bar]->isHidden()) {
-                println(QStringLiteral("refused\t") + value);
-                return true;
-            }
+            if (!a || !a->isVisible() || !a->isEnabled() || w.tbrTop[bar]->isHidden()) continue;
             w.tbrTop_ButtonClick(bar, a->objectName());
             return true;
         }

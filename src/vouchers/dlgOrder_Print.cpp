@@ -1,0 +1,200 @@
+// Printing the voucher shown through its type's template: the print rules, the print data, the size work
+// table and the hand-over to the preview window.
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include "app/Globals.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/report/PreviewRequest.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "platform/ui/mdlFile_Dialogs.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "hotel/clsHotel.h"
+#include "services/clsOrder.h"
+#include "services/mdlSystem.h"
+#include "settings/PrintSeam.h"
+#include "settings/clsPrint.h"
+#include "util/Err.h"
+#include "util/PathInside.h"
+#include "util/vb.h"
+#include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Print.h"
+#include "vouchers/mdlRpt_Orders.h"
+
+namespace {
+
+const QString kPrintWorkTable = QStringLiteral("JXC_IOCKCJBEx");
+
+OrderPrintSource printSourceOf(dlgOrder& w) {
+    OrderPrintSource s;
+    s.MsgID = w.mlngMsgID;
+    s.grdLeft = w.grdLeft ? w.grdLeft->grid() : nullptr;
+    s.grdPage = w.grdPage ? w.grdPage->grid() : nullptr;
+    s.Saved = w.mbSaved;
+    s.Hotel = w.mbHotel;
+    s.Work = w.mcHotel.get();
+    s.Opened = w.mcHotelSrc.get();
+    return s;
+}
+
+// The size quantity of a cell: its number, 0 for empty or other text.
+double sizeQuantity(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+QString dlgOrder::PrintTemplatePath() const {
+    const QString base = QFileInfo(mstrRptFileName).completeBaseName();
+    return DftPathRpt + QLatin1Char('/') + mstrParentPath + QLatin1Char('/') + base + QStringLiteral(".tab");
+}
+
+RecordsetPtr dlgOrder::GetSubRsEx() {
+    return Trap(QStringLiteral("mdlJXC"), "GetSubRsEx", RecordsetPtr(), [&]() -> RecordsetPtr {
+        clsDbAdo* db = gDbData.get();
+        GridModel* g = grdPage ? grdPage->grid() : nullptr;
+        if (!db || !g || !mcOrder) return nullptr;
+        // The work table is shared by every user of the account set: each print keeps to its own rows.
+        if (!mstrPrintID.isEmpty())
+            db->ExecSQLParams(QStringLiteral("Delete From ") + kPrintWorkTable + QStringLiteral(" Where PrintID=?"), {mstrPrintID});
+        mstrPrintID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+        int first = -1, sizeEx = g->ColIndex(QStringLiteral("SizeEx"));
+        for (int c = g->FixedCols(); c < g->Cols() && first < 0; ++c)
+            if (g->TextMatrix(0, c).startsWith(QStringLiteral("尺码"))) first = c;
+        if (first < 0) first = 0;
+
+        RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + kPrintWorkTable + QStringLiteral(" Where 1=0"), 2, 3, 3, 300);
+        if (!rs) return nullptr;
+        long lines = 0;
+        db->BeginTrans();
+        auto rollback = qScopeGuard([&] { db->RollbackTrans(); });
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            const std::shared_ptr<clsMtl> mtl = GetRowMtl(*g, r);
+            if (!mtl) continue;
+            rs->AddNew();
+            mtl->Serial(false, rs.get());
+            // Size columns past the table's last M column are passed over, as any missing column.
+            if (sizeEx >= 0)
+                for (int c = first, n = 1; c < sizeEx; ++c, ++n)
+                    rs->SetField(QStringLiteral("M") + QString::number(n), sizeQuantity(g->TextMatrix(r, c)));
+            rs->SetField(QStringLiteral("PerJS"), mtl->PerJS());
+            rs->SetField(QStringLiteral("BillCode"), mcOrder->Code);
+            rs->SetField(QStringLiteral("PrintID"), mstrPrintID);
+            if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+            ++lines;
+        }
+        rollback.dismiss();
+        if (!db->CommitTrans()) Err::Raise(-1, db->ErrText());
+        if (lines == 0) return nullptr;
+
+        QString sql = QStringLiteral("SELECT J.*,OriginPrice*J.Amount As SumHK, V.GroupName FROM ") + kPrintWorkTable +
+                      QStringLiteral(" AS J LEFT JOIN v_PubCJB AS V ON J.CLCode = V.Code Where J.PrintID=? And J.BillCode=?");
+        if (mlngOrderType == 58) sql += QStringLiteral(" And J.IsZZCX=0");
+        else if (mlngOrderType == 57) sql += QStringLiteral(" And J.IOType<0");
+        sql += QStringLiteral(" Order By J.OrderNo");
+        return db->OpenRsParams(sql, {mstrPrintID, mcOrder->Code});
+    });
+}
+
+void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMergeCode, long lPrintNew) {
+    if (!mcOrder) return;
+    clsDbAdo* db = gDbData.get();
+    QString lastSql, switchedFrom;
+    bool switched = false;
+    // Whatever way the procedure ends: the program's printer back, this print's work rows gone.
+    auto cleanUp = qScopeGuard([&] {
+        if (switched) PrintHelper().SetPrinterAsDefault(switchedFrom);
+        if (!mstrPrintID.isEmpty() && db)
+            db->ExecSQLParams(QStringLiteral("Delete From ") + kPrintWorkTable + QStringLiteral(" Where PrintID=?"), {mstrPrintID});
+        mstrPrintID.clear();
+    });
+    try {
+        if (CheckOperPerm(mlngMsgID, 7)) return;
+        bool markExec = false;
+        if (lPrintType == 0) {
+            if (PrintOne == 1 && mcOrder->FlagE > 0 && (IsOperDenied(1249, 1) || IsOperDenied(1073, 1))) {
+                MsgBox(QStringLiteral("该单据已经打印过，不能重复打印,只有管理员权限可重复打印!"), vbExclamation);
+                return;
+            }
+            markExec = PrintExec == 1 && mcOrder->FlagE >= 0;
+        }
+        // The kitchen printer for one print: the program's default only, never the desktop's.
+        if (mbHotel && PrintAfter == 1 && mlngMsgID == 1164) {
+            switchedFrom = PrintHelper().GetDftPrintName();
+            switched = PrintHelper().SetPrinterAsDefault(PrinterDftNameAfter);
+        }
+        if (!db) Err::Raise(91, QStringLiteral("no database"));
+
+        if (RptParmBuilder()) RptParmBuilder()(mdicParms, *mcOrder, mlngOrderType, mstrTableC);
+        const OrderPrintSource source = printSourceOf(*this);
+        lastSql = BuildOrderRptSql(source, *mcOrder, mstrTable, mlngOrderType);
+        RecordsetPtr rsMain = OpenOrderRptRs(source, *mcOrder, mstrTable, mlngOrderType);
+        const bool sizes = (mstrTableC.compare(QLatin1String("JXC_IOCKCJB"), Qt::CaseInsensitive) == 0 ||
+                            mstrTableC.compare(QLatin1String("JXC_OrderCJB"), Qt::CaseInsensitive) == 0) &&
+                           chkPrintCM && chkPrintCM->isChecked();
+        RecordsetPtr rsSub;
+        if (lPrintType != 1) {
+            if (sizes) {
+                rsSub = GetSubRsEx();
+            } else {
+                mlngPrintGroup = chkPrintGroup && chkPrintGroup->isChecked() ? 1 : 0;
+                lastSql = BuildOrderDetailSql(source, *mcOrder, mlngOrderType, mstrTableC, lMergeCode, lPrintNew, mlngPrintGroup);
+                rsSub = db->OpenRs(lastSql, 2, 3, 3, 300);
+                if (!rsSub) rsSub = rsMain;
+            }
+        }
+
+        // The template lies under the report folder; a name that leads elsewhere counts as missing, and
+        // a missing template prints nothing and so marks nothing.
+        const QString path = PrintTemplatePath();
+        if (QFileInfo(path).completeBaseName().isEmpty() || !IsPathInside(DftPathRpt, path) || !QFileInfo(path).isFile()) {
+            MsgBox(QStringLiteral("报表文件[") + QDir::toNativeSeparators(path) +
+                       QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
+                   vbExclamation);
+            return;
+        }
+        PreviewRequest r;
+        r.Mode = lPrintType == 1 ? 1 : 0;
+        r.Template = path;
+        r.Db = db;
+        r.Main = rsMain;
+        r.Parms = mdicParms;
+        if (lPrintType == 0) {
+            r.Direct = lDirectToPrint;
+            r.Detail = rsSub;
+        } else if (lPrintType == 2) {
+            r.ExportExcel = ShowSaveFileDlg(QString(), QStringLiteral("xls"));
+            if (r.ExportExcel.isEmpty()) return;
+            r.Detail = rsSub;
+        }
+        if (!OrderPreview()) Err::Raise(-1, QStringLiteral("no preview window"));
+        const long jobsBefore = PrintSeam::JobsEnded();
+        OrderPreview()(nullptr, r);
+        // Executed once it really printed: the record as the stored row.
+        if (markExec && PrintSeam::JobsEnded() > jobsBefore) {
+            if (!db->ExecSQLParams(QStringLiteral("Update ") + mstrTable + QStringLiteral(" Set FlagE=1 Where ID=? And FlagE>=0"),
+                                   {qlonglong(mcOrder->ID)}))
+                Err::Raise(-1, db->ErrText());
+            mcOrder->FlagE = 1;
+            ShowAuditFlag();
+        }
+        if (lPrintType == 0 && mbHotel && mcHotel) {
+            lastSql = QStringLiteral("Update ") + mstrTableC + QStringLiteral(" Set PrintFlag=1 Where BillCode=?");
+            db->ExecSQLParams(lastSql, {mcHotel->BillCode});
+        }
+    } catch (const VbError& e) {
+        Err::Set(e.Number, e.Description);
+        if (e.Number == 11) MsgBox(QString::number(e.Number) + QLatin1Char(' ') + e.Description, vbCritical);
+        WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcPrintPreview"), lastSql, e.Description);
+        Err::Clear();
+    }
+}

@@ -1,0 +1,309 @@
+// The voucher window's print through the shipped templates, on both engines: the print rules (print once,
+// executed by printing), the missing template, export, and the size work table.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/Globals.h"
+#include "platform/report/PreviewRequest.h"
+#include "reports/ShowReport.h"
+#include "reports/frmPreview.h"
+#include "services/Globals.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "settings/PrintSeam.h"
+#include "support/PdfText.h"
+#include "support/ProbeFixture.h"
+#include "support/ProbeHome.h"
+#include "support/QStringPrint.h"
+#include "util/vb.h"
+#include "vouchers/OrderWindowFixture.h"
+#include "vouchers/mdlJxc_Next.h"
+#include "vouchers/mdlRpt_Orders.h"
+
+namespace {
+
+// The staged installation's report folder (the build lays data/reports out there).
+QString stagedReports() {
+    return QDir(QString::fromLocal8Bit(qgetenv("LANXU_BIN_DIR"))).absoluteFilePath(QStringLiteral("../stage/Report"));
+}
+
+class OrderPrintTest : public OrderWindowTest {
+protected:
+    QTemporaryDir out;
+    ScopedEnv printEnv{"LANXU_PRINT_DIR", out.path()};
+    QString keepRpt;
+    std::function<void(QWidget*, const PreviewRequest&)> keepPreview;
+    QHash<QString, clsPerm> keepPerms;
+    bool userPrints = false;
+
+    void SetUp() override {
+        OrderWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        keepRpt = DftPathRpt;
+        keepPreview = OrderPreview();
+        keepPerms = PermDict;
+        DftPathRpt = stagedReports();
+        ASSERT_TRUE(QFileInfo(DftPathRpt + QStringLiteral("/出入库单/采购收货单.tab")).isFile()) << DftPathRpt.toStdString();
+        RegisterReportWindows();
+        // The preview as a user leaves it: printed from its toolbar or closed.
+        PreviewRunModal() = [this](frmPreview* p) {
+            if (userPrints && !p->mbClosed) p->PrintReport();
+            p->close();
+        };
+        PrintOne = PrintExec = 0;
+        StoreIOCK(70, 31, QStringLiteral("R1"),
+                  QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 10, 0, 0, 0, 0"), {{"G1", 2, 5, 1, 0}, {"G2", 3, 4, 1, 0}});
+        Exec(QStringLiteral("Update JXC_IOCKCJB Set OriginPrice=Price, SumP=Price*Amount"));
+    }
+    void TearDown() override {
+        PreviewRunModal() = nullptr;
+        OrderPreview() = keepPreview;
+        DftPathRpt = keepRpt;
+        PermDict = keepPerms;
+        PrintOne = PrintExec = 0;
+        OrderWindowTest::TearDown();
+    }
+    QStringList Pdfs() const { return QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    QString PdfText(const QString& name) const { return PdfTextOf(QDir(out.path()).filePath(name)); }
+    QStringList Boxes() {
+        QStringList outBoxes;
+        for (const auto& b : MsgBoxSeam::Log()) outBoxes << b.icon + u':' + b.text;
+        MsgBoxSeam::ClearLog();
+        return outBoxes;
+    }
+    long StoredFlagE() { return Scalar(QStringLiteral("Select FlagE From JXC_IOCK Where Code='R1'")).toInt(); }
+    // The administrator's commands 1249 and 1073, held or not.
+    void SetAdmin(bool on) {
+        PermDict = keepPerms;
+        clsPerm p;
+        p.PermString = on ? QStringLiteral("AAAAAAAAAA") : QStringLiteral("XXXXXXXXXX");
+        for (long id : {1249, 1073}) PermDict.insert(PermKey(PermUserID, id), p);
+    }
+};
+
+// The shipped receipt template prints header, lines and totals; PrintExec marks the voucher executed once
+// it printed, the stored row and the record alike.
+TEST_P(OrderPrintTest, TheShippedTemplatePrintsAndMarksExecuted) {
+    Exec(QStringLiteral("Update Sys_Info Set Cont='岚栩公司' Where Code='CorpName'"));
+    PrintExec = 1;
+    Open(QStringLiteral("R1"), 31);
+    w->ProcPrintPreview(0, 1, 0, 0);
+    EXPECT_EQ(Boxes(), QStringList{});
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
+    const QString text = PdfText(QStringLiteral("001.pdf"));
+    for (const char* part : {"采购收货单", "岚栩公司", "R1", "供方", "G1", "G2", "件1", "22.00", "Admin"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    EXPECT_EQ(StoredFlagE(), 1);
+    EXPECT_EQ(w->mcOrder->FlagE, 1);
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核[已执行]"));
+    // Printed again: the row stays 1, and so does the record.
+    w->ProcPrintPreview(0, 1, 0, 0);
+    EXPECT_EQ(StoredFlagE(), 1);
+    EXPECT_EQ(w->mcOrder->FlagE, 1);
+    EXPECT_EQ(Pdfs().size(), 2);
+}
+
+// What PrintExec and PrintOne do by what happened: a preview closed unprinted, a missing template, a void
+// voucher, a reprint by an ordinary user and by an administrator, design and export.
+TEST_P(OrderPrintTest, PrintRules) {
+    struct Case {
+        const char* name;
+        long printOne, flagE, kind, direct;
+        bool admin, prints;
+        const char* rptFile;
+        const char* box;  // start of the one box shown, or empty
+        int pdfs;
+        long storedAfter;
+    };
+    const Case cases[] = {
+        {"preview closed", 0, 0, 0, 0, true, false, nullptr, "", 0, 0},
+        {"preview printed", 0, 0, 0, 0, true, true, nullptr, "", 1, 1},
+        {"missing template", 0, 0, 0, 1, true, false, "无此报表", "Exclamation:报表文件[", 0, 0},
+        {"void", 0, -1, 0, 1, true, false, nullptr, "", 1, -1},
+        {"reprint refused", 1, 1, 0, 1, false, false, nullptr, "Exclamation:该单据已经打印过，不能重复打印", 0, 1},
+        {"reprint by administrator", 1, 1, 0, 1, true, false, nullptr, "", 1, 1},
+        {"design ignores the rules", 1, 1, 1, 0, false, false, nullptr, "", 0, 1},
+    };
+    PrintExec = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOne = c.printOne;
+        SetAdmin(c.admin);
+        userPrints = c.prints;
+        Exec(QStringLiteral("Update JXC_IOCK Set FlagE=") + QString::number(c.flagE) + QStringLiteral(" Where Code='R1'"));
+        for (const QString& f : Pdfs()) QFile::remove(QDir(out.path()).filePath(f));
+        Open(QStringLiteral("R1"), 31);
+        if (c.rptFile) w->mstrRptFileName = QString::fromUtf8(c.rptFile);
+        w->ProcPrintPreview(c.kind, c.direct, 0, 0);
+        const QStringList boxes = Boxes();
+        if (*c.box) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.box))) << boxes[0].toStdString();
+        } else {
+            EXPECT_EQ(boxes, QStringList{});
+        }
+        EXPECT_EQ(Pdfs().size(), c.pdfs);
+        EXPECT_EQ(StoredFlagE(), c.storedAfter);
+        EXPECT_EQ(w->mcOrder->FlagE, c.storedAfter);
+        w->close();
+    }
+    // The missing template's box names the full path.
+    PrintOne = 0;
+    Open(QStringLiteral("R1"), 31);
+    w->mstrRptFileName = QStringLiteral("无此报表");
+    w->ProcPrintPreview(0, 1, 0, 0);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:报表文件[") + DftPathRpt + QStringLiteral("/出入库单/无此报表.tab]不存在，请在样式设计中选择相应的报表文件！")});
+}
+
+// Export: a cancelled save box exports nothing; a file answered gets the filled report, and PrintExec
+// does not count an export as a print.
+TEST_P(OrderPrintTest, ExportAsksForTheFile) {
+    PrintExec = 1;
+    Open(QStringLiteral("R1"), 31);
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    w->tbrTop_ButtonClick(0, QStringLiteral("Excel"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("r1.xlsx"))));
+    MsgBoxSeam::Script({out.filePath(QStringLiteral("r1.xlsx")), QStringLiteral("No")});
+    w->tbrTop_ButtonClick(0, QStringLiteral("Excel"));
+    EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("r1.xlsx"))).size() > 0);
+    EXPECT_EQ(StoredFlagE(), 0);
+    EXPECT_EQ(Pdfs(), QStringList{});
+}
+
+// Printing with sizes: the grid's size columns (headers "尺码…", up to "SizeEx") become M1, M2 …; the
+// work table's rows of another print are neither printed nor removed, this print's are gone afterwards.
+TEST_P(OrderPrintTest, SizeColumnsGoThroughTheWorkTable) {
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJBEx (PrintID, ID, BillCode, CLCode, Amount, M1) Values ('other', 1, 'R1', 'X9', 1, 7)"));
+    Open(QStringLiteral("R1"), 31);
+    GridModel* g = w->grdPage->grid();
+    const int sizeEx = g->ColIndex(QStringLiteral("SizeEx"));
+    ASSERT_GE(sizeEx, g->FixedCols() + 2);
+    g->SetTextMatrix(0, sizeEx - 2, QStringLiteral("尺码\rS"));
+    g->SetTextMatrix(0, sizeEx - 1, QStringLiteral("尺码\rM"));
+    const int first = g->FixedRows();
+    const char* cells[2][2] = {{"1", "x"}, {"", "2.5"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) g->SetTextMatrix(first + r, sizeEx - 2 + c, QString::fromLatin1(cells[r][c]));
+    w->chkPrintCM->setChecked(true);
+
+    QStringList printed;
+    OrderPreview() = [&](QWidget*, const PreviewRequest& r) {
+        for (RecordsetPtr rs = r.Detail; rs && !rs->Eof(); rs->MoveNext())
+            printed << CStr(rs->Fields(QStringLiteral("CLCode"))) + u'|' + CStr(rs->Fields(QStringLiteral("M1"))) + u'|' +
+                           CStr(rs->Fields(QStringLiteral("M2"))) + u'|' + CStr(rs->Fields(QStringLiteral("M3"))) + u'|' +
+                           CStr(rs->Fields(QStringLiteral("PerJS"))) + u'|' + CStr(rs->Fields(QStringLiteral("SumHK")));
+    };
+    w->ProcPrintPreview(0, 0, 0, 0);
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("G1|1|0|0|2|10"), QStringLiteral("G2|0|2.5|0|3|12")}));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJBEx")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select PrintID From JXC_IOCKCJBEx")).toString(), QStringLiteral("other"));
+
+    // Without the box the lines come from the line table, with no size columns.
+    printed.clear();
+    w->chkPrintCM->setChecked(false);
+    w->ProcPrintPreview(0, 0, 0, 0);
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("G1|||||10"), QStringLiteral("G2|||||12")}));
+}
+
+// The top bars' entries: "PrintSet" opens the template in the designer with the header and no lines,
+// "PrintDirect" prints at once; "styleimp" needs the administrator's commands; "完工处理" of a work order
+// needs an audit and switches the operations menu.
+TEST_P(OrderPrintTest, TheTopBarsEntries) {
+    QList<PreviewRequest> seen;
+    OrderPreview() = [&](QWidget*, const PreviewRequest& r) { seen << r; };
+    Open(QStringLiteral("R1"), 31);
+    w->tbrTop_ButtonMenuClick(2, QStringLiteral("PrintSet"));
+    w->tbrTop_ButtonMenuClick(2, QStringLiteral("printdirect"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].Mode, 1);
+    EXPECT_FALSE(seen[0].Detail);
+    EXPECT_TRUE(seen[0].Main && !seen[0].Main->Eof());
+    EXPECT_TRUE(seen[0].Template.endsWith(QStringLiteral("/出入库单/采购收货单.tab")));
+    EXPECT_EQ(seen[1].Mode, 0);
+    EXPECT_EQ(seen[1].Direct, 1);
+    EXPECT_TRUE(seen[1].Detail && seen[1].Detail->RecordCount() == 2);
+
+    SetAdmin(false);
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("StyleImp"));
+    const QStringList boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("没有对该操作的权限"))) << boxes[0].toStdString();
+    w->close();
+
+    Exec(QStringLiteral("Insert Into SC_JGD (ID, Code, OrderType, CheckFlag) Values (5, 'JG5', 4702, 0)"));
+    Open(QStringLiteral("JG5"), 4702);
+    auto entry = [&](const char* key) -> QAction* {
+        QAction* oper = w->Button(0, QStringLiteral("Oper"));
+        for (QAction* i : oper && oper->menu() ? oper->menu()->actions() : QList<QAction*>())
+            if (i->objectName() == QLatin1String(key)) return i;
+        return nullptr;
+    };
+    ASSERT_TRUE(entry("FinishWork") && entry("UnFinishWork"));
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("FinishWork"));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:还未审核不能做完工处理！")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 0);
+    w->mcOrder->CheckFlag = 1;
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("FinishWork"));
+    EXPECT_EQ(Boxes(), QStringList{});
+    EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 1);
+    EXPECT_FALSE(entry("FinishWork")->isEnabled());
+    EXPECT_TRUE(entry("UnFinishWork")->isEnabled());
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("unfinishwork"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 0);
+    EXPECT_TRUE(entry("FinishWork")->isEnabled());
+}
+
+// A purchase order's operations menu offers the receipt as the window loads; choosing it stores a receipt
+// of the order's lines and opens it in a window of its own.
+TEST_P(OrderPrintTest, AReceiptFromAnOrdersMenu) {
+    clsOrder po;
+    po.SetOrderType(1);
+    po.Code = QStringLiteral("CD1");
+    po.BillDate = QStringLiteral("2024-05-01");
+    po.Vender = QStringLiteral("供方");
+    ASSERT_TRUE(AddOrder(po));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, OrderNo, BillCode, Code, CLCode, Name, CLName, Unit, Amount, Price) "
+                        "Values (901, 1, 'CD1', 'G1', 'G1', 'G1', 'G1', '个', 4, 5)"));
+    const auto keepWindows = OrderWindows();
+    QList<std::shared_ptr<clsOrder>> opened;
+    QWidget host;
+    OrderWindows().New = [&]() -> QWidget* { return &host; };
+    OrderWindows().Init = [&](QWidget*, std::shared_ptr<clsOrder> o, long, long, long, const QString&) { opened << o; };
+    OrderWindows().SetMsgID = [](QWidget*, long) {};
+    OrderWindows().Show = [](QWidget*, long) {};
+    Open(QStringLiteral("CD1"), 1);
+    QAction* item = nullptr;
+    for (QAction* i : w->Button(0, QStringLiteral("Oper"))->menu()->actions())
+        if (i->objectName() == QLatin1String("buildcgrkd")) item = i;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("生成采购收货单"));
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("BuildCGRKD"));
+    OrderWindows() = keepWindows;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0]->OrderType(), 31);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31 And OldCode='CD1'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where BillCode='") + opened[0]->Code + u'\'').toDouble(), 4);
+}
+
+DB_ENGINES(OrderPrintTest);
+
+class ProbeOrderPrintTest : public ProbeOn<OrderPrintTest> {};
+
+// The probe prints straight from the print button's menu into LANXU_PRINT_DIR; the preview runs to its end.
+TEST_P(ProbeOrderPrintTest, DirectPrintBecomesAPdf) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("R1"), QStringLiteral("menu=PrintDirect")});
+    EXPECT_TRUE(lines.contains(QStringLiteral("window\tfrmPreview"))) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")}) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(PdfText(QStringLiteral("001.pdf")).contains(QStringLiteral("采购收货单")));
+}
+
+DB_ENGINES(ProbeOrderPrintTest);
+
+} // namespace
