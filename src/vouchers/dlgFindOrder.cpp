@@ -300,6 +300,9 @@ void dlgFindOrder::buildControls() {
     GridModel* page = grdPage->grid();
     connect(page, &GridModel::AfterRowColChange, this, &dlgFindOrder::grdPage_AfterRowColChange);
     connect(page, &GridModel::DblClick, this, &dlgFindOrder::grdPage_DblClick);
+    connect(page, &GridModel::BeforeEdit, this, [this](int row, int col, bool& cancel) { grdPage_BeforeEdit(row, col, cancel); });
+    connect(page, &GridModel::ValidateEdit, this,
+            [this](int row, int col, bool& cancel) { grdPage_ValidateEdit(row, col, cancel); });
     // The totals row follows the list's column widths and its left column.
     connect(grdPage, &GridView::AfterUserResize, this, [this](int, int col) {
         GridModel* s = grdSum->grid();
@@ -501,6 +504,8 @@ void dlgFindOrder::setUpGrids() {
     GridModel* page = grdPage->grid();
     page->SetExplorerBarSort(true);
     page->SetSelectionMode(mlngFindMode == 1 ? gselListBox : gselByRow);
+    // Only the settlement lists take amounts typed in.
+    page->SetEditable((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1 ? gedKbdMouse : gedNone);
     InitGridByType(page, mlngGridType, true);
     InitGridByType(grdSum->grid(), mlngGridType, false);
     grdSum->grid()->SetRows(1);

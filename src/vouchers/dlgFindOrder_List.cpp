@@ -67,6 +67,7 @@ void dlgFindOrder::LoadRsOrderToGrid() {
         mstrListSql = sql;
         GridModel* page = grdPage->grid();
         LoadGridBySQL(page, gDbData.get(), sql, true);
+        if ((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1) UpdateWSFMoney(page, 0);
         if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
     });
 }
