@@ -229,18 +229,7 @@ void dlgFindOrder::ProcBuildOrder(long lngMsgID) {
                 fee.YSFMoney = Val(settleCell(g, r, QStringLiteral("YSFMoney")));
                 fee.WSFMoney = Val(settleCell(g, r, QStringLiteral("WSFMoney")));
                 fee.BCSFMoney = Val(settleCell(g, r, QStringLiteral("BCSFMoney")));
-                shape->AddNew();
-                fee.Serial(false, shape.get());
-                QStringList names;
-                QVariantList values;
-                for (int i = 0; i < shape->FieldCount(); ++i) {
-                    const QVariant v = shape->Fields(i);
-                    if (shape->Field(i).Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 || v.isNull()) continue;
-                    names << shape->Field(i).Name;
-                    values << v;
-                }
-                shape->CancelUpdate();
-                if (InsertWithNewID(db, QStringLiteral("JXC_SFDetail"), names, values) == 0) Err::Raise(-1, db.ErrText());
+                if (InsertFeeLine(db, *shape, fee, QStringLiteral("JXC_SFDetail")) == 0) Err::Raise(-1, db.ErrText());
                 if (!fee.RelBillCode.isEmpty() &&
                     !UpdateRelOrderByFee(fee.RelBillCode, builtType, relType, fee.Remark, false)) {
                     oldAccountSet = true;
