@@ -79,13 +79,5 @@ BENCHMARK(PlainLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double search = reporter.ms["Search/iterations:1"], plain = reporter.ms["PlainLoad/iterations:1"];
-    if (search > 0 && plain > 0) std::printf("finder search / LoadGridBySQL = %.2f (limit 1.2)\n", search / plain);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "Search", "PlainLoad", "finder search / LoadGridBySQL (limit 1.2)");
 }

@@ -78,15 +78,7 @@ BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double mtl = reporter.ms["MtlLoad/iterations:1"], win = reporter.ms["WindowLoad/iterations:1"];
-    if (mtl > 0 && win > 0) std::printf("LoadMainRSToGrid / LoadMtlRsToGrid = %.2f (limit 1.25)\n", win / mtl);
     // The window goes before the application does.
-    Bench().window.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "WindowLoad", "MtlLoad", "LoadMainRSToGrid / LoadMtlRsToGrid (limit 1.25)",
+                         [] { Bench().window.reset(); });
 }

@@ -122,14 +122,6 @@ BENCHMARK(SaveLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.ms["BareInsert/iterations:1"], save = reporter.ms["SaveLines/iterations:1"];
-    if (bare > 0 && save > 0) std::printf("SaveXFMX / prepared insert = %.2f (limit 3.00)\n", save / bare);
-    gDbData.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "SaveLines", "BareInsert", "SaveXFMX / prepared insert (limit 3.00)",
+                         [] { gDbData.reset(); });
 }

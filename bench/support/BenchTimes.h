@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <functional>
 
 #include <map>
 #include <string>
@@ -25,8 +26,10 @@ public:
 #include "platform/ui/MsgBox.h"
 
 // The whole main() of a benchmark judged by one ratio: offscreen, no box waits for an answer, every
-// benchmark run once, then "label = ratio" of the run named first over the run named second.
-inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label) {
+// benchmark run once, then "label = ratio" of the run named first over the run named second. beforeQuit
+// lets go of what must not outlive the application (windows, connections).
+inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label,
+                         const std::function<void()>& beforeQuit = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
@@ -35,6 +38,7 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double a = reporter.ms[std::string(run) + "/iterations:1"], b = reporter.ms[std::string(against) + "/iterations:1"];
     if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b);
+    if (beforeQuit) beforeQuit();
     benchmark::Shutdown();
     return 0;
 }

@@ -887,14 +887,16 @@ void Browser::SetControlText(const QString&, const QString& text, long) {
 
 void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) {
     TrapVoid(WhoOf(this), "LoadOrderToGridByRow", [&] {
-        GridModel* g = grdProp->grid();
+        // A voucher list shows its vouchers as its own rows; a record shows them on a property tab.
+        const bool ownRows = mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0;
+        GridModel* g = ownRows ? grdPage->grid() : grdProp->grid();
         int target = g->Row();
         if (iMsgID == 2) target = int(GridInsertRow(g, false));
         if (!cOrder) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
         RecordsetPtr rs;
         if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs) && rs && !rs->Eof() && target >= g->FixedRows())
             RefreshGridRowByRs(g, rs.get(), target);
-        RefreshMasterAfterProp(QStringLiteral("jxc_iock"));
+        if (!ownRows) RefreshMasterAfterProp(QStringLiteral("jxc_iock"));
     });
 }
 

@@ -18,6 +18,7 @@
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
+#include "vouchers/dlgFindOrder.h"
 #include "vouchers/dlgOrder.h"
 
 namespace {
@@ -141,6 +142,8 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
                 MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
                            QStringLiteral("\r\r") + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
                        vbExclamation);
+            // The category editor, as the finder's "Set" opens it: modeless, over the main window.
+            else if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别设置"));
         } else if (k == QLatin1String("design")) {
             // The layout designer changes every user's voucher layout: the execute right of the window.

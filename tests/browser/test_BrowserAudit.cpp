@@ -222,6 +222,22 @@ TEST_P(BrowserAuditTest, AStoredVoucherComesBackIntoThePropertyGrid) {
     EXPECT_EQ(p->Rows(), 4);
 }
 
+// In a voucher list the stored voucher becomes a row of the list itself, not of a property tab.
+TEST_P(BrowserAuditTest, AStoredVoucherBecomesARowOfTheVoucherList) {
+    Open(5, [](Browser* x) { x->InitEx(31, QStringLiteral("OrderList")); });
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender) Values (7, 31, 'V1', '供方')"));
+    GridModel* page = b->grdPage->grid();
+    GridModel* prop = b->grdProp->grid();
+    const int rows = page->Rows(), propRows = prop->Rows();
+    auto order = std::make_shared<clsOrder>();
+    order->SetOrderType(31);
+    order->Code = QStringLiteral("V1");
+    b->LoadOrderToGridByRow(order, 2);
+    ASSERT_EQ(page->Rows(), rows + 1);
+    EXPECT_EQ(page->TextMatrix(page->Row(), page->ColIndex(QStringLiteral("Code"))), QStringLiteral("V1"));
+    EXPECT_EQ(prop->Rows(), propRows);
+}
+
 } // namespace
 
 // The unit relocations of an asset are an approval kind: a row waiting on the user opens for the

@@ -12,12 +12,14 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
 #include "services/Globals.h"
+#include "services/clsPerm.h"
 #include "services/mdlJxc.h"
 #include "support/ProbeFixture.h"
 #include "support/ProbeHome.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
 #include "vouchers/OrderWindowFixture.h"
+#include "vouchers/dlgFindOrder.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
 
@@ -345,6 +347,28 @@ TEST_P(OrderSaveTest, NavigationStepsByIDWithinTheStoreList) {
     Open(QString(), 33);
     w->FindOrder(0);
     EXPECT_EQ(Boxes().last(), QStringLiteral("数据库中不存在记录！"));
+}
+
+// "Set" opens the category editor for a user holding 1246, 1249 and 1073; nobody else gets it.
+TEST_P(OrderSaveTest, SetOpensTheCategoryEditorOnlyWithItsRights) {
+    int opened = 0;
+    const auto saved = FindOrderCategoryWindow();
+    FindOrderCategoryWindow() = [&] { ++opened; };
+    const auto savedPerms = PermDict;
+    for (long id : {1246, 1249, 1073}) {
+        clsPerm p;
+        p.PermString = QStringLiteral("AAAAAAAAAA");
+        PermDict.insert(PermKey(PermUserID, id), p);
+    }
+    NewVoucher(31, {{"G1", 5}}, "W1");
+    w->tbrTop_ButtonClick(0, QStringLiteral("Set"));
+    EXPECT_EQ(opened, 1);
+    PermDict[PermKey(PermUserID, 1249)].PermString = QStringLiteral("XXXXXXXXXX");
+    w->tbrTop_ButtonClick(0, QStringLiteral("Set"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(Boxes().last().contains(QStringLiteral("没有对该操作的权限")));
+    PermDict = savedPerms;
+    FindOrderCategoryWindow() = saved;
 }
 
 // OK saves, hands the voucher to the list window (2 new, 3 stored) and hides; a refused save keeps it.
