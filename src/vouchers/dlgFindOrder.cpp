@@ -324,6 +324,9 @@ void dlgFindOrder::buildControls() {
     connect(cmbFile, qOverload<int>(&QComboBox::activated), this, [this] { cmbFile_Click(); });
     connect(cmdSql, &QPushButton::clicked, this, [this] { cmdSql_Click(); });
     connect(txtCode, &QLineEdit::returnPressed, this, [this] { LoadRsOrderToGrid(); });
+    connect(cmdSelHT, &QPushButton::clicked, this, [this] { cmdSelHT_Click(); });
+    connect(cmdAudid, &QPushButton::clicked, this, [this] { cmdAudid_Click(); });
+    connect(cmdAuthTemp, &QPushButton::clicked, this, [this] { cmdAuthTemp_Click(); });
 }
 
 QAction* dlgFindOrder::Button(const QString& key) const { return top_.value(key.toLower()); }

@@ -154,6 +154,20 @@ public:
     QString TemplatePath() const;
     RecordsetPtr mrsParm;
 
+    // ---- project audit desk (项目审核, audit mode) ----
+    // The chosen project (HTB ID, Code, Name, GCType); kept from one opening to the next.
+    long mlngHTID = 0;
+    QString mstrHTCode;
+    QString mstrProjName;
+    QString mstrGCType;
+    void cmdSelHT_Click();
+    void cmdAuthTemp_Click();
+    void cmdAudid_Click();
+    // Records an audit result for the grid's current row, in its own table and in the audit list.
+    void AuditHTAuthRows(GridModel* grid);
+    // The template joined with the chosen project's handed-in documents, into grdPage.
+    void LoadHTAuthList();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -100,7 +100,7 @@ void dlgFindOrder::WinCmdMsg(long iMsgID) {
         const QString table = mstrTable + QStringLiteral("FJ");
         GridModel* prop = grdProp->grid();
         switch (iMsgID) {
-        case 9: ShowNotBuilt(QStringLiteral("项目审核")); return;
+        case 9: AuditHTAuthRows(grdPage->grid()); return;
         case 1124: {
             // The row of the voucher selected now, not of the one the first command found.
             RecordsetPtr row = currentOrderRow();

@@ -212,10 +212,3 @@ void dlgFindOrder::CtrlItems_GotFocus(ControlItem* item) {
         if (mCtrlItems && item) FillCtrlListOnFocus(mCtrlItems.get(), item, 0);
     });
 }
-
-void dlgFindOrder::SetControlText(const QString& sCode, const QString& sText, long) {
-    ResumeNext([&] {
-        ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(mstrPickKey) : nullptr;
-        if (item) item->SetText(sText.isEmpty() ? sCode : sText);
-    });
-}
