@@ -10,6 +10,7 @@
 #include "grid/dlgInput.h"
 #include "input/FieldOwner.h"
 #include "platform/report/ReportControl.h"
+#include "support/ProbeFixture.h"
 #include "trees/TypeList.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
@@ -271,5 +272,23 @@ TEST_P(FindAuditTest, TheTemplateIsEditedAsListThreeHundredEight) {
 }
 
 DB_ENGINES(FindAuditTest);
+
+class ProbeFindAuditTest : public ProbeOn<FindAuditTest> {};
+
+TEST_P(ProbeFindAuditTest, ChoosesReleasesAndOpensTheTemplate) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Doc(1, 1, "管线表", 7, "P-7", "同意");
+    ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", "Yes"};
+    const QStringList lines = Run({"findorder", "--auth", "--msgid", "4089", "--cols", "OrderCaption,AuthResult",
+                                   "project=99", "project=7", "release", "template"});
+    const QString all = lines.join('\n');
+    EXPECT_TRUE(lines.contains("project\t0\t\t\t")) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("project\t7\tP-7\t一号管线\t管线"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("row\t1\t管线表\t同意"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains("typeset\t308K\tHT_AUTHTemp\t4090\t3")) << all.toStdString();
+    EXPECT_EQ(One("Select WGState From HTB Where ID=7"), QStringLiteral("完工"));
+}
+
+DB_ENGINES(ProbeFindAuditTest);
 
 } // namespace
