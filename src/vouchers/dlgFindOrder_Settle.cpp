@@ -13,6 +13,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
 #include "services/clsFee.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
@@ -65,7 +66,12 @@ void dlgFindOrder::UpdateWSFMoney(GridModel* Grid, long) {
         if (!Grid) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
         const int wsf = Grid->ColIndex(QStringLiteral("WSFMoney"));
         const int flag = Grid->ColIndex(QStringLiteral("SFKFlag"));
-        if (flag >= 0) Grid->SetColHidden(flag, false);
+        if (flag >= 0) {
+            Grid->SetColHidden(flag, false);
+            // The totals row scrolls with the list: it needs the same columns or the last stays out of reach.
+            GridModel* sum = grdSum->grid();
+            if (Grid == grdPage->grid() && flag < sum->Cols()) sum->SetColHidden(flag, false);
+        }
         for (int r = Grid->FixedRows(); r < Grid->Rows(); ++r) {
             if (wsf > 0) {
                 const double open = Val(settleCell(Grid, r, QStringLiteral("TotalPrice"))) -

@@ -89,6 +89,8 @@ TEST_P(FindSettleTest, OpenAmountsAndTheEditRules) {
     EXPECT_EQ(g->CellBackColor(RowOf("CK-1"), g->ColIndex("WSFMoney")), 255u);
     EXPECT_EQ(g->CellBackColor(RowOf("CK-2"), g->ColIndex("WSFMoney")), 0u);
     EXPECT_FALSE(g->ColHidden(g->ColIndex("SFKFlag")));
+    // The totals row keeps the list's columns, or the list cannot scroll to its last one.
+    EXPECT_FALSE(f->grdSum->grid()->ColHidden(g->ColIndex("SFKFlag")));
 
     const QString tooMuch = QStringLiteral("收付款金额不能大于未收付金额，请重新输入！");
     const QString noOpen = QStringLiteral("无未收付款金额不能收付！");
