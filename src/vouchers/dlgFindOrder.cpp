@@ -511,8 +511,11 @@ void dlgFindOrder::setUpGrids() {
     page->SetEditable((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1 ? gedKbdMouse : gedNone);
     InitGridByType(page, mlngGridType, true);
     InitGridByType(grdSum->grid(), mlngGridType, false);
+    // Another variant's totals and scroll position do not carry over to this layout.
+    grdSum->grid()->SetRows(0);
     grdSum->grid()->SetRows(1);
     grdSum->grid()->SetFixedRows(0);
+    grdPage->horizontalScrollBar()->setValue(0);
 }
 
 void dlgFindOrder::showEvent(QShowEvent* event) {

@@ -66,7 +66,7 @@ void dlgFindOrder::LoadHTAuthList() {
                        "A.DBInputID,  A.HTCode, A.ProjName, A.Cont, A.TableName, A.BillCode, A.FlowCurStep, A.FlowState, "
                        "A.AuthMan, A.BillMan, A.BillDate, A.AuthDate, A.AuthResult, A.AuthMemo, A.FileName, A.RelPath, "
                        "A.FilePath, A.FileExt, A.FileLength  FROM HT_AUTHTemp AS T LEFT JOIN (Select * From ") +
-        mstrTable + QStringLiteral(" Where ObjID=? Or HTCode=?) AS A ON T.OrderType = A.OrderType ");
+        mstrTable + QStringLiteral(" Where ObjID=? Or HTCode=?) AS A ON T.OrderType = A.OrderType  Order By T.OrderNo, A.ID");
     RecordsetPtr rs = gDbData->OpenRsParams(sql, {qlonglong(mlngHTID), mstrHTCode});
     // A failed query leaves the list as it was.
     if (!rs) return;

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include "grid/dlgInput.h"
 #include "input/FieldOwner.h"
@@ -125,11 +126,11 @@ TEST_P(FindAuditTest, AProjectListsEveryTemplateRowWithItsDocuments) {
     EXPECT_EQ(f->lblCode->text(), "P-7");
     EXPECT_EQ(f->txtCode->text(), QStringLiteral("一号管线"));
     EXPECT_EQ(f->lblGCType->text(), QStringLiteral("管线"));
-    QStringList rows = Column("OrderCaption");
-    rows.sort();
-    // Two documents of one kind give two rows; a kind without a document one empty row.
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("现场照片"), QStringLiteral("管线表"), QStringLiteral("管线表"),
-                                 QStringLiteral("罐清洗")}));
+    // In the template's order, two documents of one kind give two rows; a kind without a document one
+    // empty row.
+    EXPECT_EQ(Column("OrderCaption"), (QStringList{QStringLiteral("管线表"), QStringLiteral("管线表"),
+                                                   QStringLiteral("罐清洗"), QStringLiteral("现场照片")}));
+    EXPECT_EQ(Column("BillCode"), (QStringList{"D-1", "D-2", "", ""}));
     EXPECT_FALSE(Column("BillCode").contains("D-3"));
 
     // A project ID without a row keeps the project chosen.
@@ -182,6 +183,33 @@ TEST_P(FindAuditTest, ReleaseRuleByProjectKind) {
     MsgBoxSeam::Script({"No"});
     f->cmdAudid_Click();
     EXPECT_EQ(One("Select Count(*) From HTB Where WGState Is Not Null"), "0");
+}
+
+// The shared finder opened as the desk after a settlement list: no totals and no scroll carried over.
+TEST_P(FindAuditTest, TheDeskAfterASettlementListStartsClean) {
+    Exec("Insert Into JXC_IOCK (ID, OrderType, Code, CustomerCode, Customer, BillMan, BillDate, TotalPrice, YSFMoney, "
+         "YTMoney, YUSFK, CheckFlag, FlagE) Values (1, 41, 'CK-1', 'A', '甲', 'Admin', '2024-05-02 00:00:00', 450, 0, 0, 0, 0, 0)");
+    f = std::make_unique<dlgFindOrder>();
+    f->resize(500, 300);
+    f->Init(nullptr, 41);
+    f->SetMsgID(1404);
+    f->LoadAndShow();
+    f->dtpStart->setDate(QDate(2024, 5, 1));
+    f->dtpEnd->setDate(QDate(2024, 5, 31));
+    f->LoadRsOrderToGrid();
+    QApplication::processEvents();
+    QScrollBar* hs = f->grdPage->horizontalScrollBar();
+    ASSERT_GT(hs->maximum(), 0);
+    hs->setValue(hs->maximum());
+    f->close();
+    f->InitAuth();
+    f->SetMsgID(4089);
+    f->LoadAndShow();
+    QApplication::processEvents();
+    EXPECT_EQ(f->grdPage->horizontalScrollBar()->value(), 0);
+    GridModel* sum = f->grdSum->grid();
+    ASSERT_EQ(sum->Rows(), 1);
+    for (int c = 0; c < sum->Cols(); ++c) EXPECT_EQ(sum->TextMatrix(0, c), "") << c;
 }
 
 TEST_P(FindAuditTest, NoProjectChosenChangesNothing) {
