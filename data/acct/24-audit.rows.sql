@@ -11,3 +11,8 @@ INSERT INTO HT_AUTHTemp (ID, OrderType, OrderCaption, AuthRequire, NeedAuth, Ord
 INSERT INTO HT_AUTHTemp (ID, OrderType, OrderCaption, AuthRequire, NeedAuth, OrderNo) VALUES (8, 8, '现场照片', '施工前、中、后的现场照片', 0, 8);
 -- The template as a category list: the category window edits HT_AUTHTemp itself (grid type 4090).
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (308, 1, 'AuthTemp', '项目审核模板', 'HT_AUTHTemp', '', 0, 4090, 308, '0,1,308', 1);
+-- The review box's phrases (category list "AuthCont"); a settlement counts only "同意".
+INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (309, 1, 'AuthCont', '审核意见', '', '', 0, 12, 309, '0,1,309', 1);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (3091, 309, 0, '01', '同意', '', 0, 0, 1, NULL);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (3092, 309, 0, '02', '不同意', '', 0, 0, 2, NULL);
+INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (3093, 309, 0, '03', '资料不全，请补充', '', 0, 0, 3, NULL);

@@ -288,6 +288,11 @@ TEST_P(FindAuditTest, TheTemplateIsEditedAsListThreeHundredEight) {
     EXPECT_TRUE(def.Found);
     EXPECT_EQ(def.Table, "HT_AUTHTemp");
     EXPECT_EQ(def.GridType, 4090);
+    // The review box offers the shipped phrases, agreement first.
+    dlgInput* box = dlgInput::Default();
+    box->Init(16, QString());
+    ASSERT_GE(box->cmbEdit->count(), 2);
+    EXPECT_EQ(box->cmbEdit->currentText(), QStringLiteral("同意"));
     // The shipped template rows, and the finder's print templates open.
     EXPECT_EQ(One("Select Count(*) From Pub_TypeList Where ID=308"), "1");
     for (const char* name : {"采购收货单套打", "采购收货单列表", "销售出库单套打", "销售出库单列表"}) {
