@@ -4,10 +4,8 @@
 // one, which must stay within 1.5 (the grouping by partner stays linear).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDateEdit>
 
-#include <cstdio>
 #include <memory>
 
 #include "app/Globals.h"
@@ -92,17 +90,7 @@ BENCHMARK(Small)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double large = reporter.ms["Large/iterations:1"], small = reporter.ms["Small/iterations:1"];
-    if (large > 0 && small > 0)
-        std::printf("settlement per voucher: 5000 of 500 partners %.3f ms, 500 of 50 partners %.3f ms; "
-                    "ratio = %.2f (limit 1.5)\n",
-                    large / 5000, small / 500, (large / 5000) / (small / 500));
-    benchmark::Shutdown();
-    return 0;
+    // Per voucher: the large run settles ten times as many.
+    return RunRatioBench(argc, argv, "Large", "Small",
+                         "settlement per voucher, 5000 of 500 partners / 500 of 50 (limit 1.5)", {}, 0.1);
 }

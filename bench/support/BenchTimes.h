@@ -27,9 +27,10 @@ public:
 
 // The whole main() of a benchmark judged by one ratio: offscreen, no box waits for an answer, every
 // benchmark run once, then "label = ratio" of the run named first over the run named second. beforeQuit
-// lets go of what must not outlive the application (windows, connections).
+// lets go of what must not outlive the application (windows, connections). scale multiplies the ratio
+// (runs of different sizes compared per item).
 inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label,
-                         const std::function<void()>& beforeQuit = {}) {
+                         const std::function<void()>& beforeQuit = {}, double scale = 1) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
@@ -37,7 +38,7 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double a = reporter.ms[std::string(run) + "/iterations:1"], b = reporter.ms[std::string(against) + "/iterations:1"];
-    if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b);
+    if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b * scale);
     if (beforeQuit) beforeQuit();
     benchmark::Shutdown();
     return 0;
