@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "accounts/AccountUpgrade.h"
 #include "grid/dlgInput.h"
 #include "input/FieldOwner.h"
 #include "platform/report/ReportControl.h"
@@ -302,6 +303,24 @@ TEST_P(FindAuditTest, TheTemplateIsEditedAsListThreeHundredEight) {
             << name;
         EXPECT_NE(rc.GetCellUserValue(1, 1), 1) << name; // grouped, not master-and-detail
     }
+}
+
+// An account set of an earlier version gets the template with its rows, the project kind, the two lists
+// and the partner indexes when opened; the projects it holds stay.
+TEST_P(FindAuditTest, AnOlderAccountSetGetsTheDeskOnOpening) {
+    for (const char* sql : {"Drop Table HT_AUTHTemp", "Drop View v_HTB", "Alter Table HTB Drop Column GCType",
+                            "Delete From Pub_TypeDetail Where ObjID=309", "Delete From Pub_TypeList Where ID In (308, 309)",
+                            "Delete From Pub_ParmSet Where Code='ShippedRowsKnown'", "Drop Index ix_JXC_IOCK_CustomerCode"})
+        Exec(QString::fromLatin1(sql));
+    AccountSets::UpgradeAccountSet(db);
+    EXPECT_EQ(One("Select Count(*) From HT_AUTHTemp Where NeedAuth=1"), "7");
+    EXPECT_EQ(One("Select Count(*) From HTB Where GCType Is Null"), "2");
+    EXPECT_EQ(One("Select Name From HTB Where ID=7"), QStringLiteral("一号管线"));
+    EXPECT_EQ(One("Select tblName From Pub_TypeList Where ID=308"), "HT_AUTHTemp");
+    EXPECT_EQ(One("Select Count(*) From Pub_TypeDetail Where ObjID=309"), "3");
+    EXPECT_EQ(One(Pg() ? "Select Count(*) From pg_indexes Where indexname='ix_jxc_iock_customercode'"
+                       : "Select Count(*) From sqlite_master Where name='ix_JXC_IOCK_CustomerCode'"),
+              "1");
 }
 
 DB_ENGINES(FindAuditTest);
