@@ -463,12 +463,18 @@ void dlgFindOrder::Form_Load() {
             for (const char* k : {"Build", "Add", "Delete"}) Button(QString::fromLatin1(k))->setVisible(true);
             return;
         case 1404:
-        case 1405:
-            setWindowTitle(mlngMsgID == 1404 ? QStringLiteral("应收管理") : QStringLiteral("应付管理"));
-            single(windowTitle(), mlngMsgID == 1404 ? 41 : 31);
+        case 1405: {
+            const QString caption = mlngMsgID == 1404 ? QStringLiteral("应收管理") : QStringLiteral("应付管理");
+            single(caption, mlngMsgID == 1404 ? 41 : 31);
+            // The second language's caption of the variant, where the language file has one.
+            const QString second = LanMul == 1 && LanKind == 1
+                                       ? LanCaptionOf(objectName(), QStringLiteral("Caption") + QString::number(mlngMsgID))
+                                       : QString();
+            setWindowTitle(second.isEmpty() ? caption : second);
             chkShowWSF->show();
             Button(QStringLiteral("Build"))->setVisible(true);
             return;
+        }
         default:
             break;
         }

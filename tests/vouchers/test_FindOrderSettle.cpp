@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
+#include "platform/db/SchemaDdl.h"
 #include "platform/report/ReportControl.h"
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
@@ -194,6 +196,34 @@ TEST_P(FindSettleTest, NothingEnteredOrAFailureMidBuildWritesNothing) {
     EXPECT_EQ(One("Select Count(*) From JXC_SFDetail"), "0");
     EXPECT_EQ(One("Select Sum(YSFMoney) From JXC_IOCK"), "0");
     EXPECT_EQ(Cell("X-1", "BCSFMoney"), "100"); // the entries stay for another try
+}
+
+// In the second language the variants carry their own captions.
+TEST_P(FindSettleTest, TheVariantsInTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    gDbLan = std::make_shared<clsDbAdo>();
+    gDbLan->DBType = 0;
+    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan->CreateDB());
+    auto read = [](const char* file) {
+        QFile f(QStringLiteral(LANXU_SOURCE_DIR) + QString::fromLatin1(file));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QString err;
+    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("/data/lan/02-captions.schema"), read("/data/lan/24-finder-en.rows.sql"), &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    QStringList titles;
+    for (long msgId : {1404L, 1405L}) {
+        OpenList(msgId);
+        titles << f->windowTitle();
+        f->close();
+    }
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(titles, (QStringList{"Receivables", "Payables"}));
 }
 
 // Printing from the finder: the chosen vouchers' lines as one grouped report, the list with its dates.
