@@ -41,12 +41,7 @@ struct SettleSet : BenchInstallation {
     }
     // The list of the month with every open amount ticked, as a user leaves it before 生成.
     void Prepare() {
-        gDbSys = sys;
-        gDbData = acct;
-        UserName = QStringLiteral("Admin");
-        UserID = 1;
-        InitUserPerm();
-        InitGridDispFromDB();
+        LoginAdmin();
         finder = std::make_unique<dlgFindOrder>();
         finder->Init(nullptr, 41);
         finder->SetMsgID(1404);

@@ -372,11 +372,3 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (4139, 'CorpName', '建设单位', '建设单位', 2000, 1, '', 8, 0, 5, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (4139, 'WGState', '完工状态', '完工状态', 900, 1, '', 8, 0, 6, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (4139, 'GroupID', '类别编号', '类别编号', 800, 7, '', 5, 1, 7, 0, '', 0, 'tpEdit', 0, 0);
--- The finder's print templates of the stock vouchers beside the voucher's own: the chosen vouchers' lines
--- (套打) and the searched list (列表).
-INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24311, 31, 11, '采购收货单', 1);
-INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24312, 31, 12, '采购收货单套打', 1);
-INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24313, 31, 13, '采购收货单列表', 1);
-INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24411, 41, 11, '销售出库单', 1);
-INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24412, 41, 12, '销售出库单套打', 1);
-INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (24413, 41, 13, '销售出库单列表', 1);

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 
-#include "platform/db/SchemaDdl.h"
 #include "platform/report/ReportControl.h"
+#include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
@@ -201,16 +200,8 @@ TEST_P(FindSettleTest, NothingEnteredOrAFailureMidBuildWritesNothing) {
 // In the second language the variants carry their own captions.
 TEST_P(FindSettleTest, TheVariantsInTheSecondLanguage) {
     QTemporaryDir lanDir;
-    gDbLan = std::make_shared<clsDbAdo>();
-    gDbLan->DBType = 0;
-    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
-    ASSERT_TRUE(gDbLan->CreateDB());
-    auto read = [](const char* file) {
-        QFile f(QStringLiteral(LANXU_SOURCE_DIR) + QString::fromLatin1(file));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
     QString err;
-    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("/data/lan/02-captions.schema"), read("/data/lan/24-finder-en.rows.sql"), &err))
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"24-finder-en.rows.sql"}, &err))
         << err.toStdString();
     LanKind = 1;
     LanMul = 1;
