@@ -37,12 +37,7 @@ struct FinderBench : BenchInstallation {
                  QStringLiteral("2024-%1-%2 10:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                  100.5 + i % 1000, i % 2, QStringLiteral("备注%1").arg(i % 100)});
         acct->CommitTrans();
-        gDbSys = sys;
-        gDbData = acct;
-        UserName = QStringLiteral("Admin");
-        UserID = 1;
-        InitUserPerm();
-        InitGridDispFromDB();
+        LoginAdmin();
         finder = new dlgFindOrder;
         finder->Init(nullptr, 41);
         finder->LoadAndShow();

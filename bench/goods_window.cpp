@@ -82,5 +82,5 @@ BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions
 int main(int argc, char** argv) {
     // The window goes before the application does.
     return RunRatioBench(argc, argv, "WindowLoad", "MtlLoad", "LoadMainRSToGrid / LoadMtlRsToGrid (limit 1.25)",
-                         [] { Bench().window.reset(); }, true);
+                         [] { Bench().window.reset(); }, 1, true);
 }

@@ -125,5 +125,5 @@ BENCHMARK(SaveLines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(
 
 int main(int argc, char** argv) {
     return RunRatioBench(argc, argv, "SaveLines", "BareInsert", "SaveXFMX / prepared insert (limit 3.00)",
-                         [] { gDbData.reset(); }, true);
+                         [] { gDbData.reset(); }, 1, true);
 }

@@ -1,6 +1,9 @@
 #include "support/BenchInstallation.h"
 
+#include "app/Globals.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
+#include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 
 BenchInstallation::BenchInstallation() {
@@ -15,4 +18,13 @@ BenchInstallation::BenchInstallation() {
     acct->DBSource = dir.filePath(QStringLiteral("acct.sys"));
     acct->CreateDB();
     ApplySchemaFolder(*acct, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err);
+}
+
+void BenchInstallation::LoginAdmin() {
+    gDbSys = sys;
+    gDbData = acct;
+    UserName = QStringLiteral("Admin");
+    UserID = 1;
+    InitUserPerm();
+    InitGridDispFromDB();
 }

@@ -13,4 +13,6 @@ struct BenchInstallation {
     std::shared_ptr<clsDbAdo> sys = std::make_shared<clsDbAdo>();
 
     BenchInstallation();
+    // Makes these the program's databases and logs the administrator in with his rights and the layouts.
+    void LoginAdmin();
 };

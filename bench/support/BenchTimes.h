@@ -27,11 +27,11 @@ public:
 
 // The whole main() of a benchmark judged by one ratio: offscreen, no box waits for an answer, every
 // benchmark run once, then "label = ratio" of the run named first over the run named second. beforeQuit
-// lets go of what must not outlive the application (windows, connections).
-// shuffledTurns runs the repetitions of both sides in random turns, so that a slow spell of the machine
-// falls on both.
+// lets go of what must not outlive the application (windows, connections). scale multiplies the ratio
+// (runs of different sizes compared per item). shuffledTurns runs the repetitions of both sides in random
+// turns, so that a slow spell of the machine falls on both.
 inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label,
-                         const std::function<void()>& beforeQuit = {}, bool shuffledTurns = false) {
+                         const std::function<void()>& beforeQuit = {}, double scale = 1, bool shuffledTurns = false) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
@@ -50,7 +50,7 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
         return reporter.ms[key];
     };
     const double a = time(run), b = time(against);
-    if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b);
+    if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b * scale);
     if (beforeQuit) beforeQuit();
     benchmark::Shutdown();
     return 0;

@@ -198,6 +198,11 @@ inline constexpr long ID_OBJECT_PJRK = 1210;
 inline constexpr long ID_OBJECT_PJLY = 1211;
 // The voucher finder (单据查询): its open right is its own.
 inline constexpr long ID_OBJECT_FINDORDER = 1406;
+// The finder's variants: settlement of receivables and payables, the project audit desk; each command's open
+// right is its variant's.
+inline constexpr long ID_OBJECT_YSGL = 1404;
+inline constexpr long ID_OBJECT_YFGL = 1405;
+inline constexpr long ID_OBJECT_XMSH = 4089;
 inline constexpr long ID_OBJECT_HTGL = 1212;
 inline constexpr long ID_OBJECT_CRM = 1213;
 inline constexpr long ID_OBJECT_JZXDT = 1214;

@@ -81,6 +81,9 @@ void RegisterStartupEntries() {
     };
     GridSeams::PopEditor = ShowPopParms;
     FindOrderCategoryWindow() = [] { OpenCategoryWindow(MainWindow()); };
+    FindOrderPreview() = [](const PreviewRequest& r) {
+        if (!OpenPreviewWindow(MainWindow(), r)) ShowNotBuilt(QStringLiteral("打印预览"));
+    };
     // The follow-up vouchers open in a voucher window of their own, owned by the main window.
     OrderWindows().New = []() -> QWidget* {
         auto* w = new dlgOrder(MainWindow());

@@ -128,6 +128,8 @@ void frmMain::InitMenuTheme(CommandBars* bars) {
                  {ID_OBJECT_EDIT, "资产变更", true},       {ID_OBJECT_CLEAR, "资产清理", true},
                  {ID_OBJECT_ZJJT, "资产折旧", false},      {ID_OBJECT_PJRK, "配件入库", true},
                  {ID_OBJECT_PJLY, "配件领用", false},      {ID_OBJECT_FINDORDER, "单据查询", false},
+                 {ID_OBJECT_YSGL, "应收管理", false},      {ID_OBJECT_YFGL, "应付管理", false},
+                 {ID_OBJECT_XMSH, "项目审核", false},
                  {ID_OA_FLOWSET, "流程设置", false},
                  {ID_OBJECT_DELNULL, "删空", false},       {ID_OBJECT_SHOWREMIND, "提醒显示", false},
                  {ID_OBJECT_RECODE, "重新编码", false},    {ID_TOOL_CARDSET, "生成拼音码", false},

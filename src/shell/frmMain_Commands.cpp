@@ -53,7 +53,7 @@ const QSet<long>& ownCommands() {
         ID_OBJECT_SHOWREMIND, ID_TOOL_QUERYIDCARD, ID_HOTEL, ID_HOTEL_SPGL, ID_OBJECT_SET, ID_FILE_JBGL,
         ID_FILE_CLEAR, ID_TOOL_NOTEPAD, ID_FILE_BACKUP, ID_FILE_RESTORE, ID_FILE_COMPACT, ID_HOTEL_HYGL,
         ID_TOOL_CORPSET, ID_HOTEL_YGGL, ID_FILE_DBUPDATE, ID_HELP_SHOWWEBB, ID_HOTEL_JSGL, ID_HOTEL_SHOUPGL,
-        ID_WAGE_SHEETS, ID_WAGE_MONTHEND, ID_WAGE_ACCOUNTS, ID_OBJECT_FINDORDER,
+        ID_WAGE_SHEETS, ID_WAGE_MONTHEND, ID_WAGE_ACCOUNTS, ID_OBJECT_FINDORDER, ID_OBJECT_YSGL, ID_OBJECT_YFGL, ID_OBJECT_XMSH,
         ID_OBJECT_WXJH, ID_OBJECT_JXJH, ID_OBJECT_IO, ID_OBJECT_SY, ID_OBJECT_WX, ID_OBJECT_HTGL, ID_OBJECT_CRM,
         ID_OBJECT_JZXDT, ID_OBJECT_PD, ID_OA_FLOWSET, ID_OBJECT_ZJJT, 1302, 1651, 1652, 1653, 1654, 1655, 1705, 1906, ID_FILE_OPEN,
         ID_FILE_CLOSE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE,
@@ -342,12 +342,31 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         if (!OpenListDialogFor(id, caption)) ShowNotBuilt(caption);
         passOn = false;
         return true;
-    case ID_OBJECT_FINDORDER: { // the voucher finder, modeless, in find mode; one shared window
+    case ID_OBJECT_YSGL: // the finder's variants, modeless, on the same shared window
+    case ID_OBJECT_YFGL:
+    case ID_OBJECT_XMSH: {
         dlgFindOrder* finder = dlgFindOrder::Shared();
-        if (finder->isVisible()) {
+        const long variant = id == ID_OBJECT_XMSH ? 4089 : id;
+        if (finder->isVisible() && finder->mlngMsgID == variant) {
             finder->raise();
             finder->activateWindow();
         } else {
+            if (finder->isVisible()) finder->close();
+            if (id == ID_OBJECT_XMSH) finder->InitAuth();
+            else finder->Init(nullptr, id == ID_OBJECT_YSGL ? 41 : 31);
+            finder->SetMsgID(variant);
+            finder->LoadAndShow();
+        }
+        passOn = false;
+        return true;
+    }
+    case ID_OBJECT_FINDORDER: { // the voucher finder, modeless, in find mode; one shared window
+        dlgFindOrder* finder = dlgFindOrder::Shared();
+        if (finder->isVisible() && finder->mlngMsgID == 0 && finder->mlngAuthMode == 0) {
+            finder->raise();
+            finder->activateWindow();
+        } else {
+            if (finder->isVisible()) finder->close(); // another variant
             finder->Init(nullptr, 41);
             finder->LoadAndShow();
         }

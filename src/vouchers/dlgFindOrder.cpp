@@ -300,6 +300,9 @@ void dlgFindOrder::buildControls() {
     GridModel* page = grdPage->grid();
     connect(page, &GridModel::AfterRowColChange, this, &dlgFindOrder::grdPage_AfterRowColChange);
     connect(page, &GridModel::DblClick, this, &dlgFindOrder::grdPage_DblClick);
+    connect(page, &GridModel::BeforeEdit, this, [this](int row, int col, bool& cancel) { grdPage_BeforeEdit(row, col, cancel); });
+    connect(page, &GridModel::ValidateEdit, this,
+            [this](int row, int col, bool& cancel) { grdPage_ValidateEdit(row, col, cancel); });
     // The totals row follows the list's column widths and its left column.
     connect(grdPage, &GridView::AfterUserResize, this, [this](int, int col) {
         GridModel* s = grdSum->grid();
@@ -321,6 +324,9 @@ void dlgFindOrder::buildControls() {
     connect(cmbFile, qOverload<int>(&QComboBox::activated), this, [this] { cmbFile_Click(); });
     connect(cmdSql, &QPushButton::clicked, this, [this] { cmdSql_Click(); });
     connect(txtCode, &QLineEdit::returnPressed, this, [this] { LoadRsOrderToGrid(); });
+    connect(cmdSelHT, &QPushButton::clicked, this, [this] { cmdSelHT_Click(); });
+    connect(cmdAudid, &QPushButton::clicked, this, [this] { cmdAudid_Click(); });
+    connect(cmdAuthTemp, &QPushButton::clicked, this, [this] { cmdAuthTemp_Click(); });
 }
 
 QAction* dlgFindOrder::Button(const QString& key) const { return top_.value(key.toLower()); }
@@ -457,12 +463,18 @@ void dlgFindOrder::Form_Load() {
             for (const char* k : {"Build", "Add", "Delete"}) Button(QString::fromLatin1(k))->setVisible(true);
             return;
         case 1404:
-        case 1405:
-            setWindowTitle(mlngMsgID == 1404 ? QStringLiteral("应收管理") : QStringLiteral("应付管理"));
-            single(windowTitle(), mlngMsgID == 1404 ? 41 : 31);
+        case 1405: {
+            const QString caption = mlngMsgID == 1404 ? QStringLiteral("应收管理") : QStringLiteral("应付管理");
+            single(caption, mlngMsgID == 1404 ? 41 : 31);
+            // The second language's caption of the variant, where the language file has one.
+            const QString second = LanMul == 1 && LanKind == 1
+                                       ? LanCaptionOf(objectName(), QStringLiteral("Caption") + QString::number(mlngMsgID))
+                                       : QString();
+            setWindowTitle(second.isEmpty() ? caption : second);
             chkShowWSF->show();
             Button(QStringLiteral("Build"))->setVisible(true);
             return;
+        }
         default:
             break;
         }
@@ -501,10 +513,15 @@ void dlgFindOrder::setUpGrids() {
     GridModel* page = grdPage->grid();
     page->SetExplorerBarSort(true);
     page->SetSelectionMode(mlngFindMode == 1 ? gselListBox : gselByRow);
+    // Only the settlement lists take amounts typed in.
+    page->SetEditable((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1 ? gedKbdMouse : gedNone);
     InitGridByType(page, mlngGridType, true);
     InitGridByType(grdSum->grid(), mlngGridType, false);
+    // Another variant's totals and scroll position do not carry over to this layout.
+    grdSum->grid()->SetRows(0);
     grdSum->grid()->SetRows(1);
     grdSum->grid()->SetFixedRows(0);
+    grdPage->horizontalScrollBar()->setValue(0);
 }
 
 void dlgFindOrder::showEvent(QShowEvent* event) {

@@ -15,6 +15,7 @@
 
 #include "input/ControlItems.h"
 #include "platform/db/Recordset.h"
+#include "platform/report/PreviewRequest.h"
 #include "platform/ui/PickOwner.h"
 
 class CommandBar;
@@ -135,6 +136,38 @@ public:
     // The width of the attachment pane in twips (15 closed, 5000 open).
     long PropPaneWidth() const { return propWidth_; }
 
+    // ---- settlement (应收管理 1404, 应付管理 1405) ----
+    // Fills the open amount of every listed voucher and clears the ticks.
+    void UpdateWSFMoney(GridModel* Grid, long lType = 0);
+    void grdPage_BeforeEdit(int row, int col, bool& cancel);
+    void grdPage_ValidateEdit(int row, int col, bool& cancel);
+    // One receipt (1404) or payment voucher per partner of the amounts entered, all or nothing.
+    void ProcBuildOrder(long lngMsgID);
+
+    // ---- printing from the finder ----
+    // allRows 1 selects every data row first; mode 0 the grouped report of the chosen vouchers' lines in
+    // the preview, 1 the template in the designer.
+    void PrintOrderList(GridView* grid, long allRows, long mode);
+    // The rows of the last search with the dates, the user and the company facts (0 preview, 1 design).
+    void ProcPrintPreview(long lPriViewType);
+    // The voucher type's template: the report folder, the type's folder and the template's base name.
+    QString TemplatePath() const;
+    RecordsetPtr mrsParm;
+
+    // ---- project audit desk (项目审核, audit mode) ----
+    // The chosen project (HTB ID, Code, Name, GCType); kept from one opening to the next.
+    long mlngHTID = 0;
+    QString mstrHTCode;
+    QString mstrProjName;
+    QString mstrGCType;
+    void cmdSelHT_Click();
+    void cmdAuthTemp_Click();
+    void cmdAudid_Click();
+    // Records an audit result for the grid's current row, in its own table and in the audit list.
+    void AuditHTAuthRows(GridModel* grid);
+    // The template joined with the chosen project's handed-in documents, into grdPage.
+    void LoadHTAuthList();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -163,3 +196,5 @@ std::function<int(QDialog*)>& FindOrderRunModal();
 // The category window over the main window (the browser's, which lives above this folder); filled at
 // start-up.
 std::function<void()>& FindOrderCategoryWindow();
+// The report window (above this folder), filled at start-up; finder prints go through it.
+std::function<void(const PreviewRequest&)>& FindOrderPreview();

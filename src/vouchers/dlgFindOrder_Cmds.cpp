@@ -72,7 +72,7 @@ void dlgFindOrder::CmdBars_Execute(long id) {
         case 1: ProcSeeOrder(); return;
         case 4: dlgGridSet::ShowFor(MainWindow(), grdPage->grid(), mlngGridType, 0); return;
         case 5:
-        case 6: ShowNotBuilt(QStringLiteral("收付款结算")); return;
+        case 6: ProcBuildOrder(mlngMsgID); return;
         case 7: InsertSelMtl(); return;
         case 8: {
             GridModel* g = grdPage->grid();
@@ -100,7 +100,7 @@ void dlgFindOrder::WinCmdMsg(long iMsgID) {
         const QString table = mstrTable + QStringLiteral("FJ");
         GridModel* prop = grdProp->grid();
         switch (iMsgID) {
-        case 9: ShowNotBuilt(QStringLiteral("项目审核")); return;
+        case 9: AuditHTAuthRows(grdPage->grid()); return;
         case 1124: {
             // The row of the voucher selected now, not of the one the first command found.
             RecordsetPtr row = currentOrderRow();
@@ -157,12 +157,15 @@ void dlgFindOrder::ProcSeeOrder() {
 void dlgFindOrder::tbrTop_ButtonClick(const QString& key) {
     ResumeNext([&] {
         const QString k = key.toLower();
-        if (k == QLatin1String("build")) ShowNotBuilt(QStringLiteral("收付款结算"));
+        if (k == QLatin1String("build")) {
+            if (mlngMsgID == 1404 || mlngMsgID == 1405) ProcBuildOrder(mlngMsgID);
+            else ShowNotBuilt(QStringLiteral("收付款结算"));
+        }
         else if (k == QLatin1String("findorder")) LoadRsOrderToGrid();
         else if (k == QLatin1String("set")) {
             if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别维护"));
-        } else if (k == QLatin1String("printpreview")) ShowNotBuilt(QStringLiteral("套打"));
+        } else if (k == QLatin1String("printpreview")) PrintOrderList(grdPage, 1, 0);
         else if (k == QLatin1String("export") || k == QLatin1String("excel"))
             ProcExport(this, grdPage->grid(), windowTitle());
         else if (k == QLatin1String("exit")) close();
@@ -193,10 +196,10 @@ void dlgFindOrder::tbrTop_ButtonMenuClick(const QString& key) {
                 }
             }
             dlgInput::Unload();
-        } else if (k == QLatin1String("printlist") || k == QLatin1String("printall") || k == QLatin1String("printsel") ||
-                   k == QLatin1String("printset")) {
-            ShowNotBuilt(QStringLiteral("套打"));
-        }
+        } else if (k == QLatin1String("printall")) PrintOrderList(grdPage, 1, 0);
+        else if (k == QLatin1String("printsel")) PrintOrderList(grdPage, 0, 0);
+        else if (k == QLatin1String("printset")) PrintOrderList(grdPage, 0, 1);
+        else if (k == QLatin1String("printlist")) ProcPrintPreview(0);
     });
 }
 

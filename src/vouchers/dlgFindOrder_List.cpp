@@ -67,6 +67,7 @@ void dlgFindOrder::LoadRsOrderToGrid() {
         mstrListSql = sql;
         GridModel* page = grdPage->grid();
         LoadGridBySQL(page, gDbData.get(), sql, true);
+        if ((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1) UpdateWSFMoney(page, 0);
         if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
     });
 }
@@ -209,12 +210,5 @@ void dlgFindOrder::CtrlItems_Click(ControlItem* item) {
 void dlgFindOrder::CtrlItems_GotFocus(ControlItem* item) {
     ResumeNext([&] {
         if (mCtrlItems && item) FillCtrlListOnFocus(mCtrlItems.get(), item, 0);
-    });
-}
-
-void dlgFindOrder::SetControlText(const QString& sCode, const QString& sText, long) {
-    ResumeNext([&] {
-        ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(mstrPickKey) : nullptr;
-        if (item) item->SetText(sText.isEmpty() ? sCode : sText);
     });
 }

@@ -128,6 +128,22 @@ bool SaveCWDetail(const QString& code, GridModel* grid, long orderType, const QS
     return saveGridLines("SaveCWDetail", code, grid, orderType, table, false);
 }
 
+long InsertFeeLine(clsDbAdo& db, Recordset& shape, clsFee& fee, const QString& table) {
+    // The record's columns as Serial writes them, then inserted with a new ID.
+    shape.AddNew();
+    fee.Serial(false, &shape);
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < shape.FieldCount(); ++i) {
+        const QVariant v = shape.Fields(i);
+        if (shape.Field(i).Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 || v.isNull()) continue;
+        names << shape.Field(i).Name;
+        values << v;
+    }
+    shape.CancelUpdate();
+    return InsertWithNewID(db, table, names, values);
+}
+
 bool AddFee(const QString& code, clsFee& fee, long, const QString& table) {
     return Trap(kFeeWho, "AddFee", false, [&] {
         clsDbAdo& db = feeDb();
@@ -135,21 +151,8 @@ bool AddFee(const QString& code, clsFee& fee, long, const QString& table) {
         if (!tx.Open()) Err::Raise(-1, db.ErrText());
         RecordsetPtr shape = feeLinesCleared(db, table, code);
         fee.BillCode = code;
-        // The record's columns as Serial writes them, then inserted with a new ID.
-        shape->AddNew();
-        fee.Serial(false, shape.get());
-        QStringList names;
-        QVariantList values;
-        for (int i = 0; i < shape->FieldCount(); ++i) {
-            const QVariant v = shape->Fields(i);
-            if (shape->Field(i).Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 || v.isNull()) continue;
-            names << shape->Field(i).Name;
-            values << v;
-        }
-        shape->CancelUpdate();
-        const long id = InsertWithNewID(db, table, names, values);
-        if (id == 0) Err::Raise(-1, db.ErrText());
-        fee.ID = id;
+        fee.ID = InsertFeeLine(db, *shape, fee, table);
+        if (fee.ID == 0) Err::Raise(-1, db.ErrText());
         if (!tx.Commit()) Err::Raise(-1, db.ErrText());
         return true;
     }, QStringLiteral("cOrder"));

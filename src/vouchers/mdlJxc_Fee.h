@@ -8,6 +8,8 @@
 #include <QString>
 
 class GridModel;
+class Recordset;
+class clsDbAdo;
 class QDateEdit;
 class clsOrder;
 struct clsFee;
@@ -22,6 +24,9 @@ bool SaveFee(const QString& code, GridModel* grid, long orderType, const QString
 bool SaveCWDetail(const QString& code, GridModel* grid, long orderType, const QString& table);
 // Replaces the voucher's lines by the one record (its BillCode and ID set); False after a failure.
 bool AddFee(const QString& code, clsFee& fee, long orderType, const QString& table);
+// Appends the record as one line of table with a new ID, the columns as Serial writes them; shape is a
+// query of the table (its rows are not touched). The ID used, or 0 with the connection's ErrText.
+long InsertFeeLine(clsDbAdo& db, Recordset& shape, clsFee& fee, const QString& table);
 // YSFMoney of the stock voucher relCode: the sum of BCSFMoney over the live lines of the fee voucher
 // kind's line table that settle it. A receipt (81) with AutoCalcCMtlAmount on also gives the settled
 // voucher's lines the remark. False when the figure could not be written; with showMessage the old

@@ -13,6 +13,7 @@
 #include "io/dlgExport.h"
 #include "platform/db/SchemaDdl.h"
 #include "settings/FormPos.h"
+#include "support/LanguageFile.h"
 #include "platform/ui/grid/GridModel.h"
 
 namespace {
@@ -222,16 +223,8 @@ TEST_P(EntryLinesTest, LayoutsNameColumnsTheirTablesHave) {
 // The movement documents in the second language: the entry window's title and field labels in English.
 TEST_P(EntryLinesTest, MovementWindowsShowTheSecondLanguage) {
     QTemporaryDir lanDir;
-    gDbLan = std::make_shared<clsDbAdo>();
-    gDbLan->DBType = 0;
-    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
-    ASSERT_TRUE(gDbLan->CreateDB());
-    auto read = [](const char* file) {
-        QFile f(QStringLiteral(LANXU_SOURCE_DIR) + QString::fromLatin1(file));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
     QString err;
-    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("/data/lan/02-captions.schema"), read("/data/lan/13-register-en.rows.sql"), &err))
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"13-register-en.rows.sql"}, &err))
         << err.toStdString();
     UsePositionTable(gDbSys);
     LanKind = 1;

@@ -70,6 +70,31 @@ TEST(GridView, ScrollsALargeGridAndHitsTheRowsDrawn) {
     v.grab(); // paints without faults at the end of the list
 }
 
+// Rows and columns that arrive while the grid shows bring up their scroll bars; a list that fits again
+// takes them away.
+TEST(GridView, ScrollBarsFollowContentLoadedWhileShown) {
+    GridView v;
+    v.resize(300, 200);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(v.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(v.verticalScrollBar()->isVisible());
+    Fill(*v.grid(), 50);
+    v.grid()->SetColWidth(2, 9000);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(v.verticalScrollBar()->isVisible());
+    v.horizontalScrollBar()->setValue(v.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    Fill(*v.grid(), 2);
+    v.grid()->SetColWidth(2, 600);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(v.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(v.verticalScrollBar()->isVisible());
+}
+
 TEST(GridView, CollapsedNodesLeaveTheScrollRangeAndTypingEditsThroughTheModel) {
     GridView v;
     v.resize(400, 300);

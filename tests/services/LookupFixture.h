@@ -42,6 +42,8 @@ protected:
         GridDispDict().clear();
         UserID = 0;
         UserDeptCode.clear();
+        // A login's rights would answer the next test's checks in the same process.
+        PermDict.clear();
         AcctTest::TearDown();
     }
     // The settings store in the test's home, the layouts read, and the administrator (user 1) logged in

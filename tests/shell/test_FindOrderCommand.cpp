@@ -34,6 +34,37 @@ TEST_F(FindOrderCommandTest, OpensTheFinderInFindModeOnce) {
     dlgFindOrder::ReleaseShared();
 }
 
+// 应收管理, 应付管理 and 项目审核 open the same window in their variant, each switching the one before.
+TEST_F(FindOrderCommandTest, TheVariantsOpenTheSharedFinder) {
+    UseFakeDocs();
+    Start();
+    struct Case {
+        long id;
+        const char* caption;
+        long msgId, type, auth;
+    };
+    const Case cases[] = {{ID_OBJECT_YSGL, "应收管理", 1404, 41, 0},
+                          {ID_OBJECT_YFGL, "应付管理", 1405, 31, 0},
+                          {ID_OBJECT_XMSH, "项目审核", 4089, 4089, 1},
+                          {ID_OBJECT_FINDORDER, "单据查询", 0, 31, 0}}; // the type last listed
+    for (const Case& c : cases) {
+        CommandBarControl* item = Menu(ID_ADDRESS)->FindControl(c.id);
+        ASSERT_TRUE(item) << c.caption;
+        EXPECT_EQ(item->Caption(), QString::fromUtf8(c.caption));
+        main->ExecuteCommand(c.id);
+        dlgFindOrder* f = dlgFindOrder::Shared();
+        EXPECT_TRUE(f->isVisible()) << c.caption;
+        EXPECT_FALSE(f->isModal());
+        EXPECT_EQ(f->mlngMsgID, c.msgId) << c.caption;
+        EXPECT_EQ(f->mlngOrderType, c.type) << c.caption;
+        EXPECT_EQ(f->mlngAuthMode, c.auth) << c.caption;
+    }
+    EXPECT_EQ(main->findChildren<dlgFindOrder*>().size(), 1);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
+    dlgFindOrder::Shared()->close();
+    dlgFindOrder::ReleaseShared();
+}
+
 TEST_F(FindOrderCommandTest, AUserWithoutTheRightIsRefused) {
     UseFakeDocs();
     Start();

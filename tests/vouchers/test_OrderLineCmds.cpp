@@ -3,6 +3,7 @@
 // line, batch numbers, the batch discount, keys and the cell buttons.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>

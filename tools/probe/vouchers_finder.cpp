@@ -35,11 +35,20 @@ public:
     bool InsertRelOrderInfo(GridModel*) override { return false; }
 };
 
+} // namespace
+
+bool findOrderSettleAction(dlgFindOrder& f, const QString& name, const QString& value);
+bool findOrderAuditAction(dlgFindOrder& f, const QString& name, const QString& value);
+
+namespace {
+
 int foDataRow(GridModel* g, const QString& n) { return g->FixedRows() + int(Val(n)) - 1; }
 
 void foAction(dlgFindOrder& f, const QString& a) {
     const QString name = a.section(u'=', 0, 0), value = a.section(u'=', 1);
     GridModel* g = f.grdPage->grid();
+    if (findOrderSettleAction(f, name, value)) return;
+    if (findOrderAuditAction(f, name, value)) return;
     if (name == QLatin1String("type")) {
         const int i = f.cmbType->findData(qlonglong(Val(value)));
         f.cmbType->setCurrentIndex(i);
@@ -79,7 +88,8 @@ int cmdFindOrder(Ctx& c) {
     const QString use = QStringLiteral(
         "findorder [--msgid N] [--init T] [--pick T] [--auth] [--owner] [--cols K1,K2,...] [type=T] [start=DATE] "
         "[end=DATE] [audit=0|1|2] [maker=TEXT] [code=TEXT] [del=0|1] [wsf=0|1] [filter] [fld=KEY=TEXT] [find] "
-        "[row=N] [select=N,...] [dblclick=N[,KEY]] [popup=KIND] [menu=ID] [button=KEY] [menuitem=KEY]...");
+        "[row=N] [select=N,...] [dblclick=N[,KEY]] [popup=KIND] [menu=ID] [button=KEY] [menuitem=KEY] [edit=ROW,KEY,TEXT] "
+        "[project=ID] [release] [template]...");
     long msgId = -1, initType = -1, pickType = -1;
     bool auth = false;
     QStringList cols{QStringLiteral("ID"), QStringLiteral("Code")}, actions;

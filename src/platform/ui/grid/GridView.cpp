@@ -108,8 +108,9 @@ void GridView::updateScrollBars() {
         ++fit;
     }
     const int maxV = std::max(0, int(rowMap_.size()) - std::max(fit, 1));
+    // Signals stay on: the scroll area shows or hides a bar on its range change.
+    settingBars_ = true;
     QScrollBar* vs = verticalScrollBar();
-    const QSignalBlocker b1(vs);
     vs->setRange(0, maxV);
     vs->setPageStep(std::max(1, fit));
     const auto it = std::lower_bound(rowMap_.begin(), rowMap_.end(), model_->TopRow());
@@ -120,9 +121,9 @@ void GridView::updateScrollBars() {
     for (int c = model_->FixedCols(); c < model_->Cols(); ++c)
         if (!model_->ColHidden(c)) total += TwipsToPixels(model_->ColWidth(c));
     QScrollBar* hs = horizontalScrollBar();
-    const QSignalBlocker b2(hs);
     hs->setRange(0, std::max(0, total - (viewport()->width() - fixedWidthPx())));
     hs->setPageStep(std::max(1, viewport()->width() - fixedWidthPx()));
+    settingBars_ = false;
 }
 
 void GridView::syncTopFromScroll() {
@@ -143,6 +144,10 @@ void GridView::syncTopFromScroll() {
 }
 
 void GridView::scrollContentsBy(int, int) {
+    if (settingBars_) {
+        viewport()->update();
+        return;
+    }
     syncTopFromScroll();
     if (editor_) closeEditor();
     viewport()->update();

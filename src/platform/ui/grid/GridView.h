@@ -79,6 +79,7 @@ private:
     std::vector<int> rowMap_; // visible data rows in order
     quint64 mapStamp_ = ~0ull;
     bool refreshQueued_ = false;
+    bool settingBars_ = false; // updateScrollBars at work: its value changes follow the model, not the user
     QPointer<QWidget> editor_;
     int resizeCol_ = -1, resizeStartX_ = 0, resizeStartW_ = 0;
     int dragCol_ = -1, dragStartX_ = 0;

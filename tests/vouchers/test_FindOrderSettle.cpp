@@ -1,0 +1,347 @@
+// The finder as settlement list (应收管理 1404, 应付管理 1405) on both engines: open amounts and the edit
+// rules, one voucher per partner whatever the list's order, a failure mid-build leaving nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/report/ReportControl.h"
+#include "support/LanguageFile.h"
+#include "support/ProbeFixture.h"
+#include "vouchers/OrderWindowFixture.h"
+#include "vouchers/dlgFindOrder.h"
+
+namespace {
+
+class FindSettleTest : public OrderWindowTest {
+protected:
+    std::unique_ptr<dlgFindOrder> f;
+
+    void SetUp() override {
+        OrderWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        LoginAdminWithSettings();
+        FindOrderRunModal() = [](QDialog*) { return int(QDialog::Rejected); };
+    }
+    void TearDown() override {
+        MsgBoxSeam::Script({});
+        if (f && f->isVisible()) f->close();
+        f.reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<dlgOrder*>(top)) top->close();
+        FindOrderRunModal() = [](QDialog* d) { return d->exec(); };
+        OrderWindowTest::TearDown();
+    }
+    // A listed voucher of type 41 or 31 whose partner is both customer and vendor.
+    void Voucher(long id, long type, const QString& code, const QString& partnerCode, const QString& partner,
+                 const QString& date, double total, double paid = 0, double returned = 0, double advance = 0) {
+        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, CustomerCode, Customer, Vender, BillMan, BillDate, "
+                            "TotalPrice, YSFMoney, YTMoney, YUSFK, CheckFlag, FlagE) Values (%1, %2, %3, '%4', '%5', '%5', "
+                            "'Admin', '%6', %7, %8, %9, %10, 0, 0)")
+                 .arg(id).arg(type).arg(SqlQuote(code), partnerCode, partner, date).arg(total).arg(paid).arg(returned).arg(advance));
+    }
+    dlgFindOrder& OpenList(long msgId) {
+        f = std::make_unique<dlgFindOrder>();
+        f->Init(nullptr, 41);
+        f->SetMsgID(msgId);
+        f->LoadAndShow();
+        f->dtpStart->setDate(QDate(2024, 5, 1));
+        f->dtpEnd->setDate(QDate(2024, 5, 31));
+        f->LoadRsOrderToGrid();
+        return *f;
+    }
+    int RowOf(const QString& code) {
+        GridModel* g = f->grdPage->grid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex("Code")) == code) return r;
+        return -1;
+    }
+    QString Cell(const QString& code, const QString& key) {
+        GridModel* g = f->grdPage->grid();
+        return g->TextMatrix(RowOf(code), g->ColIndex(key));
+    }
+    // As a user edits a cell: false when the edit did not go through.
+    bool Edit(const QString& code, const QString& key, const QString& text) {
+        GridModel* g = f->grdPage->grid();
+        g->MoveTo(RowOf(code), g->ColIndex(key));
+        if (!g->EditCell()) return false;
+        if (g->CommitEdit(text)) return true;
+        g->CancelEdit();
+        return false;
+    }
+    QStringList Shown() const {
+        QStringList texts;
+        for (const auto& b : MsgBoxSeam::Log()) texts << b.text;
+        return texts;
+    }
+    QString One(const QString& sql) {
+        RecordsetPtr rs = db.OpenRs(sql);
+        return rs && !rs->Eof() ? CStr(rs->Fields(0)) : QStringLiteral("<none>");
+    }
+};
+
+TEST_P(FindSettleTest, OpenAmountsAndTheEditRules) {
+    Voucher(1, 41, "CK-1", "A", "客A", "2024-05-02 00:00:00", 1000, 300, 100, 50);
+    Voucher(2, 41, "CK-2", "B", "客B", "2024-05-03 00:00:00", 80, 80);
+    OpenList(1404);
+    GridModel* g = f->grdPage->grid();
+    ASSERT_GE(g->ColIndex("BCSFMoney"), 0);
+    EXPECT_EQ(Cell("CK-1", "WSFMoney"), "550");
+    EXPECT_EQ(Cell("CK-2", "WSFMoney"), "0");
+    EXPECT_EQ(g->CellBackColor(RowOf("CK-1"), g->ColIndex("WSFMoney")), 255u);
+    EXPECT_EQ(g->CellBackColor(RowOf("CK-2"), g->ColIndex("WSFMoney")), 0u);
+    EXPECT_FALSE(g->ColHidden(g->ColIndex("SFKFlag")));
+    // The totals row keeps the list's columns, or the list cannot scroll to its last one.
+    EXPECT_FALSE(f->grdSum->grid()->ColHidden(g->ColIndex("SFKFlag")));
+
+    const QString tooMuch = QStringLiteral("收付款金额不能大于未收付金额，请重新输入！");
+    const QString noOpen = QStringLiteral("无未收付款金额不能收付！");
+    struct Case {
+        const char *code, *key, *text;
+        bool accepted;
+        const char* amount; // BCSFMoney afterwards
+        QString shown;
+    };
+    const Case cases[] = {
+        {"CK-1", "TotalPrice", "5", false, "", {}},
+        {"CK-1", "BCSFMoney", "600", false, "", tooMuch},
+        {"CK-1", "BCSFMoney", "-5", false, "", QStringLiteral("收付款金额不能小于零，请重新输入！")},
+        {"CK-1", "BCSFMoney", "12abc", true, "12", {}},
+        {"CK-1", "BCSFMoney", "550", true, "550", {}},
+        {"CK-1", "SFKFlag", "0", true, "", {}},
+        {"CK-1", "SFKFlag", "1", true, "550", {}},
+        {"CK-2", "BCSFMoney", "10", true, "", noOpen},
+        {"CK-2", "SFKFlag", "1", true, "", noOpen},
+    };
+    for (const Case& c : cases) {
+        MsgBoxSeam::ClearLog();
+        EXPECT_EQ(Edit(c.code, c.key, c.text), c.accepted) << c.code << " " << c.key << " " << c.text;
+        EXPECT_EQ(Cell(c.code, "BCSFMoney"), QString::fromUtf8(c.amount)) << c.code << " " << c.key << " " << c.text;
+        EXPECT_EQ(Shown(), c.shown.isEmpty() ? QStringList{} : QStringList{c.shown}) << c.key << " " << c.text;
+    }
+    EXPECT_EQ(Cell("CK-2", "SFKFlag"), "0");
+    EXPECT_EQ(Val(f->grdSum->grid()->TextMatrix(0, g->ColIndex("BCSFMoney"))), 550);
+}
+
+TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
+    struct Side {
+        long msgId, listed, built;
+        const char *account, *word;
+    };
+    for (const Side& s : {Side{1404, 41, 81, "InAccount", "收款"}, Side{1405, 31, 71, "OutAccount", "付款"}}) {
+        Exec("Delete From JXC_IOCK");
+        Exec("Delete From JXC_SFB");
+        Exec("Delete From JXC_SFDetail");
+        Voucher(1, s.listed, "X-1", "A", "甲", "2024-05-02 08:00:00", 100);
+        Voucher(2, s.listed, "X-2", "B", "乙", "2024-05-03 09:00:00", 50);
+        Voucher(3, s.listed, "X-3", "A", "甲", "2024-05-04 10:00:00", 30, 0, 0, 0);
+        Voucher(4, s.listed, "X-4", "", "", "2024-05-05 00:00:00", 20);
+        Voucher(5, s.listed, "X-5", "C", "丙", "2024-05-05 00:00:00", 70);
+        OpenList(s.msgId);
+        GridModel* g = f->grdPage->grid();
+        g->Sort(g->ColIndex("Code"), gsortAscending); // 甲, 乙, 甲: the partner's rows apart
+        ASSERT_TRUE(Edit("X-1", "SFKFlag", "1"));
+        ASSERT_TRUE(Edit("X-2", "BCSFMoney", "50"));
+        ASSERT_TRUE(Edit("X-3", "BCSFMoney", "20"));
+        ASSERT_TRUE(Edit("X-4", "SFKFlag", "1")); // no partner: a group of its own
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script({"OK", "No"});
+        f->tbrTop_ButtonClick("Build");
+        ASSERT_EQ(Shown().size(), 2) << Shown().join('\n').toStdString();
+        EXPECT_EQ(Shown()[0], QStringLiteral("本次") + s.word + QStringLiteral("额为:190是否确认") + s.word + QStringLiteral("？"));
+        const QString kind = QString::number(s.built);
+        EXPECT_EQ(One("Select Count(*) From JXC_SFB Where OrderType=" + kind), "3");
+        EXPECT_EQ(One("Select TotalPrice From JXC_SFB Where OldCode='X-1'"), "120");
+        EXPECT_EQ(One("Select RealSFMoney From JXC_SFB Where OldCode='X-2'"), "50");
+        EXPECT_EQ(One("Select CustomerCode From JXC_SFB Where OldCode='X-2'"), "B");
+        EXPECT_EQ(One(QStringLiteral("Select %1 From JXC_SFB Where OldCode='X-4'").arg(s.account)), "现金");
+        EXPECT_EQ(One("Select Remark From JXC_SFB Where OldCode='X-1'"), "直接生成[X-1]");
+        // Each line has the date of the voucher it settles, under its partner's voucher.
+        EXPECT_EQ(One("Select Count(*) From JXC_SFDetail D, JXC_SFB B Where D.BillCode=B.Code And B.OldCode='X-1'"), "2");
+        EXPECT_TRUE(One("Select RelBillDate From JXC_SFDetail Where RelBillCode='X-3'").startsWith("2024-05-04"));
+        EXPECT_EQ(One("Select RelOrderType From JXC_SFDetail Where RelBillCode='X-3'"), QString::number(s.listed));
+        EXPECT_EQ(One("Select YSFMoney From JXC_IOCK Where Code='X-3'"), "20");
+        EXPECT_EQ(One("Select YSFMoney From JXC_IOCK Where Code='X-5'"), "0");
+        // The list was loaded again: the settled open amounts are down, the ticks gone.
+        EXPECT_EQ(Cell("X-3", "WSFMoney"), "10");
+        EXPECT_EQ(Cell("X-1", "BCSFMoney"), "");
+        f->close();
+    }
+}
+
+TEST_P(FindSettleTest, NothingEnteredOrAFailureMidBuildWritesNothing) {
+    Voucher(1, 41, "X-1", "A", "甲", "2024-05-02 00:00:00", 100);
+    Voucher(2, 41, "X-2", "B", "乙", "2024-05-03 00:00:00", 50);
+    OpenList(1404);
+    f->tbrTop_ButtonClick("Build");
+    ASSERT_EQ(Shown().size(), 1); // said before any question
+    EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("请设置需要收款的内容")));
+
+    // The second partner's line cannot be written.
+    if (Pg()) {
+        Exec("CREATE FUNCTION settle_refuse() RETURNS trigger AS $$ BEGIN IF NEW.relbillcode = 'X-2' THEN "
+             "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        Exec("CREATE TRIGGER settle_refuse BEFORE INSERT ON jxc_sfdetail FOR EACH ROW EXECUTE FUNCTION settle_refuse()");
+    } else {
+        Exec("CREATE TRIGGER settle_refuse BEFORE INSERT ON JXC_SFDetail WHEN NEW.RelBillCode = 'X-2' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    ASSERT_TRUE(Edit("X-1", "SFKFlag", "1"));
+    ASSERT_TRUE(Edit("X-2", "SFKFlag", "1"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({"OK"});
+    f->tbrTop_ButtonClick("Build");
+    EXPECT_EQ(Shown().last(), QStringLiteral("生成收款单失败，没有保存任何单据！"));
+    EXPECT_EQ(One("Select Count(*) From JXC_SFB"), "0");
+    EXPECT_EQ(One("Select Count(*) From JXC_SFDetail"), "0");
+    EXPECT_EQ(One("Select Sum(YSFMoney) From JXC_IOCK"), "0");
+    EXPECT_EQ(Cell("X-1", "BCSFMoney"), "100"); // the entries stay for another try
+}
+
+// In the second language the variants carry their own captions.
+TEST_P(FindSettleTest, TheVariantsInTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"24-finder-en.rows.sql"}, &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    QStringList titles;
+    for (long msgId : {1404L, 1405L}) {
+        OpenList(msgId);
+        titles << f->windowTitle();
+        f->close();
+    }
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(titles, (QStringList{"Receivables", "Payables"}));
+}
+
+// Printing from the finder: the chosen vouchers' lines as one grouped report, the list with its dates.
+TEST_P(FindSettleTest, PrintsTheChosenVouchersAndTheList) {
+    QTemporaryDir rpt;
+    const QString oldRpt = DftPathRpt;
+    DftPathRpt = rpt.path();
+    QList<PreviewRequest> asked;
+    FindOrderPreview() = [&](const PreviewRequest& r) { asked << r; };
+    Voucher(1, 41, "CK-1", "A", "甲", "2024-05-02 00:00:00", 10);
+    Voucher(2, 41, "CK-O'B", "B", "乙", "2024-05-03 00:00:00", 20);
+    Voucher(3, 41, "CK-3", "C", "丙", "2024-05-04 00:00:00", 30);
+    int id = 100;
+    for (const char* code : {"CK-1", "CK-O''B", "CK-3"})
+        for (int n = 1; n <= 2; ++n, ++id)
+            Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, Amount, Price, IOType) Values "
+                                "(%1, %2, '%3', 'G%2', 1, 1, -1)").arg(id).arg(n).arg(QString::fromUtf8(code)));
+    Exec("Insert Into Sys_Info (ID, Code, Cont) Values (901, 'TestFact', '岚栩')");
+    f = std::make_unique<dlgFindOrder>();
+    f->Init(nullptr, 41);
+    f->LoadAndShow();
+    f->dtpStart->setDate(QDate(2024, 5, 1));
+    f->dtpEnd->setDate(QDate(2024, 5, 31));
+    const QString path = f->TemplatePath();
+    EXPECT_EQ(path, rpt.path() + QStringLiteral("/出入库单/销售出库单.tab"));
+
+    // Without a template the batch warns and goes on; the list refuses.
+    f->LoadRsOrderToGrid();
+    f->tbrTop_ButtonMenuClick("PrintList");
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_EQ(Shown()[0], QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请选择相应的报表文件！"));
+    ASSERT_TRUE(QDir().mkpath(rpt.path() + QStringLiteral("/出入库单")));
+    {
+        ReportControl rc;
+        rc.NewSheet(4, 4);
+        rc.SetCellText(1, 1, "单据");
+        ASSERT_TRUE(rc.SaveFile(path));
+    }
+    GridModel* g = f->grdPage->grid();
+    struct Case {
+        const char* command;
+        QList<int> select; // data rows, in the order chosen
+        QStringList codes;  // of the detail lines, one per voucher
+    };
+    const Case cases[] = {
+        {"PrintSel", {3, 2}, {"CK-3", "CK-O'B"}},
+        {"PrintAll", {}, {"CK-1", "CK-3", "CK-O'B"}},
+    };
+    for (const Case& c : cases) {
+        f->LoadRsOrderToGrid();
+        g->SetSelectionMode(gselListBox);
+        for (int row = g->FixedRows(); row < g->Rows(); ++row) g->SetIsSelected(row, false);
+        for (int n : c.select) g->SetIsSelected(g->FixedRows() + n - 1, true);
+        MsgBoxSeam::ClearLog();
+        asked.clear();
+        f->tbrTop_ButtonMenuClick(c.command);
+        EXPECT_TRUE(Shown().isEmpty()) << c.command << Shown().join('|').toStdString();
+        ASSERT_EQ(asked.size(), 1) << c.command;
+        EXPECT_EQ(asked[0].Mode, 0);
+        EXPECT_EQ(asked[0].Template, path);
+        ASSERT_TRUE(asked[0].Detail) << c.command;
+        QStringList codes;
+        for (RecordsetPtr d = asked[0].Detail; !d->Eof(); d->MoveNext()) {
+            const QString code = CStr(d->Fields("BillCode"));
+            if (codes.isEmpty() || codes.last() != code) codes << code;
+        }
+        EXPECT_EQ(codes, c.codes) << c.command;
+    }
+    // Nothing to choose (an empty list), then a master-and-detail template: refused, nothing shown.
+    f->dtpEnd->setDate(QDate(2024, 4, 30));
+    f->LoadRsOrderToGrid();
+    MsgBoxSeam::ClearLog();
+    asked.clear();
+    f->tbrTop_ButtonMenuClick("PrintSel");
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("请选中要打印的单据！")});
+    EXPECT_TRUE(asked.isEmpty());
+    f->dtpEnd->setDate(QDate(2024, 5, 31));
+    f->LoadRsOrderToGrid();
+    {
+        ReportControl rc;
+        ASSERT_TRUE(rc.OpenFile(path));
+        rc.SetCellUserValue(1, 1, 1, 1, 1);
+        ASSERT_TRUE(rc.SaveFile(path));
+    }
+    MsgBoxSeam::ClearLog();
+    f->tbrTop_ButtonClick("PrintPreview");
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！")});
+    EXPECT_TRUE(asked.isEmpty());
+
+    // The list: the last search's rows, the whole days, the user and the company facts; no row stored.
+    const QString before = One("Select Count(*) From Anly_SqlContent");
+    asked.clear();
+    f->tbrTop_ButtonMenuClick("PrintList");
+    ASSERT_EQ(asked.size(), 1);
+    const PreviewRequest& r = asked[0];
+    ASSERT_TRUE(r.Main && r.Detail);
+    EXPECT_EQ(CStr(r.Main->Fields("BeginDate")), "2024-05-01 00:00:00");
+    EXPECT_EQ(CStr(r.Main->Fields("EndDate")), "2024-05-31 23:59:59");
+    EXPECT_EQ(CStr(r.Main->Fields("BillMan")), "Admin");
+    EXPECT_EQ(r.Parms.value("begindate").toString(), "2024-05-01 00:00:00");
+    EXPECT_EQ(r.Parms.value("l_testfact").toString(), QStringLiteral("岚栩"));
+    EXPECT_EQ(r.Detail->RecordCount(), 3);
+    EXPECT_EQ(One("Select Count(*) From Anly_SqlContent"), before);
+    FindOrderPreview() = nullptr;
+    DftPathRpt = oldRpt;
+}
+
+DB_ENGINES(FindSettleTest);
+
+class ProbeFindSettleTest : public ProbeOn<FindSettleTest> {};
+
+TEST_P(ProbeFindSettleTest, EditsAndBuildsFromTheProbe) {
+    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
+    Voucher(1, 31, "SH-1", "V", "供V", "2024-05-02 00:00:00", 100, 0, 0, 40);
+    ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", "OK,OK,No"};
+    const QStringList lines = Run({"findorder", "--msgid", "1405", "--cols", "Code,WSFMoney,BCSFMoney", "start=2024-05-01",
+                                   "end=2024-05-31", "find", "edit=1,BCSFMoney,70", "edit=1,TotalPrice,1",
+                                   "edit=1,BCSFMoney,60", "button=Build"});
+    const QString all = lines.join('\n');
+    EXPECT_TRUE(lines.contains("refused\t1\tBCSFMoney")) << all.toStdString();
+    EXPECT_TRUE(lines.contains("refused\t1\tTotalPrice")) << all.toStdString();
+    EXPECT_TRUE(lines.contains("row\t1\tSH-1\t0\t")) << all.toStdString(); // reloaded after the build
+    EXPECT_FALSE(all.contains("window\tdlgOrder")) << all.toStdString();
+    EXPECT_EQ(One("Select TotalPrice From JXC_SFB Where OrderType=71"), "60");
+}
+
+DB_ENGINES(ProbeFindSettleTest);
+
+} // namespace
