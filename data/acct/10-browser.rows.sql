@@ -12,5 +12,3 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 -- The vendor module's report list, empty until its analyses are added.
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (901, 0, '100001', '供应商管理报表', '|', 100);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 100001, '|1|', 1, 1);
--- The goods groups' root, which lists all goods in the goods catalogue, like the other group tables' roots.
-INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) VALUES (0, 0, '', '所有', 0);

@@ -391,11 +391,10 @@ TEST_P(OrderCellsTest, TheUnitBoxFillsOnItsFirstFocus) {
 TEST_P(OrderCellsTest, BandsGiveTheLinesTheRoomAndRestoreSavedSizes) {
     Open(QString(), 31);
     EXPECT_EQ(Field(QStringLiteral("Agio")), QStringLiteral("1")) << "a new voucher's discount is none";
-    w->resize(1000, 700);
     QApplication::processEvents();
     const QList<int> sizes = w->elcGrid->sizes();
     EXPECT_EQ(sizes[1], 0) << "no anti-counterfeit pane without mixed bar-code input";
-    EXPECT_GT(w->grdPage->height(), 5 * TwipsToPixels(G()->RowHeight(0))) << "several lines show";
+    EXPECT_GT(w->grdPage->height(), 5 * TwipsToPixels(G()->RowHeight(0))) << "several lines show at the default size";
     w->close();
 
     // Mixed bar-code input with auxiliary input brings the saved pane back; the close saved the bands.
