@@ -540,9 +540,11 @@ void GridRefreshSumRow(GridModel* grid) {
 
 void GridSumToFooter(GridModel* list, GridModel* footer) {
     if (!list || !footer || footer->Rows() < 1) return;
+    // Only the columns that get a total start from 0: a "0" under a name or a price reads as a figure.
     for (int c = 1; c < list->Cols(); ++c)
         Step([&] {
-            if (c < footer->Cols()) footer->SetTextMatrix(0, c, QStringLiteral("0"));
+            if (c < footer->Cols())
+                footer->SetTextMatrix(0, c, list->IsNumericCol(c) && !priceLike(list, c) ? QStringLiteral("0") : QString());
         });
     if (!list->HasDataRows()) return;
     const int label = labelColumn(list);

@@ -81,14 +81,15 @@ void SplitterPanel::SetPanelSize(long, long index, long size) {
     // The other panes share what this one gives or takes, so the splitter keeps its size. A splitter not
     // shown yet has measured no pane: its own extent is shared out, so the others are not closed.
     int total = std::accumulate(sizes.begin(), sizes.end(), 0);
-    if (total <= 0)
+    const bool measured = total > 0;
+    if (!measured)
         total = std::max(0, (splitter_->orientation() == Qt::Horizontal ? splitter_->width() : splitter_->height()) -
                                 splitter_->handleWidth() * int(sizes.size() - 1));
     const int rest = total - sizes[int(index)];
     const int restNew = qMax(0, total - px);
     for (int i = 0; i < sizes.size(); ++i) {
         if (i == index) continue;
-        sizes[i] = rest > 0 ? int(qint64(sizes[i]) * restNew / rest) : restNew / qMax(1, int(sizes.size()) - 1);
+        sizes[i] = measured && rest > 0 ? int(qint64(sizes[i]) * restNew / rest) : restNew / qMax(1, int(sizes.size()) - 1);
     }
     sizes[int(index)] = px;
     splitter_->setSizes(sizes);

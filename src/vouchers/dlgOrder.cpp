@@ -501,8 +501,9 @@ void dlgOrder::buildControls() {
         pic->addWidget(lstProp, 1);
     }
     elcPic->hide(); // no voucher type keeps attachments (mlngShowFJ 0)
-    elcGrid->setStretchFactor(0, 4);
-    elcGrid->setStretchFactor(1, 1);
+    // A larger window gives its room to the lines; the panes below keep their sizes.
+    elcGrid->setStretchFactor(0, 1);
+    elcGrid->setStretchFactor(1, 0);
     ga->addWidget(elcGrid, 1);
     lowSplit->setStretchFactor(1, 1);
     elcMain->setStretchFactor(0, 0);

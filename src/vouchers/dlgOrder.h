@@ -451,6 +451,28 @@ public:
     // The grids' right press, and the opinions' button and double click.
     void connectPopupMenus();
     // ---- end context menu ----
+    // ---- line cells and the window's bands: the date editor, the tip, list close-up, scroll and resize
+    // refusal (dlgOrder_Cells.cpp); the chooser list's loading and menu, the unit box, the band sizes
+    // (dlgOrder_Left.cpp) ----
+    QDateEdit* dtPick = nullptr; // laid over a date cell while it is edited
+    QLabel* lblTip = nullptr;    // a remark's text or a goods' stock beside its cell
+    int mlngDtRow = -1, mlngDtCol = -1; // the date editor's cell
+    void grdPage_AfterSelChange(int newRowSel, int newColSel);
+    void grdPage_StartEdit(int row, int col);
+    void grdPage_BeforeScroll(bool& cancel);
+    void grdPage_BeforeUserResize(int row, int col, bool& cancel);
+    void grdPage_ComboCloseUp(int row, int col, bool& finishEdit);
+    void dtPick_Change();
+    void dtPick_KeyDown(int keyCode);
+    void dtPick_LostFocus();
+    void grdLeft_AfterCollapse(int row, bool collapsed);
+    void grdLeft_BeforeEdit(int row, int col, bool& cancel);
+    void cmbUnit_GotFocus();
+    // Restores the saved band sizes of the window's panels for its voucher type.
+    void elcMain_Layout();
+    void connectCellEditors();
+    void connectLeftList();
+    // ---- end line cells ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;

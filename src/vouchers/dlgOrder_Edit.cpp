@@ -16,6 +16,8 @@
 #include "util/Err.h"
 #include "util/vb.h"
 #include "app/Globals.h"
+#include "app/StartLists.h"
+#include "input/FieldOwner.h"
 #include "vouchers/OrderLineRules.h"
 #include "vouchers/dlgOrder.h"
 
@@ -65,10 +67,20 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
         const QString key = g.ColKey(col);
         const QString cellText = g.TextMatrix(row, col);
         QString edit = g.EditText();
-        if (edit.trimmed() == QLatin1String("编辑...")) {
-            // The category dialog belongs to the category window, which this window cannot open.
-            ShowNotBuilt(QStringLiteral("类别设置"));
+        if (edit.trimmed() == QStringLiteral("编辑...")) {
+            // The list's own category dialog as a chooser: its current entry's name, or nothing.
             edit.clear();
+            std::unique_ptr<ICategoryChooser> box;
+            if (FieldPickers().NewCategoryChooser) box = FieldPickers().NewCategoryChooser();
+            if (!box) {
+                ShowNotBuilt(QStringLiteral("类别设置"));
+            } else {
+                box->Init(QString::number(GetIDByCode(key, QStringLiteral("Pub_TypeList"))) + u'K', gDbData.get(),
+                          QStringLiteral("Pub_TypeDetail"), false);
+                box->SetParentInfo(this, nullptr);
+                if (box->ShowModal() == 1) edit = box->GridValue(QStringLiteral("Name")).toString();
+            }
+            g.SetEditText(edit);
         }
         auto num = [&] {
             const double v = Val(edit);

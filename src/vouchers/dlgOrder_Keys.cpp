@@ -114,6 +114,8 @@ void dlgOrder::connectLineCommands() {
     connect(cmbFile, qOverload<int>(&QComboBox::activated), this, [this] { cmbFile_Click(); });
     connect(cmdBrow, &QPushButton::clicked, this, [this] { cmdBrow_Click(); });
     connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dtpDate_Change(); });
+    connectCellEditors();
+    connectLeftList();
 }
 
 // ---- keys ----

@@ -166,6 +166,7 @@ void dlgOrder::Form_Load() {
         const int headerHeight = frameOrder->sizeHint().height() + dtpDate->sizeHint().height() +
                                  (mCtrlItems ? frameLine->childrenRect().bottom() : 0) + 40;
         elcMain->setSizes({headerHeight, std::max(height() - headerHeight, 200)});
+        elcMain_Layout();
         QApplication::restoreOverrideCursor();
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
@@ -269,11 +270,13 @@ bool dlgOrder::Form_Unload() {
         SplitterPanel mainPanel(elcMain);
         SplitterPanel gridPanel(elcGrid);
         RegSaveElasticPos(QStringLiteral("dlgOrderelcRight") + QString::number(mlngID), mainPanel, 4, 1, 1);
-        RegSaveElasticPos(QStringLiteral("dlgOrderelcGrid") + QString::number(mlngID), gridPanel, 5, 3, 1);
-        RegSaveElasticPos(QStringLiteral("dlgOrderelcGrid") + QString::number(mlngID), gridPanel, 5, 4, 1);
+        // The anti-counterfeit and the attachment panes below the lines (elcMain_Layout's bands 3 and 4).
+        RegSaveElasticPos(QStringLiteral("dlgOrderelcGrid") + QString::number(mlngID), gridPanel, 4, 1, 1);
+        RegSaveElasticPos(QStringLiteral("dlgOrderelcGrid") + QString::number(mlngID), gridPanel, 4, 2, 1);
         storeSettings();
         if (mbHotel) {
-            SplitterPanel bottomPanel(elcMain);
+            // The chooser list's width beside the lines.
+            SplitterPanel bottomPanel(elcBottom->findChild<QSplitter*>(QStringLiteral("elcRight")));
             RegSaveElasticPos(QStringLiteral("dlgOrderelcBottom") + QString::number(mlngID), bottomPanel, 5, 0, 1);
         }
         UpdateOrderNumber(mlngOrderType, -1);

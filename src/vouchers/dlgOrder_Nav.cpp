@@ -126,7 +126,7 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
         if (k == QLatin1String("add")) ProcOrder(2, true);
         else if (k == QLatin1String("edit")) ProcOrder(3, true);
         else if (k == QLatin1String("delete"))
-            ProcOrder(button && button->text() == QLatin1String("作废") ? 9 : 4, true);
+            ProcOrder(button && button->text() == QStringLiteral("作废") ? 9 : 4, true);
         else if (k == QLatin1String("first")) FindOrder(0);
         else if (k == QLatin1String("pre")) FindOrder(1);
         else if (k == QLatin1String("next")) FindOrder(2);

@@ -437,6 +437,8 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mcOrder->BillDate = Now().toString(QStringLiteral("yyyy-MM-dd"));
             mcOrder->InOutType = mlngInOutType;
             mcOrder->EmpMan = UserName;
+            // A discount factor of 1 is none; a new voucher shows it so, as saving would store it.
+            mcOrder->Agio = 1;
             LoadUIFromOrder(mcOrder);
             lblFlag->setText(QStringLiteral("未审核"));
             g->SetRows(g->FixedRows());

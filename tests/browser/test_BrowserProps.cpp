@@ -13,6 +13,7 @@
 #include "browser/BrowserProps.h"
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
+#include "goods/clsMtl.h"
 #include "input/clsProp.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
@@ -505,4 +506,28 @@ TEST_P(BrowserPropsTest, TabImportOpensTheWindowAfterTheTabsAddRight) {
     b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Import")));
     EXPECT_EQ(OpenImpDataWindow(), nullptr);
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+}
+
+// Goods picked in the catalogue for the current tab become its lines: once per code, and only for a
+// record with a tab that stores lines.
+TEST_P(BrowserPropsTest, PickedGoodsBecomeLinesOfTheCurrentTab) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice) Values (1, 'G1', '轴承', '个', 10)"));
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    GridModel* g = b->grdProp->grid();
+    const int before = g->Rows();
+    clsMtl m;
+    m.Code = QStringLiteral("G1");
+    m.Name = QStringLiteral("轴承");
+    m.SalePrice = 10;
+    b->InsertMtl(&m, false);
+    ASSERT_EQ(g->Rows(), before + 1);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='G1'")), 1) << "stored in the tab's table";
+    // The page keys its goods column CLCode where it has one: a code already listed is not added twice.
+    g->SetColKey(g->ColIndex(QStringLiteral("Code")), QStringLiteral("CLCode"));
+    b->InsertMtl(&m, false);
+    EXPECT_EQ(g->Rows(), before + 1);
+    b->InsertMtl(nullptr, false);
+    EXPECT_EQ(g->Rows(), before + 1);
 }

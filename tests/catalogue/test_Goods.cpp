@@ -142,7 +142,6 @@ protected:
         all.PermString = QStringLiteral("AAAAAAAAAAAAAAA");
         PermDict.insert(PermKey(PermUserID, 1175), all);
         for (const char* sql : {
-                 "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (0, 0, '', '所有', 0)",
                  "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '饮料', 1)",
                  "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (2, 0, '02', '食品', 2)",
                  "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (3, 1, '0101', '果汁', 1)",

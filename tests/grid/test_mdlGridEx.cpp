@@ -361,13 +361,14 @@ TEST(Sums, RefreshAndFooterLeavePricesOut) {
     GridSumToFooter(&g, &footer);
     EXPECT_EQ(footer.TextMatrix(0, 1), QStringLiteral("合计："));
     EXPECT_EQ(footer.TextMatrix(0, 3), QStringLiteral("7"));
-    EXPECT_EQ(footer.TextMatrix(0, 4), QStringLiteral("0"));
+    EXPECT_EQ(footer.TextMatrix(0, 2), QString()) << "no figure under a name";
+    EXPECT_EQ(footer.TextMatrix(0, 4), QString()) << "nor under a price, which is not summed";
     EXPECT_EQ(footer.TextMatrix(0, 5), QStringLiteral("10")); // 6 * 100 / 60
     EXPECT_EQ(footer.ColWidth(0), g.ColWidth(0));
     for (int c = 1; c < g.Cols(); ++c) g.SetColHidden(c, true);
     footer.SetTextMatrix(0, 1, QString());
     GridSumToFooter(&g, &footer);
-    EXPECT_EQ(footer.TextMatrix(0, 1), QStringLiteral("0"));
+    EXPECT_EQ(footer.TextMatrix(0, 1), QString()) << "no label column: the code column stays empty";
     EXPECT_EQ(footer.TextMatrix(0, 3), QStringLiteral("7"));
 }
 

@@ -114,6 +114,19 @@ TEST_F(PanelSizeTest, SplitterPanesCollapseAndComeBack) {
     EXPECT_EQ(split.sizes(), before);
 }
 
+// A pane sized before its splitter first shows leaves the other panes open.
+TEST_F(PanelSizeTest, APaneSizedBeforeTheSplitterShowsLeavesTheOthersOpen) {
+    QSplitter split(Qt::Vertical);
+    split.addWidget(new QLabel(QStringLiteral("a")));
+    split.addWidget(new QLabel(QStringLiteral("b")));
+    split.resize(200, 400);
+    SplitterPanel panel(&split);
+    panel.SetPanelSize(4, 1, 1500);
+    split.show();
+    EXPECT_GT(split.sizes().value(0), 0);
+    EXPECT_GT(split.sizes().value(1), 0);
+}
+
 TEST_F(PanelSizeTest, PropertyTabRecords) {
     gDbSys->ExecSQL(QStringLiteral("Create Table TabRows (ID Integer, TabData Integer, GridType Integer, GridChild Integer, "
                                    "HasToolBar Integer, TabVisible Integer, TabCaption Text, TableName Text, "

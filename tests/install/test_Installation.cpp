@@ -142,6 +142,9 @@ TEST_F(InstallationTest, EveryDatabaseHoldsTheObjectsOfItsFolderAndThoseTheProgr
               (QSet<QString>{QStringLiteral("pub_cjgroup"), QStringLiteral("pub_cjb"), QStringLiteral("v_pub_cjb"),
                              QStringLiteral("v_pubcjb"), QStringLiteral("sc_bom"), QStringLiteral("pub_cjprice"),
                              QStringLiteral("jxc_iockcjbanti"), QStringLiteral("sqlite_sequence")}));
+    // A new account set takes its groups from the goods file: the root that lists all goods comes with them.
+    EXPECT_EQ(Lite(Data(QStringLiteral("wqMtl.mtl"))).One(QStringLiteral("SELECT Name FROM Pub_CJGroup WHERE ID=0")),
+              QStringLiteral("所有"));
 }
 
 TEST_F(InstallationTest, VersionRowsLetTheCurrentPathsRun) {

@@ -12,6 +12,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/Globals.h"
 #include "services/LookupFixture.h"
 #include "services/clsOrder.h"
 #include "settings/mdlReg.h"
@@ -34,11 +35,18 @@ protected:
         MsgBoxSeam::SetNonInteractive(true);
         MsgBoxSeam::ClearLog();
         SoftID = 5;
+        // Rights another suite logged in with stay in the process: each test starts with none, as alone.
+        PermDict.clear();
+        PermUserID = 0;
+        UserCKList.clear();
     }
     void TearDown() override {
         if (w && w->Loaded() && !w->Unloaded()) w->close();
         w.reset();
         SoftID = 5;
+        PermDict.clear();
+        PermUserID = 0;
+        UserCKList.clear();
         LookupTest::TearDown();
     }
     void sysExec(const QString& sql) { ASSERT_TRUE(sys->ExecSQL(sql)) << sql.toStdString() << sys->ErrText().toStdString(); }

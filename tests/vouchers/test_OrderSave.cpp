@@ -2,6 +2,7 @@
 // through the stored vouchers, and OK's hand-over to the list window, on both engines.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -300,6 +301,14 @@ TEST_P(OrderSaveTest, DeleteAndVoidUndoTheVoucher) {
     EXPECT_EQ(Stock("W1", "G1"), 0);
     EXPECT_EQ(w->lblFlag->text(), QStringLiteral("作废"));
     EXPECT_TRUE(w->HeaderLocked());
+    w->close();
+    // The top bar's delete button captioned "作废" voids too.
+    NewVoucher(31, {{"G1", 2}});
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    w->Button(0, QStringLiteral("Delete"))->setText(QStringLiteral("作废"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->tbrTop_ButtonClick(0, QStringLiteral("Delete"));
+    EXPECT_EQ(Num(QStringLiteral("Select FlagE From JXC_IOCK Where Code='") + w->txtCode->text() + u'\''), -1);
     // Not yet stored: refused with its message.
     w->close();
     NewVoucher(31, {{"G1", 1}});
