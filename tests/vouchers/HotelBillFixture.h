@@ -2,6 +2,8 @@
 // The bill window offscreen on both engines at a fixed clock (2024-05-20 10:00): units, lines and members
 // stored as a room board and the bill tables hold them, the window opened on a unit for a command, the
 // input box answered in turn.
+#include <QComboBox>
+
 #include "OrderWindowFixture.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
