@@ -231,7 +231,7 @@ TEST_P(ReportTest, DispatchAndRights) {
     Choose(5126);
     Query();
     ASSERT_EQ(w->PageGrid()->Rows() - w->PageGrid()->FixedRows(), 6); // five assets and the total
-    // A builder of a later version: its name in the answer, and no rows of another analysis left.
+    // An analysis of a shipped builder's grid type.
     AddAnalysis(5998, 2146, 1, QString(), 0);
     // A grid type no builder has: nothing happens.
     AddAnalysis(5997, 100, 1, QString(), 0);
@@ -243,10 +243,10 @@ TEST_P(ReportTest, DispatchAndRights) {
     Query();
     EXPECT_EQ(w->PageGrid()->Rows(), rows);
     EXPECT_TRUE(Shown().isEmpty());
+    // The hotel day report's builder runs for any analysis of its grid type.
     Choose(5998);
     Query();
-    EXPECT_EQ(Shown(), QStringList{NotBuiltText(QStringLiteral("测试分析5998"))});
-    EXPECT_EQ(w->PageGrid()->Rows(), w->PageGrid()->FixedRows());
+    EXPECT_TRUE(Shown().isEmpty());
 
     // A user without the report right is told so and nothing runs.
     MsgBoxSeam::ClearLog();

@@ -183,8 +183,13 @@ TEST_P(SysSetTest, ApplyWritesEachStore) {
             dlg.SetValue("cmbPrint(0)", "Front");
             dlg.SetValue("chkPrintAfter", "1");
             GridModel* g = dlg.grdPrint->grid();
-            ASSERT_EQ(g->Rows(), 4);
-            g->SetTextMatrix(1, 3, "HP's Kitchen");
+            // The shipped root "所有" and the fixture's three categories.
+            ASSERT_EQ(g->Rows(), 5);
+            int first = -1;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                if (g->TextMatrix(r, 0) == "1") first = r;
+            ASSERT_GE(first, 0);
+            g->SetTextMatrix(first, 3, "HP's Kitchen");
         }
         dlg.cmdApply_Click();
         EXPECT_EQ(dlg.ModalResult, 1);

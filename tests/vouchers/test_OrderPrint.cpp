@@ -22,6 +22,7 @@
 #include "support/ProbeHome.h"
 #include "support/QStringPrint.h"
 #include "util/vb.h"
+#include "support/TestEnv.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlRpt_Orders.h"
@@ -30,7 +31,7 @@ namespace {
 
 // The staged installation's report folder (the build lays data/reports out there).
 QString stagedReports() {
-    return QDir(QString::fromLocal8Bit(qgetenv("LANXU_BIN_DIR"))).absoluteFilePath(QStringLiteral("../stage/Report"));
+    return QDir(BinDir()).absoluteFilePath(QStringLiteral("../stage/Report"));
 }
 
 class OrderPrintTest : public OrderWindowTest {
