@@ -3,7 +3,7 @@
 // against a bare sqlite3 C-API loop that per code runs the prepared received-quantity query and one
 // prepared insert of a line row into a scratch table, in one transaction. One run each; prints both
 // times and their ratio (limit 4), and, to show where the import's time goes, the same 10 000 lines
-// written into the grid alone (UpdateMtlToGrid) and its received-quantity checks alone.
+// written into the grid alone (UpdateMtlsToGrid) and its received-quantity checks alone.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -101,9 +101,7 @@ void GridWrite(benchmark::State& state) {
         g->SetRows(g->FixedRows());
         state.ResumeTiming();
         g->SetRedraw(false);
-        int row = g->Rows();
-        g->SetRows(row + int(recs.size()));
-        for (const auto& m : recs) UpdateMtlToGrid(g, m, row++, true);
+        UpdateMtlsToGrid(g, recs, g->Rows(), true);
         g->SetRedraw(true);
     }
     if (b.Lines() != kCodes) state.SkipWithError("lines missing");

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/Globals.h"
@@ -86,33 +87,124 @@ std::vector<int> mtlOutColumns(const GridModel& grid) {
     return cols;
 }
 
+// The state marks of a line, in the order they are painted: a later one paints over an earlier one.
+enum MtlMark : quint8 { MarkUnsaved = 1, MarkShadow = 2, MarkEdited = 4 };
+
+quint8 mtlMarks(const clsMtl& m) {
+    quint8 marks = 0;
+    if (!m.IsSaved) marks |= MarkUnsaved;
+    if (m.Amount() < 0 || m.TDFlag != 0) marks |= MarkShadow;
+    if (m.EditFlag == 1) marks |= MarkEdited;
+    return marks;
+}
+
+// Paints one mark over rows r1 to r2: the first four columns (or as many as a narrower grid has), the
+// whole row for an edited line. None is ever cleared here.
+void paintMark(GridModel* grid, quint8 mark, int r1, int r2) {
+    const int right = mark == MarkEdited ? grid->Cols() - 1 : std::min(3, grid->Cols() - 1);
+    const quint32 color = mark == MarkShadow ? quint32(sysColorBtnShadow) : kMtlUnsavedColor;
+    mtlPassOver(381, [&] { grid->SetCellBackColor(r1, 0, r2, right, color); });
+}
+
+// The record's cells, without the marks.
+void writeMtlCells(GridModel* grid, const std::vector<int>& cols, const std::shared_ptr<clsMtl>& mtl, int row) {
+    clsMtl& m = *mtl;
+    mtlPassOver(381, [&] { SetRowMtl(*grid, row, mtl); });
+    mtlPassOver(381, [&] { grid->SetTextMatrixWhole(row, 0, qint64(row) - grid->FixedRows() + 1); });
+    for (int i = 0; i < kMtlOutCount; ++i) {
+        const int c = cols[size_t(i)];
+        if (c < 0) continue;
+        const OutKey& k = kMtlOut[i];
+        mtlPassOver(381, [&] {
+            if (k.text) grid->SetTextMatrix(row, c, k.text(m));
+            else if (k.whole) grid->SetTextMatrixWhole(row, c, k.whole(m));
+            else grid->SetTextMatrixNumber(row, c, k.number(m));
+        });
+    }
+}
+
 bool writeMtlRow(GridModel* grid, const std::vector<int>& cols, const std::shared_ptr<clsMtl>& mtl, int row, bool refresh) {
     if (!mtl) return false;
     const bool written = Trap(kMtlWho, "UpdateMtlToGrid", false, [&] {
-        clsMtl& m = *mtl;
-        mtlPassOver(381, [&] { SetRowMtl(*grid, row, mtl); });
-        mtlPassOver(381, [&] { grid->SetTextMatrixWhole(row, 0, qint64(row) - grid->FixedRows() + 1); });
-        for (int i = 0; i < kMtlOutCount; ++i) {
-            const int c = cols[size_t(i)];
-            if (c < 0) continue;
-            const OutKey& k = kMtlOut[i];
-            mtlPassOver(381, [&] {
-                if (k.text) grid->SetTextMatrix(row, c, k.text(m));
-                else if (k.whole) grid->SetTextMatrixWhole(row, c, k.whole(m));
-                else grid->SetTextMatrixNumber(row, c, k.number(m));
-            });
-        }
-        // A later mark paints over an earlier one; none is ever cleared here. The first four columns, or
-        // as many as a narrower grid has.
-        const int left = std::min(3, grid->Cols() - 1);
-        if (!m.IsSaved) mtlPassOver(381, [&] { grid->SetCellBackColor(row, 0, row, left, kMtlUnsavedColor); });
-        if (m.Amount() < 0 || m.TDFlag != 0)
-            mtlPassOver(381, [&] { grid->SetCellBackColor(row, 0, row, left, sysColorBtnShadow); });
-        if (m.EditFlag == 1) mtlPassOver(381, [&] { grid->SetCellBackColor(row, 0, row, grid->Cols() - 1, kMtlUnsavedColor); });
+        writeMtlCells(grid, cols, mtl, row);
+        const quint8 marks = mtlMarks(*mtl);
+        for (const quint8 mark : {MarkUnsaved, MarkShadow, MarkEdited})
+            if (marks & mark) paintMark(grid, mark, row, row);
         return true;
     });
     if (written && refresh) UpdateTailGridByRow(grid, row);
     return written;
+}
+
+// ---- the computed columns ----
+
+struct TailKey {
+    const char* key;
+    double (*value)(clsMtl&, int money);
+};
+
+// In the order they are worked out: the unit split is computed again only where the grid shows its rest.
+const TailKey kMtlTail[] = {
+    {"Amount", [](clsMtl& m, int) { return m.Amount(); }},
+    {"UBAmount",
+     [](clsMtl& m, int) {
+         m.IsNeedCalcUnit = true;
+         m.CalcFJAmount();
+         return m.UBAmount();
+     }},
+    {"UAmount1", [](clsMtl& m, int) { return m.UAmount1(); }},
+    {"UAmount2", [](clsMtl& m, int) { return m.UAmount2(); }},
+    {"UPrice1", [](clsMtl& m, int) { return m.UPrice1(); }},
+    {"Agio", [](clsMtl& m, int) { return m.Agio(); }},
+    {"Cess", [](clsMtl& m, int) { return m.Cess; }},
+    {"OriginPrice", [](clsMtl& m, int) { return m.OriginPrice(); }},
+    {"CostPrice", [](clsMtl& m, int) { return m.CostPrice; }},
+    {"CJPrice", [](clsMtl& m, int) { return m.CJPrice(); }},
+    {"Price", [](clsMtl& m, int) { return Round(m.Price(), 4); }},
+    {"SumCess", [](clsMtl& m, int money) { return Round(m.SumCess(), money); }},
+    {"SumP", [](clsMtl& m, int money) { return Round(m.SumP(), money); }},
+    {"SumJF", [](clsMtl& m, int) { return m.SumJF(); }},
+    {"SumYH", [](clsMtl& m, int) { return m.SumYH(); }},
+    {"SumHK", [](clsMtl& m, int) { return m.SumHK(); }},
+    {"SumPEx", [](clsMtl& m, int) { return m.SumPEx(); }},
+    {"SumLR", [](clsMtl& m, int) { return m.SumLR(); }},
+    {"SumLRRate", [](clsMtl& m, int) { return m.SumLRRate(); }},
+    {"SumCost", [](clsMtl& m, int) { return m.SumCost(); }},
+};
+constexpr int kMtlTailCount = int(std::size(kMtlTail));
+
+struct TailColumns {
+    int col[kMtlTailCount];
+    int expDate;
+};
+
+TailColumns mtlTailColumns(const GridModel& grid) {
+    TailColumns t{};
+    for (int i = 0; i < kMtlTailCount; ++i) t.col[i] = grid.ColIndex(QLatin1String(kMtlTail[i].key));
+    t.expDate = grid.ColIndex(QStringLiteral("ExpDate"));
+    return t;
+}
+
+void writeTailRow(GridModel* grid, const TailColumns& cols, int row) {
+    TrapVoid(kMtlWho, "UpdateTailGridByRow", [&] {
+        const std::shared_ptr<clsMtl> held = GetRowMtl(*grid, row);
+        if (!held) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        clsMtl& m = *held;
+        const int money = int(MoneyLen);
+        for (int i = 0; i < kMtlTailCount; ++i) {
+            const int c = cols.col[i];
+            if (c > 0) mtlPassOver(381, [&] { grid->SetTextMatrixNumber(row, c, kMtlTail[i].value(m, money)); });
+        }
+        // The batch number starts with the production date, yyyyMMdd.
+        if (Len(m.PiHao) >= 8) {
+            const QString made = Mid(m.PiHao, 1, 4) + u'-' + Mid(m.PiHao, 5, 2) + u'-' + Mid(m.PiHao, 7, 2);
+            if (IsDate(made))
+                m.ExpDate = DateAdd(QStringLiteral("m"), double(m.UseDate), CDate(made)).toString(QStringLiteral("yyyy-MM-dd"));
+            // CDate raises on an expiry date that is no date: the column is then left as it was.
+            if (DateDiff(QStringLiteral("d"), CDate(QStringLiteral("1901-01-01")), CDate(m.ExpDate)) < 0) m.ExpDate.clear();
+        }
+        if (cols.expDate > 0) mtlPassOver(381, [&] { grid->SetTextMatrix(row, cols.expDate, m.ExpDate); });
+    }, QString::number(row));
 }
 
 // ---- reading ----
@@ -125,6 +217,46 @@ long cellWhole(const QString& text) { return CLng(QVariant(Val(text))); }
 bool UpdateMtlToGrid(GridModel* grid, const std::shared_ptr<clsMtl>& mtl, int row, bool refresh) {
     if (!mtl || !grid) return false;
     return writeMtlRow(grid, mtlOutColumns(*grid), mtl, row, refresh);
+}
+
+bool UpdateMtlsToGrid(GridModel* grid, const std::vector<std::shared_ptr<clsMtl>>& lines, int firstRow, bool refresh) {
+    if (!grid || firstRow < 0) return false;
+    const int n = int(lines.size());
+    if (firstRow + n > grid->Rows()) grid->SetRows(firstRow + n);
+    const std::vector<int> cols = mtlOutColumns(*grid);
+    std::optional<TailColumns> tail;
+    if (refresh) tail = mtlTailColumns(*grid);
+    // Each row's marks as its record stood when written (the computed columns may touch the record);
+    // painted afterwards a run of rows at a time, every row's marks in the order UpdateMtlToGrid paints them.
+    std::vector<quint8> marks(size_t(n), 0);
+    bool all = true;
+    for (int i = 0; i < n; ++i) {
+        const std::shared_ptr<clsMtl>& mtl = lines[size_t(i)];
+        const int row = firstRow + i;
+        const bool written = mtl && Trap(kMtlWho, "UpdateMtlToGrid", false, [&] {
+            writeMtlCells(grid, cols, mtl, row);
+            marks[size_t(i)] = mtlMarks(*mtl);
+            return true;
+        });
+        if (!written) {
+            all = false;
+            continue;
+        }
+        if (tail) writeTailRow(grid, *tail, row);
+    }
+    for (const quint8 mark : {MarkUnsaved, MarkShadow, MarkEdited}) {
+        for (int i = 0; i < n;) {
+            if (!(marks[size_t(i)] & mark)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && (marks[size_t(j + 1)] & mark)) ++j;
+            paintMark(grid, mark, firstRow + i, firstRow + j);
+            i = j + 1;
+        }
+    }
+    return all;
 }
 
 void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& m) {
@@ -211,53 +343,7 @@ void UpdateGridRowToMtlEx(GridModel* grid, int row, clsMtl& m) {
     }, QString::number(row));
 }
 
-void UpdateTailGridByRow(GridModel* grid, int row) {
-    TrapVoid(kMtlWho, "UpdateTailGridByRow", [&] {
-        const std::shared_ptr<clsMtl> held = GetRowMtl(*grid, row);
-        if (!held) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-        clsMtl& m = *held;
-        auto put = [&](const char* key, auto&& value) {
-            const int c = grid->ColIndex(QLatin1String(key));
-            if (c > 0) mtlPassOver(381, [&] { grid->SetTextMatrixNumber(row, c, value()); });
-        };
-        const int money = int(MoneyLen);
-        put("Amount", [&] { return m.Amount(); });
-        // The split is worked out again only where the grid shows its rest.
-        put("UBAmount", [&] {
-            m.IsNeedCalcUnit = true;
-            m.CalcFJAmount();
-            return m.UBAmount();
-        });
-        put("UAmount1", [&] { return m.UAmount1(); });
-        put("UAmount2", [&] { return m.UAmount2(); });
-        put("UPrice1", [&] { return m.UPrice1(); });
-        put("Agio", [&] { return m.Agio(); });
-        put("Cess", [&] { return m.Cess; });
-        put("OriginPrice", [&] { return m.OriginPrice(); });
-        put("CostPrice", [&] { return m.CostPrice; });
-        put("CJPrice", [&] { return m.CJPrice(); });
-        put("Price", [&] { return Round(m.Price(), 4); });
-        put("SumCess", [&] { return Round(m.SumCess(), money); });
-        put("SumP", [&] { return Round(m.SumP(), money); });
-        put("SumJF", [&] { return m.SumJF(); });
-        put("SumYH", [&] { return m.SumYH(); });
-        put("SumHK", [&] { return m.SumHK(); });
-        put("SumPEx", [&] { return m.SumPEx(); });
-        put("SumLR", [&] { return m.SumLR(); });
-        put("SumLRRate", [&] { return m.SumLRRate(); });
-        put("SumCost", [&] { return m.SumCost(); });
-        // The batch number starts with the production date, yyyyMMdd.
-        if (Len(m.PiHao) >= 8) {
-            const QString made = Mid(m.PiHao, 1, 4) + u'-' + Mid(m.PiHao, 5, 2) + u'-' + Mid(m.PiHao, 7, 2);
-            if (IsDate(made))
-                m.ExpDate = DateAdd(QStringLiteral("m"), double(m.UseDate), CDate(made)).toString(QStringLiteral("yyyy-MM-dd"));
-            // CDate raises on an expiry date that is no date: the column is then left as it was.
-            if (DateDiff(QStringLiteral("d"), CDate(QStringLiteral("1901-01-01")), CDate(m.ExpDate)) < 0) m.ExpDate.clear();
-        }
-        const int c = grid->ColIndex(QStringLiteral("ExpDate"));
-        if (c > 0) mtlPassOver(381, [&] { grid->SetTextMatrix(row, c, m.ExpDate); });
-    }, QString::number(row));
-}
+void UpdateTailGridByRow(GridModel* grid, int row) { writeTailRow(grid, mtlTailColumns(*grid), row); }
 
 // ---- goods tables ----
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class GridModel;
 class clsMtl;
@@ -21,6 +22,10 @@ inline constexpr quint32 kMtlUnsavedColor = 3859584;
 // every known key its member's text, then the state marks; with refresh, the computed columns follow
 // (UpdateTailGridByRow). False when no record is given or a failure (logged) ended the writing.
 bool UpdateMtlToGrid(GridModel* grid, const std::shared_ptr<clsMtl>& mtl, int row, bool refresh);
+// Many lines at once: the records into the rows from firstRow on, the grid grown once where it is too
+// short; every row as UpdateMtlToGrid writes it, the column list and the marks' ranges worked out once
+// for the batch. A null record leaves its row alone. False when a record was null or not written.
+bool UpdateMtlsToGrid(GridModel* grid, const std::vector<std::shared_ptr<clsMtl>>& lines, int firstRow, bool refresh);
 // Fills the record from the row's cells (the row's own record is not consulted). OrderNo becomes the
 // row index; the price setters run list price, deal price, discount; the Price cell goes into SalePrice.
 void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& mtl);

@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,7 +131,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         try {
             for (qsizetype i = 0; i < n; ++i) {
                 const int r = rows[i];
-                std::shared_ptr<clsMtl> rec = mcMtl->Clone();
+                std::shared_ptr<clsMtl> rec;
                 const QString bc = grdSrc->TextMatrix(r, srcCol);
                 if (bc.isEmpty()) {
                     log += QStringLiteral("行号[") + QString::number(r) + QStringLiteral("]条码为空！") + crlf;
@@ -163,6 +164,8 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                         continue;
                     }
                 }
+                // A refused code costs no copy of the record; an issue's line is the stored one.
+                if (!rec) rec = mcMtl->Clone();
                 if (price != 0) rec->UpdatePrice(price);
                 rec->BarCode = bc;
                 onVoucher.insert(bc);
@@ -183,12 +186,13 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         // Lines accepted before a failure stay.
         const bool redraw = g->Redraw();
         g->SetRedraw(false);
-        int row = g->Rows();
-        g->SetRows(row + int(accepted.size()));
+        std::vector<std::shared_ptr<clsMtl>> lines;
+        lines.reserve(accepted.size());
         for (const Accepted& a : accepted) {
-            UpdateMtlToGrid(g, a.rec, row++, true);
+            lines.push_back(a.rec);
             grdSrc->SetTextMatrix(a.row, 0, QString::number(a.row));
         }
+        UpdateMtlsToGrid(g, lines, g->Rows(), true);
         g->SetRedraw(redraw);
         const long k = long(accepted.size());
         if (!failure.isEmpty()) Err::Raise(-2147217900, failure);

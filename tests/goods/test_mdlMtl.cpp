@@ -272,6 +272,75 @@ TEST_F(MtlGrid, StateMarksPaintInOrderAndNeverClear) {
     EXPECT_EQ(g.CellBackColor(1, 2), sysColorBtnShadow);
 }
 
+// The batch writer against the single one on twin grids: the same cells, records and colours row for
+// row, rows already there overwritten (a stored line keeps the colour its row had), the grid grown once, a null record left out.
+TEST_F(MtlGrid, BatchWritesEveryRowAsTheSingleWriterDoes) {
+    MoneyLen = 2;
+    const quint32 shadow = sysColorBtnShadow;
+    // Stored, not stored, negative, return, edited, batch number with shelf life, none.
+    auto lines = [] {
+        std::vector<std::shared_ptr<clsMtl>> v;
+        for (int i = 0; i < 7; ++i) {
+            auto m = std::make_shared<clsMtl>();
+            m->Code = QStringLiteral("G%1").arg(i);
+            m->BarCode = QStringLiteral("B'%1").arg(i);
+            m->SetCJPrice(2.345 * (i + 1));
+            m->SetAmount(i == 2 ? -3 : i + 1);
+            m->IsSaved = i == 0 || i == 3;
+            m->TDFlag = i == 3;
+            m->EditFlag = i == 4;
+            if (i == 5) {
+                m->PiHao = QStringLiteral("20240131A");
+                m->UseDate = 1;
+            }
+            v.push_back(m);
+        }
+        v.push_back(nullptr);
+        v.push_back(std::make_shared<clsMtl>());
+        return v;
+    };
+    QStringList wide;
+    for (const KeyCase& k : KeyCases()) wide << QString::fromLatin1(k.key);
+    wide << QStringLiteral("UPrice1") << QStringLiteral("SumCess") << QStringLiteral("SumP") << QStringLiteral("SumLR")
+         << QStringLiteral("SumCost") << QStringLiteral("Other");
+    for (const QStringList& keys : {wide, QStringList{"Amount", "Code"}}) {
+        SCOPED_TRACE(keys.size());
+        GridModel one, batch;
+        for (GridModel* g : {&one, &batch}) {
+            Lay(*g, keys);
+            g->SetRows(4);
+            g->SetTextMatrix(2, 1, QStringLiteral("old"));
+            g->SetCellBackColor(2, 0, 2, 1, shadow);
+        }
+        const auto a = lines();
+        const auto b = lines();
+        const int first = 2;
+        one.SetRows(first + int(a.size()));
+        for (size_t i = 0; i < a.size(); ++i) UpdateMtlToGrid(&one, a[i], first + int(i), true);
+        EXPECT_FALSE(UpdateMtlsToGrid(&batch, b, first, true));
+        ASSERT_EQ(batch.Rows(), one.Rows());
+        for (int r = 0; r < one.Rows(); ++r) {
+            const size_t i = size_t(r - first);
+            if (r >= first) EXPECT_EQ(GetRowMtl(batch, r), b[i]) << r;
+            for (int c = 0; c < one.Cols(); ++c) {
+                EXPECT_EQ(batch.TextMatrix(r, c), one.TextMatrix(r, c)) << r << "," << c;
+                EXPECT_EQ(batch.CellBackColor(r, c), one.CellBackColor(r, c)) << r << "," << c;
+            }
+        }
+        // The marks are there to compare: not stored, return, edited over the whole row.
+        EXPECT_EQ(batch.CellBackColor(first + 1, 0), kMtlUnsavedColor);
+        EXPECT_EQ(batch.CellBackColor(first + 3, 1), shadow);
+        EXPECT_EQ(batch.CellBackColor(first + 4, batch.Cols() - 1), kMtlUnsavedColor);
+        EXPECT_EQ(batch.CellBackColor(first, 1), shadow);
+    }
+    GridModel g;
+    Lay(g, {"Code"});
+    EXPECT_TRUE(UpdateMtlsToGrid(&g, {std::make_shared<clsMtl>()}, 1, false));
+    EXPECT_TRUE(UpdateMtlsToGrid(&g, {}, 2, false));
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_FALSE(UpdateMtlsToGrid(nullptr, {}, 1, false));
+}
+
 TEST_F(MtlGrid, ExReadsTheGoodsListColumnsAndLogsAMissingOne) {
     GridModel g;
     Lay(g, {"Code", "Name", "Amount", "XHType", "CostPrice", "Agio", "ProductArea", "UseDate", "ID", "Price"});
