@@ -74,3 +74,8 @@ INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (30, 71, 1,
 INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (31, 81, 1, '销售收款单', 1);
 INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (32, 2451, 1, '费用报销单', 1);
 INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (33, 6003, 1, '维修单', 1);
+-- The finder's grouped batch print and list of receipts and deliveries, offered after the voucher's own form.
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (34, 31, 2, '采购收货单套打', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (35, 31, 3, '采购收货单列表', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (36, 41, 2, '销售出库单套打', 1);
+INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (37, 41, 3, '销售出库单列表', 1);
