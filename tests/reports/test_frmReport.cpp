@@ -253,9 +253,10 @@ TEST_P(ReportTest, DispatchAndRights) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='|5|' Where UserID=1 And RoleID=100005")));
     InitUserPerm();
     Choose(5126);
+    const auto before = w->ResultRs;
     Query();
     EXPECT_EQ(Shown(), QStringList{RptDeniedText()});
-    EXPECT_FALSE(w->ResultRs);
+    EXPECT_EQ(w->ResultRs, before);
 }
 
 TEST_P(ReportTest, OpenedByTheCommands) {
