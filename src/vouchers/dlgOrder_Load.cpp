@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
@@ -163,9 +164,24 @@ void dlgOrder::Form_Load() {
         if (mbHotel) setWindowTitle(windowTitle() + HotelKeyHelp()); // the bill window names its keys
         LoadFormPosEx(this, positionName());
         // The header keeps the room its fields take; the lines get the rest.
-        const int headerHeight = frameOrder->sizeHint().height() + dtpDate->sizeHint().height() +
-                                 (mCtrlItems ? frameLine->childrenRect().bottom() : 0) + 40;
-        elcMain->setSizes({headerHeight, std::max(height() - headerHeight, 200)});
+        // The generated fields lie in frameLine by position, outside the layout's own hint: measured from
+        // where the laid-out frame begins. The saved or default band of the lower pane never cuts them.
+        const auto headerHeight = [this] {
+            elcTop->layout()->activate();
+            return std::max(elcTop->sizeHint().height(),
+                            frameLine->y() + (mCtrlItems ? frameLine->childrenRect().bottom() : 0) + 12);
+        };
+        elcTop->setMinimumHeight(headerHeight());
+        elcMain->setSizes({headerHeight(), std::max(height() - headerHeight(), 200)});
+        // Fields the loaded voucher shows are placed by then: measured again once the window is up.
+        QTimer::singleShot(0, this, [this, headerHeight] {
+            const int h = headerHeight();
+            if (h <= elcTop->minimumHeight()) return;
+            elcTop->setMinimumHeight(h);
+            const QList<int> sizes = elcMain->sizes();
+            if (sizes.size() >= 2 && sizes[0] < h)
+                elcMain->setSizes({h, std::max(sizes[0] + sizes[1] - h, 200)});
+        });
         elcMain_Layout();
         QApplication::restoreOverrideCursor();
     } catch (const VbError& e) {
