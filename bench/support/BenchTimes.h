@@ -46,7 +46,7 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
     const auto time = [&](const char* name) {
         const std::string key = std::string(name) + "/iterations:1";
         for (const auto& [runName, ms] : reporter.ms)
-            if (runName.rfind(key + "/repeats:", 0) == 0 && runName.size() > 7 && runName.ends_with("_median")) return ms;
+            if (runName.rfind(key + "/repeats:", 0) == 0 && runName.ends_with("_median")) return ms;
         return reporter.ms[key];
     };
     const double a = time(run), b = time(against);

@@ -171,8 +171,9 @@ void dlgOrder::Form_Load() {
             return std::max(elcTop->sizeHint().height(),
                             frameLine->y() + (mCtrlItems ? frameLine->childrenRect().bottom() : 0) + 12);
         };
-        elcTop->setMinimumHeight(headerHeight());
-        elcMain->setSizes({headerHeight(), std::max(height() - headerHeight(), 200)});
+        const int header = headerHeight();
+        elcTop->setMinimumHeight(header);
+        elcMain->setSizes({header, std::max(height() - header, 200)});
         // Fields the loaded voucher shows are placed by then: measured again once the window is up.
         QTimer::singleShot(0, this, [this, headerHeight] {
             const int h = headerHeight();
