@@ -401,7 +401,11 @@ TEST_P(OrderAuditTest, AnAuditWaitsForAnotherOnesAndIsRefused) {
     bool waiting = false;
     for (int i = 0; i < 600 && !waiting && other.state() != QProcess::NotRunning; ++i) {
         other.waitForFinished(100);
-        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Count(*) From pg_locks Where Not granted"));
+        // Only a wait of a session in this test's database counts: other tests share the server. (pg_locks, not
+        // pg_stat_activity: that one is read once per transaction.)
+        RecordsetPtr rs = db.OpenRs(QStringLiteral(
+            "Select Count(*) From pg_locks w Where Not w.granted And w.pid<>pg_backend_pid() And w.pid In "
+            "(Select l.pid From pg_locks l Join pg_database d On d.oid=l.database Where d.datname=current_database())"));
         waiting = rs && !rs->Eof() && Val(rs->Fields(0)) > 0;
     }
     EXPECT_TRUE(waiting);
