@@ -31,6 +31,8 @@ std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err) {
         auto printer = std::make_unique<QPrinter>(mode);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(NextPrintFile(dir));
+        // The file stands for a job on the program's default printer: its title names that printer.
+        printer->setDocName(PrintHelper().GetDftPrintName());
         return printer;
     }
     const QString name = PrintHelper().GetDftPrintName();

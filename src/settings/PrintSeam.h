@@ -1,7 +1,7 @@
 #pragma once
 // The one road of the program's print jobs: the program's default printer (PrintHelper().GetDftPrintName()),
 // or, when LANXU_PRINT_DIR names a folder, that folder's next NNN.pdf (001.pdf, 002.pdf …) without
-// touching a printer or showing a dialog.
+// touching a printer or showing a dialog; the PDF's title is the name of the printer it stood for.
 #include <QPrinter>
 #include <QString>
 

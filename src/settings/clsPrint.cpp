@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPrinterInfo>
 
+#include "settings/PrintSeam.h"
+
 namespace {
 
 QStringList systemNames() { return QPrinterInfo::availablePrinterNames(); }
@@ -22,10 +24,15 @@ QString clsPrint::GetDftPrintName() {
 
 bool clsPrint::SetPrinterAsDefault(const QString& DeviceName) {
     if (DeviceName == mCurDftName) return true;
-    if (DeviceName.isEmpty() || !names_().contains(DeviceName)) return false;
+    if (DeviceName.isEmpty() || (!names_().contains(DeviceName) && PrintSeam::PrintDir().isEmpty())) return false;
     mProgramDefault = DeviceName == dft_() ? QString() : DeviceName;
     mCurDftName = DeviceName;
     return true;
+}
+
+void clsPrint::RestoreProgramDefault(const QString& programDefault) {
+    mProgramDefault = programDefault;
+    mCurDftName = programDefault.isEmpty() ? dft_() : programDefault;
 }
 
 void clsPrint::LoadCmbPrint(QComboBox* cmbBox) {

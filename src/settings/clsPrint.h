@@ -21,7 +21,9 @@ public:
     clsPrint(const clsPrint&) = delete;
     clsPrint& operator=(const clsPrint&) = delete;
 
-    // True when the named printer is installed and is now the default (or already was).
+    // True when the named printer is installed and is now the default (or already was). While the jobs go
+    // to the print folder (LANXU_PRINT_DIR) every named printer counts as installed: each job's PDF names
+    // the printer it stood for.
     bool SetPrinterAsDefault(const QString& DeviceName);
     // The default printer's name; empty when there is none.
     QString GetDftPrintName();
@@ -31,6 +33,10 @@ public:
     QString GetCmbListString();
     // Clears the list, adds every name that is not blank, unchanged, and selects the current default.
     void ParseComboxEx(QComboBox* cmbBox, const QStringList& names);
+    // The program's own choice of default (empty: it follows the desktop's) and putting it back: a print
+    // that switches printers for one job restores exactly this, also when the desktop has no default.
+    QString ProgramDefault() const { return mProgramDefault; }
+    void RestoreProgramDefault(const QString& programDefault);
 
 private:
     NamesSource names_;

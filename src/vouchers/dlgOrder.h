@@ -22,6 +22,7 @@
 #include "services/clsFee.h"
 #include "vouchers/OrderPopupMenu.h"
 
+struct OrderPrintSource;
 class GridModel;
 class clsDbAdo;
 class GridView;
@@ -425,6 +426,8 @@ public:
     void SaveAuthInfo();
     // Production vouchers: 1 records the work finished (audited vouchers only), 0 takes it back.
     void ProcFinish(long lFlag);
+    // The production part's finish mark from the voucher's stored row, where its table keeps one.
+    void ReadFinishMark(const RecordsetPtr& rs);
     // ---- end audit ----
 
     // ---- printing (dlgOrder_Print.cpp) ----
@@ -440,6 +443,13 @@ public:
     QString PrintTemplatePath() const;
     QVariantMap mdicParms;
     QString mstrPrintID; // the work table's rows of the print under way
+    // What a print reads of the window: its grids and bills.
+    OrderPrintSource PrintSource() const;
+    // ---- kitchen tickets (dlgOrder_PrintKitchen.cpp) ----
+    // The bill's lines not printed yet and no room lines, one ticket per goods-group printer through the
+    // bill's template, each on its printer (a group without one: the default); the program's printer is
+    // put back after. False when it stopped on a refused right or a missing template (the message shown).
+    bool ProcPrintPreviewEx(long lPrintType, long lPrintNew);
     // ---- end printing ----
 
     // ---- the grids' context menu (dlgOrder_Popup.cpp) ----

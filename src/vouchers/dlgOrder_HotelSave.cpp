@@ -600,9 +600,12 @@ void dlgOrder::hotelOK() {
     if (mlngModal == 1) {
         mRet = 1;
         hide();
-    } else {
-        close();
     }
+    // Printing after OK: the opening and the consumption by the window's print option, the checkout
+    // when asked to print its bill; the window still holds the bill.
+    if (((mlngMsgID == 1162 || mlngMsgID == 1164) && mlngPrintOrder == 1) || (mlngMsgID == 1166 && mlngRelOper == 1))
+        ProcPrintPreview(0, mlngPrintDirect, 0, 0);
+    if (mlngModal != 1) close();
     if ((mlngMsgID == 1162 || mlngMsgID == 1164) && mlngRelOper == 1 && bill) {
         bill->IsHotel = mlngKDMode;
         ShowHotelOrder(mlngMsgID, bill);

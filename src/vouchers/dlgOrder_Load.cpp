@@ -235,6 +235,12 @@ void dlgOrder::readSettings() {
     GCLInPutType = gcl;
 }
 
+void dlgOrder::ReadFinishMark(const RecordsetPtr& rs) {
+    if (!mcOrder || !rs || rs->Eof() || rs->FieldIndex(QStringLiteral("FlagFinish")) < 0) return;
+    if (!mcOrder->mcSCD) mcOrder->mcSCD = std::make_shared<QObject>();
+    mcOrder->mcSCD->setProperty("FlagFinish", qlonglong(Round(Val(CStr(rs->Fields(QStringLiteral("FlagFinish")))))));
+}
+
 void dlgOrder::LoadOrder() {
     const long t = mlngOrderType;
     if (t == 3 || (t >= 46 && t <= 48))
@@ -245,6 +251,7 @@ void dlgOrder::LoadOrder() {
     } else {
         RecordsetPtr rs;
         if (GetOrderInfo(*mcOrder, mcOrder->OrderType(), rs)) {
+            ReadFinishMark(rs);
             mcOrderOld = std::make_shared<clsOrder>(mcOrder->Clone());
         } else {
             // An opener starts a new voucher for a partner by handing over a record that is not stored.

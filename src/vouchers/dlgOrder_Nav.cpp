@@ -21,6 +21,7 @@
 #include "util/vb.h"
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Next.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ void dlgOrder::FindOrder(long lngDirection) {
         mcOrder = o;
         mlngOperType = 3;
         RecordsetPtr found;
-        GetOrderInfo(*mcOrder, mlngOrderType, found);
+        if (GetOrderInfo(*mcOrder, mlngOrderType, found)) ReadFinishMark(found);
         LoadUIFromOrder(mcOrder);
+        if (!mbHotel) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
         mbChanged = false;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);

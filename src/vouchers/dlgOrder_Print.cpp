@@ -16,6 +16,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "hotel/clsHotel.h"
+#include "hotel/mdlHotel.h"
 #include "services/clsOrder.h"
 #include "services/mdlSystem.h"
 #include "settings/PrintSeam.h"
@@ -31,18 +32,6 @@ namespace {
 
 const QString kPrintWorkTable = QStringLiteral("JXC_IOCKCJBEx");
 
-OrderPrintSource printSourceOf(dlgOrder& w) {
-    OrderPrintSource s;
-    s.MsgID = w.mlngMsgID;
-    s.grdLeft = w.grdLeft ? w.grdLeft->grid() : nullptr;
-    s.grdPage = w.grdPage ? w.grdPage->grid() : nullptr;
-    s.Saved = w.mbSaved;
-    s.Hotel = w.mbHotel;
-    s.Work = w.mcHotel.get();
-    s.Opened = w.mcHotelSrc.get();
-    return s;
-}
-
 // The size quantity of a cell: its number, 0 for empty or other text.
 double sizeQuantity(const QString& text) {
     bool ok = false;
@@ -51,6 +40,18 @@ double sizeQuantity(const QString& text) {
 }
 
 } // namespace
+
+OrderPrintSource dlgOrder::PrintSource() const {
+    OrderPrintSource s;
+    s.MsgID = mlngMsgID;
+    s.grdLeft = grdLeft ? grdLeft->grid() : nullptr;
+    s.grdPage = grdPage ? grdPage->grid() : nullptr;
+    s.Saved = mbSaved;
+    s.Hotel = mbHotel;
+    s.Work = mcHotel.get();
+    s.Opened = mcHotelSrc.get();
+    return s;
+}
 
 QString dlgOrder::PrintTemplatePath() const {
     const QString base = QFileInfo(mstrRptFileName).completeBaseName();
@@ -110,9 +111,10 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
     clsDbAdo* db = gDbData.get();
     QString lastSql, switchedFrom;
     bool switched = false;
+    const long jobsAtStart = PrintSeam::JobsEnded();
     // Whatever way the procedure ends: the program's printer back, this print's work rows gone.
     auto cleanUp = qScopeGuard([&] {
-        if (switched) PrintHelper().SetPrinterAsDefault(switchedFrom);
+        if (switched) PrintHelper().RestoreProgramDefault(switchedFrom);
         if (!mstrPrintID.isEmpty() && db)
             db->ExecSQLParams(QStringLiteral("Delete From ") + kPrintWorkTable + QStringLiteral(" Where PrintID=?"), {mstrPrintID});
         mstrPrintID.clear();
@@ -127,15 +129,21 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
             }
             markExec = PrintExec == 1 && mcOrder->FlagE >= 0;
         }
+        // ---- hotel: new lines stored first (the tickets read them), then the kitchen printer or tickets ----
+        if (mbHotel && lPrintNew == 1 && lPrintType != 1 && mcHotel && grdPage) SaveXFMX(grdPage->grid(), mcHotel.get());
         // The kitchen printer for one print: the program's default only, never the desktop's.
         if (mbHotel && PrintAfter == 1 && mlngMsgID == 1164) {
-            switchedFrom = PrintHelper().GetDftPrintName();
-            switched = PrintHelper().SetPrinterAsDefault(PrinterDftNameAfter);
+            switchedFrom = PrintHelper().ProgramDefault();
+            switched = true;
+            PrintHelper().SetPrinterAsDefault(PrinterDftNameAfter);
+        } else if (mbHotel && mlngMsgID == 1164 && PrintByType == 1 && !ProcPrintPreviewEx(lPrintType, 1)) {
+            return;
         }
+        // ---- end hotel ----
         if (!db) Err::Raise(91, QStringLiteral("no database"));
 
         if (RptParmBuilder()) RptParmBuilder()(mdicParms, *mcOrder, mlngOrderType, mstrTableC);
-        const OrderPrintSource source = printSourceOf(*this);
+        const OrderPrintSource source = PrintSource();
         lastSql = BuildOrderRptSql(source, *mcOrder, mstrTable, mlngOrderType);
         RecordsetPtr rsMain = OpenOrderRptRs(source, *mcOrder, mstrTable, mlngOrderType);
         const bool sizes = (mstrTableC.compare(QLatin1String("JXC_IOCKCJB"), Qt::CaseInsensitive) == 0 ||
@@ -187,7 +195,8 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
             mcOrder->FlagE = 1;
             ShowAuditFlag();
         }
-        if (lPrintType == 0 && mbHotel && mcHotel) {
+        // The lines count as printed once something of this print reached a printer: a ticket or the bill.
+        if (lPrintType == 0 && mbHotel && mcHotel && PrintSeam::JobsEnded() > jobsAtStart) {
             lastSql = QStringLiteral("Update ") + mstrTableC + QStringLiteral(" Set PrintFlag=1 Where BillCode=?");
             db->ExecSQLParams(lastSql, {mcHotel->BillCode});
         }

@@ -15,7 +15,6 @@
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDraw.h"
 #include "services/clsOrder.h"
@@ -104,7 +103,7 @@ void dlgOrder::tbrRelOper_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("add") || k == QLatin1String("addlike") || k == QLatin1String("delete")) {
             tbrProp_ButtonClick(k);
         } else if (k == QLatin1String("printnew")) {
-            ShowNotBuilt(QStringLiteral("打印新增加的消费"));
+            ProcPrintPreview(0, 0, 0, 1);
         }
     });
 }

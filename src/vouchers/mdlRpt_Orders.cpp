@@ -62,6 +62,22 @@ RecordsetPtr orderRowsOf(clsDbAdo& db, const QString& table, const QString& code
 
 } // namespace
 
+bool PrintFilledTemplate(ReportControl& ExcelRpt, const QString& sFileName, const RecordsetPtr& rsHead,
+                         const RecordsetPtr& rsLines, const QVariantMap* dicParms, QString& why) {
+    if (!ExcelRpt.OpenFile(sFileName)) {
+        why = QStringLiteral("打开报表文件出错!") + sFileName;
+        return false;
+    }
+    if (!rsLines) ExcelRpt.BindRecordset(rsHead);
+    else if (ExcelRpt.GetCellUserValue(1, 1) == 1) ExcelRpt.BindMainSub(rsHead, rsLines);
+    else ExcelRpt.BindRecordset(rsLines);
+    ExcelRpt.ResetData();
+    ExcelRpt.Fill();
+    // After the fill: named values overwrite filled cells.
+    if (dicParms) CalcRptUserValue(ExcelRpt, *dicParms);
+    return PrintSeam::PrintReport(ExcelRpt, &why);
+}
+
 bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& sFileName) {
     QString why;
     auto print = [&]() -> bool {
@@ -100,18 +116,7 @@ bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& 
         } else {
             WriteErrLog(QStringLiteral("mdlJxc"), QStringLiteral("BuildRptParm"), QString(), NotBuiltText(QStringLiteral("BuildRptParm")));
         }
-        if (!ExcelRpt.OpenFile(sFileName)) {
-            why = QStringLiteral("打开报表文件出错!") + sFileName;
-            return false;
-        }
-        if (!rsLines) ExcelRpt.BindRecordset(rsHead);
-        else if (ExcelRpt.GetCellUserValue(1, 1) == 1) ExcelRpt.BindMainSub(rsHead, rsLines);
-        else ExcelRpt.BindRecordset(rsLines);
-        ExcelRpt.ResetData();
-        ExcelRpt.Fill();
-        // After the fill: named values overwrite filled cells.
-        CalcRptUserValue(ExcelRpt, dicParms);
-        return PrintSeam::PrintReport(ExcelRpt, &why);
+        return PrintFilledTemplate(ExcelRpt, sFileName, rsHead, rsLines, &dicParms, why);
     };
     bool ok = false;
     try {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "platform/db/Recordset.h"
+
 class QComboBox;
 class QWidget;
 struct PreviewRequest;
@@ -37,6 +39,11 @@ RptParmBuilderFn& RptParmBuilder();
 // under "PrintOrder", shows nothing and prints nothing: false, and the caller goes on with its next
 // voucher.
 bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& sFileName);
+// The template on ExcelRpt filled and printed straight through PrintSeam: head and lines when it is
+// main/detail, otherwise the lines alone (the head without lines); the print values, when given,
+// written over the filled cells. False with why set for the log.
+bool PrintFilledTemplate(ReportControl& ExcelRpt, const QString& sFileName, const RecordsetPtr& rsHead,
+                         const RecordsetPtr& rsLines, const QVariantMap* dicParms, QString& why);
 
 // The preview window for the voucher window's print, modal over owner; filled at start-up (the window
 // stands above the vouchers). Empty: printing is not built in this program.

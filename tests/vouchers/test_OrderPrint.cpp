@@ -214,7 +214,7 @@ TEST_P(OrderPrintTest, SizeColumnsGoThroughTheWorkTable) {
 
 // The top bars' entries: "PrintSet" opens the template in the designer with the header and no lines,
 // "PrintDirect" prints at once; "styleimp" needs the administrator's commands; "完工处理" of a work order
-// needs an audit and switches the operations menu.
+// needs an audit and switches the operations menu, which shows the stored mark when the order is opened again.
 TEST_P(OrderPrintTest, TheTopBarsEntries) {
     QList<PreviewRequest> seen;
     OrderPreview() = [&](QWidget*, const PreviewRequest& r) { seen << r; };
@@ -253,6 +253,12 @@ TEST_P(OrderPrintTest, TheTopBarsEntries) {
     w->tbrTop_ButtonMenuClick(0, QStringLiteral("FinishWork"));
     EXPECT_EQ(Boxes(), QStringList{});
     EXPECT_EQ(Scalar(QStringLiteral("Select FlagFinish From SC_JGD Where ID=5")).toInt(), 1);
+    EXPECT_FALSE(entry("FinishWork")->isEnabled());
+    EXPECT_TRUE(entry("UnFinishWork")->isEnabled());
+    // Opened again, the work order shows its stored mark.
+    Exec(QStringLiteral("Update SC_JGD Set CheckFlag=1 Where ID=5"));
+    w->close();
+    Open(QStringLiteral("JG5"), 4702);
     EXPECT_FALSE(entry("FinishWork")->isEnabled());
     EXPECT_TRUE(entry("UnFinishWork")->isEnabled());
     w->tbrTop_ButtonMenuClick(0, QStringLiteral("unfinishwork"));
