@@ -80,8 +80,8 @@ protected:
         HotelBillTest::TearDown();
     }
     // The bill's template: its unit code from the header, then one row per line (name and group).
-    void Template(QString path = QString()) {
-        if (path.isEmpty()) path = w->PrintTemplatePath();
+    void Template() {
+        const QString path = w->PrintTemplatePath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path())) << path.toStdString();
         ReportControl rc;
         rc.NewSheet(3, 2);
@@ -249,13 +249,11 @@ TEST_P(KitchenPrint, OkPrintsTheSavedBill) {
 
 class ProbeKitchenPrint : public ProbeOn<KitchenPrint> {};
 
-// The probe's print button on a consumption bill with tickets by group: each ticket a PDF titled with its
-// printer.
+// The probe's print button on a consumption bill with tickets by group, through the shipped template: each
+// ticket a PDF titled with its printer.
 TEST_P(ProbeKitchenPrint, TicketsGoToTheirPrinters) {
     if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     ASSERT_EQ(Run({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("PrintByType"), QStringLiteral("1")}), QStringList{});
-    ASSERT_EQ(Run({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("DftPathRpt"), rpt.path()}), QStringList{});
-    Template(rpt.filePath(QStringLiteral("酒店/客房增加消费.tab")));
     const QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1164"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
                                    QStringLiteral("21"), QStringLiteral("button=PrintPreview")});
     // The bill's preview is closed unprinted by the probe: the tickets alone print, and mark the lines.
