@@ -441,6 +441,8 @@ public:
     RecordsetPtr GetSubRsSel() { return nullptr; }
     // The template of the report file chosen: report folder, the type's folder, base name + ".tab".
     QString PrintTemplatePath() const;
+    // True when the template is a file under the report folder; otherwise the message naming it is shown.
+    bool PrintTemplateFound(const QString& path) const;
     QVariantMap mdicParms;
     QString mstrPrintID; // the work table's rows of the print under way
     // What a print reads of the window: its grids and bills.

@@ -58,6 +58,13 @@ QString dlgOrder::PrintTemplatePath() const {
     return DftPathRpt + QLatin1Char('/') + mstrParentPath + QLatin1Char('/') + base + QStringLiteral(".tab");
 }
 
+bool dlgOrder::PrintTemplateFound(const QString& path) const {
+    if (!QFileInfo(path).completeBaseName().isEmpty() && IsPathInside(DftPathRpt, path) && QFileInfo(path).isFile()) return true;
+    MsgBox(QStringLiteral("报表文件[") + QDir::toNativeSeparators(path) + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
+           vbExclamation);
+    return false;
+}
+
 RecordsetPtr dlgOrder::GetSubRsEx() {
     return Trap(QStringLiteral("mdlJXC"), "GetSubRsEx", RecordsetPtr(), [&]() -> RecordsetPtr {
         clsDbAdo* db = gDbData.get();
@@ -164,12 +171,7 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
         // The template lies under the report folder; a name that leads elsewhere counts as missing, and
         // a missing template prints nothing and so marks nothing.
         const QString path = PrintTemplatePath();
-        if (QFileInfo(path).completeBaseName().isEmpty() || !IsPathInside(DftPathRpt, path) || !QFileInfo(path).isFile()) {
-            MsgBox(QStringLiteral("报表文件[") + QDir::toNativeSeparators(path) +
-                       QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
-                   vbExclamation);
-            return;
-        }
+        if (!PrintTemplateFound(path)) return;
         PreviewRequest r;
         r.Mode = lPrintType == 1 ? 1 : 0;
         r.Template = path;

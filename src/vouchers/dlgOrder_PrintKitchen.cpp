@@ -1,6 +1,4 @@
 // Kitchen tickets of a hotel bill: the lines not printed yet, one ticket per goods-group printer.
-#include <QDir>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 #include "app/Globals.h"
@@ -11,7 +9,6 @@
 #include "services/mdlSystem.h"
 #include "settings/clsPrint.h"
 #include "util/Err.h"
-#include "util/PathInside.h"
 #include "util/vb.h"
 #include "vouchers/dlgOrder.h"
 #include "vouchers/mdlJxc_Print.h"
@@ -43,12 +40,7 @@ bool dlgOrder::ProcPrintPreviewEx(long /*lPrintType*/, long /*lPrintNew*/) {
         const OrderPrintSource source = PrintSource();
         lastSql = BuildOrderRptSql(source, *mcOrder, mstrTable, mlngOrderType);
         const QString path = PrintTemplatePath();
-        if (QFileInfo(path).completeBaseName().isEmpty() || !IsPathInside(DftPathRpt, path) || !QFileInfo(path).isFile()) {
-            MsgBox(QStringLiteral("报表文件[") + QDir::toNativeSeparators(path) +
-                       QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"),
-                   vbExclamation);
-            return false;
-        }
+        if (!PrintTemplateFound(path)) return false;
         const QString billCode = mcHotel->BillCode;
         lastSql = QStringLiteral("Select Distinct Coalesce(G.DftPrint,'') As DftPrint") + kTicketFrom + QStringLiteral(" Order By 1");
         RecordsetPtr printers = db->OpenRsParams(lastSql, {billCode});

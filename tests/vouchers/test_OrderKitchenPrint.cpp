@@ -167,6 +167,14 @@ TEST_P(KitchenPrint, TicketsAndTheBillByTheSettings) {
     w->ProcPrintPreview(2, 0, 0, 0);
     EXPECT_EQ(Jobs(), QStringList{QStringLiteral("Hot:烧卖")});
     EXPECT_EQ(Unprinted(), 1);
+    // Without the template: said once, nothing printed.
+    ClearJobs();
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(QFile::remove(w->PrintTemplatePath()));
+    w->ProcPrintPreview(0, 1, 0, 0);
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("报表文件["))) << Texts()[0].toStdString();
+    EXPECT_EQ(Jobs(), QStringList{});
 }
 
 // A print that fails (the print folder cannot be made) leaves the program's printer as it was, marks no
