@@ -31,7 +31,7 @@ struct RelLine {
     const char* code;
     double amount;
     double price = 0;
-    QString rel;
+    QString rel = {};
     long relKind = 0;
 };
 

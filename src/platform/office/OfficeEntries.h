@@ -37,6 +37,7 @@
 #define zip_fopen (::office::ZipLib().zip_fopen)
 #define zip_fread (::office::ZipLib().zip_fread)
 #define zip_fclose (::office::ZipLib().zip_fclose)
+#define zip_stat (::office::ZipLib().zip_stat)
 
 #define freexl_open (::office::FreeXlLib().freexl_open)
 #define freexl_close (::office::FreeXlLib().freexl_close)

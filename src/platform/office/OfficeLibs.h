@@ -26,7 +26,7 @@ extern "C" {
     X(worksheet_set_footer_opt) X(worksheet_set_h_pagebreaks) X(worksheet_set_v_pagebreaks)
 
 #define LANXU_ZIP_FUNCTIONS(X)                                                                                      \
-    X(zip_open) X(zip_discard) X(zip_get_num_entries) X(zip_name_locate) X(zip_fopen) X(zip_fread) X(zip_fclose)
+    X(zip_open) X(zip_discard) X(zip_get_num_entries) X(zip_name_locate) X(zip_fopen) X(zip_fread) X(zip_fclose) X(zip_stat)
 
 #define LANXU_FREEXL_FUNCTIONS(X)                                                                                   \
     X(freexl_open) X(freexl_close) X(freexl_get_info) X(freexl_get_worksheet_name)                                  \

@@ -211,6 +211,13 @@ struct ZipIn {
         data->clear();
         const QByteArray n = name.toUtf8();
         if (name.isEmpty() || zip_name_locate(z, n.constData(), 0) < 0) return true;
+        const QString tooLarge = LimitError(QStringLiteral("压缩项 %1 超过 %2 MB").arg(name).arg(kMaxEntryBytes >> 20));
+        // An entry that says it is too large is refused unread; one that says less is still counted as read.
+        zip_stat_t st;
+        if (zip_stat(z, n.constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kMaxEntryBytes)) {
+            *error = tooLarge;
+            return false;
+        }
         zip_file_t* f = zip_fopen(z, n.constData(), 0);
         if (!f) {
             *error = kBookDamaged;
@@ -225,7 +232,7 @@ struct ZipIn {
             }
             if (got == 0) break;
             if (data->size() + got > kMaxEntryBytes) {
-                *error = LimitError(QStringLiteral("压缩项 %1 超过 %2 MB").arg(name).arg(kMaxEntryBytes >> 20));
+                *error = tooLarge;
                 break;
             }
             if (data->capacity() < data->size() + got)
