@@ -387,7 +387,7 @@ bool newShippedRowStatements(clsDbAdo& db, const Schema& schema, const QList<Shi
 
 // What this version ships to account sets, read once.
 struct ShippedData {
-    QString schemaText, rowsText, stamp;
+    QString schemaText, rowsText;
     Schema schema;
     QList<ShippedRow> rows;
 };
@@ -400,15 +400,28 @@ const ShippedData& shippedData() {
         QString err;
         ParseSchema(d.schemaText, &d.schema, &err);
         d.rows = shippedInserts(d.rowsText);
-        // The revision of the rules below goes in too: a change of them is a new version to every account set.
-        QCryptographicHash h(QCryptographicHash::Sha1);
-        h.addData(QByteArrayLiteral("rules 1\n"));
-        h.addData(d.schemaText.toUtf8());
-        h.addData(d.rowsText.toUtf8());
-        d.stamp = QString::fromLatin1(h.result().toHex());
         return d;
     }();
     return data;
+}
+
+// The stamp of the shipped schema and rows, from their bytes: all an opening that finds nothing new needs.
+const QString& shippedStamp() {
+    static const QString stamp = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        // The revision of the rules here goes in too: a change of them is a new version to every account set.
+        h.addData(QByteArrayLiteral("rules 1\n"));
+        const QDir dir(QStringLiteral(":/acctdata"));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            h.addData(name.toUtf8());
+            h.addData(f.readAll());
+        }
+        return QString::fromLatin1(h.result().toHex());
+    }();
+    return stamp;
 }
 
 bool runUpgradeStatements(clsDbAdo& db, const QList<UpgradeStatement>& statements, QString* failed) {
@@ -462,33 +475,37 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
     *where = kUpgradeStamp;
     if (!readKnownList(db, kUpgradeStamp, stamp)) return false;
     if (stamp.stored)
-        marks << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {shipped.stamp, kUpgradeStamp}};
+        marks << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {shippedStamp(), kUpgradeStamp}};
     else
         marks << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
-                                  {kUpgradeStamp, QStringLiteral("帐套升级标记"), shipped.stamp}};
+                                  {kUpgradeStamp, QStringLiteral("帐套升级标记"), shippedStamp()}};
     return runUpgradeStatements(db, marks, where);
 }
 
 } // namespace
 
-bool UpgradeAccountSet(clsDbAdo& db) {
+bool AccountSetIsCurrent(clsDbAdo& db) {
     initAcctData();
-    if (!db.IsOpen()) return false;
-    const ShippedData& shipped = shippedData();
-    // Opening an account set this version has already brought up costs one look-up.
     KnownList stamp;
-    if (readKnownList(db, kUpgradeStamp, stamp) && stamp.value == shipped.stamp) return true;
+    return db.IsOpen() && readKnownList(db, kUpgradeStamp, stamp) && stamp.value == shippedStamp();
+}
+
+bool UpgradeAccountSet(clsDbAdo& db) {
+    // Opening an account set this version has already brought up costs one look-up.
+    if (AccountSetIsCurrent(db)) return true;
+    if (!db.IsOpen()) return false;
     if (!db.BeginTrans()) {
         WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QString(), db.ErrText());
         return false;
     }
     // Another workstation may have brought it up meanwhile.
-    if (readKnownList(db, kUpgradeStamp, stamp) && stamp.value == shipped.stamp) {
+    KnownList stamp;
+    if (readKnownList(db, kUpgradeStamp, stamp) && stamp.value == shippedStamp()) {
         db.CommitTrans();
         return true;
     }
     QString where, err;
-    if (!upgradeInTransaction(db, shipped, stamp.stored, &where, &err)) {
+    if (!upgradeInTransaction(db, shippedData(), stamp.stored, &where, &err)) {
         if (err.isEmpty()) err = db.ErrText();
         db.RollbackTrans();
         WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), where, err);

@@ -14,6 +14,8 @@ namespace AccountSets {
 // one transaction: a failure is logged and leaves the account set as it was. True when the account set stands
 // at this version's data.
 bool UpgradeAccountSet(clsDbAdo& db);
+// Whether the account set was already brought up to this version's shipped data (one look-up).
+bool AccountSetIsCurrent(clsDbAdo& db);
 
 // The length the shipped schema gives a text column (TEXT(n)); 0 for a column it has no length for. The
 // server keeps texts without one, so this is what both engines hold a field to.
