@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/db/SchemaDdl.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
 
@@ -508,6 +508,8 @@ bool UpgradeAccountSet(clsDbAdo& db) {
     if (!upgradeInTransaction(db, shippedData(), stamp.stored, &where, &err)) {
         if (err.isEmpty()) err = db.ErrText();
         db.RollbackTrans();
+        // On the server two workstations opening at once both start; the later one fails on what the other did.
+        if (AccountSetIsCurrent(db)) return true;
         WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), where, err);
         return false;
     }

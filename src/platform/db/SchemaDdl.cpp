@@ -1,4 +1,5 @@
 #include "platform/db/SchemaDdl.h"
+#include "platform/db/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFile>

@@ -63,16 +63,8 @@ bool ApplySchemaFolder(clsDbAdo& db, const QString& folder, QString* err);
 // The same for schema and rows given as text.
 bool ApplySchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err);
 // Brings an existing database up to schema text: creates the tables it lacks (with their indexes and the
-// rows of rowsText for them), the views it lacks and the indexes of its tables it lacks (by name), and adds the
-// columns its tables lack; nothing existing is changed. On the
+// rows of rowsText for them) and the views it lacks, and adds the columns its tables lack; nothing existing
+// is changed. On the
 // server the views over a table that got columns are made again, so that they show them. One
 // transaction; False with *err when a step failed.
 bool UpgradeSchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err);
-// The statements UpgradeSchemaText would run, not run: *filled gets the tables whose rows they insert.
-bool UpgradeSchemaStatements(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QStringList* statements,
-                             QStringList* filled, QString* err);
-// On PostgreSQL, what moves the sequences of the COUNTER columns of the tables named (every table of the schema
-// when none is) past the rows they hold; nothing on SQLite.
-QStringList CounterMoves(clsDbAdo& db, const Schema& schema, const QStringList& tables);
-// Runs schema statements as they stand, in the caller's transaction; False with *err naming the one that failed.
-bool RunSchemaStatements(clsDbAdo& db, const QStringList& statements, QString* err);
