@@ -4,6 +4,10 @@
 
 #include "accounts/AccountUpgrade.h"
 
+#include <QFile>
+
+#include "util/mdlFile.h"
+
 namespace {
 
 class AccountUpgradeTest : public AcctTest {};
@@ -113,10 +117,11 @@ protected:
     long Count(const QString& sql) { return Scalar(sql).toLongLong(); }
     QString Record() { return Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='ShippedRowsKnown'")).toString(); }
     QString Stamp() { return Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='ShippedDataStamp'")).toString(); }
-    bool BarCodeIndex() {
-        return Count(Pg() ? QStringLiteral("Select Count(*) From pg_indexes Where indexname='ix_jxc_iockcjb_barcode'")
-                          : QStringLiteral("Select Count(*) From sqlite_master Where name='ix_JXC_IOCKCJB_BarCode'")) == 1;
+    bool HasIndex(const QString& name) {
+        return Count(Pg() ? QStringLiteral("Select Count(*) From pg_indexes Where indexname='%1'").arg(name.toLower())
+                          : QStringLiteral("Select Count(*) From sqlite_master Where name='%1'").arg(name)) == 1;
     }
+    bool BarCodeIndex() { return HasIndex(QStringLiteral("ix_JXC_IOCKCJB_BarCode")); }
     // As an earlier version left the account set: these rows were not shipped then, so neither held nor recorded.
     void ShippedLater(const QStringList& keys) {
         QString record = Record();
@@ -148,6 +153,11 @@ TEST_P(ShippedRowsUpgradeTest, RowsAndIndexesShippedLaterArriveOnceAndWhatTheUse
     Exec(QStringLiteral("Delete From Pub_CJGroup Where ID=0"));
     Exec(QStringLiteral("Drop Index ix_JXC_IOCKCJB_BarCode"));
     ShippedLater({QStringLiteral("Pub_TypeDetail:27101"), QStringLiteral("Sys_UnitTran:8"), QStringLiteral("Pub_CJGroup:0")});
+    // Two unique indexes not shipped yet either; the month sheets hold a month twice, which one of them refuses.
+    Exec(QStringLiteral("Drop Index ux_JXC_Order_TypeCode"));
+    Exec(QStringLiteral("Drop Index ux_GZ_GZZT_Month"));
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, GZYear, GZMonth) Values (1, 1, 2026, 5)"));
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, GZYear, GZMonth) Values (2, 1, 2026, 5)"));
     // The user changed a shipped unit and deleted a shipped discount type.
     Exec(QStringLiteral("Update Sys_UnitTran Set XS=24 Where ID=5"));
     Exec(QStringLiteral("Delete From Mem_YHType Where ID=4"));
@@ -158,6 +168,8 @@ TEST_P(ShippedRowsUpgradeTest, RowsAndIndexesShippedLaterArriveOnceAndWhatTheUse
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Sys_UnitTran Where ID=8")).toString(), QStringLiteral("米"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID=0")).toString(), QStringLiteral("所有"));
     EXPECT_TRUE(BarCodeIndex());
+    EXPECT_TRUE(HasIndex(QStringLiteral("ux_JXC_Order_TypeCode")));
+    EXPECT_FALSE(HasIndex(QStringLiteral("ux_GZ_GZZT_Month"))); // left out, not failing the rest
     EXPECT_EQ(Scalar(QStringLiteral("Select XS From Sys_UnitTran Where ID=5")).toDouble(), 24);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_YHType Where ID=4")), 0);
     EXPECT_TRUE(Record().contains(QStringLiteral("|Sys_UnitTran:8|")));
@@ -212,7 +224,15 @@ TEST_P(ShippedRowsUpgradeTest, AFailedUpgradeLeavesTheAccountSetAsItWas) {
     ShippedLater({QStringLiteral("Pub_CJGroup:0"), QStringLiteral("Sys_Users:1")});
     const QString record = Record();
 
+    QFile log(ErrLogPath());
+    const qint64 logged = log.exists() ? log.size() : 0;
     EXPECT_FALSE(AccountSets::UpgradeAccountSet(db));
+    // The error log says so, naming the row that failed.
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(logged);
+    const QString said = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("UpgradeAccountSet")) && said.contains(QStringLiteral("Sys_Users")))
+        << said.toStdString();
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_CJGroup Where ID=0")), 0);
     EXPECT_FALSE(BarCodeIndex());
     EXPECT_EQ(Stamp(), QStringLiteral("older"));
