@@ -1,5 +1,6 @@
 #include "accounts/AccountUpgrade.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/db/SchemaDdl.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
 
@@ -201,16 +202,44 @@ QStringList sqlValueTexts(const QString& values) {
     return out;
 }
 
+// A key value as text, alike whether it comes from a shipped literal or from a field: quotes and doubled
+// quotes undone, whole numbers without a decimal part.
+QString upgradeKeyNumber(double d) {
+    return d == double(qlonglong(d)) ? QString::number(qlonglong(d)) : QString::number(d, 'g', 15);
+}
+QString upgradeLiteralKey(const QString& literal) {
+    if (literal.startsWith(u'\'') && literal.endsWith(u'\'') && literal.size() >= 2)
+        return literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    bool ok = false;
+    const double d = literal.toDouble(&ok);
+    return ok ? upgradeKeyNumber(d) : literal;
+}
+QString upgradeFieldKey(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::Short: case QMetaType::Double: case QMetaType::Float:
+        return upgradeKeyNumber(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
 struct ShippedRow {
     QString table;
     qlonglong id = 0, owner = 0; // owner: ObjID of a list entry or flow step
     QString columns;
     QStringList values;
+    QString stmt; // as shipped
     QString value(const QString& column) const {
         const QStringList cols = columns.split(u',');
         for (qsizetype i = 0; i < cols.size(); ++i)
             if (cols.at(i).trimmed().compare(column, Qt::CaseInsensitive) == 0) return values.value(i);
         return QString();
+    }
+    bool has(const QString& column) const {
+        const QStringList cols = columns.split(u',');
+        return std::any_of(cols.begin(), cols.end(),
+                           [&](const QString& c) { return c.trimmed().compare(column, Qt::CaseInsensitive) == 0; });
     }
     QString sql(qlonglong newId) const {
         QStringList v = values;
@@ -219,115 +248,276 @@ struct ShippedRow {
     }
 };
 
-// Lists and approval flows are product rows users keep working with: one shipped later reaches an account
-// set made before, once. What was offered is remembered, so a list or flow the user deleted stays deleted.
-const QString kKnownShippedRows = QStringLiteral("ShippedRowsKnown");
-
-bool newListAndFlowStatements(clsDbAdo& db, const QString& rowsText, QList<UpgradeStatement>& out) {
+// Every shipped "INSERT INTO T (cols) VALUES (…)" whose values match its columns.
+QList<ShippedRow> shippedInserts(const QString& rowsText) {
     static const QRegularExpression insert(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(Pub_TypeList|Pub_TypeDetail|OA_FlowList|OA_FlowStep)\\s*\\(([^)]*)\\)\\s*"
-                       "VALUES\\s*\\((.*)\\)\\s*;?\\s*$"),
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\(([^)]*)\\)\\s*VALUES\\s*\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    QList<ShippedRow> parents, children;
+    QList<ShippedRow> out;
     for (const QString& stmt : SplitSqlStatements(rowsText)) {
         const QRegularExpressionMatch m = insert.match(stmt);
         if (!m.hasMatch()) continue;
-        const QStringList cols = m.captured(2).split(u',');
-        ShippedRow row{m.captured(1), 0, 0, m.captured(2), sqlValueTexts(m.captured(3))};
-        if (cols.size() != row.values.size() || cols.value(0).trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-            continue;
+        ShippedRow row{m.captured(1), 0, 0, m.captured(2), sqlValueTexts(m.captured(3)), stmt};
+        if (m.captured(2).split(u',').size() != row.values.size()) continue;
         row.id = row.values.at(0).toLongLong();
-        const bool child = row.table.endsWith(QLatin1String("Detail"), Qt::CaseInsensitive) ||
-                           row.table.endsWith(QLatin1String("Step"), Qt::CaseInsensitive);
-        if (child) {
-            if (cols.value(1).trimmed().compare(QLatin1String("ObjID"), Qt::CaseInsensitive) != 0) continue;
-            row.owner = row.values.at(1).toLongLong();
-            children << row;
-        } else {
-            parents << row;
-        }
+        if (row.has(QStringLiteral("ObjID"))) row.owner = row.value(QStringLiteral("ObjID")).toLongLong();
+        out << row;
     }
+    return out;
+}
 
-    KnownList knownList;
-    if (!readKnownList(db, kKnownShippedRows, knownList)) return false;
-    const QStringList knownItems = upgradeReportItems(knownList.value);
-    const QSet<QString> known(knownItems.begin(), knownItems.end());
+bool upgradeIsTable(const ShippedRow& r, const char* table) { return r.table.compare(QLatin1String(table), Qt::CaseInsensitive) == 0; }
+
+// The record of the shipped rows an account set has been given ("Table:key"), kept as a program row of its
+// options: a shipped row it lacks that the record names was deleted by the user and stays so.
+const QString kKnownShippedRows = QStringLiteral("ShippedRowsKnown");
+// What the account set was last brought up to: the stamp of the shipped schema and rows.
+const QString kUpgradeStamp = QStringLiteral("ShippedDataStamp");
+
+struct GivenRows {
+    QSet<QString> known; // as read
+    QSet<QString> all;   // as it is to be stored
+};
+
+// Lists and approval flows are product rows users keep working with: one shipped later reaches an account
+// set made before, once, with its entries or steps. A list or flow the user deleted stays deleted.
+bool newListAndFlowStatements(clsDbAdo& db, const QList<ShippedRow>& rows, GivenRows& given, QList<UpgradeStatement>& out) {
+    QList<const ShippedRow*> parents, children;
+    for (const ShippedRow& r : rows) {
+        if (r.columns.split(u',').value(0).trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) continue;
+        if (upgradeIsTable(r, "Pub_TypeList") || upgradeIsTable(r, "OA_FlowList")) parents << &r;
+        else if ((upgradeIsTable(r, "Pub_TypeDetail") || upgradeIsTable(r, "OA_FlowStep")) &&
+                 r.columns.split(u',').value(1).trimmed().compare(QLatin1String("ObjID"), Qt::CaseInsensitive) == 0)
+            children << &r;
+    }
     const auto exists = [&](const QString& sql, const QVariantList& params, bool* ok) {
         RecordsetPtr rs = db.OpenRsParams(sql, params);
         if (!rs) *ok = false;
         return rs && !rs->Eof();
     };
-    QSet<QString> all = known;
     bool ok = true;
-    for (const ShippedRow& p : parents) {
-        const QString key = p.table + u':' + QString::number(p.id);
-        all.insert(key);
-        if (known.contains(key)) continue;
-        const bool flow = p.table.compare(QLatin1String("OA_FlowList"), Qt::CaseInsensitive) == 0;
-        if (exists(QStringLiteral("Select ID From %1 Where ID=?").arg(p.table), {p.id}, &ok)) continue;
+    for (const ShippedRow* p : parents) {
+        const QString key = p->table + u':' + QString::number(p->id);
+        given.all.insert(key);
+        if (given.known.contains(key)) continue;
+        const bool flow = upgradeIsTable(*p, "OA_FlowList");
+        if (exists(QStringLiteral("Select ID From %1 Where ID=?").arg(p->table), {p->id}, &ok)) continue;
         // A flow the user set up for the same record kind, or a list of the same code, stands in its place.
-        if (flow && exists(QStringLiteral("Select ID From OA_FlowList Where DBID=?"), {p.value(QStringLiteral("DBID")).toLongLong()}, &ok))
+        if (flow && exists(QStringLiteral("Select ID From OA_FlowList Where DBID=?"), {p->value(QStringLiteral("DBID")).toLongLong()}, &ok))
             continue;
         if (!flow && exists(QStringLiteral("Select ID From Pub_TypeList Where Code=?"),
-                            {p.value(QStringLiteral("Code")).mid(1).chopped(1).replace(QStringLiteral("''"), QStringLiteral("'"))}, &ok))
+                            {upgradeLiteralKey(p->value(QStringLiteral("Code")))}, &ok))
             continue;
         if (!ok) return false;
-        out << UpgradeStatement{p.sql(p.id), {}};
+        out << UpgradeStatement{p->sql(p->id), {}};
         const QString childTable = flow ? QStringLiteral("OA_FlowStep") : QStringLiteral("Pub_TypeDetail");
         RecordsetPtr maxRs = db.OpenRs(QStringLiteral("Select Max(ID) From %1").arg(childTable));
         if (!maxRs) return false;
         qlonglong next = maxRs->Eof() ? 0 : maxRs->Fields(0).toLongLong();
-        for (const ShippedRow& c : children) {
-            if (c.owner != p.id || c.table.compare(childTable, Qt::CaseInsensitive) != 0) continue;
+        for (const ShippedRow* c : children) {
+            if (c->owner != p->id || c->table.compare(childTable, Qt::CaseInsensitive) != 0) continue;
             // An ID a user's row took meanwhile goes to the end of the table.
-            const bool taken = exists(QStringLiteral("Select ID From %1 Where ID=?").arg(childTable), {c.id}, &ok);
+            const bool taken = exists(QStringLiteral("Select ID From %1 Where ID=?").arg(childTable), {c->id}, &ok);
             if (!ok) return false;
-            if (taken) next = std::max(next, c.id) + 1; else next = std::max(next, c.id);
-            out << UpgradeStatement{c.sql(taken ? next : c.id), {}};
+            if (taken) next = std::max(next, c->id) + 1; else next = std::max(next, c->id);
+            out << UpgradeStatement{c->sql(taken ? next : c->id), {}};
         }
     }
-    if (!ok) return false;
-    storeKnownList(knownList, QStringLiteral("已送达的列表和流程"), all, out);
+    return ok;
+}
+
+// Every other shipped row of a table the account set has, by the table's key: one it holds is left as it
+// is; one it lacks comes once unless the record names it. Without a record yet (an account set no upgrade
+// of this kind has seen) only a group tree's root "所有" (ID 0), which no window deletes, counts as new:
+// any other missing row may be one the user deleted. A list entry or flow step comes only with its list or
+// flow present. Rights, lists and flows keep their own rules.
+bool newShippedRowStatements(clsDbAdo& db, const Schema& schema, const QList<ShippedRow>& rows, bool recordKept,
+                             GivenRows& given, QList<UpgradeStatement>& out, QStringList& filled) {
+    QHash<QString, QStringList> keysOf; // lower-case table: its key columns
+    for (const SchemaTable& t : schema.Tables) {
+        QStringList key = t.PrimaryKey;
+        if (key.isEmpty())
+            for (const SchemaColumn& c : t.Columns)
+                if (c.Type == QLatin1String("COUNTER")) key = QStringList{c.Name};
+        if (!key.isEmpty()) keysOf.insert(t.Name.toLower(), key);
+    }
+    QHash<QString, QSet<QString>> held; // lower-case table: the keys it holds
+    const auto holds = [&](const QString& table, const QStringList& key, const QString& rowKey, bool* ok) {
+        const QString lower = table.toLower();
+        if (!held.contains(lower)) {
+            QSet<QString> keys;
+            RecordsetPtr rs = db.OpenRs(QStringLiteral("Select %1 From %2").arg(key.join(QStringLiteral(", ")), table));
+            if (!rs) *ok = false;
+            for (; rs && !rs->Eof(); rs->MoveNext()) {
+                QStringList parts;
+                for (int i = 0; i < key.size(); ++i) parts << upgradeFieldKey(rs->Fields(i));
+                keys.insert(parts.join(u','));
+            }
+            held.insert(lower, keys);
+        }
+        return held.value(lower).contains(rowKey);
+    };
+    static const char* const ownRules[] = {"Sys_Roles", "Sys_Permission", "Pub_TypeList", "OA_FlowList"};
+    bool ok = true;
+    for (const ShippedRow& r : rows) {
+        if (std::any_of(std::begin(ownRules), std::end(ownRules), [&](const char* t) { return upgradeIsTable(r, t); })) continue;
+        const QStringList key = keysOf.value(r.table.toLower());
+        if (key.isEmpty() || !std::all_of(key.begin(), key.end(), [&](const QString& c) { return r.has(c); })) continue;
+        QStringList parts;
+        for (const QString& c : key) parts << upgradeLiteralKey(r.value(c));
+        const QString rowKey = parts.join(u',');
+        const QString recordKey = r.table + u':' + rowKey;
+        if (rowKey.contains(u'|')) continue; // cannot be recorded
+        given.all.insert(recordKey);
+        if (given.known.contains(recordKey) || holds(r.table, key, rowKey, &ok)) continue;
+        if (!ok) return false;
+        if (!recordKept && !(rowKey == QLatin1String("0") && upgradeLiteralKey(r.value(QStringLiteral("ParentID"))) == QLatin1String("0")))
+            continue;
+        const char* ownerTable = upgradeIsTable(r, "Pub_TypeDetail") ? "Pub_TypeList"
+                                 : upgradeIsTable(r, "OA_FlowStep")  ? "OA_FlowList"
+                                                                     : nullptr;
+        if (ownerTable && !holds(QLatin1String(ownerTable), {QStringLiteral("ID")}, QString::number(r.owner), &ok))
+            continue;
+        if (!ok) return false;
+        out << UpgradeStatement{r.stmt, {}};
+        if (!filled.contains(r.table, Qt::CaseInsensitive)) filled << r.table;
+    }
+    return ok;
+}
+
+// What this version ships to account sets, read once.
+struct ShippedData {
+    QString schemaText, rowsText;
+    Schema schema;
+    QList<ShippedRow> rows;
+};
+
+const ShippedData& shippedData() {
+    static const ShippedData data = [] {
+        ShippedData d;
+        d.schemaText = shippedText(QStringLiteral(".schema"));
+        d.rowsText = shippedText(QStringLiteral(".rows.sql"));
+        QString err;
+        ParseSchema(d.schemaText, &d.schema, &err);
+        d.rows = shippedInserts(d.rowsText);
+        return d;
+    }();
+    return data;
+}
+
+// The stamp of the shipped schema and rows, from their bytes: all an opening that finds nothing new needs.
+const QString& shippedStamp() {
+    static const QString stamp = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        // The revision of the rules here goes in too: a change of them is a new version to every account set.
+        h.addData(QByteArrayLiteral("rules 1\n"));
+        const QDir dir(QStringLiteral(":/acctdata"));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            h.addData(name.toUtf8());
+            h.addData(f.readAll());
+        }
+        return QString::fromLatin1(h.result().toHex());
+    }();
+    return stamp;
+}
+
+bool runUpgradeStatements(clsDbAdo& db, const QList<UpgradeStatement>& statements, QString* failed) {
+    for (const UpgradeStatement& st : statements)
+        if (!(st.params.isEmpty() ? db.ExecSQL(st.sql) : db.ExecSQLParams(st.sql, st.params))) {
+            *failed = st.sql.left(200);
+            return false;
+        }
     return true;
+}
+
+// The whole upgrade inside an open transaction; False with *where and *err naming what failed.
+bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordKept, QString* where, QString* err) {
+    QStringList ddl, filled;
+    *where = QStringLiteral("schema");
+    if (!UpgradeSchemaStatements(db, shipped.schemaText, shipped.rowsText, &ddl, &filled, err) ||
+        !RunSchemaStatements(db, ddl, err))
+        return false;
+    // Cards saved before the card kept its value (quantity times price) show 0: filled once, from their own
+    // columns; a value written by the records is never 0 where the product is not.
+    QList<UpgradeStatement> steps{{QStringLiteral("Update EquipMent Set SumP=Amount*Price Where (SumP Is Null Or SumP=0) And "
+                                                  "Amount*Price<>0"),
+                                   {}}};
+    const MissingRoles roles = missingRoleRows(db, shipped.rowsText);
+    for (const QString& stmt : roles.statements) steps << UpgradeStatement{stmt, {}};
+    *where = QStringLiteral("Sys_Permission");
+    if (!newRightStatements(db, shippedRights(shipped.rowsText), roles, steps) || !runUpgradeStatements(db, steps, where))
+        return false;
+
+    KnownList record;
+    *where = QStringLiteral("Pub_ParmSet");
+    if (!readKnownList(db, kKnownShippedRows, record)) return false;
+    GivenRows given;
+    for (const QString& item : upgradeReportItems(record.value)) given.known.insert(item);
+    given.all = given.known;
+    QList<UpgradeStatement> lists;
+    *where = QStringLiteral("Pub_TypeList");
+    if (!newListAndFlowStatements(db, shipped.rows, given, lists) || !runUpgradeStatements(db, lists, where)) return false;
+    // Read after the lists came, so that their entries count as held.
+    QList<UpgradeStatement> rows;
+    *where = QStringLiteral("rows");
+    if (!newShippedRowStatements(db, shipped.schema, shipped.rows, recordKept, given, rows, filled) ||
+        !runUpgradeStatements(db, rows, where))
+        return false;
+    *where = QStringLiteral("sequences");
+    if (!RunSchemaStatements(db, CounterMoves(db, shipped.schema, filled), err)) return false;
+
+    QList<UpgradeStatement> marks;
+    storeKnownList(record, QStringLiteral("已送达的出厂行"), given.all, marks);
+    KnownList stamp;
+    *where = kUpgradeStamp;
+    if (!readKnownList(db, kUpgradeStamp, stamp)) return false;
+    if (stamp.stored)
+        marks << UpgradeStatement{QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {shippedStamp(), kUpgradeStamp}};
+    else
+        marks << UpgradeStatement{QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Name, Value, IsSys) Values (-1,?,?,?,1)"),
+                                  {kUpgradeStamp, QStringLiteral("帐套升级标记"), shippedStamp()}};
+    return runUpgradeStatements(db, marks, where);
 }
 
 } // namespace
 
-void UpgradeAccountSet(clsDbAdo& db) {
+bool AccountSetIsCurrent(clsDbAdo& db) {
     initAcctData();
-    if (!db.IsOpen()) return;
-    const QString rows = shippedText(QStringLiteral(".rows.sql"));
-    QString err;
-    if (!UpgradeSchemaText(db, shippedText(QStringLiteral(".schema")), rows, &err))
-        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QString(), err);
-    // Cards saved before the card kept its value (quantity times price) show 0: filled once, from their own
-    // columns; a value written by the records is never 0 where the product is not.
-    if (!db.ExecSQL(QStringLiteral("Update EquipMent Set SumP=Amount*Price Where (SumP Is Null Or SumP=0) And "
-                                   "Amount*Price<>0")))
-        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QStringLiteral("SumP"), db.ErrText());
-    const MissingRoles roles = missingRoleRows(db, rows);
-    QList<UpgradeStatement> grants;
-    if (!newRightStatements(db, shippedRights(rows), roles, grants)) {
-        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QStringLiteral("Sys_Permission"),
-                    db.ErrText());
-        grants.clear();
+    KnownList stamp;
+    return db.IsOpen() && readKnownList(db, kUpgradeStamp, stamp) && stamp.value == shippedStamp();
+}
+
+bool UpgradeAccountSet(clsDbAdo& db) {
+    // Opening an account set this version has already brought up costs one look-up.
+    if (AccountSetIsCurrent(db)) return true;
+    if (!db.IsOpen()) return false;
+    if (!db.BeginTrans()) {
+        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QString(), db.ErrText());
+        return false;
     }
-    QList<UpgradeStatement> rowsNew;
-    if (!newListAndFlowStatements(db, rows, rowsNew))
-        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QStringLiteral("Pub_TypeList"), db.ErrText());
-    else
-        grants += rowsNew;
-    if ((roles.statements.isEmpty() && grants.isEmpty()) || !db.BeginTrans()) return;
-    QList<UpgradeStatement> all;
-    for (const QString& stmt : roles.statements) all << UpgradeStatement{stmt, {}};
-    all += grants;
-    for (const UpgradeStatement& st : all)
-        if (!(st.params.isEmpty() ? db.ExecSQL(st.sql) : db.ExecSQLParams(st.sql, st.params))) {
-            WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), st.sql.left(200), db.ErrText());
-            db.RollbackTrans();
-            return;
-        }
-    db.CommitTrans();
+    // Another workstation may have brought it up meanwhile.
+    KnownList stamp;
+    if (readKnownList(db, kUpgradeStamp, stamp) && stamp.value == shippedStamp()) {
+        db.CommitTrans();
+        return true;
+    }
+    QString where, err;
+    if (!upgradeInTransaction(db, shippedData(), stamp.stored, &where, &err)) {
+        if (err.isEmpty()) err = db.ErrText();
+        db.RollbackTrans();
+        // On the server two workstations opening at once both start; the later one fails on what the other did.
+        if (AccountSetIsCurrent(db)) return true;
+        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), where, err);
+        return false;
+    }
+    if (!db.CommitTrans()) {
+        WriteErrLog(QString::fromLatin1(kWho), QStringLiteral("UpgradeAccountSet"), QString(), db.ErrText());
+        return false;
+    }
+    return true;
 }
 
 int ShippedTextLength(const QString& table, const QString& column) {

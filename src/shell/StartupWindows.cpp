@@ -111,9 +111,12 @@ void RegisterStartupEntries() {
     };
     BackRestoreWindow() = [](QWidget* owner, long operType, long modal) { return ShowBackRestore(owner, operType, modal); };
     AccountSetSteps() = [](clsDbAdo& db) {
-        AccountSets::UpgradeAccountSet(db);
-        CheckServiceTables(db);
-        CheckDeprTables(db);
+        // An account set this version already brought up holds all the service and depreciation tables too.
+        if (!AccountSets::AccountSetIsCurrent(db)) {
+            AccountSets::UpgradeAccountSet(db);
+            CheckServiceTables(db);
+            CheckDeprTables(db);
+        }
         InitGridColorDispFromDB();
     };
     StartupWindowEntries& e = StartupWindowSteps();

@@ -4,6 +4,10 @@
 
 #include "accounts/AccountUpgrade.h"
 
+#include <QFile>
+
+#include "util/mdlFile.h"
+
 namespace {
 
 class AccountUpgradeTest : public AcctTest {};
@@ -103,6 +107,137 @@ TEST_P(AccountUpgradeTest, ListsAndFlowsNewToTheAccountSetComeOnceWithTheirEntri
     AccountSets::UpgradeAccountSet(db);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From OA_FlowList Where ID=5302")), 0);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=135")), 2);
+}
+
+// Shipped rows and indexes of tables the account set already has: as a later version finds an account set an
+// earlier one left (its record of shipped rows given, its stamp), and as it finds one no such upgrade has seen.
+class ShippedRowsUpgradeTest : public AccountUpgradeTest {
+protected:
+    void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << db.ErrText().toStdString(); }
+    long Count(const QString& sql) { return Scalar(sql).toLongLong(); }
+    QString Record() { return Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='ShippedRowsKnown'")).toString(); }
+    QString Stamp() { return Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='ShippedDataStamp'")).toString(); }
+    bool HasIndex(const QString& name) {
+        return Count(Pg() ? QStringLiteral("Select Count(*) From pg_indexes Where indexname='%1'").arg(name.toLower())
+                          : QStringLiteral("Select Count(*) From sqlite_master Where name='%1'").arg(name)) == 1;
+    }
+    bool BarCodeIndex() { return HasIndex(QStringLiteral("ix_JXC_IOCKCJB_BarCode")); }
+    // As an earlier version left the account set: these rows were not shipped then, so neither held nor recorded.
+    void ShippedLater(const QStringList& keys) {
+        QString record = Record();
+        for (const QString& key : keys) {
+            ASSERT_TRUE(record.contains(u'|' + key + u'|')) << key.toStdString();
+            record.replace(u'|' + key + u'|', QStringLiteral("|"));
+        }
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Update Pub_ParmSet Set Value=? Where Code='ShippedRowsKnown'"), {record}));
+        OlderStamp();
+    }
+    void OlderStamp() { Exec(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")); }
+    // What a second opening must not change.
+    QList<long> Snapshot() {
+        QList<long> out;
+        for (const char* t : {"Pub_TypeList", "Pub_TypeDetail", "Sys_UnitTran", "Mem_YHType", "Pub_CJGroup", "Sys_Roles",
+                              "Sys_Permission", "Pub_ParmSet", "OA_FlowList"})
+            out << Count(QStringLiteral("Select Count(*) From ") + QLatin1String(t));
+        return out;
+    }
+};
+DB_ENGINES(ShippedRowsUpgradeTest);
+
+TEST_P(ShippedRowsUpgradeTest, RowsAndIndexesShippedLaterArriveOnceAndWhatTheUserDidStays) {
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db)); // as this version leaves a new account set
+    ASSERT_FALSE(Stamp().isEmpty());
+    // Not shipped yet: the payment mode 储值卡扣除, the unit 米, the goods root and the bar-code index.
+    Exec(QStringLiteral("Delete From Pub_TypeDetail Where ID=27101"));
+    Exec(QStringLiteral("Delete From Sys_UnitTran Where ID=8"));
+    Exec(QStringLiteral("Delete From Pub_CJGroup Where ID=0"));
+    Exec(QStringLiteral("Drop Index ix_JXC_IOCKCJB_BarCode"));
+    ShippedLater({QStringLiteral("Pub_TypeDetail:27101"), QStringLiteral("Sys_UnitTran:8"), QStringLiteral("Pub_CJGroup:0")});
+    // Two unique indexes not shipped yet either; the month sheets hold a month twice, which one of them refuses.
+    Exec(QStringLiteral("Drop Index ux_JXC_Order_TypeCode"));
+    Exec(QStringLiteral("Drop Index ux_GZ_GZZT_Month"));
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, GZYear, GZMonth) Values (1, 1, 2026, 5)"));
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, GZYear, GZMonth) Values (2, 1, 2026, 5)"));
+    // The user changed a shipped unit and deleted a shipped discount type.
+    Exec(QStringLiteral("Update Sys_UnitTran Set XS=24 Where ID=5"));
+    Exec(QStringLiteral("Delete From Mem_YHType Where ID=4"));
+
+    EXPECT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_TypeDetail Where ID=27101 And ObjID=56")).toString(),
+              QStringLiteral("储值卡扣除"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Sys_UnitTran Where ID=8")).toString(), QStringLiteral("米"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID=0")).toString(), QStringLiteral("所有"));
+    EXPECT_TRUE(BarCodeIndex());
+    EXPECT_TRUE(HasIndex(QStringLiteral("ux_JXC_Order_TypeCode")));
+    EXPECT_FALSE(HasIndex(QStringLiteral("ux_GZ_GZZT_Month"))); // left out, not failing the rest
+    EXPECT_EQ(Scalar(QStringLiteral("Select XS From Sys_UnitTran Where ID=5")).toDouble(), 24);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_YHType Where ID=4")), 0);
+    EXPECT_TRUE(Record().contains(QStringLiteral("|Sys_UnitTran:8|")));
+
+    // A second opening changes nothing; the user deletes a row given now, and the next version leaves it so.
+    const QList<long> once = Snapshot();
+    EXPECT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Snapshot(), once);
+    Exec(QStringLiteral("Delete From Sys_UnitTran Where ID=8"));
+    OlderStamp();
+    EXPECT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_UnitTran Where ID=8")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_YHType Where ID=4")), 0);
+}
+
+// With no record yet, a missing row may be one the user deleted: only the group roots, lists and rights new
+// to the account set come; the rest is recorded as given.
+TEST_P(ShippedRowsUpgradeTest, WithoutARecordOnlyRowsNoUserCouldHaveDeletedCome) {
+    for (const char* sql : {"Delete From Pub_CJGroup Where ID=0", "Delete From Pub_TypeDetail Where ObjID=2710",
+                            "Delete From Pub_TypeList Where ID=2710", "Delete From Sys_Roles Where ID=921",
+                            "Delete From Sys_Permission Where RoleID=100021", "Delete From Pub_TypeDetail Where ID=27101",
+                            "Delete From Sys_UnitTran Where ID=8", "Delete From Pub_ParmSet Where Code In "
+                            "('ShippedRowsKnown', 'ShippedDataStamp', 'AnlyRightsKnown')",
+                            "Drop Index ix_JXC_IOCKCJB_BarCode"})
+        Exec(QString::fromUtf8(sql));
+
+    EXPECT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID=0")).toString(), QStringLiteral("所有"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_TypeList Where ID=2710")).toString(), QStringLiteral("计费方式"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=2710 And Name In ('按天计费','按小时计费')")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Sys_Roles Where ID=921")).toString(), QStringLiteral("100021"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=1 And RoleID=100021")).toString(),
+              QStringLiteral("|21|2146|2147|2150|2156|"));
+    EXPECT_TRUE(BarCodeIndex());
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ID=27101")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_UnitTran Where ID=8")), 0);
+    EXPECT_TRUE(Record().contains(QStringLiteral("|Sys_UnitTran:8|")));
+
+    // The next version finds the record: what was taken as deleted stays so.
+    OlderStamp();
+    EXPECT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_UnitTran Where ID=8")), 0);
+}
+
+// An upgrade that fails on one row leaves the account set as it was, to be tried again at the next opening.
+TEST_P(ShippedRowsUpgradeTest, AFailedUpgradeLeavesTheAccountSetAsItWas) {
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    Exec(QStringLiteral("Delete From Pub_CJGroup Where ID=0"));
+    Exec(QStringLiteral("Drop Index ix_JXC_IOCKCJB_BarCode"));
+    // The administrator's row comes back under a name another user now holds: the unique name refuses it.
+    Exec(QStringLiteral("Update Sys_Users Set ID=7 Where ID=1"));
+    ShippedLater({QStringLiteral("Pub_CJGroup:0"), QStringLiteral("Sys_Users:1")});
+    const QString record = Record();
+
+    QFile log(ErrLogPath());
+    const qint64 logged = log.exists() ? log.size() : 0;
+    EXPECT_FALSE(AccountSets::UpgradeAccountSet(db));
+    // The error log says so, naming the row that failed.
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(logged);
+    const QString said = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("UpgradeAccountSet")) && said.contains(QStringLiteral("Sys_Users")))
+        << said.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_CJGroup Where ID=0")), 0);
+    EXPECT_FALSE(BarCodeIndex());
+    EXPECT_EQ(Stamp(), QStringLiteral("older"));
+    EXPECT_EQ(Record(), record);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_Users Where ID=1")), 0);
 }
 
 } // namespace

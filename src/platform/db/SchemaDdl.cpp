@@ -1,4 +1,5 @@
 #include "platform/db/SchemaDdl.h"
+#include "platform/db/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include "platform/db/DbConn.h"
 #include "platform/db/clsDbAdo.h"
+#include "util/Err.h"
 
 namespace {
 
@@ -305,16 +307,7 @@ bool Apply(clsDbAdo& db, const QList<QPair<QString, QString>>& schemaTexts,
     bool ok = RunAll(db, SchemaDdl(schema, db.DBType), QStringLiteral("schema"), err);
     for (qsizetype i = 0; ok && i < rowTexts.size(); ++i)
         ok = RunAll(db, SplitSqlStatements(BracketNames(rowTexts[i].second, db.DBType)), rowTexts[i].first, err);
-    if (ok && db.DBType == 1) {
-        QStringList moves;
-        for (const SchemaTable& t : schema.Tables)
-            for (const SchemaColumn& col : t.Columns)
-                if (col.Type == QLatin1String("COUNTER"))
-                    moves << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-                                            "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
-                                 .arg(t.Name.toLower(), col.Name.toLower());
-        ok = RunAll(db, moves, QStringLiteral("sequences"), err);
-    }
+    if (ok) ok = RunAll(db, CounterMoves(db, schema, {}), QStringLiteral("sequences"), err);
     if (!ok) {
         db.RollbackTrans();
         return false;
@@ -430,19 +423,32 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
             out << BracketNames(QStringLiteral("ALTER TABLE ") + t.Name + QStringLiteral(" ADD COLUMN ") + def, db.DBType);
             if (!widened.contains(t.Name)) widened << t.Name;
         }
-        // Plain indexes a newer version adds to a table the database has.
+        // Indexes a newer version adds to a table the database has, by name. A unique one the rows held
+        // would break is left out (and logged): the rest of the upgrade must not fail on it at every opening.
         if (!indexesRead) {
             indexesRead = true;
-            RecordsetPtr ix = db.OpenRs(db.DBType == 1 ? QStringLiteral("Select indexname From pg_indexes")
-                                                       : QStringLiteral("Select name From sqlite_master Where type='index'"));
+            RecordsetPtr ix = db.OpenRs(db.DBType == 1
+                                            ? QStringLiteral("Select indexname From pg_indexes Where schemaname=current_schema()")
+                                            : QStringLiteral("Select name From sqlite_master Where type='index'"));
             indexesKnown = bool(ix);
             for (; ix && !ix->Eof(); ix->MoveNext()) indexes.insert(ix->FieldText(0).toLower());
         }
-        for (const SchemaIndex& i : schema.Indexes)
-            if (indexesKnown && !i.Unique && i.Table.compare(t.Name, Qt::CaseInsensitive) == 0 && !indexes.contains(i.Name.toLower()))
-                out << BracketNames(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                        .arg(i.Name, i.Table, i.Columns.join(QStringLiteral(", "))),
-                                    db.DBType);
+        for (const SchemaIndex& i : schema.Indexes) {
+            if (!indexesKnown || i.Table.compare(t.Name, Qt::CaseInsensitive) != 0 || indexes.contains(i.Name.toLower())) continue;
+            const QString cols = i.Columns.join(QStringLiteral(", "));
+            if (i.Unique) {
+                RecordsetPtr dup = db.OpenRs(BracketNames(
+                    QStringLiteral("Select Count(*) From %1 Group By %2 Having Count(*)>1").arg(i.Table, cols), db.DBType));
+                if (!dup || !dup->Eof()) {
+                    WriteErrLog(QStringLiteral("SchemaDdl"), QStringLiteral("UpgradeSchemaText"), i.Name,
+                                dup ? QStringLiteral("rows held repeat the index's key") : db.ErrText());
+                    continue;
+                }
+            }
+            out << BracketNames(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                    .arg(i.Unique ? QStringLiteral("UNIQUE ") : QString(), i.Name, i.Table, cols),
+                                db.DBType);
+        }
     }
     // Views a newer version ships.
     QStringList madeViews;
@@ -466,16 +472,43 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
 
 } // namespace
 
-bool UpgradeSchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err) {
+bool UpgradeSchemaStatements(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QStringList* statements,
+                             QStringList* filled, QString* err) {
     Schema schema;
     if (!ParseSchema(schemaText, &schema, err)) return false;
     QStringList created;
-    QStringList statements = MissingDdl(db, schema, &created);
+    *statements = MissingDdl(db, schema, &created);
     for (const QString& stmt : SplitSqlStatements(BracketNames(rowsText, db.DBType))) {
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption).match(stmt);
-        if (m.hasMatch() && created.contains(m.captured(1), Qt::CaseInsensitive)) statements << stmt;
+        if (!m.hasMatch() || !created.contains(m.captured(1), Qt::CaseInsensitive)) continue;
+        *statements << stmt;
+        if (!filled->contains(m.captured(1), Qt::CaseInsensitive)) *filled << m.captured(1);
     }
+    return true;
+}
+
+QStringList CounterMoves(clsDbAdo& db, const Schema& schema, const QStringList& tables) {
+    QStringList moves;
+    if (db.DBType != 1) return moves;
+    for (const SchemaTable& t : schema.Tables) {
+        if (!tables.isEmpty() && !tables.contains(t.Name, Qt::CaseInsensitive)) continue;
+        for (const SchemaColumn& col : t.Columns)
+            if (col.Type == QLatin1String("COUNTER"))
+                moves << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                        "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+                             .arg(t.Name.toLower(), col.Name.toLower());
+    }
+    return moves;
+}
+
+bool RunSchemaStatements(clsDbAdo& db, const QStringList& statements, QString* err) {
+    return RunAll(db, statements, QStringLiteral("upgrade"), err);
+}
+
+bool UpgradeSchemaText(clsDbAdo& db, const QString& schemaText, const QString& rowsText, QString* err) {
+    QStringList statements, filled;
+    if (!UpgradeSchemaStatements(db, schemaText, rowsText, &statements, &filled, err)) return false;
     if (statements.isEmpty()) return true;
     if (!db.BeginTrans()) {
         *err = db.ErrText();
