@@ -12,6 +12,7 @@
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "util/App.h"
+#include "platform/db/OpenAhead.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/SingleInstance.h"
@@ -245,6 +246,9 @@ void Main() {
                      pump();
                  },
                  [] {
+                     // The account set opened at start is read on a second thread while the main window
+                     // is built; its connection waits for the login.
+                     if (DBType == 0 && ParseCommandLine().isEmpty()) StartOpenAhead(DefaultAccountFile());
                      pump();
                      LoadMainWindow();
                      CloseSplash();
