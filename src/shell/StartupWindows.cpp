@@ -23,6 +23,7 @@
 #include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
 #include "shell/CategoryWindow.h"
+#include "shell/CommandIcons.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -126,6 +127,7 @@ void RegisterStartupEntries() {
         if (gSplash) gSplash->close();
     };
     e.LoadMainWindow = [] {
+        StartCommandIconDecode();
         auto* w = new frmMain;
         MsgBoxSeam::SetOwner(w);
         w->MDIForm_Load();
