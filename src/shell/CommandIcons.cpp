@@ -3,17 +3,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include "shell/CommandIds.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -76,30 +71,6 @@ QString themeFile(const QString& size, const QString& name) {
     return QString();
 }
 
-// The command pictures decoded on a second thread at start-up (StartCommandIconDecode).
-struct DecodedIcons {
-    std::thread thread;
-    QHash<QString, QImage> images; // written by the thread, read once it is done
-    std::atomic<bool> done{false};
-    bool joined = false;
-};
-// Never destroyed: a joinable thread object at exit would end the program.
-DecodedIcons* gDecoded = nullptr;
-
-void joinIconDecode() {
-    if (gDecoded && !gDecoded->joined) {
-        gDecoded->thread.join();
-        gDecoded->joined = true;
-    }
-}
-
-// The picture decoded ahead; a null image when there is none or the thread is not done yet (the file is
-// then read here, as without the thread: it is never waited for).
-QImage decodedIcon(const QString& file) {
-    if (!gDecoded || !gDecoded->done.load(std::memory_order_acquire)) return QImage();
-    return gDecoded->images.value(file);
-}
-
 // A rounded badge with the first letter of the icon's name, for machines without the theme.
 QIcon badge(const QString& name) {
     QPixmap pm(32, 32);
@@ -148,13 +119,7 @@ public:
 private:
     const QIcon& read() {
         if (icon_.isNull())
-            for (const QString& f : std::as_const(files_)) {
-                const QImage decoded = decodedIcon(f);
-                if (decoded.isNull())
-                    icon_.addFile(f);
-                else
-                    icon_.addPixmap(QPixmap::fromImage(decoded));
-            }
+            for (const QString& f : std::as_const(files_)) icon_.addFile(f);
         return icon_;
     }
     QStringList files_;
@@ -164,24 +129,6 @@ private:
 } // namespace
 
 QString CommandIconName(long id) { return iconNames().value(id); }
-
-void StartCommandIconDecode() {
-    if (gDecoded) return;
-    gDecoded = new DecodedIcons;
-    QStringList files;
-    for (const QString& name : iconNames())
-        for (const char* size : {"24x24", "48x48"})
-            if (const QString file = themeFile(QLatin1String(size), name); !file.isEmpty() && !files.contains(file)) files << file;
-    gDecoded->thread = std::thread([files, d = gDecoded] {
-        for (const QString& f : files) {
-            QImage image(f);
-            if (!image.isNull()) d->images.insert(f, image);
-        }
-        d->done.store(true, std::memory_order_release);
-    });
-    // A start that ends at once must not leave the thread running into the program's end.
-    std::atexit(joinIconDecode);
-}
 
 QIcon ThemeIcon(const QString& name) {
     QStringList files;

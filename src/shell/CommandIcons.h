@@ -9,10 +9,6 @@
 
 // The icon of a command; a null icon for commands that show none.
 QIcon CommandIcon(long id);
-// Decodes the theme pictures of the commands on a second thread, for the program's start: the main
-// window's toolbar then draws them without reading its files on the main thread. Started once the font
-// configuration was read (the splash window's text): earlier it would hold up that thread.
-void StartCommandIconDecode();
 // The theme's file name of a command's icon; empty when the command has none.
 QString CommandIconName(long id);
 // An icon of the theme by its file name ("format-text-bold"); a drawn badge where the theme has none.

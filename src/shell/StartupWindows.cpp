@@ -23,7 +23,6 @@
 #include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
 #include "shell/CategoryWindow.h"
-#include "shell/CommandIcons.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -127,7 +126,6 @@ void RegisterStartupEntries() {
         if (gSplash) gSplash->close();
     };
     e.LoadMainWindow = [] {
-        StartCommandIconDecode();
         auto* w = new frmMain;
         MsgBoxSeam::SetOwner(w);
         w->MDIForm_Load();
