@@ -12,10 +12,12 @@
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "util/App.h"
+#include "platform/db/OpenAhead.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/FontWarmUp.h"
 #include "settings/clsPrint.h"
 #include "settings/mdlReg.h"
 #include "platform/ui/mdlFile_Dialogs.h"
@@ -241,10 +243,16 @@ void Main() {
     instance->SetOnKnock(BringFirstWindowToFront);
 
     StartSystem({[] {
+                     // The splash window's first text needs the font configuration: waiting for the rest
+                     // of the thread that reads it costs less than reading it a second time here.
+                     FinishFontConfigLoad();
                      ShowSplash();
                      pump();
                  },
                  [] {
+                     // The account set opened at start is read on a second thread while the main window
+                     // is built; its connection waits for the login.
+                     if (DBType == 0 && ParseCommandLine().isEmpty()) StartOpenAhead(DefaultAccountFile());
                      pump();
                      LoadMainWindow();
                      CloseSplash();

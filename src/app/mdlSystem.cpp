@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
+#include "platform/db/OpenAhead.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "platform/os/MachineInfo.h"
@@ -251,9 +253,11 @@ namespace {
 
 // An installation file that opens but is no database of its kind (empty, cut short, overwritten): the
 // start-up would end later without a word.
-void endUnlessDatabaseWith(const QString& path, const QString& table, const char* where) {
+// Checked on the connection that opens it: a second opening would read the file's schema again.
+void endUnlessDatabaseWith(clsDbAdo& db, const QString& table, const char* where) {
+    const QString path = db.DBSource;
     bool busy = false;
-    const QString bad = CheckDatabaseFile(path, table, &busy);
+    const QString bad = CheckDatabaseFile(db, table, &busy);
     if (bad.isEmpty()) return;
     WriteErrLog(kModule, QLatin1String(where), path, bad);
     if (busy) {
@@ -277,8 +281,8 @@ bool OpenDbSys() {
         gDbSys->DBType = 0;
         gDbSys->DBSource = path;
         gDbSys->DBPwd = SysFilePwd();
-        if (QFileInfo(path).isFile()) endUnlessDatabaseWith(path, QStringLiteral("SoftParm"), "OpenDbSys");
-        opened = gDbSys->OpenDB();
+        if (QFileInfo(path).isFile()) endUnlessDatabaseWith(*gDbSys, QStringLiteral("SoftParm"), "OpenDbSys");
+        opened = gDbSys->IsOpen() || gDbSys->OpenDB();
         OpenDbLan();
     });
     if (ok) return opened;
@@ -314,8 +318,8 @@ bool OpenDbTemp() {
         gDbTemp->DBType = 0;
         gDbTemp->DBSource = path;
         gDbTemp->DBPwd = DataFilePwd();
-        if (QFileInfo(path).isFile()) endUnlessDatabaseWith(path, QStringLiteral("Sys_DBInfo"), "OpenDbTemp");
-        opened = gDbTemp->OpenDB();
+        if (QFileInfo(path).isFile()) endUnlessDatabaseWith(*gDbTemp, QStringLiteral("Sys_DBInfo"), "OpenDbTemp");
+        opened = gDbTemp->IsOpen() || gDbTemp->OpenDB();
     });
     if (ok) return opened;
     WriteErrLog(kModule, QStringLiteral("OpenDbTemp"), path, QString());
@@ -348,7 +352,9 @@ void InitDbSys() {
             break;
         default: break;
         }
-        gDbSys->ExecSQL(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null"), 600);
+        // Asked first: a start that writes nothing spares the file's lock and the date triggers a write makes.
+        const RecordsetPtr unset = gDbSys->OpenRs(QStringLiteral("Select 1 From AnlyList Where IsHide Is Null"));
+        if (!unset || !unset->Eof()) gDbSys->ExecSQL(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null"), 600);
     });
     if (ok) return;
     WriteErrLog(kModule, QStringLiteral("InitDbSys"), App::Path(), QString());
@@ -703,6 +709,8 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
 }
 
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
+    // A connection start-up opened ahead serves this one or none.
+    const auto dropAhead = qScopeGuard([] { DropOpenedAhead(); });
     return Trap(kWho, "DBAdoConnect", false, [&] {
         conn = std::make_shared<clsDbAdo>();
         conn->DBType = DBType;

@@ -1,11 +1,6 @@
 // Small services of single windows: scale bar codes, short codes of names, the older approval model's
 // next step, a row's grid type and pictures by path or web address.
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <vector>
@@ -13,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/os/WebFetch.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/mdlSystem.h"
@@ -25,36 +21,6 @@ namespace {
 
 // The largest picture fetched from a web address.
 constexpr qint64 kPictureMaxBytes = 20 * 1024 * 1024;
-
-QByteArray bcFetch(const QUrl& url, int timeoutMs, bool* ok) {
-    *ok = false;
-    QNetworkAccessManager net;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply* reply = net.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool tooLarge = false;
-    QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (received > kPictureMaxBytes || total > kPictureMaxBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QByteArray data;
-    if (reply->error() == QNetworkReply::NoError && !tooLarge) {
-        data = reply->readAll();
-        *ok = data.size() <= kPictureMaxBytes;
-    }
-    delete reply;
-    return data;
-}
 
 } // namespace
 
@@ -198,7 +164,7 @@ QImage LoadPicturePath(const QString& path, bool& ok, int timeoutMs) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         bool fetched = false;
-        const QByteArray data = bcFetch(url, timeoutMs, &fetched);
+        const QByteArray data = FetchWebFile(url, timeoutMs, kPictureMaxBytes, &fetched);
         if (fetched) picture.loadFromData(data);
     } else {
         QString file = scheme == QLatin1String("file") ? url.toLocalFile() : target;

@@ -1,7 +1,7 @@
 #include "services/mdlUsers.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 #include "platform/db/clsDbAdo.h"
@@ -20,8 +20,28 @@ constexpr int kHashBytes = 32;
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : CStr(v); }
 long numOf(const QVariant& v) { return static_cast<long>(Round(Val(textOf(v)))); }
 
+// PBKDF2 with HMAC-SHA-256 (RFC 8018), written here: the network library that offers it is not loaded at
+// start-up.
 QByteArray derive(const QString& pwd, const QByteArray& salt, int rounds) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pwd.toUtf8(), salt, rounds, kHashBytes);
+    if (rounds < 1) return QByteArray();
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, pwd.toUtf8());
+    QByteArray key;
+    for (quint32 block = 1; key.size() < kHashBytes; ++block) {
+        hmac.reset();
+        hmac.addData(salt);
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        hmac.addData(index, 4);
+        QByteArray u = hmac.result();
+        QByteArray t = u;
+        for (int i = 1; i < rounds; ++i) {
+            hmac.reset();
+            hmac.addData(u);
+            u = hmac.result();
+            for (qsizetype j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
+        }
+        key += t;
+    }
+    return key.left(kHashBytes);
 }
 
 // Compares without stopping at the first difference, so the time taken tells nothing.

@@ -45,6 +45,10 @@ TEST(UserPwdTest, HashesAreSaltedAndNeverHoldThePassword) {
     // A stored text that is neither a hash nor a scrambled password matches nothing, the empty text included.
     EXPECT_FALSE(MatchUserPwd(QStringLiteral("$$$"), QString()));
     EXPECT_FALSE(MatchUserPwd(QStringLiteral("pbkdf2-sha256$0$x$y"), QString()));
+    // A hash stored by an earlier build (PBKDF2-HMAC-SHA-256 as any other implementation computes it).
+    const QString stored = QStringLiteral("pbkdf2-sha256$100000$MDEyMzQ1Njc4OWFiY2RlZg==$Q+z23dxh2Zyj3S2OeqMFk3DblSMXGfgyDdmJwAiSlYQ=");
+    EXPECT_TRUE(MatchUserPwd(stored, QStringLiteral("密码pw")));
+    EXPECT_FALSE(MatchUserPwd(stored, QStringLiteral("密码pW")));
 }
 
 // Only the parameters the program writes are accepted: an absurd round count would hold the login for

@@ -1,7 +1,9 @@
 // The connection on both engines: types, case-insensitive text, errors, parameters, transactions, IDs.
 #include <QDateTime>
 #include <QFile>
+#include <QThread>
 
+#include "platform/db/OpenAhead.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db_TestDb.h"
 
@@ -406,6 +408,68 @@ TEST(DbAdoFile, OpenFailsOnMissingOrForeignFileAndCreateRefusesExisting) {
     EXPECT_FALSE(db.OpenDB());
     EXPECT_FALSE(db.IsOpen());
     EXPECT_FALSE(db.CreateDB());
+}
+
+// Start-up opens the account set on a second thread; the opening that takes that connection must find
+// what a plain opening finds: the file as it is now, or the same refusal.
+TEST(DbAdoFile, OpenedAheadServesOnlyTheSameFileAndFailsAlike) {
+    QTemporaryDir dir;
+    const auto make = [&](const QString& name, int value) {
+        clsDbAdo db;
+        db.DBSource = dir.filePath(name);
+        EXPECT_TRUE(db.CreateDB());
+        EXPECT_TRUE(db.ExecSQL(QStringLiteral("CREATE TABLE T (V INTEGER, Made DATETIME); INSERT INTO T (V) VALUES (%1)").arg(value)));
+        return db.DBSource;
+    };
+    const QString a = make(QStringLiteral("a.sys"), 1), b = make(QStringLiteral("b.sys"), 2);
+    const auto value = [](clsDbAdo& db) {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("SELECT V FROM T"));
+        return rs ? rs->Fields(0).toInt() : -1;
+    };
+
+    // Another file is opened on its own; the one opened ahead is then taken, and writes as any other.
+    StartOpenAhead(a);
+    clsDbAdo other;
+    other.DBSource = b;
+    ASSERT_TRUE(other.OpenDB());
+    EXPECT_EQ(value(other), 2);
+    clsDbAdo db;
+    db.DBSource = a;
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    EXPECT_EQ(value(db), 1);
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("UPDATE T SET Made = ?"), {QStringLiteral("2024-1-6")}));
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("SELECT length(Made) FROM T"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Fields(0).toInt(), 19);
+    db.CloseDB();
+    other.CloseDB();
+
+    // A file put in its place after it was opened ahead (a restore) is opened anew.
+    StartOpenAhead(a);
+    QThread::msleep(200); // the thread has opened the first file by now
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::rename(b, a));
+    ASSERT_TRUE(db.OpenDB());
+    EXPECT_EQ(value(db), 2);
+    db.CloseDB();
+
+    // A file that is missing or no database: the same refusal as without the thread.
+    QFile text(dir.filePath(QStringLiteral("text.sys")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a database, only some text that is long enough to be read as a header");
+    text.close();
+    for (const QString& file : {dir.filePath(QStringLiteral("none.sys")), text.fileName()}) {
+        clsDbAdo plain;
+        plain.DBSource = file;
+        EXPECT_FALSE(plain.OpenDB());
+        StartOpenAhead(file);
+        clsDbAdo ahead;
+        ahead.DBSource = file;
+        EXPECT_FALSE(ahead.OpenDB());
+        EXPECT_EQ(ahead.ErrText(), plain.ErrText());
+        EXPECT_FALSE(plain.ErrText().isEmpty());
+    }
+    DropOpenedAhead();
 }
 
 TEST(DbAdoFile, CompactKeepsData) {

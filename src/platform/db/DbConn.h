@@ -48,6 +48,12 @@ struct clsDbAdo::Impl {
     QString lastSql, lastNative;
 };
 
+// An SQLite file opened and its schema read, its SQL functions registered; null (err set) when it is no
+// database file. Safe on any thread: the connection is used by one thread at a time.
+std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err);
+// The connection StartOpenAhead made for file, when it is still that file; null otherwise.
+std::shared_ptr<DbConn> TakeOpenedAhead(const QString& file);
+
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
 // Makes the ISO date triggers that the connection put off, when it has; before anything writes.

@@ -14,6 +14,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/PgLib.h"
 #include "platform/db/LiteWait.h"
+#include "platform/db/OpenAhead.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/SqliteDates.h"
@@ -208,6 +209,33 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text) {
     return true;
 }
 
+std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err) {
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        *err = QStringLiteral("database file not found: ") + file;
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    auto conn = std::make_shared<DbConn>();
+    conn->type = 0;
+    conn->lite = db;
+    WaitOnLocks(db);
+    // Opening is lazy: read the schema now so that a damaged or foreign file fails here.
+    if (!DbExec(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, err)) return nullptr;
+    RegisterSqliteFunctions(db);
+    conn->isoPending = true;
+    // A date trigger of ours that an earlier build left in the file goes at once.
+    QString ignored;
+    const auto left = DbQuery(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                                                   "substr(name, 1, 10) = 'lanxu_iso_' LIMIT 1"), {}, &ignored);
+    if (left && left->rows > 0) IsoDatesDue(*conn);
+    return conn;
+}
+
 bool clsDbAdo::OpenDB() {
     CloseDB();
     d_->err.clear();
@@ -225,30 +253,10 @@ bool clsDbAdo::OpenDB() {
             DbExec(*conn, clock, {}, &ignored);
         }
     } else {
-        if (DBSource.isEmpty() || !QFileInfo(DBSource).isFile()) {
-            d_->err = QStringLiteral("database file not found: ") + DBSource;
-            return false;
-        }
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(DBSource).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            d_->err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-            sqlite3_close_v2(db);
-            return false;
-        }
-        conn->lite = db;
-        WaitOnLocks(db);
-        // Opening is lazy: read the schema now so that a damaged or foreign file fails here.
-        if (!DbExec(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &d_->err)) {
-            conn->Close();
-            return false;
-        }
-        RegisterSqliteFunctions(db);
-        conn->isoPending = true;
-        // A date trigger of ours that an earlier build left in the file goes at once.
-        QString ignored;
-        const auto left = DbQuery(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
-                                                       "substr(name, 1, 10) = 'lanxu_iso_' LIMIT 1"), {}, &ignored);
-        if (left && left->rows > 0) IsoDatesDue(*conn);
+        conn = TakeOpenedAhead(DBSource);
+        if (!conn) conn = OpenLiteFile(DBSource, &d_->err);
+        if (!conn) return false;
+        conn->type = DBType;
     }
     d_->conn = conn;
     return true;

@@ -1,24 +1,60 @@
 #include "platform/os/MachineInfo.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QSysInfo>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+// The system's resolver and interface list, not the network library: this runs at every start, and the
+// library with what it links would be loaded for it.
+namespace {
+QString dotted(const sockaddr* a) {
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text)) return QString();
+    return QString::fromLatin1(text);
+}
+
+bool isLoopback(const sockaddr* a) {
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
+}
+} // namespace
+
 QString GetLocalIP(const QString& hostName) {
-    const QString name = hostName.isEmpty() ? QHostInfo::localHostName() : hostName;
+    const QString name = hostName.isEmpty() ? QSysInfo::machineHostName() : hostName;
     if (name.isEmpty()) return QString();
-    const QHostInfo info = QHostInfo::fromName(name);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM; // one entry per address
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
     QString loopback;
-    for (const QHostAddress& a : info.addresses()) {
-        if (a.protocol() != QAbstractSocket::IPv4Protocol) continue;
-        // Debian maps the host name to 127.0.1.1; the log wants the address others see us by.
-        if (!a.isLoopback()) return a.toString();
-        if (loopback.isEmpty()) loopback = a.toString();
+    if (getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) == 0) {
+        for (const addrinfo* a = found; a; a = a->ai_next) {
+            if (a->ai_family != AF_INET) continue;
+            // Debian maps the host name to 127.0.1.1; the log wants the address others see us by.
+            if (!isLoopback(a->ai_addr)) {
+                const QString ip = dotted(a->ai_addr);
+                freeaddrinfo(found);
+                return ip;
+            }
+            if (loopback.isEmpty()) loopback = dotted(a->ai_addr);
+        }
+        freeaddrinfo(found);
     }
     if (hostName.isEmpty()) {
-        for (const QHostAddress& a : QNetworkInterface::allAddresses())
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
+        ifaddrs* list = nullptr;
+        if (getifaddrs(&list) == 0) {
+            QString ip;
+            for (const ifaddrs* i = list; i && ip.isEmpty(); i = i->ifa_next)
+                if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) && !isLoopback(i->ifa_addr))
+                    ip = dotted(i->ifa_addr);
+            freeifaddrs(list);
+            if (!ip.isEmpty()) return ip;
+        }
     }
     return loopback;
 }

@@ -2,13 +2,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 QString instanceKey(const QString& programFolder) {
@@ -23,15 +29,30 @@ QString lockFolder() {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return QDir::tempPath();
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
+
+// False when the path does not fit a socket address.
+bool socketAddress(const QString& path, sockaddr_un* addr) {
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(addr, 0, sizeof *addr);
+    addr->sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof addr->sun_path) return false;
+    std::memcpy(addr->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& programFolder, QObject* parent) : QObject(parent) {
     const QString key = instanceKey(programFolder);
     lockPath_ = lockFolder() + QStringLiteral("/lanxu-") + key + QStringLiteral(".lock");
-    serverName_ = QStringLiteral("lanxu-") + key;
+    serverName_ = QDir::tempPath() + QStringLiteral("/lanxu-") + key;
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (listenFd_ < 0) return;
+    delete notifier_;
+    ::close(listenFd_);
+    ::unlink(QFile::encodeName(serverName_).constData());
+}
 
 bool SingleInstance::Acquire() {
     lock_ = std::make_unique<QLockFile>(lockPath_);
@@ -41,27 +62,49 @@ bool SingleInstance::Acquire() {
         lock_.reset();
         return false;
     }
-    // A socket left behind by a crashed instance would make listen() fail; we hold the lock, so it is ours.
-    QLocalServer::removeServer(serverName_);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptKnock);
-    server_->listen(serverName_);
+    // Without the socket the instance still runs; a second start then only says so.
+    sockaddr_un addr;
+    if (!socketAddress(serverName_, &addr)) return true;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    // A socket left behind by a crashed instance would make bind fail; we hold the lock, so it is ours.
+    ::unlink(addr.sun_path);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return true;
+    }
+    // Only this user may knock.
+    ::chmod(addr.sun_path, S_IRWXU);
+    listenFd_ = fd;
+    notifier_ = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptKnock);
     return true;
 }
 
 void SingleInstance::KnockRunning() {
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(1000)) return;
-    socket.write("raise\n");
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
+    sockaddr_un addr;
+    if (!socketAddress(serverName_, &addr)) return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    // A running instance too busy to accept is given a second, as before.
+    const timeval wait{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        static const char knock[] = "raise\n";
+        // The running instance may close at once: no SIGPIPE for that.
+        (void)!::send(fd, knock, sizeof knock - 1, MSG_NOSIGNAL);
+    }
+    ::close(fd);
 }
 
 void SingleInstance::acceptKnock() {
-    while (QLocalSocket* s = server_->nextPendingConnection()) {
-        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        ::close(fd);
         if (onKnock_) onKnock_();
     }
 }

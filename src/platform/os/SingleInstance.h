@@ -1,14 +1,15 @@
 #pragma once
 // One running instance per installation and user: a lock file held for the life of the process, and a
-// local socket on which the running instance hears that another one tried to start.
+// local socket on which the running instance hears that another one tried to start. The socket is a
+// plain one of the system's, watched by the event loop: the network library need not load at start.
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     void SetOnKnock(std::function<void()> handler) { onKnock_ = std::move(handler); }
 
     QString LockPath() const { return lockPath_; }
+    // The socket's path.
     QString ServerName() const { return serverName_; }
 
 private:
@@ -34,6 +36,7 @@ private:
     QString lockPath_;
     QString serverName_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    int listenFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
     std::function<void()> onKnock_;
 };
