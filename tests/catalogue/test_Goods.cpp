@@ -4,6 +4,7 @@
 #include "support/QStringPrint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -756,6 +757,44 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
     w->Grid_BeforeMouseDown(fresh, cCode, true);
     GridSeams::PopEditor = popEditor;
     EXPECT_EQ(b->TextMatrix(fresh, cCode), QString()) << "an empty choice clears the line";
+}
+
+TEST_P(GoodsWindowTest, ANewBomLineShowsItsChooserButtonUntilItIsPressed) {
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values (1, 'A01', 'B01', '面包', 2, 1)"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(2, w->CurrentMtl());
+    GridModel* b = w->grdProp[2]->grid();
+    const int saved = b->FixedRows(), fresh = saved + 1, cCode = b->ColIndex(QStringLiteral("Code"));
+    w->ProcAddDelMtl(b, 2);
+    ASSERT_EQ(b->Rows(), fresh + 1);
+    bool shownWhileOpen = false;
+    const auto popEditor = GridSeams::PopEditor;
+    GridSeams::PopEditor = [&](GridModel*, const QString&, const QString&, QString&, long) {
+        shownWhileOpen = b->CellPicture(fresh, cCode).isValid();
+        return false;
+    };
+    w->Grid_BeforeMouseDown(saved, cCode, false);
+    EXPECT_FALSE(b->CellPicture(saved, cCode).isValid()) << "a stored line offers no chooser";
+    // A press beside the button shows it; a press on it opens the chooser and takes it out afterwards.
+    w->Grid_BeforeMouseDown(fresh, cCode, false);
+    EXPECT_TRUE(b->CellPicture(fresh, cCode).isValid());
+    EXPECT_EQ(b->CellPictureAlignment(fresh, cCode), galRightCenter);
+    w->Grid_BeforeMouseDown(fresh, cCode, true);
+    GridSeams::PopEditor = popEditor;
+    EXPECT_TRUE(shownWhileOpen);
+    EXPECT_FALSE(b->CellPicture(fresh, cCode).isValid());
+}
+
+TEST_P(GoodsWindowTest, ThePictureToolbarShowsAllItsButtonsAtTheDefaultSize) {
+    Open(0, nullptr, nullptr, 1175);
+    w->show();
+    QApplication::processEvents();
+    for (QAction* a : w->tbrPropEx->actions()) {
+        const QWidget* button = w->tbrPropEx->widgetForAction(a);
+        EXPECT_TRUE(button && button->isVisible()) << a->text().toStdString();
+    }
 }
 
 TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {
