@@ -742,6 +742,7 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
     GridSeams::PopEditor = [&](GridModel*, const QString&, const QString& title, QString& text, long kind) {
         EXPECT_EQ(title, QStringLiteral("请选择商品"));
         EXPECT_EQ(kind, 2);
+        EXPECT_TRUE(b->CellPicture(fresh, cCode).isValid()) << "the pressed button shows while the chooser is open";
         if (answers.isEmpty()) return false;
         text = answers.takeFirst();
         return true;
@@ -749,42 +750,21 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
     answers = {QStringLiteral("B01")};
     w->Grid_BeforeMouseDown(saved, cCode, true);
     EXPECT_EQ(answers.size(), 1) << "a stored line opens no chooser";
+    EXPECT_FALSE(b->CellPicture(saved, cCode).isValid()) << "nor shows its button";
+    // A press beside the button of a new line shows the button; a press on it opens the chooser.
+    w->Grid_BeforeMouseDown(fresh, cCode, false);
+    EXPECT_EQ(answers.size(), 1);
+    EXPECT_TRUE(b->CellPicture(fresh, cCode).isValid());
+    EXPECT_EQ(b->CellPictureAlignment(fresh, cCode), galRightCenter);
     MsgBoxSeam::ClearLog();
     w->Grid_BeforeMouseDown(fresh, cCode, true);
+    EXPECT_FALSE(b->CellPicture(fresh, cCode).isValid()) << "the button goes once the chooser has answered";
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("编码【B01】 已经存在！请重新选择!")});
     EXPECT_EQ(b->TextMatrix(fresh, cCode), QStringLiteral("A02"));
     answers = {QString()};
     w->Grid_BeforeMouseDown(fresh, cCode, true);
     GridSeams::PopEditor = popEditor;
     EXPECT_EQ(b->TextMatrix(fresh, cCode), QString()) << "an empty choice clears the line";
-}
-
-TEST_P(GoodsWindowTest, ANewBomLineShowsItsChooserButtonUntilItIsPressed) {
-    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values (1, 'A01', 'B01', '面包', 2, 1)"));
-    Open(0, nullptr, nullptr, 1175);
-    Click("1K");
-    w->grid()->SetRow(RowOf("A01"));
-    w->LoadProp(2, w->CurrentMtl());
-    GridModel* b = w->grdProp[2]->grid();
-    const int saved = b->FixedRows(), fresh = saved + 1, cCode = b->ColIndex(QStringLiteral("Code"));
-    w->ProcAddDelMtl(b, 2);
-    ASSERT_EQ(b->Rows(), fresh + 1);
-    bool shownWhileOpen = false;
-    const auto popEditor = GridSeams::PopEditor;
-    GridSeams::PopEditor = [&](GridModel*, const QString&, const QString&, QString&, long) {
-        shownWhileOpen = b->CellPicture(fresh, cCode).isValid();
-        return false;
-    };
-    w->Grid_BeforeMouseDown(saved, cCode, false);
-    EXPECT_FALSE(b->CellPicture(saved, cCode).isValid()) << "a stored line offers no chooser";
-    // A press beside the button shows it; a press on it opens the chooser and takes it out afterwards.
-    w->Grid_BeforeMouseDown(fresh, cCode, false);
-    EXPECT_TRUE(b->CellPicture(fresh, cCode).isValid());
-    EXPECT_EQ(b->CellPictureAlignment(fresh, cCode), galRightCenter);
-    w->Grid_BeforeMouseDown(fresh, cCode, true);
-    GridSeams::PopEditor = popEditor;
-    EXPECT_TRUE(shownWhileOpen);
-    EXPECT_FALSE(b->CellPicture(fresh, cCode).isValid());
 }
 
 TEST_P(GoodsWindowTest, ThePictureToolbarShowsAllItsButtonsAtTheDefaultSize) {
