@@ -418,6 +418,8 @@ void frmGoods::Form_Load() {
         ApplyFormLanguage(tbrProp, name + QStringLiteral("tbrProp"), windowTitle());
         ApplyFormLanguage(tbrPropEx, name + QStringLiteral("tbrPropEx"), windowTitle());
     });
+    // The splitter would give the picture pane a quarter of the width, hiding all its buttons but the first.
+    if (QWidget* pics = tbrPropEx->parentWidget()) pics->setMinimumWidth(tbrPropEx->sizeHint().width());
 }
 
 void frmGoods::Form_Unload() {

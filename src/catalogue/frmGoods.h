@@ -181,6 +181,9 @@ public:
     QListWidget* lstProp = nullptr;
     // The date picker each property grid shows over a date cell.
     QDateEdit* dtPick[3] = {nullptr, nullptr, nullptr};
+    // The chooser button of a new BOM line's code cell, raised and pressed.
+    QLabel* imgBtnUp = nullptr;
+    QLabel* imgBtnDn = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

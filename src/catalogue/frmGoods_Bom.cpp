@@ -21,6 +21,7 @@
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDraw.h"
@@ -31,9 +32,6 @@
 #include "util/vb.h"
 
 namespace {
-
-// Width of the chooser button drawn at the right of a BOM line's code cell.
-constexpr int kBomButtonPx = 16;
 
 QString nowText() { return Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -50,6 +48,8 @@ std::shared_ptr<clsMtl> bomLineMtl(GridModel* g, int row) {
 } // namespace
 
 void frmGoods::connectBom() {
+    imgBtnUp = NewCellButtonPicture(this, "imgBtnUp", false, QStringLiteral("▾"));
+    imgBtnDn = NewCellButtonPicture(this, "imgBtnDn", true, QStringLiteral("▾"));
     GridModel* g = grdProp[2]->grid();
     connect(g, &GridModel::ValidateEdit, this, [this](int row, int col, bool& cancel) { grdProp_ValidateEdit(2, row, col, cancel); });
     connect(grdProp[2], &GridView::BeforeMouseDown, this,
@@ -58,7 +58,7 @@ void frmGoods::connectBom() {
                 int row = -1, col = -1;
                 grdProp[2]->HitTest(pos, &row, &col);
                 if (row < 0 || col < 0) return;
-                Grid_BeforeMouseDown(row, col, grdProp[2]->CellRect(row, col).right() - pos.x() <= kBomButtonPx);
+                Grid_BeforeMouseDown(row, col, grdProp[2]->CellRect(row, col).right() - pos.x() <= imgBtnDn->width());
             });
 }
 
@@ -300,9 +300,15 @@ void frmGoods::Grid_BeforeMouseDown(int row, int col, bool onButton) {
     GridModel* g = grdProp[2]->grid();
     if (row < g->FixedRows() || row >= g->Rows()) return;
     if (g->ColKey(col).compare(QLatin1String("Code"), Qt::CaseInsensitive) != 0) return;
+    bool shown = false;
     TrapVoid(WhoOf(this), "Grid_BeforeMouseDown", [&] {
         std::shared_ptr<clsMtl> line = bomLineMtl(g, row);
-        if (line->IsSaved || !onButton) return;
+        if (line->IsSaved) return;
+        SetCellButtonPicture(g, row, col, imgBtnUp->pixmap());
+        grdProp[2]->viewport()->update();
+        // A press short of the button leaves the button shown for the next one.
+        shown = !onButton;
+        if (!onButton) return;
         g->SetRow(row);
         QString text;
         if (!ShowPopEditor(g, QStringLiteral("Code"), QStringLiteral("请选择商品"), text, 2)) return;
@@ -326,6 +332,7 @@ void frmGoods::Grid_BeforeMouseDown(int row, int col, bool onButton) {
             UpdateMtlToGrid(g, picked, row, true);
         }
     });
+    if (!shown) SetCellButtonPicture(g, row, col, QPixmap());
 }
 
 // ---- edits of a BOM line (kept in the row's record until the bill is saved) ----

@@ -1,13 +1,10 @@
 // The user-list cells of the sub-record grid: a button drawn at the cell's right edge opens the user
 // picker, whose picks are appended to the cell (SubRecordPage::AppendUserList).
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 #include "entry/dlgInputEx.h"
 #include "input/FieldOwner.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridView.h"
 #include "platform/ui/NotBuilt.h"
 #include "util/Err.h"
@@ -19,32 +16,11 @@ bool isUserListKey(const QString& lowerKey) {
            lowerKey == QLatin1String("userlistperm");
 }
 
-QPixmap buttonPicture(const QWidget* w, bool pressed) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QStyleOptionButton o;
-    o.rect = pm.rect();
-    o.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
-    o.text = QStringLiteral("...");
-    w->style()->drawControl(QStyle::CE_PushButton, &o, &p, w);
-    return pm;
-}
-
-QLabel* hiddenPicture(QWidget* parent, const char* name, const QPixmap& pm) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setPixmap(pm);
-    l->resize(pm.size());
-    l->hide();
-    return l;
-}
-
 } // namespace
 
 void dlgInputEx::buildUserListButtons() {
-    imgBtnUp = hiddenPicture(this, "imgBtnUp", buttonPicture(this, false));
-    imgBtnDn = hiddenPicture(this, "imgBtnDn", buttonPicture(this, true));
+    imgBtnUp = NewCellButtonPicture(this, "imgBtnUp", false);
+    imgBtnDn = NewCellButtonPicture(this, "imgBtnDn", true);
     connect(grdPage, &GridView::BeforeMouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, const QPoint& pos, bool& cancel) {
                 const int button = b == Qt::LeftButton ? 1 : (b == Qt::RightButton ? 2 : (b == Qt::MiddleButton ? 4 : 0));
@@ -73,8 +49,7 @@ void dlgInputEx::grdPage_BeforeMouseDown(int button, int, int x, int y, bool&) {
         const QString key = g->ColKey(col).toLower();
         if (col > 0 && isUserListKey(key)) {
             mstrSelKey = key;
-            g->SetCellPictureAlignment(row, col, galRightCenter);
-            g->SetCellPicture(row, col, imgBtnUp->pixmap());
+            SetCellButtonPicture(g, row, col, imgBtnUp->pixmap());
             g->SetRow(row);
             const QRect cell = grdPage->CellRect(row, col);
             // A press short of the button keeps the raised button shown.
@@ -82,7 +57,7 @@ void dlgInputEx::grdPage_BeforeMouseDown(int button, int, int x, int y, bool&) {
                 row = -1;
                 return;
             }
-            g->SetCellPicture(row, col, imgBtnDn->pixmap());
+            SetCellButtonPicture(g, row, col, imgBtnDn->pixmap());
             mlngSelType = 1;
             opened = true;
             openUserPicker();

@@ -159,6 +159,8 @@ void LoadIndexEx(TreeView* tree, clsDbAdo* db, TreeNode* parent, long groupId, b
         const bool codes = showCode && IsExistRsField(rs.get(), QStringLiteral("Code"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString id = indexIdText(rs->Fields(QStringLiteral("ID")));
+            // A root row "所有" (ID 0, ParentID 0) lists itself and the top-level groups again.
+            if (tree->NodeByKey(id + QLatin1Char('K'))) continue;
             TreeNode* node = indexAddGroupNode(tree, parent, id, indexNodeText(*rs, codes));
             // Every group gets the button: opening a group is what loads its members.
             if (db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ParentID =") + id +

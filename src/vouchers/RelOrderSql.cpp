@@ -94,7 +94,7 @@ RelOrderSource RelOrderListSource(long orderType, long relType, const QString& v
 QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrderListOptions& o) {
     const QString& c = src.condition;
     QString s;
-    // The sales-order lines join their orders: columns both tables have are the order's.
+    // The sales-order lines join their orders.
     const bool orderLines = !src.callerTable && src.source == QLatin1String("JXC_OrderCJB");
     const bool acceptance = !src.callerTable && src.source == QLatin1String("SC_YSD");
     if (src.callerTable) {
@@ -117,7 +117,8 @@ QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrde
     } else if (src.source == QLatin1String("SC_JGD")) {
         s = QStringLiteral("Select *  From SC_JGD Where FlagF=0 And ") + c;
     } else if (orderLines) {
-        s = QStringLiteral("Select  C.*,M.OrderType,M.Code,M.OrderCaption,M.BillDate,M.Customer,M.CustomerCode, "
+        // A name the result holds twice reads as its first column: the order's come before the line's.
+        s = QStringLiteral("Select  M.OrderType,M.Code,M.OrderCaption,M.BillDate,M.Customer,M.CustomerCode, C.*, "
                            "C.Amount-C.YXDAmount As BCAmount From JXC_OrderCJB As C Inner Join JXC_Order  AS M On "
                            "C.BillCode=M.Code Where  M.OrderType = 2 And  (C.Amount-C.YXDAmount)>0");
     } else if (src.source == QLatin1String("JXC_SQD")) {

@@ -25,6 +25,7 @@
 #include "app/StartupWindows.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
@@ -297,6 +298,8 @@ void dlgFindOrder::buildControls() {
         if (c) CmdBars_Execute(c->Id());
     });
 
+    imgBtnUp = NewCellButtonPicture(grdPage, "imgBtnUp", false, QStringLiteral("▾"));
+    imgBtnDn = NewCellButtonPicture(grdPage, "imgBtnDn", true, QStringLiteral("▾"));
     GridModel* page = grdPage->grid();
     connect(page, &GridModel::AfterRowColChange, this, &dlgFindOrder::grdPage_AfterRowColChange);
     connect(page, &GridModel::DblClick, this, &dlgFindOrder::grdPage_DblClick);

@@ -78,6 +78,8 @@ public:
     QWidget* elcProp = nullptr;
     QFrame* Frame1 = nullptr;
     GridView *grdPage = nullptr, *grdSum = nullptr, *grdProp = nullptr;
+    // The button picture of a price cell being edited, raised and pressed.
+    QLabel *imgBtnUp = nullptr, *imgBtnDn = nullptr;
     CommandBars* CmdBars = nullptr;
 
     // A button of tbrTop or tbrPropEx by key, a drop-down entry of tbrTop by key; null when none.

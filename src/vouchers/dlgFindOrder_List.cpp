@@ -19,6 +19,7 @@
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
@@ -124,10 +125,14 @@ void dlgFindOrder::LoadProp(long lngID) {
     });
 }
 
-void dlgFindOrder::grdPage_AfterRowColChange(int oldRow, int, int newRow, int) {
+void dlgFindOrder::grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int) {
     TrapVoid(WhoOf(this), "grdPage_AfterRowColChange", [&] {
         if (oldRow == newRow) return;
         GridModel* g = grdPage->grid();
+        // The button picture an edit of the price cell left there.
+        if (oldRow >= g->FixedRows() && oldCol >= 0 && oldCol < g->Cols() &&
+            g->ColKey(oldCol).compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0)
+            SetCellButtonPicture(g, oldRow, oldCol, QPixmap());
         if (g->ColIndex(QStringLiteral("ID")) < 0 || newRow < g->FixedRows()) return;
         mlngCurID = long(Val(findCell(g, newRow, QStringLiteral("ID"))));
         if (mlngCurID > 0) LoadProp(mlngCurID);

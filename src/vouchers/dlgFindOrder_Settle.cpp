@@ -4,6 +4,7 @@
 #include "vouchers/dlgFindOrder.h"
 
 #include <QHash>
+#include <QLabel>
 
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsFee.h"
@@ -86,11 +88,14 @@ void dlgFindOrder::UpdateWSFMoney(GridModel* Grid, long) {
     });
 }
 
-void dlgFindOrder::grdPage_BeforeEdit(int, int col, bool& cancel) {
+void dlgFindOrder::grdPage_BeforeEdit(int row, int col, bool& cancel) {
     TrapVoid(WhoOf(this), "grdPage_BeforeEdit", [&] {
         const QString key = grdPage->grid()->ColKey(col);
         cancel = !settleKey(key, {"CLCode", "BillCode", "CLName", "Code", "Amount", "CJPrice", "OriginPrice", "Price",
                                   "Agio", "Cess", "SFKFlag", "BCSFMoney", "Remark", "FeeType", "FeeName"});
+        // The row change takes the picture out again.
+        if (key.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0)
+            SetCellButtonPicture(grdPage->grid(), row, col, imgBtnDn->pixmap());
     });
 }
 

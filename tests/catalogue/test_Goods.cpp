@@ -4,6 +4,7 @@
 #include "support/QStringPrint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -741,6 +742,7 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
     GridSeams::PopEditor = [&](GridModel*, const QString&, const QString& title, QString& text, long kind) {
         EXPECT_EQ(title, QStringLiteral("请选择商品"));
         EXPECT_EQ(kind, 2);
+        EXPECT_TRUE(b->CellPicture(fresh, cCode).isValid()) << "the pressed button shows while the chooser is open";
         if (answers.isEmpty()) return false;
         text = answers.takeFirst();
         return true;
@@ -748,14 +750,31 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
     answers = {QStringLiteral("B01")};
     w->Grid_BeforeMouseDown(saved, cCode, true);
     EXPECT_EQ(answers.size(), 1) << "a stored line opens no chooser";
+    EXPECT_FALSE(b->CellPicture(saved, cCode).isValid()) << "nor shows its button";
+    // A press beside the button of a new line shows the button; a press on it opens the chooser.
+    w->Grid_BeforeMouseDown(fresh, cCode, false);
+    EXPECT_EQ(answers.size(), 1);
+    EXPECT_TRUE(b->CellPicture(fresh, cCode).isValid());
+    EXPECT_EQ(b->CellPictureAlignment(fresh, cCode), galRightCenter);
     MsgBoxSeam::ClearLog();
     w->Grid_BeforeMouseDown(fresh, cCode, true);
+    EXPECT_FALSE(b->CellPicture(fresh, cCode).isValid()) << "the button goes once the chooser has answered";
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("编码【B01】 已经存在！请重新选择!")});
     EXPECT_EQ(b->TextMatrix(fresh, cCode), QStringLiteral("A02"));
     answers = {QString()};
     w->Grid_BeforeMouseDown(fresh, cCode, true);
     GridSeams::PopEditor = popEditor;
     EXPECT_EQ(b->TextMatrix(fresh, cCode), QString()) << "an empty choice clears the line";
+}
+
+TEST_P(GoodsWindowTest, ThePictureToolbarShowsAllItsButtonsAtTheDefaultSize) {
+    Open(0, nullptr, nullptr, 1175);
+    w->show();
+    QApplication::processEvents();
+    for (QAction* a : w->tbrPropEx->actions()) {
+        const QWidget* button = w->tbrPropEx->widgetForAction(a);
+        EXPECT_TRUE(button && button->isVisible()) << a->text().toStdString();
+    }
 }
 
 TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {

@@ -62,6 +62,14 @@ TEST_P(LoadIndexTest, RootRowCodesAndFailures) {
     EXPECT_EQ(Dump().mid(0, 2), (QStringList{"0K:所有:1", "1K:A:1"}));
     EXPECT_EQ(Node("0K")->childCount(), 0);
     EXPECT_EQ(tree.Count(), 6);
+    // So in a tree whose groups all show the button: opening the root takes its placeholder and adds nothing.
+    TreeView exTree;
+    exTree.SetTag(tree.Tag());
+    LoadIndexEx(&exTree, &db, nullptr, 0, false, QString());
+    ASSERT_EQ(exTree.Count(), 8);
+    LoadIndexEx(&exTree, &db, exTree.NodeByKey(QStringLiteral("0K")), 0, false, QString());
+    EXPECT_EQ(exTree.NodeByKey(QStringLiteral("0K"))->childCount(), 0);
+    EXPECT_EQ(exTree.Count(), 7);
 
     // Codes asked of a table without them: names, and no log line.
     TreeView plain;

@@ -122,6 +122,32 @@ TEST_P(FindSettleTest, OpenAmountsAndTheEditRules) {
     EXPECT_EQ(Val(f->grdSum->grid()->TextMatrix(0, g->ColIndex("BCSFMoney"))), 550);
 }
 
+TEST_P(FindSettleTest, AnEditedPriceShowsItsDropDownButtonUntilTheRowChanges) {
+    Voucher(1, 41, "CK-1", "A", "客A", "2024-05-02 00:00:00", 1000);
+    Voucher(2, 41, "CK-2", "B", "客B", "2024-05-03 00:00:00", 80);
+    OpenList(1404);
+    GridModel* g = f->grdPage->grid();
+    // The shipped layout shows no price: a layout of the user's may.
+    const int price = g->Cols();
+    g->SetCols(price + 1);
+    g->SetColKey(price, "Price");
+    const int remark = g->ColIndex("Remark"), one = RowOf("CK-1"), two = RowOf("CK-2");
+    ASSERT_GE(remark, 0);
+    auto editStarts = [&](int row, int col) {
+        g->MoveTo(row, col);
+        const bool started = g->EditCell();
+        g->CancelEdit();
+        return started;
+    };
+    EXPECT_TRUE(editStarts(one, remark));
+    EXPECT_FALSE(g->CellPicture(one, remark).isValid()) << "only the price cell has the button";
+    EXPECT_TRUE(editStarts(one, price));
+    EXPECT_TRUE(g->CellPicture(one, price).isValid());
+    EXPECT_EQ(g->CellPictureAlignment(one, price), galRightCenter);
+    g->MoveTo(two, price);
+    EXPECT_FALSE(g->CellPicture(one, price).isValid()) << "the row change takes it out";
+}
+
 TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
     struct Side {
         long msgId, listed, built;

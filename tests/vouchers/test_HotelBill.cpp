@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 #include "hotel/mdlHotel_Card.h"
 #include "platform/ui/TreeView.h"
 #include "services/mdlUsers.h"
+#include "util/mdlFile.h"
 #include "util/mdlString.h"
 
 namespace {
@@ -89,6 +91,24 @@ TEST_P(HotelBill, BookingHoldTimesAndASettledBooking) {
     OpenBill(1163, settled, 21);
     EXPECT_EQ(Work().BillCode, QStringLiteral("YD1"));
     EXPECT_EQ(Work().BeginDate, QStringLiteral("2024-06-01 12:00:00"));
+}
+
+TEST_P(HotelBill, TheBookingTreeShowsEachGroupOnceBesideTheRoot) {
+    Exec(QStringLiteral("Insert Into hotel_group (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '一楼', 1)"));
+    Unit("Hotel", 1, "101", 0);
+    Unit("Hotel", 2, "001", 0, 200, 30, 100, "", 0, 0, 0);
+    QFile log(ErrLogPath());
+    const qint64 logged = log.exists() ? log.size() : 0;
+    OpenBill(1163, Board("Hotel", "101"), 21);
+    TreeView* t = w->treeNavigate;
+    ASSERT_TRUE(t->NodeByKey(QStringLiteral("0K")));
+    // The root row (所有, ParentID 0) lists itself and the top-level groups again when it opens.
+    t->SetExpanded(t->NodeByKey(QStringLiteral("0K")), true);
+    t->SetExpanded(t->NodeByKey(QStringLiteral("1K")), true);
+    QStringList tree;
+    for (QTreeWidgetItem* n : t->Nodes()) tree << TreeView::Key(TreeView::ParentOf(n)) + u'>' + TreeView::Key(n) + u'=' + n->text(0);
+    EXPECT_EQ(tree, (QStringList{">0K=所有", ">1K=一楼", "0K>0K2C=001", "1K>1K1C=101"}));
+    EXPECT_EQ(log.exists() ? log.size() : 0, logged) << "nothing logged";
 }
 
 TEST_P(HotelBill, AddingConsumptionDropsTheTopUpLineFirst) {

@@ -11,6 +11,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "io/mdlIO.h"
+#include "services/mdlJxc.h"
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/RelOrderSql.h"
@@ -452,6 +453,29 @@ TEST_P(RelOrderTest, PaymentSettlesOpenAmountsAndApplicationLines) {
     EXPECT_EQ(Cells("WSFMoney")[1], QStringLiteral("80"));
     EXPECT_EQ(Shown(), QStringList{"Exclamation|不能重复引用单据！"});
     EXPECT_EQ(GetRowFee(*g, row + 1)->RelOrderType, 31);
+}
+
+TEST_P(RelOrderTest, ProductionVouchersListTheirSourcesInLayoutsOfTheirOwn) {
+    // A sales order's open line: the work order offers what of it is not yet ordered.
+    Order(1, 2, "XD-1", "客A", "2024-05-10", 0, 1, 0, {{"G1", 5, 0}});
+    Exec("Update JXC_OrderCJB Set YXDAmount=2");
+    for (long type : {4702L, 4703L, 4704L}) {
+        SCOPED_TRACE(type);
+        long child = 0, soft = 0, io = 0, grid = 0;
+        QString caption, pre, format, path, rpt;
+        InitOrderInfo(type, child, caption, soft, io, pre, format, grid, path, rpt);
+        ASSERT_NE(grid, 0);
+        GridModel* g = Picker(type, 0, "", "车间", grid).grdPage->grid();
+        // The calling voucher reads these of the chosen rows.
+        EXPECT_GE(g->ColIndex("Code"), 0);
+        EXPECT_GE(g->ColIndex("OrderType"), 0);
+        if (type == 4702) {
+            EXPECT_EQ(Listed(g, "Code"), QStringList{"XD-1"});
+            EXPECT_EQ(Listed(g, "BCAmount"), QStringList{"3"});
+        }
+        p->close();
+        p.reset();
+    }
 }
 
 TEST_P(RelOrderTest, ReferenceToolbarChecksThePartnerBeforeThePicker) {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/ui/ColorNumber.h"
+#include "platform/ui/grid/CellButton.h"
 
 namespace {
 
@@ -672,4 +674,35 @@ void GridView::keyPressEvent(QKeyEvent* e) {
 void GridView::wheelEvent(QWheelEvent* e) {
     const int steps = -e->angleDelta().y() / 40;
     verticalScrollBar()->setValue(verticalScrollBar()->value() + steps);
+}
+
+// ---- cell button pictures ----
+
+QLabel* NewCellButtonPicture(QWidget* parent, const char* name, bool pressed, const QString& text) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        QStyleOptionButton o;
+        o.rect = pm.rect();
+        o.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
+        o.text = text;
+        parent->style()->drawControl(QStyle::CE_PushButton, &o, &p, parent);
+    }
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setPixmap(pm);
+    l->resize(pm.size());
+    l->hide();
+    return l;
+}
+
+void SetCellButtonPicture(GridModel* grid, int row, int col, const QPixmap& picture) {
+    if (!grid || row < 0 || col < 0 || row >= grid->Rows() || col >= grid->Cols()) return;
+    if (picture.isNull()) {
+        grid->SetCellPicture(row, col, QVariant());
+        return;
+    }
+    grid->SetCellPictureAlignment(row, col, galRightCenter);
+    grid->SetCellPicture(row, col, picture);
 }
