@@ -1,7 +1,9 @@
 // The voucher window's direct print of a stored 2 000-line purchase receipt through its shipped template
 // (print rules, print data, preview window, PDF) against the report engine's own fill and drawing of the
-// same template with the same header and line rows to the same PDF road, on an SQLite account set. One
-// run each after an untimed one; prints both times and "window / engine = R" (limit 1.5).
+// same template with the same header and line rows to the same PDF road, on an SQLite account set. Each
+// run is one print after an untimed one; each side is judged by the median of five runs, the ten taken in
+// shuffled turns (a single print moves by half from run to run on a shared machine); prints the times and
+// "window / engine = R" (limit 1.5).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
 #include "services/clsOrder.h"
+#include "settings/FormPos.h"
 #include "settings/PrintSeam.h"
 #include "shell/StartupWindows.h"
 #include "support/BenchInstallation.h"
@@ -50,6 +53,9 @@ struct OrderPrintBench : BenchInstallation {
         StrGridListIndex = QStringLiteral("0");
         DftPathRpt = QStringLiteral(LANXU_SOURCE_DIR "/data/reports");
         tab = DftPathRpt + QStringLiteral("/出入库单/采购收货单.tab");
+        // Window places in the system database, as start-up sets them: the settings file is not where the
+        // program keeps them once an account set is open.
+        UsePositionTable(sys);
         RegisterStartupEntries();
         RegisterReportWindows();
         // The direct print runs in the window's load; the window is closed at once after it.
@@ -106,8 +112,8 @@ void EngineFillDraw(benchmark::State& state) {
     for (auto _ : state) run();
 }
 
-BENCHMARK(WindowPrint)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(EngineFillDraw)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WindowPrint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(EngineFillDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 
@@ -116,5 +122,6 @@ int main(int argc, char** argv) {
         Bench().w.reset();
         gDbData.reset();
         gDbSys.reset();
-    });
+        UsePositionTable(nullptr);
+    }, 1, true);
 }

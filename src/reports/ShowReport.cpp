@@ -1,5 +1,6 @@
 #include "reports/ShowReport.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include "app/Globals.h"
@@ -90,7 +91,11 @@ void RegisterReportWindows() {
         w->SetDirectToPrint(r.Direct);
         if (!r.ExportExcel.isEmpty()) w->SetExportExcel(1, r.ExportExcel);
         w->SetParms(std::make_shared<QVariantMap>(r.Parms));
+        QPointer<frmPreview> shown(w);
         w->Show(true);
+        // A closed window goes now, not when the event loop comes round: it holds the filled report and the
+        // caller's recordsets, which the next print would otherwise have to find fresh memory beside.
+        if (shown && shown->mbClosed) delete shown.data();
     });
     SetReportOpeners({[](long type, bool nav) { ShowReport(type, nav); }, [] { ShowRemind(); }, [] { ShowTipList(); }, [](long id) { ShowPlanList(id); }});
 }

@@ -231,8 +231,16 @@ void SaveFormPosDB(QWidget* form, const QString& subName) {
     const QString entry = form->objectName() + subName;
     RecordsetPtr rs = gDbPos->OpenRs(QStringLiteral("Select * From RegPostion Where Name =") + SqlQuote(entry));
     if (!rs) return;
-    if (rs->RecordCount() > 0) rs->MoveFirst();
-    else rs->AddNew();
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        // A place stored already is not written again: each write waits for the disk, at every closing.
+        if (roundedField(*rs, "State") == p.State &&
+            (p.State != 0 || (roundedField(*rs, "Left") == p.Left && roundedField(*rs, "Top") == p.Top &&
+                              roundedField(*rs, "Width") == p.Width && roundedField(*rs, "Height") == p.Height)))
+            return;
+    } else {
+        rs->AddNew();
+    }
     rs->SetField(QStringLiteral("Name"), entry);
     rs->SetField(QStringLiteral("State"), qint64(p.State));
     if (p.State == 0) {

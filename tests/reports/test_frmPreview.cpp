@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -386,12 +387,15 @@ TEST_P(PreviewWindow, PicturePrintPutsThePictureIntoTheReportInMemory) {
 }
 
 // The entry window's print as the program wires it: modal over the main window, direct print 1 prints
-// and closes a second later.
+// and closes a second later; the closed window is gone when the print returns, with its hold on the
+// records it was handed (no event loop runs in between).
 TEST_P(PreviewWindow, EntryPrintReachesTheWindowModal) {
     RegisterReportWindows();
     bool modal = false, closed = false;
     QString cell, corp;
+    QPointer<frmPreview> shown;
     PreviewRunModal() = [&](frmPreview* w) {
+        shown = w;
         modal = w->windowModality() == Qt::ApplicationModal && w->isVisible();
         cell = w->ExcelRpt.ShownText(3, 1);
         corp = w->mdicParms ? w->mdicParms->value(QStringLiteral("l_corpname")).toString() : QString();
@@ -414,6 +418,8 @@ TEST_P(PreviewWindow, EntryPrintReachesTheWindowModal) {
     EXPECT_EQ(corp, QStringLiteral("岚栩公司"));
     EXPECT_TRUE(closed);
     EXPECT_EQ(Jobs(), QStringList{QStringLiteral("001.pdf")});
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(job.Detail.use_count(), 1);
 }
 
 DB_ENGINES(PreviewWindow);

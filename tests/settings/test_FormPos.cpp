@@ -203,6 +203,28 @@ TEST_F(FormPosTableTest, MaximisedAndMinimisedSaves) {
     EXPECT_FALSE(n->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
+// Closing where it was opened writes nothing (no row changes on the connection); a move or another state does.
+TEST_F(FormPosTableTest, AnUnchangedPlaceIsNotWrittenAgain) {
+    auto changes = [&] {
+        RecordsetPtr rs = db->OpenRs(QStringLiteral("Select total_changes() As N"));
+        return rs ? rs->Fields(QStringLiteral("N")).toLongLong() : -1;
+    };
+    auto w = window("frmSame");
+    LoadFormPos(w.get());
+    const qint64 loaded = changes();
+    SaveFormPos(w.get());
+    EXPECT_EQ(changes(), loaded);
+    w->move(w->pos() + QPoint(10, 0));
+    SaveFormPos(w.get());
+    EXPECT_EQ(changes(), loaded + 1);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("frmSame 0 %1 %2 6000 4500").arg(w->x() * 15).arg(w->y() * 15)});
+    w->setWindowState(Qt::WindowMaximized);
+    SaveFormPos(w.get());
+    SaveFormPos(w.get());
+    EXPECT_EQ(changes(), loaded + 2);
+    EXPECT_EQ(rows().value(0).section(u' ', 1, 1), QStringLiteral("2"));
+}
+
 TEST_F(FormPosTableTest, WithoutAUsableTableTheWindowKeepsItsPlace) {
     ASSERT_TRUE(db->ExecSQL(QStringLiteral("Drop Table RegPostion")));
     auto w = window("frmLost", QRect(40, 40, 20, 400));
