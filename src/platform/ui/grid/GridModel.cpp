@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "util/BulkMemory.h"
@@ -346,16 +347,12 @@ GridModel::CellExtra& GridModel::needExtra(int r, int c) { return colNeed(rows_[
 
 template <class F>
 void GridModel::styleRange(int r1, int c1, int r2, int c2, F&& f) {
-    if (r1 > r2) std::swap(r1, r2);
-    if (c1 > c2) std::swap(c1, c2);
-    needCell(r1, c1, "Cell");
-    needCell(r2, c2, "Cell");
-    for (int r = r1; r <= r2; ++r) {
+    const size_t width = size_t(std::abs(c2 - c1) + 1);
+    forRange(r1, c1, r2, c2, [&](int r, int c) {
         auto& v = rows_[r].style;
-        if (v.empty()) v.reserve(size_t(c2 - c1 + 1));
-        for (int c = c1; c <= c2; ++c) f(r, c);
-    }
-    touch();
+        if (v.empty()) v.reserve(width);
+        f(r, c);
+    });
 }
 
 double GridModel::CellValue(int row, int col) const {
