@@ -212,7 +212,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243060, 243060, 2430, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243061, 243061, 2430, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243062, 243062, 2430, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243063, 243063, 2430, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243063, 243063, 2430, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243064, 243064, 2430, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243065, 243065, 2430, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243066, 243066, 2430, 'lblPrice', '单价', '单价', 'Price');
@@ -235,7 +235,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243160, 243160, 2431, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243161, 243161, 2431, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243162, 243162, 2431, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243163, 243163, 2431, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243163, 243163, 2431, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243164, 243164, 2431, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243165, 243165, 2431, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243166, 243166, 2431, 'lblPrice', '单价', '单价', 'Price');
@@ -258,7 +258,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243260, 243260, 2432, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243261, 243261, 2432, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243262, 243262, 2432, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243263, 243263, 2432, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243263, 243263, 2432, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243264, 243264, 2432, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243265, 243265, 2432, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243266, 243266, 2432, 'lblPrice', '单价', '单价', 'Price');
@@ -281,7 +281,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243360, 243360, 2433, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243361, 243361, 2433, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243362, 243362, 2433, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243363, 243363, 2433, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243363, 243363, 2433, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243364, 243364, 2433, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243365, 243365, 2433, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243366, 243366, 2433, 'lblPrice', '单价', '单价', 'Price');
@@ -304,7 +304,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243460, 243460, 2434, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243461, 243461, 2434, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243462, 243462, 2434, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243463, 243463, 2434, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243463, 243463, 2434, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243464, 243464, 2434, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243465, 243465, 2434, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243466, 243466, 2434, 'lblPrice', '单价', '单价', 'Price');
@@ -327,7 +327,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243560, 243560, 2435, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243561, 243561, 2435, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243562, 243562, 2435, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243563, 243563, 2435, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243563, 243563, 2435, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243564, 243564, 2435, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243565, 243565, 2435, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243566, 243566, 2435, 'lblPrice', '单价', '单价', 'Price');
@@ -350,7 +350,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243660, 243660, 2436, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243661, 243661, 2436, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243662, 243662, 2436, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243663, 243663, 2436, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243663, 243663, 2436, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243664, 243664, 2436, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243665, 243665, 2436, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243666, 243666, 2436, 'lblPrice', '单价', '单价', 'Price');
@@ -373,7 +373,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243760, 243760, 2437, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243761, 243761, 2437, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243762, 243762, 2437, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243763, 243763, 2437, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243763, 243763, 2437, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243764, 243764, 2437, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243765, 243765, 2437, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243766, 243766, 2437, 'lblPrice', '单价', '单价', 'Price');
@@ -396,7 +396,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243860, 243860, 2438, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243861, 243861, 2438, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243862, 243862, 2438, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243863, 243863, 2438, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243863, 243863, 2438, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243864, 243864, 2438, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243865, 243865, 2438, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243866, 243866, 2438, 'lblPrice', '单价', '单价', 'Price');
@@ -419,7 +419,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243960, 243960, 2439, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243961, 243961, 2439, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243962, 243962, 2439, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243963, 243963, 2439, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243963, 243963, 2439, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243964, 243964, 2439, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243965, 243965, 2439, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (243966, 243966, 2439, 'lblPrice', '单价', '单价', 'Price');
@@ -442,7 +442,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244060, 244060, 2440, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244061, 244061, 2440, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244062, 244062, 2440, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244063, 244063, 2440, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244063, 244063, 2440, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244064, 244064, 2440, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244065, 244065, 2440, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244066, 244066, 2440, 'lblPrice', '单价', '单价', 'Price');
@@ -465,7 +465,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244160, 244160, 2441, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244161, 244161, 2441, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244162, 244162, 2441, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244163, 244163, 2441, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244163, 244163, 2441, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244164, 244164, 2441, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244165, 244165, 2441, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244166, 244166, 2441, 'lblPrice', '单价', '单价', 'Price');
@@ -488,7 +488,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244260, 244260, 2442, 'lblTXM', '条码', '条码', 'Bar code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244261, 244261, 2442, 'chkBarCodeMode', '带防伪码混合输入', '带防伪码混合输入', 'Mixed with anti-counterfeit codes');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244262, 244262, 2442, 'lblMsg', '条码数量分隔符：', '条码数量分隔符：', 'Quantity separator:');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244263, 244263, 2442, 'lblCLCode', '商品编码', '商品编码', 'Goods code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244263, 244263, 2442, 'lblCLCode', '商品编码', '商品编码', 'Code');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244264, 244264, 2442, 'lblCLName', '名称', '名称', 'Name');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244265, 244265, 2442, 'lblAmount', '数量', '数量', 'Quantity');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (244266, 244266, 2442, 'lblPrice', '单价', '单价', 'Price');
@@ -536,3 +536,11 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245916, 245916, 951, 'BuildYSD', '生成验收单', '生成验收单', 'Make acceptance');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245917, 245917, 951, 'CheckBom', '检查加工单', '检查加工单', 'Check bill of materials');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245918, 245918, 951, 'SelJGD', '选择加工单', '选择加工单', 'Choose work order');
+-- The anti-counterfeit code grid beside the lines (layout 90), found under grdDetail and the grid type.
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2450, 'grdDetail90', '网格设置90', 2450);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245001, 245001, 2450, 'BillCode', '单据编号', '单据编号', 'Voucher no.');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245002, 245002, 2450, 'AntiCode', '防伪码', '防伪码', 'Anti-counterfeit code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245003, 245003, 2450, 'CLCode', '商品编码', '商品编码', 'Code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245004, 245004, 2450, 'CLName', '商品名称', '商品名称', 'Name');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245005, 245005, 2450, 'BarCode', '条码', '条码', 'Bar code');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (245006, 245006, 2450, 'Amount', '数量', '数量', 'Quantity');

@@ -551,12 +551,17 @@ void GridSumToFooter(GridModel* list, GridModel* footer) {
     Step([&] {
         if (label > 0 && label < footer->Cols()) footer->SetTextMatrix(0, label, kTotal);
     });
+    // Row by row: a row's cells lie together, a column's are a row's width apart.
+    std::vector<int> cols;
+    std::vector<double> sums;
     for (int c = 1; c < list->Cols() && c < footer->Cols(); ++c) {
         if (!list->IsNumericCol(c) || priceLike(list, c)) continue;
-        double s = Val(footer->TextMatrix(0, c));
-        for (int r = list->FixedRows(); r < list->Rows(); ++r) s += Val(list->TextMatrix(r, c));
-        footer->SetTextMatrix(0, c, numText(s));
+        cols.push_back(c);
+        sums.push_back(Val(footer->TextMatrix(0, c)));
     }
+    for (int r = list->FixedRows(); r < list->Rows(); ++r)
+        for (size_t i = 0; i < cols.size(); ++i) sums[i] += list->CellValue(r, cols[i]);
+    for (size_t i = 0; i < cols.size(); ++i) footer->SetTextMatrix(0, cols[i], numText(sums[i]));
     Step([&] {
         const int rate = footer->ColIndex(QStringLiteral("SumLRRate"));
         if (rate < 0) return;

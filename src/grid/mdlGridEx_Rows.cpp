@@ -829,7 +829,7 @@ double rowsSum(const GridModel* grid, const QString& colKey, bool subtotals) {
     if (col < 0) return 0;
     double sum = 0;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
-        if (subtotals || !grid->IsSubtotal(r)) sum += Val(grid->TextMatrix(r, col));
+        if (subtotals || !grid->IsSubtotal(r)) sum += grid->CellValue(r, col);
     return sum;
 }
 } // namespace

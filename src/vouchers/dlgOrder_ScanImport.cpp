@@ -18,6 +18,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
+#include "util/BulkMemory.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/mdlFile.h"
@@ -104,6 +105,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         if (srcCol < 0 || barCol < 0) Err::Raise(381, QStringLiteral("Subscript out of range: BarCode"));
         // The voucher's bar codes, kept as the import adds to them: no row is looked for in the grid.
         QSet<QString> onVoucher;
+        onVoucher.reserve(g->Rows() + n);
         for (int r = g->FixedRows(); r < g->Rows(); ++r) onVoucher.insert(g->TextMatrix(r, barCol));
         // The checks of the whole run, compiled once.
         if (!gDbData) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
@@ -123,6 +125,10 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
             std::shared_ptr<clsMtl> rec;
         };
         std::vector<Accepted> accepted;
+        accepted.reserve(size_t(n));
+        // The accepted lines' records share one block: thousands of fresh records would each touch new memory.
+        BulkAllocator<clsMtl> records(std::make_shared<BulkArena>(size_t(n) * (sizeof(clsMtl) + 64)));
+        std::shared_ptr<const clsMtl> typed; // the typed line, copied for each accepted code
         QString failure;
         int percent = -1;
         // The file's read lock is held across the checks, let go while window events run.
@@ -153,7 +159,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                         log += QStringLiteral("条码") + bc + QStringLiteral("还未入库，请先做入库操作，再出库!") + crlf;
                         continue;
                     }
-                    rec = std::make_shared<clsMtl>();
+                    rec = std::allocate_shared<clsMtl>(records);
                     rec->Serial(true, rs.get());
                     rec->MoneyType = DftMoneyType;
                     // A copy of the receipt's line is a new line of this voucher, never the receipt's own row.
@@ -165,7 +171,10 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     }
                 }
                 // A refused code costs no copy of the record; an issue's line is the stored one.
-                if (!rec) rec = mcMtl->Clone();
+                if (!rec) {
+                    if (!typed) typed = mcMtl->Clone();
+                    rec = std::allocate_shared<clsMtl>(records, *typed);
+                }
                 if (price != 0) rec->UpdatePrice(price);
                 rec->BarCode = bc;
                 onVoucher.insert(bc);

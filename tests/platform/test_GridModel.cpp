@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"
 
@@ -303,4 +305,104 @@ TEST(GridModel, ChangeNoticesWaitForRedrawAndAcknowledgement) {
     g.AckChanged();
     g.SetTextMatrix(1, 1, QStringLiteral("y"));
     EXPECT_EQ(notices, 2);
+}
+
+namespace {
+
+// Each data row carries its number in column 1 and extras derived from it in the columns after; the
+// check reads every row back by that number, so a cell, colour or datum left behind by a row shows.
+constexpr int kTagCols = 60;
+quint32 tagColor(int id) { return 0x010000u + quint32(id); }
+
+void TagRow(GridModel& g, int r, int id) {
+    g.SetTextMatrix(r, 1, QString::number(id));
+    g.SetTextMatrixNumber(r, 2, id + 0.5);
+    if (id % 3 == 0) g.SetCellBackColor(r, 0, r, 3, tagColor(id));
+    if (id % 4 == 0) g.SetCellForeColor(r, 5, r, 5, tagColor(id));
+    if (id % 5 == 0) g.SetCellFontBold(r, 7, r, 8, true);
+    if (id % 7 == 0) g.SetCellData(r, 9, id);
+}
+
+void ExpectTags(const GridModel& g, int col1 = 1, int col2 = 2, int col5 = 5, int col9 = 9) {
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const int id = g.TextMatrix(r, col1).toInt();
+        SCOPED_TRACE(QStringLiteral("row %1 id %2").arg(r).arg(id).toStdString());
+        EXPECT_EQ(g.CellValue(r, col2), id + 0.5);
+        EXPECT_EQ(g.CellBackColor(r, 0), id % 3 == 0 ? tagColor(id) : 0u);
+        EXPECT_EQ(g.CellForeColor(r, col5), id % 4 == 0 ? tagColor(id) : 0u);
+        EXPECT_EQ(g.CellFontBold(r, 7), id % 5 == 0);
+        EXPECT_EQ(g.CellData(r, col9), id % 7 == 0 ? QVariant(id) : QVariant());
+    }
+}
+
+} // namespace
+
+// Rows added together share one block of cells (a large one mapped on its own); their cells and extras
+// must follow them through every change of rows and columns, and leave with them.
+TEST(GridModel, CellsAndExtrasFollowTheirRowsWhereverRowsAndColumnsGo) {
+    GridModel g;
+    g.SetCols(kTagCols);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    const int n = 2500; // 2 500 rows of 60 cells: a block of some megabytes
+    g.SetRows(1 + n);
+    for (int r = 1; r <= n; ++r) TagRow(g, r, r);
+    ExpectTags(g);
+
+    g.AddItem(QString(), 10);
+    TagRow(g, 10, 9000);
+    g.RemoveItem(20);
+    g.MoveRows(30, 40, 100);
+    ExpectTags(g);
+    EXPECT_EQ(g.Rows(), 1 + n);
+
+    g.SetColDataType(1, gdtNumber);
+    g.Sort(1, gsortDescending);
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("9000"));
+    ExpectTags(g);
+
+    // Column 5 to the end, then the grid cut back to 10 columns and widened again: the moved column's
+    // colours go with it and come back empty.
+    g.MoveColumn(5, kTagCols - 1);
+    ExpectTags(g, 1, 2, kTagCols - 1, 8);
+    g.SetCols(10);
+    g.SetCols(kTagCols);
+    for (int r = 1; r < g.Rows(); ++r) {
+        EXPECT_EQ(g.CellForeColor(r, kTagCols - 1), 0u);
+        EXPECT_TRUE(g.TextMatrix(r, kTagCols - 1).isEmpty());
+    }
+    g.MoveColumn(8, 9); // the data column back to 9
+    for (int r = 1; r < g.Rows(); ++r) g.SetCellForeColor(r, 5, r, 5, g.TextMatrix(r, 1).toInt() % 4 == 0 ? tagColor(g.TextMatrix(r, 1).toInt()) : 0u);
+    ExpectTags(g);
+
+    // Rows cut away and added again start empty.
+    g.SetRows(1 + n / 2);
+    g.SetRows(1 + n);
+    for (int r = 1 + n / 2; r <= n; ++r) {
+        EXPECT_TRUE(g.TextMatrix(r, 1).isEmpty());
+        EXPECT_EQ(g.CellBackColor(r, 0), 0u);
+        EXPECT_EQ(g.CellData(r, 9), QVariant());
+    }
+}
+
+TEST(GridModel, CellValueReadsHeldNumbersAndTextsAsValDoes) {
+    GridModel g;
+    MakeGrid(g, 1);
+    const struct {
+        const char* text;
+        double value;
+    } texts[] = {{"12.5", 12.5}, {"", 0}, {"3abc", 3}, {"abc", 0}, {" 1 000", 1000}, {"&H10", 16}};
+    for (const auto& t : texts) {
+        g.SetTextMatrix(1, 3, QString::fromUtf8(t.text));
+        EXPECT_EQ(g.CellValue(1, 3), t.value) << t.text;
+    }
+    g.SetTextMatrixWhole(1, 3, 42);
+    EXPECT_EQ(g.CellValue(1, 3), 42);
+    g.SetTextMatrixNumber(1, 3, -7.25);
+    EXPECT_EQ(g.CellValue(1, 3), -7.25);
+    // A number that shows as no number reads as 0, as its text would.
+    g.SetTextMatrixNumber(1, 3, std::nan(""));
+    EXPECT_EQ(g.CellValue(1, 3), 0);
+    EXPECT_THROW(g.CellValue(2, 3), VbError);
 }

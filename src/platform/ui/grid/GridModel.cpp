@@ -4,7 +4,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
 
+#include "util/BulkMemory.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -80,7 +84,90 @@ bool GridModel::Cell::NumberOf(double* v) const {
     return parseNumber(text, v);
 }
 
+// ---- cell storage ----
+
+struct GridModel::CellBlock : BulkBlock {
+    using BulkBlock::BulkBlock;
+    Cell* cells() const { return static_cast<Cell*>(Data()); }
+};
+
+GridModel::CellRow::CellRow(std::shared_ptr<CellBlock> block, Cell* cells, int n)
+    : block_(std::move(block)), p_(cells), n_(n) {
+    std::uninitialized_default_construct_n(p_, n_);
+}
+
+GridModel::CellRow::CellRow(CellRow&& o) noexcept : block_(std::move(o.block_)), p_(o.p_), n_(o.n_) {
+    o.p_ = nullptr;
+    o.n_ = 0;
+}
+
+GridModel::CellRow& GridModel::CellRow::operator=(CellRow&& o) noexcept {
+    if (this != &o) {
+        std::destroy_n(p_, n_);
+        block_ = std::move(o.block_);
+        p_ = o.p_;
+        n_ = o.n_;
+        o.p_ = nullptr;
+        o.n_ = 0;
+    }
+    return *this;
+}
+
+// The cells go with the row; the block's memory when its last row has gone.
+GridModel::CellRow::~CellRow() { std::destroy_n(p_, n_); }
+
+void GridModel::CellRow::resize(int n) {
+    n = std::max(0, n);
+    if (n <= n_) {
+        std::destroy_n(p_ + n, n_ - n);
+        n_ = n;
+        return;
+    }
+    auto block = std::make_shared<CellBlock>(sizeof(Cell) * size_t(n));
+    Cell* q = block->cells();
+    std::uninitialized_move_n(p_, n_, q);
+    std::uninitialized_default_construct_n(q + n_, n - n_);
+    std::destroy_n(p_, n_);
+    block_ = std::move(block);
+    p_ = q;
+    n_ = n;
+}
+
+void GridModel::CellRow::move(int from, int to) {
+    if (from < to) std::rotate(p_ + from, p_ + from + 1, p_ + to + 1);
+    else if (from > to) std::rotate(p_ + to, p_ + from, p_ + from + 1);
+}
+
 namespace {
+
+// The entry of a column in a row's list kept in column order.
+template <class X>
+auto colLowerBound(X& v, int c) {
+    return std::lower_bound(v.begin(), v.end(), c, [](const auto& e, int col) { return e.col < col; });
+}
+
+template <class X>
+auto* colFind(X& v, int c) {
+    const auto it = colLowerBound(v, c);
+    return it != v.end() && it->col == c ? &*it : nullptr;
+}
+
+template <class X>
+auto& colNeed(X& v, int c) {
+    auto it = colLowerBound(v, c);
+    if (it == v.end() || it->col != c) {
+        it = v.insert(it, typename X::value_type{});
+        it->col = c;
+    }
+    return *it;
+}
+
+// After columns moved or went: the entries of columns past n go, the rest back into column order.
+template <class X>
+void colReorder(X& v, int n) {
+    v.erase(std::remove_if(v.begin(), v.end(), [n](const auto& e) { return e.col >= n; }), v.end());
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.col < b.col; });
+}
 
 template <class C>
 int compareCells(const C& a, const C& b, bool numeric) {
@@ -119,8 +206,29 @@ void GridModel::touchStructure() {
 
 GridModel::RowRec GridModel::newRow() const {
     RowRec r;
-    r.text.resize(Cols());
+    const int m = Cols();
+    if (m > 0) {
+        auto block = std::make_shared<CellBlock>(sizeof(Cell) * size_t(m));
+        Cell* p = block->cells();
+        r.text = CellRow(std::move(block), p, m);
+    }
     return r;
+}
+
+void GridModel::appendRows(int n) {
+    const int m = Cols();
+    if (rows_.capacity() < rows_.size() + size_t(n)) rows_.reserve(std::max(rows_.size() + size_t(n), rows_.capacity() * 2));
+    if (m == 0 || n == 1) {
+        for (int i = 0; i < n; ++i) rows_.push_back(newRow());
+        return;
+    }
+    auto block = std::make_shared<CellBlock>(sizeof(Cell) * size_t(m) * size_t(n));
+    Cell* p = block->cells();
+    for (int i = 0; i < n; ++i) {
+        RowRec r;
+        r.text = CellRow(block, p + size_t(i) * size_t(m), m);
+        rows_.push_back(std::move(r));
+    }
 }
 
 void GridModel::clampCursor() {
@@ -143,11 +251,8 @@ void GridModel::SetRows(int n) {
     n = std::max(0, n);
     if (editRow_ >= n) CancelEdit();
     const int old = Rows();
-    if (n < old) rows_.resize(n);
-    else {
-        rows_.reserve(n);
-        for (int i = old; i < n; ++i) rows_.push_back(newRow());
-    }
+    if (n < old) rows_.erase(rows_.begin() + n, rows_.end());
+    else if (n > old) appendRows(n - old);
     if (fixedRows_ > n) fixedRows_ = n;
     clampCursor();
     touchStructure();
@@ -159,8 +264,8 @@ void GridModel::SetCols(int n) {
     cols_.resize(n);
     for (auto& r : rows_) {
         r.text.resize(n);
-        if (!r.cx.isEmpty())
-            for (auto it = r.cx.begin(); it != r.cx.end();) it = it.key() >= n ? r.cx.erase(it) : std::next(it);
+        colReorder(r.style, n);
+        colReorder(r.extra, n);
     }
     if (fixedCols_ > n) fixedCols_ = n;
     clampCursor();
@@ -223,7 +328,7 @@ void GridModel::SetCellText(int row1, int col1, int row2, int col2, const QStrin
 }
 
 QString GridModel::DisplayText(int row, int col) const {
-    const QString t = rows_.at(row).text.at(col).Str();
+    const QString t = rows_.at(size_t(row)).text[col].Str();
     if (row < fixedRows_ || t.isEmpty()) return t;
     const ColRec& c = cols_[col];
     if (!c.combo.isEmpty() && c.combo.contains(QLatin1Char('#'))) return GridComboList::Parse(c.combo).TextOf(t);
@@ -234,67 +339,87 @@ QString GridModel::DisplayText(int row, int col) const {
     return shown;
 }
 
-GridModel::CellX* GridModel::cellx(int r, int c) { return &rows_[r].cx[c]; }
-const GridModel::CellX* GridModel::cellx(int r, int c) const {
-    const auto& h = rows_[r].cx;
-    const auto it = h.constFind(c);
-    return it == h.cend() ? nullptr : &*it;
+const GridModel::CellStyle* GridModel::styleOf(int r, int c) const { return colFind(rows_[r].style, c); }
+GridModel::CellStyle* GridModel::findStyle(int r, int c) { return colFind(rows_[r].style, c); }
+GridModel::CellStyle& GridModel::needStyle(int r, int c) { return colNeed(rows_[r].style, c); }
+const GridModel::CellExtra* GridModel::extraOf(int r, int c) const { return colFind(rows_[r].extra, c); }
+GridModel::CellExtra& GridModel::needExtra(int r, int c) { return colNeed(rows_[r].extra, c); }
+
+template <class F>
+void GridModel::styleRange(int r1, int c1, int r2, int c2, F&& f) {
+    const size_t width = size_t(std::abs(c2 - c1) + 1);
+    forRange(r1, c1, r2, c2, [&](int r, int c) {
+        auto& v = rows_[r].style;
+        if (v.empty()) v.reserve(width);
+        f(r, c);
+    });
+}
+
+double GridModel::CellValue(int row, int col) const {
+    needCell(row, col, "TextMatrix");
+    const Cell& c = rows_[row].text[col];
+    switch (c.kind) {
+    case Cell::Whole: return double(c.whole);
+    case Cell::Number: return std::isfinite(c.number) ? c.number : 0; // shown as "NaN" or "Infinity": Val reads 0
+    case Cell::Text: break;
+    }
+    return Val(c.text);
 }
 
 QVariant GridModel::CellData(int row, int col) const {
     needCell(row, col, "Cell");
-    const CellX* x = cellx(row, col);
+    const CellExtra* x = extraOf(row, col);
     return x ? x->data : QVariant();
 }
 
 void GridModel::SetCellData(int row, int col, const QVariant& value) {
     needCell(row, col, "Cell");
-    cellx(row, col)->data = value;
+    needExtra(row, col).data = value;
 }
 
 QVariant GridModel::CellPicture(int row, int col) const {
     needCell(row, col, "Cell");
-    const CellX* x = cellx(row, col);
+    const CellExtra* x = extraOf(row, col);
     return x ? x->picture : QVariant();
 }
 
 void GridModel::SetCellPicture(int row, int col, const QVariant& picture) {
     needCell(row, col, "Cell");
-    cellx(row, col)->picture = picture;
+    needExtra(row, col).picture = picture;
     touch();
 }
 
 int GridModel::CellPictureAlignment(int row, int col) const {
     needCell(row, col, "Cell");
-    const CellX* x = cellx(row, col);
+    const CellExtra* x = extraOf(row, col);
     return x ? x->pictureAlign : galLeftCenter;
 }
 
 void GridModel::SetCellPictureAlignment(int row, int col, int alignment) {
     needCell(row, col, "Cell");
-    cellx(row, col)->pictureAlign = alignment;
+    needExtra(row, col).pictureAlign = alignment;
     touch();
 }
 
 bool GridModel::CellFontBold(int row, int col) const {
     needCell(row, col, "Cell");
-    const CellX* x = cellx(row, col);
+    const CellStyle* x = styleOf(row, col);
     return x && x->bold;
 }
 
 void GridModel::SetCellFontBold(int row1, int col1, int row2, int col2, bool bold) {
-    forRange(row1, col1, row2, col2, [&](int r, int c) { cellx(r, c)->bold = bold; });
+    styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).bold = bold; });
 }
 
 quint32 GridModel::CellBackColor(int row, int col) const {
     needCell(row, col, "Cell");
-    const CellX* x = cellx(row, col);
+    const CellStyle* x = styleOf(row, col);
     return x && x->back ? x->back : rows_[row].back;
 }
 
 quint32 GridModel::CellForeColor(int row, int col) const {
     needCell(row, col, "Cell");
-    const CellX* x = cellx(row, col);
+    const CellStyle* x = styleOf(row, col);
     return x && x->fore ? x->fore : rows_[row].fore;
 }
 
@@ -302,26 +427,26 @@ quint32 GridModel::CellForeColor(int row, int col) const {
 // costs one value per row, not one per cell.
 void GridModel::SetCellBackColor(int row1, int col1, int row2, int col2, quint32 color) {
     const bool wholeRow = std::min(col1, col2) <= std::max(fixedCols_, 1) && std::max(col1, col2) == Cols() - 1;
-    forRange(row1, col1, row2, col2, [&](int r, int c) {
-        if (wholeRow) {
+    if (wholeRow) {
+        forRange(row1, col1, row2, col2, [&](int r, int c) {
             rows_[r].back = color;
-            if (auto it = rows_[r].cx.find(c); it != rows_[r].cx.end()) it->back = 0;
-        } else {
-            cellx(r, c)->back = color;
-        }
-    });
+            if (CellStyle* x = findStyle(r, c)) x->back = 0;
+        });
+    } else {
+        styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).back = color; });
+    }
 }
 
 void GridModel::SetCellForeColor(int row1, int col1, int row2, int col2, quint32 color) {
     const bool wholeRow = std::min(col1, col2) <= std::max(fixedCols_, 1) && std::max(col1, col2) == Cols() - 1;
-    forRange(row1, col1, row2, col2, [&](int r, int c) {
-        if (wholeRow) {
+    if (wholeRow) {
+        forRange(row1, col1, row2, col2, [&](int r, int c) {
             rows_[r].fore = color;
-            if (auto it = rows_[r].cx.find(c); it != rows_[r].cx.end()) it->fore = 0;
-        } else {
-            cellx(r, c)->fore = color;
-        }
-    });
+            if (CellStyle* x = findStyle(r, c)) x->fore = 0;
+        });
+    } else {
+        styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).fore = color; });
+    }
 }
 
 void GridModel::SetBackColorBkg(quint32 color) {
@@ -332,7 +457,7 @@ void GridModel::SetBackColorBkg(quint32 color) {
 void GridModel::ClearCellColors(int row1, int col1, int row2, int col2) {
     forRange(row1, col1, row2, col2, [&](int r, int c) {
         rows_[r].back = rows_[r].fore = 0;
-        if (auto it = rows_[r].cx.find(c); it != rows_[r].cx.end()) it->back = it->fore = 0;
+        if (CellStyle* x = findStyle(r, c)) x->back = x->fore = 0;
     });
 }
 
@@ -391,25 +516,18 @@ void GridModel::MoveColumn(int col, int position) {
         list.insert(list.begin() + position, std::move(v));
     };
     move(cols_);
-    for (auto& r : rows_) {
-        r.text.move(col, position);
-        if (!r.cx.isEmpty()) {
-            QHash<int, CellX> moved;
-            for (auto it = r.cx.cbegin(); it != r.cx.cend(); ++it) {
-                int k = it.key();
-                if (k == col) k = position;
-                else if (col < position && k > col && k <= position) --k;
-                else if (col > position && k >= position && k < col) ++k;
-                moved.insert(k, it.value());
-            }
-            r.cx = std::move(moved);
-        }
-    }
     auto shift = [&](int& c) {
         if (c == col) c = position;
         else if (col < position && c > col && c <= position) --c;
         else if (col > position && c >= position && c < col) ++c;
     };
+    for (auto& r : rows_) {
+        r.text.move(col, position);
+        for (auto& x : r.style) shift(x.col);
+        for (auto& x : r.extra) shift(x.col);
+        colReorder(r.style, Cols());
+        colReorder(r.extra, Cols());
+    }
     shift(col_);
     shift(colSel_);
     touchStructure();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 // Column data types (numbered as the COM variant types).
@@ -80,6 +81,8 @@ public:
     void SetCellText(int row1, int col1, int row2, int col2, const QString& text);
     // What the view shows: combo values as their texts, numbers and dates through the column format.
     QString DisplayText(int row, int col) const;
+    // The cell's number as Val reads its text; a number held as it came is given without making its text.
+    double CellValue(int row, int col) const;
     QVariant CellData(int row, int col) const;
     void SetCellData(int row, int col, const QVariant& value);
     QVariant CellPicture(int row, int col) const; // a QPixmap, QImage or QIcon held as a variant
@@ -286,13 +289,19 @@ signals:
     void Changed();
 
 private:
-    struct CellX {
-        QVariant data;
-        QVariant picture;
-        int pictureAlign = galLeftCenter;
+    // What a cell may have besides its text, kept per row in column order: most rows have none, a
+    // marked line the colours of a few cells.
+    struct CellStyle {
+        int col = 0;
         quint32 back = 0;
         quint32 fore = 0;
         bool bold = false;
+    };
+    struct CellExtra {
+        int col = 0;
+        QVariant data;
+        QVariant picture;
+        int pictureAlign = galLeftCenter;
     };
     // A text, or a number whose text is made when asked.
     struct Cell {
@@ -313,10 +322,37 @@ private:
         // The cell's number when it has one (held, or its text read as one).
         bool NumberOf(double* v) const;
     };
+    // The memory of the cells of the rows one growth adds: a load of many rows allocates once.
+    struct CellBlock;
+    // A row's cells: a slice of a block shared with the rows added with it, or a block of its own.
+    class CellRow {
+    public:
+        CellRow() = default;
+        CellRow(std::shared_ptr<CellBlock> block, Cell* cells, int n);
+        CellRow(CellRow&& o) noexcept;
+        CellRow& operator=(CellRow&& o) noexcept;
+        CellRow(const CellRow&) = delete;
+        CellRow& operator=(const CellRow&) = delete;
+        ~CellRow();
+        int size() const { return n_; }
+        Cell& operator[](int c) { return p_[c]; }
+        const Cell& operator[](int c) const { return p_[c]; }
+        Cell* begin() { return p_; }
+        Cell* end() { return p_ + n_; }
+        void resize(int n);
+        // Moves the cell at 'from' to 'to', the cells between shifting by one.
+        void move(int from, int to);
+
+    private:
+        std::shared_ptr<CellBlock> block_;
+        Cell* p_ = nullptr;
+        int n_ = 0;
+    };
     struct RowRec {
-        QList<Cell> text;
+        CellRow text;
         QVariant data;
-        QHash<int, CellX> cx;
+        std::vector<CellStyle> style;
+        std::vector<CellExtra> extra;
         quint32 back = 0;
         quint32 fore = 0;
         int height = -1;
@@ -347,11 +383,19 @@ private:
     void needCell(int r, int c, const char* what) const;
     Cell& numberCell(int row, int col, Cell::Kind kind);
     RowRec newRow() const;
+    // Appends n empty rows whose cells share one block.
+    void appendRows(int n);
     void touch();
     void touchStructure();
     void clampCursor();
-    CellX* cellx(int r, int c);
-    const CellX* cellx(int r, int c) const;
+    const CellStyle* styleOf(int r, int c) const;
+    CellStyle* findStyle(int r, int c);
+    CellStyle& needStyle(int r, int c);
+    const CellExtra* extraOf(int r, int c) const;
+    CellExtra& needExtra(int r, int c);
+    // Sets a style field over a range, each row's list grown once.
+    template <class F>
+    void styleRange(int r1, int c1, int r2, int c2, F&& f);
     template <class F>
     void forRange(int r1, int c1, int r2, int c2, F&& f);
     bool hiddenByParent(int row) const;
