@@ -91,6 +91,13 @@ RelOrderSource RelOrderListSource(long orderType, long relType, const QString& v
     }
 }
 
+QString RelOrderHeadAlias(const RelOrderSource& src) {
+    if (src.callerTable) return QString();
+    if (src.source == QLatin1String("JXC_OrderCJB")) return QStringLiteral("M.");
+    if (src.source == QLatin1String("SC_YSD")) return QStringLiteral("C.");
+    return QString();
+}
+
 QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrderListOptions& o) {
     const QString& c = src.condition;
     QString s;
@@ -126,7 +133,7 @@ QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrde
     } else {
         s = QStringLiteral("Select *  From ") + src.source + QStringLiteral(" Where 1=1");
     }
-    const QString m = orderLines ? QStringLiteral("M.") : QString();
+    const QString m = RelOrderHeadAlias(src);
     if (!o.extra.isEmpty()) s += QStringLiteral(" And ") + o.extra;
     if (o.auditedOnly) s += QStringLiteral(" And ") + m + QStringLiteral("CheckFlag>0 ");
     if (src.source.startsWith(QLatin1String("JXC"), Qt::CaseInsensitive)) {
@@ -206,12 +213,14 @@ QString RelOrderSqlContent(const QList<RelQueryField>& fields, const RelQueryUse
     return r;
 }
 
-QString RelOrderFindSql(const QString& dateField, const QString& start, const QString& end, const QString& content) {
+QString RelOrderFindSql(const QString& dateField, const QString& start, const QString& end, const QString& content,
+                        const QString& head) {
     if (dateField.isEmpty() || !IsPlainIdent(dateField)) return QString();
+    const QString f = head + dateField;
     // A date alone takes its whole days.
     const QString from = start.size() < 12 ? start + QStringLiteral(" 00:00:00") : start;
     const QString to = end.size() < 12 ? end + QStringLiteral(" 23:59:59") : end;
-    const QString d = u' ' + dateField + QStringLiteral(">= #") + from + QStringLiteral("# And ") + dateField +
+    const QString d = u' ' + f + QStringLiteral(">= #") + from + QStringLiteral("# And ") + f +
                       QStringLiteral("<=#") + to + QStringLiteral("# ");
     const QString q = content.trimmed();
     if (q.isEmpty()) return d;

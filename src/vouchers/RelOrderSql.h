@@ -28,6 +28,9 @@ struct RelOrderListOptions {
     QString maker;      // 制单员, empty for all
 };
 QString RelOrderListSql(const RelOrderSource& src, long orderType, const RelOrderListOptions& o);
+// The alias of the voucher heads in a source that joins them with their lines ("M.", "C."), empty otherwise:
+// both sides hold CheckFlag, BillMan, BillDate and such, so the head's must be named.
+QString RelOrderHeadAlias(const RelOrderSource& src);
 
 // The table of a listed voucher's lines and its grid type; empty and 0 when the source has none.
 void RelOrderLineTable(const RelOrderSource& src, QString& lineTable, long& lineGridType);
@@ -54,8 +57,9 @@ struct RelQueryUser {
 QString RelOrderSqlContent(const QList<RelQueryField>& fields, const RelQueryUser& user, bool like,
                            bool* deptRefused = nullptr);
 // "查看"'s condition: the date range on dateField (a date alone takes its whole days) and the query bar;
-// empty when there is no date field.
-QString RelOrderFindSql(const QString& dateField, const QString& start, const QString& end, const QString& content);
+// empty when there is no date field. head: the list's RelOrderHeadAlias, the date being the head's.
+QString RelOrderFindSql(const QString& dateField, const QString& start, const QString& end, const QString& content,
+                        const QString& head = QString());
 // The voucher types whose list has a source (table mode -1 included).
 bool IsRelOrderListType(long orderType);
 // The voucher types that may reference earlier vouchers from the voucher window.

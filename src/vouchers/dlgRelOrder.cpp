@@ -373,8 +373,9 @@ QString dlgRelOrder::GetSqlContent() {
 
 QString dlgRelOrder::GetFindSql() {
     if (mstrDateCode.isEmpty()) return QString();
+    const RelOrderSource src = RelOrderListSource(mlngOrderType, mlngRelOrderType, mstrVender, mstrCustomer, mstrTable);
     return RelOrderFindSql(mstrDateCode, dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")),
-                           dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd")), GetSqlContent());
+                           dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd")), GetSqlContent(), RelOrderHeadAlias(src));
 }
 
 // ---- the list and the lines ----

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 
+#include "accounts/AccountUpgrade.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "io/mdlIO.h"
@@ -456,23 +457,72 @@ TEST_P(RelOrderTest, PaymentSettlesOpenAmountsAndApplicationLines) {
 }
 
 TEST_P(RelOrderTest, ProductionVouchersListTheirSourcesInLayoutsOfTheirOwn) {
+    // Made before plans kept their quantity and work orders and acceptances their workshop: opening adds them.
+    for (const char* sql : {"Alter Table SC_JHD Drop Column JHAmount", "Alter Table SC_JGD Drop Column SCCJ",
+                            "Alter Table SC_YSD Drop Column SCCJ"})
+        Exec(QString::fromLatin1(sql));
+    AccountSets::UpgradeAccountSet(db);
+
     // A sales order's open line: the work order offers what of it is not yet ordered.
     Order(1, 2, "XD-1", "客A", "2024-05-10", 0, 1, 0, {{"G1", 5, 0}});
     Exec("Update JXC_OrderCJB Set YXDAmount=2");
-    for (long type : {4702L, 4703L, 4704L}) {
-        SCOPED_TRACE(type);
+    // Plans: one partly ordered, one fully, one executed.
+    for (const char* plan : {"1, 'JH-1', 10, 4, 0", "2, 'JH-2', 5, 5, 0", "3, 'JH-3', 5, 0, 1"})
+        Exec(QStringLiteral("Insert Into SC_JHD (ID, Code, JHAmount, YXDAmount, FlagE, OrderType, BillDate) Values (%1, "
+                            "4701, '2024-05-10')")
+                 .arg(QLatin1String(plan)));
+    // Work orders and acceptances of two workshops, one of each closed; one acceptance not audited.
+    const std::tuple<int, const char*, const char*, int, int> vouchers[] = {
+        {1, "1", "一车间", 0, 1}, {2, "2", "二车间", 0, 1}, {3, "3", "一车间", 1, 1}, {4, "4", "一车间", 0, 0}};
+    for (const auto& [id, code, shop, flagF, check] : vouchers) {
+        Exec(QStringLiteral("Insert Into SC_JGD (ID, OrderType, Code, SCCJ, FlagF, CheckFlag, BillDate) Values (%1, 4702, "
+                            "'JG-%2', '%3', %4, %5, '2024-05-10')")
+                 .arg(id).arg(QLatin1String(code), QString::fromUtf8(shop)).arg(flagF).arg(check));
+        Exec(QStringLiteral("Insert Into SC_YSD (ID, OrderType, Code, SCCJ, FlagF, CheckFlag, BillMan, BillDate) Values "
+                            "(%1, 4704, 'YS-%2', '%3', %4, %5, 'Admin', '2024-05-10')")
+                 .arg(id).arg(QLatin1String(code), QString::fromUtf8(shop)).arg(flagF).arg(check));
+        Exec(QStringLiteral("Insert Into SC_YSDetail (ID, BillCode, OrderNo, Code, CLCode, CheckFlag, BillMan, BillDate) "
+                            "Values (%1, 'YS-%2', 1, 'P%2', 'P%2', 0, 'Other', '2023-01-10')")
+                 .arg(id).arg(QLatin1String(code)));
+    }
+    struct Case {
+        long type, rel;
+        QStringList codes, open; // open: BCAmount, none where the list has no such column
+        QStringList audited;     // with YYCheck 1
+    };
+    const Case cases[] = {
+        {4702, 0, {"XD-1"}, {"3"}, {"XD-1"}},
+        {4702, 4701, {"JH-1"}, {"6"}, {}},
+        {4703, 0, {"YS-1", "YS-4"}, {}, {"YS-1"}},
+        {4704, 0, {"JG-1", "JG-4"}, {}, {"JG-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.rel));
         long child = 0, soft = 0, io = 0, grid = 0;
         QString caption, pre, format, path, rpt;
-        InitOrderInfo(type, child, caption, soft, io, pre, format, grid, path, rpt);
+        InitOrderInfo(c.type, child, caption, soft, io, pre, format, grid, path, rpt);
         ASSERT_NE(grid, 0);
-        GridModel* g = Picker(type, 0, "", "车间", grid).grdPage->grid();
+        dlgRelOrder& w = Picker(c.type, c.rel, "", "一车间", grid);
+        GridModel* g = w.grdPage->grid();
         // The calling voucher reads these of the chosen rows.
         EXPECT_GE(g->ColIndex("Code"), 0);
         EXPECT_GE(g->ColIndex("OrderType"), 0);
-        if (type == 4702) {
-            EXPECT_EQ(Listed(g, "Code"), QStringList{"XD-1"});
-            EXPECT_EQ(Listed(g, "BCAmount"), QStringList{"3"});
-        }
+        EXPECT_EQ(Listed(g, "Code"), c.codes);
+        if (!c.open.isEmpty()) EXPECT_EQ(Listed(g, "BCAmount"), c.open);
+        // "查看" limits the heads' dates, the joined lines having dates of their own.
+        w.dtpStart->setDate(QDate(2024, 6, 1));
+        w.dtpEnd->setDate(QDate(2024, 6, 30));
+        w.tbrPropEx_ButtonClick("Find");
+        EXPECT_TRUE(Listed(g, "Code").isEmpty());
+        w.dtpStart->setDate(QDate(2024, 5, 1));
+        w.dtpEnd->setDate(QDate(2024, 5, 20));
+        w.tbrPropEx_ButtonClick("Find");
+        EXPECT_EQ(Listed(g, "Code"), c.codes);
+        // Only audited vouchers when so set: the acceptance's lines carry an audit mark of their own.
+        YYCheck = 1;
+        p->LoadOrderList();
+        EXPECT_EQ(Listed(g, "Code"), c.audited);
+        YYCheck = 0;
         p->close();
         p.reset();
     }
