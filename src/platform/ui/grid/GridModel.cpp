@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "util/BulkMemory.h"
@@ -92,20 +91,9 @@ struct GridModel::CellBlock : BulkBlock {
     Cell* cells() const { return static_cast<Cell*>(Data()); }
 };
 
-// A row's cells are always made in a fresh block.
 GridModel::CellRow::CellRow(std::shared_ptr<CellBlock> block, Cell* cells, int n)
     : block_(std::move(block)), p_(cells), n_(n) {
-    // Whether an empty cell is all zero bytes, as a freshly mapped block already is: its cells then
-    // need no writing, and 10 000 rows of 70 columns skip a pass over some 28 MB.
-    static const bool emptyIsZero = [] {
-        alignas(Cell) unsigned char raw[sizeof(Cell)] = {};
-        const unsigned char none[sizeof(Cell)] = {};
-        Cell* c = new (raw) Cell;
-        const bool same = std::memcmp(raw, none, sizeof raw) == 0;
-        c->~Cell();
-        return same;
-    }();
-    if (!(block_->Mapped() && emptyIsZero)) std::uninitialized_default_construct_n(p_, n_);
+    std::uninitialized_default_construct_n(p_, n_);
 }
 
 GridModel::CellRow::CellRow(CellRow&& o) noexcept : block_(std::move(o.block_)), p_(o.p_), n_(o.n_) {
