@@ -199,7 +199,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         lines.reserve(accepted.size());
         for (const Accepted& a : accepted) {
             lines.push_back(a.rec);
-            grdSrc->SetTextMatrix(a.row, 0, QString::number(a.row));
+            grdSrc->SetTextMatrixWhole(a.row, 0, a.row);
         }
         UpdateMtlsToGrid(g, lines, g->Rows(), true);
         g->SetRedraw(redraw);

@@ -381,6 +381,7 @@ TEST(GridModel, CellsAndExtrasFollowTheirRowsWhereverRowsAndColumnsGo) {
     g.SetRows(1 + n);
     for (int r = 1 + n / 2; r <= n; ++r) {
         EXPECT_TRUE(g.TextMatrix(r, 1).isEmpty());
+        EXPECT_EQ(g.CellValue(r, 1), 0.0);
         EXPECT_EQ(g.CellBackColor(r, 0), 0u);
         EXPECT_EQ(g.CellData(r, 9), QVariant());
     }
