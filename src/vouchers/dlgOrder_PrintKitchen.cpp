@@ -38,7 +38,6 @@ bool dlgOrder::ProcPrintPreviewEx(long /*lPrintType*/, long /*lPrintNew*/) {
         const QString remembered = PrintHelper().GetDftPrintName();
         if (!db) Err::Raise(91, QStringLiteral("no database"));
         const OrderPrintSource source = PrintSource();
-        lastSql = BuildOrderRptSql(source, *mcOrder, mstrTable, mlngOrderType);
         const QString path = PrintTemplatePath();
         if (!PrintTemplateFound(path)) return false;
         const QString billCode = mcHotel->BillCode;
