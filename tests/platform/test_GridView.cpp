@@ -23,8 +23,8 @@ void Fill(GridModel& g, int dataRows) {
     g.SetRedraw(true);
 }
 
-void Key(QWidget* w, int key, const QString& text = QString()) {
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+void Key(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -180,4 +180,38 @@ TEST(GridView, APressTheOwnerCancelsBeforeItLandsMovesNothing) {
     refuse = false;
     press();
     EXPECT_EQ(g->Row(), 3);
+}
+
+// Tab ends an edit and goes on to the next shown cell (Shift+Tab back), so the next value typed lands there.
+TEST(GridView, TabInAnEditorGoesOnToTheNextCell) {
+    GridView v;
+    v.resize(400, 300);
+    GridModel& g = *v.grid();
+    Fill(g, 3);
+    g.SetCols(5);
+    g.SetColHidden(3, true);
+    g.SetEditable(gedKbdMouse);
+    v.show();
+    g.MoveTo(1, 1);
+    QApplication::processEvents();
+    v.setFocus();
+    auto type = [&](const QString& t, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Key(&v, Qt::Key_A, t.left(1));
+        auto* editor = qobject_cast<QLineEdit*>(v.Editor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(t);
+        Key(editor, key, QString(), mods);
+    };
+    type(QStringLiteral("2"), Qt::Key_Tab);
+    EXPECT_EQ(g.Col(), 2);
+    type(QStringLiteral("9.5"), Qt::Key_Tab);
+    EXPECT_EQ(g.Col(), 4) << "a hidden column is passed over";
+    type(QStringLiteral("x"), Qt::Key_Tab);
+    EXPECT_EQ(g.Col(), 4) << "the last column stays";
+    type(QStringLiteral("y"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("9.5"));
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("y"));
+    EXPECT_FALSE(g.IsEditing());
 }

@@ -473,7 +473,8 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
             model_->CancelEdit();
             return true;
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab) {
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || tab) {
             QString text;
             if (auto* cb = qobject_cast<QComboBox*>(editor_)) {
                 const GridComboList cl = GridComboList::Parse(model_->ColComboList(model_->EditCol()));
@@ -483,7 +484,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
             } else if (auto* le = qobject_cast<QLineEdit*>(editor_)) {
                 text = le->text();
             }
+            const int row = model_->EditRow(), col = model_->EditCol();
             model_->CommitEdit(text);
+            // Tab goes on to the next cell, so that what is typed next does not land in this one again.
+            if (tab && !model_->IsEditing() && model_->Row() == row && model_->Col() == col)
+                moveCursor(row, nextVisibleCol(col, k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier) ? -1 : 1), false);
             return true;
         }
     }
