@@ -420,6 +420,8 @@ void frmGoods::Form_Load() {
     });
     // The splitter would give the picture pane a quarter of the width, hiding all its buttons but the first.
     if (QWidget* pics = tbrPropEx->parentWidget()) pics->setMinimumWidth(tbrPropEx->sizeHint().width());
+    // Likewise the group pane, whose last buttons (删除, 打开) went behind the toolbar's overflow arrow.
+    if (QWidget* groups = tbrGroup->parentWidget()) groups->setMinimumWidth(tbrGroup->sizeHint().width());
 }
 
 void frmGoods::Form_Unload() {

@@ -767,14 +767,15 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
     EXPECT_EQ(b->TextMatrix(fresh, cCode), QString()) << "an empty choice clears the line";
 }
 
-TEST_P(GoodsWindowTest, ThePictureToolbarShowsAllItsButtonsAtTheDefaultSize) {
+TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaultSize) {
     Open(0, nullptr, nullptr, 1175);
     w->show();
     QApplication::processEvents();
-    for (QAction* a : w->tbrPropEx->actions()) {
-        const QWidget* button = w->tbrPropEx->widgetForAction(a);
-        EXPECT_TRUE(button && button->isVisible()) << a->text().toStdString();
-    }
+    for (QToolBar* bar : {w->tbrPropEx, w->tbrGroup})
+        for (QAction* a : bar->actions()) {
+            const QWidget* button = bar->widgetForAction(a);
+            EXPECT_TRUE(button && button->isVisible()) << bar->objectName().toStdString() << " " << a->text().toStdString();
+        }
 }
 
 TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {
