@@ -167,7 +167,10 @@ bool CreateDBFromSchema(clsDbAdo& db, const QString& folder, QString* err) {
         if (!admin) return false;
         const QString source = CachedSchemaTemplate(*admin, db, folder, err);
         if (source.isEmpty()) return false;
-        if (!admin->ExecSQL(QStringLiteral("Create Database [%1] Template [%2]").arg(db.DBName, source))) {
+        // Copying the template's files takes well under half the time of writing each block to the log
+        // (the default since server 15, which an older server does not know).
+        if (!admin->ExecSQL(QStringLiteral("Create Database [%1] Template [%2] Strategy File_Copy").arg(db.DBName, source)) &&
+            !admin->ExecSQL(QStringLiteral("Create Database [%1] Template [%2]").arg(db.DBName, source))) {
             *err = admin->ErrText();
             return false;
         }
