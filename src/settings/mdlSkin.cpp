@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
@@ -60,8 +61,17 @@ bool& fontRemembered() {
 }
 
 void setStyleNamed(const QString& name) {
-    if (name.isEmpty() || qApp->style()->name().compare(name, Qt::CaseInsensitive) == 0) return;
-    if (QStyle* s = QStyleFactory::create(name)) QApplication::setStyle(s);
+    // Under a style sheet the application's style is the sheet's, which has no name of its own: the style
+    // set here is recognised under it, else every skin applied set it again and repolished every widget.
+    static QPointer<QStyle> ours;
+    QStyle* now = qApp->style();
+    const bool oursInForce = ours && (now == ours.data() || ours->parent() == now);
+    const QString current = oursInForce ? ours->name() : now->name();
+    if (name.isEmpty() || current.compare(name, Qt::CaseInsensitive) == 0) return;
+    if (QStyle* s = QStyleFactory::create(name)) {
+        QApplication::setStyle(s);
+        ours = s;
+    }
 }
 
 QPalette paletteFrom(const QHash<QString, QString>& colors) {
@@ -116,12 +126,16 @@ SkinEntry readSkinFolder(const QString& dir) {
     return e;
 }
 
+bool isSkinFolder(const QString& path) {
+    return QFileInfo::exists(path + QStringLiteral("/skin.qss")) && QFileInfo::exists(path + QStringLiteral("/skin.ini"));
+}
+
 void enumerate(const QString& folder, bool recurse, SkinList& out) {
     QDir dir(folder);
     const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& sub : subs) {
         const QString path = dir.filePath(sub);
-        if (QFileInfo::exists(path + QStringLiteral("/skin.qss")) && QFileInfo::exists(path + QStringLiteral("/skin.ini")))
+        if (isSkinFolder(path))
             out.append(readSkinFolder(path));
         else if (recurse)
             enumerate(path, true, out);
@@ -247,6 +261,24 @@ SkinList SkinListOf(long skinType) {
     return {};
 }
 
+std::optional<SkinEntry> SkinAt(long skinType, long index) {
+    if (index < 0) return std::nullopt;
+    if (skinType == 0) {
+        // As EnumerateSkinDirectory(LocalSkinFolder(), false) counts, without reading the other skins' files.
+        const QDir dir(LocalSkinFolder());
+        long at = 0;
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString path = dir.filePath(sub);
+            if (!isSkinFolder(path)) continue;
+            if (at++ == index) return readSkinFolder(path);
+        }
+        return std::nullopt;
+    }
+    const SkinList list = SkinListOf(skinType);
+    if (index >= list.size()) return std::nullopt;
+    return list[index];
+}
+
 void LoadSkin(QWidget* mainWindow) {
     SkinFramework& ctl = SkinCtl();
     try {
@@ -255,10 +287,9 @@ void LoadSkin(QWidget* mainWindow) {
             ctl.LoadSkin(QString(), QString());
             return;
         }
-        const SkinList list = SkinListOf(SkinType);
         bool matched = false;
-        if (SkinFile >= 0 && SkinFile < list.size()) {
-            const SkinEntry& e = list[SkinFile];
+        if (const std::optional<SkinEntry> skin = SkinAt(SkinType, SkinFile)) {
+            const SkinEntry& e = *skin;
             // Every matching scheme is loaded in turn; the last one stays.
             for (const SkinIni& ini : e.Inis) {
                 if (ini.ColorScheme == SkinColor && ini.FontSize == SkinFontSize) {
