@@ -13,8 +13,6 @@
 int main(int argc, char** argv) {
     StartFontConfigLoad();
     QApplication app(argc, argv);
-    // The main window's text is in the application's font, the login window's in the Song face.
-    StartFontLookUp({QApplication::font().families(), {QStringLiteral("宋体")}});
     RegisterStartupEntries();
     InstallStandardButtonTexts();
     RegisterBrowserWindows();
@@ -28,7 +26,6 @@ int main(int argc, char** argv) {
     // exit, not quit: quit closes the windows first, and the main window asks before it closes.
     if (timed) QTimer::singleShot(quitAfter, &app, [] { QCoreApplication::exit(0); });
     const int status = app.exec();
-    FinishFontLookUp();
     FinishFontConfigLoad();
     return status;
 }
