@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
@@ -60,18 +59,22 @@ bool& fontRemembered() {
     return b;
 }
 
+// A style's factory name; a style made without one is known by its class ("QFusionStyle": "Fusion").
+QString styleName(const QStyle* style) {
+    if (!style->name().isEmpty()) return style->name();
+    QString c = QString::fromLatin1(style->metaObject()->className());
+    if (c.startsWith(QLatin1Char('Q')) && c.endsWith(QLatin1String("Style"))) c = c.mid(1, c.size() - 6);
+    return c;
+}
+
 void setStyleNamed(const QString& name) {
-    // Under a style sheet the application's style is the sheet's, which has no name of its own: the style
-    // set here is recognised under it, else every skin applied set it again and repolished every widget.
-    static QPointer<QStyle> ours;
+    // Under a style sheet the application's style is the sheet's, which has no name: the style it draws
+    // over is its child. Else every skin applied set the style anew and repolished every widget.
     QStyle* now = qApp->style();
-    const bool oursInForce = ours && (now == ours.data() || ours->parent() == now);
-    const QString current = oursInForce ? ours->name() : now->name();
-    if (name.isEmpty() || current.compare(name, Qt::CaseInsensitive) == 0) return;
-    if (QStyle* s = QStyleFactory::create(name)) {
-        QApplication::setStyle(s);
-        ours = s;
-    }
+    if (now->inherits("QStyleSheetStyle"))
+        if (QStyle* base = now->findChild<QStyle*>(QString(), Qt::FindDirectChildrenOnly)) now = base;
+    if (name.isEmpty() || styleName(now).compare(name, Qt::CaseInsensitive) == 0) return;
+    if (QStyle* s = QStyleFactory::create(name)) QApplication::setStyle(s);
 }
 
 QPalette paletteFrom(const QHash<QString, QString>& colors) {
