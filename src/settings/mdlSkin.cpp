@@ -58,6 +58,10 @@ bool& fontRemembered() {
     static bool b = false;
     return b;
 }
+std::optional<QPalette>& paletteBeforeSkins() {
+    static std::optional<QPalette> p;
+    return p;
+}
 
 // A style's factory name; a style made without one is known by its class ("QFusionStyle": "Fusion").
 QString styleName(const QStyle* style) {
@@ -213,6 +217,7 @@ void SkinFramework::apply() {
         originalFont() = QApplication::font();
         fontRemembered() = true;
     }
+    if (!paletteBeforeSkins()) paletteBeforeSkins() = QApplication::palette();
     sheet_.clear();
     QString style = originalStyle();
     QPalette palette;
@@ -250,6 +255,8 @@ void SkinFramework::apply() {
     const QString sheet = (options_ & FrameSkin) ? sheet_ : QString();
     if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
+
+QPalette PaletteBeforeSkins() { return paletteBeforeSkins().value_or(QApplication::palette()); }
 
 SkinFramework& SkinCtl() {
     static SkinFramework ctl;

@@ -10,6 +10,7 @@
 // status bar.
 #include <optional>
 #include <QList>
+#include <QPalette>
 #include <QString>
 
 class QWidget;
@@ -62,6 +63,9 @@ private:
 };
 
 SkinFramework& SkinCtl();
+
+// The application's palette before the first skin was put on (the palette in force while none was).
+QPalette PaletteBeforeSkins();
 
 // The folder of local skins (program folder + "/Skin").
 QString LocalSkinFolder();
