@@ -5,12 +5,14 @@
 #include "browser/frmDocument.h"
 #include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
+#include "platform/os/StartMemory.h"
 #include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
 #include "settings/FontWarmUp.h"
 #include "shell/StartupWindows.h"
 
 int main(int argc, char** argv) {
+    PrepareHeap();
     StartFontConfigLoad();
     QApplication app(argc, argv);
     RegisterStartupEntries();

@@ -2,6 +2,7 @@
 // is consistent while the program has the file open; server databases use the client tools pg_dump and
 // pg_restore (or psql for the installation's scripts), with the password in their environment only.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -320,9 +321,15 @@ void RemoveBackupLeftovers(const QStringList& folders) {
     for (const QString& folder : folders) {
         if (folder.trimmed().isEmpty()) continue;
         const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral("*~"), QStringLiteral("*~-journal"), QStringLiteral("*~-wal"),
-                                                   QStringLiteral("*~-shm")},
-                                                  QDir::Files | QDir::Hidden)) {
+        // Name filters would compile a pattern each per folder at every start: the names are sifted here.
+        QStringList names;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) {
+            it.next();
+            const QString name = it.fileName();
+            if (name.endsWith(QLatin1Char('~')) || name.contains(QLatin1String("~-"))) names << name;
+        }
+        names.sort();
+        for (const QString& name : std::as_const(names)) {
             const QRegularExpressionMatch m = leftover.match(name);
             if (!m.hasMatch()) continue;
             const QString work = dir.filePath(m.captured(1));

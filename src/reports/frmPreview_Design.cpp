@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>

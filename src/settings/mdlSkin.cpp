@@ -58,9 +58,26 @@ bool& fontRemembered() {
     static bool b = false;
     return b;
 }
+std::optional<QPalette>& paletteBeforeSkins() {
+    static std::optional<QPalette> p;
+    return p;
+}
+
+// A style's factory name; a style made without one is known by its class ("QFusionStyle": "Fusion").
+QString styleName(const QStyle* style) {
+    if (!style->name().isEmpty()) return style->name();
+    QString c = QString::fromLatin1(style->metaObject()->className());
+    if (c.startsWith(QLatin1Char('Q')) && c.endsWith(QLatin1String("Style"))) c = c.mid(1, c.size() - 6);
+    return c;
+}
 
 void setStyleNamed(const QString& name) {
-    if (name.isEmpty() || qApp->style()->name().compare(name, Qt::CaseInsensitive) == 0) return;
+    // Under a style sheet the application's style is the sheet's, which has no name: the style it draws
+    // over is its child. Else every skin applied set the style anew and repolished every widget.
+    QStyle* now = qApp->style();
+    if (now->inherits("QStyleSheetStyle"))
+        if (QStyle* base = now->findChild<QStyle*>(QString(), Qt::FindDirectChildrenOnly)) now = base;
+    if (name.isEmpty() || styleName(now).compare(name, Qt::CaseInsensitive) == 0) return;
     if (QStyle* s = QStyleFactory::create(name)) QApplication::setStyle(s);
 }
 
@@ -116,12 +133,16 @@ SkinEntry readSkinFolder(const QString& dir) {
     return e;
 }
 
+bool isSkinFolder(const QString& path) {
+    return QFileInfo::exists(path + QStringLiteral("/skin.qss")) && QFileInfo::exists(path + QStringLiteral("/skin.ini"));
+}
+
 void enumerate(const QString& folder, bool recurse, SkinList& out) {
     QDir dir(folder);
     const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& sub : subs) {
         const QString path = dir.filePath(sub);
-        if (QFileInfo::exists(path + QStringLiteral("/skin.qss")) && QFileInfo::exists(path + QStringLiteral("/skin.ini")))
+        if (isSkinFolder(path))
             out.append(readSkinFolder(path));
         else if (recurse)
             enumerate(path, true, out);
@@ -196,6 +217,7 @@ void SkinFramework::apply() {
         originalFont() = QApplication::font();
         fontRemembered() = true;
     }
+    if (!paletteBeforeSkins()) paletteBeforeSkins() = QApplication::palette();
     sheet_.clear();
     QString style = originalStyle();
     QPalette palette;
@@ -234,6 +256,8 @@ void SkinFramework::apply() {
     if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
+QPalette PaletteBeforeSkins() { return paletteBeforeSkins().value_or(QApplication::palette()); }
+
 SkinFramework& SkinCtl() {
     static SkinFramework ctl;
     return ctl;
@@ -247,6 +271,24 @@ SkinList SkinListOf(long skinType) {
     return {};
 }
 
+std::optional<SkinEntry> SkinAt(long skinType, long index) {
+    if (index < 0) return std::nullopt;
+    if (skinType == 0) {
+        // As EnumerateSkinDirectory(LocalSkinFolder(), false) counts, without reading the other skins' files.
+        const QDir dir(LocalSkinFolder());
+        long at = 0;
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString path = dir.filePath(sub);
+            if (!isSkinFolder(path)) continue;
+            if (at++ == index) return readSkinFolder(path);
+        }
+        return std::nullopt;
+    }
+    const SkinList list = SkinListOf(skinType);
+    if (index >= list.size()) return std::nullopt;
+    return list[index];
+}
+
 void LoadSkin(QWidget* mainWindow) {
     SkinFramework& ctl = SkinCtl();
     try {
@@ -255,10 +297,9 @@ void LoadSkin(QWidget* mainWindow) {
             ctl.LoadSkin(QString(), QString());
             return;
         }
-        const SkinList list = SkinListOf(SkinType);
         bool matched = false;
-        if (SkinFile >= 0 && SkinFile < list.size()) {
-            const SkinEntry& e = list[SkinFile];
+        if (const std::optional<SkinEntry> skin = SkinAt(SkinType, SkinFile)) {
+            const SkinEntry& e = *skin;
             // Every matching scheme is loaded in turn; the last one stays.
             for (const SkinIni& ini : e.Inis) {
                 if (ini.ColorScheme == SkinColor && ini.FontSize == SkinFontSize) {

@@ -8,7 +8,9 @@
 // whole application: the style sheet (option 2), the palette (option 4) and the font size of the
 // scheme (option 1). Command-bar themes are palettes on the main window's menu bar, toolbars and
 // status bar.
+#include <optional>
 #include <QList>
+#include <QPalette>
 #include <QString>
 
 class QWidget;
@@ -62,12 +64,19 @@ private:
 
 SkinFramework& SkinCtl();
 
+// The application's palette before the first skin was put on (the palette in force while none was).
+QPalette PaletteBeforeSkins();
+
 // The folder of local skins (program folder + "/Skin").
 QString LocalSkinFolder();
 // The skin list of a source: SkinType 0 local, 1 system; empty for any other value.
 SkinList SkinListOf(long skinType);
+// The skin at a position of that list (what SkinListOf(skinType).value(index) holds), reading only its
+// own files; nullopt when there is none.
+std::optional<SkinEntry> SkinAt(long skinType, long index);
 
-// Applies the saved skin; the main window calls it first thing as it loads.
+// Applies the saved skin; the main window calls it first thing as it loads (mainWindow may be null: start-up
+// applies it once before the main window's widgets exist, so that they are polished in the skin at once).
 void LoadSkin(QWidget* mainWindow);
 
 // Command-bar themes 0 to 4 ("Office 2000", "Office XP", "Office 2003", "Native WinXP", "Whidbey")

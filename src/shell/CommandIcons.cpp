@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -92,37 +93,66 @@ QIcon badge(const QString& name) {
 
 // An icon of theme files that reads them when it is first drawn or measured, not when a command is put on
 // a bar: decoding the pictures of every menu command took a twentieth of start-up, and a menu's pictures
-// are drawn only when it opens.
+// are drawn only when it opens. Of its files it reads only the one a size is drawn from (the smallest
+// not smaller than asked, else the largest, as an icon of all of them chooses), and reads it as PNG
+// without asking every picture-format plug-in (which loads them all, with their libraries) first.
 class FileIconEngine : public QIconEngine {
 public:
-    explicit FileIconEngine(QStringList files) : files_(std::move(files)) {}
+    struct File {
+        QSize size;
+        QString path;
+        bool read = false;
+    };
+    // files: ascending sizes.
+    explicit FileIconEngine(QList<File> files) : files_(std::move(files)) {}
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return read().pixmap(size, 1.0, mode, state);
+        return read(size).pixmap(size, 1.0, mode, state);
     }
     // size in device pixels.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return read().pixmap(scale > 0 ? size / scale : size, scale > 0 ? scale : 1.0, mode, state);
+        return read(size).pixmap(scale > 0 ? size / scale : size, scale > 0 ? scale : 1.0, mode, state);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        read().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        read(rect.size() * dpr).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return read().actualSize(size, mode, state);
+        return read(size).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return read().availableSizes(mode, state);
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off)
+            for (const File& f : std::as_const(files_)) sizes << f.size;
+        return sizes;
     }
     QIconEngine* clone() const override { return new FileIconEngine(*this); }
     QString key() const override { return QStringLiteral("FileIconEngine"); }
     bool isNull() override { return files_.isEmpty(); }
 
 private:
-    const QIcon& read() {
-        if (icon_.isNull())
-            for (const QString& f : std::as_const(files_)) icon_.addFile(f);
+    const QIcon& read(const QSize& wanted) {
+        if (files_.isEmpty()) return icon_;
+        const qint64 area = qint64(wanted.width()) * wanted.height();
+        qsizetype pick = files_.size() - 1;
+        for (qsizetype i = 0; i < files_.size(); ++i)
+            if (qint64(files_[i].size.width()) * files_[i].size.height() >= area) {
+                pick = i;
+                break;
+            }
+        File& f = files_[pick];
+        if (!f.read) {
+            f.read = true;
+            QImageReader reader(f.path, "png");
+            reader.setAutoDetectImageFormat(false);
+            QImage image;
+            if (reader.read(&image))
+                icon_.addPixmap(QPixmap::fromImage(std::move(image)));
+            else
+                icon_.addFile(f.path);
+        }
         return icon_;
     }
-    QStringList files_;
+    QList<File> files_;
     QIcon icon_;
 };
 
@@ -131,10 +161,10 @@ private:
 QString CommandIconName(long id) { return iconNames().value(id); }
 
 QIcon ThemeIcon(const QString& name) {
-    QStringList files;
-    for (const char* size : {"24x24", "48x48"}) {
-        const QString file = themeFile(QLatin1String(size), name);
-        if (!file.isEmpty()) files << file;
+    QList<FileIconEngine::File> files;
+    for (int size : {24, 48}) {
+        const QString file = themeFile(QStringLiteral("%1x%1").arg(size), name);
+        if (!file.isEmpty()) files.append({QSize(size, size), file});
     }
     return files.isEmpty() ? badge(name) : QIcon(new FileIconEngine(files));
 }

@@ -28,6 +28,7 @@
 #include "shell/frmSplash.h"
 #include "shell/mdlSystem_WzdFile.h"
 #include "services/clsOrder.h"
+#include "settings/mdlSkin.h"
 #include "trees/popParms.h"
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/dlgOrder.h"
@@ -129,6 +130,9 @@ void RegisterStartupEntries() {
         if (gSplash) gSplash->close();
     };
     e.LoadMainWindow = [] {
+        // The skin goes on before the main window's widgets exist, so each is polished once, in the skin;
+        // put on the built window it repolished them all twice. The window's own loading finds it applied.
+        LoadSkin(nullptr);
         auto* w = new frmMain;
         MsgBoxSeam::SetOwner(w);
         w->MDIForm_Load();

@@ -82,7 +82,8 @@ frmMain::frmMain() {
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // The workspace keeps the colour it had before any skin, now that start-up puts the skin on first.
+    mdiArea->setBackground(PaletteBeforeSkins().brush(QPalette::Dark));
     setCentralWidget(mdiArea);
 
     timDog = new QTimer(this);

@@ -133,6 +133,19 @@ TEST_F(SkinTest, OptionsDecideWhatTheSkinPutsOn) {
     EXPECT_EQ(QApplication::font().pointSize(), 11);
 }
 
+// Under a style sheet the application's style is the sheet's, without a name of its own: a skin applied
+// again must not set its style anew, which replaces the style and repolishes every widget.
+TEST_F(SkinTest, ASkinAppliedAgainKeepsTheApplicationStyle) {
+    const QString aqua = home.File(QStringLiteral("Skin/Aqua"));
+    SkinCtl().LoadSkin(aqua, QStringLiteral("NormalBlue.ini"));
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    const QStyle* style = qApp->style();
+    SkinCtl().SetApplyOptions(SkinCtl().ApplyOptions());
+    SkinCtl().LoadSkin(aqua, QStringLiteral("LargeBlue.ini"));
+    EXPECT_EQ(qApp->style(), style);
+    EXPECT_EQ(QApplication::font().pointSize(), 11);
+}
+
 // The saved choice at start: which scheme of which skin is loaded, if any.
 TEST_F(SkinTest, LoadSkinAtStartTakesTheStoredChoice) {
     struct Case {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+
 #include "shell/CommandIcons.h"
 #include "shell/CommandIds.h"
 
@@ -19,10 +21,11 @@ TEST(CommandIcons, ThemeIconsDrawTheirFilesAtEachSize) {
     QIcon files;
     files.addFile(small);
     files.addFile(large);
-    for (int size : {24, 48, 32}) {
+    // In an order that reads the large file first and the small one later; 64 is drawn at 48.
+    for (int size : {32, 48, 24, 16, 64}) {
         const QImage drawn = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage expected = files.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(drawn.size(), QSize(size, size));
+        EXPECT_EQ(drawn.size(), QSize(std::min(size, 48), std::min(size, 48)));
         EXPECT_TRUE(drawn == expected) << size;
     }
 }

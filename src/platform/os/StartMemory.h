@@ -1,0 +1,6 @@
+#pragma once
+
+// Call first in main, before any thread starts. A start touches some megabytes of fresh heap, a page
+// fault per 4 KB page, and faults are dear in a virtual machine: the heap is made to grow in large steps
+// that the system may back with large pages, and blocks up to the step's size come from it.
+void PrepareHeap();
