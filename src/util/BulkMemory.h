@@ -19,8 +19,9 @@ public:
             void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p != MAP_FAILED) {
                 bytes_ = mapped;
-                // A hint only: without large pages the block is ordinary memory.
-                madvise(p, bytes, MADV_HUGEPAGE);
+                // A hint only: without large pages the block is ordinary memory. The whole mapping: a
+                // hint ending inside the last large page leaves that page to small ones.
+                madvise(p, mapped, MADV_HUGEPAGE);
                 mem_ = p;
                 mapped_ = true;
                 return;
