@@ -311,6 +311,12 @@ void GridModel::SetTextMatrix(int row, int col, const QString& text) {
     touch();
 }
 
+void GridModel::SetTextMatrix(int row, int col, QString&& text) {
+    needCell(row, col, "TextMatrix");
+    rows_[row].text[col].Set(std::move(text));
+    touch();
+}
+
 void GridModel::SetTextMatrixWhole(int row, int col, qint64 value) {
     needCell(row, col, "TextMatrix");
     rows_[row].text[col].SetWhole(value);

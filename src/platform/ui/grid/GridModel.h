@@ -74,6 +74,7 @@ public:
     // ---- cells ----
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    void SetTextMatrix(int row, int col, QString&& text);
     // A number kept as it came, its text (CStr's) made only when the cell is read: a load of a large
     // list makes no text for the cells of its number columns.
     void SetTextMatrixWhole(int row, int col, qint64 value);
@@ -318,6 +319,10 @@ private:
         bool IsEmpty() const { return !IsNumber() && text.isEmpty(); }
         void Set(const QString& t) {
             text = t;
+            held = 0;
+        }
+        void Set(QString&& t) {
+            text = std::move(t);
             held = 0;
         }
         void SetNumber(double v);
