@@ -128,6 +128,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         std::vector<std::shared_ptr<clsMtl>> lines;
         lines.reserve(size_t(n));
         std::shared_ptr<const clsMtl> typed; // the typed line, copied for each accepted code
+        QVariantList code{QVariant()};
         QString failure;
         int percent = -1;
         // The file's read lock is held across the checks, let go while window events run.
@@ -142,12 +143,14 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     log += QStringLiteral("行号[") + QString::number(r) + QStringLiteral("]条码为空！") + crlf;
                     continue;
                 }
-                if (onVoucher.contains(bc) || (received && Val(received->FirstText({bc})) > 0)) {
+                // One list for the checks' value, refilled per code: no list is made for every query.
+                code[0] = bc;
+                if (onVoucher.contains(bc) || (received && Val(received->FirstText(code)) > 0)) {
                     log += QStringLiteral("已经扫描过该条码[") + bc + QStringLiteral("]，请勿重复扫描！") + crlf;
                     continue;
                 }
                 if (stored) {
-                    RecordsetPtr rs = stored->Open({bc});
+                    RecordsetPtr rs = stored->Open(code);
                     if (!rs && !stored->ErrText().isEmpty()) Err::Raise(-2147217900, stored->ErrText());
                     if (!rs || rs->Eof()) {
                         log += QStringLiteral("条码") + bc + QStringLiteral("还未入库，请先做入库操作，再出库!") + crlf;
@@ -159,7 +162,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     // A copy of the receipt's line is a new line of this voucher, never the receipt's own row.
                     rec->ID = -1;
                     rec->IsSaved = false;
-                    if (Val(net->FirstText({bc})) < 1) {
+                    if (Val(net->FirstText(code)) < 1) {
                         log += QStringLiteral("条码") + bc + QStringLiteral("已经扫描出库或者还未扫描入库！") + crlf;
                         continue;
                     }

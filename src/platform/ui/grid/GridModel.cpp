@@ -236,11 +236,7 @@ void GridModel::appendRows(int n) {
     }
     auto block = std::make_shared<CellBlock>(sizeof(Cell) * size_t(m) * size_t(n));
     Cell* p = block->cells();
-    for (int i = 0; i < n; ++i) {
-        RowRec r;
-        r.text = CellRow(block, p + size_t(i) * size_t(m), m);
-        rows_.push_back(std::move(r));
-    }
+    for (int i = 0; i < n; ++i) rows_.emplace_back().text = CellRow(block, p + size_t(i) * size_t(m), m);
 }
 
 void GridModel::clampCursor() {
