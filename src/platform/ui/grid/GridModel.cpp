@@ -68,8 +68,6 @@ bool parseNumber(const QString& s, double* v) {
 
 } // namespace
 
-double GridModel::Cell::Number() const { return std::bit_cast<double>(held ^ kFlip); }
-
 void GridModel::Cell::SetNumber(double v) {
     // Every NaN reads and shows alike; one pattern keeps the flipped bits from ever being 0.
     if (std::isnan(v)) v = std::numeric_limits<double>::quiet_NaN();
@@ -196,9 +194,8 @@ int compareCells(const C& a, const C& b, bool numeric) {
 GridModel::GridModel(QObject* parent) : QObject(parent) {}
 GridModel::~GridModel() = default;
 
-void GridModel::needCell(int r, int c, const char* what) const {
-    if (!okRow(r) || !okCol(c))
-        Err::Raise(381, QStringLiteral("%1: subscript out of range (%2, %3)").arg(QLatin1String(what)).arg(r).arg(c));
+void GridModel::badCell(int r, int c, const char* what) const {
+    Err::Raise(381, QStringLiteral("%1: subscript out of range (%2, %3)").arg(QLatin1String(what)).arg(r).arg(c));
 }
 
 void GridModel::touch() {
@@ -368,12 +365,10 @@ void GridModel::styleRange(int r1, int c1, int r2, int c2, F&& f) {
     });
 }
 
-double GridModel::CellValue(int row, int col) const {
+double GridModel::cellValue(int row, int col) const {
     needCell(row, col, "TextMatrix");
     const Cell& c = rows_[row].text[col];
-    if (!c.IsNumber()) return Val(c.text);
-    const double v = c.Number();
-    return std::isfinite(v) ? v : 0; // shown as "NaN" or "Infinity": Val reads 0
+    return c.IsNumber() ? c.FiniteNumber() : Val(c.text);
 }
 
 QVariant GridModel::CellData(int row, int col) const {

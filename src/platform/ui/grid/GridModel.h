@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -84,7 +86,14 @@ public:
     // What the view shows: combo values as their texts, numbers and dates through the column format.
     QString DisplayText(int row, int col) const;
     // The cell's number as Val reads its text; a number held as it came is given without making its text.
-    double CellValue(int row, int col) const;
+    // Inline for a held number: the footer's sums read every number cell of a list.
+    double CellValue(int row, int col) const {
+        if (okRow(row) && okCol(col)) {
+            const Cell& c = rows_[size_t(row)].text[col];
+            if (c.IsNumber()) return c.FiniteNumber();
+        }
+        return cellValue(row, col);
+    }
     QVariant CellData(int row, int col) const;
     void SetCellData(int row, int col, const QVariant& value);
     QVariant CellPicture(int row, int col) const; // a QPixmap, QImage or QIcon held as a variant
@@ -314,7 +323,12 @@ private:
         quint64 held = 0;
         static constexpr quint64 kFlip = 0x7ff4'6c61'6e78'7531ull; // a signalling NaN: no canonical NaN
         bool IsNumber() const { return held != 0 && text.isNull(); }
-        double Number() const;
+        double Number() const { return std::bit_cast<double>(held ^ kFlip); }
+        // Shown as "NaN" or "Infinity": Val reads 0.
+        double FiniteNumber() const {
+            const double v = Number();
+            return std::isfinite(v) ? v : 0;
+        }
         QString Str() const;
         bool IsEmpty() const { return !IsNumber() && text.isEmpty(); }
         void Set(const QString& t) {
@@ -468,7 +482,11 @@ private:
 
     bool okRow(int r) const { return r >= 0 && r < Rows(); }
     bool okCol(int c) const { return c >= 0 && c < Cols(); }
-    void needCell(int r, int c, const char* what) const;
+    void needCell(int r, int c, const char* what) const {
+        if (!okRow(r) || !okCol(c)) badCell(r, c, what);
+    }
+    [[noreturn]] void badCell(int r, int c, const char* what) const;
+    double cellValue(int row, int col) const;
     RowRec newRow() const;
     // Appends n empty rows whose cells share one block.
     void appendRows(int n);
