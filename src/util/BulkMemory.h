@@ -19,8 +19,9 @@ public:
             void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p != MAP_FAILED) {
                 bytes_ = mapped;
-                // A hint only: without large pages the block is ordinary memory.
-                madvise(p, bytes, MADV_HUGEPAGE);
+                // A hint only: without large pages the block is ordinary memory. The whole mapping: a
+                // hint ending inside the last large page leaves that page to small ones.
+                madvise(p, mapped, MADV_HUGEPAGE);
                 mem_ = p;
                 mapped_ = true;
                 return;
@@ -91,3 +92,22 @@ private:
     friend class BulkAllocator;
     std::shared_ptr<BulkArena> arena_;
 };
+
+// For one long array (a grid's row list): from some hundreds of kilobytes on, mapped on its own in whole
+// large pages, as a bulk block is; smaller ones from the heap. LargeFree takes the size LargeTake was given.
+inline constexpr std::size_t kLargeFrom = std::size_t(512) << 10;
+inline std::size_t LargeRounded(std::size_t bytes) {
+    constexpr std::size_t page = std::size_t(2) << 20;
+    return (bytes + page - 1) / page * page;
+}
+inline void* LargeTake(std::size_t bytes, std::size_t align) {
+    if (bytes < kLargeFrom) return ::operator new(bytes, std::align_val_t(align));
+    void* p = mmap(nullptr, LargeRounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, LargeRounded(bytes), MADV_HUGEPAGE);
+    return p;
+}
+inline void LargeFree(void* p, std::size_t bytes, std::size_t align) {
+    if (bytes < kLargeFrom) ::operator delete(p, bytes, std::align_val_t(align));
+    else munmap(p, LargeRounded(bytes));
+}

@@ -120,15 +120,15 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         QString log;
         const QString crlf = QStringLiteral("\r\n");
         // The rows are checked first and the accepted ones written together: the grid grows once.
-        struct Accepted {
-            int row;
-            std::shared_ptr<clsMtl> rec;
-        };
-        std::vector<Accepted> accepted;
-        accepted.reserve(size_t(n));
-        // The accepted lines' records share one block: thousands of fresh records would each touch new memory.
+        // The accepted lines' records share one block, with the list of their source rows: thousands of
+        // fresh records would each touch new memory.
         BulkAllocator<clsMtl> records(std::make_shared<BulkArena>(size_t(n) * (sizeof(clsMtl) + 64)));
+        std::vector<int, BulkAllocator<int>> accepted{BulkAllocator<int>(records)};
+        accepted.reserve(size_t(n));
+        std::vector<std::shared_ptr<clsMtl>> lines;
+        lines.reserve(size_t(n));
         std::shared_ptr<const clsMtl> typed; // the typed line, copied for each accepted code
+        QVariantList code{QVariant()};
         QString failure;
         int percent = -1;
         // The file's read lock is held across the checks, let go while window events run.
@@ -143,17 +143,14 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     log += QStringLiteral("行号[") + QString::number(r) + QStringLiteral("]条码为空！") + crlf;
                     continue;
                 }
-                const QString scanned = QStringLiteral("已经扫描过该条码[") + bc + QStringLiteral("]，请勿重复扫描！") + crlf;
-                if (onVoucher.contains(bc)) {
-                    log += scanned;
-                    continue;
-                }
-                if (received && Val(received->FirstText({bc})) > 0) {
-                    log += scanned;
+                // One list for the checks' value, refilled per code: no list is made for every query.
+                code[0] = bc;
+                if (onVoucher.contains(bc) || (received && Val(received->FirstText(code)) > 0)) {
+                    log += QStringLiteral("已经扫描过该条码[") + bc + QStringLiteral("]，请勿重复扫描！") + crlf;
                     continue;
                 }
                 if (stored) {
-                    RecordsetPtr rs = stored->Open({bc});
+                    RecordsetPtr rs = stored->Open(code);
                     if (!rs && !stored->ErrText().isEmpty()) Err::Raise(-2147217900, stored->ErrText());
                     if (!rs || rs->Eof()) {
                         log += QStringLiteral("条码") + bc + QStringLiteral("还未入库，请先做入库操作，再出库!") + crlf;
@@ -165,7 +162,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     // A copy of the receipt's line is a new line of this voucher, never the receipt's own row.
                     rec->ID = -1;
                     rec->IsSaved = false;
-                    if (Val(net->FirstText({bc})) < 1) {
+                    if (Val(net->FirstText(code)) < 1) {
                         log += QStringLiteral("条码") + bc + QStringLiteral("已经扫描出库或者还未扫描入库！") + crlf;
                         continue;
                     }
@@ -178,7 +175,8 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                 if (price != 0) rec->UpdatePrice(price);
                 rec->BarCode = bc;
                 onVoucher.insert(bc);
-                accepted.push_back({r, rec});
+                accepted.push_back(r);
+                lines.push_back(std::move(rec));
                 const int now = int(std::lround(double(accepted.size()) * 100 / double(n)));
                 if (now != percent) {
                     percent = now;
@@ -195,12 +193,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         // Lines accepted before a failure stay.
         const bool redraw = g->Redraw();
         g->SetRedraw(false);
-        std::vector<std::shared_ptr<clsMtl>> lines;
-        lines.reserve(accepted.size());
-        for (const Accepted& a : accepted) {
-            lines.push_back(a.rec);
-            grdSrc->SetTextMatrixWhole(a.row, 0, a.row);
-        }
+        for (const int r : accepted) grdSrc->SetTextMatrixWhole(r, 0, r);
         UpdateMtlsToGrid(g, lines, g->Rows(), true);
         g->SetRedraw(redraw);
         const long k = long(accepted.size());

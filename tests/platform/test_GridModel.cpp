@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"
@@ -406,4 +408,36 @@ TEST(GridModel, CellValueReadsHeldNumbersAndTextsAsValDoes) {
     g.SetTextMatrixNumber(1, 3, std::nan(""));
     EXPECT_EQ(g.CellValue(1, 3), 0);
     EXPECT_THROW(g.CellValue(2, 3), VbError);
+}
+
+// Held numbers show the texts their writers would make, a held 0 is no empty cell, and any NaN reads alike.
+TEST(GridModel, HeldNumbersShowTheirTexts) {
+    GridModel g;
+    MakeGrid(g, 1);
+    const qint64 wholes[] = {0, -1, 42, 999'999'999'999'999, -999'999'999'999'999, 1'000'000'000'000'000,
+                             std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    for (const qint64 v : wholes) {
+        g.SetTextMatrixWhole(1, 3, v);
+        EXPECT_EQ(g.TextMatrix(1, 3), QString::number(v)) << v;
+        EXPECT_EQ(g.CellValue(1, 3), double(v)) << v;
+    }
+    const struct {
+        double value;
+        const char* text;
+        double read;
+    } numbers[] = {{0.0, "0", 0},
+                   {-0.0, "0", 0},
+                   {-7.25, "-7.25", -7.25},
+                   {std::numeric_limits<double>::infinity(), "Infinity", 0},
+                   {-std::numeric_limits<double>::quiet_NaN(), "NaN", 0},
+                   {std::bit_cast<double>(0x7ff4'6c61'6e78'7531ull), "NaN", 0},
+                   {std::bit_cast<double>(0xfff0'0000'0000'0001ull), "NaN", 0}};
+    for (const auto& n : numbers) {
+        g.SetTextMatrixNumber(1, 3, n.value);
+        EXPECT_EQ(g.TextMatrix(1, 3), QLatin1String(n.text)) << n.text;
+        EXPECT_EQ(g.CellValue(1, 3), n.read) << n.text;
+        g.SetTextMatrix(1, 3, QString());
+        EXPECT_EQ(g.TextMatrix(1, 3), QString()) << n.text;
+        EXPECT_EQ(g.CellValue(1, 3), 0) << n.text;
+    }
 }

@@ -4,7 +4,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <new>
 
@@ -66,20 +68,25 @@ bool parseNumber(const QString& s, double* v) {
 
 } // namespace
 
-QString GridModel::Cell::Str() const {
-    switch (kind) {
-    case Whole: return QString::number(whole);
-    case Number: return CStr(QVariant(number));
-    case Text: break;
-    }
-    return text;
+void GridModel::Cell::SetNumber(double v) {
+    // Every NaN reads and shows alike; one pattern keeps the flipped bits from ever being 0.
+    if (std::isnan(v)) v = std::numeric_limits<double>::quiet_NaN();
+    text = QString();
+    held = std::bit_cast<quint64>(v) ^ kFlip;
 }
 
+void GridModel::Cell::SetWhole(qint64 v) {
+    constexpr qint64 kExact = 999'999'999'999'999; // 15 digits: CStr of the double is QString::number's text
+    if (v >= -kExact && v <= kExact) SetNumber(double(v));
+    else Set(QString::number(v));
+}
+
+QString GridModel::Cell::Str() const { return IsNumber() ? CStr(QVariant(Number())) : text; }
+
 bool GridModel::Cell::NumberOf(double* v) const {
-    switch (kind) {
-    case Whole: *v = double(whole); return true;
-    case Number: *v = number; return true;
-    case Text: break;
+    if (IsNumber()) {
+        *v = Number();
+        return true;
     }
     return parseNumber(text, v);
 }
@@ -187,9 +194,8 @@ int compareCells(const C& a, const C& b, bool numeric) {
 GridModel::GridModel(QObject* parent) : QObject(parent) {}
 GridModel::~GridModel() = default;
 
-void GridModel::needCell(int r, int c, const char* what) const {
-    if (!okRow(r) || !okCol(c))
-        Err::Raise(381, QStringLiteral("%1: subscript out of range (%2, %3)").arg(QLatin1String(what)).arg(r).arg(c));
+void GridModel::badCell(int r, int c, const char* what) const {
+    Err::Raise(381, QStringLiteral("%1: subscript out of range (%2, %3)").arg(QLatin1String(what)).arg(r).arg(c));
 }
 
 void GridModel::touch() {
@@ -203,6 +209,9 @@ void GridModel::touchStructure() {
     ++structure_;
     touch();
 }
+
+void* GridModel::takeRows(size_t bytes, size_t align) { return LargeTake(bytes, align); }
+void GridModel::freeRows(void* p, size_t bytes, size_t align) { LargeFree(p, bytes, align); }
 
 GridModel::RowRec GridModel::newRow() const {
     RowRec r;
@@ -224,11 +233,7 @@ void GridModel::appendRows(int n) {
     }
     auto block = std::make_shared<CellBlock>(sizeof(Cell) * size_t(m) * size_t(n));
     Cell* p = block->cells();
-    for (int i = 0; i < n; ++i) {
-        RowRec r;
-        r.text = CellRow(block, p + size_t(i) * size_t(m), m);
-        rows_.push_back(std::move(r));
-    }
+    for (int i = 0; i < n; ++i) rows_.emplace_back().text = CellRow(block, p + size_t(i) * size_t(m), m);
 }
 
 void GridModel::clampCursor() {
@@ -299,17 +304,22 @@ void GridModel::SetTextMatrix(int row, int col, const QString& text) {
     touch();
 }
 
-void GridModel::SetTextMatrixWhole(int row, int col, qint64 value) { numberCell(row, col, Cell::Whole).whole = value; }
-
-void GridModel::SetTextMatrixNumber(int row, int col, double value) { numberCell(row, col, Cell::Number).number = value; }
-
-GridModel::Cell& GridModel::numberCell(int row, int col, Cell::Kind kind) {
+void GridModel::SetTextMatrix(int row, int col, QString&& text) {
     needCell(row, col, "TextMatrix");
-    Cell& c = rows_[row].text[col];
-    c.text.clear();
-    c.kind = kind;
+    rows_[row].text[col].Set(std::move(text));
     touch();
-    return c;
+}
+
+void GridModel::SetTextMatrixWhole(int row, int col, qint64 value) {
+    needCell(row, col, "TextMatrix");
+    rows_[row].text[col].SetWhole(value);
+    touch();
+}
+
+void GridModel::SetTextMatrixNumber(int row, int col, double value) {
+    needCell(row, col, "TextMatrix");
+    rows_[row].text[col].SetNumber(value);
+    touch();
 }
 
 template <class F>
@@ -350,20 +360,15 @@ void GridModel::styleRange(int r1, int c1, int r2, int c2, F&& f) {
     const size_t width = size_t(std::abs(c2 - c1) + 1);
     forRange(r1, c1, r2, c2, [&](int r, int c) {
         auto& v = rows_[r].style;
-        if (v.empty()) v.reserve(width);
+        if (v.empty()) v.reserve(int(width));
         f(r, c);
     });
 }
 
-double GridModel::CellValue(int row, int col) const {
+double GridModel::cellValue(int row, int col) const {
     needCell(row, col, "TextMatrix");
     const Cell& c = rows_[row].text[col];
-    switch (c.kind) {
-    case Cell::Whole: return double(c.whole);
-    case Cell::Number: return std::isfinite(c.number) ? c.number : 0; // shown as "NaN" or "Infinity": Val reads 0
-    case Cell::Text: break;
-    }
-    return Val(c.text);
+    return c.IsNumber() ? c.FiniteNumber() : Val(c.text);
 }
 
 QVariant GridModel::CellData(int row, int col) const {

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -73,6 +76,7 @@ public:
     // ---- cells ----
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    void SetTextMatrix(int row, int col, QString&& text);
     // A number kept as it came, its text (CStr's) made only when the cell is read: a load of a large
     // list makes no text for the cells of its number columns.
     void SetTextMatrixWhole(int row, int col, qint64 value);
@@ -82,7 +86,14 @@ public:
     // What the view shows: combo values as their texts, numbers and dates through the column format.
     QString DisplayText(int row, int col) const;
     // The cell's number as Val reads its text; a number held as it came is given without making its text.
-    double CellValue(int row, int col) const;
+    // Inline for a held number: the footer's sums read every number cell of a list.
+    double CellValue(int row, int col) const {
+        if (okRow(row) && okCol(col)) {
+            const Cell& c = rows_[size_t(row)].text[col];
+            if (c.IsNumber()) return c.FiniteNumber();
+        }
+        return cellValue(row, col);
+    }
     QVariant CellData(int row, int col) const;
     void SetCellData(int row, int col, const QVariant& value);
     QVariant CellPicture(int row, int col) const; // a QPixmap, QImage or QIcon held as a variant
@@ -303,22 +314,33 @@ private:
         QVariant picture;
         int pictureAlign = galLeftCenter;
     };
-    // A text, or a number whose text is made when asked.
+    // A text, or a number whose text is made when asked. 32 bytes: a number cell is one whose text is
+    // null and whose held bits are not 0; the bits are the number's own flipped by a NaN pattern no held
+    // number has, so that 0 (zeroed memory) is the empty cell. A whole number is held as a double up to
+    // 15 digits, which CStr writes as QString::number does; a longer one is held as its text.
     struct Cell {
-        enum Kind : quint8 { Text, Whole, Number };
         QString text;
-        union {
-            qint64 whole;
-            double number;
-        };
-        Kind kind = Text;
-        Cell() : whole(0) {}
+        quint64 held = 0;
+        static constexpr quint64 kFlip = 0x7ff4'6c61'6e78'7531ull; // a signalling NaN: no canonical NaN
+        bool IsNumber() const { return held != 0 && text.isNull(); }
+        double Number() const { return std::bit_cast<double>(held ^ kFlip); }
+        // Shown as "NaN" or "Infinity": Val reads 0.
+        double FiniteNumber() const {
+            const double v = Number();
+            return std::isfinite(v) ? v : 0;
+        }
         QString Str() const;
-        bool IsEmpty() const { return kind == Text && text.isEmpty(); }
+        bool IsEmpty() const { return !IsNumber() && text.isEmpty(); }
         void Set(const QString& t) {
             text = t;
-            kind = Text;
+            held = 0;
         }
+        void Set(QString&& t) {
+            text = std::move(t);
+            held = 0;
+        }
+        void SetNumber(double v);
+        void SetWhole(qint64 v);
         // The cell's number when it has one (held, or its text read as one).
         bool NumberOf(double* v) const;
     };
@@ -348,10 +370,76 @@ private:
         Cell* p_ = nullptr;
         int n_ = 0;
     };
+    // A row's style list: a marked line's few cells without a heap allocation of their own.
+    template <class T, int N>
+    class SmallList {
+    public:
+        using value_type = T;
+        SmallList() = default;
+        SmallList(SmallList&& o) noexcept { take(o); }
+        SmallList& operator=(SmallList&& o) noexcept {
+            if (this != &o) {
+                release();
+                take(o);
+            }
+            return *this;
+        }
+        SmallList(const SmallList&) = delete;
+        SmallList& operator=(const SmallList&) = delete;
+        ~SmallList() { release(); }
+        T* begin() { return heap_ ? heap_ : inline_; }
+        T* end() { return begin() + n_; }
+        const T* begin() const { return heap_ ? heap_ : inline_; }
+        const T* end() const { return begin() + n_; }
+        bool empty() const { return n_ == 0; }
+        int size() const { return n_; }
+        void reserve(int n) {
+            if (n <= cap_) return;
+            T* p = new T[size_t(n)];
+            std::copy(begin(), end(), p);
+            release();
+            heap_ = p;
+            cap_ = n;
+        }
+        T* insert(T* at, const T& v) {
+            const int i = int(at - begin());
+            if (n_ == cap_) reserve(cap_ * 2);
+            T* b = begin();
+            std::copy_backward(b + i, b + n_, b + n_ + 1);
+            b[i] = v;
+            ++n_;
+            return b + i;
+        }
+        T* erase(T* first, T* last) {
+            T* e = std::copy(last, end(), first);
+            n_ = int(e - begin());
+            return first;
+        }
+
+    private:
+        void take(SmallList& o) {
+            heap_ = o.heap_;
+            n_ = o.n_;
+            cap_ = o.cap_;
+            if (!heap_) std::copy(o.inline_, o.inline_ + n_, inline_);
+            o.heap_ = nullptr;
+            o.n_ = 0;
+            o.cap_ = N;
+        }
+        void release() {
+            delete[] heap_;
+            heap_ = nullptr;
+            cap_ = N;
+        }
+        T* heap_ = nullptr;
+        int n_ = 0;
+        int cap_ = N;
+        T inline_[N];
+    };
     struct RowRec {
         CellRow text;
         QVariant data;
-        std::vector<CellStyle> style;
+        SmallList<CellStyle, 4> style;
         std::vector<CellExtra> extra;
         quint32 back = 0;
         quint32 fore = 0;
@@ -363,6 +451,20 @@ private:
         bool selected = false;
         bool merge = false;
         quint64 selSeq = 0; // when it was ticked
+    };
+    // The row list of a grid of thousands of rows lies in large pages (util/BulkMemory.h).
+    static void* takeRows(size_t bytes, size_t align);
+    static void freeRows(void* p, size_t bytes, size_t align);
+    template <class T>
+    struct RowAllocator {
+        using value_type = T;
+        RowAllocator() = default;
+        template <class U>
+        RowAllocator(const RowAllocator<U>&) {}
+        T* allocate(size_t n) { return static_cast<T*>(takeRows(n * sizeof(T), alignof(T))); }
+        void deallocate(T* p, size_t n) { freeRows(p, n * sizeof(T), alignof(T)); }
+        template <class U>
+        bool operator==(const RowAllocator<U>&) const { return true; }
     };
     struct ColRec {
         QString key;
@@ -380,8 +482,11 @@ private:
 
     bool okRow(int r) const { return r >= 0 && r < Rows(); }
     bool okCol(int c) const { return c >= 0 && c < Cols(); }
-    void needCell(int r, int c, const char* what) const;
-    Cell& numberCell(int row, int col, Cell::Kind kind);
+    void needCell(int r, int c, const char* what) const {
+        if (!okRow(r) || !okCol(c)) badCell(r, c, what);
+    }
+    [[noreturn]] void badCell(int r, int c, const char* what) const;
+    double cellValue(int row, int col) const;
     RowRec newRow() const;
     // Appends n empty rows whose cells share one block.
     void appendRows(int n);
@@ -400,7 +505,7 @@ private:
     void forRange(int r1, int c1, int r2, int c2, F&& f);
     bool hiddenByParent(int row) const;
 
-    std::vector<RowRec> rows_;
+    std::vector<RowRec, RowAllocator<RowRec>> rows_;
     std::vector<ColRec> cols_;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
