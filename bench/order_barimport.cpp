@@ -1,9 +1,13 @@
 // A bar-code list of 10 000 distinct codes imported into a receipt (the voucher window's
 // GridImpMtlByBarCode, as the import window calls it) while the line table holds 10 000 other bar codes,
 // against a bare sqlite3 C-API loop that per code runs the prepared received-quantity query and one
-// prepared insert of a line row into a scratch table, in one transaction. One run each; prints both
-// times and their ratio (limit 4), and, to show where the import's time goes, the same 10 000 lines
-// written into the grid alone (UpdateMtlsToGrid) and its received-quantity checks alone.
+// prepared insert of a line row into a scratch table, in one transaction. Each side is judged by the
+// median of five single runs, the ten taken in shuffled turns: on this virtual machine memory freed a few
+// seconds before is taken back by the host, and touching it again costs some milliseconds a megabyte,
+// so the first run of a process after a pause swings with the host (8 to 12 times here) while the bare
+// loop, which takes next to no fresh memory, does not. Prints both times and their ratio (limit 4), and,
+// to show where the import's time goes, the same 10 000 lines written into the grid alone
+// (UpdateMtlsToGrid) and its received-quantity checks alone, one run each.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -148,10 +152,10 @@ void BareLoop(benchmark::State& state) {
     if (inserted != kCodes) state.SkipWithError("rows missing");
 }
 
-BENCHMARK(GridImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GridImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(GridWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Checks)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 
@@ -159,5 +163,5 @@ int main(int argc, char** argv) {
     // GridWrite (the lines alone) and Checks (the received-quantity checks alone) show where the import's
     // time goes; the ratio judged is the import's.
     return RunRatioBench(argc, argv, "GridImport", "BareLoop", "bar-code import / bare loop (limit 4.00)",
-                         [] { Bench().w.reset(); });
+                         [] { Bench().w.reset(); }, 1, true);
 }
