@@ -534,8 +534,7 @@ void frmPreview::LoadDesignSheet() {
             it->setFont(f);
             const int h = s.HAlign == 1 ? Qt::AlignLeft : s.HAlign == 2 ? Qt::AlignHCenter : s.HAlign == 3 ? Qt::AlignRight : 0;
             const int v = s.VAlign == 0 ? Qt::AlignTop : s.VAlign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-            if (h) it->setTextAlignment(h | v);
-            else it->setTextAlignment(v | Qt::AlignLeft);
+            it->setTextAlignment(Qt::Alignment((h ? h : int(Qt::AlignLeft)) | v));
             auto rgb = [](qint64 c) { return QColor(int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)); };
             if (s.ForeColor >= 0) it->setForeground(rgb(s.ForeColor));
             if (s.BackColor >= 0) it->setBackground(rgb(s.BackColor));

@@ -216,7 +216,9 @@ TEST_F(UsersTest, PasswordDialog) {
     // success is reported.
     LoginAs(QStringLiteral("张三"));
     for (const char* pwd : {"", "k1"}) {
-        if (*pwd) ASSERT_TRUE(SetUserPwd(*db, QStringLiteral("张三"), QString::fromUtf8(pwd)));
+        if (*pwd) {
+            ASSERT_TRUE(SetUserPwd(*db, QStringLiteral("张三"), QString::fromUtf8(pwd)));
+        }
         MsgBoxSeam::ClearLog();
         dlgPwd dlg;
         dlg.Init(db.get(), QStringLiteral("张三"), 0);

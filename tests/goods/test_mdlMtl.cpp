@@ -321,7 +321,9 @@ TEST_F(MtlGrid, BatchWritesEveryRowAsTheSingleWriterDoes) {
         ASSERT_EQ(batch.Rows(), one.Rows());
         for (int r = 0; r < one.Rows(); ++r) {
             const size_t i = size_t(r - first);
-            if (r >= first) EXPECT_EQ(GetRowMtl(batch, r), b[i]) << r;
+            if (r >= first) {
+                EXPECT_EQ(GetRowMtl(batch, r), b[i]) << r;
+            }
             for (int c = 0; c < one.Cols(); ++c) {
                 EXPECT_EQ(batch.TextMatrix(r, c), one.TextMatrix(r, c)) << r << "," << c;
                 EXPECT_EQ(batch.CellBackColor(r, c), one.CellBackColor(r, c)) << r << "," << c;
