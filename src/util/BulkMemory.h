@@ -9,19 +9,27 @@
 #include <memory>
 #include <new>
 
+inline constexpr std::size_t kLargePage = std::size_t(2) << 20;
+inline std::size_t LargeRounded(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+
+// An anonymous mapping of whole large pages (the system then places it on a large-page boundary, and
+// no part of it falls back to small pages), asking for them; nullptr when nothing could be mapped. A hint
+// only: without large pages the mapping is ordinary memory. The hint covers the whole mapping: one ending
+// inside the last large page leaves that page to small ones.
+inline void* MapLargePages(std::size_t bytes) {
+    const std::size_t mapped = LargeRounded(bytes);
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    madvise(p, mapped, MADV_HUGEPAGE);
+    return p;
+}
+
 class BulkBlock {
 public:
     explicit BulkBlock(std::size_t bytes) : bytes_(bytes) {
         if (bytes >= kLargePage) {
-            // Whole large pages: the system then places the block on a large-page boundary, and no
-            // part of it falls back to small pages.
-            const std::size_t mapped = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-            void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p != MAP_FAILED) {
-                bytes_ = mapped;
-                // A hint only: without large pages the block is ordinary memory. The whole mapping: a
-                // hint ending inside the last large page leaves that page to small ones.
-                madvise(p, mapped, MADV_HUGEPAGE);
+            if (void* p = MapLargePages(bytes)) {
+                bytes_ = LargeRounded(bytes);
                 mem_ = p;
                 mapped_ = true;
                 return;
@@ -40,7 +48,6 @@ public:
     bool Mapped() const { return mapped_; }
 
 private:
-    static constexpr std::size_t kLargePage = std::size_t(2) << 20;
     void* mem_ = nullptr;
     std::size_t bytes_ = 0;
     bool mapped_ = false;
@@ -96,16 +103,10 @@ private:
 // For one long array (a grid's row list): from some hundreds of kilobytes on, mapped on its own in whole
 // large pages, as a bulk block is; smaller ones from the heap. LargeFree takes the size LargeTake was given.
 inline constexpr std::size_t kLargeFrom = std::size_t(512) << 10;
-inline std::size_t LargeRounded(std::size_t bytes) {
-    constexpr std::size_t page = std::size_t(2) << 20;
-    return (bytes + page - 1) / page * page;
-}
 inline void* LargeTake(std::size_t bytes, std::size_t align) {
     if (bytes < kLargeFrom) return ::operator new(bytes, std::align_val_t(align));
-    void* p = mmap(nullptr, LargeRounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, LargeRounded(bytes), MADV_HUGEPAGE);
-    return p;
+    if (void* p = MapLargePages(bytes)) return p;
+    throw std::bad_alloc();
 }
 inline void LargeFree(void* p, std::size_t bytes, std::size_t align) {
     if (bytes < kLargeFrom) ::operator delete(p, bytes, std::align_val_t(align));

@@ -1,5 +1,7 @@
 #include "platform/os/StartMemory.h"
 
+#include "util/BulkMemory.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 void PrepareHeap() {
 #if defined(__GLIBC__)
     constexpr int kStep = 32 << 20;
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
     // Window pictures and font tables come from the heap rather than mappings of their own, which would
     // fault page by page; what is freed stays for the next use up to twice the step.
     mallopt(M_MMAP_THRESHOLD, kStep);
@@ -24,8 +25,8 @@ void PrepareHeap() {
     void* volatile grow = std::malloc(std::size_t(1) << 20);  // volatile: the pair is not to be optimised away
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
     std::free(grow);
-    const std::uintptr_t lo = (before + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t hi = after & ~(kLargePage - 1);
+    const std::uintptr_t lo = LargeRounded(before);
+    const std::uintptr_t hi = after / kLargePage * kLargePage;
     // A hint only: without large pages the heap is ordinary memory.
     if (after != std::uintptr_t(-1) && hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
 #endif

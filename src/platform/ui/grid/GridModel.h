@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVarLengthArray>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -370,76 +370,11 @@ private:
         Cell* p_ = nullptr;
         int n_ = 0;
     };
-    // A row's style list: a marked line's few cells without a heap allocation of their own.
-    template <class T, int N>
-    class SmallList {
-    public:
-        using value_type = T;
-        SmallList() = default;
-        SmallList(SmallList&& o) noexcept { take(o); }
-        SmallList& operator=(SmallList&& o) noexcept {
-            if (this != &o) {
-                release();
-                take(o);
-            }
-            return *this;
-        }
-        SmallList(const SmallList&) = delete;
-        SmallList& operator=(const SmallList&) = delete;
-        ~SmallList() { release(); }
-        T* begin() { return heap_ ? heap_ : inline_; }
-        T* end() { return begin() + n_; }
-        const T* begin() const { return heap_ ? heap_ : inline_; }
-        const T* end() const { return begin() + n_; }
-        bool empty() const { return n_ == 0; }
-        int size() const { return n_; }
-        void reserve(int n) {
-            if (n <= cap_) return;
-            T* p = new T[size_t(n)];
-            std::copy(begin(), end(), p);
-            release();
-            heap_ = p;
-            cap_ = n;
-        }
-        T* insert(T* at, const T& v) {
-            const int i = int(at - begin());
-            if (n_ == cap_) reserve(cap_ * 2);
-            T* b = begin();
-            std::copy_backward(b + i, b + n_, b + n_ + 1);
-            b[i] = v;
-            ++n_;
-            return b + i;
-        }
-        T* erase(T* first, T* last) {
-            T* e = std::copy(last, end(), first);
-            n_ = int(e - begin());
-            return first;
-        }
-
-    private:
-        void take(SmallList& o) {
-            heap_ = o.heap_;
-            n_ = o.n_;
-            cap_ = o.cap_;
-            if (!heap_) std::copy(o.inline_, o.inline_ + n_, inline_);
-            o.heap_ = nullptr;
-            o.n_ = 0;
-            o.cap_ = N;
-        }
-        void release() {
-            delete[] heap_;
-            heap_ = nullptr;
-            cap_ = N;
-        }
-        T* heap_ = nullptr;
-        int n_ = 0;
-        int cap_ = N;
-        T inline_[N];
-    };
     struct RowRec {
         CellRow text;
         QVariant data;
-        SmallList<CellStyle, 4> style;
+        // A marked line colours a few cells: those need no heap allocation of their own.
+        QVarLengthArray<CellStyle, 4> style;
         std::vector<CellExtra> extra;
         quint32 back = 0;
         quint32 fore = 0;
