@@ -60,6 +60,22 @@ TEST(SingleInstance, SecondIsRefusedAndItsKnocksReachTheFirst) {
     }
 }
 
+// The lock is the system's and goes with its process: a lock file left behind by one that ended without
+// removing it (every end of the program) does not count.
+TEST(SingleInstance, ALockFileLeftBehindIsTakenOver) {
+    QTemporaryDir folder;
+    SingleInstance probe(folder.path());
+    QFile left(probe.LockPath());
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("4242\nlanxu\nhost\n");
+    left.close();
+    auto first = std::make_unique<SingleInstance>(folder.path());
+    EXPECT_TRUE(first->Acquire());
+    EXPECT_FALSE(SingleInstance(folder.path()).Acquire());
+    first.reset();
+    EXPECT_TRUE(SingleInstance(folder.path()).Acquire());
+}
+
 TEST(SingleInstance, AnotherInstallationIsAnotherInstance) {
     QTemporaryDir one, two;
     SingleInstance a(one.path()), b(two.path());

@@ -2,6 +2,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <utility>
 
 #include "settings/clsIniFile.h"
 #include "support/TestEnv.h"
@@ -148,4 +154,49 @@ TEST_F(IniFileTest, RefusedWrites) {
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("w")));
     EXPECT_EQ(ini.ErrorMsg, QStringLiteral("写入失败"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
+}
+
+// Reads are served from the text read before while the file stays the same; any change of the file, in
+// place or by a new file put in its place, is read anew. A write that changes nothing leaves the file be.
+TEST_F(IniFileTest, ReadsFollowTheFileAndSameValuesAreNotWritten) {
+    writeAll(path, "[S]\nK=1\n");
+    // The text is kept only once the file has stood a moment (file times are coarse).
+    QThread::msleep(150);
+    const auto stat = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return std::make_pair(st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    };
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("1"));
+
+    const auto before = stat();
+    EXPECT_TRUE(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1")));
+    EXPECT_EQ(stat(), before);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+
+    struct Case {
+        const char* how;
+        QByteArray text;
+        const char* value;
+    };
+    const Case cases[] = {{"in place, same size", "[S]\nK=2\n", "2"},
+                          {"new file put in its place", "[S]\nK=3\n", "3"},
+                          {"in place, longer", "[S]\nK=45\n", "45"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (QByteArray(c.how).startsWith("new file")) {
+            const QString other = path + QStringLiteral(".new");
+            writeAll(other, c.text);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            writeAll(path, c.text);
+        }
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K")), QString::fromLatin1(c.value));
+        QThread::msleep(150);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K")), QString::fromLatin1(c.value));
+    }
+    EXPECT_TRUE(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("6")));
+    EXPECT_NE(stat(), before);
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nK=6\n"));
 }

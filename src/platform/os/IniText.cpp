@@ -3,7 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <map>
 
 namespace {
 
@@ -23,9 +29,70 @@ bool sameName(const QString& fromFile, const QString& asked) {
 
 bool oneLine(const QString& s) { return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')); }
 
+// Settings are read one value at a time, dozens at start-up: a file's text is kept and read again only
+// when the file is another one or has changed (each save puts a new file in place, so a new inode).
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{}, ctime{};
+    bool operator==(const FileStamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+struct KeptText {
+    FileStamp stamp;
+    IniText text;
+};
+
+QMutex& keptLock() {
+    static QMutex m;
+    return m;
+}
+std::map<QString, KeptText>& kept() {
+    static std::map<QString, KeptText> files;
+    return files;
+}
+
+std::optional<FileStamp> stampOf(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool settled(const FileStamp& stamp) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    constexpr qint64 kMargin = 100 * 1000000;
+    return ns(stamp.mtime) < ns(now) - kMargin && ns(stamp.ctime) < ns(now) - kMargin;
+}
+
 } // namespace
 
 IniText IniText::Load(const QString& path, bool* readable) {
+    const std::optional<FileStamp> stamp = path.isEmpty() ? std::nullopt : stampOf(path);
+    if (stamp) {
+        const QMutexLocker hold(&keptLock());
+        const auto it = kept().find(path);
+        if (it != kept().end() && it->second.stamp == *stamp) {
+            if (readable) *readable = true;
+            return it->second.text;
+        }
+    }
+    IniText ini = read(path, readable);
+    // Kept only when the file did not change while it was read, and not when it changed just before: the
+    // system's file times are coarse, so a rewrite in the same instant could keep the stamp.
+    if (stamp && (!readable || *readable) && settled(*stamp) && stampOf(path) == stamp) {
+        const QMutexLocker hold(&keptLock());
+        kept()[path] = KeptText{*stamp, ini};
+    }
+    return ini;
+}
+
+IniText IniText::read(const QString& path, bool* readable) {
     IniText ini;
     if (readable) *readable = true;
     QFile f(path);
@@ -55,6 +122,11 @@ bool IniText::Save(const QString& path) const {
     QByteArray data;
     if (bom_) data += kBom;
     for (const QByteArray& line : lines_) data += line + eol_;
+    {
+        // A save that falls back to writing in place keeps the inode; the next read must not trust the stamp.
+        const QMutexLocker hold(&keptLock());
+        kept().erase(path);
+    }
     QSaveFile f(path);
     // A folder we may not create files in still lets us rewrite a file we may write.
     f.setDirectWriteFallback(true);
@@ -68,6 +140,14 @@ bool IniText::Save(const QString& path) const {
 
 bool IniText::Update(const QString& path, const std::function<bool(IniText&)>& change) {
     if (path.isEmpty()) return false;
+    // A change that leaves the text as it is (a setting saved with the value it has) writes nothing: no
+    // lock, no new file synced to disk. Another process's later change then simply stays.
+    {
+        bool readable = true;
+        const IniText before = Load(path, &readable);
+        IniText after = before;
+        if (readable && stampOf(path) && change(after) && after.lines_ == before.lines_) return true;
+    }
     QLockFile lock(path + QStringLiteral(".lock"));
     // Without a lock (a folder we may not write in) the write goes on unguarded and fails on its own.
     lock.tryLock(3000);

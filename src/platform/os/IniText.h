@@ -46,6 +46,7 @@ private:
         QString key;
         QByteArray value;
     };
+    static IniText read(const QString& path, bool* readable);
     // The section a line heads, or nullopt when it heads none.
     static std::optional<QString> HeaderOf(const QByteArray& line);
     static std::optional<Entry> EntryOf(const QByteArray& line);

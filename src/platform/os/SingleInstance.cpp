@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -48,6 +49,7 @@ SingleInstance::SingleInstance(const QString& programFolder, QObject* parent) : 
 }
 
 SingleInstance::~SingleInstance() {
+    if (lockFd_ >= 0) ::close(lockFd_);
     if (listenFd_ < 0) return;
     delete notifier_;
     ::close(listenFd_);
@@ -55,13 +57,16 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::Acquire() {
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // A lock left by a process that died is taken over; age alone never makes a lock stale.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
+    // The system's file lock goes with the process however it ends, so a lock file left behind is simply
+    // taken over: no stale-lock check, and nothing written and synced to disk at every start. Earlier
+    // builds' lock files take the same lock, so they and this one still exclude each other.
+    const int lockFd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0) return false;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
         return false;
     }
+    lockFd_ = lockFd;
     // Without the socket the instance still runs; a second start then only says so.
     sockaddr_un addr;
     if (!socketAddress(serverName_, &addr)) return true;

@@ -1,14 +1,12 @@
 #pragma once
-// One running instance per installation and user: a lock file held for the life of the process, and a
+// One running instance per installation and user: a file lock held for the life of the process, and a
 // local socket on which the running instance hears that another one tried to start. The socket is a
 // plain one of the system's, watched by the event loop: the network library need not load at start.
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QLockFile;
 class QSocketNotifier;
 
 class SingleInstance : public QObject {
@@ -35,7 +33,7 @@ private:
 
     QString lockPath_;
     QString serverName_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;
     int listenFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> onKnock_;
