@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     PrepareHeap();
     StartFontConfigLoad();
     QApplication app(argc, argv);
+    FontDatabaseMayLoad();
     RegisterStartupEntries();
     InstallStandardButtonTexts();
     RegisterBrowserWindows();

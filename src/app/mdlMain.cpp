@@ -17,7 +17,6 @@
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/MsgBox.h"
-#include "settings/FontWarmUp.h"
 #include "settings/clsPrint.h"
 #include "settings/mdlReg.h"
 #include "platform/ui/mdlFile_Dialogs.h"
@@ -243,9 +242,6 @@ void Main() {
     instance->SetOnKnock(BringFirstWindowToFront);
 
     StartSystem({[] {
-                     // The splash window's first text needs the font configuration: waiting for the rest
-                     // of the thread that reads it costs less than reading it a second time here.
-                     FinishFontConfigLoad();
                      ShowSplash();
                      pump();
                  },

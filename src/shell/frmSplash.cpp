@@ -12,6 +12,7 @@
 #include "app/Globals.h"
 #include "util/App.h"
 #include "platform/ui/Twips.h"
+#include "settings/FontWarmUp.h"
 #include "shell/CommandIcons.h"
 
 namespace {
@@ -93,6 +94,9 @@ void frmSplash::Form_Load() {
         const QRect s = screen->availableGeometry();
         move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
     }
+    // The first text of the program needs the font configuration and the list of fonts, which a second
+    // thread reads while the picture is drawn: waiting for its rest costs less than reading them again.
+    FinishFontConfigLoad();
     const TitleLayout layout = LayoutTitle(App::Title(), SoftDirName, SoftCaption, font());
     QFont tf = lblTilte->font();
     tf.setPointSize(layout.pointSize);
