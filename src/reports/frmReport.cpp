@@ -1,7 +1,5 @@
 #include "reports/frmReport.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -25,6 +23,7 @@
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/PieChart.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
@@ -75,8 +74,6 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowC
 frmReport::~frmReport() = default;
 
 GridModel* frmReport::PageGrid() const { return grdPage->grid(); }
-
-QChart* frmReport::chart() const { return msChartRpt->chart(); }
 
 void frmReport::buildControls() {
     auto* outer = new QVBoxLayout(this);
@@ -243,7 +240,7 @@ void frmReport::buildControls() {
 
     tabRpt = new QTabWidget(split);
     tabRpt->setObjectName(QStringLiteral("tabRpt"));
-    msChartRpt = new QChartView(new QChart, tabRpt);
+    msChartRpt = NewPieChartPane(tabRpt);
     msChartRpt->setObjectName(QStringLiteral("msChartRpt"));
     tabRpt->addTab(msChartRpt, QStringLiteral("图解式"));
     auto* gridPage = new QWidget(tabRpt);
@@ -499,7 +496,7 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
         }
         if (Val(Anly.ChartType) != 0) {
             tabRpt->tabBar()->show();
-            chart()->legend()->show();
+            ShowPieLegend(msChartRpt);
         } else {
             tabRpt->setCurrentIndex(1);
             tabRpt->tabBar()->hide();

@@ -21,8 +21,6 @@ class GridModel;
 class GridView;
 class QSplitter;
 class QAction;
-class QChart;
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -120,7 +118,7 @@ public:
     void SetControlText(const QString& sCode, const QString& sText, long lID) override;
 
     // ---- chart ----
-    void LoadCharToGrid(QChartView* chart, Recordset* rs);
+    void LoadCharToGrid(QWidget* chart, Recordset* rs);
     const QList<RptSlice>& ChartSlices() const { return chartSlices_; }
 
     GridModel* PageGrid() const;
@@ -157,7 +155,7 @@ public:
     TreeView* treeGroup = nullptr;
     QCheckBox* chkShowRemind = nullptr;
     QTabWidget* tabRpt = nullptr;
-    QChartView* msChartRpt = nullptr;
+    QWidget* msChartRpt = nullptr; // the pie chart pane (platform/ui/PieChart)
     GridView* grdPage = nullptr;
     QWidget* pageBar = nullptr; // tbrPage, the page-size box and the page label
     QToolBar* tbrPage = nullptr;
@@ -215,7 +213,6 @@ private:
     QString startText() const;
     QString endText() const;
     QString yearText() const;
-    QChart* chart() const;
 
     QString strCaption_ = QStringLiteral("报表统计");
     bool loaded_ = false;

@@ -9,7 +9,6 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QChartView>
 
 #include "app/Globals.h"
 #include "platform/db/clsDbAdo.h"

@@ -1,23 +1,18 @@
 // The report window's run: the dispatch to the builders by grid type, the statement road with paging and
 // totals, the conditions read from the controls, and the pie chart.
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineEdit>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QSet>
 
 #include "app/Globals.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"
+#include "platform/ui/PieChart.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
@@ -380,28 +375,14 @@ bool frmReport::runStatement(const QString& statement) {
     return loaded.has_value() && *loaded;
 }
 
-void frmReport::LoadCharToGrid(QChartView* view, Recordset* rs) {
+void frmReport::LoadCharToGrid(QWidget* view, Recordset* rs) {
     if (!view || Val(Anly.ChartType) == 0 || !rs || rs->RecordCount() < 1) return;
     TrapVoid(WhoOf(this), "LoadCharToGrid", [&] {
         const QList<RptSlice> slices = RptChartSlices(*rs);
-        QChart* c = view->chart();
-        c->removeAllSeries();
-        auto* series = new QPieSeries;
-        series->setName(Anly.AnlyName);
-        QFont font = c->font();
-        font.setPointSize(10);
-        for (const RptSlice& s : slices) {
-            QPieSlice* slice = series->append(s.Percent, s.Value);
-            slice->setLabelVisible(true);
-            slice->setLabelPosition(QPieSlice::LabelOutside);
-            slice->setLabelFont(font);
-        }
-        c->addSeries(series);
-        c->setTitle(Anly.AnlyName);
-        c->legend()->show();
         // The legend names each slice; the labels at the slices give their shares.
-        const QList<QLegendMarker*> markers = c->legend()->markers(series);
-        for (int i = 0; i < markers.size() && i < slices.size(); ++i) markers[i]->setLabel(slices[i].Label);
+        QList<PieSlice> pie;
+        for (const RptSlice& s : slices) pie << PieSlice{s.Value, s.Percent, s.Label};
+        ShowPieChart(view, Anly.AnlyName, pie);
         chartSlices_ = slices;
     });
 }

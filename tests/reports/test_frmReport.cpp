@@ -13,6 +13,7 @@
 #include "reports/ReportFixture.h"
 #include "reports/ShowReport.h"
 #include "platform/ui/NotBuilt.h"
+#include "platform/ui/PieChart.h"
 #include "shell/ReportWindow.h"
 #include "browser/dlgTypeSet.h"
 
@@ -192,6 +193,18 @@ TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {
     w->cmdField_Click(group);
     EXPECT_EQ(w->PickFieldName, QStringLiteral("GroupID"));
     EXPECT_EQ(Val(CStr(g->currentData())), 7);
+}
+
+// The chart pane is the chart module's (not the empty stand-in of a module that failed to load), and a
+// run replaces the pie rather than adding to it.
+TEST_P(ReportTest, ChartPaneShowsOneSlicePerRow) {
+    Open();
+    Choose(5127);
+    EXPECT_EQ(PieSliceCount(w->msChartRpt), 0);
+    Query();
+    EXPECT_EQ(PieSliceCount(w->msChartRpt), 2);
+    Query();
+    EXPECT_EQ(PieSliceCount(w->msChartRpt), 2);
 }
 
 TEST_P(ReportTest, ChartAndPaging) {
