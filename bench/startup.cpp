@@ -1,8 +1,9 @@
 // Start-up of the whole program to its login window (build/bin/lanxu, offscreen, on an installation laid
 // out by the probe and started once before; the login is answered with a name that does not exist, so
 // the run ends there as a cancelled login) against the smallest Qt program that shows an empty window
-// (bench_empty_window, built beside it, LANXU_QUIT_AFTER_START=1), each a whole process, median of 7
-// runs taken in turns. Prints both and their ratio (must stay at or below 2).
+// (bench_empty_window, built beside it, LANXU_QUIT_AFTER_START=1), each a whole process, median of 15
+// runs taken in turns (single starts swing by a fifth on a virtual machine). Prints both and their ratio
+// (must stay at or below 2).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -67,6 +68,7 @@ double startupMedian(std::vector<double> v) {
 }
 
 double gProgramMs = 0, gEmptyMs = 0;
+constexpr int kRounds = 15;
 
 // Both sides in turns, so that a change of the machine's load falls on both alike.
 void StartProgramAndEmptyWindow(benchmark::State& state) {
@@ -77,7 +79,7 @@ void StartProgramAndEmptyWindow(benchmark::State& state) {
     }
     std::vector<double> program, empty;
     for (auto _ : state) {
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < kRounds; ++i) {
             const double e = setup.run(QStringLiteral("bench_empty_window"));
             const double p = setup.run(QStringLiteral("lanxu"));
             if (e < 0 || p < 0) {
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (gProgramMs > 0 && gEmptyMs > 0)
-        std::printf("start-up: program %.1f ms, empty Qt window %.1f ms (medians of 7); ratio %.2f (limit 2.00)\n",
-                    gProgramMs, gEmptyMs, gProgramMs / gEmptyMs);
+        std::printf("start-up: program %.1f ms, empty Qt window %.1f ms (medians of %d); ratio %.2f (limit 2.00)\n",
+                    gProgramMs, gEmptyMs, kRounds, gProgramMs / gEmptyMs);
     return 0;
 }
