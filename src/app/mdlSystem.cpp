@@ -127,6 +127,8 @@ void checkEdition() {
            vbCritical);
     EndProgram();
 }
+
+QString sysDbPath() { return DataFolder() + QStringLiteral("wqcfg.sys"); }
 } // namespace
 
 void InitSysInfo() {
@@ -135,6 +137,8 @@ void InitSysInfo() {
         UnAuditText = QStringLiteral("反审");
         InitSettingsStore();
         InitIniInfo();
+        // The system database is read on a second thread while the next steps read their settings.
+        StartOpenAhead(sysDbPath());
         checkEdition();
         LoadDBSet();
         LoadSysSetting();
@@ -273,7 +277,7 @@ void endUnlessDatabaseWith(clsDbAdo& db, const QString& table, const char* where
 
 bool OpenDbSys() {
     gDbSys = std::make_shared<clsDbAdo>();
-    const QString path = DataFolder() + QStringLiteral("wqcfg.sys");
+    const QString path = sysDbPath();
     bool opened = false;
     const bool ok = guarded([&] {
         if (!QFileInfo::exists(path)) systemFileMissing(path);

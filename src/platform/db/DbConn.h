@@ -50,7 +50,9 @@ struct clsDbAdo::Impl {
 
 // An SQLite file opened and its schema read, its SQL functions registered; null (err set) when it is no
 // database file. Safe on any thread: the connection is used by one thread at a time.
-std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err);
+// waitOnLocks false: a file another program holds locked fails at once instead of after the wait (the
+// opening ahead on a second thread leaves such a file to the main thread's opening, which waits).
+std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err, bool waitOnLocks = true);
 // The connection StartOpenAhead made for file, when it is still that file; null otherwise.
 std::shared_ptr<DbConn> TakeOpenedAhead(const QString& file);
 

@@ -3,12 +3,14 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
 #include "platform/db/DbConn.h"
+#include "platform/db/LiteWait.h"
 
 namespace {
 
@@ -53,9 +55,14 @@ void StartOpenAhead(const QString& file) {
         dev_t dev = 0;
         ino_t ino = 0;
         if (!fileId(a->file, &dev, &ino)) return;
+        // A file the program may not write yet is left to the opening on the main thread, which may make it
+        // writable first: opened here it would stay read-only.
+        if (::access(QFile::encodeName(a->file).constData(), R_OK | W_OK) != 0) return;
         QString ignored;
-        std::shared_ptr<DbConn> conn = OpenLiteFile(a->file, &ignored);
+        // Never waits on another program's lock: the main thread's own opening would wait a second time.
+        std::shared_ptr<DbConn> conn = OpenLiteFile(a->file, &ignored, false);
         if (!conn) return;
+        WaitOnLocks(conn->lite);
         a->dev = dev;
         a->ino = ino;
         a->conn = std::move(conn);

@@ -209,7 +209,7 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text) {
     return true;
 }
 
-std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err) {
+std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err, bool waitOnLocks) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         *err = QStringLiteral("database file not found: ") + file;
         return nullptr;
@@ -223,7 +223,7 @@ std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err) {
     auto conn = std::make_shared<DbConn>();
     conn->type = 0;
     conn->lite = db;
-    WaitOnLocks(db);
+    if (waitOnLocks) WaitOnLocks(db);
     // Opening is lazy: read the schema now so that a damaged or foreign file fails here.
     if (!DbExec(*conn, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, err)) return nullptr;
     RegisterSqliteFunctions(db);
