@@ -133,8 +133,12 @@ TEST_F(ImpDataTest, ImportChecksMessagesAndHandOver) {
             EXPECT_EQ(g.ColKey(1), QStringLiteral("Name"));
             EXPECT_EQ(g.ColKey(2), QString());
             // The selected rows go over; the line copy of all rows gets every data row.
-            if (c.rang == 1) EXPECT_EQ(rows, c.selected);
-            if (c.kind == 1) EXPECT_EQ(rows, (QList<int>{2, 3, 4}));
+            if (c.rang == 1) {
+                EXPECT_EQ(rows, c.selected);
+            }
+            if (c.kind == 1) {
+                EXPECT_EQ(rows, (QList<int>{2, 3, 4}));
+            }
         }
         dlg->close();
     }

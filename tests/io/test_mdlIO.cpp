@@ -112,7 +112,9 @@ TEST_F(ExportTest, LeftoversOfAKilledExportGoAtTheNextExport) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("PK");
         file.flush();
-        if (f.aged) ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        if (f.aged) {
+            ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
     }
     answer(0, QStringLiteral("list"));
     MsgBoxSeam::Script({QStringLiteral("No")});

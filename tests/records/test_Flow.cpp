@@ -310,7 +310,9 @@ TEST_P(FlowTest, AStepWithoutApproversNeedsTheKindsAuditRight) {
         MsgBoxSeam::ClearLog();
         EXPECT_EQ(Decide("Qian", 40, 1, QStringLiteral("通过")), c.decides) << (c.rights ? c.rights : "none");
         EXPECT_EQ(Rows().size(), rows + (c.decides ? 1 : 0));
-        if (!c.decides) EXPECT_EQ(MsgBoxSeam::Log().value(0).text, QStringLiteral("Qian无审批该流程权限,请联系管理员开通此审批流程权限！"));
+        if (!c.decides) {
+            EXPECT_EQ(MsgBoxSeam::Log().value(0).text, QStringLiteral("Qian无审批该流程权限,请联系管理员开通此审批流程权限！"));
+        }
     }
     EXPECT_TRUE(Rec().contains(QStringLiteral("办理审结"))) << Rec().toStdString();
     PermDict = {};

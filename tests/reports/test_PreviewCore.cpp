@@ -194,7 +194,9 @@ TEST_P(PreviewFill, OwnQueryRunsOneSelectOnTheHandedAccountSet) {
         p.Init(0, path, c.handed ? &db : nullptr);
         ASSERT_TRUE(openAndFill(p, path));
         EXPECT_EQ(p.ExcelRpt.GetRows(), c.rows);
-        if (c.rows == 4) EXPECT_EQ(shown(p.ExcelRpt, 4, 2), QStringLiteral("钻床"));
+        if (c.rows == 4) {
+            EXPECT_EQ(shown(p.ExcelRpt, 4, 2), QStringLiteral("钻床"));
+        }
         EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip")).toLongLong(), 3);
     }
 }

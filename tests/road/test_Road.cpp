@@ -486,7 +486,9 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
              QStringList names;
              for (int r = 1; r < sheet.rowCount(); ++r) {
                  names << sheet.value(r, nameCol).toString();
-                 if (valueCol >= 0) EXPECT_EQ(sheet.value(r, valueCol).typeId(), QMetaType::Double) << r;
+                 if (valueCol >= 0) {
+                     EXPECT_EQ(sheet.value(r, valueCol).typeId(), QMetaType::Double) << r;
+                 }
              }
              for (const char* n : {"路测车床", "路测铣床", "路测钻床", "路测旧车床"}) EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
          }},

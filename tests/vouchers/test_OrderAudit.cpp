@@ -259,7 +259,9 @@ TEST_P(OrderAuditTest, ReviewOpinionsAreStoredBeforeTheyAreShown) {
     rs->Close();
     ASSERT_EQ(g->Rows(), rows + 1);
     const int idCol = g->ColIndex(QStringLiteral("ID"));
-    if (idCol >= 0) EXPECT_EQ(g->TextMatrix(g->Rows() - 1, idCol), QStringLiteral("1"));
+    if (idCol >= 0) {
+        EXPECT_EQ(g->TextMatrix(g->Rows() - 1, idCol), QStringLiteral("1"));
+    }
 
     // The author edits it; another user is refused before the box.
     g->MoveTo(g->Rows() - 1, std::max(0, g->ColIndex(QStringLiteral("AuthCont"))));

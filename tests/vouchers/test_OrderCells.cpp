@@ -174,11 +174,11 @@ TEST_P(OrderCellsTest, NoScrollWhileTheDateEditorShowsNoResizeWhileATipShows) {
     // A press on a header border while the tip shows starts no resize.
     const QRect head = w->grdPage->CellRect(0, Col("Remark"));
     const int before = G()->ColWidth(Col("Remark"));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(head.left() + head.width(), head.center().y()), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    const QPointF at(head.left() + head.width(), head.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->grdPage->viewport(), &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(head.left() + head.width() + 60, head.center().y()), Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    const QPointF to(head.left() + head.width() + 60, head.center().y());
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->grdPage->viewport(), &move);
     EXPECT_EQ(G()->ColWidth(Col("Remark")), before);
 }

@@ -355,8 +355,9 @@ TEST_P(OrderLineCmdsTest, InsertAndDownAddLinesByKind) {
         QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
         QApplication::sendEvent(w->grdPage, &press);
         EXPECT_EQ(Lines(), c.lines) << c.orderType << " key " << c.key;
-        if (c.lines == 1)
+        if (c.lines == 1) {
             EXPECT_EQ(bool(G()->RowData(R(1)).value<std::shared_ptr<clsFee>>()), c.fee) << c.orderType;
+        }
         w->close();
     }
 }
