@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QThread>
 
+#include "platform/db/DbConn.h"
 #include "platform/db/OpenAhead.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db_TestDb.h"
@@ -469,6 +470,27 @@ TEST(DbAdoFile, OpenedAheadServesOnlyTheSameFileAndFailsAlike) {
         EXPECT_EQ(ahead.ErrText(), plain.ErrText());
         EXPECT_FALSE(plain.ErrText().isEmpty());
     }
+
+    // A file another connection holds locked: the thread gives it up at once (the opening on the main
+    // thread waits for the lock itself; a thread that waited too made a busy file wait twice as long).
+    const QString c = make(QStringLiteral("c.sys"), 3);
+    clsDbAdo holder;
+    holder.DBSource = c;
+    ASSERT_TRUE(holder.OpenDB());
+    ASSERT_TRUE(holder.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE")));
+    const int wait = BusyTimeout();
+    SetBusyTimeout(20000);
+    StartOpenAhead(c);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(TakeOpenedAhead(c), nullptr);
+    EXPECT_LT(waited.elapsed(), 10000);
+    SetBusyTimeout(wait);
+    ASSERT_TRUE(holder.ExecSQL(QStringLiteral("ROLLBACK")));
+    clsDbAdo after;
+    after.DBSource = c;
+    ASSERT_TRUE(after.OpenDB()) << after.ErrText().toStdString();
+    EXPECT_EQ(value(after), 3);
     DropOpenedAhead();
 }
 
