@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -72,6 +73,16 @@ TEST(SingleInstance, ALockFileLeftBehindIsTakenOver) {
     auto first = std::make_unique<SingleInstance>(folder.path());
     EXPECT_TRUE(first->Acquire());
     EXPECT_FALSE(SingleInstance(folder.path()).Acquire());
+    // Earlier builds take the lock file's lock too, and read who holds it to tell a live lock from one
+    // left behind: this process, alive.
+    QLockFile earlier(probe.LockPath());
+    earlier.setStaleLockTime(0);
+    EXPECT_FALSE(earlier.tryLock(0));
+    qint64 pid = 0;
+    QString app, host;
+    EXPECT_TRUE(earlier.getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(app, QCoreApplication::applicationName());
     first.reset();
     EXPECT_TRUE(SingleInstance(folder.path()).Acquire());
 }

@@ -1,11 +1,13 @@
 #include "platform/os/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -58,8 +60,8 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::Acquire() {
     // The system's file lock goes with the process however it ends, so a lock file left behind is simply
-    // taken over: no stale-lock check, and nothing written and synced to disk at every start. Earlier
-    // builds' lock files take the same lock, so they and this one still exclude each other.
+    // taken over: no stale-lock check, and nothing synced to disk at every start. Earlier builds take the
+    // same lock, so they and this one still exclude each other.
     const int lockFd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0) return false;
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -67,6 +69,11 @@ bool SingleInstance::Acquire() {
         return false;
     }
     lockFd_ = lockFd;
+    // What earlier builds read to tell a lock file left by a process that has ended (process number,
+    // program name, host): without it they would take the file for a live lock and never start again.
+    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' +
+                             QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(lockFd, 0) == 0) (void)!::pwrite(lockFd, owner.constData(), size_t(owner.size()), 0);
     // Without the socket the instance still runs; a second start then only says so.
     sockaddr_un addr;
     if (!socketAddress(serverName_, &addr)) return true;
