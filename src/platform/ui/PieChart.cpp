@@ -9,11 +9,10 @@
 namespace {
 struct PieModule {
     QWidget* (*make)(QWidget*) = nullptr;
-    void (*clear)(QWidget*) = nullptr;
     void (*legend)(QWidget*) = nullptr;
     void (*show)(QWidget*, const QString*, int, const double*, const QString*, const QString*) = nullptr;
     int (*count)(QWidget*) = nullptr;
-    bool loaded() const { return make && clear && legend && show && count; }
+    bool loaded() const { return make && legend && show && count; }
 };
 
 const PieModule& pieModule() {
@@ -21,7 +20,6 @@ const PieModule& pieModule() {
         QLibrary lib(QCoreApplication::applicationDirPath() + QStringLiteral("/liblanxu_charts.so"));
         PieModule m;
         m.make = reinterpret_cast<decltype(m.make)>(lib.resolve("LanxuPieNew"));
-        m.clear = reinterpret_cast<decltype(m.clear)>(lib.resolve("LanxuPieClear"));
         m.legend = reinterpret_cast<decltype(m.legend)>(lib.resolve("LanxuPieLegend"));
         m.show = reinterpret_cast<decltype(m.show)>(lib.resolve("LanxuPieShow"));
         m.count = reinterpret_cast<decltype(m.count)>(lib.resolve("LanxuPieSliceCount"));
@@ -50,7 +48,6 @@ void ShowPieChart(QWidget* pane, const QString& title, const QList<PieSlice>& sl
         labels << s.Label;
         legends << s.Legend;
     }
-    m.clear(pane);
     m.show(pane, &title, int(slices.size()), values.constData(), labels.constData(), legends.constData());
 }
 

@@ -19,19 +19,17 @@ QChart* chartOf(QWidget* pane) {
 
 extern "C" Q_DECL_EXPORT QWidget* LanxuPieNew(QWidget* parent) { return new QChartView(new QChart, parent); }
 
-extern "C" Q_DECL_EXPORT void LanxuPieClear(QWidget* pane) {
-    if (QChart* c = chartOf(pane)) c->removeAllSeries();
-}
-
 extern "C" Q_DECL_EXPORT void LanxuPieLegend(QWidget* pane) {
     if (QChart* c = chartOf(pane)) c->legend()->show();
 }
 
-// n slices: value, the label at the slice and the legend's text. The series takes the chart's title.
+// Replaces what the pane shows with n slices: value, the label at the slice and the legend's text. The
+// series takes the chart's title.
 extern "C" Q_DECL_EXPORT void LanxuPieShow(QWidget* pane, const QString* title, int n, const double* values,
                                            const QString* labels, const QString* legends) {
     QChart* c = chartOf(pane);
     if (!c) return;
+    c->removeAllSeries();
     auto* series = new QPieSeries;
     series->setName(*title);
     QFont font = c->font();
