@@ -12,6 +12,12 @@
 #include <malloc.h>
 #endif
 
+namespace {
+constexpr std::uintptr_t kSmallPage = 4096;
+// Kept for good: its pages are never touched.
+void* gHeapFiller = nullptr;
+} // namespace
+
 void PrepareHeap() {
 #if defined(__GLIBC__)
     constexpr int kStep = 32 << 20;
@@ -20,12 +26,25 @@ void PrepareHeap() {
     mallopt(M_MMAP_THRESHOLD, kStep);
     mallopt(M_TOP_PAD, kStep);
     mallopt(M_TRIM_THRESHOLD, 2 * kStep);
+    // A large page is lost to small ones once one of its 4 KB pages is written before the hint is given,
+    // and the heap writes a header where each block ends. So the block that makes the heap grow by the
+    // step ends just short of the first large-page boundary and is kept: what is allocated after it lies
+    // above the boundary, all of it in large pages.
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // A block larger than what the heap has left makes it grow by the step now.
-    void* volatile grow = std::malloc(std::size_t(1) << 20);  // volatile: the pair is not to be optimised away
-    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    std::free(grow);
-    const std::uintptr_t lo = LargeRounded(before);
+    const std::uintptr_t topStart = before - mallinfo2().keepcost;
+    std::uintptr_t lo = LargeRounded(before);
+    if (lo - before < 2 * kSmallPage) lo += kLargePage;
+    gHeapFiller = std::malloc(lo - kSmallPage - topStart - 2 * sizeof(std::size_t));
+    auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (after == before) {
+        // The block came from freed memory, not from the top: grow the heap plainly.
+        std::free(gHeapFiller);
+        gHeapFiller = nullptr;
+        void* volatile grow = std::malloc(std::size_t(1) << 20);  // volatile: the pair is not to be optimised away
+        after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        std::free(grow);
+        lo = LargeRounded(topStart + (std::size_t(1) << 20) + kSmallPage);
+    }
     const std::uintptr_t hi = after / kLargePage * kLargePage;
     // A hint only: without large pages the heap is ordinary memory.
     if (after != std::uintptr_t(-1) && hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);

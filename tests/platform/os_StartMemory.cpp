@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/os/StartMemory.h"
+
+namespace {
+
+bool largePagesOffered() {
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::stringstream text;
+    text << f.rdbuf();
+    return f && text.str().find("[never]") == std::string::npos;
+}
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+} // namespace
+
+// The first megabytes a start allocates after preparing the heap come in large pages: a few faults, where
+// small pages take one per 4 KB (768 for these 3 MB). The heap's first large page used to be lost to small
+// pages, written before the hint was given.
+TEST(StartMemory, TheHeapsFirstMegabytesComeInLargePages) {
+    if (!largePagesOffered()) GTEST_SKIP() << "the system offers no large pages";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A fresh process as at a start: only this thread, the heap prepared first.
+        PrepareHeap();
+        const long before = minorFaults();
+        constexpr std::size_t kBytes = std::size_t(3) << 20;
+        char* block = static_cast<char*>(std::malloc(kBytes));
+        for (std::size_t i = 0; i < kBytes; i += 4096) block[i] = 1;
+        const long faults = minorFaults() - before;
+        (void)!write(out[1], &faults, sizeof faults);
+        _exit(0);
+    }
+    close(out[1]);
+    long faults = -1;
+    ASSERT_EQ(read(out[0], &faults, sizeof faults), ssize_t(sizeof faults));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_LT(faults, 64) << "faults for 3 MB of fresh heap";
+}
