@@ -1,7 +1,7 @@
 // Start-up of the whole program to its login window (build/bin/lanxu, offscreen, on an installation laid
 // out by the probe and started once before; the login is answered with a name that does not exist, so
 // the run ends there as a cancelled login) against the smallest Qt program that shows an empty window
-// (bench_empty_window, built beside it, LANXU_QUIT_AFTER_START=1), each a whole process, median of 15
+// (bench_empty_window, built beside it, LANXU_QUIT_AFTER_START=1), each a whole process, median of 41
 // runs taken in turns (single starts swing by a fifth on a virtual machine). Prints both and their ratio
 // (must stay at or below 2).
 #include <benchmark/benchmark.h>
@@ -68,7 +68,7 @@ double startupMedian(std::vector<double> v) {
 }
 
 double gProgramMs = 0, gEmptyMs = 0;
-constexpr int kRounds = 15;
+constexpr int kRounds = 41;
 
 // Both sides in turns, so that a change of the machine's load falls on both alike.
 void StartProgramAndEmptyWindow(benchmark::State& state) {
