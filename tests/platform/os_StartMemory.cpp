@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/os/StartMemory.h"
+#include "util/BulkMemory.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ long minorFaults() {
     return u.ru_minflt;
 }
 
+// Faults for writing every 4 KB page of fresh memory.
+long faultsWriting(char* p, std::size_t bytes) {
+    const long before = minorFaults();
+    for (std::size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+    return minorFaults() - before;
+}
+
 } // namespace
 
 // The first megabytes a start allocates after preparing the heap come in large pages: a few faults, where
@@ -40,19 +48,19 @@ TEST(StartMemory, TheHeapsFirstMegabytesComeInLargePages) {
     if (child == 0) {
         // A fresh process as at a start: only this thread, the heap prepared first.
         PrepareHeap();
-        const long before = minorFaults();
         constexpr std::size_t kBytes = std::size_t(3) << 20;
-        char* block = static_cast<char*>(std::malloc(kBytes));
-        for (std::size_t i = 0; i < kBytes; i += 4096) block[i] = 1;
-        const long faults = minorFaults() - before;
-        (void)!write(out[1], &faults, sizeof faults);
+        const long faults[2] = {faultsWriting(static_cast<char*>(std::malloc(kBytes)), kBytes),
+                                // A mapping of its own that asks for large pages: whether the system gives any now.
+                                faultsWriting(static_cast<char*>(MapLargePages(2 * kLargePage)), 2 * kLargePage)};
+        (void)!write(out[1], faults, sizeof faults);
         _exit(0);
     }
     close(out[1]);
-    long faults = -1;
-    ASSERT_EQ(read(out[0], &faults, sizeof faults), ssize_t(sizeof faults));
+    long faults[2] = {-1, -1};
+    ASSERT_EQ(read(out[0], faults, sizeof faults), ssize_t(sizeof faults));
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_LT(faults, 64) << "faults for 3 MB of fresh heap";
+    if (faults[1] >= 64) GTEST_SKIP() << "the system gives no large pages now (" << faults[1] << " faults for 4 MB)";
+    EXPECT_LT(faults[0], 64) << "faults for 3 MB of fresh heap";
 }
