@@ -6,12 +6,16 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolBar>
+
+#include <cstdlib>
 
 #include "app/Globals.h"
 #include "util/App.h"
@@ -105,6 +109,61 @@ TEST(Skins, EveryShippedSchemeFillsEveryWordOfItsStyleSheet) {
     }
     SkinCtl().LoadSkin(QString(), QString());
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+namespace {
+
+// The colour of a widget's text as drawn: the pixel of the area farthest from its background.
+QColor inkIn(const QImage& image, const QRect& area) {
+    const QColor ground = image.pixelColor(area.topLeft());
+    QColor ink = ground;
+    int far = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());
+            if (d > far) {
+                far = d;
+                ink = c;
+            }
+        }
+    return ink;
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+// Disabled commands and controls are told apart by their dimmed text in every scheme: the sheet's text colour
+// for all widgets once covered the disabled state too, so disabled menu commands read as enabled.
+TEST(Skins, DisabledTextIsDimmedInEveryScheme) {
+    for (const SkinEntry& e : SkinFramework::EnumerateSkinDirectory(kShippedSkins, false)) {
+        for (const SkinIni& ini : e.Inis) {
+            const std::string scheme = (e.Name + QLatin1Char('/') + ini.IniFile).toStdString();
+            SkinCtl().LoadSkin(e.Path, ini.IniFile);
+            QMenu menu;
+            QAction* on = menu.addAction(QStringLiteral("资产变更"));
+            QAction* off = menu.addAction(QStringLiteral("资产变更"));
+            off->setEnabled(false);
+            menu.adjustSize();
+            const QImage shot = menu.grab().toImage();
+            const QColor onInk = inkIn(shot, menu.actionGeometry(on)), offInk = inkIn(shot, menu.actionGeometry(off));
+            EXPECT_GT(distance(onInk, offInk), 60) << scheme << " menu " << onInk.name().toStdString();
+
+            QWidget box;
+            auto* label = new QLabel(QStringLiteral("资产变更"), &box);
+            auto* dimmed = new QLabel(QStringLiteral("资产变更"), &box);
+            dimmed->move(0, 40);
+            dimmed->setEnabled(false);
+            box.resize(200, 80);
+            const QImage boxShot = box.grab().toImage();
+            EXPECT_GT(distance(inkIn(boxShot, label->geometry()), inkIn(boxShot, dimmed->geometry())), 60)
+                << scheme << " label";
+        }
+    }
+    SkinCtl().LoadSkin(QString(), QString());
 }
 
 TEST(Skins, FoldersWithoutASkinArePassedOverUnlessSearchedInto) {
