@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -49,9 +48,10 @@ TEST(StartMemory, TheHeapsFirstMegabytesComeInLargePages) {
         // A fresh process as at a start: only this thread, the heap prepared first.
         PrepareHeap();
         constexpr std::size_t kBytes = std::size_t(3) << 20;
-        const long faults[2] = {faultsWriting(static_cast<char*>(std::malloc(kBytes)), kBytes),
-                                // A mapping of its own that asks for large pages: whether the system gives any now.
-                                faultsWriting(static_cast<char*>(MapLargePages(2 * kLargePage)), 2 * kLargePage)};
+        const long heap = faultsWriting(static_cast<char*>(std::malloc(kBytes)), kBytes);
+        // A mapping of its own that asks for large pages: whether the system gives any now.
+        char* probe = static_cast<char*>(MapLargePages(2 * kLargePage));
+        const long faults[2] = {heap, probe ? faultsWriting(probe, 2 * kLargePage) : long(kLargePage)};
         (void)!write(out[1], faults, sizeof faults);
         _exit(0);
     }
