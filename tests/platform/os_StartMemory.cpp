@@ -36,8 +36,8 @@ long faultsWriting(char* p, std::size_t bytes) {
 } // namespace
 
 // The first megabytes a start allocates after preparing the heap come in large pages: a few faults, where
-// small pages take one per 4 KB (768 for these 3 MB). The heap's first large page used to be lost to small
-// pages, written before the hint was given.
+// small pages take one per 4 KB (768 for these 3 MB). A large page is lost to small ones when one of its 4 KB
+// pages is written before the hint is given.
 TEST(StartMemory, TheHeapsFirstMegabytesComeInLargePages) {
     if (!largePagesOffered()) GTEST_SKIP() << "the system offers no large pages";
     int out[2];

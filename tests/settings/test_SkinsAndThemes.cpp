@@ -136,8 +136,8 @@ int distance(const QColor& a, const QColor& b) {
 
 } // namespace
 
-// Disabled commands and controls are told apart by their dimmed text in every scheme: the sheet's text colour
-// for all widgets once covered the disabled state too, so disabled menu commands read as enabled.
+// Disabled commands and controls are told apart by their dimmed text in every scheme: a sheet's text colour for
+// all widgets covers their disabled state too unless a rule of its own dims it.
 TEST(Skins, DisabledTextIsDimmedInEveryScheme) {
     for (const SkinEntry& e : SkinFramework::EnumerateSkinDirectory(kShippedSkins, false)) {
         for (const SkinIni& ini : e.Inis) {
