@@ -5,20 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/os/StartMemory.h"
 #include "util/BulkMemory.h"
 
 namespace {
-
-bool largePagesOffered() {
-    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::stringstream text;
-    text << f.rdbuf();
-    return f && text.str().find("[never]") == std::string::npos;
-}
 
 long minorFaults() {
     rusage u{};
@@ -39,7 +30,6 @@ long faultsWriting(char* p, std::size_t bytes) {
 // small pages take one per 4 KB (768 for these 3 MB). A large page is lost to small ones when one of its 4 KB
 // pages is written before the hint is given.
 TEST(StartMemory, TheHeapsFirstMegabytesComeInLargePages) {
-    if (!largePagesOffered()) GTEST_SKIP() << "the system offers no large pages";
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();

@@ -113,6 +113,10 @@ TEST(Skins, EveryShippedSchemeFillsEveryWordOfItsStyleSheet) {
 
 namespace {
 
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 // The colour of a widget's text as drawn: the pixel of the area farthest from its background.
 QColor inkIn(const QImage& image, const QRect& area) {
     const QColor ground = image.pixelColor(area.topLeft());
@@ -121,17 +125,13 @@ QColor inkIn(const QImage& image, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            const int d = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());
+            const int d = distance(c, ground);
             if (d > far) {
                 far = d;
                 ink = c;
             }
         }
     return ink;
-}
-
-int distance(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
 } // namespace
