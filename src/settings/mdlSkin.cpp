@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 #include <QToolBar>
 
+#include "platform/ui/LazyIcons.h"
 #include "settings/Globals.h"
 #include "util/App.h"
 
@@ -65,6 +66,7 @@ std::optional<QPalette>& paletteBeforeSkins() {
 
 // A style's factory name; a style made without one is known by its class ("QFusionStyle": "Fusion").
 QString styleName(const QStyle* style) {
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) return styleName(proxy->baseStyle());
     if (!style->name().isEmpty()) return style->name();
     QString c = QString::fromLatin1(style->metaObject()->className());
     if (c.startsWith(QLatin1Char('Q')) && c.endsWith(QLatin1String("Style"))) c = c.mid(1, c.size() - 6);
@@ -77,8 +79,10 @@ void setStyleNamed(const QString& name) {
     QStyle* now = qApp->style();
     if (now->inherits("QStyleSheetStyle"))
         if (QStyle* base = now->findChild<QStyle*>(QString(), Qt::FindDirectChildrenOnly)) now = base;
-    if (name.isEmpty() || styleName(now).compare(name, Qt::CaseInsensitive) == 0) return;
-    if (QStyle* s = QStyleFactory::create(name)) QApplication::setStyle(s);
+    // The desktop's own style is set anew once, under the proxy that leaves the bars' overflow icons unread.
+    if (name.isEmpty() || (dynamic_cast<LazyIconStyle*>(now) && styleName(now).compare(name, Qt::CaseInsensitive) == 0))
+        return;
+    if (QStyle* s = QStyleFactory::create(name)) QApplication::setStyle(new LazyIconStyle(s));
 }
 
 QPalette paletteFrom(const QHash<QString, QString>& colors) {

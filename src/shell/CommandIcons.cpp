@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QIconEngine>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "platform/ui/LazyIcons.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -96,7 +96,7 @@ QIcon badge(const QString& name) {
 // are drawn only when it opens. Of its files it reads only the one a size is drawn from (the smallest
 // not smaller than asked, else the largest, as an icon of all of them chooses), and reads it as PNG
 // without asking every picture-format plug-in (which loads them all, with their libraries) first.
-class FileIconEngine : public QIconEngine {
+class FileIconEngine : public LazyIconEngine {
 public:
     struct File {
         QSize size;
@@ -105,20 +105,6 @@ public:
     };
     // files: ascending sizes.
     explicit FileIconEngine(QList<File> files) : files_(std::move(files)) {}
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return read(size).pixmap(size, 1.0, mode, state);
-    }
-    // size in device pixels.
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return read(size).pixmap(scale > 0 ? size / scale : size, scale > 0 ? scale : 1.0, mode, state);
-    }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        read(rect.size() * dpr).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return read(size).actualSize(size, mode, state);
-    }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         QList<QSize> sizes;
         if (mode == QIcon::Normal && state == QIcon::Off)
@@ -129,8 +115,8 @@ public:
     QString key() const override { return QStringLiteral("FileIconEngine"); }
     bool isNull() override { return files_.isEmpty(); }
 
-private:
-    const QIcon& read(const QSize& wanted) {
+protected:
+    const QIcon& read(const QSize& wanted) override {
         if (files_.isEmpty()) return icon_;
         const qint64 area = qint64(wanted.width()) * wanted.height();
         qsizetype pick = files_.size() - 1;
@@ -152,6 +138,8 @@ private:
         }
         return icon_;
     }
+
+private:
     QList<File> files_;
     QIcon icon_;
 };

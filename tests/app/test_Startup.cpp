@@ -223,6 +223,28 @@ TEST(Startup, LoginAnsweredFromOutsideReachesTheMainWindow) {
     }
 }
 
+// A start to the login window loads no library it draws nothing with: not the picture-format plug-ins
+// (Qt's first reading of a picture file by its name loads them all, to ask each about the format) nor
+// the conversion module of the Chinese encoding (an empty database password is plain ASCII).
+TEST(Startup, AStartToTheLoginLoadsNoPictureFormatOrEncodingModules) {
+    Installation inst;
+    REQUIRE_INSTALL(inst);
+    QTemporaryDir trace;
+    inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), QStringLiteral("no-such-user:"));
+    inst.extraEnv.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    inst.extraEnv.insert(QStringLiteral("LD_DEBUG_OUTPUT"), trace.filePath(QStringLiteral("ld")));
+    const Outcome r = inst.Start({}, 60000);
+    EXPECT_EQ(r.exitCode, ProgramEndStatus) << r.errLog.toStdString();
+    QString loaded;
+    for (const QString& name : QDir(trace.path()).entryList(QDir::Files)) {
+        QFile f(trace.filePath(name));
+        if (f.open(QIODevice::ReadOnly)) loaded += QString::fromUtf8(f.readAll());
+    }
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets"))) << "no trace of the libraries loaded";
+    EXPECT_FALSE(loaded.contains(QStringLiteral("/imageformats/")));
+    EXPECT_FALSE(loaded.contains(QStringLiteral("/gconv/")));
+}
+
 TEST(Startup, FirstRunEndsAfterItsMessagesAndTheNextStartRunsThrough) {
     Installation inst;
     REQUIRE_INSTALL(inst);

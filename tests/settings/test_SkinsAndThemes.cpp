@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QComboBox>
 #include <QDirIterator>
@@ -25,6 +26,15 @@
 #include "support/TestEnv.h"
 
 namespace {
+
+// The factory name of the style the application draws with, under its style sheet and icon proxy.
+QString drawingStyleName() {
+    const QStyle* style = qApp->style();
+    if (style->inherits("QStyleSheetStyle"))
+        if (const QStyle* base = style->findChild<QStyle*>(QString(), Qt::FindDirectChildrenOnly)) style = base;
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) style = proxy->baseStyle();
+    return style->name();
+}
 
 const QString kShippedSkins = QStringLiteral(LANXU_SOURCE_DIR "/data/skins");
 
@@ -364,7 +374,7 @@ TEST_F(SkinTest, SystemSkinsAreTheDesktopStyles) {
     w.lstSkins->setCurrentRow(0);
     EXPECT_EQ(w.cboColorScheme->currentText(), QStringLiteral("Default"));
     w.cmdApply_Click();
-    EXPECT_EQ(qApp->style()->name().toLower(), w.lstSkins->item(0)->text().toLower());
+    EXPECT_EQ(drawingStyleName().toLower(), w.lstSkins->item(0)->text().toLower());
     EXPECT_EQ(GetRegSetting(QStringLiteral("SkinType"), 0).toString(), QStringLiteral("1"));
 }
 
