@@ -34,7 +34,10 @@ QPixmap picture(const QSize& size) {
     QLinearGradient g(0, 0, size.width(), size.height());
     g.setColorAt(0, QColor(0x1d, 0x4e, 0x93));
     g.setColorAt(1, QColor(0x3b, 0x82, 0xd6));
-    p.fillRect(pm.rect(), g);
+    // In bands: Qt spreads a fill of more than about a hundred rows over a thread pool, whose threads cost
+    // a start more than the fill. The gradient is the painter's, so the bands join without a seam.
+    constexpr int kBand = 64;
+    for (int y = 0; y < size.height(); y += kBand) p.fillRect(QRect(0, y, size.width(), qMin(kBand, size.height() - y)), g);
     p.setOpacity(0.18);
     const QPixmap mark = AppIcon().pixmap(220, 220);
     p.drawPixmap(size.width() - 250, size.height() - 250, mark);

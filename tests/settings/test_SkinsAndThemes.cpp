@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -171,6 +172,26 @@ TEST(Skins, DisabledTextIsDimmedInEveryScheme) {
             const QImage boxShot = box.grab().toImage();
             EXPECT_GT(distance(inkIn(boxShot, label->geometry()), inkIn(boxShot, dimmed->geometry())), 60)
                 << scheme << " label";
+        }
+    }
+    SkinCtl().LoadSkin(QString(), QString());
+}
+
+// Every shipped scheme draws progress bars itself, flat in its own colours: the desktop style's striped bar
+// is filled over a thread pool, which a start made only for the bar of the account set's opening.
+TEST(Skins, ProgressBarsAreDrawnByTheSheetInEveryScheme) {
+    for (const SkinEntry& e : SkinFramework::EnumerateSkinDirectory(kShippedSkins, false)) {
+        for (const SkinIni& ini : e.Inis) {
+            const std::string scheme = (e.Name + QLatin1Char('/') + ini.IniFile).toStdString();
+            SkinCtl().LoadSkin(e.Path, ini.IniFile);
+            QProgressBar bar;
+            bar.setRange(0, 100);
+            bar.setValue(50);
+            bar.setTextVisible(false);
+            bar.resize(200, 20);
+            const QImage shot = bar.grab().toImage();
+            EXPECT_EQ(QColor(shot.pixel(50, 10)), QApplication::palette().color(QPalette::Highlight)) << scheme;
+            EXPECT_EQ(QColor(shot.pixel(150, 10)), QApplication::palette().color(QPalette::Base)) << scheme;
         }
     }
     SkinCtl().LoadSkin(QString(), QString());
