@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/Globals.h"
 #include "util/App.h"
@@ -145,56 +146,56 @@ QColor inkIn(const QImage& image, const QRect& area) {
     return ink;
 }
 
+// Runs check under every shipped scheme, given the scheme's name; the skin is taken off after.
+void forEveryShippedScheme(const std::function<void(const std::string&)>& check) {
+    for (const SkinEntry& e : SkinFramework::EnumerateSkinDirectory(kShippedSkins, false))
+        for (const SkinIni& ini : e.Inis) {
+            SkinCtl().LoadSkin(e.Path, ini.IniFile);
+            check((e.Name + QLatin1Char('/') + ini.IniFile).toStdString());
+        }
+    SkinCtl().LoadSkin(QString(), QString());
+}
+
 } // namespace
 
 // Disabled commands and controls are told apart by their dimmed text in every scheme: a sheet's text colour for
 // all widgets covers their disabled state too unless a rule of its own dims it.
 TEST(Skins, DisabledTextIsDimmedInEveryScheme) {
-    for (const SkinEntry& e : SkinFramework::EnumerateSkinDirectory(kShippedSkins, false)) {
-        for (const SkinIni& ini : e.Inis) {
-            const std::string scheme = (e.Name + QLatin1Char('/') + ini.IniFile).toStdString();
-            SkinCtl().LoadSkin(e.Path, ini.IniFile);
-            QMenu menu;
-            QAction* on = menu.addAction(QStringLiteral("资产变更"));
-            QAction* off = menu.addAction(QStringLiteral("资产变更"));
-            off->setEnabled(false);
-            menu.adjustSize();
-            const QImage shot = menu.grab().toImage();
-            const QColor onInk = inkIn(shot, menu.actionGeometry(on)), offInk = inkIn(shot, menu.actionGeometry(off));
-            EXPECT_GT(distance(onInk, offInk), 60) << scheme << " menu " << onInk.name().toStdString();
+    forEveryShippedScheme([](const std::string& scheme) {
+        QMenu menu;
+        QAction* on = menu.addAction(QStringLiteral("资产变更"));
+        QAction* off = menu.addAction(QStringLiteral("资产变更"));
+        off->setEnabled(false);
+        menu.adjustSize();
+        const QImage shot = menu.grab().toImage();
+        const QColor onInk = inkIn(shot, menu.actionGeometry(on)), offInk = inkIn(shot, menu.actionGeometry(off));
+        EXPECT_GT(distance(onInk, offInk), 60) << scheme << " menu " << onInk.name().toStdString();
 
-            QWidget box;
-            auto* label = new QLabel(QStringLiteral("资产变更"), &box);
-            auto* dimmed = new QLabel(QStringLiteral("资产变更"), &box);
-            dimmed->move(0, 40);
-            dimmed->setEnabled(false);
-            box.resize(200, 80);
-            const QImage boxShot = box.grab().toImage();
-            EXPECT_GT(distance(inkIn(boxShot, label->geometry()), inkIn(boxShot, dimmed->geometry())), 60)
-                << scheme << " label";
-        }
-    }
-    SkinCtl().LoadSkin(QString(), QString());
+        QWidget box;
+        auto* label = new QLabel(QStringLiteral("资产变更"), &box);
+        auto* dimmed = new QLabel(QStringLiteral("资产变更"), &box);
+        dimmed->move(0, 40);
+        dimmed->setEnabled(false);
+        box.resize(200, 80);
+        const QImage boxShot = box.grab().toImage();
+        EXPECT_GT(distance(inkIn(boxShot, label->geometry()), inkIn(boxShot, dimmed->geometry())), 60)
+            << scheme << " label";
+    });
 }
 
 // Every shipped scheme draws progress bars itself, flat in its own colours: the desktop style's striped bar
 // is filled over a thread pool, which a start made only for the bar of the account set's opening.
 TEST(Skins, ProgressBarsAreDrawnByTheSheetInEveryScheme) {
-    for (const SkinEntry& e : SkinFramework::EnumerateSkinDirectory(kShippedSkins, false)) {
-        for (const SkinIni& ini : e.Inis) {
-            const std::string scheme = (e.Name + QLatin1Char('/') + ini.IniFile).toStdString();
-            SkinCtl().LoadSkin(e.Path, ini.IniFile);
-            QProgressBar bar;
-            bar.setRange(0, 100);
-            bar.setValue(50);
-            bar.setTextVisible(false);
-            bar.resize(200, 20);
-            const QImage shot = bar.grab().toImage();
-            EXPECT_EQ(QColor(shot.pixel(50, 10)), QApplication::palette().color(QPalette::Highlight)) << scheme;
-            EXPECT_EQ(QColor(shot.pixel(150, 10)), QApplication::palette().color(QPalette::Base)) << scheme;
-        }
-    }
-    SkinCtl().LoadSkin(QString(), QString());
+    forEveryShippedScheme([](const std::string& scheme) {
+        QProgressBar bar;
+        bar.setRange(0, 100);
+        bar.setValue(50);
+        bar.setTextVisible(false);
+        bar.resize(200, 20);
+        const QImage shot = bar.grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(50, 10)), QApplication::palette().color(QPalette::Highlight)) << scheme;
+        EXPECT_EQ(QColor(shot.pixel(150, 10)), QApplication::palette().color(QPalette::Base)) << scheme;
+    });
 }
 
 TEST(Skins, FoldersWithoutASkinArePassedOverUnlessSearchedInto) {
