@@ -94,28 +94,17 @@ QString incrementDigits(const QString& digits) {
     return v;
 }
 
-// GB18030 keeps ASCII as it is: such text needs no conversion module (which loads a library of its own).
-bool isAscii(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
-bool isAscii(const QByteArray& bytes) {
-    for (char c : bytes)
-        if (uchar(c) >= 0x80) return false;
-    return true;
-}
-
 } // namespace
 
+// GB18030 keeps ASCII as it is: such text needs no conversion module (which loads a library of its own).
 QByteArray ToGbBytes(const QString& text) {
-    if (isAscii(text)) return text.toLatin1();
+    if (QtPrivate::isAscii(QStringView(text))) return text.toLatin1();
     thread_local Iconv toGb("GB18030", "UTF-16LE");
     return toGb.run(utf16le(text), QByteArrayLiteral("?"), 2);
 }
 
 QString FromGbBytes(const QByteArray& bytes) {
-    if (isAscii(bytes)) return QString::fromLatin1(bytes);
+    if (QtPrivate::isAscii(QLatin1StringView(bytes))) return QString::fromLatin1(bytes);
     thread_local Iconv fromGb("UTF-8", "GB18030");
     return QString::fromUtf8(fromGb.run(bytes, QByteArrayLiteral("?"), 1));
 }

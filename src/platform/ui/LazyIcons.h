@@ -4,7 +4,6 @@
 // libraries, to ask each whether it reads the format.
 #include <QIcon>
 #include <QIconEngine>
-#include <QPointer>
 #include <QProxyStyle>
 
 // Forwards everything to the icon that read() gives for the size wanted, which the subclass makes on
