@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include "app/Globals.h"
 #include "app/Installation.h"
@@ -61,7 +60,7 @@ public:
     }
     // A database name of this test alone, dropped at the end.
     QString Name(const QString& stem) {
-        const QString n = stem + QStringLiteral("_") + QString::number(QRandomGenerator::global()->generate() % 100000000);
+        const QString n = UniqueDbName(stem);
         made << n;
         return n;
     }

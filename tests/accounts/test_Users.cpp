@@ -320,7 +320,7 @@ TEST(UsersPgTest, QuotesAndHashesOnTheServer) {
     REQUIRE_PG();
     clsDbAdo db;
     ASSERT_TRUE(ApplyConnectString(db, *TestPgConnInfo()));
-    db.DBName = QStringLiteral("lanxu_users_%1").arg(QCoreApplication::applicationPid());
+    db.DBName = UniqueDbName(QStringLiteral("lanxu_users"));
     ASSERT_TRUE(db.CreateDB()) << db.ErrText().toStdString();
     QString err;
     EXPECT_TRUE(ApplySchemaFolder(db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) << err.toStdString();

@@ -607,7 +607,7 @@ QStringList PgRows(PGconn* c, const QString& sql) {
 class PgDatabase {
 public:
     explicit PgDatabase(const QString& conninfo) : admin_(Connect(conninfo)) {
-        name_ = QStringLiteral("lanxu_inst_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial_);
+        name_ = UniqueDbName(QStringLiteral("lanxu_inst"));
         PgExec(admin_.get(), QStringLiteral("DROP DATABASE IF EXISTS ") + name_);
         created_ = PgExec(admin_.get(), QStringLiteral("CREATE DATABASE ") + name_);
         conn_ = Connect(conninfo + QStringLiteral(" dbname=") + name_);
@@ -624,7 +624,6 @@ private:
     Pg admin_, conn_;
     QString name_;
     bool created_ = false;
-    static inline int serial_ = 0;
 };
 
 TEST_F(InstallationTest, ServerScriptsMakeTheSameDatabasesOnPostgreSQL) {

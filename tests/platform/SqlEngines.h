@@ -71,7 +71,7 @@ public:
         if (!info) return;
         admin_ = PQconnectdb(info->toUtf8().constData());
         if (PQstatus(admin_) != CONNECTION_OK) return;
-        name_ = QStringLiteral("lanxu_dialect_%1").arg(QCoreApplication::applicationPid());
+        name_ = UniqueDbName(QStringLiteral("lanxu_dialect"));
         Run(admin_, "DROP DATABASE IF EXISTS " + name_);
         if (!Run(admin_, "CREATE DATABASE " + name_)) return;
         conn_ = PQconnectdb((*info + " dbname=" + name_).toUtf8().constData());

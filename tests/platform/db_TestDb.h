@@ -39,14 +39,17 @@ protected:
                                  return std::string(i.param ? "PostgreSQL" : "SQLite");                     \
                              })
 
+inline void DropPgDatabase(const QString& name);
+
 inline void DbTest::SetUp() { SetUpWithSchema(QString()); }
 
 inline void DbTest::SetUpWithSchema(const QString& schemaFolder) {
     static std::atomic<int> counter{0};
     if (Pg()) {
         REQUIRE_PG();
-        pgName = QStringLiteral("lanxu_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        pgName = UniqueDbName(QStringLiteral("lanxu_t"));
         ASSERT_TRUE(ApplyConnectString(db, *TestPgConnInfo()));
+        DropPgDatabase(pgName);
         db.DBName = pgName;
     } else {
         db.DBType = 0;
@@ -60,14 +63,17 @@ inline void DbTest::SetUpWithSchema(const QString& schemaFolder) {
     }
 }
 
+// A test killed before its tear-down leaves its database behind; nothing may trip over it.
+inline void DropPgDatabase(const QString& name) {
+    clsDbAdo admin;
+    ApplyConnectString(admin, *TestPgConnInfo());
+    admin.DBName = QStringLiteral("master");
+    if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+}
+
 inline void DbTest::TearDown() {
     db.CloseDB();
-    if (!pgName.isEmpty()) {
-        clsDbAdo admin;
-        ApplyConnectString(admin, *TestPgConnInfo());
-        admin.DBName = QStringLiteral("master");
-        if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName + QStringLiteral(" WITH (FORCE)"));
-    }
+    if (!pgName.isEmpty()) DropPgDatabase(pgName);
 }
 
 inline void DbTest::Apply(const QString& schema, const QString& rows) {

@@ -1,7 +1,10 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+
+#include <atomic>
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
@@ -19,6 +22,14 @@ std::optional<QString> TestPgConnInfo() {
     const QByteArray v = qgetenv("LANXU_TEST_PG");
     if (v.isEmpty()) return std::nullopt;
     return QString::fromUtf8(v);
+}
+
+QString UniqueDbName(const QString& stem) {
+    // An earlier process with this ID ended before this one made its first name, so the times differ.
+    static const QString process = QString::number(QCoreApplication::applicationPid(), 36) + u'_' +
+                                   QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    static std::atomic<int> serial{0};
+    return stem + u'_' + process + u'_' + QString::number(++serial);
 }
 
 QString BinDir() {

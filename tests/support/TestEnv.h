@@ -33,6 +33,9 @@ private:
 
 // The connection text of the test PostgreSQL cluster that scripts/test starts, if any.
 std::optional<QString> TestPgConnInfo();
+// A database name no other test of the cluster's life can have: process IDs come round again during a
+// run, so the process's start time goes into the name as well. Letters, digits and underscores only.
+QString UniqueDbName(const QString& stem);
 // Folder of the built programs (lanxu, probe).
 QString BinDir();
 // A file's bytes; empty when it cannot be read.
