@@ -55,6 +55,7 @@
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
+#include "vouchers/OrderRemove.h"
 
 namespace {
 
@@ -327,6 +328,11 @@ void Browser::NavIndexCommand() { SaveNavIndex(); }
 
 void Browser::DeleteSelectedRows() {
     GridModel* g = grdPage->grid();
+    // A voucher goes as the voucher window deletes it: lines, stock, cost and referenced vouchers with it.
+    if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
+        if (DeleteListedOrders(g, mlngOrderType, GetMsgIDByOrderType(mlngOrderType)) > 0) listRowsChanged();
+        return;
+    }
     // The parents of the rows go first: their derived columns are recomputed once the rows are gone.
     QList<QPair<long, long>> rows; // record ID, parent ID
     clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();

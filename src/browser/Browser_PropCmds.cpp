@@ -20,6 +20,7 @@
 #include "util/Err.h"
 #include "util/mdlFile.h"
 #include "util/vb.h"
+#include "vouchers/OrderRemove.h"
 #include "services/mdlJxc.h"
 #include "services/clsOrder.h"
 #include "vouchers/dlgOrder.h"
@@ -159,12 +160,18 @@ void Browser::ProcProp(long oper) {
                               approve ? 0 : msgId, nullptr, 0, 0, 0, 0) == 1)
                 RefreshMasterAfterProp(table);
         } else if (oper == 4) {
-            QString child = prop.ChildTableName;
-            if (prop.OrderType != 0) {
-                child = GetDetailTableName(prop.OrderType);
-                msgId = GetMsgIDByOrderType(prop.OrderType);
+            const long kind = prop.OrderType == 3651 ? 51 : prop.OrderType;
+            // Vouchers go as the voucher window deletes them: lines, stock, cost and referenced vouchers.
+            if (kind != 0 && table.compare(GetOrderTableName(kind), Qt::CaseInsensitive) == 0) {
+                DeleteListedOrders(pg, kind, GetMsgIDByOrderType(prop.OrderType));
+            } else {
+                QString child = prop.ChildTableName;
+                if (prop.OrderType != 0) {
+                    child = GetDetailTableName(prop.OrderType);
+                    msgId = GetMsgIDByOrderType(prop.OrderType);
+                }
+                ObjectDel(prop.GridType, msgId, pg, table, true, nullptr, child);
             }
-            ObjectDel(prop.GridType, msgId, pg, table, true, nullptr, child);
             UpdateParentByChild(nullptr, table, mlngCurID, 0);
             RefreshMasterAfterProp(table);
         }

@@ -75,6 +75,17 @@ bool ocReserve(const QString& table, const QString& field, const QString& code) 
     return CStr(rs->Fields(0)) == run;
 }
 
+// True when a line of the kind's line table carries the number: a number whose lines stayed behind is not
+// handed out again, or the next voucher would take them over.
+bool ocLinesCarry(long orderType, const QString& code) {
+    const QString lines = GetDetailTableName(orderType);
+    if (!gDbData || lines.isEmpty()) return false;
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where BillCode=?"),
+                                            {code});
+    if (!rs) Err::Raise(-1, gDbData->ErrText());
+    return !rs->Eof() && Val(CStr(rs->Fields(0))) > 0;
+}
+
 } // namespace
 
 QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString& strCodeField,
@@ -158,7 +169,9 @@ QString GetOrderCode(long lngOrderType, const QString& strPreCode, const QString
         order.SetOrderType(lngOrderType);
         for (;; ++n) {
             order.Code = ocBuild(strFormat, prefix, d, n, 0, true);
-            if (!IsExistOrder(order) && ocReserve(t, QStringLiteral("Code"), order.Code)) return order.Code;
+            if (!IsExistOrder(order) && !ocLinesCarry(lngOrderType, order.Code) &&
+                ocReserve(t, QStringLiteral("Code"), order.Code))
+                return order.Code;
         }
     }, QString::number(lngOrderType));
 }

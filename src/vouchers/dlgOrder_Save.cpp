@@ -36,6 +36,7 @@
 #include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderRemove.h"
 
 namespace {
 
@@ -58,26 +59,6 @@ void lockOrderNumbers(clsDbAdo& db, const QString& table) {
     std::uint32_t h = 2166136261u;
     for (QChar c : table.toLower()) h = (h ^ c.unicode()) * 16777619u;
     if (!db.ExecSQL(QStringLiteral("Select pg_advisory_xact_lock(") + QString::number(qint64(h)) + u')')) raiseDb(db);
-}
-
-// The goods lines stored under the voucher's number, each in a row of a grid as the window keeps them.
-void loadStoredMtls(clsDbAdo& db, const clsOrder& o, GridModel& grid) {
-    grid.SetCols(2);
-    grid.SetRows(1);
-    grid.SetFixedRows(1);
-    const QString table = GetDetailTableName(o.OrderType());
-    if (!IsPlainIdent(table)) return;
-    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where BillCode=? Order By ID"),
-                                      {o.Code});
-    if (!rs) raiseDb(db);
-    for (; !rs->Eof(); rs->MoveNext()) {
-        auto m = std::make_shared<clsMtl>();
-        m->Serial(true, rs.get());
-        m->BillCode = o.Code;
-        const int r = grid.AddItem();
-        SetRowMtl(grid, r, m);
-    }
-    rs->Close();
 }
 
 } // namespace
@@ -483,7 +464,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     const clsOrder& storedHeader = before ? *before : *mcOrder;
                     if (goodsStock) {
                         // The stored lines' cost weight comes out before they are rewritten.
-                        loadStoredMtls(db, *mcOrder, old);
+                        LoadStoredMtls(db, *mcOrder, old);
                         if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::Remove)) Err::Raise(-1, QStringLiteral("stock"));
                     }
                     if (!EditOrder(*mcOrder)) raiseDb(db);
@@ -533,17 +514,8 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                        vbExclamation);
                 return;
             }
-            if (IsHasYY(*mcOrder, yy)) {
-                MsgBox((isVoid ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")) + yy,
-                       vbExclamation);
-                return;
-            }
-            if (!isVoid && mcOrder->CheckFlag == 1) {
-                MsgBox(QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + yy, vbExclamation);
-                return;
-            }
-            if (!isVoid && mcOrder->FlagE >= 1) {
-                MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + yy, vbExclamation);
+            if (const QString refusal = OrderRemoveRefusal(*mcOrder, isVoid); !refusal.isEmpty()) {
+                MsgBox(refusal, vbExclamation);
                 return;
             }
             const QString question = isVoid ? QStringLiteral("单据作废后将无法恢复，确实要作废单据【编号=") + mcOrder->Code +
@@ -556,36 +528,13 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                 mcOrder->FlagE = -1;
                 if (bCheckHeader) CheckOrderHeader(*mcOrder);
             }
-            clsDbAdo& db = orderDb();
-            bool done = false;
+            QString why;
             mbStoring = true;
-            {
-                DbTransaction tx(&db);
-                try {
-                    if (!tx.Open()) raiseDb(db);
-                    // The undo covers the lines as stored, not as the grid shows them.
-                    GridModel stored;
-                    const bool fees = t == 71 || t == 81;
-                    if (!fees) loadStoredMtls(db, *mcOrder, stored);
-                    GridModel* lines = fees ? g : &stored;
-                    if (!(isVoid ? VoidOrder(*mcOrder) : DelOrder(*mcOrder))) raiseDb(db);
-                    // A void refreshes the vouchers this one referenced as a delete does.
-                    if ((t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || fees) && !UpdateRelOrderInfo(*mcOrder, lines))
-                        Err::Raise(-1, QStringLiteral("UpdateRelOrderInfo"));
-                    if (mlngPropType == 1 && t > 10 && !UpdateStockByOrderAll(*mcOrder, lines, StockPass::Remove))
-                        Err::Raise(-1, QStringLiteral("UpdateStockByOrderAll"));
-                    UpdateCrmInfoByOrder(*mcOrder);
-                    if (!tx.Commit()) raiseDb(db);
-                    done = true;
-                } catch (const VbError& e) {
-                    tx.Rollback();
-                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), e.Description);
-                }
-            }
+            const bool done = RemoveStoredOrders({mcOrder.get()}, isVoid, why, t == 71 || t == 81 ? g : nullptr);
             mbStoring = false;
             if (!done) {
                 mcOrder->FlagE = flagE;
-                MsgBox(kStoreFailed, vbExclamation);
+                MsgBox(why.isEmpty() ? kStoreFailed : kStoreFailed + QStringLiteral("\r") + why, vbExclamation);
                 return;
             }
             mbOperDone = true;

@@ -22,6 +22,7 @@
 #include "util/Err.h"
 #include "util/vb.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderRemove.h"
 
 OrderWindowEntries& OrderWindows() {
     static OrderWindowEntries entries;
@@ -93,26 +94,6 @@ NextPair pairOf(long source, long target) {
     return NextPair::None;
 }
 
-// A header row whose stored lines are read into a grid of records (the removal's stock pass).
-void nextStoredLines(const clsOrder& o, GridModel& g) {
-    g.SetCols(2);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetColKey(1, QStringLiteral("CLCode"));
-    const QString table = GetDetailTableName(o.OrderType());
-    if (table.isEmpty()) return;
-    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From ") + table +
-                                                QStringLiteral(" Where BillCode=? Order By OrderNo, ID"),
-                                            {o.Code});
-    if (!rs) Err::Raise(5, gDbData->ErrText());
-    for (; !rs->Eof(); rs->MoveNext()) {
-        auto m = std::make_shared<clsMtl>();
-        m->Serial(true, rs.get());
-        g.SetRows(g.Rows() + 1);
-        SetRowMtl(g, g.Rows() - 1, m);
-    }
-}
-
 // The vouchers of that kind this source generated before. Refused (why set) when one of them is
 // audited, executed or referenced.
 bool earlierFollowUps(const clsOrder& source, long target, QList<std::shared_ptr<clsOrder>>& found, QString& why) {
@@ -152,7 +133,7 @@ bool earlierFollowUps(const clsOrder& source, long target, QList<std::shared_ptr
 void removeFollowUps(const QList<std::shared_ptr<clsOrder>>& earlier) {
     for (const auto& o : earlier) {
         GridModel g;
-        nextStoredLines(*o, g);
+        LoadStoredMtls(*gDbData, *o, g);
         if (!DelOrder(*o)) Err::Raise(5, gDbData->ErrText().isEmpty() ? QStringLiteral("删除单据失败") : gDbData->ErrText());
         if (RelOrders().UpdateRelOrderInfo) RelOrders().UpdateRelOrderInfo(*o, &g);
         if (o->OrderType() > 10 && !UpdateStockByOrderAll(*o, &g, StockPass::Remove))

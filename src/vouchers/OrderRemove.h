@@ -1,0 +1,31 @@
+#pragma once
+// Deleting and voiding stored vouchers. The voucher window and every list that deletes vouchers come
+// here, so that a voucher never goes without what follows from it: its lines, the stock of its goods,
+// their moving-average cost, the vouchers it referenced and the partner's totals change in one
+// transaction, or nothing changes.
+#include <QList>
+#include <QString>
+
+class GridModel;
+class clsDbAdo;
+class clsOrder;
+
+// Why the stored voucher cannot be deleted (or voided); empty when it may go. A voucher another one
+// references, and under average costing an incoming voucher later stock vouchers follow, cannot go
+// either way; an audited or executed one cannot be deleted.
+QString OrderRemoveRefusal(const clsOrder& cOrder, bool isVoid);
+
+// Deletes (or voids) the vouchers and takes back their effects, in one transaction. feeLines: the fee
+// lines of a single receipt or payment as its window shows them (null: as stored). Refused, with why,
+// when a warehouse would be left below zero where negative stock is forbidden or a cost price would fall
+// below zero. False: nothing changed, why says what happened.
+bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& why, GridModel* feeLines = nullptr);
+
+// The list command: deletes the vouchers of the grid's selected rows (the current row when none is
+// selected), found by their Code and OrderType cells (orderType when the grid has no such column), after
+// the rights test, the refusals and one question naming them. The removed rows leave the grid; the number
+// of vouchers deleted.
+int DeleteListedOrders(GridModel* grid, long orderType, long msgId);
+
+// The stored goods lines of the voucher, one record per grid row.
+void LoadStoredMtls(clsDbAdo& db, const clsOrder& cOrder, GridModel& grid);
