@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/Globals.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Recordset.h"
 #include "util/Clock.h"
@@ -66,6 +67,8 @@ QVariant nullIfEmpty(const QString& text) { return text.isEmpty() ? QVariant() :
     {col, [](clsMtl& m, const Recordset& rs, int i, SerialState&) { m.set(number(rs, i)); },              \
      [](clsMtl& m) { return QVariant(m.get()); }}
 #define MTL_SUM(col, get) {col, nullptr, [](clsMtl& m) { return QVariant(m.get()); }}
+// A money sum is stored as the window and the print show it: to the money decimals of the options.
+#define MTL_MONEY(col, get) {col, nullptr, [](clsMtl& m) { return QVariant(Round(m.get(), int(MoneyLen))); }}
 
 const ColumnRule kRules[] = {
     MTL_WHOLE("orderno", OrderNo),
@@ -135,7 +138,7 @@ const ColumnRule kRules[] = {
     MTL_REAL("price2", Price2),
     MTL_PROP("agio", Agio, SetAgio),
     MTL_REAL("cess", Cess),
-    MTL_SUM("sumcess", SumCess),
+    MTL_MONEY("sumcess", SumCess),
     MTL_TEXT("defaultck", DefaultCK),
     MTL_WHOLE("agioflag", AgioFlag),
     MTL_WHOLE("tdflag", TDFlag),
@@ -144,8 +147,8 @@ const ColumnRule kRules[] = {
     MTL_WHOLE("ratetype", RateType),
     MTL_TEXT("remark", Remark),
     MTL_TEXT("memos", Memos),
-    MTL_SUM("sump", SumP),
-    MTL_SUM("sumpex", SumPEx),
+    MTL_MONEY("sump", SumP),
+    MTL_MONEY("sumpex", SumPEx),
     MTL_WHOLE("usedate", UseDate),
     {"expdate", [](clsMtl& m, const Recordset& rs, int i, SerialState&) { m.ExpDate = rs.FieldText(i); },
      [](clsMtl& m) { return IsDate(m.ExpDate) ? QVariant(m.ExpDate) : QVariant(); }},
@@ -192,6 +195,7 @@ const ColumnRule kRules[] = {
 #undef MTL_REAL
 #undef MTL_PROP
 #undef MTL_SUM
+#undef MTL_MONEY
 
 static_assert(std::size(kRules) == 94, "the mapping knows 94 column names");
 

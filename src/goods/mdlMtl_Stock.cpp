@@ -58,9 +58,12 @@ QString NegativeStockText(const clsMtl& mtl, const QString& ck, double stock, do
     return QStringLiteral("  商品[") + mtl.Code + QStringLiteral("  ") + mtl.Name + QStringLiteral("]在仓库 [") + ck +
            QStringLiteral("]中当前库存为 [ ") + stockNum(stock) + QStringLiteral("],将出现负库存") + stockNum(newStock) +
            QStringLiteral("小于零!") + QStringLiteral("\r\r") +
-           QStringLiteral(" 因为您在系统选项中设置了不允许零库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！") +
-           QStringLiteral("\r\r") +
-           QStringLiteral("您可以在【系统维护】-【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
+           QStringLiteral(" 因为您在系统选项中设置了不允许负库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！") +
+           QStringLiteral("\r\r") + NegativeStockOptionText();
+}
+
+QString NegativeStockOptionText() {
+    return QStringLiteral("您可以在【工具】-【系统选项】的【进销存设置】页【仓库选项设置】中设置是否允许负库存出库！");
 }
 
 bool IsNegativeStockRefused(long mtlType) {
@@ -89,6 +92,13 @@ bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign) {
             return false;
         }
         if (!warn.isEmpty()) MsgBox(warn, vbExclamation);
+        // Negative stock allowed: the option's reminder that the stock does not cover the line.
+        else if (sign < 0 && AutoCKTip != 0 && mtl.CurCkSumAmount < 0 && mtl.MtlType != 1 && mtl.MtlType != 2 &&
+                 mtl.MtlType != 6)
+            MsgBox(QStringLiteral("  商品[") + mtl.Code + QStringLiteral("  ") + mtl.Name + QStringLiteral("]在仓库 [") + ck +
+                       QStringLiteral("]中当前库存为 [ ") + stockNum(stock) + QStringLiteral("]，库存不足，出库后库存为") +
+                       stockNum(mtl.CurCkSumAmount) + QStringLiteral("！"),
+                   vbInformation);
         return true;
     }, sql);
 }

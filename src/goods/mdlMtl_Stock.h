@@ -14,6 +14,8 @@ class clsMtl;
 // The refusal text of a line that would leave the warehouse below zero (stock the warehouse holds
 // without the line, the stock after it).
 QString NegativeStockText(const clsMtl& mtl, const QString& ck, double stock, double newStock);
+// Where the negative-stock option is set, as a sentence for the messages that name it.
+QString NegativeStockOptionText();
 // True when negative stock is refused for goods of that type (AllowZeroKC 0; types 1, 2, 6 excepted).
 bool IsNegativeStockRefused(long mtlType);
 

@@ -17,6 +17,7 @@
 #include <QToolTip>
 
 #include "input/ControlItems.h"
+#include "util/mdlString.h"
 #include "input/InputWidgets.h"
 #include "platform/ui/MsgBox.h"
 #include "util/Err.h"
@@ -243,17 +244,8 @@ QString ControlItem::TypedFault() const {
     // A number the program wrote (stored, or computed by a rule) is its own; what the user typed is checked.
     if (IsNumber && txtBox) {
         if (!typed_) return QString();
-        static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-        const QString t = text.trimmed();
-        if (t.isEmpty()) return QString();
-        if (!number.match(t).hasMatch())
-            return head + QStringLiteral("只能输入数字（如 1200 或 -35.5），“") + t + QStringLiteral("”不是数字！");
-        const double v = t.toDouble();
-        if (WholeNumber && v != std::floor(v)) return head + QStringLiteral("只能输入整数，不能是“") + t + QStringLiteral("”！");
-        if (v < MinValue || v > MaxValue)
-            return head + QStringLiteral("的值“%1”超出范围，只能在 %2 至 %3 之间！")
-                              .arg(t, QString::number(MinValue, 'f', 0), QString::number(MaxValue, 'f', 0));
-        return QString();
+        const QString fault = TypedNumberFault(text, WholeNumber, MinValue, MaxValue);
+        return fault.isEmpty() ? fault : head + fault;
     }
     if (MaxLength > 0 && text.size() > MaxLength)
         return head + QStringLiteral("最多 %1 个字符，现在有 %2 个，请删减！").arg(MaxLength).arg(text.size());

@@ -1,6 +1,7 @@
 #include "util/mdlString.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -209,4 +210,18 @@ QString DecodePwd(const QString& text) {
         bytes.append(char(value ^ (c % 8)));
     }
     return FromGbBytes(bytes);
+}
+
+QString TypedNumberFault(const QString& text, bool whole, double minValue, double maxValue) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QString();
+    if (!number.match(t).hasMatch())
+        return QStringLiteral("只能输入数字（如 1200 或 -35.5），“") + t + QStringLiteral("”不是数字！");
+    const double v = t.toDouble();
+    if (whole && v != std::floor(v)) return QStringLiteral("只能输入整数，不能是“") + t + QStringLiteral("”！");
+    if (v < minValue || v > maxValue)
+        return QStringLiteral("的值“%1”超出范围，只能在 %2 至 %3 之间！")
+            .arg(t, QString::number(minValue, 'f', 0), QString::number(maxValue, 'f', 0));
+    return QString();
 }

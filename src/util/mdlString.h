@@ -24,3 +24,8 @@ QString DecodePwd(const QString& text);
 // invalid bytes decode as "?".
 QByteArray ToGbBytes(const QString& text);
 QString FromGbBytes(const QByteArray& bytes);
+
+// Why a typed text is not a number its field takes: plain decimals only (no exponent, no grouping),
+// whole for a whole-number field, within [minValue, maxValue]; empty when it is taken (an empty text
+// too). The message follows the field's caption in brackets.
+QString TypedNumberFault(const QString& text, bool whole, double minValue, double maxValue);

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "goods/clsMtl.h"
+#include "util/mdlString.h"
 #include "util/vb.h"
 
 bool OrderCellEditable(long propType, const clsMtl* mtl, const QString& key, bool* button) {
@@ -39,3 +40,22 @@ bool OrderCellEditable(long propType, const clsMtl* mtl, const QString& key, boo
 QString OrderNumberText(double value) { return CStr(QVariant(value)); }
 
 QString OrderNumberText(const QString& text) { return OrderNumberText(Val(text)); }
+
+QString OrderCellFault(long propType, long orderType, const QString& key, const QString& text) {
+    static const QStringList quantities{QStringLiteral("Amount"), QStringLiteral("UBAmount"), QStringLiteral("UAmount1"),
+                                        QStringLiteral("UAmount2"), QStringLiteral("PDAmount")};
+    static const QStringList goodsNumbers{QStringLiteral("OriginPrice"), QStringLiteral("CostPrice"), QStringLiteral("UPrice1"),
+                                          QStringLiteral("UPrice2"),     QStringLiteral("CJPrice"),   QStringLiteral("Price"),
+                                          QStringLiteral("Agio"),        QStringLiteral("Cess"),      QStringLiteral("JF"),
+                                          QStringLiteral("CusVal1"),     QStringLiteral("CusVal2"),   QStringLiteral("CusVal3")};
+    static const QStringList feeNumbers{QStringLiteral("BCSFMoney"), QStringLiteral("BCJHMoney")};
+    const bool quantity = propType == 1 && quantities.contains(key);
+    if (!quantity && !(propType == 1 && goodsNumbers.contains(key)) && !(propType == 2 && feeNumbers.contains(key)))
+        return QString();
+    const QString fault = TypedNumberFault(text, false, -kOrderCellLimit, kOrderCellLimit);
+    if (!fault.isEmpty()) return fault;
+    const bool returns = orderType == 33 || orderType == 42 || orderType == 52 || orderType == 54;
+    if (quantity && key != QLatin1String("PDAmount") && !returns && orderType < 60 && Val(text) < 0)
+        return QStringLiteral("不能为负数，只有退货单据才能输入负的数量！");
+    return QString();
+}

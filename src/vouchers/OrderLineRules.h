@@ -15,3 +15,12 @@ bool OrderCellEditable(long propType, const clsMtl* mtl, const QString& key, boo
 QString OrderNumberText(const QString& text);
 QString OrderNumberText(double value);
 
+
+// Largest quantity or price a line cell takes, either sign: their product still fits the money columns
+// to the cent.
+inline constexpr double kOrderCellLimit = 1e9;
+
+// Why the text typed into a number cell of a line (column key, line kind 1 goods or 2 fees) is refused;
+// empty when taken or when the column holds no number. A negative quantity only where the voucher kind
+// books a return (purchase and sales returns, returned material) or a count difference.
+QString OrderCellFault(long propType, long orderType, const QString& key, const QString& text);

@@ -82,6 +82,15 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
             }
             g.SetEditText(edit);
         }
+        // A number cell takes what its column holds as typed; the rest is refused where it was typed.
+        if (edit != cellText) {
+            if (const QString fault = OrderCellFault(mlngPropType, mlngOrderType, key, edit); !fault.isEmpty()) {
+                const QString caption = g.FixedRows() > 0 ? g.TextMatrix(0, col) : key;
+                MsgBox(QStringLiteral("【") + (caption.isEmpty() ? key : caption) + QStringLiteral("】") + fault, vbExclamation);
+                cancel = true;
+                return;
+            }
+        }
         auto num = [&] {
             const double v = Val(edit);
             edit = OrderNumberText(v);

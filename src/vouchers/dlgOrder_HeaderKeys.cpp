@@ -268,7 +268,10 @@ void dlgOrder::UpdateCtrlByCustomer() {
     ResumeNext([&] { keyShowCol(items, "LinkCall", r, "Phone"); });
     ResumeNext([&] { keyShowCol(items, "Custom1", r, "CrmCust1"); });
     ResumeNext([&] { keyShowCol(items, "Custom2", r, "CrmCust2"); });
-    ResumeNext([&] { keyShowCol(items, "EmpMan", r, "BillMan"); });
+    // A customer without a handler of its own keeps the voucher's.
+    ResumeNext([&] {
+        if (!CStr(r.Fields(QStringLiteral("BillMan"))).trimmed().isEmpty()) keyShowCol(items, "EmpMan", r, "BillMan");
+    });
     ResumeNext([&] { keyShowCol(items, "CorpFax", r, "CorpFax"); });
     ResumeNext([&] { keyShowCol(items, "CustomerCode", r, "Code"); });
 }

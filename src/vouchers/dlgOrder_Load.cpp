@@ -281,7 +281,8 @@ void dlgOrder::LoadOrder() {
 
 bool dlgOrder::Form_Unload() {
     try {
-        if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged && mlngSeeMode == 0) {
+        // Asked in every mode: a voucher added in the finder's window is as much work as any other.
+        if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged) {
             const long t = mlngOrderType;
             if (t != 2105 && t != 2109 && t != 2110 && t != 2205 && t != 2210 &&
                 MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes) {

@@ -88,6 +88,9 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     const bool ok = SerialOrderControlsSave(mCtrlItems.get(), &cOrder);
     if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
         cOrder.RealSFMoney = cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio);
+    // Stored as shown and printed: to the money decimals of the options.
+    for (double* money : {&cOrder.TotalPrice, &cOrder.TotalSumHK, &cOrder.RealSFMoney})
+        *money = Round(*money, int(MoneyLen));
     if (cOrder.TotalPrice == 0 && ok) {
         if (mlngOrderType == 71) {
             MsgBox(QStringLiteral("付款金额不能为零！"), vbExclamation);

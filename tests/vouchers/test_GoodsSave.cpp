@@ -178,8 +178,10 @@ TEST_P(GoodsSave, LimitsWarnAndNegativeStockRefuses) {
     Exec("Insert Into JXC_CKCJB (ID, CKName, CLCode, UpAmount, DownAmount) Values (1, 'W1', 'G1', 100, 0)");
     Exec("Insert Into JXC_CKCJB (ID, CKName, CLCode, UpAmount, DownAmount) Values (2, 'W2', 'G1', 0, 10)");
     const QString refusal = QStringLiteral("  商品[G1  螺栓]在仓库 [W3]中当前库存为 [ 3],将出现负库存-2小于零!\r\r 因为您在系统选项中"
-                                           "设置了不允许零库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！\r\r您可以在【系统维护】-"
-                                           "【系统选项】中的【常规】设置中 【仓库选项设置】中设置 是否运行负库存出库！");
+                                           "设置了不允许负库存出库,整张单据将无法保存，请您先增加该商品库存再做出库操作！\r\r您可以在【工具】-"
+                                           "【系统选项】的【进销存设置】页【仓库选项设置】中设置是否允许负库存出库！");
+    // Negative stock allowed and the reminder ticked: the shortfall is told, the line passes.
+    const QString reminder = QStringLiteral("  商品[G1  螺栓]在仓库 [W3]中当前库存为 [ 3]，库存不足，出库后库存为-2！");
     struct Case {
         const char* ck;
         const char* code;
@@ -198,7 +200,7 @@ TEST_P(GoodsSave, LimitsWarnAndNegativeStockRefuses) {
         {"W2", "G1", 2, -1, 1, 0, true, 0, 10, QString()},
         {"W3", "G1", 5, -1, 0, 0, false, 0, -2, refusal},
         {"W3", "G1", 3, -1, 0, 0, true, 0, 0, QString()},
-        {"W3", "G1", 5, -1, 1, 0, true, 0, -2, QString()},
+        {"W3", "G1", 5, -1, 1, 0, true, 0, -2, reminder},
         {"W3", "G2", 5, -1, 0, 1, true, 0, -2, QString()},
         {"W3", "G1", 5, -1, 0, 2, true, 0, -2, QString()},
         {"W3", "G1", 5, -1, 0, 6, true, 0, -2, QString()},

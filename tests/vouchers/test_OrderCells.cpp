@@ -70,7 +70,7 @@ protected:
     void TearDown() override {
         FieldPickers().NewCategoryChooser = savedChooser;
         GridSeams::PopEditor = savedPop;
-        MoneyLen = 0;
+        MoneyLen = 2;
         OrderWindowTest::TearDown();
     }
     GridModel* G() { return w->grdPage->grid(); }

@@ -62,7 +62,7 @@ protected:
                             "Values (2, 'G2', '乙', '个', 4, 5, 0, 0)"));
     }
     void TearDown() override {
-        MoneyLen = 0;
+        MoneyLen = 2;
         KeyDownAppend = 0;
         GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
         dlgInput::Unload();

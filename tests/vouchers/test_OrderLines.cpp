@@ -70,7 +70,7 @@ protected:
                             "Values (4, 'ABCDEFGHI2', '丁', '个', 2, 3, 1)"));
     }
     void TearDown() override {
-        MoneyLen = 0;
+        MoneyLen = 2;
         DftPriceType = 0;
         AutoCalcCMtlAmount = 0;
         UnitDict.clear();
@@ -219,8 +219,8 @@ TEST_P(OrderLinesTest, GoodsCellRulesOnAPurchaseVoucher) {
         double amount, origin, cost;
     };
     const Case cases[] = {
-        {"Amount", "3abc", "3", 3, 6, 6},
-        {"Cess", "abc", "0", 3, 6, 6},
+        {"Amount", "3", "3", 3, 6, 6},
+        {"Cess", "0", "0", 3, 6, 6},
         {"CJPrice", "7", "7", 3, 6, 7}, // in-coming: the cost follows the deal price
         {"Remark", "  备注 ", "备注", 3, 6, 7},
         {"CostPrice", "5", "5", 3, 5, 5}, // and the list price follows the cost
@@ -242,6 +242,12 @@ TEST_P(OrderLinesTest, GoodsCellRulesOnAPurchaseVoucher) {
     ASSERT_TRUE(Edit(1, "Amount", QStringLiteral("3")));
     EXPECT_FALSE(w->mbChanged) << "the same text again changes nothing";
     EXPECT_FALSE(Edit(1, "SumP", QStringLiteral("1"))) << "computed cells never open";
+    // What is no plain number is refused where it was typed; the cell keeps its value.
+    for (const char* key : {"Amount", "Cess"}) {
+        const QString before = Cell(1, key);
+        EXPECT_FALSE(Edit(1, key, QStringLiteral("3abc"))) << key;
+        EXPECT_EQ(Cell(1, key), before) << key;
+    }
 }
 
 TEST_P(OrderLinesTest, ASalesVoucherKeepsTheCostAndAsksAboveTheOpenQuantity) {
@@ -432,7 +438,8 @@ TEST_P(OrderFeeLinesTest, AmountsSettledNowAndTheVoucherTotals) {
     ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("300")));
     ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("999")));
     EXPECT_DOUBLE_EQ(GetRowFee(*G(), R(2))->BCSFMoney, 999) << "no referenced voucher, no limit";
-    ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("abc")));
+    EXPECT_FALSE(Edit(2, "BCSFMoney", QStringLiteral("abc"))) << "no number: refused where typed";
+    ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("0")));
     EXPECT_EQ(Cell(2, "BCSFMoney"), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(w->mcOrder->TotalPrice, 350) << "300 + 0 + 50, discount reset";
     ASSERT_TRUE(Edit(1, "WSFMoney", QStringLiteral("1")));

@@ -23,6 +23,7 @@
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderRemove.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ protected:
         AutoCKTip = 0;
         AutoBuildLLD = 0;
         OnlySeeMe = 0;
+        GoodsPriceCalcType = 0;
         UserCKList.clear();
         OrderWindowTest::TearDown();
     }
@@ -97,6 +99,33 @@ protected:
     std::string ReadErrLog() {
         QFile f(home.File(QStringLiteral("Log/ErrorOper.log")));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+    // Every stock row equals the sum of its lines, and no cost price is below zero.
+    void ExpectReconciled(const char* at) {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CKName, CLCode, Amount From JXC_CKCJB"));
+        ASSERT_TRUE(rs) << at;
+        for (; !rs->Eof(); rs->MoveNext())
+            EXPECT_EQ(Val(rs->Fields(2)), Stock(rs->Fields(0).toString().toUtf8().constData(),
+                                                rs->Fields(1).toString().toUtf8().constData()))
+                << at << " " << rs->Fields(1).toString().toStdString();
+        EXPECT_GE(Num(QStringLiteral("Select Min(CostPrice) From Pub_CJB")), 0) << at;
+    }
+    int LinesOf(const QString& code) {
+        return int(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code + u'\''));
+    }
+    // The stored voucher as a list shows it: one selected row with its code.
+    int DeleteFromList(const QString& code, long type, const QStringList& answers) {
+        GridModel list;
+        list.SetCols(3);
+        list.SetRows(2);
+        list.SetFixedRows(1);
+        list.SetColKey(1, QStringLiteral("Code"));
+        list.SetColKey(2, QStringLiteral("OrderType"));
+        list.SetTextMatrix(1, 1, code);
+        list.SetTextMatrix(1, 2, QString::number(type));
+        list.SetRow(1);
+        MsgBoxSeam::Script(answers);
+        return DeleteListedOrders(&list, type, 0);
     }
     QStringList Boxes() {
         QStringList out;
@@ -411,6 +440,176 @@ TEST_P(OrderSaveTest, OkHandsTheVoucherToTheListWindow) {
     w->ProcOK();
     EXPECT_EQ(w->mRet, 2);
     EXPECT_EQ(list.calls.size(), 2);
+}
+
+// A voucher deleted from a list goes as from its window: header, lines, stock and cost together, and a
+// receipt that later stock vouchers follow stays under average costing, from every road.
+TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
+    GoodsPriceCalcType = 1;
+    NewVoucher(31, {{"G1", 5}});
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    const QString receipt = w->mcOrder->Code;
+    w->close();
+    NewVoucher(41, {{"G1", 3}}, "", "W1");
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    const QString sale = w->mcOrder->Code;
+    w->close();
+    ExpectReconciled("after the sale");
+    const double cost = Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G1'"));
+
+    // The followed receipt is refused from the list, and from its window by delete and by void.
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(DeleteFromList(receipt, 31, {QStringLiteral("Yes")}), 0);
+    EXPECT_TRUE(Boxes().value(0).contains(QStringLiteral("后面有相关的出入库单号，无法删除！")));
+    for (long oper : {4L, 9L}) {
+        Open(receipt, 31);
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        MsgBoxSeam::ClearLog();
+        w->ProcOrder(oper, true);
+        EXPECT_FALSE(w->mbOperDone) << oper;
+        EXPECT_TRUE(Boxes().value(0).contains(oper == 4 ? QStringLiteral("无法删除！") : QStringLiteral("无法作废！"))) << oper;
+        w->close();
+    }
+    EXPECT_EQ(Vouchers(31), 1);
+    EXPECT_EQ(LinesOf(receipt), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G1'")), cost);
+
+    // The sale from the list: its lines and stock go with it; then the receipt may go too.
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(DeleteFromList(sale, 41, {QStringLiteral("Yes")}), 1);
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("确实要删除单据【编号=") + sale + QStringLiteral("】的单据吗？"));
+    EXPECT_EQ(Vouchers(41), 0);
+    EXPECT_EQ(LinesOf(sale), 0);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    ExpectReconciled("after the sale's delete");
+    EXPECT_EQ(DeleteFromList(receipt, 31, {QStringLiteral("Yes")}), 1);
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_EQ(LinesOf(receipt), 0);
+    EXPECT_EQ(Stock("W1", "G1"), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 0);
+    ExpectReconciled("after the receipt's delete");
+}
+
+// Where negative stock is forbidden, removing the receipt an issue lives on is refused whole, whatever
+// the costing; the numbers of lines left behind are never handed out again.
+TEST_P(OrderSaveTest, ARemovalThatWouldLeaveNegativeStockIsRefusedWhole) {
+    AllowZeroKC = 0;
+    NewVoucher(31, {{"G1", 5}});
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    const QString receipt = w->mcOrder->Code;
+    w->close();
+    NewVoucher(51, {{"G1", 3}}, "", "W1");
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    w->close();
+    Open(receipt, 31);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    w->ProcOrder(4, true);
+    const QStringList boxes = Boxes();
+    EXPECT_FALSE(w->mbOperDone);
+    EXPECT_TRUE(boxes.join(u'\n').contains(QStringLiteral("将出现负库存-3小于零!"))) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(Vouchers(31), 1);
+    EXPECT_EQ(LinesOf(receipt), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 2);
+    ExpectReconciled("after the refusal");
+    w->close();
+
+    // Lines whose header is gone keep their number from the next voucher.
+    Open(QString(), 31);
+    const QString drawn = w->txtCode->text();
+    w->close();
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType, CKName) Values (999, '") + drawn +
+         QStringLiteral("', 'G2', 1, 1, 'W1')"));
+    Exec(QStringLiteral("Delete From TP_CodeReserve"));
+    Open(QString(), 31);
+    EXPECT_NE(w->txtCode->text(), drawn);
+}
+
+// Number cells take numbers as typed within their range, a negative quantity only on a return; money is
+// stored as the window shows it, to the money decimals of the options.
+TEST_P(OrderSaveTest, LineCellsTakeNumbersAsTypedAndMoneyIsStoredAsShown) {
+    MoneyLen = 2;
+    struct Case {
+        long type;
+        const char* key;
+        const char* text;
+        const char* box; // empty: taken
+    };
+    const Case cases[] = {
+        {41, "Amount", "1e20", "不是数字"},
+        {41, "Amount", "abc", "不是数字"},
+        {41, "Amount", "100000000000", "超出范围"},
+        {41, "Amount", "-1", "只有退货单据才能输入负的数量"},
+        {41, "Amount", "2.5", ""},
+        {41, "Price", "1,000", "不是数字"},
+        {42, "Amount", "-1", ""},
+    };
+    for (const Case& c : cases) {
+        NewVoucher(c.type, {{"G1", 1}}, "W1", "W1");
+        GridModel* g = w->grdPage->grid();
+        const int row = g->Rows() - 1, col = g->ColIndex(QString::fromLatin1(c.key));
+        ASSERT_GE(col, 0) << c.key;
+        MsgBoxSeam::ClearLog();
+        ASSERT_TRUE(g->MoveTo(row, col) && g->EditCell()) << c.key;
+        const bool taken = g->CommitEdit(QString::fromLatin1(c.text));
+        const std::string what = std::to_string(c.type) + " " + c.key + " " + c.text;
+        const QStringList boxes = Boxes();
+        if (*c.box) {
+            EXPECT_FALSE(taken) << what;
+            EXPECT_TRUE(boxes.value(0).contains(QString::fromUtf8(c.box))) << what << boxes.value(0).toStdString();
+            EXPECT_EQ(GetRowMtl(*g, row)->Amount(), 1) << what;
+            g->CancelEdit();
+        } else {
+            EXPECT_TRUE(taken) << what << boxes.value(0).toStdString();
+            EXPECT_EQ(GetRowMtl(*g, row)->Amount(), QString::fromLatin1(c.text).toDouble()) << what;
+        }
+        w->close();
+    }
+
+    NewVoucher(31, {{"G1", 2}});
+    GridModel* g = w->grdPage->grid();
+    const int row = g->Rows() - 1;
+    ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("Price"))) && g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("3.1234567")));
+    EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("SumP"))), QStringLiteral("6.25"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    EXPECT_EQ(Num(QStringLiteral("Select SumP From JXC_IOCKCJB Where BillCode='") + code + u'\''), 6.25);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\''), 6.25);
+}
+
+// Leaving the window asks to save the changed voucher in every mode, the finder's too.
+TEST_P(OrderSaveTest, LeavingAChangedVoucherAsksInEveryMode) {
+    for (long seeMode : {0L, 2L}) {
+        Open(QString(), 31, 0, seeMode);
+        w->ProcOrder(2, false);
+        if (w->mCtrlItems->GetItem(QStringLiteral("Vender"))) SetField("Vender", QStringLiteral("供方"));
+        AddLine("G1", 1);
+        ASSERT_TRUE(w->mbChanged) << seeMode;
+        MsgBoxSeam::Script({QStringLiteral("No")});
+        MsgBoxSeam::ClearLog();
+        w->tbrTop_ButtonClick(0, QStringLiteral("Exit"));
+        EXPECT_EQ(Boxes().value(0), QStringLiteral("单据已经改变，是否保存当前单据?")) << seeMode;
+        EXPECT_TRUE(w->Unloaded()) << seeMode;
+    }
+}
+
+// A customer chosen without a handler of its own leaves the voucher's 经办人 as it was.
+TEST_P(OrderSaveTest, ACustomerWithoutAHandlerKeepsTheVouchers) {
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BillMan) Values (71, 'C71', '无人客户', '')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BillMan) Values (72, 'C72', '有人客户', '王五')"));
+    Open(QString(), 41);
+    w->ProcOrder(2, false);
+    ASSERT_TRUE(w->mCtrlItems->GetItem(QStringLiteral("EmpMan")));
+    SetField("EmpMan", QStringLiteral("张三"));
+    w->mcOrder->Customer = QStringLiteral("无人客户");
+    w->UpdateCtrlByCustomer();
+    EXPECT_EQ(Field(QStringLiteral("EmpMan")), QStringLiteral("张三"));
+    EXPECT_EQ(w->mcOrder->CustomerCode, QStringLiteral("C71"));
+    w->mcOrder->Customer = QStringLiteral("有人客户");
+    w->UpdateCtrlByCustomer();
+    EXPECT_EQ(Field(QStringLiteral("EmpMan")), QStringLiteral("王五"));
 }
 
 DB_ENGINES(OrderSaveTest);

@@ -93,7 +93,7 @@ protected:
                  QString::fromUtf8(g));
     }
     void TearDown() override {
-        MoneyLen = 0;
+        MoneyLen = 2;
         AnitCodeMode = 0;
         KeyEnter = 0;
         StrBarCodeMode.clear();
