@@ -13,6 +13,9 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (73
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7311, 51, '1382', '库存报溢单', 'ASSSSSSXXSXXXXX', 31);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7312, 51, '1082', '采购付款单', 'ASSSSSSXXSXXXXX', 32);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7313, 51, '1085', '销售收款单', 'ASSSSSSXXSXXXXX', 33);
+-- Transfers and assemblies have rights of their own, apart from the commands they once shared.
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7314, 51, '1457', '库存调拨单', 'ASSSSSSXXSXXXXX', 34);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7315, 51, '1458', '组装拆卸单', 'ASSSSSSXXSXXXXX', 35);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7301, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7302, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7303, 'AAAAAAAXXAXXXXX', 0, 1);
@@ -26,3 +29,5 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7311, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7312, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7313, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7314, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7315, 'AAAAAAAXXAXXXXX', 0, 1);

@@ -3,6 +3,8 @@
 #include "accounts/AcctFixture.h"
 #include "services/mdlUsers.h"
 #include "services/clsPerm.h"
+#include "accounts/AccountUpgrade.h"
+#include "services/mdlSystem.h"
 
 namespace {
 
@@ -133,6 +135,31 @@ TEST_F(PermTest, MessageIdMappings) {
     EXPECT_EQ(GetPropMsgID(Tab{3, 1, 6082}), 0);
     SoftID = 82;
     EXPECT_EQ(GetPropMsgID(Tab{3, 5, 6082}), 200382);
+}
+
+// Every voucher kind the program offers has rights of its own that the administrator holds and may grant
+// on a fresh installation, and an older account set gets them on opening.
+TEST_F(PermTest, EveryVoucherKindHasRightsTheAdministratorHolds) {
+    const long kinds[] = {1, 2, 9, 31, 33, 41, 42, 51, 56, 57, 58, 71, 81};
+    auto check = [&](const char* at) {
+        LoginAs(QStringLiteral("Admin"));
+        for (long kind : kinds) {
+            const long msgId = GetMsgIDByOrderType(kind);
+            for (long oper : {1L, 2L, 3L, 4L})
+                EXPECT_FALSE(IsOperDenied(msgId, oper)) << at << " kind " << kind << " oper " << oper;
+            // A right of its own: no command shares the row.
+            RecordsetPtr rs = db->OpenRsParams(QStringLiteral("Select Count(*) From Sys_Roles Where Code=?"),
+                                               {QString::number(msgId)});
+            ASSERT_TRUE(rs && !rs->Eof());
+            EXPECT_EQ(rs->Fields(0).toInt(), 1) << at << " kind " << kind;
+        }
+    };
+    check("fresh");
+    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID In (7314, 7315)")));
+    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID In (7314, 7315)")));
+    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Pub_ParmSet Where Code In ('ShippedRowsKnown', 'ShippedDataStamp')")));
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(*db));
+    check("upgraded");
 }
 
 TEST_F(PermTest, GroupAndDepartmentFilters) {
