@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include "app/Globals.h"
 #include "platform/report/PreviewRequest.h"
@@ -28,6 +29,34 @@
 #include "vouchers/mdlRpt_Orders.h"
 
 namespace {
+
+// Each shipped stock voucher template prints its own kind's warehouse: the issuing one for outgoing kinds,
+// the receiving one for incoming kinds, both for a transfer.
+TEST(OrderTemplates, EachStockTemplatePrintsItsKindsWarehouse) {
+    QFile rows(QStringLiteral(LANXU_SOURCE_DIR "/data/sys/22-vouchers.rows.sql"));
+    ASSERT_TRUE(rows.open(QIODevice::ReadOnly));
+    static const QRegularExpression row(QStringLiteral(
+        "VALUES \\((\\d+), (\\d+), \\d+, \\d+, \\d+, -?\\d+, (-?\\d+), '([^']*)'"));
+    int checked = 0;
+    for (const QString& line : QString::fromUtf8(rows.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        const long kind = m.hasMatch() ? m.captured(2).toLong() : 0;
+        if (kind < 21 || kind > 59) continue;
+        QFile tab(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/出入库单/") + m.captured(4) + QStringLiteral(".tab"));
+        if (!tab.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(tab.readAll());
+        const bool in = text.contains(QStringLiteral("text=#InCK\n")), out = text.contains(QStringLiteral("text=#OutCK\n"));
+        const std::string what = m.captured(4).toStdString();
+        if (kind == 57) {
+            EXPECT_TRUE(in && out) << what;
+        } else {
+            EXPECT_EQ(out, m.captured(3) == QLatin1String("-1")) << what;
+            EXPECT_EQ(in, m.captured(3) != QLatin1String("-1")) << what;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}
 
 // The staged installation's report folder (the build lays data/reports out there).
 QString stagedReports() {
