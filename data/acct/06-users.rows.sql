@@ -21,10 +21,10 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1002, 10, '1249', '系统管理员', 'XSSSSSSXXSXXXXX', 2);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1003, 10, '1074', '密码修改', 'ASSSSSSXXSXXXXX', 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1004, 10, '1076', '导入数据', 'ASSSSSSXXSXXXXX', 4);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1005, 10, '1075', '导出数据', 'ASSSSSSXXSXXXXX', 5);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1006, 10, '1186', '备份数据', 'ASSSSSSXXSXXXXX', 6);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1007, 10, '1187', '恢复数据', 'XSSSSSSXXSXXXXX', 7);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1008, 10, '1188', '压缩数据', 'ASSSSSSXXSXXXXX', 8);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1005, 10, '1075', '导出数据', 'ASSSSSXXXSXXXXX', 5);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1006, 10, '1186', '备份数据', 'ASSSSXSXXSXXXXX', 6);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1007, 10, '1187', '恢复数据', 'XSSSSXSXXSXXXXX', 7);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1008, 10, '1188', '压缩数据', 'ASSSSXSXXSXXXXX', 8);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1009, 10, '1193', '数据库升级', 'XSSSSSSXXSXXXXX', 9);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1010, 10, '1184', '清空数据', 'XXSSSSSXXSXXXXX', 10);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1011, 10, '57601', '打开帐套', 'ASSSSSSXXSXXXXX', 11);
@@ -41,7 +41,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1021, 11, '1068', '清除所有书签', 'ASSSSSSXXSXXXXX', 8);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (12, 1, '0', '视图', NULL, 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1022, 12, '59393', '状态条', 'ASSSSSSXXSXXXXX', 1);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1023, 12, '1142', '显示隐藏列', 'ASSSSSSXXSXXXXX', 2);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1023, 12, '1142', '显示隐藏列', 'ASXSSSSXXSXXXXX', 2);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1024, 12, '1158', '显示隐藏属性', 'ASSSSSSXXSXXXXX', 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1025, 12, '1097', '显示大图标', 'ASSSSSSXXSXXXXX', 4);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1026, 12, '1100', '显示中等图标', 'ASSSSSSXXSXXXXX', 5);
@@ -57,7 +57,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1035, 13, '1182', '类别维护', 'ASSSSSSXXSXXXXX', 6);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1036, 13, '1246', '类型维护', 'AAAAXAAXXXXXXXX', 7);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1037, 13, '1031', '系统日志', 'ASSSSSSXXSXXXXX', 8);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1038, 13, '1077', '统计报表', 'ASSSSSSXXSXXXXX', 9);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1038, 13, '1077', '统计报表', 'ASXSSSSXXSXXXXX', 9);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1039, 13, '1156', '提醒显示', 'ASSSSSSXXSXXXXX', 10);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1040, 13, '1027', '电话号码归属地', 'ASSSSSSXXSXXXXX', 11);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1041, 13, '1028', 'IP地址查询', 'ASSSSSSXXSXXXXX', 12);
@@ -106,8 +106,8 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1078, 17, '1219', '盘点', 'ASSSSSSXXSXXXXX', 11);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1079, 17, '1705', '资料维护', 'ASSSSSSXXSXXXXX', 12);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1080, 17, '17072', '资料维护记录', 'AAAAXAAXXXXXXXX', 13);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8101, 17, '8101', '工资表', 'ASSSSSSXXSXXXXX', 14);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8102, 17, '8102', '月末处理', 'ASSSSSSXXSXXXXX', 15);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8101, 17, '8101', '工资表', 'AXXXSSSXXSXXXXX', 14);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8102, 17, '8102', '月末处理', 'ASSSSXSXXSXXXXX', 15);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (8103, 17, '8103', '工资帐套', 'ASSSSSSXXSXXXXX', 16);
 
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5, 0, '0', '资产管理', NULL, 5);
@@ -155,10 +155,10 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1002, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1003, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1004, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1005, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1006, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1007, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1008, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1005, 'ASSSSSAXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1006, 'ASSSSASXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1007, 'ASSSSASXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1008, 'ASSSSASXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1009, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1010, 'AASSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1011, 'ASSSSSSXASXXXXX', 0, 1);
@@ -173,7 +173,7 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1020, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1021, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1022, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1023, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1023, 'ASASSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1024, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1025, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1026, 'ASSSSSSXASXXXXX', 0, 1);
@@ -188,7 +188,7 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1035, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1036, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1037, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1038, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1038, 'ASASSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1039, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1040, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1041, 'ASSSSSSXASXXXXX', 0, 1);
@@ -230,8 +230,8 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1075, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1076, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1077, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8101, 'ASSSSSSXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8102, 'ASSSSSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8101, 'AAAASSSXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8102, 'ASSSSASXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 8103, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1078, 'ASSSSSSXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1079, 'ASSSSSSXASXXXXX', 0, 1);

@@ -1,22 +1,22 @@
 -- The bill window: the stored-value payment mode, the rights of the hotel commands under 其他模块 with
 -- the administrator's (open, and print: a bill and its kitchen tickets print from the commands' windows).
 INSERT INTO Pub_TypeDetail (ID, ObjID, ParentID, Code, Name, SName, Data, InOutType, OrderNo, BackColor) VALUES (27101, 56, 0, '05', '储值卡扣除', '', 5, 0, 5, NULL);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1120, 17, '1162', '宾客开单', 'ASSSSSXXXSXXXXX', 10);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1120, 17, '1162', '宾客开单', 'AXSSSSXXXSXXXXX', 10);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1121, 17, '1163', '宾客预定', 'ASSSSSXXXSXXXXX', 11);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1122, 17, '1164', '增加消费', 'ASSSSSXXXSXXXXX', 12);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1123, 17, '1165', '续退押金', 'ASSSSSXXXSXXXXX', 13);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1124, 17, '1166', '宾客结账', 'ASSSSSXXXSXXXXX', 14);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1124, 17, '1166', '宾客结账', 'ASSSSXXXXSXXXXX', 14);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1125, 17, '1167', '合并账单', 'ASSSSSXXXSXXXXX', 15);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1126, 17, '1168', '拆分账单', 'ASSSSSXXXSXXXXX', 16);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1127, 17, '1171', '更换房间', 'ASSSSSXXXSXXXXX', 17);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1128, 17, '1173', '更改宾客登记信息', 'ASSSSSXXXSXXXXX', 18);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1129, 17, '1180', '快餐外卖', 'ASSSSSXXXSXXXXX', 19);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1130, 17, '1194', '费用开支', 'ASSSSSXXXSXXXXX', 20);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1120, 'ASSSSSAXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1120, 'AASSSSAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1121, 'ASSSSSAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1122, 'ASSSSSAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1123, 'ASSSSSAXASXXXXX', 0, 1);
-INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1124, 'ASSSSSAXASXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1124, 'ASSSSAAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1125, 'ASSSSSAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1126, 'ASSSSSAXASXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1127, 'ASSSSSAXASXXXXX', 0, 1);

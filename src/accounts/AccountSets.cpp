@@ -66,7 +66,7 @@ QString existingFileOf(const QString& path) {
 } // namespace
 
 QString CreateFile(const QString& code, QString* path) {
-    if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
+    if (!IsValidDbCode(code)) return DbCodeProblem(code) + QStringLiteral(": ") + code;
     const QString target = FilePath(code);
     if (path) *path = target;
     const QString existing = existingFileOf(target);
@@ -77,7 +77,7 @@ QString CreateFile(const QString& code, QString* path) {
 }
 
 QString CreateServer(clsDbAdo& mng, const QString& code, const QString& templateDb) {
-    if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
+    if (!IsValidDbCode(code)) return DbCodeProblem(code) + QStringLiteral(": ") + code;
     clsDbAdo admin;
     admin.DBType = 1;
     admin.DBSource = mng.DBSource;
@@ -121,7 +121,7 @@ QString DropServer(clsDbAdo& mng, const QString& code) {
 
 QString NewAccountSet(clsDbAdo& mng, const QString& code, const QString& name, QString* source) {
     const bool network = mng.DBType == 1;
-    if (!IsValidDbCode(code)) return QStringLiteral("帐套编号只能由字母、数字和下划线组成: ") + code;
+    if (!IsValidDbCode(code)) return DbCodeProblem(code) + QStringLiteral(": ") + code;
     if (IsListed(mng, code)) return QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!");
     if (network) {
         const QString err = CreateServer(mng, code);

@@ -268,6 +268,66 @@ QList<ShippedRow> shippedInserts(const QString& rowsText) {
 
 bool upgradeIsTable(const ShippedRow& r, const char* table) { return r.table.compare(QLatin1String(table), Qt::CaseInsensitive) == 0; }
 
+// Whether an owner is an administrator by its stored rights: operation 1 on both 1073 and 1249.
+bool upgradeOwnerIsAdmin(clsDbAdo& db, qlonglong owner, bool* ok) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select r.Code, p.PermString From Sys_Permission p Inner Join Sys_Roles r "
+                                                     "On r.ID=p.RoleID Where p.UserID=? And (r.Code='1073' Or r.Code='1249')"),
+                                      {owner});
+    if (!rs) {
+        *ok = false;
+        return false;
+    }
+    QSet<QString> held;
+    for (; !rs->Eof(); rs->MoveNext())
+        if (rs->Fields(1).toString().startsWith(u'A')) held.insert(rs->Fields(0).toString().trimmed());
+    return held.size() == 2;
+}
+
+// A function whose shipped definition now offers an operation that the account set's definition marks as
+// not applicable ("S"): the definition takes the shipped character, and where an owner's stored right holds
+// "S" there, the administrators get the operation and every other owner gets it not granted. A position
+// once offered is never "S" again, so this happens once and a right taken away later stays away.
+bool offeredOperationStatements(clsDbAdo& db, const QList<ShippedRow>& rows, QList<UpgradeStatement>& out) {
+    QHash<qlonglong, bool> admins;
+    for (const ShippedRow& r : rows) {
+        if (!upgradeIsTable(r, "Sys_Roles") || !r.has(QStringLiteral("PermString"))) continue;
+        const QString shipped = upgradeLiteralKey(r.value(QStringLiteral("PermString")));
+        if (!shipped.contains(u'X') && !shipped.contains(u'A')) continue;
+        RecordsetPtr held = db.OpenRsParams(QStringLiteral("Select PermString From Sys_Roles Where ID=?"), {r.id});
+        if (!held) return false;
+        if (held->Eof()) continue;
+        QString def = held->Fields(0).toString();
+        QList<int> offered;
+        for (int i = 0; i < def.size() && i < shipped.size(); ++i)
+            if (def.at(i) == u'S' && shipped.at(i) != u'S') {
+                def[i] = shipped.at(i);
+                offered << i;
+            }
+        if (offered.isEmpty()) continue;
+        out << UpgradeStatement{QStringLiteral("Update Sys_Roles Set PermString=? Where ID=?"), {def, r.id}};
+        RecordsetPtr rights = db.OpenRsParams(QStringLiteral("Select ID, UserID, PermString From Sys_Permission Where RoleID=?"), {r.id});
+        if (!rights) return false;
+        for (; !rights->Eof(); rights->MoveNext()) {
+            const qlonglong owner = rights->Fields(1).toLongLong();
+            if (!admins.contains(owner)) {
+                bool ok = true;
+                admins.insert(owner, upgradeOwnerIsAdmin(db, owner, &ok));
+                if (!ok) return false;
+            }
+            QString perm = rights->Fields(2).toString();
+            bool changed = false;
+            for (int i : offered)
+                if (i < perm.size() && perm.at(i) == u'S') {
+                    perm[i] = admins.value(owner) ? u'A' : u'X';
+                    changed = true;
+                }
+            if (changed)
+                out << UpgradeStatement{QStringLiteral("Update Sys_Permission Set PermString=? Where ID=?"), {perm, rights->Fields(0)}};
+        }
+    }
+    return true;
+}
+
 // The record of the shipped rows an account set has been given ("Table:key"), kept as a program row of its
 // options: a shipped row it lacks that the record names was deleted by the user and stays so.
 const QString kKnownShippedRows = QStringLiteral("ShippedRowsKnown");
@@ -410,7 +470,7 @@ const QString& shippedStamp() {
     static const QString stamp = [] {
         QCryptographicHash h(QCryptographicHash::Sha1);
         // The revision of the rules here goes in too: a change of them is a new version to every account set.
-        h.addData(QByteArrayLiteral("rules 1\n"));
+        h.addData(QByteArrayLiteral("rules 2\n"));
         const QDir dir(QStringLiteral(":/acctdata"));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;
@@ -450,6 +510,9 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
     *where = QStringLiteral("Sys_Permission");
     if (!newRightStatements(db, shippedRights(shipped.rowsText), roles, steps) || !runUpgradeStatements(db, steps, where))
         return false;
+    QList<UpgradeStatement> offered;
+    *where = QStringLiteral("Sys_Roles");
+    if (!offeredOperationStatements(db, shipped.rows, offered) || !runUpgradeStatements(db, offered, where)) return false;
 
     KnownList record;
     *where = QStringLiteral("Pub_ParmSet");

@@ -232,38 +232,73 @@ bool PermCellEditable(const GridModel* grid, int col) {
     return col == 2 || permPos(grid, col) > 0;
 }
 
-void PermAfterEdit(GridModel* grid, int row, int col) {
+bool IsAdminPermRow(const GridModel* grid, int row) {
+    if (row < FirstPermRow(grid) || row >= grid->Rows()) return false;
+    const long msgId = PermRowMsgID(grid, row);
+    return msgId == MsgIDUserSet || msgId == MsgIDSysAdmin;
+}
+
+QString AdminPermGrantText(long msgId, const QString& name) {
+    const QString other = msgId == MsgIDUserSet ? QStringLiteral("系统管理员") : QStringLiteral("用户设置");
+    return QStringLiteral("【") + name + QStringLiteral("】与【") + other +
+           QStringLiteral("】的浏览权限合在一起就是系统管理员：可以修改所有用户（包括自己）的权限、增删用户、"
+                          "恢复和压缩数据、清空数据。\n\n确实要授予【") +
+           name + QStringLiteral("】的权限吗？");
+}
+
+namespace {
+
+// A tick on an administrator row stays only when the administrator agrees to it there.
+bool confirmAdminRow(GridModel* grid, int row, const PermAdminConfirm& confirm) {
+    const int nameCol = grid->ColIndex(QStringLiteral("Name"));
+    return confirm && confirm(PermRowMsgID(grid, row), grid->TextMatrix(row, nameCol));
+}
+
+} // namespace
+
+void PermAfterEdit(GridModel* grid, int row, int col, const PermAdminConfirm& confirm) {
     const QString v = grid->TextMatrix(row, col);
+    const bool on = permTicked(v);
     const int all = grid->FixedRows();
+    if (on && IsAdminPermRow(grid, row) && !confirmAdminRow(grid, row, confirm)) {
+        grid->SetTextMatrix(row, col, permTick(false));
+        return;
+    }
+    // A spread clears the administrator rows but never ticks them.
+    const auto reaches = [&](int r) { return !on || r == row || !IsAdminPermRow(grid, r); };
     if (row == all)
         for (int r = all + 1; r < grid->Rows(); ++r)
-            grid->SetTextMatrix(r, col, v);
+            if (reaches(r)) grid->SetTextMatrix(r, col, v);
     if (col == 2) {
         const QList<int> cols = permTickCols(grid);
         const int first = row == all ? all : row, last = row == all ? grid->Rows() - 1 : row;
         for (int r = first; r <= last; ++r)
-            for (int c : cols)
-                if (c >= 3) grid->SetTextMatrix(r, c, v);
+            if (reaches(r))
+                for (int c : cols)
+                    if (c >= 3) grid->SetTextMatrix(r, c, v);
     }
 }
 
-bool SelectPermCells(GridModel* grid, const QString& word) {
+bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfirm& confirm) {
     const QString w = word.toLower();
     const QList<int> cols = permTickCols(grid);
     if (w == QLatin1String("selrow") || w == QLatin1String("unselrow")) {
         const int row = grid->Row();
         if (row < grid->FixedRows() || row >= grid->Rows()) return false;
+        const bool on = w == QLatin1String("selrow");
+        if (on && IsAdminPermRow(grid, row) && !confirmAdminRow(grid, row, confirm)) return true;
         for (int c : cols)
-            grid->SetTextMatrix(row, c, permTick(w == QLatin1String("selrow")));
+            grid->SetTextMatrix(row, c, permTick(on));
         return true;
     }
     if (w != QLatin1String("selall") && w != QLatin1String("unselall") && w != QLatin1String("unsel"))
         return true;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
         for (int c : cols) {
-            const bool on = w == QLatin1String("selall")     ? true
-                            : w == QLatin1String("unselall") ? false
-                                                             : !permTicked(grid->TextMatrix(r, c));
+            bool on = w == QLatin1String("selall")     ? true
+                      : w == QLatin1String("unselall") ? false
+                                                       : !permTicked(grid->TextMatrix(r, c));
+            if (on && IsAdminPermRow(grid, r)) on = permTicked(grid->TextMatrix(r, c)) && w != QLatin1String("unsel");
             grid->SetTextMatrix(r, c, permTick(on));
         }
     return true;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class GridModel;
 class clsDbAdo;
 
@@ -38,12 +40,22 @@ void SetPermRowTicks(GridModel* grid, int row, const QList<int>& positions);
 int FirstPermRow(const GridModel* grid);
 int FindPermRow(const GridModel* grid, long msgId);
 
+// Whether a function row is one of the two entries that together make an administrator (1073, 1249).
+bool IsAdminPermRow(const GridModel* grid, int row);
+// Asked before a tick on an administrator row is kept: true to keep it. Without one, nothing is kept.
+using PermAdminConfirm = std::function<bool(long msgId, const QString& name)>;
+// The question the editor asks, naming what the tick gives.
+QString AdminPermGrantText(long msgId, const QString& name);
+
 // The grid's edit rules: only tick columns are edited; the "全选列" row and the "全选" column spread a tick.
+// A spread never ticks an administrator row; a tick set on one of those rows itself is kept only when
+// confirm agrees.
 bool PermCellEditable(const GridModel* grid, int col);
-void PermAfterEdit(GridModel* grid, int row, int col);
-// "selall", "unselall", "unsel" over every row and tick column; "selrow", "unselrow" on the current row
-// (false when there is none).
-bool SelectPermCells(GridModel* grid, const QString& word);
+void PermAfterEdit(GridModel* grid, int row, int col, const PermAdminConfirm& confirm = {});
+// "selall", "unselall", "unsel" over every row and tick column, never ticking an administrator row;
+// "selrow", "unselrow" on the current row (false when there is none), "selrow" on an administrator row
+// only when confirm agrees.
+bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfirm& confirm = {});
 
 // "|id|id|" of the ticked reports, "|" when none.
 QString PermReportList(const QList<long>& ids);

@@ -18,6 +18,7 @@
 #include "accounts/AccountSets.h"
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
+#include "services/mdlSystem.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/ProgramEnd.h"
@@ -164,7 +165,8 @@ void dlgBackRestore::cmbBrowFilePath_Click() {
 }
 
 void dlgBackRestore::cmdBackup_Click() {
-    if (!db_) return;
+    // The window may stand open while the rights change: every run asks.
+    if (!db_ || CheckAccountSetPerm(MsgIDBackup)) return;
     BusyCursor busy;
     TrapVoid(WhoOf(this), "cmdBackup_Click", [&] {
         const QString folder = cmbFilePath->currentText().trimmed();
@@ -195,7 +197,8 @@ void dlgBackRestore::cmdBackup_Click() {
         const QString err = DBBackupDatabase(target, db_->DBName, db_, false);
         mblnSuccess = err.isEmpty();
         if (!mblnSuccess) {
-            MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + err, vbCritical);
+            WriteErrLog(WhoOf(this), QStringLiteral("cmdBackup_Click"), target, err);
+            MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + DbFailureForUser(err), vbCritical);
             return;
         }
         cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, cmbFilePath->currentText()));
@@ -204,7 +207,7 @@ void dlgBackRestore::cmdBackup_Click() {
 }
 
 void dlgBackRestore::cmdRestore_Click() {
-    if (!db_) return;
+    if (!db_ || CheckAccountSetPerm(MsgIDRestore)) return;
     BusyCursor busy;
     TrapVoid(WhoOf(this), "cmdRestore_Click", [&] {
         const QString file = txtFileName->text().trimmed();
@@ -233,7 +236,8 @@ void dlgBackRestore::cmdRestore_Click() {
         }
         mblnSuccess = err.isEmpty();
         if (!mblnSuccess) {
-            MsgBox(QStringLiteral("恢复数据库失败，原来的数据没有改变！") + QStringLiteral("\r") + err, vbExclamation);
+            WriteErrLog(WhoOf(this), QStringLiteral("cmdRestore_Click"), file, err);
+            MsgBox(QStringLiteral("恢复数据库失败，原来的数据没有改变！") + QStringLiteral("\r") + DbFailureForUser(err), vbExclamation);
             return;
         }
         MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"),

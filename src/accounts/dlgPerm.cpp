@@ -171,7 +171,7 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
         if (!PermCellEditable(grid(), col)) cancel = true;
     });
     connect(g, &GridModel::AfterEdit, this,
-            [this](int row, int col) { ResumeNext([&] { PermAfterEdit(grid(), row, col); }); });
+            [this](int row, int col) { ResumeNext([&] { PermAfterEdit(grid(), row, col, confirmAdminTick()); }); });
     treeUser->viewport()->installEventFilter(this);
     grdPage->viewport()->installEventFilter(this);
 }
@@ -212,6 +212,12 @@ bool dlgPerm::adminOrRefuse() {
     if (IsAdministrator()) return true;
     MsgBox(OperDeniedText(), vbExclamation);
     return false;
+}
+
+PermAdminConfirm dlgPerm::confirmAdminTick() {
+    return [](long msgId, const QString& name) {
+        return MsgBox(AdminPermGrantText(msgId, name), vbQuestion | vbYesNo | vbDefaultButton2) == vbYes;
+    };
 }
 
 void dlgPerm::notBuilt(const QString& what) {
@@ -466,12 +472,22 @@ void dlgPerm::deletePermGroupNode() {
 
 // ---- commands ----
 
+// The new owner is selected by the tree: the grid shows its rights at once, so that what is ticked next is
+// saved for it.
+void dlgPerm::addOwnerNode(long mode) {
+    if (!adminOrRefuse()) return;
+    TreeView::Node* before = treeUser->SelectedItem();
+    IndexAdd(treeUser, gDbData.get(), mode);
+    TreeView::Node* added = treeUser->SelectedItem();
+    if (added && added != before) treeUser_NodeClick(added);
+}
+
 void dlgPerm::tbrTop_ButtonClick(const QString& key) {
     const QString k = key.toLower();
     TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
         if (k == QLatin1String("addperm")) {
             // Permission groups are the tree's top level: a new one goes there.
-            if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 2);
+            addOwnerNode(2);
         } else if (k == QLatin1String("delperm")) {
             if (adminOrRefuse()) deletePermGroupNode();
         } else if (k == QLatin1String("adduser")) {
@@ -552,14 +568,14 @@ void dlgPerm::CmdBars_Execute(long id) {
             break;
         case 1035:
             if (UsePermGroup == 1) {
-                if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 2);
+                addOwnerNode(2);
             } else {
                 ProcUserAdd(treeUser, 1);
             }
             break;
         case 1036:
             if (UsePermGroup == 1) {
-                if (adminOrRefuse()) IndexAdd(treeUser, gDbData.get(), 1);
+                addOwnerNode(1);
             } else {
                 ProcUserAdd(treeUser, 0);
             }
@@ -679,7 +695,7 @@ void dlgPerm::SetReportTicks(const QList<long>& ids) {
 
 void dlgPerm::SelectPerm(const QString& sSelType) {
     TrapVoid(WhoOf(this), "SelectPerm", [&] {
-        if (!SelectPermCells(grid(), sSelType)) {
+        if (!SelectPermCells(grid(), sSelType, confirmAdminTick())) {
             MsgBox(QStringLiteral("请选定行！"), vbExclamation);
             return;
         }
@@ -705,7 +721,14 @@ bool dlgPerm::SavePermission() {
         say(OperDeniedText(), vbExclamation);
         return false;
     }
-    if (!gDbData || mlngCurUserID != GetNodeID(node)) return false;
+    if (!gDbData) return false;
+    if (mlngCurUserID != GetNodeID(node)) {
+        // The grid holds another owner's rights (or none): saving them under the selected node would be wrong.
+        say(QStringLiteral("权限表中不是[") + node->text(0) + QStringLiteral("]的权限，请先单击[") + node->text(0) +
+                QStringLiteral("]，设置后再保存！"),
+            vbExclamation);
+        return false;
+    }
     QString ownerName;
     const long owner = CurrentOwner(nullptr, &ownerName);
     if (!permGroupOwners() && owner != GetNodeID(node)) {

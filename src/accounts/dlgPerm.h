@@ -97,9 +97,12 @@ private:
     bool groupMode() const;
     bool permGroupOwners() const;
     bool adminOrRefuse();
+    // Asks before a tick on an administrator row is kept.
+    static std::function<bool(long, const QString&)> confirmAdminTick();
     void setTicks(TreeView* tree, QTreeWidgetItem* node);
     void notBuilt(const QString& what);
     void deletePermGroupNode();
+    void addOwnerNode(long mode);
 
     QHash<QString, QAction*> buttons_;
     bool loaded_ = false;

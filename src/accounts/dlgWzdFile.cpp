@@ -336,7 +336,7 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (!typed) return;
         if (!IsValidDbCode(code)) {
-            MsgBox(QStringLiteral("帐套编号只能由字母、数字和下划线组成，请重新输入!"), vbExclamation);
+            MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
             return;
         }
         QString source;
@@ -398,7 +398,7 @@ void dlgWzdFile::ProcImportDB() {
                 const QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_);
                 if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, &code, &name)) return 0;
                 if (!IsValidDbCode(code)) {
-                    MsgBox(QStringLiteral("帐套编号只能由字母、数字和下划线组成，请重新输入!"), vbExclamation);
+                    MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
                     return 0;
                 }
                 if (gDbMng->IsExistDB(code)) {

@@ -712,6 +712,16 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
     Err::Clear();
 }
 
+QString ReadOnlyAccountText() {
+    return QStringLiteral("是只读的（或所在文件夹不能写入）：可以查看，但不能保存任何修改。请检查文件的权限。");
+}
+
+bool AccountFileWritable(const QString& path) {
+    const QFileInfo file(path);
+    // The engine writes its journal beside the file.
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
     // A connection start-up opened ahead serves this one or none.
     const auto dropAhead = qScopeGuard([] { DropOpenedAhead(); });
@@ -729,7 +739,12 @@ bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
         // again, a tenth of the start-up.
         bool busy = false;
         const QString bad = CheckDatabaseFile(*conn, QStringLiteral("Sys_Users"), &busy);
-        if (bad.isEmpty()) return true;
+        if (bad.isEmpty()) {
+            // Said now, not at the first save: the engine would answer that in English.
+            if (!AccountFileWritable(DBSource))
+                MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + ReadOnlyAccountText(), vbExclamation);
+            return true;
+        }
         conn->CloseDB();
         conn.reset();
         WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);

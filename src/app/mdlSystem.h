@@ -93,8 +93,13 @@ void DBInitMtl(const QString& source, const QString& user, const QString& dbName
 // ---- end metadata merge and row copies ----
 
 // ---- connections ----
+// Whether the account-set file and its folder can be written (the engine keeps its journal beside it), and what
+// the opening says of one that cannot.
+bool AccountFileWritable(const QString& path);
+QString ReadOnlyAccountText();
 // Makes a new connection in conn from the connection globals and opens it. An SQLite account set that
-// does not open is reported ("…连接失败！"), closed and conn emptied; a server one stays with its ErrText.
+// does not open is reported ("…连接失败！"), closed and conn emptied; a server one stays with its ErrText; a
+// file that opens but cannot be written is said to be read-only.
 bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn);
 // Tries the server of the given settings (its maintenance database) and says how it went: the failure
 // with the server's error, a missing database dbName (as typed) or, when both are reached, okText.
@@ -172,4 +177,7 @@ long EndDbSessions(clsDbAdo& server, const QString& database);
 // A name that may become a server database or an account-set file: letters, digits and "_", at most
 // 63 bytes.
 bool IsValidDbCode(const QString& code);
+// Why a code cannot name an account set: empty, characters other than letters, digits and "_", or longer
+// than a server database name; empty when it can.
+QString DbCodeProblem(const QString& code);
 // ---- end account-set manager, backup and restore ----

@@ -302,11 +302,15 @@ bool OpenMngDb(bool create, QString* err) {
     return false;
 }
 
-bool IsValidDbCode(const QString& code) {
-    if (code.isEmpty() || code.toUtf8().size() > 63) return false;
+bool IsValidDbCode(const QString& code) { return DbCodeProblem(code).isEmpty(); }
+
+QString DbCodeProblem(const QString& code) {
+    if (code.isEmpty()) return QStringLiteral("帐套编号不能为空");
     for (QChar ch : code)
-        if (!ch.isLetterOrNumber() && ch != u'_') return false;
-    return true;
+        if (!ch.isLetterOrNumber() && ch != u'_') return QStringLiteral("帐套编号只能由字母、数字和下划线组成");
+    // A server database name holds 63 bytes.
+    if (code.toUtf8().size() > 63) return QStringLiteral("帐套编号太长，最多63个字节（一个汉字占3个字节）");
+    return QString();
 }
 
 long EndDbSessions(clsDbAdo& server, const QString& database) {

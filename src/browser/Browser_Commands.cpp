@@ -260,8 +260,13 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 23: ShowNotBuilt(QStringLiteral("设置为缺省照片")); return;
         case 21: ImgSaveMode = 1; return;
         // ---- import, export, reports, mail, log ----
+        // Exporting writes a file: it needs 打印 (print or export) of the command, not only its open right.
         case 1075:
+            if (CheckOperPerm(1075, 7)) return;
+            ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
+            return;
         case 1094:
+            if (CheckOperPerm(1094, 7)) return;
             ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
             return;
         case 2: ProcExportGrid(host_, g, host_->windowTitle()); return;
@@ -452,6 +457,7 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
             if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
             ProcExportGrid(host_, grdPage->grid(), host_->windowTitle());
         } else if (key == QLatin1String("export")) {
+            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
             ProcExport(host_, grdPage->grid(), host_->windowTitle(), nullptr, wholeListRows());
         } else if (key == QLatin1String("advsql")) {
             ProcAdvSearch(0);
@@ -525,6 +531,8 @@ void Browser::ProcEquipSplit() {
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     Pointer restore;
     TrapVoid(WhoOf(this), "ProcEquipSplit", [&] {
+        // A split adds cards: the list's 新增, not only its open right.
+        if (CheckOperPerm(mlngMsgID != 0 ? mlngMsgID : 1133, 2)) return;
         if (!ReopenCurrentRow()) return;
         if (Val(mAdoRs->Fields(QStringLiteral("Amount"))) < 2) {
             MsgBox(QStringLiteral("资产拆分资产数量必须大于1"), vbExclamation);

@@ -150,6 +150,17 @@ TypeCellWrite TypeSetEx::writeCell(const QString& table, GridModel* grid, int ro
         shown = on ? QStringLiteral("1") : QStringLiteral("0");
         params << qlonglong(on ? 1 : 0);
     } else {
+        // The column's length holds here too: a longer text is refused, not stored past it.
+        if (const RecordsetPtr shape =
+                Db->OpenRs(QStringLiteral("Select ") + key + QStringLiteral(" From ") + table + QStringLiteral(" Where 1=0"))) {
+            const int limit = shape->TextLength(0);
+            if (limit > 0 && text.size() > limit) {
+                const QString caption = grid->TextMatrix(0, col).isEmpty() ? key : grid->TextMatrix(0, col);
+                if (why) *why = QLatin1Char('[') + caption + QStringLiteral("]不能超过%1个字符，未保存！").arg(limit);
+                text = storedText(table, key, id);
+                return TypeCellWrite::Refused;
+            }
+        }
         params << text;
         const clsCalcParm* item = group || key != QLatin1String("Code") ? nullptr : KeyDict.Item(text);
         const int nameCol = grid->ColIndex(QStringLiteral("Name"));

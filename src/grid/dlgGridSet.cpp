@@ -155,6 +155,13 @@ bool dlgGridSet::LayoutRefused() {
     return true;
 }
 
+// Every user sees the layout a write changes: it needs 修改 of 显示隐藏列, not only its open right.
+bool dlgGridSet::LayoutWriteRefused() {
+    if (!GridSeams::IsOperDenied(kGridLayoutMsgID, 1) && !GridSeams::IsOperDenied(kGridLayoutMsgID, 3)) return false;
+    MsgBox(OperDeniedText(), vbExclamation);
+    return true;
+}
+
 dlgGridSet* dlgGridSet::ShowFor(QWidget* owner, GridModel* grid, long gridType, long showSqlNo, GridModel* gridSum,
                                 long msgId) {
     if (LayoutRefused()) return nullptr;
@@ -371,7 +378,7 @@ void dlgGridSet::tbrTop_ButtonClick(const QString& key) {
     const bool writes = k == QLatin1String("ok") || k == QLatin1String("apply") || k == QLatin1String("add") ||
                         k == QLatin1String("delete") || ProcGridMoveType(k) != 0;
     // The right may have been taken since the editor opened: every write asks again.
-    if (writes && (refused_ || LayoutRefused())) {
+    if (writes && (refused_ || LayoutWriteRefused())) {
         if (k == QLatin1String("ok")) close();
         return;
     }
@@ -424,7 +431,8 @@ void dlgGridSet::deleteColumnRows() {
 }
 
 bool dlgGridSet::SaveGridSetting() {
-    if (!gDbSys || refused_ || GridSeams::IsOperDenied(kGridLayoutMsgID, 1)) return false;
+    if (!gDbSys || refused_ || GridSeams::IsOperDenied(kGridLayoutMsgID, 1) || GridSeams::IsOperDenied(kGridLayoutMsgID, 3))
+        return false;
     GridModel* g = grid();
     if (Val(txtFixRows->text()) < 1) txtFixRows->setText(QStringLiteral("1"));
     GridListSetting list;

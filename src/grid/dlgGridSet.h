@@ -40,6 +40,7 @@ public:
 
     // True, after the refusal message, when the user lacks the right to change grid layouts.
     static bool LayoutRefused();
+    static bool LayoutWriteRefused();
     // Opens a new editor owned by owner (the main window), modeless; deleted when it closes. None when the
     // user lacks the right to change layouts (refused with the message).
     static dlgGridSet* ShowFor(QWidget* owner, GridModel* grid, long gridType, long showSqlNo = 0,

@@ -6,6 +6,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/office/AccessFile.h"
+#include "platform/office/Workbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "services/SysLog.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QWidget>
@@ -398,22 +400,28 @@ bool WriteAccessExport(QWidget* window, const QString& target, QString* error, b
         return false;
     }
     const ListTables t = list->ExportTables();
+    // Written under a passing name and renamed when whole: a killed export leaves no file that looks finished.
+    const QString part = office::LeftoverTempName(target);
+    const auto dropPart = [&] {
+        for (const char* tail : {"", "-journal", "-wal", "-shm"}) QFile::remove(part + QLatin1String(tail));
+    };
     auto fail = [&](const QString& e) {
         *error = e;
-        QFile::remove(target);
+        dropPart();
         return false;
     };
     if (!gDbData) return fail(QStringLiteral("没有打开的帐套"));
     const QString tmpl = DataFolder() + QStringLiteral("tmpwq.sys");
     if (!QFile::exists(tmpl)) return fail(QStringLiteral("找不到模板文件 ") + tmpl);
-    if (QFile::exists(target) && !QFile::remove(target)) return fail(QStringLiteral("文件无法覆盖：") + target);
-    if (!QFile::copy(tmpl, target)) return fail(QStringLiteral("模板文件无法复制到 ") + target);
-    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+    dropPart();
+    office::RemoveLeftoverTemps(QFileInfo(target).absolutePath());
+    if (!QFile::copy(tmpl, part)) return fail(QStringLiteral("模板文件无法复制到 ") + target);
+    QFile(part).setPermissions(QFile(part).permissions() | QFileDevice::WriteOwner);
     bool ok = false;
     {
         clsDbAdo file;
         file.DBType = 0;
-        file.DBSource = target;
+        file.DBSource = part;
         file.DBPwd = DataFilePwd();
         if (!file.OpenDB()) return fail(file.ErrText());
         // An SQLite account set is read through the file's own connection (attached, outside the transaction).
@@ -436,6 +444,8 @@ bool WriteAccessExport(QWidget* window, const QString& target, QString* error, b
         file.CloseDB();
     }
     if (!ok) return fail(*error);
+    if (QFile::exists(target) && !QFile::remove(target)) return fail(QStringLiteral("文件无法覆盖：") + target);
+    if (!QFile::rename(part, target)) return fail(QStringLiteral("文件无法写入：") + target);
     return true;
 }
 

@@ -277,6 +277,8 @@ void ImpRecords::run(bool sub) {
     // Why a value cannot go into its field; empty when it can.
     const auto refuse = [](const Plan::Field& f, const QVariant& v) -> QString {
         if (v.isNull()) return f.rule.notNull ? QStringLiteral("不能为空") : QString();
+        // A NUL would cut the text short in other programs and in the engine's own tools.
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0))) return QStringLiteral("含有空字符（NUL）");
         if (f.cls == 0 && f.length > 0 && v.toString().size() > f.length)
             return QStringLiteral("长度超过%1个字符").arg(f.length);
         if (f.cls == 1) {

@@ -23,8 +23,9 @@ QString rcSystemDate(const QDateTime& value) {
                                        : value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Typed text is data: its %, _ and [ are no wildcards.
 QString rcLike(const QString& field, const QString& text) {
-    return QStringLiteral(" And ") + field + QStringLiteral(" like ") + SqlQuote(u'%' + text + u'%') + u' ';
+    return QStringLiteral(" And ") + field + QStringLiteral(" like ") + SqlQuoteLike(text) + u' ';
 }
 
 // The year box as a number; anything else is the type mismatch the caller reports.
@@ -156,13 +157,6 @@ QString BuildFilterCond(const RptCondInput& in) {
             } else {
                 cond += rcLike(field, row.text);
             }
-        } else if (row.text.contains(u';')) {
-            QString list;
-            for (const QString& piece : row.text.split(u';'))
-                list += QStringLiteral(" or  ") + field + QStringLiteral(" like ") + SqlQuote(u'%' + piece + u'%') + u' ';
-            list = list.trimmed();
-            if (list.startsWith(QLatin1String("or"))) list = list.mid(2);
-            cond += QStringLiteral(" And (") + list + u')';
         } else if (in.SqlLike) {
             cond += rcLike(field, row.text);
         } else {

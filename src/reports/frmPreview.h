@@ -154,6 +154,7 @@ private:
     void runExMenuCommand(const QString& key);
     void savePrompt(const QString& key);
     enum class DesignSaved { Saved, Cancelled, Failed };
+    bool designSaveRefused();
     DesignSaved saveDesign();
     void putFormula(const QString& text, bool message);
     // The report of the print preview window of its own: the filled report, apart from the design.

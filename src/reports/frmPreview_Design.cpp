@@ -25,6 +25,7 @@
 #include "platform/ui/ToolbarButton.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "reports/frmPreview.h"
+#include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/PrintSeam.h"
 #include "shell/CommandIcons.h"
@@ -408,6 +409,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         chkMainSub->blockSignals(false);
         reloadSheet();
     } else if (key == QLatin1String("Save")) {
+        if (designSaveRefused()) return;
         if (mstrFileName.left(2) == QStringLiteral("表格")) {
             // A sheet never saved: the control's own save dialog.
             const QString path = GetSaveFileName(QStringLiteral("另存为..."), DftPathRpt, kDsnSaveFilter, QStringLiteral("tab"));
@@ -420,6 +422,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         if (saved == DesignSaved::Failed) Err::Raise(75, QStringLiteral("不能保存文件：") + target);
         MsgBox(QStringLiteral("保存文件【") + mstrFileName + QStringLiteral("】成功！"), vbInformation);
     } else if (key == QLatin1String("SaveAs")) {
+        if (designSaveRefused()) return;
         const QString base = QFileInfo(mstrFileName).completeBaseName();
         const QString path = ShowSaveFileDlg(DftPathRpt + u'/' + base, QStringLiteral("tab"), QString());
         if (path.isEmpty()) return;
@@ -703,7 +706,11 @@ void frmPreview::setUpDesignSheet() {
 
 // A spreadsheet template is saved as a .tab the user names beside it: the control writes its own format,
 // which would leave the workbook unreadable. The window then goes on with the .tab.
+// Templates are the installation's, shared by every user: saving one needs 修改 of 统计报表.
+bool frmPreview::designSaveRefused() { return CheckOperPerm(1077, 3); }
+
 frmPreview::DesignSaved frmPreview::saveDesign() {
+    if (designSaveRefused()) return DesignSaved::Cancelled;
     QString path = mstrFileName;
     if (IsWorkbookTemplate(path)) {
         const QFileInfo fi(path);

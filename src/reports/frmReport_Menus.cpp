@@ -433,8 +433,8 @@ void frmReport::ExecCommand(long id) {
         case 9:
             RptCalls::BuildLLDFromGrid(g);
             return;
-        case 11:
-            if (CheckOperPerm(kRptMsgLayout, 1)) return;
+        case 11: // layouts read into the shared table
+            if (CheckOperPerm(kRptMsgLayout, 1) || CheckOperPerm(kRptMsgLayout, 3)) return;
             GridDispImpExp(1, g, type, 0, 0);
             return;
         case 12:
@@ -444,7 +444,7 @@ void frmReport::ExecCommand(long id) {
             GridDispExpBySql(-1, allLayouts);
             return;
         case 14:
-            if (CheckOperPerm(kRptMsgLayout, 1)) return;
+            if (CheckOperPerm(kRptMsgLayout, 1) || CheckOperPerm(kRptMsgLayout, 3)) return;
             GridDispExpBySql(1, allLayouts);
             return;
         case 15:

@@ -214,6 +214,15 @@ bool CheckOperPerm(long msgId, long oper) {
     return denied;
 }
 
+bool CheckAccountSetPerm(long msgId) {
+    bool denied = true;
+    if (msgId == MsgIDBackup) denied = IsOperDenied(MsgIDBackup, 6);
+    else if (msgId == MsgIDRestore) denied = !IsAdministrator() || IsOperDenied(MsgIDRestore, 6);
+    else if (msgId == MsgIDCompact) denied = !IsAdministrator() || IsOperDenied(MsgIDCompact, 6);
+    if (denied) MsgBox(OperDeniedText(), vbExclamation);
+    return denied;
+}
+
 bool CheckRptPerm(long reportId) {
     auto it = PermDict.constFind(PermKey(PermUserID, SoftID + 100000));
     if (it != PermDict.constEnd() && it->IsValidRpt(reportId)) return true;

@@ -23,6 +23,9 @@ class QAction;
 inline constexpr long MsgIDUserSet = 1073;  // user settings
 inline constexpr long MsgIDSysAdmin = 1249; // system administrator
 inline constexpr long MsgIDOtherDept = 1811; // seeing other departments' records
+inline constexpr long MsgIDBackup = 1186;    // backing the account set up
+inline constexpr long MsgIDRestore = 1187;   // restoring a backup over it
+inline constexpr long MsgIDCompact = 1188;   // compacting it
 
 // ---- cache loaders ----
 void InitUserRoles();
@@ -47,6 +50,10 @@ bool IsOperDenied(long msgId, long oper);
 // IsOperDenied, with the refusal message when denied.
 bool CheckOperPerm(long msgId, long oper);
 bool CheckRptPerm(long reportId);
+// The account-set commands (MsgIDBackup, MsgIDRestore, MsgIDCompact): each needs 执行 (6) of its entry, and a
+// restore or a compaction, which replace or rewrite the whole account set, the administrator too. True when
+// refused, after the message.
+bool CheckAccountSetPerm(long msgId);
 // The refusal messages, for windows that tell the user themselves.
 QString OperDeniedText();
 QString RptDeniedText();

@@ -1,6 +1,7 @@
 // Document numbers: the next number of a voucher or record by its pattern, the voucher-type counter and
 // the numbering columns of a record form.
 #include "app/Globals.h"
+#include "platform/db/clsDbAdo.h"
 #include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -64,8 +65,12 @@ bool ocReserve(const QString& table, const QString& field, const QString& code) 
     const QString run = QString::number(UserID) + u'|' + ComputerName + u'|' + StartTime;
     const QDateTime now = Now();
     const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    gDbData->ExecSQLParams(QStringLiteral("Delete From TP_CodeReserve Where ReserveTime<?"),
-                           {now.addDays(-1).toString(fmt)});
+    // A lock still held after one wait is not waited for again: the number is counted only, and the save
+    // itself says the account set is busy.
+    if (!gDbData->ExecSQLParams(QStringLiteral("Delete From TP_CodeReserve Where ReserveTime<?"),
+                                {now.addDays(-1).toString(fmt)}) &&
+        IsBusyError(gDbData->ErrText()))
+        return true;
     gDbData->ExecSQLParams(QStringLiteral("Insert Into TP_CodeReserve (TblName, CodeField, Code, RunKey, ReserveTime) "
                                           "Values (?, ?, ?, ?, ?) On Conflict Do Nothing"),
                            {table, field, code, run, now.toString(fmt)});

@@ -130,6 +130,7 @@ long GetRsCount(const QString& fromText) {
 
 bool ConfirmRestore(long restore, long modal) {
     QWidget* owner = MainWindow();
+    if (CheckAccountSetPerm(restore == 0 ? MsgIDBackup : MsgIDRestore)) return false;
     if (restore != 0) {
         if (MsgBox(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), vbYesNo) != vbYes) return false;
         // The account set stays connected: the restore swaps the data in only when it succeeded, so a

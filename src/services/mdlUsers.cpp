@@ -176,6 +176,8 @@ long addUserRow(clsDbAdo& db, const QString& userName, const QString& pwd, long 
     RecordsetPtr exists = GetUserRs(db, userName);
     if (!exists) return fail(failed + db.ErrText());
     if (!exists->Eof()) return fail(QStringLiteral("用户名") + userName + QStringLiteral("已经存在，请重新输入！"));
+    if (const int limit = exists->TextLength(exists->FieldIndex(QStringLiteral("Name"))); limit > 0 && userName.size() > limit)
+        return fail(QStringLiteral("用户名不能超过%1个字符，请重新输入！").arg(limit));
     if (!group) {
         // A row under anything but a group would be taken for a group itself and could never log in.
         RecordsetPtr parent = db.OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {qlonglong(parentId)});

@@ -251,7 +251,8 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         passOn = false;
         return true;
     case ID_FILE_COMPACT:
-        if (MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), vbQuestion | vbYesNo) == vbYes) {
+        if (!CheckAccountSetPerm(MsgIDCompact) &&
+            MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), vbQuestion | vbYesNo) == vbYes) {
             UnloadAllFroms();
             CompactDB(gDbData);
         }

@@ -145,6 +145,8 @@ void dlgFindOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
 
 void dlgFindOrder::ProcBuildOrder(long lngMsgID) {
     const bool receipt = lngMsgID == 1404;
+    // Building writes receipts or payments: 新增 of 应收管理 or 应付管理, not only their open right.
+    if (receipt ? CheckOperPerm(1404, 2) : CheckOperPerm(1405, 2)) return;
     const QString word = receipt ? QStringLiteral("收款") : QStringLiteral("付款");
     const long relType = receipt ? 41 : 31, builtType = receipt ? 81 : 71;
     const QString partnerKey = receipt ? QStringLiteral("Customer") : QStringLiteral("Vender");

@@ -135,6 +135,9 @@ QString dlgOrder::hotelNewCode(const QString& table) {
 }
 
 bool dlgOrder::SaveOrderEx() {
+    // Opening a bill adds one (新增), a checkout settles it (执行): the open right only shows the window.
+    if (mlngMsgID == 1162 && CheckOperPerm(1162, 2)) return false;
+    if (mlngMsgID == 1166 && CheckOperPerm(1166, 6)) return false;
     if (!mcHotel || !mcHotelSrc) return false;
     // The bill as it was: a save that fails leaves the window with it.
     const auto before = std::make_shared<clsHotel>(*mcHotel);

@@ -372,7 +372,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                 mcOrder->ID = 0;
                 mcOrder->Code = oldCode;
                 lineIDs.Restore();
-                MsgBox(QStringLiteral("保存失败") + failure, vbExclamation);
+                WriteErrLog(WhoOf(this), QStringLiteral("ProcSaveOrder"), mstrTable, failure);
+                MsgBox(QStringLiteral("保存失败，没有保存任何内容！") + DbFailureForUser(failure), vbExclamation);
                 return false;
             }
             txtCode->setText(mcOrder->Code);

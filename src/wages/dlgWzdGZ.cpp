@@ -166,6 +166,17 @@ QStringList dlgWzdGZ::VisibleButtons() const {
     return keys;
 }
 
+// The open right of 工资表 or 月末处理 shows the sheets; what changes them tests its own operation.
+bool dlgWzdGZ::sheetsRefused(long oper) {
+    switch (oper) {
+    case 2: return CheckOperPerm(8101, 2);
+    case 3: return CheckOperPerm(8101, 3);
+    case 4: return CheckOperPerm(8101, 4);
+    case 6: return CheckOperPerm(8102, 6);
+    default: return true;
+    }
+}
+
 void dlgWzdGZ::tbrTop_ButtonClick(const QString& key) {
     TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
         const QString k = key.toLower();
@@ -196,7 +207,7 @@ void dlgWzdGZ::ProcOpenFile() {
         FileName = wzdCell(g, r, "Name");
         const long members = sheets_.MemberCount(mlngZTID);
         const long rows = sheets_.SheetRowCount(mlngGZZTID);
-        if (members > rows &&
+        if (members > rows && !IsOperDenied(8101, 3) &&
             MsgBox(QStringLiteral("帐套的员工数[") + QString::number(members) + QStringLiteral("]大于工资表的员工数[") +
                        QString::number(rows) + QStringLiteral("]，是否把那些员工加入到工资表中？"),
                    vbYesNo | vbQuestion) == vbYes) {
@@ -216,6 +227,7 @@ void dlgWzdGZ::ProcOpenFile() {
 
 void dlgWzdGZ::ProcAddDelFile(long lType) {
     TrapVoid(WhoOf(this), "ProcOpenFile", [&] {
+        if ((lType == 2 || lType == 4) && sheetsRefused(lType)) return;
         GridModel* g = Grid();
         if (lType == 2) {
             dlgInputDate dlg(this);
@@ -293,6 +305,11 @@ void dlgWzdGZ::grdPage_ValidateEdit(int row, int col, bool& cancel) {
     const QString old = g->TextMatrix(row, col);
     const QString text = g->EditText();
     if (text == old) return;
+    if (sheetsRefused(3)) {
+        g->SetEditText(old);
+        cancel = true;
+        return;
+    }
     QString why;
     const WzdGZResult r = sheets_.SetQQDays(CLng(Val(wzdCell(g, row, "ID"))), text, &why);
     if (r == WzdGZResult::Done) return;
@@ -329,7 +346,7 @@ void dlgWzdGZ::CmdBars_Execute(long id) {
     }
     if (id != 2 && id != 3) return;
     const long sheet = currentId();
-    if (sheet <= 0) return;
+    if (sheet <= 0 || sheetsRefused(3)) return;
     QString why;
     if (!sheets_.SetDefault(sheet, id == 2, &why)) {
         MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);
@@ -345,7 +362,7 @@ void dlgWzdGZ::CmdBars_Execute(long id) {
 
 void dlgWzdGZ::setClosed(bool on) {
     const long sheet = currentId();
-    if (sheet <= 0) return;
+    if (sheet <= 0 || sheetsRefused(6)) return;
     QString why;
     if (!sheets_.SetClosed(sheet, on, &why)) {
         MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);

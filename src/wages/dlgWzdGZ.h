@@ -63,6 +63,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // True when the user lacks the operation on the sheets (2 add, 3 edit, 4 delete, 6 month end), after the message.
+    bool sheetsRefused(long oper);
     long currentId() const;
     void reloadList();
     void setClosed(bool on);

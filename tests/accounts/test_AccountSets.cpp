@@ -6,6 +6,7 @@
 
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
+#include "app/mdlSystem.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ void codesAreUnique(bool server) {
     EXPECT_TRUE(stored(env, digits));
     EXPECT_EQ(source, server ? gDbMng->DBSource : AccountSets::FilePath(digits));
     EXPECT_FALSE(AccountSets::NewAccountSet(*gDbMng, QStringLiteral("a-b"), QString()).isEmpty());
+    // A code too long for a database name is told as too long, not as holding wrong characters.
+    const QString longCode(300, u'a');
+    EXPECT_TRUE(AccountSets::NewAccountSet(*gDbMng, longCode, QString()).startsWith(QStringLiteral("帐套编号太长")));
+    EXPECT_FALSE(listedCodes(*gDbMng).contains(longCode));
 }
 
 void failedListingLeavesNothing(bool server) {
@@ -70,6 +75,23 @@ void failedListingLeavesNothing(bool server) {
 }
 
 } // namespace
+
+TEST(NewAccountSet, CodeProblemsAreToldByTheirReason) {
+    const struct {
+        QString code;
+        QString reason;
+    } cases[] = {
+        {QString(), QStringLiteral("帐套编号不能为空")},
+        {QStringLiteral("a b"), QStringLiteral("帐套编号只能由字母、数字和下划线组成")},
+        {QString(300, u'a') + u'-', QStringLiteral("帐套编号只能由字母、数字和下划线组成")},
+        {QString(64, u'a'), QStringLiteral("帐套编号太长，最多63个字节（一个汉字占3个字节）")},
+        {QString(22, u'帐'), QStringLiteral("帐套编号太长，最多63个字节（一个汉字占3个字节）")},
+        {QString(63, u'a'), QString()},
+        {QString(21, u'帐'), QString()},
+        {QStringLiteral("zt_01"), QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DbCodeProblem(c.code), c.reason) << c.code.size();
+}
 
 TEST(NewAccountSet, CodesAreUniqueWhateverTheirCase_File) { codesAreUnique(false); }
 TEST(NewAccountSet, CodesAreUniqueWhateverTheirCase_Server) { codesAreUnique(true); }

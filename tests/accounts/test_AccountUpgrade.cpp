@@ -77,6 +77,31 @@ TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Permission")).toLongLong(), rows);
 }
 
+// An operation a newer version offers on a function whose older definition marked it not applicable: the
+// definition offers it, the administrators hold it, every other owner has it not granted; once offered, what
+// the administrator later sets stays.
+TEST_P(AccountUpgradeTest, OperationsNewlyOfferedGoToTheAdministratorsOnly) {
+    const auto perm = [&](long owner) {
+        return Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=1006").arg(owner)).toString();
+    };
+    // As an older version left it: 备份数据 (1006) offered only 浏览.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Roles Set PermString='ASSSSSSXXSXXXXX' Where ID=1006")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='ASSSSSSXASXXXXX' Where UserID=1 And RoleID=1006")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                          "Values (2, 1006, 'ASSSSSSXXSXXXXX', 0, 2)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Scalar(QStringLiteral("Select PermString From Sys_Roles Where ID=1006")).toString(), QStringLiteral("ASSSSXSXXSXXXXX"));
+    EXPECT_EQ(perm(1), QStringLiteral("ASSSSASXASXXXXX"));
+    EXPECT_EQ(perm(2), QStringLiteral("ASSSSXSXXSXXXXX"));
+
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='ASSSSXSXASXXXXX' Where UserID=1 And RoleID=1006")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(perm(1), QStringLiteral("ASSSSXSXASXXXXX"));
+}
+
 // Lists and flows shipped after an account set was made reach it once: one the user deleted or replaced later
 // stays as the user left it, and an ID a user's row took meanwhile does not stop the rest.
 TEST_P(AccountUpgradeTest, ListsAndFlowsNewToTheAccountSetComeOnceWithTheirEntries) {

@@ -327,6 +327,9 @@ TEST(BackRestoreWindow, BacksUpIntoTheChosenFolderAndRefusesABadBackup) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("请选需要恢复的库！"));
     EXPECT_TRUE(MsgBoxSeam::Log()[1].text.startsWith(QStringLiteral("恢复数据库失败")));
+    // In the user's words: the engine's English stays in the error log.
+    EXPECT_TRUE(MsgBoxSeam::Log()[1].text.endsWith(QStringLiteral("文件不是有效的数据库文件或已经损坏。")))
+        << MsgBoxSeam::Log()[1].text.toStdString();
     EXPECT_EQ(scalar(*db, kMark), QStringLiteral("mine"));
 
     ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("changed"))));

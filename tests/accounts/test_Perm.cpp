@@ -100,13 +100,13 @@ TEST_P(PermTest, TicksSpreadAndSaveAsShown) {
     EXPECT_EQ(RowString(dlg, 1133).left(1), QStringLiteral("X"));
     EXPECT_EQ(RowString(dlg, 1186).left(1), QStringLiteral("X"));
     dlg.SelectPerm(QStringLiteral("unsel"));
-    EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+    EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSASXASXXXXX"));
     ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
-    EXPECT_EQ(Stored(2, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+    EXPECT_EQ(Stored(2, 1186), QStringLiteral("ASSSSASXASXXXXX"));
     // The stored rows load back as saved.
     ASSERT_TRUE(dlg.ClickOwner(1));
     ASSERT_TRUE(dlg.ClickOwner(2));
-    EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+    EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSASXASXXXXX"));
 }
 
 TEST_P(PermTest, ASaveThatLeavesNoAdministratorStoresNothing) {
@@ -121,7 +121,7 @@ TEST_P(PermTest, ASaveThatLeavesNoAdministratorStoresNothing) {
     EXPECT_FALSE(dlg.SavePermission());
     EXPECT_EQ(dlg.LastMessage, NoAdministratorLeftText());
     EXPECT_EQ(Stored(1, 1073), before);
-    EXPECT_EQ(Stored(1, 1186), QStringLiteral("ASSSSSSXASXXXXX"));
+    EXPECT_EQ(Stored(1, 1186), QStringLiteral("ASSSSASXASXXXXX"));
 
     // With a second administrator the same save goes through.
     Exec(QStringLiteral(
@@ -223,6 +223,18 @@ TEST_P(PermTest, AddPermMakesANewPermissionGroup) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->parent(), nullptr);
     EXPECT_EQ(node->text(0), QStringLiteral("仓管员"));
+
+    // The grid now holds the new group's rights: what is ticked next is saved for it.
+    EXPECT_EQ(dlg.mlngCurUserID, id);
+    SetPermRowTicks(dlg.grid(), FindPermRow(dlg.grid(), 1133), {1, 2});
+    ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
+    EXPECT_EQ(Stored(id, 1133).left(2), QStringLiteral("AA"));
+    // A node selected without its rights in the grid is not saved silently.
+    dlg.treeUser->SetSelected(dlg.treeUser->NodeByKey(QStringLiteral("2K")));
+    const long before = PermRows(2);
+    EXPECT_FALSE(dlg.SavePermission());
+    EXPECT_TRUE(dlg.LastMessage.contains(QStringLiteral("请先单击"))) << dlg.LastMessage.toStdString();
+    EXPECT_EQ(PermRows(2), before);
 }
 
 // The editor's first size gives the rights grid all its columns beside the three trees (it opened at

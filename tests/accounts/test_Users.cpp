@@ -152,6 +152,18 @@ TEST_F(UsersTest, AddedUsersStoreHashesAndDeletedOnesTakeTheirRights) {
     EXPECT_EQ(PermRows(102), 0);
 }
 
+// A name longer than its column is refused with that reason, and nothing is written.
+TEST_F(UsersTest, ANameLongerThanItsColumnIsRefused) {
+    const long before = CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users")));
+    QString err;
+    EXPECT_EQ(AddUser(*db, QString(10000, u'名'), QString(), 100, &err), 0);
+    EXPECT_EQ(err, QStringLiteral("用户名不能超过50个字符，请重新输入！"));
+    EXPECT_EQ(AddUserGroup(*db, QString(51, u'g'), &err), 0);
+    EXPECT_EQ(err, QStringLiteral("用户名不能超过50个字符，请重新输入！"));
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users"))), before);
+    EXPECT_GT(AddUser(*db, QString(50, u'名'), QString(), 100), 0);
+}
+
 TEST_F(UsersTest, OwnersSharingAnIdKeepTheirRights) {
     // User 1 (Admin) and permission group 1 own the same rows.
     const long rows = PermRows(1);

@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/Globals.h"
 #include "app/mdlSystem.h"
 #include "platform/db_TestDb.h"
@@ -43,6 +45,27 @@ TEST_P(Connect, EachCallLeavesOneFreshOpenConnection) {
     if (!Pg()) {
         EXPECT_NE(gDbData->DBPwd, DBPwd);
     }
+}
+
+// A read-only account set is said at opening, not at the first save in the engine's English.
+TEST_P(Connect, AReadOnlyAccountSetIsSaidAtOpening) {
+    if (Pg()) GTEST_SKIP() << "a file's permissions";
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+    Apply(QStringLiteral("CREATE TABLE Sys_Users (ID LONG);"), QString());
+    db.CloseDB();
+    QFile f(DBSource);
+    const auto perms = f.permissions();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const bool opened = DBAdoConnect(gDbData);
+    gDbData.reset();
+    f.setPermissions(perms);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + ReadOnlyAccountText());
+    // A writable one says nothing.
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(DBAdoConnect(gDbData));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
 TEST_P(Connect, FailedOpen) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "accounts/AccountUpgrade.h"
 #include "app/Installation.h"
 #include "designers/TypeSetEx.h"
 #include "platform/db/clsDbAdo.h"
@@ -181,6 +182,15 @@ TEST_P(TypeSetExTest, ItemAndGroupCellsAreWrittenTyped) {
     EXPECT_EQ(Cell(g, 11, "State"), QStringLiteral("4"));
     ASSERT_TRUE(Edit(g, 11, "Name", QStringLiteral("O'Neil; Drop")));
     EXPECT_EQ(Text(QStringLiteral("Select Name From YL_SP Where ID=11")), QStringLiteral("O'Neil; Drop"));
+    // A text longer than its column (TEXT(50)) is refused with that reason; the stored one stays.
+    const auto lookup = TextLengthLookup();
+    TextLengthLookup() = [](const QString& t, const QString& c) { return AccountSets::ShippedTextLength(t, c); };
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(Edit(g, 11, "Name", QString(10000, u'长')));
+    TextLengthLookup() = lookup;
+    EXPECT_TRUE(LastBox().endsWith(QStringLiteral("不能超过50个字符，未保存！"))) << LastBox().toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select Name From YL_SP Where ID=11")), QStringLiteral("O'Neil; Drop"));
+    EXPECT_EQ(Cell(g, 11, "Name"), QStringLiteral("O'Neil; Drop"));
     // A column the table lacks: refused with why, the cell keeps the stored text.
     g->SetColKey(g->ColIndex(QStringLiteral("Remark")), QStringLiteral("NoSuch"));
     MsgBoxSeam::ClearLog();

@@ -2,6 +2,9 @@
 // account template, read back into the account set with shifted IDs and links, the file untouched; and
 // the column export.
 #include "io/AccessCopy.h"
+
+#include <QDateTime>
+
 #include "io/dlgExport.h"
 #include "io/mdlIO.h"
 #include "grid/GridSeams.h"
@@ -239,6 +242,45 @@ TEST_P(AccessCopyTest, ExportAddsWhatTheTemplateLacksAndRefusesOtherWindows) {
     EXPECT_FALSE(notList);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The export is written under a passing name: a failed (or killed) one leaves the earlier file as it was and
+// nothing under the chosen name; what a killed one left goes at the next export.
+TEST_P(AccessCopyTest, ExportIsWrittenAsideAndLeftoversGo) {
+    FakeList w;
+    exportList(w);
+    ASSERT_TRUE(QFile::exists(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+
+    QString err;
+    bool notList = false;
+    w.tables.main = QStringLiteral("Equip Ment");
+    EXPECT_FALSE(WriteAccessExport(&w, file, &err, &notList));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), good);
+    f.close();
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".~tmp")));
+
+    // As a kill left them a while ago.
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    for (const QString& left : {file + QStringLiteral(".~tmp"), file + QStringLiteral(".~tmp-journal"), other + QStringLiteral(".~tmp")}) {
+        QFile l(left);
+        ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+        l.write("half");
+        l.close();
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        l.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+        l.close();
+    }
+    QFile::remove(file);
+    w.tables.main = QStringLiteral("EquipMent");
+    exportList(w);
+    EXPECT_TRUE(QFile::exists(file));
+    for (const QString& left : {file + QStringLiteral(".~tmp"), file + QStringLiteral(".~tmp-journal"), other + QStringLiteral(".~tmp")})
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
 }
 
 TEST(AccessCopyNames, SubTablesSkipEmptyMainGroupAndRepeats) {

@@ -191,6 +191,9 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
     const Case cases[] = {
         {"text longer than its column", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Code", "资产编号"}},
          {QStringLiteral("b"), longText}, QStringLiteral("第2行【资产编号】的内容无法导入：长度超过50个字符")},
+        {"a NUL inside a text", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Code", "资产编号"}},
+         {QStringLiteral("b"), QStringLiteral("x") + QChar(0) + QStringLiteral("y")},
+         QStringLiteral("第2行【资产编号】的内容无法导入：含有空字符（NUL）")},
         {"number out of range", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"WXPeriod", "周期"}},
          {QStringLiteral("b"), QStringLiteral("3000000000")}, QStringLiteral("第2行【周期】的内容无法导入：数值超出范围")},
         {"small number out of range", QStringLiteral("ImpReq"), {{"Must", "必填"}, {"Qty", "件数"}},

@@ -528,3 +528,18 @@ TEST(DbAdoFile, InsertWithNewIdRetriesOnKeyConflict) {
 }
 
 } // namespace
+
+TEST(DbFailureForUser, TheEnginesTextNeverReachesTheUser) {
+    const struct {
+        const char* err;
+        const char* told;
+    } cases[] = {
+        {"database is locked", "数据正在被其他用户或程序使用，等待超时，请稍后再试。"},
+        {"ERROR:  canceling statement due to lock timeout", "数据正在被其他用户或程序使用，等待超时，请稍后再试。"},
+        {"attempt to write a readonly database", "帐套文件是只读的，不能保存修改，请检查文件的权限。"},
+        {"file is not a database", "文件不是有效的数据库文件或已经损坏。"},
+        {"no such column: Foo", "数据库操作失败，详细原因已写入错误日志。"},
+        {"无法写入 /tmp/x", "无法写入 /tmp/x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DbFailureForUser(QString::fromUtf8(c.err)), QString::fromUtf8(c.told)) << c.err;
+}

@@ -50,13 +50,11 @@ TEST(ReportConds, FilterRows) {
          true, ""},
         {"exact text", {Row("Department", "Sales"), Picked("GroupID", "机床", 12)}, false,
          " And Department='Sales'  And GroupID=12  "},
-        {"contains", {Row("Name", "车")}, true, " And Name like '%车%' "},
+        {"contains", {Row("Name", "车")}, true, " And Name like '%车%' ESCAPE '\\' "},
         {"a quote stays data", {Row("Name", "O'Brien")}, false, " And Name='O''Brien' "},
-        {"a hash stays data", {Row("Name", "#1#")}, true, " And Name like '%#1#%' "},
-        {"alternatives", {Row("Name", "a;b")}, false, " And (  Name like '%a%'  or  Name like '%b%')"},
-        {"trailing alternative", {Row("Name", "a;")}, false, " And (  Name like '%a%'  or  Name like '%%')"},
-        {"two alternative rows", {Row("Name", "a;b"), Row("Code", "c;d")}, false,
-         " And (  Name like '%a%'  or  Name like '%b%') And (  Code like '%c%'  or  Code like '%d%')"},
+        {"a hash stays data", {Row("Name", "#1#")}, true, " And Name like '%\\#1\\#%' ESCAPE '\\' "},
+        {"wildcards stay data", {Row("Name", "5%_[")}, true, " And Name like '%5\\%\\_\\[%' ESCAPE '\\' "},
+        {"a semicolon stays data", {Row("Name", "a;b")}, false, " And Name='a;b' "},
         {"numeric typed adds nothing", {Row("Amount", "12", 5)}, false, ""},
         {"numeric picked", {Picked("Amount", "12", 12, 3)}, false, " And Amount=12  "},
         {"yes/no never", {Picked("IsMain", "1", 1, 11)}, false, ""},
@@ -84,11 +82,11 @@ TEST(ReportConds, DepartmentRestrictionWarnsAndKeepsOwnDepartment) {
     in.DeptRestricted = true;
     in.CurDept = QStringLiteral("设备部");
     in.UserName = QStringLiteral("张三");
-    EXPECT_EQ(BuildFilterCond(in), QStringLiteral(" And OutDepartment like '%设备部%' "));
+    EXPECT_EQ(BuildFilterCond(in), QStringLiteral(" And OutDepartment like '%设备部%' ESCAPE '\\' "));
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("用户张三没有对该操作的权限，只能查看自己部门的操作情况！")));
     in.DeptRestricted = false;
-    EXPECT_EQ(BuildFilterCond(in), QStringLiteral(" And OutDepartment like '%财务部%' "));
+    EXPECT_EQ(BuildFilterCond(in), QStringLiteral(" And OutDepartment like '%财务部%' ESCAPE '\\' "));
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
 }
 
@@ -231,7 +229,9 @@ TEST_P(ReportCondsDb, StatementsRunOnTheEngine) {
     } assets[] = {{1, 3, "O'Brien #1", "2024-02-01 00:00:00"},
                   {2, 7, "车床", "2024-02-29 15:30:00"},
                   {3, 3, "铣床", "2024-03-01 00:00:00"},
-                  {4, 9, "钻床", "2024-01-31 23:00:00"}};
+                  {4, 9, "钻床", "2024-01-31 23:00:00"},
+                  {5, 9, "50%_;[x]", "2024-04-01 00:00:00"},
+                  {6, 9, "500xy;z", "2024-04-01 00:00:00"}};
     for (const auto& a : assets)
         Exec(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name, BuyDate) Values (%1, %2, 'A%1', %3, '%4')")
                  .arg(a.id)
@@ -258,6 +258,14 @@ TEST_P(ReportCondsDb, StatementsRunOnTheEngine) {
     typed.SqlLike = true;
     typed.Rows = {Row("Name", "'Brien")};
     EXPECT_EQ(ids(typed), QStringLiteral("1"));
+    // Wildcards, separators and brackets typed into a condition find themselves only.
+    for (const char* text : {"%_", "0%", "_;", "[x]", ";["}) {
+        typed.Rows = {Row("Name", QString::fromLatin1(text))};
+        EXPECT_EQ(ids(typed), QStringLiteral("5")) << text;
+    }
+    typed.SqlLike = false;
+    typed.Rows = {Row("Name", "50%_;[x]")};
+    EXPECT_EQ(ids(typed), QStringLiteral("5"));
 
     // A user allowed the asset groups 3 and 7 sees those alone.
     SoftID = 5;

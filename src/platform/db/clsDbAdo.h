@@ -69,6 +69,10 @@ int BusyTimeout();
 void SetBusyTimeout(int ms);
 // True when err is an engine's answer that another connection holds the lock that was waited for.
 bool IsBusyError(const QString& err);
+// What a user is told of an engine's failure text, in the user's words: a lock still held after the wait, a
+// read-only file, a file that is no database; anything else as a failure of the database whose details are in
+// the error log. The engine's own text belongs in the error log.
+QString DbFailureForUser(const QString& err);
 
 // The one quoting helper: a text as an SQL literal, quotes doubled ("O'Brien" -> 'O''Brien').
 QString SqlQuote(const QString& text);

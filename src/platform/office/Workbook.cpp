@@ -987,12 +987,17 @@ bool writeSheet(lxw_workbook* wb, XlsxFormats& formats, const Sheet& sh, QString
 
 } // namespace
 
+QString LeftoverTempName(const QString& path) { return path + QLatin1String(kLeftoverSuffix); }
+
 int RemoveLeftoverTemps(const QString& folder) {
     if (folder.isEmpty()) return 0;
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
     int removed = 0;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.xlsx") + QLatin1String(kLeftoverSuffix)}, QDir::Files | QDir::Hidden);
+    const QString tmp = QLatin1String(kLeftoverSuffix);
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral("*.xlsx") + tmp, QStringLiteral("*.mdb") + tmp, QStringLiteral("*.mdb") + tmp + QStringLiteral("-journal"),
+         QStringLiteral("*.mdb") + tmp + QStringLiteral("-wal"), QStringLiteral("*.mdb") + tmp + QStringLiteral("-shm")},
+        QDir::Files | QDir::Hidden);
     for (const QFileInfo& f : files)
         if (f.lastModified() < settled && QFile::remove(f.filePath())) ++removed;
     return removed;
@@ -1005,7 +1010,7 @@ bool Workbook::SaveXlsx(const QString& path, QString* error) const {
     }
     if (!OfficeLibLoaded(OfficeLib::Xlsx, error)) return false;
     // Written beside the target and moved over it, so a failed write leaves the old file.
-    const QString tmp = path + QLatin1String(kLeftoverSuffix);
+    const QString tmp = LeftoverTempName(path);
     QFile::remove(tmp);
     lxw_workbook* wb = workbook_new(QFile::encodeName(tmp).constData());
     if (!wb) {

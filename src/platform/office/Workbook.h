@@ -102,9 +102,11 @@ public:
     int findSheet(const QString& name) const;
 };
 
-// Removes what a writing of SaveXlsx left in folder when the program was killed during it (its own
-// "NAME.xlsx.~tmp" files, untouched for a minute, so that a writing going on now is left alone); the
-// number removed.
+// The name an export file is written under until it is whole, then renamed to path ("NAME.xlsx.~tmp").
+QString LeftoverTempName(const QString& path);
+// Removes what an export (SaveXlsx, the Access export) left in folder when the program was killed during it
+// (its "NAME.~tmp" files and their engine journals, untouched for a minute, so that a writing going on now is
+// left alone); the number removed.
 int RemoveLeftoverTemps(const QString& folder);
 
 // "A" for 1, "Z" for 26, "AA" for 27 …; empty outside 1 to 16384.
