@@ -432,7 +432,13 @@ void dlgTypeSetEx::itemDelete(bool) {
 
 void dlgTypeSetEx::groupAdd() {
     if (!list_.IsTable(list_.Row.TableGroup)) return;
-    GridAddToDB(GroupGrid(), 6, mDbAdo, list_.Row.TableGroup, QString(), QVariant());
+    GridModel* g = GroupGrid();
+    const long row = GridAddToDB(g, 6, mDbAdo, list_.Row.TableGroup, QString(), QVariant());
+    // The new group is the one filled in place: its items (an auto-fill among them) belong to it.
+    if (row >= g->FixedRows() && row < g->Rows()) {
+        g->SetRow(int(row));
+        grdLeft_AfterRowColChange(int(row));
+    }
 }
 
 void dlgTypeSetEx::groupDelete() {

@@ -472,7 +472,6 @@ void dlgInputEx::InitFormState() {
     if (mlngPropType == 6) PropButton(QStringLiteral("Add"))->setVisible(false);
     switch (mlngGridType) {
     case 5036: PropButton(QStringLiteral("Export"))->setVisible(true); break;
-    case 5101: Button(QStringLiteral("Print"))->setVisible(false); break;
     case 6022:
         lblTXM->hide();
         txtBarCode->hide();
@@ -740,6 +739,9 @@ void dlgInputEx::tbrTop_ButtonClick(const QString& key) {
             CancelInput();
         } else if (k == QLatin1String("print")) {
             if (SaveData(false)) EntryHooks::ProcPrintPreview(*this);
+        } else if (k == QLatin1String("set")) {
+            // "报表设置": the record kind's template in the designer, as the print button's own entry.
+            ProcPrintPreview(1, 0);
         } else if (k == QLatin1String("batchsubmit")) {
             SaveAuthInfo();
         } else if (k == QLatin1String("audit")) {

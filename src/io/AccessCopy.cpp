@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 std::function<void(const QList<CopiedTable>&)>& ImportCopiedSeam() {
@@ -282,6 +283,7 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
         if (!job.file->MinOf(fileName, QStringLiteral("ID"), &minID, &err)) return fail(err);
         const long maxID = GetMaxValue(&target, into, QStringLiteral("ID"));
         offset = maxID - long(Val(minID)) + 1;
+        if (isGroup) job.groupNewFrom = maxID + 1;
     }
     if (offsetOut) *offsetOut = offset;
     const long linkOffset = job.groupCopied ? job.groupOffset : 0;
@@ -377,6 +379,77 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
     return true;
 }
 
+// The groups an import brought that the account set has already, by name under the same parent, give
+// way to the account set's own: the main table's rows and the child groups move over, so the tree does
+// not show a category twice. Parents are settled before their children.
+bool mergeImportedGroups(CopyJob& job, const QString& mainTable) {
+    clsDbAdo& db = *job.target;
+    const QString group = job.groupTable;
+    if (!job.groupCopied || !IsPlainIdent(group) || !IsPlainIdent(mainTable)) return true;
+    const CopyColumns cols = copyColumnsOf(db, group);
+    if (!cols.types.contains(QStringLiteral("parentid")) || !cols.types.contains(QStringLiteral("name"))) return true;
+    const bool relKey = cols.types.contains(QStringLiteral("relkey"));
+    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, ParentID, Name") + (relKey ? QStringLiteral(", RelKey") : QString()) +
+                                      QStringLiteral(" From ") + group + QStringLiteral(" Order By ID"));
+    if (!rs) {
+        job.error = group + QStringLiteral("：") + db.ErrText();
+        return false;
+    }
+    struct Group {
+        long id, parent;
+        QString name;
+    };
+    QHash<QPair<long, QString>, long> held; // (parent, name) -> the account set's group
+    QHash<long, QString> path;              // RelKey by ID
+    QList<Group> fresh;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const Group g{long(Val(rs->Fields(0))), long(Val(rs->Fields(1))), rs->FieldText(2)};
+        if (relKey) path.insert(g.id, rs->FieldText(3));
+        if (g.id >= job.groupNewFrom) fresh << g;
+        else if (!held.contains({g.parent, g.name})) held.insert({g.parent, g.name}, g.id);
+    }
+    QHash<long, long> into; // a fresh group -> the held group it gives way to
+    QSet<long> pending;
+    for (const Group& g : fresh) pending.insert(g.id);
+    const auto fail = [&] {
+        job.error = group + QStringLiteral("：") + db.ErrText();
+        return false;
+    };
+    for (bool moved = true; moved && !pending.isEmpty();) {
+        moved = false;
+        for (const Group& g : fresh) {
+            if (!pending.contains(g.id) || pending.contains(g.parent)) continue;
+            pending.remove(g.id);
+            moved = true;
+            const long parent = into.value(g.parent, g.parent);
+            if (const auto it = held.constFind({parent, g.name}); it != held.constEnd()) {
+                into.insert(g.id, *it);
+                if (!db.ExecSQLParams(QStringLiteral("Update ") + mainTable + QStringLiteral(" Set GroupID=? Where GroupID=?"),
+                                      {qlonglong(*it), qlonglong(g.id)}) ||
+                    !db.ExecSQLParams(QStringLiteral("Delete From ") + group + QStringLiteral(" Where ID=?"), {qlonglong(g.id)}))
+                    return fail();
+                continue;
+            }
+            if (parent == g.parent) continue;
+            // Under a group that gave way: the held parent, and the path through it.
+            QVariantList values{qlonglong(parent)};
+            QString set = QStringLiteral("ParentID=?");
+            if (relKey) {
+                const QString own = (parent == 0 ? QStringLiteral("0") : path.value(parent)) + u',' + QString::number(g.id);
+                path.insert(g.id, own);
+                set += QStringLiteral(", RelKey=?");
+                values << own;
+            }
+            values << qlonglong(g.id);
+            if (!db.ExecSQLParams(QStringLiteral("Update ") + group + QStringLiteral(" Set ") + set + QStringLiteral(" Where ID=?"), values))
+                return fail();
+        }
+    }
+    for (CopiedTable& c : job.done)
+        if (c.table.compare(group, Qt::CaseInsensitive) == 0) c.rows -= long(into.size());
+    return true;
+}
+
 } // namespace
 
 bool CopyTable(CopyJob& job, const QString& table, const QString& list) {
@@ -464,7 +537,7 @@ QList<CopiedTable> ProcImportTable(const QString& strTableGroup, const QString& 
         AddLogInfoEx(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
                      QStringLiteral("导入") + strTableGroup + QStringLiteral("|") + strTableName, 0);
         if (!strTableGroup.isEmpty() &&
-            MsgBox(QStringLiteral("此次导入操作将删除现有的左边分组信息和主表信息,操作是不可逆的，建议先备份数据库之后再执行此操作,单击确定开始导入！"),
+            MsgBox(QStringLiteral("此次导入操作将把文件中的左边分组信息和主表信息追加到当前帐套，同名同上级的分组合并为一个,操作是不可逆的，建议先备份数据库之后再执行此操作,单击确定开始导入！"),
                    vbQuestion + vbOKCancel) != vbOK)
             return;
         clsDbAdo* db = gDbData.get();
@@ -483,7 +556,7 @@ QList<CopiedTable> ProcImportTable(const QString& strTableGroup, const QString& 
         {
             DbTransaction tx(db);
             ok = tx.Open() && (strTableGroup.isEmpty() || CopyTable(job, strTableGroup, QString())) &&
-                 CopyTable(job, strTableName, strPropList);
+                 CopyTable(job, strTableName, strPropList) && mergeImportedGroups(job, strTableName);
             if (ok) ok = tx.Commit();
             if (!ok && job.error.isEmpty()) job.error = db->ErrText();
         }

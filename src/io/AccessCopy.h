@@ -59,6 +59,7 @@ struct CopyJob {
     QString groupTable;
     long groupOffset = 0;
     bool groupCopied = false;
+    long groupNewFrom = 0; // the first ID the copied groups took
 };
 
 // Copies table and then each name of list (its sub-record tables, "|" between) from source to target.

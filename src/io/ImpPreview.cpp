@@ -13,7 +13,7 @@
 namespace {
 
 const QString kImpBookFormat = QStringLiteral(
-    "当前导入Excel文件不是预期格式，请用Excel程序打开文件，重新保存一下再导入,系统将尝试另外一种打开方式，请稍后！");
+    "当前导入Excel文件不是预期格式，请用Excel程序打开文件，重新保存一下再导入！");
 const QString kImpAccessFormat = QStringLiteral("请使用MS ACCESS 97数据库格式");
 constexpr int kImpAdoRows = 3000;
 constexpr int kImpYieldRows = 256;

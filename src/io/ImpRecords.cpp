@@ -12,6 +12,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "services/mdlIndex_IDs.h"
 #include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLocale>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -29,7 +32,7 @@ namespace {
 
 const QString kWho = QStringLiteral("dlgImpData.");
 const QString kCancelled = QStringLiteral("。本次导入已取消，没有保存任何记录！");
-const QString kDone = QStringLiteral("记录！对于重复记录系统会自动加上后缀字母");
+const QString kDone = QStringLiteral("条记录！对于重复记录系统会自动加上后缀字母");
 
 bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -82,7 +85,45 @@ QHash<QString, ColumnRule> columnRules(clsDbAdo& db, const QString& table) {
     return out;
 }
 
+// The codes a table holds, in lower case: a unique index on codes takes no heed of case.
+QSet<QString> storedCodes(clsDbAdo& db, const QString& table) {
+    QSet<QString> out;
+    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From ") + table);
+    for (; rs && !rs->Eof(); rs->MoveNext()) out.insert(rs->FieldText(0).toLower());
+    return out;
+}
+
 QDateTime today() { return QDateTime(Now().date(), QTime(0, 0)); }
+
+// A number only when the whole text reads as one; blanks and thousands separators may stand in it.
+bool readNumber(const QString& text, double* out) {
+    QString t = text;
+    t.remove(u',');
+    t.remove(u' ');
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (ok) *out = d;
+    return ok;
+}
+
+// A cell of a field with a closed list: the value the list stores for it, matched by text or by the
+// stored value itself; false when the list has no such entry.
+bool readListValue(const QList<std::pair<QString, QVariant>>& list, bool numeric, const QString& text, QVariant* out) {
+    for (const auto& [shown, data] : list) {
+        const bool byText = shown.trimmed() == text;
+        const bool byData = data.isValid() && data.toString() == text;
+        if (!byText && !byData) continue;
+        *out = numeric && data.isValid() ? data : QVariant(shown);
+        return true;
+    }
+    return false;
+}
+
+QString listTexts(const QList<std::pair<QString, QVariant>>& list) {
+    QStringList texts;
+    for (const auto& item : list) texts << item.first.trimmed();
+    return texts.join(u'/');
+}
 
 } // namespace
 
@@ -97,6 +138,7 @@ struct ImpRecords::Plan {
         FieldType type = FieldType::VarChar;
         int length = 0;
         ColumnRule rule;
+        QList<std::pair<QString, QVariant>> list; // a closed drop-down list of the field
         int col = -1;
         Role role = Other;
         QVariant fixed; // the header values of the consumption document
@@ -210,6 +252,7 @@ void ImpRecords::run(bool sub) {
             written = f.col >= 0;
         } else if (f.col >= 0) {
             f.role = Plan::Other;
+            f.list = FixedCmbItems(f.name);
         } else if (sub && !consumption && sameName(f.name, "OrderNo")) {
             f.role = Plan::OrderNo;
         } else if (consumption && (sameName(f.name, "CustomerCode") || sameName(f.name, "Customer"))) {
@@ -300,17 +343,31 @@ void ImpRecords::run(bool sub) {
         }
         return d;
     };
-    const auto convert = [&](const Plan::Field& f, const QString& cell) -> QVariant {
+    // The value of a cell for its field; *why says what the field cannot take.
+    const auto convert = [&](const Plan::Field& f, const QString& cell, QString* why) -> QVariant {
         // The record import reads trimmed text and keeps empty values empty; the sub-record import reads
         // the text as it stands.
         const bool padded = !cell.isEmpty() && (cell.front() == u' ' || cell.back() == u' ');
         const QString t = sub || !padded ? cell : Trim(cell);
+        if (!f.list.isEmpty() && !Trim(t).isEmpty()) {
+            QVariant v;
+            if (readListValue(f.list, f.cls == 1, Trim(t), &v)) return v;
+            *why = QStringLiteral("“") + t + QStringLiteral("”不是列表中的值（") + listTexts(f.list) + QStringLiteral("）");
+            return QVariant();
+        }
         switch (f.cls) {
-        case 1:
-            if (!sub && t.isEmpty()) return QVariant();
-            return number(f, Val(t));
+        case 1: {
+            if (Trim(t).isEmpty()) return sub ? number(f, 0) : QVariant();
+            double d = 0;
+            if (!readNumber(t, &d)) *why = QStringLiteral("“") + t + QStringLiteral("”不是数字");
+            return number(f, d);
+        }
         case 2:
             if (IsDate(t)) return CDate(t);
+            if (!Trim(t).isEmpty()) {
+                *why = QStringLiteral("“") + t + QStringLiteral("”不是有效的日期");
+                return QVariant();
+            }
             if (sub || in_.dftDate) return today();
             return QVariant();
         case 3:
@@ -348,6 +405,11 @@ void ImpRecords::run(bool sub) {
     long nextID = GetMaxID(db, in_.table);
     const long firstID = nextID;
     long refusals = 0;
+    // Codes the register holds and the file has given so far: a code met again takes a suffix letter,
+    // as a unique index would refuse it, unless the user let it in at the question.
+    const bool ownCodes = !sub && !merge &&
+                          std::any_of(plan.fields.begin(), plan.fields.end(), [](const Plan::Field& f) { return f.role == Plan::Code; });
+    QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table) : QSet<QString>();
     struct Parent {
         long id;
         QString code;
@@ -404,7 +466,7 @@ void ImpRecords::run(bool sub) {
 
         values.clear();
         int nameAt = -1, codeAt = -1, idAt = -1;
-        bool declined = false;
+        bool declined = false, keepCode = false;
         for (const Plan::Field& f : plan.fields) {
             QVariant v;
             const QString cell = f.col >= 0 ? g->TextMatrix(r, f.col) : QString();
@@ -424,7 +486,10 @@ void ImpRecords::run(bool sub) {
             case Plan::Code: {
                 const bool isName = f.role == Plan::Name;
                 const QString text = isName || sub ? cell : cleanCode(cell);
-                if ((isName ? in_.checkName : in_.check) && exists(f.name, text) && !asked(text)) declined = true;
+                if ((isName ? in_.checkName : in_.check) && exists(f.name, text)) {
+                    if (!asked(text)) declined = true;
+                    else if (!isName) keepCode = true;
+                }
                 (isName ? nameAt : codeAt) = int(values.size());
                 v = text;
                 break;
@@ -436,9 +501,15 @@ void ImpRecords::run(bool sub) {
                 if (f.fixed.isValid()) v = f.fixed;
                 else v = sameName(f.name, "Customer") ? (objNameCol >= 0 ? g->TextMatrix(r, objNameCol) : QString()) : objCode;
                 break;
-            case Plan::Other:
-                v = convert(f, cell);
+            case Plan::Other: {
+                QString bad;
+                v = convert(f, cell, &bad);
+                if (!bad.isEmpty()) {
+                    badRow(r, captionOf(f.name, f.col), bad);
+                    return;
+                }
                 break;
+            }
             }
             if (declined) break;
             if (const QString why = refuse(f, v); !why.isEmpty()) {
@@ -453,7 +524,43 @@ void ImpRecords::run(bool sub) {
         }
 
         // ---- the save, again with a suffix after a duplicate refusal ----
+        const auto duplicate = [&] {
+            const int at = codeAt >= 0 ? codeAt : nameAt;
+            for (const Plan::Field& f : plan.fields)
+                if ((at == codeAt && f.role == Plan::Code) || (at != codeAt && f.role == Plan::Name))
+                    return badRow(r, captionOf(f.name, f.col), QStringLiteral("与已有记录重复"));
+            badRow(r, QStringLiteral("记录"), QStringLiteral("与已有记录重复"));
+        };
+        const auto addSuffix = [&] {
+            ++refusals;
+            // Past "~" the letters would run into characters nobody types: the count itself.
+            const int code = 65 + int(refusals);
+            const QString suffix = QStringLiteral("_") + (code <= 126 ? QString(QChar(code)) : QString::number(refusals));
+            for (const Plan::Field& f : plan.fields) {
+                const int i = int(&f - plan.fields.data());
+                if (f.role != Plan::Name && f.role != Plan::Code) continue;
+                values[i] = values[i].toString() + suffix;
+                if (const QString bad = refuse(f, values[i]); !bad.isEmpty()) {
+                    badRow(r, captionOf(f.name, f.col), bad);
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto codeTaken = [&] {
+            if (!ownCodes || keepCode || codeAt < 0) return false;
+            const QString code = values[codeAt].toString();
+            return !code.isEmpty() && codes.contains(code.toLower());
+        };
         bool suffixed = false;
+        if (codeTaken()) {
+            if (!addSuffix()) return;
+            suffixed = true;
+            if (codeTaken()) {
+                duplicate();
+                return;
+            }
+        }
         for (int attempt = 0;; ++attempt) {
             if (merge) values << qlonglong(mergeID);
             if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
@@ -472,10 +579,6 @@ void ImpRecords::run(bool sub) {
                 failed(err);
                 return;
             }
-            const int at = codeAt >= 0 ? codeAt : nameAt;
-            const Plan::Field* keyField = nullptr;
-            for (const Plan::Field& f : plan.fields)
-                if ((at == codeAt && f.role == Plan::Code) || (at != codeAt && f.role == Plan::Name)) keyField = &f;
             if (why == Refusal::Constraint) {
                 const QString column = refusedColumn(err);
                 int col = column.isEmpty() ? -1 : colOf(column);
@@ -495,26 +598,14 @@ void ImpRecords::run(bool sub) {
                     continue;
                 }
             }
-            if (suffixed || at < 0) {
-                badRow(r, keyField ? captionOf(keyField->name, keyField->col) : QStringLiteral("记录"),
-                       QStringLiteral("与已有记录重复"));
+            if (suffixed || (codeAt < 0 && nameAt < 0)) {
+                duplicate();
                 return;
             }
-            ++refusals;
-            // Past "~" the letters would run into characters nobody types: the count itself.
-            const int code = 65 + int(refusals);
-            const QString suffix = QStringLiteral("_") + (code <= 126 ? QString(QChar(code)) : QString::number(refusals));
-            for (const Plan::Field& f : plan.fields) {
-                const int i = int(&f - plan.fields.data());
-                if (f.role != Plan::Name && f.role != Plan::Code) continue;
-                values[i] = values[i].toString() + suffix;
-                if (const QString bad = refuse(f, values[i]); !bad.isEmpty()) {
-                    badRow(r, captionOf(f.name, f.col), bad);
-                    return;
-                }
-            }
+            if (!addSuffix()) return;
             suffixed = true;
         }
+        if (ownCodes && codeAt >= 0) codes.insert(values[codeAt].toString().toLower());
         if (sub && std::none_of(parents.begin(), parents.end(), [&](const Parent& x) { return x.id == parentID; }))
             parents.push_back({parentID, objCode});
         ++nextID;

@@ -24,18 +24,17 @@ const QString kPreviewWho = QStringLiteral("ReportControl.");
 // Web pictures of picture cells: a report waits this long for each at most.
 constexpr int kPreviewPictureTimeoutMs = 5000;
 
-// The number style of a grid column for the report: style code and decimals.
+// The number style of a grid column for the report, read from its display format ("#,##0.00",
+// "0.0", "#.##%"): style code and decimals. A column without a format prints as the grid shows it.
 std::pair<int, int> previewNumberStyle(const GridModel& g, int col) {
     if (!g.IsNumericCol(col)) return {8, 0};
-    const QString f = g.ColFormat(col);
-    auto is = [&f](const char* a, const char* b) { return f == QLatin1String(a) || f == QLatin1String(b); };
-    if (is("0,000.00", "#,###.##")) return {5, 2};
-    if (is("0.0", "#.#")) return {1, 1};
-    if (is("0.00", "#.##")) return {1, 2};
-    if (is("100%", "#%")) return {4, 0};
-    if (is("100.00%", "#.##%")) return {4, 2};
-    if (is("0.000", "#.###")) return {1, 3};
-    return {1, 0};
+    const QString f = g.ColFormat(col).trimmed();
+    if (f.isEmpty()) return {0, 0};
+    const qsizetype point = f.indexOf(u'.');
+    int decimals = 0;
+    for (qsizetype i = point + 1; point >= 0 && i < f.size() && (f[i] == u'0' || f[i] == u'#'); ++i) ++decimals;
+    if (f.contains(u'%')) return {4, decimals};
+    return {f.contains(u',') ? 5 : 1, decimals};
 }
 
 } // namespace
@@ -88,18 +87,25 @@ QString PreviewCore::MissingTemplateText(const QString& sFileName) {
            QStringLiteral("请拷贝相应的文件拷贝到报表格式目录下");
 }
 
+QString PreviewCore::OpenFailedText() { return QStringLiteral("打开报表文件出错!"); }
+
 PreviewCore::OpenResult PreviewCore::OpenTemplate(const QString& sFileName, long tabIndex) {
     if (sFileName.isEmpty()) return OpenResult::NoFile;
+    mbNoTemplate = true;
     if (!QFileInfo::exists(sFileName)) return OpenResult::Missing;
     const QString ext = QFileInfo(sFileName).suffix().toUpper();
     const bool sheet = ext == QLatin1String("XLS") || ext == QLatin1String("XLSX");
-    if (ext != QLatin1String("TAB") && !sheet) return OpenResult::OtherKind;
+    if (ext != QLatin1String("TAB") && !sheet) {
+        mbNoTemplate = false;
+        return OpenResult::OtherKind;
+    }
     if (sheet ? !RptLoadWorkbook(ExcelRpt, sFileName) : !ExcelRpt.OpenFile(sFileName)) {
-        Err::Set(10002, QStringLiteral("打开报表文件出错!"));
+        Err::Set(10002, OpenFailedText());
         WriteErrLog(QStringLiteral("frmPreview.tabRpt."), QStringLiteral("OpenRptFile"), QString::number(tabIndex), QString());
         return OpenResult::Failed;
     }
     mstrFileName = sFileName;
+    mbNoTemplate = false;
     ExcelRpt.SetDataSource(mDbSource);
     // Our templates are always marked as templates: nothing is written back on opening.
     mvRptBuf = ExcelRpt.SaveToBuffer();
@@ -127,6 +133,8 @@ bool PreviewCore::PrintPreviewEx(bool PreviewMode, long lOpentype) {
         ExcelRpt.SetDesignMode(false);
         ExcelRpt.Fill();
         FillAutoImgCells();
+        // A list copied from a grid takes the widths of the screen; print needs room for every value.
+        if (ExcelRpt.GetCellUserText(1, 1) == QLatin1String("1000")) ExcelRpt.WidenColumnsToText();
         SetProgressValue(50);
         SetProgressOff();
         SetProgressOn(QStringLiteral("正在设置报表格式，请稍候！"));
@@ -201,8 +209,9 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         for (int g = fixed; g < grid->Rows(); ++g) {
             for (int i = 1; i <= j; ++i) {
                 const int col = cols[size_t(i - 1)];
-                ExcelRpt.SetCellText(s + g, i, grid->TextMatrix(g, col));
+                // Numbers stay numbers in their column's style; other cells print as the grid shows them.
                 const auto [style, decimals] = previewNumberStyle(*grid, col);
+                ExcelRpt.SetCellText(s + g, i, style == 8 ? grid->DisplayText(g, col) : grid->TextMatrix(g, col));
                 ExcelRpt.SetNumberStyle(s + g, i, s + g, i, style, decimals);
             }
             SetProgressValue(int(std::min<long long>(100, std::llround(double(g) * 100.0 / grid->Rows()))));
@@ -221,6 +230,8 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         }
         const int R = ExcelRpt.GetRows();
         if (fixed > 0) ExcelRpt.SetHeader(s, 1, bottom, C, 2);
+        // The column headings come back on every page with the template's own fixed rows.
+        if (fixed > 0 && ExcelRpt.GetFixedRows() >= s - 1) ExcelRpt.SetFixedRows(bottom);
         ExcelRpt.SetRangeSwitch(s, 1, R, C, true);
         ExcelRpt.SetBorders(s, 1, R, C, 0, 0, 0);
         ExcelRpt.SetBorders(s, 1, R, C, 1, 1, 1);

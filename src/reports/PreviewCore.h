@@ -43,6 +43,8 @@ public:
     OpenResult OpenTemplate(const QString& sFileName, long tabIndex);
     // "报表文件…不存在!…" as the window shows it for a missing template.
     static QString MissingTemplateText(const QString& sFileName);
+    // "打开报表文件出错!": a template that is damaged or no template at all.
+    static QString OpenFailedText();
 
     // ---- showing ----
     // Design (1): the template as last kept, in design mode. Preview (0): the fill from the kept template
@@ -71,6 +73,8 @@ public:
     QImage mpicChart;
     bool mbLoaded = false;
     bool mbDesignEdited = false;
+    // The last template asked for did not open: nothing is printed or exported from the sheet.
+    bool mbNoTemplate = false;
     QByteArray mvRptBuf;
     ReportControl ExcelRpt;
 };

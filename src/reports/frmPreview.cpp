@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -329,8 +330,11 @@ void frmPreview::OpenRptFile(const QString& sFileName, long lOpentype) {
     }
     switch (OpenTemplate(sFileName, tabRpt->currentIndex())) {
     case OpenResult::NoFile:
+        QApplication::restoreOverrideCursor();
+        return;
     case OpenResult::Failed:
         QApplication::restoreOverrideCursor();
+        MsgBox(OpenFailedText(), vbExclamation);
         return;
     case OpenResult::Missing:
         QApplication::restoreOverrideCursor();
@@ -484,6 +488,10 @@ void frmPreview::chkMainSub_Click() {
 }
 
 bool frmPreview::PrintReport(ReportControl* report) {
+    if (!report && mbNoTemplate) {
+        MsgBox(OpenFailedText(), vbExclamation);
+        return false;
+    }
     ReportControl& rc = report ? *report : ExcelRpt;
     QString err;
     bool ok = false;
@@ -502,10 +510,21 @@ bool frmPreview::PrintReport(ReportControl* report) {
 }
 
 bool frmPreview::ExportReport(ReportControl* report) {
-    const QString file = ShowSaveFileDlg(QString(), QStringLiteral("xls"), QString());
+    if (!report && mbNoTemplate) {
+        MsgBox(OpenFailedText(), vbExclamation);
+        return false;
+    }
+    const QString file = ShowSaveFileDlg(QString(), QStringLiteral("xls_pdf"), QString());
     if (file.isEmpty()) return false;
     QString err;
-    if (!RptExportWorkbook(report ? *report : ExcelRpt, file, &err)) {
+    const ReportControl& rc = report ? *report : ExcelRpt;
+    if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        const QString title = mdicParms ? mdicParms->value(QStringLiteral("rpttitle")).toString() : QString();
+        if (!rc.ExportPdf(file, title.isEmpty() ? (mstrTitle.isEmpty() ? windowTitle() : mstrTitle) : title)) {
+            MsgBox(QStringLiteral("文件[") + file + QStringLiteral("]无法写入！"), vbExclamation);
+            return false;
+        }
+    } else if (!RptExportWorkbook(rc, file, &err)) {
         MsgBox(err, vbExclamation);
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -399,8 +400,13 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
     if (key == QLatin1String("Open")) {
         const QString path = GetOpenFileName(QStringLiteral("打开"), DftPathRpt, kDsnOpenFilter, QStringLiteral("tab"));
         if (path.isEmpty()) return;
-        if (!ExcelRpt.OpenFile(path)) Err::Raise(10002, QStringLiteral("打开报表文件出错!"));
+        if (!ExcelRpt.OpenFile(path)) {
+            WriteErrLog(WhoOf(this), QStringLiteral("OpenRptFile"), path, OpenFailedText());
+            MsgBox(OpenFailedText(), vbExclamation);
+            return;
+        }
         mstrFileName = ExcelRpt.FileName();
+        mbNoTemplate = false;
         // The opened template is the one a tab switch goes back to.
         mvRptBuf = ExcelRpt.SaveToBuffer();
         mbDesignEdited = false;
@@ -423,18 +429,20 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         MsgBox(QStringLiteral("保存文件【") + mstrFileName + QStringLiteral("】成功！"), vbInformation);
     } else if (key == QLatin1String("SaveAs")) {
         if (designSaveRefused()) return;
-        const QString base = QFileInfo(mstrFileName).completeBaseName();
-        const QString path = ShowSaveFileDlg(DftPathRpt + u'/' + base, QStringLiteral("tab"), QString());
+        // Beside the template opened, so a copy stays in the folder its report window lists.
+        const QFileInfo opened(mstrFileName);
+        const QString folder = opened.isAbsolute() && opened.dir().exists() ? opened.absolutePath() : DftPathRpt;
+        const QString path = ShowSaveFileDlg(folder + u'/' + opened.completeBaseName(), QStringLiteral("tab"), QString());
         if (path.isEmpty()) return;
         // The window goes on with the template it opened: its name, its kept copy and whether it has
         // changes since stay.
         const bool modified = ExcelRpt.Modified();
-        const QString opened = ExcelRpt.FileName();
+        const QString current = ExcelRpt.FileName();
         const bool ok = ExcelRpt.SaveFile(path);
         ExcelRpt.SetModified(modified);
-        ExcelRpt.SetFileName(opened);
+        ExcelRpt.SetFileName(current);
         if (!ok) Err::Raise(75, QStringLiteral("不能保存文件：") + path);
-        MsgBox(QStringLiteral("另存为文件【") + mstrFileName + QStringLiteral("】成功！"), vbInformation);
+        MsgBox(QStringLiteral("另存为文件【") + path + QStringLiteral("】成功！"), vbInformation);
     } else if (key == QLatin1String("PrintPreview")) {
         // The template as designed now is filled; the design tab keeps it unfilled.
         const QByteArray design = ExcelRpt.SaveToBuffer(), kept = mvRptBuf;
@@ -450,6 +458,10 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
             reloadSheet();
         }
     } else if (key == QLatin1String("Print")) {
+        if (mbNoTemplate) {
+            MsgBox(OpenFailedText(), vbExclamation);
+            return;
+        }
         QString err;
         if (!PrintSeam::PrintReport(ExcelRpt, &err)) Err::Raise(482, err);
     } else if (key == QLatin1String("PrintPaperSet")) {

@@ -2,10 +2,12 @@
 // Rights of the logged-in user: the permission cache, its rebuild at login, the tests every window makes
 // before it acts, and the row filters that limit lists to what the user may see.
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 #include "platform/db/Recordset.h"
 #include "util/Err.h"
@@ -115,6 +117,9 @@ std::function<bool(QWidget* owner, long operType, long modal)>& BackRestoreWindo
 void LoadCmbList(QComboBox* cmb, const QString& fieldName, bool clear = true, long inOutType = 0);
 // The Pub_TypeList ID of the field's category list, created after the user agrees; 0 when there is none.
 long CheckCmbListField(const QString& fieldName);
+// The entries of a field key's fixed list that nothing extends (text, and the item data a number column
+// keeps; invalid when the text itself is kept); empty when the key has no such list.
+QList<std::pair<QString, QVariant>> FixedCmbItems(const QString& fieldName);
 // ---- end combo lists ----
 
 // ---- document numbers ----

@@ -305,6 +305,17 @@ bool cmbDispatch(QComboBox* cmb, const QString& key, long inOutType, QString& li
 
 } // namespace
 
+QList<std::pair<QString, QVariant>> FixedCmbItems(const QString& fieldName) {
+    QList<std::pair<QString, QVariant>> out;
+    const QString key = LCase(GetBaseFieldKey(fieldName));
+    for (const CmbFixedList& list : kCmbFixedLists) {
+        if (!cmbIn(key, list.keys) || list.then) continue;
+        for (const CmbItem& i : list.items)
+            if (i.text) out.append({QString::fromUtf8(i.text), i.data == kCmbNoCode ? QVariant() : QVariant(i.data)});
+    }
+    return out;
+}
+
 void LoadCmbList(QComboBox* cmb, const QString& fieldName, bool clear, long inOutType) {
     if (!cmb) return;
     try {

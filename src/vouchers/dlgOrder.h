@@ -236,6 +236,9 @@ public:
     bool UpdateByCustomerCode(const QString& sCusCode);
     // The member row under the cursor into the working bill (the bill branch of UpdateCtrlByRs).
     bool UpdateCtrlByRsBill(Recordset* rs);
+    // Enter in a money or day field of the bill (hotel mode): the bill takes the number and the header
+    // shows what follows from it (discount, total, coupon, paid, days).
+    void BillEnter(const QString& key, double value);
     // The last check of a stored-value checkout: card state, balance, password.
     bool IsCanJZ();
     void treeNavigate_Expand(QTreeWidgetItem* node);

@@ -66,6 +66,7 @@ OrderHeaderEntries& OrderHeaderCalls() {
         OrderHeaderEntries e;
         e.UpdateMtlByCol = [](dlgOrder& w, const QString& key, double value) { w.UpdateMtlByCol(key, value); };
         e.UpdateByCustomerCode = [](dlgOrder& w, const QString& code) { return w.UpdateByCustomerCode(code); };
+        e.BillEnter = [](dlgOrder& w, const QString& key, double value) { w.BillEnter(key, value); };
         return e;
     }();
     return entries;

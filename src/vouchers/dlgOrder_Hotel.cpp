@@ -36,3 +36,43 @@ void dlgOrder::UpdateCtrlByRs(Recordset* rs) {
     });
     mbChanged = true;
 }
+
+void dlgOrder::BillEnter(const QString& key, double value) {
+    if (!mcHotel || !mCtrlItems) return;
+    clsHotel& h = *mcHotel;
+    ControlItems* items = mCtrlItems.get();
+    const auto show = [items](const char* name, double v) {
+        if (ControlItem* field = items->GetItem(QString::fromLatin1(name))) field->SetText(OrderNumberText(v));
+    };
+    const auto paid = [&] {
+        show("ZLMoney", h.GetZLMoney());
+        show("SSMoney", h.SSMoney());
+    };
+    if (key == QLatin1String("agio")) {
+        h.Agio = value;
+        h.OriginPrice = h.HourJF == 1 ? h.PriceHour : h.PriceDay;
+        h.Price = h.Agio * h.OriginPrice;
+        show("Price", h.Price);
+        if (OrderHeaderCalls().UpdateMtlByCol) OrderHeaderCalls().UpdateMtlByCol(*this, QStringLiteral("Agio"), h.Agio);
+    } else if (key == QLatin1String("yhmoney")) {
+        // The discount lowers what is due: the total after discount, and with it the amount to pay.
+        h.SetYHMoney(value);
+        h.SerialControls(true, items);
+    } else if (key == QLatin1String("totalprice")) {
+        h.TotalPrice = value;
+        h.SerialControls(true, items);
+    } else if (key == QLatin1String("djqmoney")) {
+        h.DJQMoney = value;
+        paid();
+    } else if (key == QLatin1String("bkzfmoney")) {
+        h.BKZFMoney = value;
+        paid();
+    } else if (key == QLatin1String("yzdays") || key == QLatin1String("xzdays")) {
+        const long days = CLng(QVariant(value));
+        (key == QLatin1String("yzdays") ? h.YZDays : h.XZDays) = days;
+        h.TotalPrice = h.PriceYJ * double(days);
+        h.YJMoney = h.PriceYJ * double(days);
+        show("TotalPrice", h.TotalPrice);
+        show("YJMoney", h.YJMoney);
+    }
+}

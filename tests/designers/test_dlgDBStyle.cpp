@@ -3,6 +3,8 @@
 // fields that records fill leave a layout, and the check of the whole layout on OK.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -208,6 +210,24 @@ TEST_P(DBStyleTest, EveryAcceptedCellEditIsStoredAtOnce) {
     EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID=%1").arg(remark)), QStringLiteral("0"));
     EXPECT_EQ(F()->TextMatrix(10, 3), QString());
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
+TEST_P(DBStyleTest, AFieldPickedFromTheListStaysWhenAnotherCellIsClicked) {
+    Open();
+    F()->MoveTo(11, 4);
+    ASSERT_TRUE(F()->EditCell());
+    QApplication::processEvents();
+    auto* cb = qobject_cast<QComboBox*>(dlg->grdField->Editor());
+    ASSERT_NE(cb, nullptr);
+    const int at = cb->findText(QStringLiteral("@资产名称"));
+    ASSERT_GE(at, 0);
+    cb->setCurrentIndex(at);
+    emit cb->activated(at);
+    F()->MoveTo(10, 2); // the click on another cell
+    EXPECT_FALSE(F()->IsEditing());
+    EXPECT_EQ(F()->TextMatrix(11, 4), QStringLiteral("@资产名称"));
+    EXPECT_EQ(F()->TextMatrix(11, 3), QStringLiteral("资产名称"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And Row=11 And Col=4")), QStringLiteral("Name"));
 }
 
 TEST_P(DBStyleTest, LinesAreInsertedAndDeletedInGridAndTableAlike) {

@@ -427,6 +427,21 @@ TEST_P(TypeSetExTest, AutoFillReplacesTheItemsInOneTransaction) {
     EXPECT_EQ(Text(QStringLiteral("Select Name From GZ_ZTDetail Where ObjID=1 And Code='YFGZ'")), QStringLiteral("应发工资"));
 }
 
+TEST_P(TypeSetExTest, ANewWageAccountTakesTheItemsOfItsAutoFill) {
+    Open(262);
+    Group(1);
+    const long before = long(Scalar(QStringLiteral("Select Count(*) From GZ_ZTB")).toLongLong());
+    Button(dlg->tbrGroup, "Add");
+    ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From GZ_ZTB")).toLongLong(), before + 1);
+    const long added = long(Scalar(QStringLiteral("Select Max(ID) From GZ_ZTB")).toLongLong());
+    EXPECT_EQ(dlg->mlngCurTypeID, added) << "the new account is the current one";
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    dlg->CmdBars_Execute(4);
+    EXPECT_GT(Scalar(QStringLiteral("Select Count(*) From GZ_ZTDetail Where ObjID=%1").arg(added)).toLongLong(), 16);
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From GZ_ZTDetail Where ObjID=0")), QStringLiteral("0"));
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From GZ_ZTDetail Where ObjID=1")), QStringLiteral("2")) << "the first account keeps its own";
+}
+
 // An installation made before the wage list had GridTypeCmb gets the column and both lists by the upgrade.
 TEST(TypeSetExInstall, TheUpgradeBringsTheColumnAndTheRows) {
     QTemporaryDir home;

@@ -14,6 +14,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
 #include "grid/dlgInput.h"
+#include "reports/PreviewCore.h"
 
 namespace {
 
@@ -368,6 +369,39 @@ TEST_P(ApprovalTest, PrintingIsRefusedUntilConcludedAndWithoutTemplate) {
     seen = EntryPrintJob();
     w->tbrTop_ButtonMenuClick(QStringLiteral("PrintSet"));
     EXPECT_TRUE(seen.Template.isEmpty());
+    DftPathRpt.clear();
+}
+
+TEST_P(ApprovalTest, TheAssetCardPrintsThroughItsTemplateAndSetOpensItsDesign) {
+    DftPathRpt = QStringLiteral(LANXU_SOURCE_DIR "/data/reports");
+    Open(3, 1);
+    w->mstrRptFileName = QStringLiteral("资产卡片");
+    ASSERT_TRUE(w->Button(QStringLiteral("Print"))->isVisible());
+    EntryPrintJob seen;
+    EntryPreview() = [&seen](dlgInputEx&, const EntryPrintJob& job) { seen = job; };
+    w->tbrTop_ButtonClick(QStringLiteral("Print"));
+    const QString card = DftPathRpt + QStringLiteral("/资产/资产卡片.tab");
+    EXPECT_EQ(seen.Template, card);
+    EXPECT_EQ(seen.Type, 0);
+    EXPECT_EQ(seen.Direct, 0);
+
+    // The shipped card filled with what the window hands over: the category above, the asset below.
+    PreviewCore p;
+    p.Init(0, card, &db, seen.Main, seen.Detail);
+    auto vars = std::make_shared<QVariantMap>();
+    for (auto it = seen.Vars.cbegin(); it != seen.Vars.cend(); ++it) vars->insert(it.key(), it.value());
+    p.SetParms(vars);
+    ASSERT_EQ(p.OpenTemplate(card, 0), PreviewCore::OpenResult::Opened);
+    ASSERT_TRUE(p.PrintPreviewEx(false, 0));
+    EXPECT_EQ(p.ExcelRpt.ShownText(6, 1), QStringLiteral("A01"));
+    EXPECT_EQ(p.ExcelRpt.ShownText(6, 2), QStringLiteral("车床"));
+    EXPECT_EQ(p.ExcelRpt.ShownText(4, 2), QStringLiteral("通用设备"));
+
+    // "设置" (报表设置): the same template in the designer.
+    seen = EntryPrintJob();
+    w->tbrTop_ButtonClick(QStringLiteral("Set"));
+    EXPECT_EQ(seen.Template, card);
+    EXPECT_EQ(seen.Type, 1);
     DftPathRpt.clear();
 }
 

@@ -46,8 +46,8 @@ TEST_P(EntryWindowTest, EachModeSetsTheWindowUp) {
         EXPECT_EQ(w->mlngID, c.mode == 2 ? 0 : c.id);
         EXPECT_EQ(!w->chkAddType->isHidden(), c.addType);
         EXPECT_EQ(w->Button(QStringLiteral("OK"))->isVisible(), c.ok);
-        // The asset card prints nothing from here; the copy button belongs to one other kind.
-        EXPECT_FALSE(w->Button(QStringLiteral("Print"))->isVisible());
+        // The asset card prints through its template; the copy button belongs to one other kind.
+        EXPECT_TRUE(w->Button(QStringLiteral("Print"))->isVisible());
         EXPECT_TRUE(w->cmdAddLike->isHidden());
         EXPECT_TRUE(w->chkCheckCode->isHidden());
         EXPECT_EQ(w->mstrCheckCode, QStringLiteral("1"));
@@ -304,7 +304,6 @@ TEST_P(EntryWindowTest, ChangesAfterASaveAreWrittenAndCancelStillReportsIt) {
     const long before = Assets();
     Open(2);
     FillNew(QStringLiteral("戊"));
-    w->Button(QStringLiteral("Print"))->setVisible(true);
     w->tbrTop_ButtonClick(QStringLiteral("Print"));
     EXPECT_EQ(w->mRet, 1);
     const long id = w->mlngID;

@@ -125,30 +125,45 @@ TEST_P(AccessCopyTest, ImportIntoFilledTablesShiftsIdsAndFollowsLinksAndKeepsThe
                                                  "Equip_FS:2:0", "Equip_WX:1:0"}));
     const QByteArray sum = fileSum(file);
 
-    // Filled tables: the file's rows arrive behind the largest IDs.
+    // The account set's 车辆 is renamed: the file's 车辆 is new there, every other group it has already.
+    Exec(QStringLiteral("Update equip_group Set Name='客车' Where ID=21"));
+
+    // Filled tables: the file's rows arrive behind the largest IDs; groups of a name under the same
+    // parent are the account set's own.
     const QList<CopiedTable> done = importFile();
+    QStringList questions;
+    for (const auto& s : MsgBoxSeam::Log())
+        if (s.icon == QLatin1String("Question")) questions << s.text;
+    EXPECT_EQ(questions, QStringList{QStringLiteral("此次导入操作将把文件中的左边分组信息和主表信息追加到当前帐套，同名同上级的分组合并为一个,"
+                                                    "操作是不可逆的，建议先备份数据库之后再执行此操作,单击确定开始导入！")});
     const long g = maxGroup - minGroup + 1;
     // The fixed root of the group tree (ID 0) is not copied.
-    EXPECT_EQ(names(done), (QStringList{QStringLiteral("equip_group:%1:%2").arg(groups - 1).arg(g), "EquipMent:3:3",
-                                        "Equip_FS:2:2", "Equip_WX:1:1"}));
-    EXPECT_EQ(last(), QStringLiteral("已成功导入%1条记录！").arg(groups - 1 + 6));
+    EXPECT_EQ(names(done), (QStringList{QStringLiteral("equip_group:1:%1").arg(g), "EquipMent:3:3", "Equip_FS:2:2", "Equip_WX:1:1"}));
+    EXPECT_EQ(last(), QStringLiteral("已成功导入%1条记录！").arg(1 + 6));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), groups + 1);
     EXPECT_EQ(fileSum(file), sum);
-    // Asset 2 became 5, in the copy of group 21 (under the copy of 20), with its accessory and repair.
+    // Asset 1 became 4, in the account set's first 运输设备 at the top; asset 2 became 5, in the new 车辆
+    // under it.
+    const long top = Num(QStringLiteral("Select Min(ID) From equip_group Where ParentID=0 And Name='运输设备'"));
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where ID=4")), top);
     EXPECT_EQ(Text(QStringLiteral("Select Code From EquipMent Where ID=5")), QStringLiteral("A02"));
     const long g21 = Num(QStringLiteral("Select GroupID From EquipMent Where ID=5"));
     EXPECT_EQ(g21, 21 + g);
-    EXPECT_EQ(Text(QStringLiteral("Select Code From equip_group Where ID=%1").arg(g21)), QStringLiteral("G21"));
-    EXPECT_EQ(Num(QStringLiteral("Select ParentID From equip_group Where ID=%1").arg(g21)), 20 + g);
+    EXPECT_EQ(Text(QStringLiteral("Select Name From equip_group Where ID=%1").arg(g21)), QStringLiteral("车辆"));
+    EXPECT_EQ(Num(QStringLiteral("Select ParentID From equip_group Where ID=%1").arg(g21)), top);
     EXPECT_EQ(Text(QStringLiteral("Select RelKey From equip_group Where ID=%1").arg(g21)),
-              QStringLiteral("0,%1,%2").arg(20 + g).arg(21 + g));
+              Text(QStringLiteral("Select RelKey From equip_group Where ID=%1").arg(top)) + QStringLiteral(",%1").arg(21 + g));
     EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where ID=6")), 0);
     EXPECT_EQ(Text(QStringLiteral("Select Name From Equip_FS Where ObjID=5")), QStringLiteral("千斤顶"));
     EXPECT_EQ(Num(QStringLiteral("Select ID From Equip_FS Where ObjID=5")), 14);
     EXPECT_EQ(Text(QStringLiteral("Select Code From Equip_WX Where ObjID=5")), QStringLiteral("WX1"));
     EXPECT_EQ(CDate(Scalar(QStringLiteral("Select BuyDate From EquipMent Where ID=4"))).date(), QDate(2024, 3, 1));
 
-    // A second import appends a second copy, shifted from the new largest IDs; the file stays as it was.
+    // A second import appends a second copy of the rows, shifted from the new largest IDs, into the
+    // groups now there; the file stays as it was.
     importFile();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), groups + 1);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='A02' And GroupID=%1").arg(g21)), 2);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='A02'")), 3);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='F2'")), 3);
     EXPECT_EQ(Text(QStringLiteral("Select Name From Equip_FS Where ObjID=8")), QStringLiteral("千斤顶"));

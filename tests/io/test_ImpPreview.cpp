@@ -207,7 +207,7 @@ TEST_F(ImpPreviewTest, UnreadableFilesAreToldAndLeaveNoPreview) {
             EXPECT_TRUE(box.text.startsWith(c.starts)) << box.text.toStdString();
         }
         if (c.kind == 0 && c.mode == 0) {
-            EXPECT_TRUE(box.text.endsWith(QStringLiteral("系统将尝试另外一种打开方式，请稍后！")));
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("重新保存一下再导入！"))) << "no other way of opening is promised";
         }
         EXPECT_FALSE(p.ImportEnabled);
         EXPECT_EQ(p.grdTbl.Cols(), 1);

@@ -18,7 +18,7 @@
 namespace {
 
 const QString kCancelled = QStringLiteral("。本次导入已取消，没有保存任何记录！");
-QString done(long n) { return QStringLiteral("已成功导入%1记录！对于重复记录系统会自动加上后缀字母").arg(n); }
+QString done(long n) { return QStringLiteral("已成功导入%1条记录！对于重复记录系统会自动加上后缀字母").arg(n); }
 
 class ImpRecordsTest : public LookupTest {
 protected:
@@ -82,10 +82,10 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
     Exec(QStringLiteral("Insert Into EquipMent (ID, Name) Values (41, 'old')"));
     preview({{"Name", "资产名称"}, {"Code", "资产编号"}, {"Amount", "数量"}, {"BuyDate", "购置日期"}, {"XHType", "规格型号"},
              {"GroupName", "分组"}, {"Nothing", "其他"}},
-            {{QStringLiteral(" 甲 "), QStringLiteral(" A1\r\n"), QStringLiteral("12abc"), QStringLiteral("2024-13-45"),
+            {{QStringLiteral(" 甲 "), QStringLiteral(" A1\r\n"), QStringLiteral(" 1,200.5 "), QString(),
               QStringLiteral("  x  "), QStringLiteral("办公"), QStringLiteral("y")},
              {QString(), QString(), QString(), QStringLiteral("2024-03-05"), QString(), QString(), QString()},
-             {QStringLiteral("丙"), QStringLiteral("C3"), QStringLiteral("abc"), QString(), QString(), QString(), QString()}});
+             {QStringLiteral("丙"), QStringLiteral("C3"), QStringLiteral("-3"), QString(), QString(), QString(), QString()}});
     ImpRecordsInput in = input(QStringLiteral("EquipMent"));
     in.impGroup = 7;
     const ImpRecords imp = run(in);
@@ -95,7 +95,7 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
         int id;
         const char *name, *code, *amount, *buy, *xh;
     };
-    const Row want[] = {{42, " 甲 ", "A1", "12", "", "x"}, {43, "", "", "", "2024-03-05", ""}, {44, "丙", "C3", "0", "", ""}};
+    const Row want[] = {{42, " 甲 ", "A1", "1200.5", "", "x"}, {43, "", "", "", "2024-03-05", ""}, {44, "丙", "C3", "-3", "", ""}};
     for (const Row& w : want) {
         SCOPED_TRACE(w.id);
         const QString where = QStringLiteral(" From EquipMent Where ID=%1").arg(w.id);
@@ -108,9 +108,9 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
         EXPECT_EQ(Num(QStringLiteral("Select GroupID") + where), 7);
     }
 
-    // An unreadable date is today with the option.
+    // An empty date is today with the option.
     Exec(QStringLiteral("Delete From EquipMent"));
-    preview({{"Name", "资产名称"}, {"BuyDate", "购置日期"}}, {{QStringLiteral("a"), QStringLiteral("2024-13-45")}});
+    preview({{"Name", "资产名称"}, {"BuyDate", "购置日期"}}, {{QStringLiteral("a"), QStringLiteral(" ")}});
     in.dftDate = true;
     run(in);
     EXPECT_EQ(Day(QStringLiteral("Select BuyDate From EquipMent Where ID=1")), QStringLiteral("2024-05-20"));
@@ -170,6 +170,51 @@ TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='Z9'")), 0);
 }
 
+TEST_P(ImpRecordsTest, CodesTheRegisterOrTheFileHasTakeSuffixesUnlessTheUserLetsThemIn) {
+    // The register has no unique index on codes: the import itself keeps codes apart.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (1, 'Z1', 'old')"));
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}},
+            {{QStringLiteral("Z1"), QStringLiteral("a")}, {QStringLiteral("N1"), QStringLiteral("b")},
+             {QStringLiteral("N1"), QStringLiteral("c")}, {QStringLiteral("z1"), QStringLiteral("d")},
+             {QString(), QStringLiteral("e")}, {QString(), QStringLiteral("f")}});
+    run(in);
+    EXPECT_EQ(last(), done(6));
+    const QStringList want{QStringLiteral("Z1_B a_B"), QStringLiteral("N1 b"), QStringLiteral("N1_C c_C"),
+                           QStringLiteral("z1_D d_D"), QStringLiteral(" e"), QStringLiteral(" f")};
+    for (int i = 0; i < want.size(); ++i)
+        EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=%1").arg(i + 2)) + u' ' +
+                      text(QStringLiteral("Select Name From EquipMent Where ID=%1").arg(i + 2)),
+                  want[i]);
+
+    // Yes at the question keeps the code as it is, for a code of the register and one twice in the file.
+    Exec(QStringLiteral("Delete From EquipMent Where ID>1"));
+    in.check = true;
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}},
+            {{QStringLiteral("Z1"), QStringLiteral("a")}, {QStringLiteral("N1"), QStringLiteral("b")},
+             {QStringLiteral("N1"), QStringLiteral("c")}});
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+    run(in);
+    EXPECT_EQ(last(), done(3));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='Z1'")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='N1'")), 2);
+}
+
+TEST_P(ImpRecordsTest, ListFieldsStoreWhatTheirListStores) {
+    // A number column keeps the entry's code, given by caption or by the code itself.
+    preview({{"Name", "资产名称"}, {"ZJType", "折旧方法"}, {"CheckFlag", "审核"}},
+            {{QStringLiteral("a"), QStringLiteral("平均年限法"), QStringLiteral("已审核")},
+             {QStringLiteral("b"), QStringLiteral("3"), QStringLiteral(" 未审核 ")},
+             {QStringLiteral("c"), QString(), QString()}});
+    run(input(QStringLiteral("EquipMent")));
+    EXPECT_EQ(last(), done(3));
+    EXPECT_EQ(text(QStringLiteral("Select ZJType From EquipMent Where ID=1")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("Select CheckFlag From EquipMent Where ID=1")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("Select ZJType From EquipMent Where ID=2")), QStringLiteral("3"));
+    EXPECT_EQ(text(QStringLiteral("Select CheckFlag From EquipMent Where ID=2")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("Select ZJType From EquipMent Where ID=3")), QString());
+}
+
 TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
     Apply(QStringLiteral("CREATE TABLE ImpReq (ID LONG PRIMARY KEY, Code TEXT(10), Qty INT, Must TEXT(10) NOT NULL);"));
     Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (3, 'M3', 'm')"));
@@ -180,6 +225,7 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
         QStringList second; // the file's second row; its first row is always good
         QString message;
         bool sub = false;
+        QStringList first = {}; // the good first row; "a" in every column when empty
     };
     const QString longText(51, u'x');
     // A field without a column is told by its caption.
@@ -195,9 +241,30 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
          {QStringLiteral("b"), QStringLiteral("x") + QChar(0) + QStringLiteral("y")},
          QStringLiteral("第2行【资产编号】的内容无法导入：含有空字符（NUL）")},
         {"number out of range", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"WXPeriod", "周期"}},
-         {QStringLiteral("b"), QStringLiteral("3000000000")}, QStringLiteral("第2行【周期】的内容无法导入：数值超出范围")},
+         {QStringLiteral("b"), QStringLiteral("3000000000")}, QStringLiteral("第2行【周期】的内容无法导入：数值超出范围"), false,
+         {QStringLiteral("a"), QStringLiteral("3")}},
         {"small number out of range", QStringLiteral("ImpReq"), {{"Must", "必填"}, {"Qty", "件数"}},
-         {QStringLiteral("b"), QStringLiteral("40000")}, QStringLiteral("第2行【件数】的内容无法导入：数值超出范围")},
+         {QStringLiteral("b"), QStringLiteral("40000")}, QStringLiteral("第2行【件数】的内容无法导入：数值超出范围"), false,
+         {QStringLiteral("a"), QStringLiteral("1,000")}},
+        {"number in words", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Price", "单价"}},
+         {QStringLiteral("b"), QStringLiteral("十二元")}, QStringLiteral("第2行【单价】的内容无法导入：“十二元”不是数字"), false,
+         {QStringLiteral("a"), QStringLiteral("12.5")}},
+        {"number followed by letters", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Amount", "数量"}},
+         {QStringLiteral("b"), QStringLiteral("12abc")}, QStringLiteral("第2行【数量】的内容无法导入：“12abc”不是数字"), false,
+         {QStringLiteral("a"), QStringLiteral("12")}},
+        {"text that is no date", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"BuyDate", "购置日期"}},
+         {QStringLiteral("b"), QStringLiteral("not-a-date")}, QStringLiteral("第2行【购置日期】的内容无法导入：“not-a-date”不是有效的日期"),
+         false, {QStringLiteral("a"), QStringLiteral("2023-02-28")}},
+        {"day the month lacks", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"BuyDate", "购置日期"}},
+         {QStringLiteral("b"), QStringLiteral("2023-02-30")}, QStringLiteral("第2行【购置日期】的内容无法导入：“2023-02-30”不是有效的日期"),
+         false, {QStringLiteral("a"), QString()}},
+        {"value its list lacks", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"ZJType", "折旧方法"}},
+         {QStringLiteral("b"), QStringLiteral("直线法")},
+         QStringLiteral("第2行【折旧方法】的内容无法导入：“直线法”不是列表中的值（不计提折旧/平均年限法/年数总和法/双倍差额法）"), false,
+         {QStringLiteral("a"), QStringLiteral("平均年限法")}},
+        {"sub-record date", QStringLiteral("Mem_Pay"), {{"ObjCode", "会员编号"}, {"BillDate", "日期"}},
+         {QStringLiteral("M3"), QStringLiteral("2023-13-01")}, QStringLiteral("第2行【日期】的内容无法导入：“2023-13-01”不是有效的日期"), true,
+         {QStringLiteral("M3"), QStringLiteral("2023-12-01")}},
         {"required value without a column", QStringLiteral("ImpReq"), {{"Code", "编码"}},
          {QStringLiteral("b")}, QStringLiteral("第1行【必填】的内容无法导入：不能为空")},
         {"parent code that names no parent", QStringLiteral("Mem_Pay"), {{"ObjCode", "会员编号"}, {"Code", "单号"}},
@@ -206,8 +273,9 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MsgBoxSeam::ClearLog();
-        QStringList first;
-        for (const auto& col : c.cols) first << (col.first == QLatin1String("ObjCode") ? QStringLiteral("M3") : QStringLiteral("a"));
+        QStringList first = c.first;
+        if (first.isEmpty())
+            for (const auto& col : c.cols) first << (col.first == QLatin1String("ObjCode") ? QStringLiteral("M3") : QStringLiteral("a"));
         preview(c.cols, {first, c.second});
         ImpRecordsInput in = input(c.table, c.sub ? QStringLiteral("Member") : QString());
         in.fields = &captions;
@@ -267,7 +335,7 @@ TEST_P(ImpRecordsTest, SubRecordsFindTheirParentByCodeAndMembersGetTheirTotals) 
     in.impGroup = 4;
     preview({{"ObjCode", "会员编号"}, {"JFValue", "金额"}, {"JF", "积分"}, {"BillDate", "日期"}, {"SKMode", "方式"}},
             {{QStringLiteral("A1"), QStringLiteral("100"), QString(), QStringLiteral("2024-02-01"), QStringLiteral(" 现金 ")},
-             {QStringLiteral("A2"), QStringLiteral("50abc"), QStringLiteral("3"), QStringLiteral("no date"), QString()},
+             {QStringLiteral("A2"), QStringLiteral("50"), QStringLiteral("3"), QString(), QString()},
              {QStringLiteral("A1"), QStringLiteral("30"), QStringLiteral("2"), QString(), QString()},
              {QString(), QStringLiteral("1"), QString(), QString(), QString()}});
     GridModel caller;
@@ -279,7 +347,7 @@ TEST_P(ImpRecordsTest, SubRecordsFindTheirParentByCodeAndMembersGetTheirTotals) 
     EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=2")), 2);
     EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=3")), 1);
     EXPECT_EQ(Num(QStringLiteral("Select ObjID From Mem_Pay Where ID=4")), 9) << "an empty code is the default parent";
-    // The sub-record conversions: an empty number is 0, a bad date today, text as it stands.
+    // The sub-record conversions: an empty number is 0, an empty date today, text as it stands.
     EXPECT_EQ(Num(QStringLiteral("Select JF From Mem_Pay Where ID=1")), 0);
     EXPECT_EQ(Num(QStringLiteral("Select JFValue From Mem_Pay Where ID=2")), 50);
     EXPECT_EQ(Day(QStringLiteral("Select BillDate From Mem_Pay Where ID=1")), QStringLiteral("2024-02-01"));

@@ -3,13 +3,19 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/Globals.h"
 #include "platform/db_TestDb.h"
+#include "platform/office/Workbook.h"
+#include "platform/report/ReportWorkbook.h"
 #include "platform/report/mdlRpt_Values.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/PreviewCore.h"
@@ -290,6 +296,91 @@ TEST(PreviewGrid, GridCopiedUnderItsHeaderWithTheTemplateRowsBelow) {
     ASSERT_TRUE(p.PrintPreviewEx(false, 0));
     EXPECT_EQ(shown(rc, 3, 1), QString());
     EXPECT_EQ(rc.GetCols(), 6);
+}
+
+// The shipped default list printed as a PDF and read back: numbers in their column's format, dates
+// whole, the headings on every page, nothing wider than its column.
+TEST(PreviewGrid, TheDefaultListPrintsWhatTheGridShowsOnEveryPage) {
+    GridModel g;
+    g.SetCols(3);
+    g.SetFixedCols(0);
+    const int data = 120;
+    g.SetRows(1 + data + 1);
+    g.SetFixedRows(1);
+    const QStringList heads{QStringLiteral("资产编号"), QStringLiteral("购置日期"), QStringLiteral("原值")};
+    for (int c = 0; c < 3; ++c) {
+        g.SetTextMatrix(0, c, heads[c]);
+        g.SetColWidth(c, 600); // 40 pixels: narrower than the values
+    }
+    g.SetColDataType(2, gdtNumber);
+    g.SetColFormat(2, QStringLiteral("#,##0.00"));
+    for (int r = 1; r <= data; ++r) {
+        g.SetTextMatrix(r, 0, QStringLiteral("ZC%1").arg(r, 4, 10, QLatin1Char('0')));
+        g.SetTextMatrix(r, 1, QStringLiteral("2022-03-15"));
+        g.SetTextMatrix(r, 2, QStringLiteral("117525.44"));
+    }
+    g.SetTextMatrix(data + 1, 0, QStringLiteral("合计"));
+    g.SetTextMatrix(data + 1, 2, QStringLiteral("148980705.32"));
+
+    const QString path = QStringLiteral(LANXU_SOURCE_DIR "/data/reports/资产管理报表/默认报表.tab");
+    PreviewCore p;
+    p.Init(0, path);
+    p.SetParms(std::make_shared<QVariantMap>(), QStringLiteral("资产清单"), &g);
+    ASSERT_TRUE(openAndFill(p, path));
+    const ReportControl& rc = p.ExcelRpt;
+    ASSERT_GT(rc.PageCount(), 1);
+
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf, QStringLiteral("资产清单")));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("资产清单")));
+    QProcess read;
+    read.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(read.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), rc.PageCount());
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        for (const QString& h : heads) EXPECT_TRUE(pages[i].contains(h)) << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第%1页 共%2页").arg(i + 1).arg(rc.PageCount())));
+    }
+    EXPECT_EQ(text.count(QStringLiteral("117,525.44")), data);
+    EXPECT_EQ(text.count(QStringLiteral("2022-03-15")), data);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("148,980,705.32")));
+
+    // The same as a workbook: numbers and dates as such in the column's format, no page footer.
+    const QString xlsx = tmp.filePath(QStringLiteral("list.xlsx"));
+    ASSERT_TRUE(RptExportWorkbook(rc, xlsx));
+    const std::unique_ptr<office::Workbook> wb = office::Workbook::Load(xlsx);
+    ASSERT_TRUE(wb);
+    const office::Sheet& sheet = wb->sheets.front();
+    const int first = 4; // the template's rows, then the heading row
+    EXPECT_EQ(sheet.value(first, 0).toString(), QStringLiteral("ZC0001"));
+    EXPECT_NE(sheet.value(first, 1).typeId(), QMetaType::QString);
+    EXPECT_EQ(sheet.value(first, 1).toDate(), QDate(2022, 3, 15));
+    EXPECT_EQ(sheet.value(first, 2), QVariant(117525.44));
+    EXPECT_EQ(sheet.style(first, 2).numFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sheet.value(first + data, 2), QVariant(148980705.32));
+    EXPECT_EQ(sheet.rowCount(), rc.GetRows() - 1);
+    for (const office::SheetRow& row : sheet.rows)
+        for (const auto& [c, v] : row.cells) EXPECT_FALSE(v.toString().contains(QStringLiteral("页"))) << v.toString().toStdString();
+
+    // Every cell of its own fits its column as drawn (3 pixels each side).
+    QFont font;
+    font.setFamilies(ReportControl::FontFamilies());
+    for (int r = 1; r <= rc.GetRows(); ++r)
+        for (int c = 1; c <= rc.GetCols(); ++c) {
+            const RptCell* x = rc.Cell(r, c);
+            if (!(rc.MergeOf(r, c) == RptRange{r, c, r, c})) continue;
+            const QString shownText = rc.ShownText(r, c, rc.PageCount());
+            font.setPixelSize(int(std::lround((x->Style.FontSize > 0 ? x->Style.FontSize : 9) * 96.0 / 72.0)));
+            font.setBold(x->Style.Bold);
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(shownText) + 6, rc.GetColWidth(c)) << r << ',' << c << ' ' << shownText.toStdString();
+        }
 }
 
 TEST(PreviewGrid, MergeTextAndNamedValues) {

@@ -355,17 +355,41 @@ TEST_P(PreviewWindow, MissingTemplateOtherKindsAndSpreadsheets) {
     EXPECT_EQ(w->ExcelRpt.ShownText(5, 2), QStringLiteral("3.5"));
     EXPECT_EQ(w->ExcelRpt.MergeOf(1, 2), (RptRange{1, 1, 1, 3}));
     EXPECT_EQ(w->ExcelRpt.GetColWidth(1), 145);
-    // A file of that name that is no workbook opens nothing and says nothing.
+    // A file of that name that is no workbook, a template cut short, garbage under a template's name:
+    // the user is told, and neither print nor export writes anything.
     const QString bad = tmp.filePath(QStringLiteral("bad.xls"));
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a workbook");
     f.close();
-    MsgBoxSeam::ClearLog();
-    w = Make(0, bad);
-    w->Show(false);
-    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
-    EXPECT_EQ(w->ExcelRpt.GetRows(), 0);
+    QFile good(path);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    const QString cut = tmp.filePath(QStringLiteral("cut.tab"));
+    QFile c(cut);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write(whole.left(whole.size() / 2));
+    c.close();
+    const QString junk = tmp.filePath(QStringLiteral("junk.tab"));
+    QFile j(junk);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    QByteArray noise(5 * 1024 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919) % 251);
+    j.write(noise);
+    j.close();
+    for (const QString& broken : {bad, cut, junk}) {
+        SCOPED_TRACE(broken.toStdString());
+        MsgBoxSeam::ClearLog();
+        w = Make(0, broken);
+        w->Show(false);
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Exclamation|打开报表文件出错!")});
+        EXPECT_EQ(w->ExcelRpt.GetRows(), 0);
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->PrintReport());
+        EXPECT_FALSE(w->ExportReport());
+        EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Exclamation|打开报表文件出错!"), QStringLiteral("Exclamation|打开报表文件出错!")}));
+        EXPECT_TRUE(Jobs().isEmpty());
+    }
 }
 
 TEST_P(PreviewWindow, PicturePrintPutsThePictureIntoTheReportInMemory) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -230,7 +231,8 @@ TEST_P(PreviewDesign, SaveKeepsTheBufferSaveAsKeepsTheFile) {
     EXPECT_EQ(back.GetCellText(2, 2), QStringLiteral("改"));
     EXPECT_EQ(w->mvRptBuf, w->ExcelRpt.SaveToBuffer());
 
-    // SaveAs: cancelled nothing; done, the chosen file, the current name in the message, the buffer kept.
+    // SaveAs: cancelled nothing; offered beside the template; done, the file written named in the
+    // message, the window going on with its own template, the buffer kept.
     const QByteArray kept = w->mvRptBuf;
     w->sheetRpt->setItem(1, 2, new QTableWidgetItem(QStringLiteral("另")));
     MsgBoxSeam::ClearLog();
@@ -239,11 +241,12 @@ TEST_P(PreviewDesign, SaveKeepsTheBufferSaveAsKeepsTheFile) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log()[0].kind, QStringLiteral("save"));
     EXPECT_EQ(MsgBoxSeam::Log()[0].title, QStringLiteral("另存为..."));
+    EXPECT_EQ(QFileInfo(MsgBoxSeam::Log()[0].text).absolutePath(), QFileInfo(path).absolutePath());
     const QString other = tmp.filePath(QStringLiteral("另存.tab"));
     MsgBoxSeam::ClearLog();
     MsgBoxSeam::Script({other});
     Tool(*w, "SaveAs");
-    EXPECT_EQ(dsnBoxes().last(), QStringLiteral("msgbox|Information|另存为文件【") + path + QStringLiteral("】成功！"));
+    EXPECT_EQ(dsnBoxes().last(), QStringLiteral("msgbox|Information|另存为文件【") + other + QStringLiteral("】成功！"));
     EXPECT_EQ(w->mstrFileName, path);
     EXPECT_EQ(w->mvRptBuf, kept);
     EXPECT_TRUE(w->ExcelRpt.Modified());

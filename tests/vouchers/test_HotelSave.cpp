@@ -127,6 +127,31 @@ TEST_P(HotelSave, OpeningRefusesAUnitInUseAndAFailedSaveWritesNothing) {
     EXPECT_FALSE(w->mbSaved);
 }
 
+TEST_P(HotelSave, ADiscountTypedAtCheckoutLowersWhatIsDueAndIsStored) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
+    Line(1, "B1", "G1", 800);
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    ASSERT_EQ(Work().TotalPrice, 800);
+    const QString settlement = Work().BillCode;
+    SetHeader("YHMoney", QStringLiteral("50"));
+    ControlItem* discount = w->mCtrlItems->GetItem(QStringLiteral("YHMoney"));
+    int enter = 13;
+    w->mCtrlItems_KeyPress(discount, enter);
+    EXPECT_EQ(Work().TotalPrice, 750);
+    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("750"));
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("50"));
+    EXPECT_EQ(Field(QStringLiteral("SSMoney")), QStringLiteral("750"));
+
+    // Paid as due: the settlement keeps the discount and the amounts after it.
+    SetHeader("BKZFMoney", QStringLiteral("750"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    const QString where = QStringLiteral(" From Hotel_SFB Where BillCode='") + settlement + u'\'';
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + where), 750);
+    EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + where), 50);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalSumHK") + where), 800);
+}
+
 TEST_P(HotelSave, CheckoutSettlesTheGroupAndFreesItsUnits) {
     Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
     Unit("Hotel", 2, "102", 1, 200, 30, 0, "B2", 1);

@@ -158,6 +158,9 @@ public:
     void SetColWidth(int c1, int c2, int pixels, int unit = 1);
     int GetRowHeight(int r) const;
     void SetRowHeight(int r1, int r2, int pixels);
+    // Widens each column to the widest text it shows in a cell of its own (not merged, not wrapped), so
+    // nothing is cut when drawn; page formulas count with the last page.
+    void WidenColumnsToText();
 
     // style 1 number, 4 percent, 5 thousands separators, 8 text; decimals for the first three.
     void SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals);
@@ -243,7 +246,8 @@ public:
     void DrawPage(QPainter& painter, int page, double dpi) const;
     // Every page on the device (a printer or a PDF writer), in the report's page layout.
     bool PrintTo(QPagedPaintDevice& device) const;
-    bool ExportPdf(const QString& path) const;
+    // title: the document's title as PDF readers show it.
+    bool ExportPdf(const QString& path, const QString& title = QString()) const;
     QImage RenderPage(int page, double dpi = 96) const;
     // Prints silently on the printer given, every page; done on return.
     bool Print(QPagedPaintDevice& printer) const { return PrintTo(printer); }

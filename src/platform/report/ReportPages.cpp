@@ -1,6 +1,7 @@
 // Paging, formulas and drawing of the report control.
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
 #include <QPageSize>
@@ -526,6 +527,32 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
     painter.restore();
 }
 
+void ReportControl::WidenColumnsToText() {
+    QFont font;
+    font.setFamilies(FontFamilies());
+    const int last = PageCount();
+    std::vector<int> need(size_t(cols_) + 1, 0);
+    for (int r = 1; r <= GetRows(); ++r)
+        for (int c = 1; c <= cols_; ++c) {
+            const RptCell* cell = Cell(r, c);
+            if (!cell) continue;
+            const RptCell& x = *cell;
+            if (x.Style.Wrap || x.Style.Finance || (x.Text.isEmpty() && IsNull(x.Value))) continue;
+            if (!(MergeOf(r, c) == RptRange{r, c, r, c})) continue;
+            const QString text = shownValue(x, r, c, x.Text.startsWith(u'=') ? last : 0);
+            if (text.isEmpty()) continue;
+            const double pt = x.Style.FontSize > 0 ? x.Style.FontSize : kRptDefaultFontSize;
+            font.setPixelSize(std::max(1, int(std::lround(pt * 96.0 / 72.0))));
+            font.setBold(x.Style.Bold);
+            font.setItalic(x.Style.Italic);
+            // The text's room inside the cell's 3-pixel margins, and a pixel for rounding.
+            const int w = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 7;
+            need[size_t(c)] = std::max(need[size_t(c)], w);
+        }
+    for (int c = 1; c <= cols_; ++c)
+        if (need[size_t(c)] > GetColWidth(c)) SetColWidth(c, c, need[size_t(c)]);
+}
+
 bool ReportControl::PrintTo(QPagedPaintDevice& device) const {
     device.setPageLayout(layout_);
     QPainter painter;
@@ -538,11 +565,12 @@ bool ReportControl::PrintTo(QPagedPaintDevice& device) const {
     return painter.end();
 }
 
-bool ReportControl::ExportPdf(const QString& path) const {
+bool ReportControl::ExportPdf(const QString& path, const QString& title) const {
     {
         QPdfWriter writer(path);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("lanxu"));
+        writer.setTitle(title);
         if (!PrintTo(writer)) return false;
     }
     return MendPdfText(path);

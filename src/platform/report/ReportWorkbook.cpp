@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -55,8 +56,37 @@ QVariant rwbExportValue(const ReportControl& rc, int r, int c) {
         bool ok = false;
         const double d = shown.toDouble(&ok);
         if (ok && std::isfinite(d)) return d;
+    } else if (const RptCell* x = rc.Cell(r, c); x && x->Style.NumStyle != 8) {
+        // A number typed or copied into a number cell goes as the number it is, not as shown (rounded,
+        // with separators); a leading zero marks a code.
+        const QString t = x->Text.trimmed();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        const bool code = t.size() > 1 && t.startsWith(u'0') && t[1] != u'.';
+        if (ok && std::isfinite(d) && !code) return d;
+    }
+    // A date written as the lists write it is a date.
+    static const QRegularExpression day(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$)"));
+    if (day.match(shown).hasMatch()) {
+        const QDateTime d = QDateTime::fromString(shown, shown.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                                          : QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) return d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
     }
     return shown.isEmpty() ? QVariant() : QVariant(shown);
+}
+
+// The spreadsheet's number format of a cell's number style; empty: by the value.
+QString rwbNumberFormat(const ReportControl& rc, int r, int c) {
+    const RptCell* x = rc.Cell(r, c);
+    if (!x) return QString();
+    const int d = std::clamp(x->Style.Decimals, 0, 15);
+    const QString places = d > 0 ? QStringLiteral(".") + QString(d, u'0') : QString();
+    switch (x->Style.NumStyle) {
+    case 1: return QStringLiteral("0") + places;
+    case 4: return QStringLiteral("0") + places + u'%';
+    case 5: return QStringLiteral("#,##0") + places;
+    default: return QString();
+    }
 }
 
 } // namespace
@@ -91,14 +121,23 @@ bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* er
     office::Workbook wb;
     office::Sheet s;
     s.name = QStringLiteral("Sheet1");
-    for (int r = 1; r <= rc.GetRows(); ++r)
+    // The page footer belongs to the printed pages, not to the sheet.
+    const int rows = rc.GetRows() - std::min(rc.GetRows(), rc.GetFooterRows());
+    for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= rc.GetCols(); ++c) {
             const QVariant v = rwbExportValue(rc, r, c);
-            if (v.isValid()) s.setValue(r - 1, c - 1, v);
+            if (!v.isValid()) continue;
+            s.setValue(r - 1, c - 1, v);
+            if (const QString f = rwbNumberFormat(rc, r, c); !f.isEmpty() && v.typeId() == QMetaType::Double) {
+                office::CellStyle st = s.style(r - 1, c - 1);
+                st.numFormat = f;
+                s.setStyle(r - 1, c - 1, st);
+            }
         }
-    for (const RptRange& m : rc.Merges()) s.merges.append({m.Row1 - 1, m.Col1 - 1, m.Row2 - 1, m.Col2 - 1});
+    for (const RptRange& m : rc.Merges())
+        if (m.Row1 <= rows) s.merges.append({m.Row1 - 1, m.Col1 - 1, std::min(m.Row2, rows) - 1, m.Col2 - 1});
     for (int c = 1; c <= rc.GetCols(); ++c) s.colWidths[c - 1] = rwbPixelsToChars(rc.GetColWidth(c));
-    for (int r = 1; r <= rc.GetRows(); ++r) s.rowHeights[r - 1] = rc.GetRowHeight(r) * 72.0 / 96.0;
+    for (int r = 1; r <= rows; ++r) s.rowHeights[r - 1] = rc.GetRowHeight(r) * 72.0 / 96.0;
     wb.sheets.append(s);
     return wb.SaveXlsx(path, err);
 }

@@ -25,6 +25,7 @@ const QList<FileDlgType>& fileDlgSaveTypes() {
         {"mdb", "", QStringLiteral("Access数据库(*.mdb)|*.mdb") + kFileDlgAllFiles, "DftPathWork"},
         {"csv", "", QStringLiteral("电子表格文件(*.csv)|*.csv") + kFileDlgAllFiles, "DftPathOutput"},
         {"xls", "", QStringLiteral("电子表格文件(*.xlsx)|*.xlsx") + kFileDlgAllFiles, "DftPathOutput"},
+        {"xls_pdf", "", QStringLiteral("电子表格文件(*.xlsx)|*.xlsx|PDF文件(*.pdf)|*.pdf") + kFileDlgAllFiles, "DftPathOutput"},
         {"rpt,tab", "", QStringLiteral("报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt") + kFileDlgAllFiles,
          "DftPathRpt"},
         {"bak", "", QStringLiteral("备份文件(*.bak)|*.bak") + kFileDlgAllFiles, "DftPathBackup"},
@@ -119,7 +120,7 @@ FileDlgSetup SaveFileDlgSetup(const QString& path, const QString& typeWord, cons
     if (s.folder.isEmpty()) s.folder = fileDlgDefaultFolder(type);
     s.title = title.isEmpty() ? QStringLiteral("另存为...") : title;
     s.suffix = fileDlgSuffix(typeWord);
-    if (word == QLatin1String("xls")) s.suffix = QStringLiteral("xlsx");
+    if (word == QLatin1String("xls") || word == QLatin1String("xls_pdf")) s.suffix = QStringLiteral("xlsx");
     return s;
 }
 

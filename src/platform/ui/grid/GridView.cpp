@@ -440,6 +440,13 @@ void GridView::onStartEdit(int row, int col) {
         const int at = cb->findData(model_->EditText());
         if (at >= 0) cb->setCurrentIndex(at);
         else if (cl.editable) cb->setEditText(model_->EditText());
+        // A pick from the list is the cell's edit text at once: leaving the cell by a click keeps it, as
+        // Enter and Tab do.
+        connect(cb, &QComboBox::activated, this, [this, cb](int i) {
+            if (editor_ != cb || !model_->IsEditing()) return;
+            const QString value = cb->itemData(i).toString();
+            model_->SetEditText(value.isNull() ? cb->itemText(i) : value);
+        });
         editor_ = cb;
     } else {
         auto* le = new QLineEdit(viewport());
