@@ -35,6 +35,7 @@ protected:
     FieldPickerEntries savedPickers;
     std::function<int(QDialog*)> savedRunModal;
     OrderHeaderEntries savedCalls;
+    bool saved = false;
 
     void SetUp() override {
         OrderWindowTest::SetUp();
@@ -42,6 +43,7 @@ protected:
         savedPickers = FieldPickers();
         savedRunModal = GridSeams::RunModal;
         savedCalls = OrderHeaderCalls();
+        saved = true;
         OrderHeaderCalls() = {};
         OrderHeaderCalls().UpdateMtlByCol = [this](dlgOrder&, const QString& key, double v) {
             spread << key + u'=' + CStr(QVariant(v));
@@ -71,9 +73,12 @@ protected:
         Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (2, 'P1', 'M2', 3, 2)"));
     }
     void TearDown() override {
-        OrderHeaderCalls() = savedCalls;
-        FieldPickers() = savedPickers;
-        GridSeams::RunModal = savedRunModal;
+        // A skipped test saved nothing: restoring would empty the entries for the tests after it.
+        if (saved) {
+            OrderHeaderCalls() = savedCalls;
+            FieldPickers() = savedPickers;
+            GridSeams::RunModal = savedRunModal;
+        }
         CustomerIsMember = 0;
         OrderWindowTest::TearDown();
     }
