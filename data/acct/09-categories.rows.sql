@@ -11,6 +11,7 @@ INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropD
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (56, 1, 'SFKMode', '收付款方式', '', '', 0, 12, 56, '0,1,56', 1);
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (57, 1, 'Unit', '计量单位', '', '', 0, 12, 57, '0,1,57', 1);
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (58, 1, 'Sex', '性别', '', '', 0, 12, 58, '0,1,58', 1);
+INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (59, 1, 'CkSet', '仓库', 'JXC_CK', '', 0, 13, 59, '0,1,59', 1);
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (72, 5, 'ChangeType', '变动方式', '', '', 0, 12, 72, '0,5,72', 1);
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (73, 5, 'UseState', '使用状态', '', '', 0, 12, 73, '0,5,73', 1);
 INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, NotDropDown, GridType, OrderNo, RelKey, IsSys) VALUES (74, 5, 'EquipType', '资产类型', '', '', 0, 12, 74, '0,5,74', 1);

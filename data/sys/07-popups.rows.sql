@@ -37,6 +37,12 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (12, 'InOutType', '出入库类型', '出入库类型', 1100, 1, '', 3, 0, 5, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (12, 'BackColor', '背景颜色', '背景颜色', 900, 1, '', 3, 0, 6, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (12, 'OrderNo', '排序号', '排序号', 800, 7, '', 3, 0, 7, 0, '', 1, 'tpEdit', 0, 0);
+-- The warehouses (JXC_CK) as the category window lists them: the table has no other columns.
+INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (13, 0, 'JXC_CK', '仓库列表', 1, 300, 0, '');
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (13, 'ID', '序号', '序号', 600, 7, '', 3, 1, 0, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (13, 'Code', '编码', '编码', 1200, 1, '', 8, 0, 1, 1, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (13, 'Name', '名称', '名称', 2200, 1, '', 8, 0, 2, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (13, 'OrderNo', '排序号', '排序号', 800, 7, '', 3, 0, 3, 0, '', 1, 'tpEdit', 0, 0);
 
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (7001, 0, 'RS_Employee', '员工列表', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (7001, 'Code', '编码', '编码', 1200, 1, '', 8, 0, 1, 1, '', 1, 'tpEdit', 0, 0);

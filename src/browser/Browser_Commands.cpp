@@ -255,9 +255,11 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         }
         case 1131: ViewAttachment(); return;
-        case 13: ShowNotBuilt(QStringLiteral("查看附件")); return;
+        case 13: OpenRowFile(g, QString(), mstrTableName); return;
         case 22: SetImgUrl(mlngCurID, grdPropPic->grid(), mstrTableName); return;
-        case 23: ShowNotBuilt(QStringLiteral("设置为缺省照片")); return;
+        case 23:
+            if (const clsProp* tab = CurrentPropTab()) ListViewSetMainPic(lstProp, gDbData.get(), tab->TableName, mlngCurID, mstrTableName);
+            return;
         case 21: ImgSaveMode = 1; return;
         // ---- import, export, reports, mail, log ----
         // Exporting writes a file: it needs 打印 (print or export) of the command, not only its open right.

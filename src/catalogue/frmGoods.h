@@ -129,7 +129,9 @@ public:
     void SetControlText(const QString&, const QString&, long) override {}
     void SetSelGroup(long, const QString&, const QString&) override {}
     void SetMtl(clsMtl*) override {}
-    void InsertMtl(clsMtl*, bool) override {}
+    // A goods handed over by another window: stored in the goods table and shown after the current row,
+    // unless its code is taken.
+    void InsertMtl(clsMtl* mtl, bool addRow) override;
     void InsertMtlBom(clsMtl* mtl) override;
     bool InsertRelOrderInfo(GridModel*) override { return false; }
 

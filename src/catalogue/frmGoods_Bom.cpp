@@ -21,6 +21,7 @@
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
@@ -85,6 +86,26 @@ void frmGoods::ProcReplaceMtl() {
         if (!owner_ || sel.isEmpty() || sel.first() < grid()->FixedRows()) return;
         std::shared_ptr<clsMtl> m = rowMtl(sel.first(), true);
         owner_->ReplaceMtl(m.get());
+    });
+}
+
+void frmGoods::InsertMtl(clsMtl* mtl, bool) {
+    TrapVoid(WhoOf(this), "InsertMtl", [&] {
+        if (!mtl) return;
+        clsDbAdo* db = WindowDb();
+        RecordsetPtr rs = db ? db->OpenRsParams(QStringLiteral("Select * From Pub_CJB Where Code =?"), {mtl->Code}) : nullptr;
+        if (!rs) return;
+        if (!rs->Eof()) {
+            MsgBox(QStringLiteral("编码") + mtl->Code + QStringLiteral("已经存在，请重新输入!"));
+            return;
+        }
+        auto line = std::make_shared<clsMtl>(*mtl);
+        if (const TreeView::Node* node = treeGroup ? treeGroup->SelectedItem() : nullptr) line->GroupName = node->text(0);
+        if (line->GroupID == 0) line->GroupID = mCurGroupIndex;
+        GridModel* g = grdPage->grid();
+        const int row = int(GridInsertRow(g, true));
+        AddEditMtl(*line);
+        UpdateMtlToGrid(g, line, row, false);
     });
 }
 

@@ -214,6 +214,8 @@ inline constexpr long ID_OBJECT_PD = 1219;
 inline constexpr long ID_OBJECT_XMSZ = 1220;
 // The depreciation list (grid type 5076), whose top bar runs the month.
 inline constexpr long ID_OBJECT_ZJJT = 1230;
+// Shows or hides the navigation pane (docking pane 2).
+inline constexpr long ID_VIEW_NAVPANE = 1907;
 inline constexpr long XTP_ID_WINDOWLIST = 35000;
 inline constexpr long XTP_ID_CUSTOMIZE = 35001;
 inline constexpr long ID_FILE_NEW = 57600;

@@ -82,6 +82,11 @@ void RegisterStartupEntries() {
     };
     GridSeams::PopEditor = ShowPopParms;
     FindOrderCategoryWindow() = [] { OpenCategoryWindow(MainWindow()); };
+    OrderLayoutDesigner() = [](long type, long softId) {
+        dlgDBStyle designer(MainWindow());
+        designer.Init(type, softId, QStringLiteral("OrderDftRpt"));
+        return designer.ShowModal(MainWindow());
+    };
     FindOrderPreview() = [](const PreviewRequest& r) {
         if (!OpenPreviewWindow(MainWindow(), r)) ShowNotBuilt(QStringLiteral("打印预览"));
     };

@@ -212,6 +212,8 @@ void frmMain::MDIForm_Load() {
 
     InitMenuTheme(CmdBars);
     InitToolBarTherme(CmdBars, ShowIconSize);
+    AttachPane(2);
+    pane2_->setVisible(CLng(GetRegSetting(QStringLiteral("ShowNavPane"), 1)) != 0);
 
     QString support = QStringLiteral("技术支持电话：") + Mobile;
     if (!QQ.isEmpty()) support += QStringLiteral(" QQ:") + QQ;
@@ -301,10 +303,18 @@ void frmMain::AttachPane(int paneId) {
     if (paneId != 2 || pane2_) return;
     auto* dock = new QDockWidget(QStringLiteral("导航"), this);
     dock->setObjectName(QStringLiteral("Pane2"));
+    // Hidden through 视图 only, so that the remembered choice is the one the user made.
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     paneDoc_ = new paneDoc(dock);
     dock->setWidget(paneDoc_);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     pane2_ = dock;
+}
+
+void frmMain::ShowNavigationPane(bool show) {
+    AttachPane(2);
+    pane2_->setVisible(show);
+    SaveRegSetting(QStringLiteral("ShowNavPane"), show ? 1 : 0);
 }
 
 // ---- opening an account set and a module window ----

@@ -90,9 +90,11 @@ public:
     // The loaded windows in the order they were loaded (the main window first).
     QList<QWidget*> Forms() const;
 
-    // The navigation pane, created when a pane with ID 2 is attached.
+    // The navigation pane, created when a pane with ID 2 is attached; the window attaches it at load.
     void AttachPane(int paneId);
     paneDoc* NavigationPane() const;
+    // Shows or hides pane 2 and remembers the choice for the next start ("ShowNavPane").
+    void ShowNavigationPane(bool show);
 
     // ---- seams ----
     // Runs a modal dialog owned by the main window and returns its result. Tests replace it.

@@ -1,6 +1,7 @@
 // The main window's menus and toolbar: their definition, the changes made at start, the saved toolbar
 // layout, the state of each command and the pop-up menu.
 #include <QCursor>
+#include <QDockWidget>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -46,7 +47,8 @@ void frmMain::defineCommandBars() {
     CommandBar* menu = CmdBars->ActiveMenuBar();
     addAll(menu, {
         {0, "文件(&F)", false, CmdType::Popup, {
-            {ID_FILE_CONVERTUSER, "切换用户"}, {ID_FILE_USERSET, "用户设置"}, {ID_FILE_SAFESET, "密码修改"},
+            {ID_FILE_OPEN, "打开帐套"},
+            {ID_FILE_CONVERTUSER, "切换用户", true}, {ID_FILE_USERSET, "用户设置"}, {ID_FILE_SAFESET, "密码修改"},
             {ID_FILE_IMPORT, "导入数据", true}, {ID_FILE_EXPORT, "导出数据"},
             {ID_FILE_BACKUP, "备份数据", true}, {ID_FILE_RESTORE, "恢复数据"},
             {ID_FILE_COMPACT, "压缩数据", true}, {ID_FILE_DBUPDATE, "数据库升级"},
@@ -59,7 +61,7 @@ void frmMain::defineCommandBars() {
                 {ID_BOOKMARK_CLEARALL, "清除所有书签"}}}}},
         {0, "视图(&V)", false, CmdType::Popup, {
             {0, "工具条", false, CmdType::Popup, {{XTP_ID_TOOLBARLIST, "&Toolbars", false, CmdType::ToolbarList}}},
-            {ID_VIEW_STATUS_BAR, "状态条"},
+            {ID_VIEW_STATUS_BAR, "状态条"}, {ID_VIEW_NAVPANE, "导航栏"},
             {ID_OBJECT_SHOWHIDECOL, "显示隐藏列", true}, {ID_OBJECT_SHOWDETAIL, "显示隐藏属性"},
             {ID_VIEW_TOOLBARICON, "工具条图标", true, CmdType::Popup, {
                 {ID_VIEW_SHOWBIGICON, "显示大图标"}, {ID_VIEW_SHOWICONMIDDLE, "显示中等图标"},
@@ -253,6 +255,7 @@ void frmMain::CmdBars_Update(CommandBarControl* control) {
     case ID_FILE_COMPACT: control->SetVisible(DBType == 0); break;
     case ID_FILE_DBUPDATE: control->SetVisible(ShowDebug == 1); break;
     case ID_VIEW_STATUS_BAR: control->SetChecked(!sbStatusBar->isHidden()); break;
+    case ID_VIEW_NAVPANE: control->SetChecked(pane2_ && !pane2_->isHidden()); break;
     default: break;
     }
 }

@@ -57,7 +57,7 @@ const QSet<long>& ownCommands() {
         ID_OBJECT_WXJH, ID_OBJECT_JXJH, ID_OBJECT_IO, ID_OBJECT_SY, ID_OBJECT_WX, ID_OBJECT_HTGL, ID_OBJECT_CRM,
         ID_OBJECT_JZXDT, ID_OBJECT_PD, ID_OA_FLOWSET, ID_OBJECT_ZJJT, 1302, 1651, 1652, 1653, 1654, 1655, 1705, 1906, ID_FILE_OPEN,
         ID_FILE_CLOSE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE,
-        ID_WINDOW_TILE_HORZ, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_STATUS_BAR};
+        ID_WINDOW_TILE_HORZ, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_VIEW_NAVPANE};
     return ids;
 }
 
@@ -259,7 +259,12 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         passOn = false;
         return true;
     case ID_FILE_OPEN:
-        // The module windows belong to the account set being left.
+        if (GetActiveDoc() &&
+            MsgBox(QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭"), vbQuestion | vbYesNo) != vbYes) {
+            passOn = false;
+            return true;
+        }
+        // Every module window belongs to the account set being left, not only the active one.
         UnloadAllFroms();
         ShowWzdFile(true);
         passOn = false;
@@ -433,6 +438,10 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_VIEW_STATUS_BAR:
         sbStatusBar->setVisible(sbStatusBar->isHidden());
         CmdBars->RecalcLayout();
+        return true;
+    case ID_VIEW_NAVPANE:
+        ShowNavigationPane(!pane2_ || pane2_->isHidden());
+        passOn = false;
         return true;
     default:
         return false;

@@ -97,7 +97,7 @@ void paneDoc::wndShortcutBar_SelectedChanged(long id) {
     for (const Item& item : items_)
         if (item.Id == id) caption = item.Caption;
     TrapVoid(QStringLiteral("paneDoc."), "wndShortcutBar_SelectedChanged", [&] {
-        for (int i = 0; i < 9; ++i) treeNavigate[i]->setVisible(i == id);
+        // The stack shows one tree and hides the others; hiding its pages by hand would leave it empty.
         if (id >= 0 && id < 9) stack_->setCurrentIndex(int(id));
         SoftID = id;
         InitSoftParm();

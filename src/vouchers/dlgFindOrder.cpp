@@ -490,6 +490,8 @@ void dlgFindOrder::Form_Load() {
             return;
         }
         Button(QStringLiteral("Build"))->setVisible(false);
+        // Find mode starts a voucher of the kind chosen, as the kind's own list would.
+        Button(QStringLiteral("Add"))->setVisible(true);
         mlngGridType = GetOrderGridType(mlngOrderType);
         LoadOrderList();
     });
@@ -576,7 +578,9 @@ void dlgFindOrder::LoadOrderList() {
     TrapVoid(WhoOf(this), "LoadOrderList", [&] {
         mlngOrderType = findSettingNumber(QStringLiteral("OrderListIndex"), 41);
         cmbType->clear();
-        RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderList where IsHide=0 Order  By SoftID,ID"))
+        // A kind without a header layout could be listed but never shown or started.
+        RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderList where IsHide=0 And ID In "
+                                                                 "(Select ObjID From OrderField) Order  By SoftID,ID"))
                                  : nullptr;
         if (!rs) Err::Raise(3704, gDbSys ? gDbSys->ErrText() : QStringLiteral("no system database"));
         const long remembered = mlngOrderType;

@@ -145,6 +145,8 @@ public:
     void grdPage_ValidateEdit(int row, int col, bool& cancel);
     // One receipt (1404) or payment voucher per partner of the amounts entered, all or nothing.
     void ProcBuildOrder(long lngMsgID);
+    // "增加" of the find mode: a voucher window starting a new voucher of the listed kind.
+    void ProcAddOrder();
 
     // ---- printing from the finder ----
     // allRows 1 selects every data row first; mode 0 the grouped report of the chosen vouchers' lines in

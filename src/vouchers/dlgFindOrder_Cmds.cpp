@@ -154,13 +154,22 @@ void dlgFindOrder::ProcSeeOrder() {
     });
 }
 
+void dlgFindOrder::ProcAddOrder() {
+    if (mlngOrderType <= 0 || CheckOperPerm(GetMsgIDByOrderType(mlngOrderType), 2)) return;
+    auto* w = new dlgOrder(this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    // No record: the window starts a new voucher with its own number.
+    w->Init(nullptr, mlngOrderType, 0, 0, QString());
+    w->SetMsgID(GetMsgIDByOrderType(mlngOrderType));
+    w->LoadAndShow();
+}
+
 void dlgFindOrder::tbrTop_ButtonClick(const QString& key) {
     ResumeNext([&] {
         const QString k = key.toLower();
-        if (k == QLatin1String("build")) {
-            if (mlngMsgID == 1404 || mlngMsgID == 1405) ProcBuildOrder(mlngMsgID);
-            else ShowNotBuilt(QStringLiteral("收付款结算"));
-        }
+        // Any variant but the receivable one builds payments; a list without amounts to settle says so.
+        if (k == QLatin1String("build")) ProcBuildOrder(mlngMsgID);
+        else if (k == QLatin1String("add")) ProcAddOrder();
         else if (k == QLatin1String("findorder")) LoadRsOrderToGrid();
         else if (k == QLatin1String("set")) {
             if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();

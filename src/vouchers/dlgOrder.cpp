@@ -129,6 +129,11 @@ std::function<int(QDialog*)>& OrderRunModal() {
     return run;
 }
 
+std::function<long(long, long)>& OrderLayoutDesigner() {
+    static std::function<long(long, long)> open;
+    return open;
+}
+
 dlgOrder* dlgOrder::Shared() {
     QPointer<dlgOrder>& w = sharedOrderWindow();
     if (!w) w = new dlgOrder(MainWindow());

@@ -203,6 +203,8 @@ public:
     void LoadOrder();
 
     // ---- showing a voucher ----
+    // "设计": the header layout in the designer, then the window's layout row and header read again.
+    void ProcDesign();
     void InitDynamicControl();
     bool LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder);
     void LoadProp(clsOrder& cOrder, GridModel* grid);
@@ -236,11 +238,14 @@ public:
     bool UpdateByCustomerCode(const QString& sCusCode);
     // The member row under the cursor into the working bill (the bill branch of UpdateCtrlByRs).
     bool UpdateCtrlByRsBill(Recordset* rs);
-    // Enter in a money or day field of the bill (hotel mode): the bill takes the number and the header
-    // shows what follows from it (discount, total, coupon, paid, days).
-    void BillEnter(const QString& key, double value);
     // The last check of a stored-value checkout: card state, balance, password.
     bool IsCanJZ();
+    // Enter in a money or day field of the bill (the field's key in lower case, its number).
+    void BillEnter(const QString& key, double value);
+    // A vendor row typed into the bill's header: the guest's data, then its discount over the lines.
+    void BillVender(Recordset& rs);
+    // The check box "hourjf": the bill priced by the hour or by the day.
+    void BillHourClick(ControlItem& check);
     void treeNavigate_Expand(QTreeWidgetItem* node);
     void treeNavigate_DblClick();
     void treeNavigate_NodeClick(QTreeWidgetItem* node);
@@ -544,6 +549,9 @@ OrderHeaderEntries& OrderHeaderCalls();
 
 // Shows the voucher window's modal boxes in place of exec (tests and the probe answer them).
 std::function<int(QDialog*)>& OrderRunModal();
+// The layout designer of voucher headers (it lies beside the vouchers), filled at start-up: prepared
+// with the two numbers and "OrderDftRpt", shown modally over the main window; answers its mRet.
+std::function<long(long lngType, long lngSoftID)>& OrderLayoutDesigner();
 
 // ---- the bill window (hotel mode) ----
 // Closes the open voucher window and opens the step after lngMsgID (1164 after 1162, 1166 after 1164) on

@@ -111,6 +111,22 @@ void dlgOrder::connectCellEditors() {
             grdPage_BeforeScroll(cancel);
             if (cancel) bar->setSliderPosition(bar->value());
         });
+    // Each footer has the columns of the grid above it: both keep one first visible column, whichever
+    // of the two is scrolled sideways.
+    const auto pairScroll = [this](GridView* grid, GridView* footer) {
+        if (!grid || !footer) return;
+        QScrollBar* a = grid->horizontalScrollBar();
+        QScrollBar* b = footer->horizontalScrollBar();
+        connect(a, &QAbstractSlider::valueChanged, b, [b](int v) {
+            if (b->maximum() < v) b->setMaximum(v);
+            b->setValue(v);
+        });
+        connect(b, &QAbstractSlider::valueChanged, a, [a](int v) {
+            if (a->value() != v && v <= a->maximum()) a->setValue(v);
+        });
+    };
+    pairScroll(grdPage, grdSum);
+    pairScroll(grdDetail, grdDetailSum);
     connect(grdPage, &GridView::BeforeMouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos, bool& cancel) {
                 if (button != Qt::LeftButton) return;

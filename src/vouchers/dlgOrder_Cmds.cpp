@@ -3,6 +3,7 @@
 // every line, batch numbers and the batch discount.
 #include "app/Globals.h"
 #include "app/StartLists.h"
+#include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
 #include "goods/StocktakeFill.h"
 #include "goods/clsMtl.h"
@@ -478,8 +479,15 @@ void dlgOrder::ProcBacthEdit(const QString& key) {
 
 void dlgOrder::ProcFindMtl() {
     ResumeNext([&] {
-        if (FieldPickers().ShowGoodsForField) FieldPickers().ShowGoodsForField(this);
-        else ShowNotBuilt(QStringLiteral("商品目录"));
+        // A line pick, not the header goods: the choice comes back through InsertMtl or ReplaceMtl.
+        GoodsWindowCall call;
+        call.Type = 1;
+        call.Parent = this;
+        call.Owner = this;
+        GridModel* g = grdPage->grid();
+        if (g->Row() >= g->FixedRows() && g->Row() < g->Rows()) call.Mtl = GetRowMtl(*g, g->Row());
+        call.Modal = mlngModal == 1;
+        OpenGoodsWindow(call);
     });
 }
 

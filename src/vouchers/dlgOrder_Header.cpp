@@ -67,6 +67,8 @@ OrderHeaderEntries& OrderHeaderCalls() {
         e.UpdateMtlByCol = [](dlgOrder& w, const QString& key, double value) { w.UpdateMtlByCol(key, value); };
         e.UpdateByCustomerCode = [](dlgOrder& w, const QString& code) { return w.UpdateByCustomerCode(code); };
         e.BillEnter = [](dlgOrder& w, const QString& key, double value) { w.BillEnter(key, value); };
+        e.BillHourClick = [](dlgOrder& w, ControlItem& check) { w.BillHourClick(check); };
+        e.BillVender = [](dlgOrder& w, Recordset& rs) { w.BillVender(rs); };
         return e;
     }();
     return entries;

@@ -24,6 +24,7 @@
 #include "util/Err.h"
 #include "util/ResumeNext.h"
 #include "util/vb.h"
+#include "vouchers/OrderLineRules.h"
 #include "vouchers/dlgOrder.h"
 
 namespace {
@@ -34,7 +35,75 @@ QString fieldText(Recordset& rs, const char* name) {
     return text;
 }
 
+// A header field, when the layout has it, showing a number.
+void showNumber(ControlItems* items, const char* key, double value) {
+    if (ControlItem* c = items ? items->GetItem(QString::fromLatin1(key)) : nullptr) c->SetText(OrderNumberText(value));
+}
+
 } // namespace
+
+void dlgOrder::BillEnter(const QString& key, double value) {
+    if (!mcHotel) return;
+    clsHotel& h = *mcHotel;
+    ControlItems* items = mCtrlItems.get();
+    ResumeNext([&] {
+        if (key == QLatin1String("agio")) {
+            h.Agio = value;
+            h.OriginPrice = h.HourJF == 1 ? h.PriceHour : h.PriceDay;
+            h.Price = h.Agio * h.OriginPrice;
+            showNumber(items, "Price", h.Price);
+            UpdateMtlByCol(QStringLiteral("Agio"), h.Agio);
+        } else if (key == QLatin1String("yhmoney")) {
+            h.SetYHMoney(value);
+            h.SerialControls(true, items);
+        } else if (key == QLatin1String("totalprice")) {
+            h.TotalPrice = value;
+            h.SerialControls(true, items);
+        } else if (key == QLatin1String("djqmoney") || key == QLatin1String("bkzfmoney")) {
+            (key == QLatin1String("djqmoney") ? h.DJQMoney : h.BKZFMoney) = value;
+            showNumber(items, "ZLMoney", h.GetZLMoney());
+            showNumber(items, "SSMoney", h.SSMoney());
+        } else if (key == QLatin1String("yzdays") || key == QLatin1String("xzdays")) {
+            const long days = long(Round(value));
+            (key == QLatin1String("yzdays") ? h.YZDays : h.XZDays) = days;
+            h.TotalPrice = h.PriceYJ * days;
+            showNumber(items, "TotalPrice", h.TotalPrice);
+            h.YJMoney = h.PriceYJ * days;
+            showNumber(items, "YJMoney", h.YJMoney);
+        }
+    });
+}
+
+void dlgOrder::BillVender(Recordset& rs) {
+    if (!mcHotel) return;
+    clsHotel& h = *mcHotel;
+    h.CustomerCode = fieldText(rs, "Code");
+    h.Customer = fieldText(rs, "Name");
+    h.CusGrade = fieldText(rs, "MemGrade");
+    h.CusAddress = fieldText(rs, "HomeAddress");
+    h.IDNumber = fieldText(rs, "IDNumber");
+    h.IDClass = fieldText(rs, "IDClass");
+    h.Tel = fieldText(rs, "Phone");
+    h.Sex = fieldText(rs, "Sex");
+    const double agio = Val(fieldText(rs, "YHAgio"));
+    h.Agio = agio;
+    GridModel* g = grdPage ? grdPage->grid() : nullptr;
+    if (g && g->ColIndex(QStringLiteral("Agio")) >= 1) UpdateMtlByCol(QStringLiteral("Agio"), agio);
+    else h.SerialControls(true, mCtrlItems.get());
+}
+
+void dlgOrder::BillHourClick(ControlItem& check) {
+    if (!mcHotel) return;
+    clsHotel& h = *mcHotel;
+    h.HourJF = CLng(check.Value()) == 1 ? 1 : 0;
+    h.OriginPrice = h.HourJF == 1 ? h.PriceHour : h.PriceDay;
+    if (h.Agio == 0) h.Agio = 1;
+    h.Price = h.Agio * h.OriginPrice;
+    if (ControlItem* price = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("Price")) : nullptr) {
+        price->SetText(OrderNumberText(h.Price));
+        if (price->txtBox) price->txtBox->setEnabled(false);
+    }
+}
 
 void dlgOrder::HotelAddYJ(const QString& strBillCode) {
     try {

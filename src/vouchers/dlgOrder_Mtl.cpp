@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl_Bom.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtl_Find.h"
 #include "goods/mdlMtl_Stock.h"
@@ -123,6 +124,7 @@ void dlgOrder::SetMtl(clsMtl* tMtl) {
     tMtl->SetAmount(1);
     mcMtl = tMtl->Clone();
     if (mlngGridTypeC == 0) return;
-    // The bill of materials laid out as the lines comes with the goods' components (SC_BOM).
+    // A goods without components in SC_BOM leaves the lines as they are.
+    ResumeNext([&] { GetBomMtlList(grdPage->grid(), *tMtl); });
     ResumeNext([&] { CalcOrderMtlPrice(); });
 }

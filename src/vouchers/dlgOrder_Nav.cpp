@@ -21,6 +21,7 @@
 #include "util/vb.h"
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Controls.h"
 #include "vouchers/mdlJxc_Next.h"
 
 namespace {
@@ -148,10 +149,7 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
             // The category editor, as the finder's "Set" opens it: modeless, over the main window.
             else if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别设置"));
-        } else if (k == QLatin1String("design")) {
-            // The layout designer changes every user's voucher layout: the execute right of the window.
-            if (!CheckOperPerm(mlngMsgID, 6)) ShowNotBuilt(QStringLiteral("单据设计"));
-        } else if (k == QLatin1String("oper")) {
+        } else if (k == QLatin1String("design")) ProcDesign(); else if (k == QLatin1String("oper")) {
             // The face opens the menu: its caption never reads "执行", so a click would always un-execute.
             if (button && button->menu() && tbrTop[bar])
                 if (QWidget* face = tbrTop[bar]->widgetForAction(button))
@@ -198,4 +196,18 @@ void dlgOrder::ProcOK() {
     }
     mRet = 1;
     hide();
+}
+
+void dlgOrder::ProcDesign() {
+    if (!OrderLayoutDesigner()) return;
+    const long ret = mbHotel ? OrderLayoutDesigner()(mlngOrderType, SoftID)
+                             : OrderLayoutDesigner()(mlngID, mlngBusinessType);
+    if (ret != 1) return;
+    InitOrderInfo(mlngID, mlngOrderType, mlngGridType, mlngGridTypeC, mstrCaption, mlngBusinessType, mlngInOutType,
+                  mstrPreCode, mlngRelGridType, mstrParentPath, mstrRptFileName);
+    if (mstrTable.isEmpty()) mstrTable = GetOrderTableName(mlngOrderType);
+    if (mstrTableC.isEmpty()) mstrTableC = GetDetailTableName(mlngOrderType);
+    InitDynamicControl();
+    // The new controls show the voucher, not blanks that a save would write over it.
+    if (mcOrder && mCtrlItems) LoadOrderToControls(mCtrlItems.get(), mcOrder.get());
 }

@@ -292,7 +292,7 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
 TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
     const struct { long id; const char* caption; const char* title; long soft; long msgId; bool prop; } cases[] = {
         {1043, "Person", "员工资料", 7, 1133, true},
-        {1189, "供应商管理", "供应商管理", 1, 1189, false},
+        {1189, "供应商管理", "供应商管理", 1, 1133, false}, // the suppliers' layout row too
         {1189, "会员管理", "会员管理", 3, 1133, false}, // the layout row's empty MsgID wins
         {1192, "员工管理", "员工资料", 7, 1133, false},
         {1213, "客户管理", "客户资料", 2, 1133, true},

@@ -12,9 +12,12 @@
 
 #include "browser/BrowserProps.h"
 #include "browser/dlgCustomer.h"
+#include <QListWidget>
+
 #include "browser/frmDocument.h"
 #include "goods/clsMtl.h"
 #include "input/clsProp.h"
+#include "records/mdlDraw.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 
@@ -121,6 +124,27 @@ TEST_P(BrowserPropsTest, AssetPagesFollowTheTabAndTheRow) {
     EXPECT_EQ(b->rtfProp->toPlainText(), QStringLiteral("旧备注"));
     EXPECT_EQ(Browser::Button(b->tbrPropEx, QStringLiteral("Edit"))->text(), QStringLiteral("保存修改"));
     EXPECT_EQ(b->GetDetailInfo().isEmpty(), false);
+}
+
+// The picture tab's "设置为缺省照片" makes the chosen picture the asset's main picture; 查看附件 of the
+// list answers with the row's file, neither says it is unbuilt.
+TEST_P(BrowserPropsTest, DefaultPictureAndViewAttachmentAreBuilt) {
+    Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID, FileName, FilePath) Values (31, 1, '正面', '/pics/front.png')"));
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(5);
+    ASSERT_TRUE(b->CurrentPropTab());
+    ASSERT_EQ(b->CurrentPropTab()->TableName.toLower(), QStringLiteral("equip_pic"));
+    b->lstProp->clear();
+    auto* item = new QListWidgetItem(QStringLiteral("正面"), b->lstProp);
+    item->setData(PicKeyRole, QStringLiteral("31K6"));
+    b->lstProp->setCurrentItem(item);
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(23);
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select ImgUrl From EquipMent Where ID=1"))), QStringLiteral("/pics/front.png"));
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select ImgUrl From EquipMent Where ID=3"))), QString());
+    b->WinCmdMsg(13);
+    for (const auto& box : MsgBoxSeam::Log()) EXPECT_FALSE(box.text.contains(QStringLiteral("尚未完成"))) << box.text.toStdString();
 }
 
 // Resting on the goods-name column of a page of goods lines shows the goods' stock per warehouse.

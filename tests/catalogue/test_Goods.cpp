@@ -599,6 +599,29 @@ TEST_P(GoodsWindowTest, ARenamedGoodsTakesItsLinesAndStockRowsAlong) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='A09'")).toDouble(), 4);
 }
 
+TEST_P(GoodsWindowTest, GoodsHandedOverAreStoredUnderTheGroupUnlessTheCodeIsTaken) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("2K");
+    const int before = w->grid()->Rows();
+    auto fresh = std::make_shared<clsMtl>();
+    fresh->Code = QStringLiteral("C01");
+    fresh->Name = QStringLiteral("饼干");
+    fresh->Unit = QStringLiteral("包");
+    MsgBoxSeam::ClearLog();
+    w->InsertMtl(fresh.get(), false);
+    EXPECT_EQ(w->grid()->Rows(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_CJB Where Code='C01'")).toString(), QStringLiteral("饼干"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select GroupID From Pub_CJB Where Code='C01'")).toLongLong(), 2);
+    EXPECT_GE(RowOf("C01"), w->grid()->FixedRows());
+    EXPECT_TRUE(Texts().isEmpty());
+    // A code already in the catalogue is refused and nothing is written.
+    fresh->Name = QStringLiteral("别的");
+    w->InsertMtl(fresh.get(), false);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("编码C01已经存在，请重新输入!")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='C01'")).toLongLong(), 1);
+    EXPECT_EQ(w->grid()->Rows(), before + 1);
+}
+
 TEST_P(GoodsWindowTest, BomLinesAreCheckedSavedWholeAndAuditedOnceByTheirMaker) {
     const QString admin = UserName;
     const long auditSame = AuditSame;

@@ -2,7 +2,7 @@
 // (a fresh installation, the default account set, Admin logged in), then the steps of the table below,
 // each driven with mouse and keys on the widgets a user sees, and the account set (or the exported file)
 // read back after it.
-#include "road/RoadDriver.h"
+#include "road/RoadProgram.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -39,23 +39,8 @@ using namespace road;
 
 namespace {
 
-class Road : public ::testing::Test {
+class Road : public RoadProgram {
 protected:
-    TempHome home;
-    QTemporaryDir cfg;
-    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
-    ScopedEnv homeEnv{"HOME", cfg.path()};
-    ScopedEnv now{"LANXU_NOW", QStringLiteral("2026-07-10 09:00:00")};
-    ScopedEnv login{"LANXU_LOGIN_ANSWER", QStringLiteral("Admin")};
-
-    QWidget* mainWindow = nullptr;
-    Browser* list = nullptr; // the asset module's list
-
-    QVariant Scalar(const QString& sql) {
-        if (!gDbData) return QVariant();
-        RecordsetPtr rs = gDbData->OpenRs(sql);
-        return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
-    }
     long Count(const QString& table, const QString& where = QStringLiteral("1=1")) {
         return CLng(Scalar(QStringLiteral("Select Count(*) From %1 Where %2").arg(table, where)));
     }
@@ -65,12 +50,6 @@ protected:
     QVariant Col(long id, const char* col) {
         return Scalar(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QString::fromLatin1(col)).arg(id));
     }
-    static QStringList Shown() {
-        QStringList t;
-        for (const auto& s : MsgBoxSeam::Log()) t << s.text;
-        return t;
-    }
-    static std::string Boxes() { return Shown().join(QStringLiteral(" | ")).toStdString(); }
 
     // A field of an entry window by its key (the window names its controls by frame and key).
     static QWidget* Field(QWidget* w, const QString& key) {
@@ -129,37 +108,8 @@ protected:
         if (HasFatalFailure()) return;
         ClickTab(Named<QTabBar>(list, QStringLiteral("TabPropEx")), caption);
     }
-    // A command of the main window's toolbar (the module window shows no toolbar of its own).
-    void MainCommand(long id) { Click(ToolButton(Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard")), QString::number(id))); }
     // A property tab's 增加.
     QWidget* TabAddButton() { return ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Add")); }
-
-    void Start() {
-        ASSERT_GE(QGuiApplication::primaryScreen()->size().width(), 1366)
-            << "a laptop's screen: QT_QPA_PLATFORM=offscreen:configfile=tests/road/screen.json";
-        ShellSeam::SetDryRun(true); // the exported file is not opened in a desktop program
-        QString err;
-        ASSERT_TRUE(Install::LayOut(home.Path(), Install::StageDir(), false, &err)) << err.toStdString();
-        MsgBoxSeam::Script({});
-        MsgBoxSeam::ClearLog();
-        // As main.cpp does.
-        InstallStandardButtonTexts();
-        RegisterBrowserWindows();
-        RegisterEntryWindow();
-        RegisterReportWindows();
-        Main();
-        mainWindow = MainWindow();
-        ROAD_TOUCHABLE(mainWindow);
-        auto* area = Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea"));
-        ASSERT_TRUE(area);
-        // The account set opens once the program's event loop runs.
-        ASSERT_TRUE(LoopUntil([&] { return area->activeSubWindow() != nullptr; }, 20000)) << Boxes();
-        auto* doc = dynamic_cast<frmDocument*>(area->activeSubWindow()->widget());
-        ASSERT_TRUE(doc) << "the asset module did not open";
-        list = doc->browser;
-        ROAD_TOUCHABLE(list);
-        EXPECT_EQ(UserName, QStringLiteral("Admin"));
-    }
 
     // 增加 of the list's toolbar: a card with its method, value, life and start.
     void AddCard(const QString& name, const QString& method, const QString& value, const QString& years) {

@@ -1,8 +1,10 @@
+#include <QDockWidget>
 #include <QLabel>
 #include <QToolButton>
 
 #include "util/App.h"
 #include "shell/MainFixture.h"
+#include "shell/CommandIds.h"
 #include "shell/frmAbout.h"
 #include "shell/paneDoc.h"
 
@@ -28,6 +30,58 @@ TEST_F(NavigationTest, ChoosingAModuleSwitchesTheSoftTypeAndOpensItsWindow) {
     pane->wndShortcutBar_SelectedChanged(5);
     EXPECT_EQ(SoftID, 5);
     EXPECT_EQ(Children(), 2); // the asset window was open already
+}
+
+TEST_F(NavigationTest, ThePaneIsAttachedAtLoadAndTheViewMenuShowsOrHidesItForGood) {
+    UseFakeDocs();
+    Start();
+    ASSERT_NE(main->NavigationPane(), nullptr);
+    auto* dock = main->findChild<QDockWidget*>(QStringLiteral("Pane2"));
+    ASSERT_TRUE(dock);
+    EXPECT_FALSE(dock->isHidden());
+    CommandBar* view = Menu(0, 3);
+    ASSERT_TRUE(view && view->FindControl(ID_VIEW_NAVPANE));
+    main->CmdBars->UpdateAll();
+    EXPECT_TRUE(view->FindControl(ID_VIEW_NAVPANE)->Checked());
+
+    main->ExecuteCommand(ID_VIEW_NAVPANE);
+    EXPECT_TRUE(dock->isHidden());
+    main->CmdBars->UpdateAll();
+    EXPECT_FALSE(view->FindControl(ID_VIEW_NAVPANE)->Checked());
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+
+    // The next start keeps the pane hidden until the menu shows it again.
+    main->MDIForm_Unload();
+    delete main;
+    main = nullptr;
+    Load();
+    dock = main->findChild<QDockWidget*>(QStringLiteral("Pane2"));
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(dock->isHidden());
+    main->ExecuteCommand(ID_VIEW_NAVPANE);
+    EXPECT_FALSE(dock->isHidden());
+
+    // The contracts module from the pane: its soft type, its report index and its window.
+    main->show();
+    long soft = 0;
+    ASSERT_TRUE(main->OpenFile(soft));
+    main->NavigationPane()->wndShortcutBar_SelectedChanged(4);
+    EXPECT_EQ(SoftID, 4);
+    EXPECT_EQ(RptStrIndex, QStringLiteral("4,11"));
+    EXPECT_NE(main->GetActiveDocEx(4), nullptr);
+}
+
+TEST_F(NavigationTest, OpeningAnotherAccountSetAsksBeforeTheModuleWindowCloses) {
+    UseFakeDocs();
+    Start();
+    ASSERT_EQ(Children(), 1);
+    EXPECT_EQ(Menu(0, 1)->Control(1)->Id(), ID_FILE_OPEN);
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    main->ExecuteCommand(ID_FILE_OPEN);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭")});
+    EXPECT_EQ(Children(), 1);
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(FakeDoc::received.isEmpty()) << "the module window is not asked to open anything";
 }
 
 TEST_F(NavigationTest, TheBarsMenuShowsMoreOrFewerButtons) {

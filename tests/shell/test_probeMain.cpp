@@ -17,7 +17,8 @@ TEST_F(ProbeMainTest, MenuTreeAndToolbarAfterStartUp) {
     const QStringList menu = probeLines(QStringLiteral("menu"));
     ASSERT_GE(menu.size(), 60);
     EXPECT_EQ(menu.first(), QStringLiteral("0 文件(&F)"));
-    EXPECT_EQ(menu.at(1), QStringLiteral("  1078 切换用户"));
+    EXPECT_EQ(menu.at(1), QStringLiteral("  57601 打开帐套"));
+    EXPECT_EQ(menu.at(2), QStringLiteral("  1078 切换用户"));
     EXPECT_TRUE(menu.contains(QStringLiteral("    1069 设置书签")));
     EXPECT_TRUE(menu.contains(QStringLiteral("  1191 单位资料")));
     EXPECT_FALSE(menu.contains(QStringLiteral("  1160 身份证验证")));

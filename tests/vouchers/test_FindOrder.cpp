@@ -524,6 +524,47 @@ TEST_P(FindOrderTest, HidingTypesNeedsTheAdministrator) {
     EXPECT_EQ(gDbSys->OpenRs("Select IsHide From OrderList Where ID=31")->Fields(0).toInt(), 1);
 }
 
+TEST_P(FindOrderTest, FindModeListsOnlyKindsWithAHeaderAndStartsANewVoucherOfTheKind) {
+    OpenFinder();
+    QList<long> listed;
+    for (int i = 0; i < f->cmbType->count(); ++i) listed << long(Val(f->cmbType->itemData(i)));
+    for (long kind : {31L, 41L, 42L, 54L, 56L}) EXPECT_TRUE(listed.contains(kind)) << kind;
+    // The production kinds and the accounting voucher have no header layout: not offered.
+    for (long kind : {4702L, 5101L, 101L}) EXPECT_FALSE(listed.contains(kind)) << kind;
+    for (long kind : listed) {
+        const RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select Count(*) From OrderField Where ObjID=%1").arg(kind));
+        EXPECT_GT(CLng(rs->Fields(0)), 0) << kind;
+    }
+
+    // 增加 of the chosen kind: a voucher window of that kind with a new, numbered voucher.
+    ASSERT_TRUE(f->Button("Add")->isVisible());
+    f->cmbType->setCurrentIndex(f->cmbType->findData(qlonglong(54)));
+    f->cmbType_Click();
+    f->tbrTop_ButtonClick(QStringLiteral("Add"));
+    dlgOrder* opened = f->findChild<dlgOrder*>();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->mlngOrderType, 54);
+    ASSERT_TRUE(opened->mcOrder);
+    EXPECT_EQ(opened->mcOrder->OperType, 2);
+    EXPECT_FALSE(opened->mcOrder->Code.isEmpty());
+    ASSERT_TRUE(opened->mCtrlItems);
+    EXPECT_TRUE(opened->mCtrlItems->GetItem(QStringLiteral("InCK"))) << "a stock count names its warehouse";
+    opened->close();
+}
+
+TEST_P(FindOrderTest, BuildOnARepairListSaysWhatToSettleInsteadOfNotBuilt) {
+    f = std::make_unique<dlgFindOrder>();
+    f->Init(nullptr, 31);
+    f->SetMsgID(1203);
+    f->LoadAndShow();
+    MsgBoxSeam::ClearLog();
+    f->tbrTop_ButtonClick(QStringLiteral("Build"));
+    QStringList shown;
+    for (const auto& b : MsgBoxSeam::Log()) shown << b.text;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("请设置需要付款的内容"))) << shown[0].toStdString();
+}
+
 DB_ENGINES(FindOrderTest);
 
 // The probe drives the same window: a search, the list menu and pick mode's hand-over.

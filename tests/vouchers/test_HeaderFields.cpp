@@ -16,11 +16,13 @@
 #include "goods/mdlMtl_Find.h"
 #include "grid/GridSeams.h"
 #include "grid/popBillCode.h"
+#include "hotel/clsHotel.h"
 #include "input/FieldOwner.h"
 #include "input/InputWidgets.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db_TestDb.h"
 #include "support/ProbeFixture.h"
+#include "vouchers/OrderLineRules.h"
 #include "vouchers/OrderWindowFixture.h"
 
 namespace {
@@ -33,6 +35,7 @@ protected:
     FieldPickerEntries savedPickers;
     std::function<int(QDialog*)> savedRunModal;
     OrderHeaderEntries savedCalls;
+    bool saved = false;
 
     void SetUp() override {
         OrderWindowTest::SetUp();
@@ -40,6 +43,7 @@ protected:
         savedPickers = FieldPickers();
         savedRunModal = GridSeams::RunModal;
         savedCalls = OrderHeaderCalls();
+        saved = true;
         OrderHeaderCalls() = {};
         OrderHeaderCalls().UpdateMtlByCol = [this](dlgOrder&, const QString& key, double v) {
             spread << key + u'=' + CStr(QVariant(v));
@@ -69,9 +73,12 @@ protected:
         Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (2, 'P1', 'M2', 3, 2)"));
     }
     void TearDown() override {
-        OrderHeaderCalls() = savedCalls;
-        FieldPickers() = savedPickers;
-        GridSeams::RunModal = savedRunModal;
+        // A skipped test saved nothing: restoring would empty the entries for the tests after it.
+        if (saved) {
+            OrderHeaderCalls() = savedCalls;
+            FieldPickers() = savedPickers;
+            GridSeams::RunModal = savedRunModal;
+        }
         CustomerIsMember = 0;
         OrderWindowTest::TearDown();
     }
@@ -480,6 +487,60 @@ TEST_P(HeaderFieldsTest, EnterRulesByKey) {
     int key = 13;
     w->mCtrlItems_KeyPress(check, key);
     EXPECT_FALSE(w->mbChanged) << "Enter in a check box does nothing";
+}
+
+TEST_P(HeaderFieldsTest, BillMoneyDaysVendorAndHourlyPriceFollowEnterAndTheCheckBox) {
+    Open(QString(), 31);
+    OrderHeaderCalls().BillEnter = savedCalls.BillEnter;
+    OrderHeaderCalls().BillVender = savedCalls.BillVender;
+    OrderHeaderCalls().BillHourClick = savedCalls.BillHourClick;
+    auto bill = std::make_shared<clsHotel>();
+    bill->PriceDay = 200;
+    bill->PriceHour = 30;
+    bill->PriceYJ = 100;
+    w->mcHotel = bill;
+    w->mbHotel = true;
+    ControlItem* total = Item("TotalPrice") ? Item("TotalPrice") : AddField(0, "TotalPrice");
+    ControlItem* deposit = AddField(0, "YJMoney");
+    ControlItem* change = AddField(0, "ZLMoney");
+    ControlItem* price = AddField(0, "Price");
+
+    // Nights round half to even; total and deposit are deposit-per-night times nights.
+    EXPECT_TRUE(Enter(AddField(0, "YZDays"), QStringLiteral("2.5")));
+    EXPECT_EQ(bill->YZDays, 2);
+    EXPECT_DOUBLE_EQ(bill->TotalPrice, 200);
+    EXPECT_DOUBLE_EQ(bill->YJMoney, 200);
+    EXPECT_EQ(total->Text(), QStringLiteral("200"));
+    EXPECT_EQ(deposit->Text(), QStringLiteral("200"));
+    EXPECT_TRUE(Enter(AddField(0, "XZDays"), QStringLiteral("3.5")));
+    EXPECT_EQ(bill->XZDays, 4);
+    EXPECT_DOUBLE_EQ(bill->YJMoney, 400);
+
+    EXPECT_TRUE(Enter(AddField(0, "BKZFMoney"), QStringLiteral("500")));
+    EXPECT_DOUBLE_EQ(bill->BKZFMoney, 500);
+    EXPECT_EQ(change->Text(), OrderNumberText(bill->GetZLMoney()));
+
+    // Charged by the hour: the discount applies to the hourly price.
+    ControlItem* hourly = AddField(3, "HourJF");
+    ASSERT_TRUE(hourly->chkBox);
+    hourly->chkBox->setChecked(true);
+    bill->Agio = 0;
+    w->BillHourClick(*hourly);
+    EXPECT_EQ(bill->HourJF, 1);
+    EXPECT_DOUBLE_EQ(bill->Agio, 1);
+    EXPECT_EQ(price->Text(), QStringLiteral("30"));
+    spread.clear();
+    EXPECT_TRUE(Enter(Item("Agio"), QStringLiteral("0.8")));
+    EXPECT_DOUBLE_EQ(bill->Price, 24);
+    EXPECT_EQ(price->Text(), QStringLiteral("24"));
+
+    // A vendor typed in full: the guest of the bill.
+    EXPECT_TRUE(Enter(Item("Vender"), QStringLiteral("北方厂")));
+    EXPECT_EQ(bill->CustomerCode, QStringLiteral("V01"));
+    EXPECT_EQ(bill->Customer, QStringLiteral("北方厂"));
+    EXPECT_EQ(bill->CusAddress, QStringLiteral("家V"));
+    w->mbHotel = false;
+    w->mcHotel.reset();
 }
 
 TEST_P(HeaderFieldsTest, HeaderQuantityScalesTheLinesByItsRatio) {

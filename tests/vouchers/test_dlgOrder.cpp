@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 
+#include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "input/ControlItem.h"
@@ -398,6 +399,65 @@ TEST_P(OrderWindowTest, AssemblySaveWritesTheMarkedLine) {
         EXPECT_GT(rs->Fields(QStringLiteral("ID")).toLongLong(), 0);
         w->close();
     }
+}
+
+TEST_P(OrderWindowTest, DesignRunsTheDesignerAndBuildsTheHeaderAgainWithTheVoucher) {
+    StoreIOCK(1, 31, QStringLiteral("SH001"),
+              QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 10, 0, 0, 0, 0"), {{"G1", 1, 10, 1, 0}});
+    dlgOrder& d = Open(QStringLiteral("SH001"), 31);
+    ASSERT_TRUE(d.mCtrlItems && d.mCtrlItems->GetItem(QStringLiteral("EmpMan")));
+    QList<QPair<long, long>> calls;
+    long answer = 2;
+    const auto saved = OrderLayoutDesigner();
+    OrderLayoutDesigner() = [&](long type, long soft) {
+        calls << qMakePair(type, soft);
+        // The designer took the handler off the layout and renamed the report file.
+        sysExec(QStringLiteral("Delete From OrderField Where ObjID=31 And Code='EmpMan'"));
+        sysExec(QStringLiteral("Update OrderList Set RptFileName='新格式' Where ID=31"));
+        return answer;
+    };
+    MsgBoxSeam::ClearLog();
+    d.tbrTop_ButtonClick(0, QStringLiteral("Design"));
+    EXPECT_EQ(calls, (QList<QPair<long, long>>{{31, d.mlngBusinessType}}));
+    EXPECT_TRUE(d.mCtrlItems->GetItem(QStringLiteral("EmpMan"))) << "a cancelled designer changes nothing";
+    answer = 1;
+    d.tbrTop_ButtonClick(0, QStringLiteral("Design"));
+    EXPECT_FALSE(d.mCtrlItems->GetItem(QStringLiteral("EmpMan")));
+    EXPECT_EQ(d.mstrRptFileName, QStringLiteral("新格式"));
+    EXPECT_EQ(Field(QStringLiteral("Vender")), QStringLiteral("甲供应商")) << "the new header shows the voucher";
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    OrderLayoutDesigner() = saved;
+}
+
+TEST_P(OrderWindowTest, FindOnALineOpensThePlainGoodsPickerAndAHeaderGoodsLaysOutItsBillOfMaterials) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice) Values (1, 'P1', '成品', '台', 100, 150)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice) Values (2, 'M1', '零件甲', '个', 2, 3)"));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values (1, 'P1', 'M1', 2, 1)"));
+    StoreIOCK(1, 31, QStringLiteral("SH001"),
+              QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 10, 0, 0, 0, 0"), {{"G1", 1, 10, 1, 0}});
+    dlgOrder& d = Open(QStringLiteral("SH001"), 31);
+    QList<GoodsWindowCall> opened;
+    SetGoodsWindowOpener([&](const GoodsWindowCall& c) { opened << c; });
+    GridModel* g = d.grdPage->grid();
+    g->SetRow(g->FixedRows());
+    d.CmdBars_Execute(1262);
+    SetGoodsWindowOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_FALSE(opened[0].HeaderGoods) << "a line pick goes to InsertMtl or ReplaceMtl, not the header goods";
+    EXPECT_EQ(opened[0].Owner, static_cast<EntryPickOwner*>(&d));
+    ASSERT_TRUE(opened[0].Mtl);
+    EXPECT_EQ(opened[0].Mtl->Code, QStringLiteral("G1"));
+
+    // The header goods of the voucher: its components become the lines.
+    clsMtl header;
+    header.Code = QStringLiteral("P1");
+    header.Name = QStringLiteral("成品");
+    d.SetMtl(&header);
+    ASSERT_EQ(Lines(), 1);
+    auto line = GetRowMtl(*g, g->FixedRows());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Code, QStringLiteral("M1"));
+    EXPECT_DOUBLE_EQ(line->Amount(), 2);
 }
 
 DB_ENGINES(OrderWindowTest);
