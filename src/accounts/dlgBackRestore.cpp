@@ -37,8 +37,8 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("备份恢复"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* kind = Named(new QGroupBox(QStringLiteral("数据库类别："), this), "Frame1");
-    optDbType[0] = Named(new QRadioButton(QStringLiteral("&1.Access"), kind), "optDbType0");
-    optDbType[1] = Named(new QRadioButton(QStringLiteral("&2.SQL Server"), kind), "optDbType1");
+    optDbType[0] = Named(new QRadioButton(QStringLiteral("&1.SQLite"), kind), "optDbType0");
+    optDbType[1] = Named(new QRadioButton(QStringLiteral("&2.PostgreSQL"), kind), "optDbType1");
     for (auto* o : optDbType) o->setEnabled(false);
     auto* kindBox = new QHBoxLayout(kind);
     kindBox->addWidget(optDbType[0]);

@@ -68,7 +68,7 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent) {
                 {"Add", QStringLiteral("增加"), QString()},
                 {"Delete", QStringLiteral("删除"), QStringLiteral("删除")},
                 {"Import", QStringLiteral("导入"), QString()},
-                {"Set", QStringLiteral("设置"), QStringLiteral("设置连接SQLServer 项目库")}};
+                {"Set", QStringLiteral("设置"), QStringLiteral("设置连接PostgreSQL 项目库")}};
     for (const auto& d : defs) {
         QAction* a = tbrTop->addAction(d.caption);
         a->setObjectName(QLatin1String(d.key));
@@ -81,19 +81,20 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent) {
     grdPage = new GridView(this);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     GridModel* g = grdPage->grid();
-    // The columns the window relies on, until the layout of the system database replaces them.
-    g->SetCols(5);
+    // The columns the window relies on, until the layout of the system database replaces them. Column 0
+    // holds the row numbers, as in every list the layouts make.
+    g->SetCols(6);
     g->SetRows(1);
     g->SetFixedRows(1);
-    g->SetFixedCols(0);
+    g->SetFixedCols(1);
     const char* keys[] = {"ChineseName", "DBName", "DBSource", "CreateTime", "IsDft"};
     const QString captions[] = {QStringLiteral("帐套名称"), QStringLiteral("帐套编号"), QStringLiteral("数据位置"),
                                 QStringLiteral("创建时间"), QStringLiteral("默认")};
     for (int c = 0; c < 5; ++c) {
-        g->SetColKey(c, QLatin1String(keys[c]));
-        g->SetTextMatrix(0, c, captions[c]);
+        g->SetColKey(c + 1, QLatin1String(keys[c]));
+        g->SetTextMatrix(0, c + 1, captions[c]);
     }
-    g->SetColDataType(4, gdtBoolean);
+    g->SetColDataType(5, gdtBoolean);
     g->SetEditable(gedKbdMouse);
     connect(g, &GridModel::BeforeEdit, this, &dlgWzdFile::grdPage_BeforeEdit);
     connect(g, &GridModel::AfterEdit, this, &dlgWzdFile::grdPage_AfterEdit);

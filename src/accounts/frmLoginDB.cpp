@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,13 +33,23 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("数据库连接设置"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
 
-    lblMsg = blueLabel(QStringLiteral("说明：数据库服务器填写那台安装SQLServer的机器的机器名称 或者IP地址 用户名和密码填写登陆那台安装SQL "
-                                      "Server机器登陆 SQL Server的用户名及密码    "),
+    lblMsg = blueLabel(QStringLiteral("说明：数据库服务器填写那台安装PostgreSQL的机器的机器名称或者IP地址，端口填写PostgreSQL服务的端口"
+                                      "（不填即为5432）；用户名和密码填写登录PostgreSQL的用户名及密码"),
                        "lblMsg", this);
+    lblReason = Named(new QLabel(this), "lblReason");
+    lblReason->setWordWrap(true);
+    lblReason->setStyleSheet(QStringLiteral("color: red"));
+    lblReason->hide();
     Label2 = blueLabel(QStringLiteral("数据库是缺省的工程项目库名称，建议不要随便修改，按缺省即可"), "Label2", this);
+    lblApply = blueLabel(QStringLiteral("新的设置在程序下次启动时生效。"), "lblApply", this);
     Frame1 = Named(new QGroupBox(QStringLiteral("数据库连接设置"), this), "Frame1");
     Label1 = Named(new QLabel(QStringLiteral("数据库服务器:"), Frame1), "Label1");
     txtServer = Named(new QLineEdit(Frame1), "txtServer");
+    lblPort = Named(new QLabel(QStringLiteral("端口："), Frame1), "lblPort");
+    txtPort = Named(new QLineEdit(Frame1), "txtPort");
+    txtPort->setValidator(new QIntValidator(1, 65535, txtPort));
+    txtPort->setPlaceholderText(QStringLiteral("5432"));
+    txtPort->setMaximumWidth(70);
     lblUserName = Named(new QLabel(QStringLiteral("用户名："), Frame1), "lblUserName");
     txtUserName = Named(new QLineEdit(Frame1), "txtUserName");
     lblPwd = Named(new QLabel(QStringLiteral("密码："), Frame1), "lblPwd");
@@ -53,8 +64,12 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
     cmdApply = Named(new QPushButton(QStringLiteral("应用(&A)"), this), "cmdApply");
 
     auto* grid = new QGridLayout(Frame1);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addWidget(txtServer, 1);
+    serverRow->addWidget(lblPort);
+    serverRow->addWidget(txtPort);
     grid->addWidget(Label1, 0, 0);
-    grid->addWidget(txtServer, 0, 1);
+    grid->addLayout(serverRow, 0, 1);
     grid->addWidget(lblUserName, 1, 0);
     grid->addWidget(txtUserName, 1, 1);
     grid->addWidget(lblPwd, 2, 0);
@@ -65,8 +80,10 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent) {
     buttons.layout->addWidget(cmdApply);
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblMsg);
+    box->addWidget(lblReason);
     box->addWidget(Frame1);
     box->addWidget(Label2);
+    box->addWidget(lblApply);
     box->addLayout(buttons.layout);
     setFixedWidth(420);
 
@@ -90,21 +107,55 @@ void frmLoginDB::InitEx(const QString& server, const QString& user, const QStrin
 }
 
 
+namespace {
+// "host:port" apart; a text with more than one colon (an IPv6 address) stays whole.
+void loginDbSplitServer(const QString& source, QString* host, QString* port) {
+    const QString t = source.trimmed();
+    const qsizetype colon = t.indexOf(u':');
+    bool numeric = false;
+    if (colon > 0 && t.count(u':') == 1 && t.mid(colon + 1).toInt(&numeric) > 0 && numeric) {
+        *host = t.left(colon);
+        *port = t.mid(colon + 1);
+    } else {
+        *host = source;
+        port->clear();
+    }
+}
+} // namespace
+
+void frmLoginDB::SetReason(const QString& reason) {
+    lblReason->setText(reason);
+    lblReason->setVisible(!reason.isEmpty());
+    lblApply->setText(reason.isEmpty() ? QStringLiteral("新的设置在程序下次启动时生效。")
+                                       : QStringLiteral("单击确定后立即用新的设置连接服务器，以后启动也用新的设置。"));
+}
+
+QString frmLoginDB::ServerText() const {
+    const QString port = txtPort->text().trimmed();
+    if (port.isEmpty()) return txtServer->text();
+    QString host, ignored;
+    loginDbSplitServer(txtServer->text(), &host, &ignored);
+    return host.trimmed() + u':' + port;
+}
+
 void frmLoginDB::Form_Load() {
     txtUserName->setText(user_);
     txtPwd->setText(pwd_);
-    txtServer->setText(server_);
+    QString host, port;
+    loginDbSplitServer(server_, &host, &port);
+    txtServer->setText(host);
+    txtPort->setText(port);
     txtDBName->setText(dbName_);
 }
 
 void frmLoginDB::cmdTest_Click() {
-    TestServerConnection(txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
+    TestServerConnection(ServerText(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
                          QStringLiteral("连接服务器和数据库成功!"));
 }
 
 void frmLoginDB::SaveDBSet() {
     const QString s = QStringLiteral("DBSet");
-    IniFile().WriteString(s, QStringLiteral("DBSource"), txtServer->text().trimmed());
+    IniFile().WriteString(s, QStringLiteral("DBSource"), ServerText().trimmed());
     IniFile().WriteString(s, QStringLiteral("DBUser"), txtUserName->text().trimmed());
     IniFile().WriteString(s, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
     IniFile().WriteString(s, QStringLiteral("DBProj"), txtDBName->text().trimmed());

@@ -21,12 +21,21 @@ public:
     // Start values from a connection (server, user, password, database).
     void Init(const clsDbAdo* db);
     void InitEx(const QString& server, const QString& user, const QString& pwd, const QString& dbName);
+    // Why the window opened (start-up could not reach the server): shown above the fields, and the
+    // settings then apply at once.
+    void SetReason(const QString& reason);
+    // The server as the connection takes it: the server box, with the port field's port when one is given.
+    QString ServerText() const;
 
     QLabel* lblMsg;
     QLabel* Label2;
     QGroupBox* Frame1;
     QLabel* Label1;
     QLineEdit* txtServer;
+    QLabel* lblPort;
+    QLineEdit* txtPort;
+    QLabel* lblReason;
+    QLabel* lblApply;
     QLabel* lblUserName;
     QLineEdit* txtUserName;
     QLabel* lblPwd;

@@ -41,17 +41,16 @@ bool CheckLoginState(const QString& userName, const QString& ipAddress) {
         user = UserName;
         ip = LocalIP;
     }
+    // The check runs on a timer: a server out of reach is told at the user's next command, not here.
+    const QuietConnectionNotices quiet;
     RecordsetPtr rs;
     if (gDbData)
         rs = gDbData->OpenRs(QStringLiteral("Select * From Sys_Log Where  LoginUserName=") + SqlQuote(user) +
                              QStringLiteral(" And Resultion='1' ") + QStringLiteral(" And Action='Login'   And BillCode>") +
                              SqlQuote(StartTime) + QStringLiteral("  Order By BillCode"));
-    if (!rs) {
-        // A connection the server dropped while the program stood idle.
-        if (!DBAdoConnect(gDbData))
-            MsgBox(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"), vbExclamation);
-        return true;
-    }
+    // A link the server dropped is made anew by the connection itself at its next statement; replacing
+    // the connection object here would leave the open windows holding the old one.
+    if (!rs) return true;
     if (rs->RecordCount() > 0) {
         const QString otherIp = logText(rs->Fields(QStringLiteral("ComputerIP")));
         if (otherIp != ip) {

@@ -698,7 +698,7 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
         test.DBSource = server;
         test.DBName = QStringLiteral("master");
         if (!test.OpenDB()) {
-            MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：") + test.ErrText(),
+            MsgBox(QStringLiteral("连接PostgreSQL数据库服务器失败！错误信息：") + test.ErrText(),
                    vbExclamation);
             return;
         }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kRptWho = QStringLiteral("mdlRpt");
+const QString kHotelRptWho = QStringLiteral("mdlRpt");
 
 // A date as a literal of the account set's dialect. Only the literal is quoted this way: a "#" in a
 // filter value stays a character of that value.
@@ -259,7 +259,7 @@ void AnlyHotel(RecordsetPtr& rs, GridModel* grid, std::shared_ptr<QVariantMap>& 
 void AnlyHotelPHB(RecordsetPtr& rs, GridModel* grid, const QString& strStart, const QString& strEnd, const QString& strFilter) {
     clsDbAdo* db = gDbData.get();
     if (!db) return;
-    HtRun run{db, kRptWho, QStringLiteral("AnlyHotelPHB"), true};
+    HtRun run{db, kHotelRptWho, QStringLiteral("AnlyHotelPHB"), true};
     try {
         const QString items = MakeUserTable(QStringLiteral("Anly_Hotel_PHB_I"), false, QString());
         const QString modes = MakeUserTable(QStringLiteral("Anly_Hotel_PHB_O"), false, QString());
@@ -301,7 +301,7 @@ void AnlyHotelXFList(RecordsetPtr& rs, GridModel* grid, const QString& strStart,
                      bool showZJ) {
     clsDbAdo* db = gDbData.get();
     if (!db) return;
-    HtRun run{db, kRptWho, QStringLiteral("AnlyHotelXFList"), false};
+    HtRun run{db, kHotelRptWho, QStringLiteral("AnlyHotelXFList"), false};
     // A stay goes on when its bill ends at or after the check-out time of the start's day.
     const QDateTime from = IsDate(strStart) ? CDate(strStart) : QDateTime();
     QDateTime cutoff = from.isValid() ? QDateTime(from.date(), QTime(0, 0)) : QDateTime();
@@ -339,7 +339,7 @@ void AnlyHotelXFList(RecordsetPtr& rs, GridModel* grid, const QString& strStart,
 void AnlyHotelYear(RecordsetPtr& rs, GridModel* grid) {
     clsDbAdo* db = gDbData.get();
     if (!db) return;
-    HtRun run{db, kRptWho, QStringLiteral("AnlyHotelYear"), true};
+    HtRun run{db, kHotelRptWho, QStringLiteral("AnlyHotelYear"), true};
     bool told = false;
     SetProgressOn(QStringLiteral("正在进行统计"));
     try {

@@ -799,11 +799,15 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         }
     } restore{g, redraw, main};
 
-    grdProp->grid()->SetRows(grdProp->grid()->FixedRows());
-    grdPropPic->grid()->SetRows(grdPropPic->grid()->FixedRows());
-    lstProp->clear();
-    mlngCurID = -1;
-    g->SetRows(g->FixedRows());
+    // Emptied once the new rows are there: a query that fails (a server out of reach) leaves the list
+    // and its pager as they were.
+    const auto clearList = [&] {
+        grdProp->grid()->SetRows(grdProp->grid()->FixedRows());
+        grdPropPic->grid()->SetRows(grdPropPic->grid()->FixedRows());
+        lstProp->clear();
+        mlngCurID = -1;
+        g->SetRows(g->FixedRows());
+    };
     g->SetRedraw(false);
 
     QString sql;
@@ -813,10 +817,11 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         Err::Clear();
         return false;
     }
-    lastSql_ = sql;
     clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
     if (!db) return false;
     if (mlngShowTree == 1) {
+        clearList();
+        lastSql_ = sql;
         // The outline loads its levels as they open; there are no pages to count.
         LoadGridIndexEx(g, db, sql, QStringLiteral("Select * From ") + mstrTableName, QStringLiteral("ParentID"),
                         QStringLiteral("ID"), false);
@@ -833,6 +838,8 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
         WriteErrLog(WhoOf(this), QStringLiteral("LoadData"), sql, db->ErrText());
         return false;
     }
+    clearList();
+    lastSql_ = sql;
     mAdoRsPage = rs;
     listTotal_ = -1;
     if (RsFetching(*rs)) {

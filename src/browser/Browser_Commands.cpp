@@ -902,9 +902,10 @@ void Browser::SetControlText(const QString&, const QString& text, long) {
 }
 
 void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) {
+    // A voucher list shows its vouchers as its own rows; a record shows them on a property tab.
+    const bool ownRows = mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0;
+    const int before = grdPage->grid()->Rows();
     TrapVoid(WhoOf(this), "LoadOrderToGridByRow", [&] {
-        // A voucher list shows its vouchers as its own rows; a record shows them on a property tab.
-        const bool ownRows = mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0;
         GridModel* g = ownRows ? grdPage->grid() : grdProp->grid();
         int target = g->Row();
         if (iMsgID == 2) target = int(GridInsertRow(g, false));
@@ -914,6 +915,8 @@ void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgI
             RefreshGridRowByRs(g, rs.get(), target);
         if (!ownRows) RefreshMasterAfterProp(QStringLiteral("jxc_iock"));
     });
+    // The pager counts the row the list gained.
+    if (ownRows && grdPage->grid()->Rows() != before) listRowsChanged();
 }
 
 void Browser::RefreshMasterAfterProp(const QString& table) {

@@ -384,8 +384,8 @@ void dlgSysSet::buildPages() {
     // ---- page 6 ----
     auto* fraVersion = Named(new QGroupBox(QStringLiteral("版本")), "fraVersion");
     auto* lVersion = new QHBoxLayout(fraVersion);
-    optVersion[0] = Named(new QRadioButton(QStringLiteral("单机版(Access)")), "optVersion");
-    optVersion[1] = Named(new QRadioButton(QStringLiteral("网络版(MS SQLServer)")), "optVersion");
+    optVersion[0] = Named(new QRadioButton(QStringLiteral("单机版(SQLite)")), "optVersion");
+    optVersion[1] = Named(new QRadioButton(QStringLiteral("网络版(PostgreSQL)")), "optVersion");
     for (int i = 0; i < 2; ++i) {
         optVersion[i]->setProperty("Index", i);
         lVersion->addWidget(optVersion[i]);

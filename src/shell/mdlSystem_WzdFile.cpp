@@ -38,7 +38,7 @@ void progressOff() {
 // Creates the missing manager database on the server from the installation's script; false when the
 // user gave up (no account set is opened then). Failures that leave no way on end the program.
 bool createManagerDb() {
-    if (MsgBox(QStringLiteral("已经连接上远程SQL Server服务器，但是未创建项目库,单击确定创建项目库!"), vbQuestion | vbOKCancel) != vbOK)
+    if (MsgBox(QStringLiteral("已经连接上PostgreSQL数据库服务器，但是未创建项目库,单击确定创建项目库!"), vbQuestion | vbOKCancel) != vbOK)
         endHere(QStringLiteral("项目库未创建"));
     QString file = MngServerScript();
     if (!QFileInfo::exists(file))
@@ -78,9 +78,12 @@ bool ConnectDBMng(bool ask) {
         }
         frmLoginDB dlg;
         dlg.Init(gDbMng.get());
+        // The stored settings were tried first: the window says what went wrong with them.
+        if (!gDbMng->ErrText().isEmpty())
+            dlg.SetReason(QStringLiteral("用保存的设置没有连接上数据库服务器：") + gDbMng->ErrText());
         AccountSets::RunModal()(&dlg);
         if (dlg.Modal != 1) return false;
-        gDbMng->DBSource = dlg.txtServer->text().trimmed();
+        gDbMng->DBSource = dlg.ServerText().trimmed();
         gDbMng->DBUser = dlg.txtUserName->text().trimmed();
         gDbMng->DBPwd = dlg.txtPwd->text().trimmed();
         gDbMng->DBName = QStringLiteral("master");
@@ -136,7 +139,7 @@ bool ShowWzdFile(bool chooser) {
                     connected = ConnectDBMng(true);
                 }
                 if (!connected) {
-                    MsgBox(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!") + QStringLiteral("\r\r") +
+                    MsgBox(QStringLiteral("连接PostgreSQL数据库服务器失败！") + QStringLiteral("\r\r") +
                                QStringLiteral("错误信息：") + gDbMng->ErrText(),
                            vbExclamation);
                     const int answer = MsgBox(

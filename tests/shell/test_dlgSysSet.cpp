@@ -355,7 +355,9 @@ TEST(SysSetConnection, TellsServerAndDatabaseApart) {
     EXPECT_EQ(log[0].text, "ok");
     EXPECT_EQ(log[1].text, "连接服务器成功，但是数据库 nosuchdb 并不存在，建议先创建数据库！");
     EXPECT_EQ(log[1].icon, "Information");
-    EXPECT_TRUE(log[2].text.startsWith(
-        "连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息："));
+    // The cause in the user's words; the driver's own text goes to the error log.
+    EXPECT_TRUE(log[2].text.startsWith("连接PostgreSQL数据库服务器失败！错误信息：无法连接PostgreSQL数据库服务器"))
+        << log[2].text.toStdString();
+    EXPECT_FALSE(log[2].text.contains(QLatin1String("refused"))) << log[2].text.toStdString();
     EXPECT_EQ(log[2].icon, "Exclamation");
 }

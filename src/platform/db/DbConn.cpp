@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/db/PgLink.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteDates.h"
 #include "util/vb.h"
@@ -310,11 +311,13 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
 }
 
 std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVariantList& params, QString* err) {
+    if (!PgLinkReady(c, err)) return nullptr;
     PGresult* r = PgRun(c, sql, params);
     const ExecStatusType s = r ? Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
         *err = PgErr(c.pg, r);
         Pq().PQclear(r);
+        PgStatementFailed(c, err);
         return nullptr;
     }
     auto d = std::make_shared<Recordset::Data>();
@@ -390,6 +393,7 @@ void DbConn::Close() {
     lite = nullptr;
     pg = nullptr;
     txDepth = 0;
+    lost = false;
 }
 
 FieldType SqliteDeclType(const char* decl, int* size) {
@@ -454,6 +458,7 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
         return false;
     }
     if (c.pg) {
+        if (!PgLinkReady(c, err)) return false;
         PGresult* r = PgRun(c, sql, params);
         const ExecStatusType s = r ? Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
         bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
@@ -469,6 +474,7 @@ bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* 
             *changes = QByteArray(Pq().PQcmdTuples(r)).toLongLong();
         }
         Pq().PQclear(r);
+        if (!ok) PgStatementFailed(c, err);
         return ok;
     }
     const QByteArray text = sql.toUtf8();

@@ -31,6 +31,12 @@ struct DbConn {
     // transaction (IsoDatesDue): start-up, which only reads the system database and the account set
     // up to the login, never makes them.
     bool isoPending = false;
+    // A server link found dropped: statements of the transaction it broke fail until that is rolled back,
+    // and the next statement outside a transaction connects anew (PgLink).
+    bool lost = false;
+    QString sessionSetup; // run again on each new server link
+    QString where;        // server and database, for the error log
+    qint64 retryAfterMs = 0; // a server that let a new link time out is not tried again before then
     DbConn() = default;
     DbConn(const DbConn&) = delete;
     DbConn& operator=(const DbConn&) = delete;

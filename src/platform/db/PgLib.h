@@ -10,7 +10,7 @@
     X(PQconnectdbParams) X(PQstatus) X(PQerrorMessage) X(PQfinish) X(PQconninfoParse) X(PQconninfoFree)             \
     X(PQfreemem) X(PQexec) X(PQexecParams) X(PQresultStatus) X(PQresultErrorMessage) X(PQclear) X(PQnfields)        \
     X(PQntuples) X(PQftype) X(PQfname) X(PQfmod) X(PQftable) X(PQftablecol) X(PQgetisnull) X(PQgetvalue)            \
-    X(PQgetlength) X(PQtransactionStatus) X(PQcmdStatus) X(PQcmdTuples)
+    X(PQgetlength) X(PQtransactionStatus) X(PQcmdStatus) X(PQcmdTuples) X(PQsocket) X(PQconsumeInput) X(PQreset)
 
 struct PgApi {
 #define LANXU_PQ_MEMBER(name) decltype(&::name) name = nullptr;

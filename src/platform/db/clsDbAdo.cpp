@@ -15,6 +15,7 @@
 
 #include "platform/db/DbConn.h"
 #include "platform/db/PgLib.h"
+#include "platform/db/PgLink.h"
 #include "platform/db/LiteWait.h"
 #include "platform/db/OpenAhead.h"
 #include "platform/db/SqlDialect.h"
@@ -60,7 +61,7 @@ PGconn* PgConnect(const QString& source, const QString& dbName, const QString& u
     vals.push_back(nullptr);
     PGconn* pg = Pq().PQconnectdbParams(keys.data(), vals.data(), 0);
     if (Pq().PQstatus(pg) != CONNECTION_OK) {
-        *err = QString::fromUtf8(Pq().PQerrorMessage(pg)).trimmed();
+        *err = PgConnectFailure(QString::fromUtf8(Pq().PQerrorMessage(pg)).trimmed(), source, dbName);
         Pq().PQfinish(pg);
         return nullptr;
     }
@@ -261,12 +262,14 @@ bool clsDbAdo::OpenDB() {
         const QString name = MaintenanceName(DBName);
         conn->pg = PgConnect(DBSource, name, DBUser, DBPwd, &d_->err);
         if (!conn->pg) return false;
+        conn->where = DBSource + u'/' + name;
         conn->citextOid = CitextOid(*conn);
         if (name != QLatin1String("postgres")) PreparePgDatabase(*conn);
-        // The server's getdate() follows LANXU_NOW as Now() does here.
-        if (const QString clock = PgClockStatement(); !clock.isEmpty()) {
+        // The server's getdate() follows LANXU_NOW as Now() does here, also on a link made anew.
+        conn->sessionSetup = PgClockStatement();
+        if (!conn->sessionSetup.isEmpty()) {
             QString ignored;
-            DbExec(*conn, clock, {}, &ignored);
+            DbExec(*conn, conn->sessionSetup, {}, &ignored);
         }
     } else {
         conn = TakeOpenedAhead(DBSource);
@@ -425,6 +428,11 @@ bool clsDbAdo::CommitTrans() {
         return false;
     }
     if (--c.txDepth > 0) return true;
+    if (c.lost) {
+        // The server rolled the transaction back when the link went down.
+        d_->err = ServerLostText();
+        return false;
+    }
     if (DbExec(c, QStringLiteral("COMMIT"), {}, &d_->err)) return true;
     if (DbInTransaction(c)) {
         QString ignored;
@@ -441,6 +449,11 @@ bool clsDbAdo::RollbackTrans() {
         return false;
     }
     c.txDepth = 0;
+    if (c.lost) {
+        // Done by the server when the link went down; the reason stays readable for the caller's message.
+        d_->err = ServerLostText();
+        return true;
+    }
     return DbExec(c, QStringLiteral("ROLLBACK"), {}, &d_->err);
 }
 

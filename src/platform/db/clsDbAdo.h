@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 #include "platform/db/Recordset.h"
@@ -73,6 +74,23 @@ bool IsBusyError(const QString& err);
 // read-only file, a file that is no database; anything else as a failure of the database whose details are in
 // the error log. The engine's own text belongs in the error log.
 QString DbFailureForUser(const QString& err);
+
+// Server connections: a link the server dropped is made anew at the next statement outside a transaction.
+// When a link goes down under the program, or cannot be made again, the statement fails with a Chinese
+// text naming the cause (ErrText) and the notice set here gets that text, for the user; the driver's own
+// text goes to the error log. A transaction the link broke fails to its end: its rollback succeeds, since
+// the server rolled it back already.
+void SetConnectionNotice(std::function<void(const QString& text)> notice);
+// While one lives, the notice stays quiet (the statement still fails with its text): background checks.
+class QuietConnectionNotices {
+public:
+    QuietConnectionNotices();
+    ~QuietConnectionNotices();
+    QuietConnectionNotices(const QuietConnectionNotices&) = delete;
+    QuietConnectionNotices& operator=(const QuietConnectionNotices&) = delete;
+};
+// The text of a server link lost while the program works.
+QString ServerLostText();
 
 // The one quoting helper: a text as an SQL literal, quotes doubled ("O'Brien" -> 'O''Brien').
 QString SqlQuote(const QString& text);

@@ -1,0 +1,19 @@
+#pragma once
+// Inside platform/db only: the link to a PostgreSQL server while the program works. A link the server
+// dropped is made anew at the next statement outside a transaction; what went wrong reaches the user
+// in Chinese through the connection notice, and the driver's own words go to the error log.
+#include <QString>
+
+struct DbConn;
+
+enum class PgCause { Unreachable, Auth, NoDatabase, Idle };
+
+// What the driver's text of a failed connection or statement says went wrong.
+PgCause PgCauseOf(const QString& driverText);
+// The driver's text of a failed connection attempt as the user reads it; the driver's text is logged.
+QString PgConnectFailure(const QString& driverText, const QString& server, const QString& dbName);
+// Before a server statement: false (err set) while the link is down or inside a transaction it broke.
+bool PgLinkReady(DbConn& c, QString* err);
+// After a failed server statement whose driver text is in err: when the link went down with it, err
+// becomes the user's text and the user is told.
+void PgStatementFailed(DbConn& c, QString* err);
