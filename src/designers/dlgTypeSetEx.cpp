@@ -404,7 +404,7 @@ void dlgTypeSetEx::tbrTop_ButtonClick(int index, const QString& key) {
 void dlgTypeSetEx::itemAdd(bool same) {
     GridModel* g = ItemGrid();
     if (!list_.IsTable(list_.Row.TableName)) return;
-    const long row = GridAddToDB(g, 6, mDbAdo, list_.Row.TableName, QStringLiteral("ObjID"), qlonglong(mlngCurTypeID));
+    const long row = GridAddToDB(g, gnodeNextSibling, mDbAdo, list_.Row.TableName, QStringLiteral("ObjID"), qlonglong(mlngCurTypeID));
     if (row <= 0) return;
     // The grid shows a new item as free; the stored record keeps the table's default.
     const int stateCol = g->ColIndex(QStringLiteral("State"));
@@ -432,7 +432,7 @@ void dlgTypeSetEx::itemDelete(bool) {
 
 void dlgTypeSetEx::groupAdd() {
     if (!list_.IsTable(list_.Row.TableGroup)) return;
-    GridAddToDB(GroupGrid(), 6, mDbAdo, list_.Row.TableGroup, QString(), QVariant());
+    GridAddToDB(GroupGrid(), gnodeNextSibling, mDbAdo, list_.Row.TableGroup, QString(), QVariant());
 }
 
 void dlgTypeSetEx::groupDelete() {

@@ -829,6 +829,17 @@ TEST_P(GoodsWindowTest, ToolsFindDuplicatesTakeADefaultPriceAndRebuildStock) {
     EXPECT_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=13")).toDouble(), 7);
     EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 9);
     EXPECT_EQ(Val(w->grid()->TextMatrix(RowOf("B01"), w->grid()->ColIndex(QStringLiteral("SalePrice")))), 9);
+    // A new price row goes right after the current one, stored for the goods shown.
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, CostPrice, SalePrice, OrderNo) Values (4, 'B01', 8, 10, 2)"));
+    w->LoadProp(1, w->CurrentMtl());
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 2);
+    p->SetRow(p->FixedRows());
+    w->ProcCmd(1124);
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 3);
+    const int added = p->FixedRows() + 1;
+    EXPECT_EQ(p->RowData(added).toLongLong(), 5);
+    EXPECT_EQ(p->TextMatrix(added + 1, p->ColIndex(QStringLiteral("ID"))), QStringLiteral("4"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJPrice Where ID=5")).toString(), QStringLiteral("B01"));
 
     // The stock tab's warehouses are rebuilt from the movements: one row each, duplicates gone.
     Exec(QStringLiteral("Delete From JXC_CK"));
