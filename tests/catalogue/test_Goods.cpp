@@ -181,7 +181,6 @@ protected:
     }
     // These listed goods selected in the list, as a user marks them.
     void Select(std::initializer_list<const char*> codes) {
-        w->grid()->SetSelectionMode(gselListBox);
         for (const char* c : codes) w->grid()->SetIsSelected(RowOf(c), true);
     }
     // The user 张三 with these operations on the rights entry.
@@ -300,7 +299,6 @@ TEST_P(GoodsWindowTest, ADropMovesEverySelectedRowAndNeedsTheChangeRight) {
     Open(0, nullptr, nullptr, 1175);
     Click("1K");
     GridModel* g = w->grid();
-    g->SetSelectionMode(gselListBox);
     g->SetIsSelected(RowOf("A01"), true);
     g->SetIsSelected(RowOf("A02"), true);
     QMimeData data;
@@ -482,6 +480,23 @@ TEST_P(GoodsWindowTest, DeletingGoodsTakesTheirRowsAndPicturesOnlyWhenConfirmed)
     EXPECT_EQ(Codes(), QStringList{});
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB")).toString(), QStringLiteral("B01"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJImg")).toLongLong(), 0);
+}
+
+TEST_P(GoodsWindowTest, DeleteNamesAndTakesTheSelectedGoodsNotTheCurrentOne) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    GridModel* g = w->grid();
+    g->SetRow(RowOf("A01"));
+    Select({"A02"});
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcCmd(1062);
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().first().contains(QStringLiteral("A02"))) << Texts().first().toStdString();
+    EXPECT_FALSE(Texts().first().contains(QStringLiteral("A01"))) << Texts().first().toStdString();
+    EXPECT_EQ(Codes(), QStringList{"A01"});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A02'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A01'")).toLongLong(), 1);
 }
 
 // ---- bills of materials, picking and the maintenance tools ----
