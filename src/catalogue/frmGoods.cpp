@@ -358,7 +358,8 @@ void frmGoods::Form_Load() {
         GridModel* g = grid();
         InitGridByType(g, 4, true);
         g->SetEditable(0);
-        g->SetSelectionMode(2);
+        // Whole rows, Ctrl and Shift: every list command works on the rows chosen, not the current one.
+        g->SetSelectionMode(gselListBox);
         for (int c = 1; c < g->Cols(); ++c) {
             const QString key = g->ColKey(c);
             if (key.compare(QLatin1String("MtlType"), Qt::CaseInsensitive) == 0)

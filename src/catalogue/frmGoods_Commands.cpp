@@ -128,7 +128,7 @@ void frmGoods::ProcCmd(long id) {
         // Prices and BOM lines are written: the catalogue's change right first.
         case 1124:
             if (refused(3)) return;
-            GridAddToDB(grdProp[1]->grid(), 6, db, QStringLiteral("Pub_CJPrice"), QStringLiteral("Code"), propCode_);
+            GridAddToDB(grdProp[1]->grid(), gnodeNextSibling, db, QStringLiteral("Pub_CJPrice"), QStringLiteral("Code"), propCode_);
             return;
         case 1126:
             if (refused(3)) return;

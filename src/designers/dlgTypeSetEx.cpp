@@ -404,7 +404,7 @@ void dlgTypeSetEx::tbrTop_ButtonClick(int index, const QString& key) {
 void dlgTypeSetEx::itemAdd(bool same) {
     GridModel* g = ItemGrid();
     if (!list_.IsTable(list_.Row.TableName)) return;
-    const long row = GridAddToDB(g, 6, mDbAdo, list_.Row.TableName, QStringLiteral("ObjID"), qlonglong(mlngCurTypeID));
+    const long row = GridAddToDB(g, gnodeNextSibling, mDbAdo, list_.Row.TableName, QStringLiteral("ObjID"), qlonglong(mlngCurTypeID));
     if (row <= 0) return;
     // The grid shows a new item as free; the stored record keeps the table's default.
     const int stateCol = g->ColIndex(QStringLiteral("State"));
@@ -433,7 +433,7 @@ void dlgTypeSetEx::itemDelete(bool) {
 void dlgTypeSetEx::groupAdd() {
     if (!list_.IsTable(list_.Row.TableGroup)) return;
     GridModel* g = GroupGrid();
-    const long row = GridAddToDB(g, 6, mDbAdo, list_.Row.TableGroup, QString(), QVariant());
+    const long row = GridAddToDB(g, gnodeNextSibling, mDbAdo, list_.Row.TableGroup, QString(), QVariant());
     // The new group is the one filled in place: its items (an auto-fill among them) belong to it.
     if (row >= g->FixedRows() && row < g->Rows()) {
         g->SetRow(int(row));

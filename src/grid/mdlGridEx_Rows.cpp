@@ -552,6 +552,12 @@ void GridRefreshRowNo(GridModel* grid) {
 long GridAddToDB(GridModel* grid, int relation, clsDbAdo* db, const QString& tableName, const QString& fieldName,
                  const QVariant& fieldValue, long nodeRow) {
     if (!grid || !db) return 0;
+    // A relation the grid does not know is the caller's fault: stored or placed anywhere it would hide that.
+    if (relation < gnodeFirstChild || relation > gnodePrevSibling) {
+        WriteErrLog(kRowsModule, QStringLiteral("GridAddToDB"), tableName,
+                    QStringLiteral("invalid relation %1").arg(relation));
+        return 0;
+    }
     // The table's own columns: a column it lacks is left out, as the original's recordset passed it over.
     RecordsetPtr shape = db->OpenRs(QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where 1=-1"));
     if (!shape) {

@@ -31,7 +31,9 @@ QString ocBuild(const QString& format, const QString& prefix, const QDate& d, lo
     const QString f = LCase(format);
     const QString d8 = d.toString(QStringLiteral("yyyyMMdd"));
     const QString m6 = d.toString(QStringLiteral("yyyyMM"));
-    const QString u2 = Format(qlonglong(UserID), QStringLiteral("00"));
+    // A voucher kind keeps one number form whoever numbers it: the user part is two digits for every user,
+    // the running number and the existence test keep the numbers apart.
+    const QString u2 = Format(qlonglong(voucher ? UserID % 100 : UserID), QStringLiteral("00"));
     const QString n2 = Format(qlonglong(n), QStringLiteral("00"));
     const QString n4 = Format(qlonglong(n), QStringLiteral("0000"));
     if (f.isEmpty() || f == QLatin1String("yyyymmdd")) return prefix + d8 + u2 + n2;

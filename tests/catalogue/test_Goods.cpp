@@ -181,7 +181,6 @@ protected:
     }
     // These listed goods selected in the list, as a user marks them.
     void Select(std::initializer_list<const char*> codes) {
-        w->grid()->SetSelectionMode(gselListBox);
         for (const char* c : codes) w->grid()->SetIsSelected(RowOf(c), true);
     }
     // The user 张三 with these operations on the rights entry.
@@ -300,7 +299,6 @@ TEST_P(GoodsWindowTest, ADropMovesEverySelectedRowAndNeedsTheChangeRight) {
     Open(0, nullptr, nullptr, 1175);
     Click("1K");
     GridModel* g = w->grid();
-    g->SetSelectionMode(gselListBox);
     g->SetIsSelected(RowOf("A01"), true);
     g->SetIsSelected(RowOf("A02"), true);
     QMimeData data;
@@ -482,6 +480,23 @@ TEST_P(GoodsWindowTest, DeletingGoodsTakesTheirRowsAndPicturesOnlyWhenConfirmed)
     EXPECT_EQ(Codes(), QStringList{});
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB")).toString(), QStringLiteral("B01"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJImg")).toLongLong(), 0);
+}
+
+TEST_P(GoodsWindowTest, DeleteNamesAndTakesTheSelectedGoodsNotTheCurrentOne) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    GridModel* g = w->grid();
+    g->SetRow(RowOf("A01"));
+    Select({"A02"});
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcCmd(1062);
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().first().contains(QStringLiteral("A02"))) << Texts().first().toStdString();
+    EXPECT_FALSE(Texts().first().contains(QStringLiteral("A01"))) << Texts().first().toStdString();
+    EXPECT_EQ(Codes(), QStringList{"A01"});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A02'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A01'")).toLongLong(), 1);
 }
 
 // ---- bills of materials, picking and the maintenance tools ----
@@ -852,6 +867,17 @@ TEST_P(GoodsWindowTest, ToolsFindDuplicatesTakeADefaultPriceAndRebuildStock) {
     EXPECT_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=13")).toDouble(), 7);
     EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 9);
     EXPECT_EQ(Val(w->grid()->TextMatrix(RowOf("B01"), w->grid()->ColIndex(QStringLiteral("SalePrice")))), 9);
+    // A new price row goes right after the current one, stored for the goods shown.
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, CostPrice, SalePrice, OrderNo) Values (4, 'B01', 8, 10, 2)"));
+    w->LoadProp(1, w->CurrentMtl());
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 2);
+    p->SetRow(p->FixedRows());
+    w->ProcCmd(1124);
+    ASSERT_EQ(p->Rows() - p->FixedRows(), 3);
+    const int added = p->FixedRows() + 1;
+    EXPECT_EQ(p->RowData(added).toLongLong(), 5);
+    EXPECT_EQ(p->TextMatrix(added + 1, p->ColIndex(QStringLiteral("ID"))), QStringLiteral("4"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJPrice Where ID=5")).toString(), QStringLiteral("B01"));
 
     // The stock tab's warehouses are rebuilt from the movements: one row each, duplicates gone.
     Exec(QStringLiteral("Delete From JXC_CK"));

@@ -310,6 +310,31 @@ TEST_P(TypeSetExTest, AddAndAddSameNeedTheAddRightAndFollowTheRowAbove) {
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From yl_spgroup")), QStringLiteral("4"));
 }
 
+TEST_P(TypeSetExTest, AddAndAddSamePutTheNewItemRightAfterTheCurrentOne) {
+    Open(261);
+    Group(1);
+    GridModel* g = Items();
+    for (const char* key : {"Add", "AddSame"}) {
+        const int at = RowOf(g, 12); // the first of three: A008, A009, A010
+        g->SetRow(at);
+        const int rows = g->Rows();
+        Button(dlg->tbrTop[0], key);
+        ASSERT_EQ(g->Rows(), rows + 1) << key;
+        const long id = g->TextMatrix(at + 1, g->ColIndex(QStringLiteral("ID"))).toLong();
+        EXPECT_GT(id, 14) << key;
+        EXPECT_EQ(Text(QStringLiteral("Select OrderNo From YL_SP Where ID=%1").arg(id)), QString::number(at - g->FixedRows() + 2))
+            << key;
+        EXPECT_EQ(g->TextMatrix(g->Rows() - 1, g->ColIndex(QStringLiteral("ID"))), QStringLiteral("13")) << key;
+    }
+    // A group goes after the current group too.
+    GridModel* gg = dlg->GroupGrid();
+    const int groups = gg->Rows();
+    gg->SetRow(gg->FixedRows());
+    Button(dlg->tbrGroup, "Add");
+    ASSERT_EQ(gg->Rows(), groups + 1);
+    EXPECT_EQ(gg->RowData(gg->FixedRows() + 1).toLongLong(), 4);
+}
+
 TEST_P(TypeSetExTest, MovesRewriteOrderNumbers) {
     Open(261);
     Group(1);

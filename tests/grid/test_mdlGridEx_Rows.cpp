@@ -409,6 +409,12 @@ TEST_P(GridRows, AddedRecordsAreStoredBeforeTheyShow) {
     EXPECT_EQ(Ids(QStringLiteral("Strict")), QStringList());
     EXPECT_EQ(GridAddToDB(&s, gnodeNextSibling, &db, QStringLiteral("Missing"), QString(), QVariant()), 0);
     EXPECT_EQ(s.Rows(), 1);
+    // A relation the grid does not know is refused: nothing stored, no row appended.
+    m.SetRow(1);
+    const int rows = m.Rows();
+    EXPECT_EQ(GridAddToDB(&m, 6, &db, QStringLiteral("L"), QString(), QVariant()), 0);
+    EXPECT_EQ(m.Rows(), rows);
+    EXPECT_EQ(Orders(), (QStringList{"1:1", "2:2", "3:3", "4:2", "5:2"}));
 }
 
 TEST_P(GridRows, DeletesStopAtASystemRowAndRollBackOnFailure) {

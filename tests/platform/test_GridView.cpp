@@ -182,6 +182,36 @@ TEST(GridView, APressTheOwnerCancelsBeforeItLandsMovesNothing) {
     EXPECT_EQ(g->Row(), 3);
 }
 
+// List-box selection: Ctrl adds rows apart from the clicked one, Shift a range, a plain click starts over.
+TEST(GridView, CtrlAndShiftChooseWholeRows) {
+    GridView v;
+    v.resize(400, 300);
+    Fill(*v.grid(), 6);
+    GridModel* g = v.grid();
+    g->SetSelectionMode(gselListBox);
+    v.show();
+    QApplication::processEvents();
+    const auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        const QPoint at = v.CellRect(row, 2).center();
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), v.viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(v.viewport(), &e);
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    click(5, Qt::ControlModifier);
+    EXPECT_EQ(g->SelectedRowList(), (QList<int>{1, 3, 5}));
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(g->SelectedRowList(), (QList<int>{1, 5}));
+    click(2, Qt::NoModifier);
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(g->SelectedRowList(), (QList<int>{2, 3, 4}));
+    click(6, Qt::ControlModifier);
+    EXPECT_EQ(g->SelectedRowList(), (QList<int>{2, 3, 4, 6}));
+    click(1, Qt::NoModifier);
+    EXPECT_EQ(g->SelectedRowList(), QList<int>{1});
+}
+
 // Tab ends an edit and goes on to the next shown cell (Shift+Tab back), so the next value typed lands there.
 TEST(GridView, TabInAnEditorGoesOnToTheNextCell) {
     GridView v;

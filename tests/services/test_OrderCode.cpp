@@ -137,6 +137,11 @@ TEST_P(OrderCodeTest, VoucherPatterns) {
     Voucher(9, 31, QStringLiteral("SO202405060305"), QStringLiteral("2023-01-01 00:00:00"));
     QString date = QStringLiteral("2024-05-06");
     EXPECT_EQ(GetOrderCode(31, QStringLiteral("SO"), QStringLiteral("yyyymmdd"), date), QStringLiteral("SO202405060307"));
+    // A user above 99 numbers the kind in the same form as user 3.
+    UserID = 101;
+    date = QStringLiteral("2024-05-06");
+    EXPECT_EQ(GetOrderCode(31, QStringLiteral("SO"), QStringLiteral("yyyymmdd"), date), QStringLiteral("SO202405060105"));
+    UserID = 3;
     // Types without a table, and types whose table is missing, give no number.
     // The voucher lists' views stand on the table; a server refuses to drop it under them.
     for (const char* view : {"v_Order1", "v_Order2", "v_Order4", "v_Order5", "v_Order6", "v_Order7", "v_Order9", "v_Order10"})

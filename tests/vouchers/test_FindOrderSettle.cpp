@@ -9,6 +9,7 @@
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
+#include "util/Clock.h"
 
 namespace {
 
@@ -181,6 +182,14 @@ TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
         EXPECT_EQ(One("Select CustomerCode From JXC_SFB Where OldCode='X-2'"), "B");
         EXPECT_EQ(One(QStringLiteral("Select %1 From JXC_SFB Where OldCode='X-4'").arg(s.account)), "现金");
         EXPECT_EQ(One("Select Remark From JXC_SFB Where OldCode='X-1'"), "直接生成[X-1]");
+        // One number form for the kind: the day, the user, a running number.
+        {
+            QStringList codes;
+            RecordsetPtr rs = db.OpenRs("Select Code From JXC_SFB Where OrderType=" + kind + " Order By Code");
+            for (; rs && !rs->Eof(); rs->MoveNext()) codes << CStr(rs->Fields(0));
+            const QString stem = QString::fromLatin1(s.built == 81 ? "SK" : "FK") + Now().toString("yyyyMMdd") + "01";
+            EXPECT_EQ(codes, (QStringList{stem + "01", stem + "02", stem + "03"}));
+        }
         // Each line has the date of the voucher it settles, under its partner's voucher.
         EXPECT_EQ(One("Select Count(*) From JXC_SFDetail D, JXC_SFB B Where D.BillCode=B.Code And B.OldCode='X-1'"), "2");
         EXPECT_TRUE(One("Select RelBillDate From JXC_SFDetail Where RelBillCode='X-3'").startsWith("2024-05-04"));

@@ -502,9 +502,11 @@ TEST_P(ProbeOrderLinesTest, OrderActionsInsertEditAndPrintTheLines) {
     if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("41"), QStringLiteral("-"),
                                    QStringLiteral("insert=G1"), QStringLiteral("insert=G1"), QStringLiteral("add=G2"),
-                                   QStringLiteral("cell=1,Amount,3x"), QStringLiteral("cell=1,SumP,1"),
+                                   QStringLiteral("cell=1,Amount,3x"), QStringLiteral("cell=1,Amount,3"),
+                                   QStringLiteral("cell=1,SumP,1"),
                                    QStringLiteral("canedit=2,CLName"), QStringLiteral("canedit=2,Price")});
-    for (const char* want : {"refused\t1\tSumP", "canedit\t2\tCLName\t0", "canedit\t2\tPrice\t1", "cell\t1\tAmount\t3",
+    for (const char* want : {"refused\t1\tAmount", "refused\t1\tSumP", "canedit\t2\tCLName\t0", "canedit\t2\tPrice\t1",
+                             "cell\t1\tAmount\t3",
                              "cell\t1\tCLCode\tG1", "rec\t1\t-1\tG1\t3\t10\t1\t10\t0", "rec\t2\t-1\tG2\t0\t5\t1\t5\t0",
                              "totals\t30\t30\t0\t0", "changed\t1"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();

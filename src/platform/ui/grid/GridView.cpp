@@ -567,7 +567,10 @@ void GridView::mousePressEvent(QMouseEvent* e) {
     if (c < model_->FixedCols()) c = model_->FixedCols() < model_->Cols() ? model_->FixedCols() : c;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (model_->SelectionMode() == gselListBox && ctrl) {
-        model_->SetIsSelected(r, !model_->IsSelected(r));
+        // The rows chosen so far by click or Shift stay chosen when Ctrl adds one more.
+        const QList<int> chosen = model_->SelectedRowList();
+        for (int x : chosen) model_->SetIsSelected(x, true);
+        model_->SetIsSelected(r, !chosen.contains(r));
         model_->MoveTo(r, c);
     } else {
         if (model_->SelectionMode() == gselListBox)
