@@ -545,6 +545,18 @@ TEST_F(MainWindowTest, LinksWithoutADesktopProgramAreNamed) {
     EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + URL.trimmed()});
 }
 
+// The once-a-day look at the product's site is nobody's command: where nothing opens it, nothing is said.
+TEST_F(MainWindowTest, TheDailySiteLookSaysNothingWhereNothingOpensIt) {
+    Start();
+    ShellSeam::SetNoDesktopProgram(true);
+    MsgBoxSeam::ClearLog();
+    main->mMinutes = 2;
+    main->timUpdate_Timer();
+    ShellSeam::SetNoDesktopProgram(false);
+    EXPECT_EQ(main->mMinutes, 3);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+}
+
 TEST_F(MainWindowTest, ScreenshotAfterStartUp) {
     Start();
     main->resize(1280, 800);
