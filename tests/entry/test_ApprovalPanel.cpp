@@ -125,8 +125,11 @@ TEST(AuthPanelRules, UserListsTakeWholeNamesAndResultsSetTheOpinion) {
     for (const auto& c : cases)
         EXPECT_EQ(AppendUserName(QString::fromUtf8(c.list), QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
             << c.list << " + " << c.name;
-    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("好")), QStringLiteral("同意"));
+    // A typed opinion stays whatever the result; an empty one or the other result's word follows the result.
+    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("好")), QStringLiteral("好"));
+    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("不同意")), QStringLiteral("同意"));
     EXPECT_EQ(OpinionForResult(QStringLiteral("未通过"), QString()), QStringLiteral("不同意"));
+    EXPECT_EQ(OpinionForResult(QStringLiteral("未通过"), QStringLiteral("同意")), QStringLiteral("不同意"));
     EXPECT_EQ(OpinionForResult(QStringLiteral("待定"), QStringLiteral("好")), QStringLiteral("好"));
 }
 
