@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
 
     EXPECT_EQ(Ids(Menu(0, 1)),
               (QList<long>{1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
-    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1903, 1904, 1134, 1135, 1136, 1151, 1230, 1210, 1211, 1406, 1404, 1405,
+    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1903, 1904, 1134, 1135, 1136, 1151, 1230, 1206, 1205, 1210, 1211, 1406, 1404, 1405,
                                                    4089, 1218, 1138, 1156, 1159, 1092, 1031, 8101, 8102, 8103, 1175}));
     EXPECT_TRUE(Menu(ID_ADDRESS)->FindControl(ID_WAGE_SHEETS)->BeginGroup());
     // The goods catalogue, carried by no menu of the product, stands at the end of 操作.
