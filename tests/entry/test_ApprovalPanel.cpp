@@ -175,10 +175,11 @@ TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
     w->cmbAuthNote->setText(QStringLiteral("看过了"));
     w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
     w->cmbAuthResult_Click();
-    EXPECT_EQ(w->cmbAuthNote->text(), QStringLiteral("同意"));
+    EXPECT_EQ(w->cmbAuthNote->text(), QStringLiteral("看过了")); // the typed opinion stays
     w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(CStr(IOM("AuthStepNo", id)), QStringLiteral("1"));
+    EXPECT_EQ(CStr(IOM("AuthNote", id)), QStringLiteral("看过了"));
 
     LoginAs(QStringLiteral("Wang"), 22);
     Issue(5, id);
