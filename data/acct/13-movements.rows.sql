@@ -18,9 +18,11 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (11
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1143, 51, '219638', '设备报废单', 'AAAAXAAXXXXXXXX', 43);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1144, 51, '219738', '清查盘点', 'AAAAXAAXXXXXXXX', 44);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1145, 51, '219838', '设备检验单', 'AAAAXAAXXXXXXXX', 45);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1146, 51, '1206', '调拨管理', 'ASSSSSSXXSXXXXX', 46);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1140, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1141, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1142, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1143, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1144, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1145, 'AAAAAAAXAAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1146, 'ASSSSSSXASXXXXX', 0, 1);

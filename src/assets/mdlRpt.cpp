@@ -53,7 +53,67 @@ QString zjfPeriodRefusal(long year, long month) {
     return QStringLiteral("折旧期间无效：%1年%2月。年份应在1900至9999之间，月份应在1至12之间！").arg(year).arg(month);
 }
 
+bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
+
+// The period date: the day follows the day of the run, at most the 28th, so that every month has it.
+QString zjfPeriodDate(long year, long month) {
+    const int day = std::min(Today().day(), 28);
+    return QStringLiteral("%1-%2-%3")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+// The run's condition on EquipMent: the caller's fragment, then the assets in service before the period.
+QString zjfCondition(const QString& strCondition, const QString& zjDate) {
+    QString cond = Trim(strCondition);
+    if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
+    else if (!cond.isEmpty()) cond = u' ' + cond;
+    return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And DelFlag=0");
+}
+
 } // namespace
+
+ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition) {
+    ZJMonthGap gap;
+    if (!zjfPeriodValid(lngYear, lngMonth)) return gap;
+    QString sql = QStringLiteral("Select E.Code,E.Name,E.BeginDate,E.SumZJVal,(Select Max(D.ZJYear*12+D.ZJMonth-1) From "
+                                 "Equip_ZJDetail D Where D.ObjID=E.ID),E.ZJMethod From EquipMent E Where 1=1 ") +
+                  zjfCondition(strCondition, zjfPeriodDate(lngYear, lngMonth));
+    if (db.DBType == 1) sql.replace(u'#', u'\'');
+    const RecordsetPtr rs = db.OpenRs(sql);
+    if (!rs) {
+        WriteErrLog(kRptWho, QStringLiteral("ZJFirstMissingMonth"), sql, db.ErrText());
+        return gap;
+    }
+    const long target = lngYear * 12 + lngMonth - 1;
+    long first = target;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        // A card the run cannot compute is named by the run itself.
+        if (clsZJF::MethodOf(rs->FieldText(5)).isEmpty()) continue;
+        long next = 0;
+        if (!rs->Fields(4).isNull()) {
+            next = CLng(rs->Fields(4)) + 1;
+        } else {
+            // A card that came with depreciation of its own was booked before it came: nothing to fill.
+            if (RptFieldNumber(rs->Fields(3)) > 0) continue;
+            const QDate begin = CDate(rs->Fields(2)).date();
+            if (!begin.isValid()) continue;
+            // The starting month books nothing: depreciation begins with the month after it.
+            next = long(begin.year()) * 12 + begin.month();
+        }
+        if (next < first) {
+            first = next;
+            const QString code = rs->FieldText(0), name = rs->FieldText(1);
+            gap.asset = code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name;
+        }
+    }
+    if (first < target) {
+        gap.year = first / 12;
+        gap.month = first % 12 + 1;
+    }
+    return gap;
+}
 
 bool UpdateEquipSumZJF(long lngID, clsDbAdo* db) {
     clsDbAdo* d = db ? db : gDbData.get();
@@ -68,26 +128,18 @@ bool UpdateEquipSumZJF(long lngID, clsDbAdo* db) {
 
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition) {
     ZJRunResult result;
-    if (lngMonth < 1 || lngMonth > 12 || lngYear < 1900 || lngYear > 9999) {
+    if (!zjfPeriodValid(lngYear, lngMonth)) {
         result.message = zjfPeriodRefusal(lngYear, lngMonth);
         MsgBox(result.message, vbExclamation);
         return result;
     }
-    // The day follows the day of the run, at most the 28th, so that every month has it.
-    const int day = std::min(Today().day(), 28);
-    const QString zjDate = QStringLiteral("%1-%2-%3")
-                               .arg(lngYear, 4, 10, QLatin1Char('0'))
-                               .arg(lngMonth, 2, 10, QLatin1Char('0'))
-                               .arg(day, 2, 10, QLatin1Char('0'));
+    const QString zjDate = zjfPeriodDate(lngYear, lngMonth);
     const QString zjDateTime = zjDate + QStringLiteral(" 00:00:00");
     result.zjDate = zjDate;
     result.year = lngYear;
     result.month = lngMonth;
 
-    QString cond = Trim(strCondition);
-    if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
-    else if (!cond.isEmpty()) cond = u' ' + cond;
-    cond += QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And DelFlag=0");
+    const QString cond = zjfCondition(strCondition, zjDate);
     strCondition = cond;
 
     SetProgressOn(QStringLiteral("正在计算折旧费"));
@@ -136,15 +188,15 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!run.exec(server ? QStringLiteral("Create Temp Table zj_run (ObjID integer Primary Key, Booked integer, "
                                               "SYYears integer, SYMonths integer, CurMonthZJVal double precision, "
                                               "CurVal double precision, LjZjVal double precision, CurYearZJVal double "
-                                              "precision) On Commit Drop")
+                                              "precision, Opening double precision Default 0) On Commit Drop")
                              : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
                                               "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, CurVal Real, "
-                                              "LjZjVal Real, CurYearZJVal Real)")))
+                                              "LjZjVal Real, CurYearZJVal Real, Opening Real Default 0)")))
             return false;
 
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate From EquipMent Where 1=1 ") +
-                         cond;
+                                        "EndValue,JRate,Name From EquipMent Where 1=1 ") +
+                         cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
         if (!rs) return false;
@@ -178,13 +230,22 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             ++done;
             clsZJF zjf;
             zjf.CalcDate = zjDate;
+            QString why;
             try {
                 zjf.Serial(true, *rs);
+                if (clsZJF::MethodOf(zjf.ZJMethod).isEmpty())
+                    why = QStringLiteral("折旧方法无效：") + (zjf.ZJMethod.isEmpty() ? QStringLiteral("（空）") : zjf.ZJMethod);
             } catch (const VbError& e) {
-                // One asset that cannot be computed stays out of the month; the others are booked.
                 Err::Clear();
-                WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), rs->FieldText(1), e.Description);
+                why = e.Description;
+            }
+            if (!why.isEmpty()) {
+                // One asset that cannot be computed stays out of the month as it was booked; the others are
+                // booked.
+                WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), rs->FieldText(1), why);
                 ++skipped;
+                const QString code = rs->FieldText(1), name = CStr(rs->Fields(QStringLiteral("Name")));
+                result.skippedAssets << (code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name);
                 continue;
             }
             batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurMonthZJVal
@@ -215,26 +276,43 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         auto keepOnePerAsset = [&](const QString& table, const QString& where) {
             RecordsetPtr n = run.open(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + where);
             if (!n) return false;
-            if (!n->Eof() && n->Fields(0).toLongLong() == rows) return true;
+            if (!n->Eof() && n->Fields(0).toLongLong() == rows + result.kept) return true;
             return run.exec(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ") + where +
                             QStringLiteral(" And (ObjID Is Null Or ObjID Not In (Select ObjID From zj_run Where Booked=1) "
                                            "Or ID Not In (Select Min(ID) From ") +
                             table + QStringLiteral(" Where ") + where + QStringLiteral(" Group By ObjID))"));
         };
 
-        // The assets the period booked before and no longer does: their rows go, their totals are recomputed.
+        // The assets the period booked before and this run does not: a scrapped asset, one the run could not
+        // compute or one outside the condition keeps the month as booked; only the rows of an asset that is
+        // gone or no longer starts before the period go (Booked 2), and their totals are recomputed.
         if (!run.exec(QStringLiteral("Insert Into zj_run (ObjID,Booked) Select Distinct ObjID,0 From Equip_ZJDetail "
                                      "Where ") +
                       inPeriod + QStringLiteral(" And ObjID Is Not Null And ObjID Not In (Select ObjID From zj_run)")))
             return false;
-        RecordsetPtr all = run.open(QStringLiteral("Select Count(*) From zj_run"));
-        if (!all) return false;
-        if (all->Eof() || all->Fields(0).toLongLong() != rows) {
-            const QString dropped = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=0)");
-            if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + dropped)) return false;
-            if (!run.exec(QStringLiteral("Delete From Equip_FY Where ") + ofPeriod + dropped)) return false;
+        if (!run.exec(QStringLiteral("Update zj_run Set Booked=2 Where Booked=0 And ObjID Not In (Select ID From "
+                                     "EquipMent Where BeginDate<") +
+                      date + u')'))
+            return false;
+        // What a card carries beyond its booked months (depreciation brought in with an import) stays in its
+        // total; a total below its booked months is made whole again.
+        if (!run.exec(QStringLiteral("Update zj_run Set Opening=(Select Coalesce(E.SumZJVal,0)-Coalesce((Select "
+                                     "Sum(D.CurMonthZJVal) From Equip_ZJDetail D Where D.ObjID=E.ID),0) From EquipMent E "
+                                     "Where E.ID=zj_run.ObjID) Where Booked<>0")))
+            return false;
+        if (!run.exec(QStringLiteral("Update zj_run Set Opening=0 Where Opening Is Null Or Opening<0.005"))) return false;
+        RecordsetPtr dropped = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=2"));
+        if (!dropped) return false;
+        if (!dropped->Eof() && dropped->Fields(0).toLongLong() > 0) {
+            const QString gone = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=2)");
+            if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + gone)) return false;
+            if (!run.exec(QStringLiteral("Delete From Equip_FY Where ") + ofPeriod + gone)) return false;
         }
-        all.reset();
+        dropped.reset();
+        RecordsetPtr kept = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=0"));
+        if (!kept) return false;
+        result.kept = kept->Eof() ? 0 : long(kept->Fields(0).toLongLong());
+        kept.reset();
 
         // Detail rows: rewritten where the register or the figures changed, added where missing.
         const QStringList copied{QStringLiteral("Code"),     QStringLiteral("Name"),      QStringLiteral("OriginValue"),
@@ -290,10 +368,10 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!keepOnePerAsset(QStringLiteral("Equip_FY"), ofPeriod)) return false;
 
         // Each total from one grouped pass; only totals that change are written: a register row is wide.
-        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=S.v From (Select R.ObjID,Coalesce(Sum("
+        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=S.v From (Select R.ObjID,R.Opening+Coalesce(Sum("
                                      "D.CurMonthZJVal),0) As v From zj_run R Left Join Equip_ZJDetail D On "
-                                     "D.ObjID=R.ObjID Group By R.ObjID) S Where EquipMent.ID=S.ObjID And "
-                                     "Coalesce(EquipMent.SumZJVal,0)<>S.v")))
+                                     "D.ObjID=R.ObjID Where R.Booked<>0 Group By R.ObjID,R.Opening) S Where "
+                                     "EquipMent.ID=S.ObjID And Coalesce(EquipMent.SumZJVal,0)<>S.v")))
             return false;
         if (!run.exec(QStringLiteral("Drop Table ") + zjRun)) return false;
         return true;
@@ -339,9 +417,92 @@ QString ZJRunSummary(const ZJRunResult& r) {
     if (r.rows == 0) text = month + QStringLiteral("没有需要计提折旧的资产。");
     else if (r.rerun) text = month + QStringLiteral("的折旧已重新计提：%1项资产，原计提结果已替换。").arg(r.rows);
     else text = QStringLiteral("已计提") + month + QStringLiteral("的折旧：%1项资产。").arg(r.rows);
-    if (r.rows == 0 && r.rerun) text += QStringLiteral("原计提结果已清除。");
-    if (r.skipped > 0) text += QStringLiteral("\n另有%1项资产无法计算折旧，已记入错误日志。").arg(r.skipped);
+    if (r.rows == 0 && r.rerun && r.kept == 0) text += QStringLiteral("原计提结果已清除。");
+    if (r.kept > 0) text += QStringLiteral("\n已清理或未列入本次计提的%1项资产保留原计提结果。").arg(r.kept);
+    if (r.skipped > 0) {
+        constexpr int kNamed = 10;
+        QString names = r.skippedAssets.mid(0, kNamed).join(QStringLiteral("、"));
+        if (r.skippedAssets.size() > kNamed) names += QStringLiteral("等");
+        text += QStringLiteral("\n另有%1项资产无法计算折旧，未计提，累计折旧不变（原因已记入错误日志）：").arg(r.skipped) +
+                names;
+    }
     return text;
+}
+
+// ---- the asset card's rules ----
+
+CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf) {
+    const auto has = [&](const char* key) { return valueOf(QString::fromLatin1(key)).has_value(); };
+    const auto text = [&](const char* key) { return valueOf(QString::fromLatin1(key)).value_or(QString()); };
+    const auto number = [&](const char* key) { return Val(Trim(text(key))); };
+    if (has("Amount") && number("Amount") == 0) return {QStringLiteral("Amount"), QStringLiteral("数量不能为 0！")};
+    const struct {
+        const char* key;
+        const char* caption;
+    } positive[] = {{"Amount", "数量"}, {"Price", "单价"}, {"OriginValue", "原值"}, {"EndValue", "残值"}, {"JRate", "残值率"},
+                    {"UseYears", "使用年限"}};
+    for (const auto& p : positive)
+        if (has(p.key) && number(p.key) < 0)
+            return {QString::fromLatin1(p.key), QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
+    const QString method = Trim(text("ZJMethod"));
+    if (!method.isEmpty() && clsZJF::MethodOf(method).isEmpty())
+        return {QStringLiteral("ZJMethod"),
+                QStringLiteral("折旧方法【") + method +
+                    QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！")};
+    if (has("OriginValue") && has("EndValue") && number("EndValue") > number("OriginValue"))
+        return {QStringLiteral("EndValue"), QStringLiteral("残值不能大于原值！")};
+    // Without depreciation the life plays no part.
+    const QString known = clsZJF::MethodOf(method);
+    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has("UseYears") && number("UseYears") * 12 < 1)
+        return {QStringLiteral("UseYears"), QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
+    return {};
+}
+
+void AssetCardComplete(QVariantHash& values) {
+    const auto given = [&](const char* key) {
+        const QVariant v = values.value(QString::fromLatin1(key));
+        return !v.isNull() && !CStr(v).trimmed().isEmpty();
+    };
+    const auto number = [&](const char* key) { return Val(CStr(values.value(QString::fromLatin1(key)))); };
+    if (given("amount") && given("price")) {
+        const double sum = number("amount") * number("price");
+        if (values.contains(QStringLiteral("sump"))) values.insert(QStringLiteral("sump"), sum);
+        if (!given("originvalue") && values.contains(QStringLiteral("originvalue")))
+            values.insert(QStringLiteral("originvalue"), sum);
+    }
+    if (!given("originvalue")) return;
+    const double origin = number("originvalue");
+    if (given("jrate") && !given("endvalue") && values.contains(QStringLiteral("endvalue")))
+        values.insert(QStringLiteral("endvalue"), number("jrate") / 100 * origin);
+    else if (given("endvalue") && !given("jrate") && origin != 0 && values.contains(QStringLiteral("jrate")))
+        values.insert(QStringLiteral("jrate"), number("endvalue") * 100 / origin);
+}
+
+QStringList AssetCardComputedFields() {
+    return {QStringLiteral("SumP"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate")};
+}
+
+std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportCheck() {
+    QStringList required;
+    const RecordsetPtr rs =
+        gDbSys ? gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And [NotNull]<>0 Order By Row, Col"))
+               : nullptr;
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        if (rs->FieldText(0).compare(QLatin1String("GroupID"), Qt::CaseInsensitive) != 0) required << rs->FieldText(0);
+    return [required](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
+        for (const QString& field : required) {
+            const QString key = field.toLower();
+            if (!whole && !v.contains(key)) continue;
+            if (CStr(v.value(key)).trimmed().isEmpty()) return {field, QStringLiteral("不能为空")};
+        }
+        AssetCardComplete(v);
+        const CardRefusal no = AssetCardRefusal([&v](const QString& k) -> std::optional<QString> {
+            const auto at = v.constFind(k.toLower());
+            if (at == v.constEnd()) return std::nullopt;
+            return CStr(*at);
+        });
+        return {no.field, no.text};
+    };
 }
 
 ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
@@ -361,6 +522,20 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     const long month = whole(dlg.mlngMonth);
     if (!gDbData) {
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), QString(), QStringLiteral("no account set is open"));
+        return result;
+    }
+    // Months are booked in order: a month after one not yet booked would leave the totals short of what the
+    // calculator says has accrued.
+    const ZJMonthGap gap = ZJFirstMissingMonth(*gDbData, year, month, strCondition);
+    if (gap.year > 0 &&
+        MsgBox(QStringLiteral("%1年%2月的折旧还没有计提（资产：%3），折旧应按月份顺序计提，请先计提%1年%2月。\n仍要计提%4年%5月的折旧吗？")
+                   .arg(gap.year)
+                   .arg(gap.month)
+                   .arg(gap.asset)
+                   .arg(year)
+                   .arg(month),
+               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
+        SetProgressOff();
         return result;
     }
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);

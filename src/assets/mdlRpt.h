@@ -4,11 +4,15 @@
 // each asset's total of booked depreciation. A month can be run again: the run replaces what an earlier
 // run of that month wrote, all in one transaction.
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
+#include <QVariantHash>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/db/Recordset.h"
 #include "platform/report/PreviewRequest.h"
@@ -23,7 +27,9 @@ struct ZJRunResult {
     long pid = 0;         // Equip_ZJB.ID of the period
     QString zjDate;       // the period date, yyyy-mm-dd
     long rows = 0;        // detail rows of the period
-    long skipped = 0;     // assets the calculator could not compute, left out and logged
+    long skipped = 0;     // assets the calculator could not compute, left out as booked and logged
+    QStringList skippedAssets; // their codes and names
+    long kept = 0;        // assets of an earlier run of the month that this run left as booked (scrapped ones)
     long year = 0, month = 0;
     bool rerun = false;   // the month had been booked before and was replaced
     QString message;      // why nothing was booked (empty when cancelled)
@@ -40,6 +46,14 @@ ZJRunResult AutoEquipZJF(const QString& strDate, QString& strCondition);
 // The run of one year and month: a month outside 1-12 or a year outside 1900-9999 is refused before
 // anything is written; a failing statement undoes the whole run, is logged and told to the user.
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition);
+// The first month before the given one that an asset the run would take has no booked row for (a card
+// without booked months from the month after its start, unless it came with depreciation of its own);
+// year 0 when the months before are booked, or for a period out of range.
+struct ZJMonthGap {
+    long year = 0, month = 0;
+    QString asset; // its code and name
+};
+ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition);
 // SumZJVal of the asset: the sum of its booked months. False when the statement failed.
 bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
 
@@ -55,6 +69,30 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
 
 // Account sets made from an older template get the depreciation tables and columns.
 void CheckDeprTables(clsDbAdo& db);
+
+// ---- the asset card's own rules, the same wherever a card comes from (the entry window, an import) ----
+struct CardRefusal {
+    QString field; // the field that breaks a rule; empty when the values may be kept
+    QString text;  // why, as the user is told
+    bool refused() const { return !field.isEmpty(); }
+};
+
+// The value rules: a quantity that is not 0, no negative price, value, residual value or residual rate, a
+// method the calculator knows (or none), a residual value not above the value, and a life of at least a
+// month where the card depreciates. valueOf gives a field's text, nothing for a field the card does not have.
+CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf);
+
+// The fields an imported card computes as the card does: the amount is quantity × unit price, an empty
+// value is the amount, and the residual value and residual rate follow each other where one is missing.
+// The keys of values are lower-case field names.
+void AssetCardComplete(QVariantHash& values);
+
+// The fields an imported card computes (AssetCardComplete).
+QStringList AssetCardComputedFields();
+// The check of one imported card, made once per import: the card's required fields (from its layout; the
+// group comes from the import), then the computed fields, then the value rules. It gives the field refused
+// and why, or an empty field. whole is false when the row updates a card and holds only the file's fields.
+std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)> AssetCardImportCheck();
 
 // ---- plan states, use states and inspection dates ----
 // Plan tables are Equip_WXJH (maintenance) and Equip_JYJH (inspection). JHType 0 repeats by time, 1 by

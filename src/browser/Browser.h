@@ -174,6 +174,10 @@ public:
     // ---- answers of the windows the browser opens ----
     void SetControlText(const QString& code, const QString& text, long id) override;
     void RefreshMasterAfterProp(const QString& table);
+    // Every other open list of that table reads its rows' figures again, keeping its filter and current row.
+    void RefreshOtherListsOf(const QString& table);
+    // This list's rows read again from the table, in place.
+    void RefreshRowsFromTable();
     // The voucher window's OK: 2 adds a property row for the stored voucher, any other code rewrites the
     // current one; then the master row is refreshed.
     void LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) override;

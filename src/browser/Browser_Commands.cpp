@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QDateEdit>
@@ -437,6 +438,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             QString condition;
             const ZJRunResult run = AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
             LoadData(QString(), 0);
+            if (run.ok) RefreshOtherListsOf(QStringLiteral("EquipMent"));
             // A refused or failed run has told its reason already; a cancelled one says nothing.
             if (run.ok) MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {
@@ -566,6 +568,10 @@ void Browser::ProcEquipScrap() {
     if (ret != 1) return;
     QString why;
     clsDbAdo* db = gDbData.get();
+    // A card marked scrapped is out of use; the snapshot keeps that state too.
+    if (db && !db->ExecSQLParams(QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=? And DelFlag<>0"),
+                                 {qlonglong(assetId)}))
+        WriteErrLog(WhoOf(this), QStringLiteral("ProcEquipScrap"), QString::number(assetId), db->ErrText());
     if (db && !SnapshotEquipBF(*db, assetId, false, &why))
         WriteErrLog(WhoOf(this), QStringLiteral("ProcEquipScrap"), QString::number(assetId), why);
 }
@@ -917,6 +923,34 @@ void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgI
     });
     // The pager counts the row the list gained.
     if (ownRows && grdPage->grid()->Rows() != before) listRowsChanged();
+}
+
+void Browser::RefreshOtherListsOf(const QString& table) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* other = dynamic_cast<Browser*>(w);
+        if (other && other != this && other->mstrTableName.compare(table, Qt::CaseInsensitive) == 0)
+            other->RefreshRowsFromTable();
+    }
+}
+
+void Browser::RefreshRowsFromTable() {
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    GridModel* g = grdPage->grid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    if (!db || idCol < 0 || !IsPlainIdent(mstrTableName)) return;
+    QHash<long, int> rowOf;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) rowOf.insert(CLng(Val(g->TextMatrix(r, idCol))), r);
+    const QList<long> ids = rowOf.keys();
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
+        QStringList some;
+        for (const long id : ids.mid(at, kChunk)) some << QString::number(id);
+        RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID In (") +
+                                     some.join(u',') + u')');
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            RefreshGridRowByRs(g, rs.get(), rowOf.value(CLng(rs->Fields(QStringLiteral("ID")))));
+    }
+    if (mlngCurID > 0) mAdoRs = OpenRsByID(mlngCurID, db, mstrTableName);
 }
 
 void Browser::RefreshMasterAfterProp(const QString& table) {

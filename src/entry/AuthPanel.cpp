@@ -73,6 +73,10 @@ QString AppendUserName(const QString& list, const QString& name) {
 }
 
 QString OpinionForResult(const QString& result, const QString& typed) {
+    // A typed opinion stays; an empty one, or the other decision's word, takes the decision's word.
+    const QString t = typed.trimmed();
+    const bool word = t.isEmpty() || t == QStringLiteral("同意") || t == QStringLiteral("不同意");
+    if (!word) return typed;
     if (result == QStringLiteral("通过")) return QStringLiteral("同意");
     if (result == QStringLiteral("未通过")) return QStringLiteral("不同意");
     return typed;

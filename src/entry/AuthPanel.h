@@ -59,7 +59,7 @@ AuthPanelState LoadAuthPanel(long kind, bool approve, long operType, long gridTy
 // aside): "张三" goes beside "张三丰".
 QString AppendUserName(const QString& list, const QString& name);
 
-// The opinion that goes with a chosen result; the typed one for any other result.
+// The opinion that goes with a chosen result: the typed one, unless it is empty or a result's own word.
 QString OpinionForResult(const QString& result, const QString& typed);
 
 // A payment or receipt request may be submitted only when its contract's flow is concluded: false,

@@ -213,6 +213,8 @@ public:
     // The asset card's own refusals: a method the calculator does not know, a residual above the value,
     // a life under a month, no quantity, the root category.
     bool CheckAssetCard();
+    // The unit lines of a unit document (资产移库, 资产出库): each unit the asset's own, no more than its quantity.
+    bool CheckUnitLines();
     bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);
     long UpdateCallerGrid(long lngOperType, GridModel* grid);
     void RefreshCallerRow(long& lRow);

@@ -87,6 +87,10 @@ bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
             setFieldText(QStringLiteral("AuthMan"), QString());
             setFieldText(QStringLiteral("NextAuthMan"), QString());
         }
+        // A scrap being recorded is dated today unless it has a date of its own.
+        if (mlngGridType == 5010 && lngOperType == 3 && field(QStringLiteral("DelDate")) &&
+            !IsDate(mAdoRs->Fields(QStringLiteral("DelDate"))))
+            setFieldText(QStringLiteral("DelDate"), Today().toString(QStringLiteral("yyyy-MM-dd")));
         LoadPwdFields(mAdoRs.get());
         applyColumnLimits();
         return true;
@@ -182,6 +186,14 @@ bool dlgInputEx::PreLoadSerialControl() {
         if (ControlItem* group = field(QStringLiteral("GroupID"))) {
             if (mlngObjID == 0) mlngObjID = GetDftDeptID(mstrTableGroup);
             selectByItemData(group, mlngObjID);
+            // A card cannot be kept under the root of the categories: it is not offered as its category.
+            if (mlngGridType == 5101 && group->cmbBox) {
+                const int at = ComboListIndex(group->cmbBox);
+                if (at >= 0 && ComboItemData(group->cmbBox, at) == 0) {
+                    group->cmbBox->setCurrentIndex(-1);
+                    if (group->cmbBox->isEditable()) group->cmbBox->setEditText(QString());
+                }
+            }
         }
         setFieldText(QStringLiteral("ObjID"), QString::number(mlngObjID));
         GetAutoCode();

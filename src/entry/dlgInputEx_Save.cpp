@@ -9,7 +9,8 @@
 #include <QAction>
 
 #include "services/mdlUsers.h"
-#include "assets/clsZJF.h"
+#include "assets/mdlRpt.h"
+#include "records/mdlDoc_Flow.h"
 #include "app/Globals.h"
 #include "entry/EntryHooks.h"
 #include "entry/EntryStore.h"
@@ -70,6 +71,7 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;
     if (!CheckAssetCard()) return false;
+    if (!CheckUnitLines()) return false;
     if (!CheckEditRight()) return false;
     if (!CheckFinanceFlags()) return false;
 
@@ -438,30 +440,31 @@ bool dlgInputEx::CheckAssetCard() {
         if (ControlItem* f = field(QString::fromLatin1(key))) f->SetFocus();
         return false;
     };
-    const auto number = [this](const char* key) { return Val(Trim(fieldText(QString::fromLatin1(key)))); };
     if (ControlItem* group = field(QStringLiteral("GroupID")); group && group->cmbBox) {
         const int at = ComboListIndex(group->cmbBox);
         if (at >= 0 && ComboItemData(group->cmbBox, at) == 0)
             return refuse("GroupID", QStringLiteral("资产类别不能是根节点【") + group->Text() +
                                          QStringLiteral("】，请选择一个具体的类别！"));
     }
-    if (field(QStringLiteral("Amount")) && number("Amount") == 0)
-        return refuse("Amount", QStringLiteral("数量不能为 0！"));
-    QString method;
-    if (field(QStringLiteral("ZJMethod"))) {
-        method = Trim(fieldText(QStringLiteral("ZJMethod")));
-        if (!method.isEmpty() && clsZJF::MethodOf(method).isEmpty())
-            return refuse("ZJMethod", QStringLiteral("折旧方法【") + method +
-                                          QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！"));
-    }
-    if (field(QStringLiteral("OriginValue")) && field(QStringLiteral("EndValue")) &&
-        number("EndValue") > number("OriginValue"))
-        return refuse("EndValue", QStringLiteral("残值不能大于原值！"));
-    // Without depreciation the life plays no part.
-    const bool depreciated = !clsZJF::MethodOf(method).isEmpty() && clsZJF::MethodOf(method) != QStringLiteral("不计提折旧");
-    if (depreciated && field(QStringLiteral("UseYears")) && number("UseYears") * 12 < 1)
-        return refuse("UseYears", QStringLiteral("使用年限不能少于一个月（1/12 年）！"));
+    const CardRefusal no = AssetCardRefusal([this](const QString& key) -> std::optional<QString> {
+        if (!field(key)) return std::nullopt;
+        return fieldText(key);
+    });
+    if (no.refused()) return refuse(no.field.toLatin1().constData(), no.text);
     return true;
+}
+
+bool dlgInputEx::CheckUnitLines() {
+    if ((mlngGridType != 5302 && mlngGridType != 5303) || !mCtrlItems || !field(QStringLiteral("MXList"))) return true;
+    clsDbAdo* db = dataDb();
+    if (!db) return true;
+    const QString typed = Trim(fieldText(QStringLiteral("ObjID")));
+    const long objId = typed.isEmpty() ? mlngObjID : long(Val(typed));
+    const QString why = UnitLinesRefusal(*db, objId, fieldText(QStringLiteral("MXList")), false);
+    if (why.isEmpty()) return true;
+    MsgBox(why, vbExclamation);
+    if (ControlItem* f = field(QStringLiteral("MXList"))) f->SetFocus();
+    return false;
 }
 
 bool dlgInputEx::IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce) {

@@ -212,7 +212,12 @@ bool IsValidData(ControlItems* ctrlItems) {
             if (!empty) continue;
             const ControlItem* label = ctrlItems->GetLableItem(item->FieldName);
             const auto* caption = label ? qobject_cast<const QLabel*>(label->mCtrl.data()) : nullptr;
-            MsgBox((caption ? caption->text() : QString()) + QStringLiteral("不能为空"), vbExclamation);
+            // The label's mark of a required field is no part of its name.
+            QString name = caption ? caption->text() : QString();
+            name.remove(u'*');
+            name = name.trimmed();
+            while (name.endsWith(u':') || name.endsWith(u'：')) name.chop(1);
+            MsgBox(name + QStringLiteral("不能为空"), vbExclamation);
             item->SetFocus();
             return false;
         }

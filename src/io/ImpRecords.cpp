@@ -127,6 +127,11 @@ QString listTexts(const QList<std::pair<QString, QVariant>>& list) {
 
 } // namespace
 
+QHash<QString, ImpTableRule>& ImpTableRules() {
+    static QHash<QString, ImpTableRule> rules;
+    return rules;
+}
+
 // ---- one run ---------------------------------------------------------------------------------------
 
 struct ImpRecords::Plan {
@@ -225,6 +230,8 @@ void ImpRecords::run(bool sub) {
     // ---- the plan: which fields a row writes, and from where ----
     const QHash<QString, ColumnRule> rules = columnRules(*db, in_.table);
     const bool consumption = sub && in_.table == QLatin1String("JXC_IOCK");
+    const ImpTableRule tableRule = sub ? ImpTableRule{} : ImpTableRules().value(in_.table.toLower());
+    const ImpRowCheck rowCheck = tableRule.start ? tableRule.start() : ImpRowCheck{};
     Plan plan;
     for (int i = 0; i < rs->FieldCount(); ++i) {
         const FieldInfo& info = rs->Field(i);
@@ -263,6 +270,8 @@ void ImpRecords::run(bool sub) {
             f.role = Plan::Header, f.fixed = QStringLiteral("会员消费");
         } else if (consumption && sameName(f.name, "OrderType")) {
             f.role = Plan::Header, f.fixed = 46;
+        } else if (!merge && tableRule.computed.contains(f.name, Qt::CaseInsensitive)) {
+            f.role = Plan::Other;
         } else {
             written = false;
         }
@@ -521,6 +530,26 @@ void ImpRecords::run(bool sub) {
         if (declined) {
             pump();
             continue;
+        }
+        if (rowCheck) {
+            QVariantHash byName;
+            for (size_t i = 0; i < plan.fields.size(); ++i) byName.insert(plan.fields[i].name.toLower(), values[qsizetype(i)]);
+            const auto [field, why] = rowCheck(byName, !merge);
+            if (!field.isEmpty()) {
+                badRow(r, captionOf(field, colOf(field)), why);
+                return;
+            }
+            for (size_t i = 0; i < plan.fields.size(); ++i) {
+                const Plan::Field& f = plan.fields[i];
+                if (f.role != Plan::Other) continue;
+                QVariant v = byName.value(f.name.toLower());
+                if (f.cls == 1 && !v.isNull()) v = number(f, v.toDouble());
+                if (const QString bad = refuse(f, v); !bad.isEmpty()) {
+                    badRow(r, captionOf(f.name, f.col), bad);
+                    return;
+                }
+                values[qsizetype(i)] = v;
+            }
         }
 
         // ---- the save, again with a suffix after a duplicate refusal ----

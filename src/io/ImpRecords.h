@@ -6,9 +6,13 @@
 #include "platform/db/Recordset.h"
 #include "services/CalcParmDict.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariantHash>
 
 #include <functional>
+#include <utility>
 
 class GridModel;
 class clsDbAdo;
@@ -42,6 +46,18 @@ public:
     virtual ~IImpListRows() = default;
     virtual RecordsetPtr ImpListRows(long firstID) = 0;
 };
+
+// A table's own rules for imported records, filled at start-up by the layer that holds them. computed: the
+// fields the rule fills that a file need not have. start: called once per run, gives the check of one row,
+// which completes the row's values (lower-case field name -> value; whole is false when the row updates a
+// record and holds only the file's fields) and names the field it refuses and why (empty: the row is kept).
+using ImpRowCheck = std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)>;
+struct ImpTableRule {
+    QStringList computed;
+    std::function<ImpRowCheck()> start;
+};
+// By lower-case table name.
+QHash<QString, ImpTableRule>& ImpTableRules();
 
 class ImpRecords {
 public:

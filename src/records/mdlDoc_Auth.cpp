@@ -3,6 +3,7 @@
 #include "records/mdlDoc_Flow.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -42,9 +43,14 @@ RecordsetPtr authOpen(const QString& sql) {
 
 // MXList as a list of unit IDs: one leading comma dropped, then whole numbers only; empty when it is
 // anything else.
+const QRegularExpression& unitIdPattern() {
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d{1,10}\\s*$"));
+    return number;
+}
+
 QString unitIdList(QString list) {
     if (list.startsWith(u',')) list.remove(0, 1);
-    static const QRegularExpression number(QStringLiteral("^\\s*\\d{1,10}\\s*$"));
+    const QRegularExpression& number = unitIdPattern();
     QStringList ids;
     for (const QString& item : list.split(u',')) {
         if (!number.match(item).hasMatch()) return QString();
@@ -53,7 +59,41 @@ QString unitIdList(QString list) {
     return ids.join(u',');
 }
 
+bool isUnitKind(long kind) { return kind == 5302 || kind == 5303; }
+
 } // namespace
+
+QString UnitLinesRefusal(clsDbAdo& db, long objId, const QString& list, bool needLines) {
+    QString rest = list.trimmed();
+    if (rest.startsWith(u',')) rest.remove(0, 1);
+    if (rest.trimmed().isEmpty()) return needLines ? QStringLiteral("资产明细不能为空，没有可移动的资产明细！") : QString();
+    const QRegularExpression& number = unitIdPattern();
+    QList<qlonglong> ids;
+    for (const QString& item : rest.split(u',')) {
+        if (!number.match(item).hasMatch())
+            return QStringLiteral("资产明细【") + item.trimmed() + QStringLiteral("】不是有效的明细编号！");
+        const qlonglong id = item.trimmed().toLongLong();
+        if (ids.contains(id)) return QStringLiteral("资产明细【%1】重复！").arg(id);
+        ids << id;
+    }
+    QStringList idText;
+    for (const qlonglong id : ids) idText << QString::number(id);
+    const RecordsetPtr units =
+        db.OpenRs(QStringLiteral("Select ID, ObjID From Equip_MX Where ID In (") + idText.join(u',') + u')');
+    if (!units) return QStringLiteral("无法读取资产明细：") + db.ErrText();
+    QHash<qlonglong, qlonglong> ownerOf;
+    for (; !units->Eof(); units->MoveNext()) ownerOf.insert(units->Fields(0).toLongLong(), qlonglong(Val(units->Fields(1))));
+    for (const qlonglong id : ids) {
+        if (!ownerOf.contains(id)) return QStringLiteral("资产明细【%1】不存在！").arg(id);
+        if (ownerOf.value(id) != objId) return QStringLiteral("资产明细【%1】不属于该资产！").arg(id);
+    }
+    const RecordsetPtr asset = db.OpenRsParams(QStringLiteral("Select Amount From EquipMent Where ID=?"), {qlonglong(objId)});
+    if (!asset) return QStringLiteral("无法读取资产：") + db.ErrText();
+    const double amount = asset->Eof() ? 0 : Val(asset->Fields(0));
+    if (ids.size() > amount)
+        return QStringLiteral("资产明细有%1项，多于资产数量%2！").arg(ids.size()).arg(CStr(QVariant(amount)));
+    return QString();
+}
 
 bool CheckSubmitAuth(long kind, Recordset* rec) {
     if (kind == 5101) {
@@ -122,6 +162,14 @@ bool CheckFinalAuthFields(long kind, Recordset* rec) {
         MsgBox(QStringLiteral("转入仓库") + u'\r' + kFinalFix, vbExclamation);
         return false;
     }
+    // A concluded document moves every unit it names: one it cannot move stops the pass.
+    if (isUnitKind(kind) && gDbData) {
+        const QString why = UnitLinesRefusal(*gDbData, long(Round(recNum(rec, "ObjID"))), recText(rec, "MXList"), true);
+        if (!why.isEmpty()) {
+            MsgBox(why + u'\r' + QStringLiteral("不能通过终审，请修改资产明细后再重新审批通过！"), vbExclamation);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -156,10 +204,13 @@ bool SaveAuthInfoOneAfter(long kind, const QString& table, long recordId) {
         case 5303: {
             const RecordsetPtr rs = rowOf(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + id);
             if (!rs) break;
+            const long objId = long(Round(Val(rs->Fields(QStringLiteral("ObjID")))));
+            // The units were checked before the pass; one gone since undoes the decision.
+            if (const QString why = UnitLinesRefusal(*gDbData, objId, CStr(rs->Fields(QStringLiteral("MXList"))), true);
+                !why.isEmpty())
+                Err::Raise(-1, why);
             const QString units = unitIdList(CStr(rs->Fields(QStringLiteral("MXList"))));
-            if (units.isEmpty()) break;
-            const QString where = QStringLiteral("  Where ObjID=") +
-                                  QString::number(long(Round(Val(rs->Fields(QStringLiteral("ObjID")))))) +
+            const QString where = QStringLiteral("  Where ObjID=") + QString::number(objId) +
                                   QStringLiteral("  And ID In (") + units + u')';
             const QString inCK = SqlQuote(CStr(rs->Fields(QStringLiteral("InCK"))));
             const QString address = SqlQuote(CStr(rs->Fields(QStringLiteral("Address"))));

@@ -74,6 +74,13 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
         Warn(QStringLiteral("用户Admin为系统管理员不能删除，请勿修改或删除！"));
         return false;
     }
+    // A document waiting in a flow belongs to the flow until it is sent back, whatever rights the user has.
+    if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 &&
+        CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("等待办理")) {
+        Warn(name + QStringLiteral("已提交审核，不能修改或删除！") + u'\r' +
+             QStringLiteral("请下阶段审核不通过退回，修改后重新提交！"));
+        return false;
+    }
     // No permission entry means no audit right.
     if (!IsOperDenied(DelMsgID(lMsgID), 5)) return true;
     const QString result = CStr(rs->Fields(QStringLiteral("AuthResult")));

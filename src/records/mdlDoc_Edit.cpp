@@ -97,6 +97,19 @@ long ObjectAddEdit(long lngOperType, long lParentID, GridModel* grid, long lngGr
         QWidget* owner = EntryOwner(grid, *w);
         result = w->ShowModal(owner);
         w.reset();
+        // One line for a change that was made, under the record's own code: a cancelled or refused window
+        // changed nothing, and a new record (a copy too) is not the row that was current before.
+        if (result != 1) return;
+        // The list stands on the saved record: its code as saved.
+        const bool onSaved = lngID <= 0 && HasCurrentRow(grid) && grid->ColIndex(QStringLiteral("Code")) >= 0 &&
+                             grid->ColIndex(QStringLiteral("ID")) >= 0;
+        const long savedId = onSaved ? long(Val(CurrentCell(grid, QStringLiteral("ID")))) : 0;
+        if (lngOperType == 2 || lngOperType == 8) {
+            action = QStringLiteral("增加");
+            code = onSaved && savedId != id ? CurrentCell(grid, QStringLiteral("Code")) : QString();
+        } else if (onSaved && savedId == id) {
+            code = CurrentCell(grid, QStringLiteral("Code"));
+        }
         AddLogInfoEx(code, QString(), action, 0);
     });
     return result;
@@ -128,7 +141,9 @@ long ObjectAddExec(GridModel* grid, const QString& strTable, long lParentID, con
         w->SetRelID(planId);
         result = w->ShowModal(MainWindow());
         w.reset();
-        AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
+        if (result != 1) return;
+        AddLogInfoEx(rs && !rs->Eof() && !rs->Bof() ? CStr(rs->Fields(QStringLiteral("Code"))) : QString(), QString(),
+                     QStringLiteral("增加"), 0);
     });
     return result;
 }

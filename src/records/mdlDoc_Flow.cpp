@@ -375,7 +375,8 @@ AuthPlan planDecision(clsDbAdo& db, long flowId, long finalStep, long kind, cons
             p.next = GetFlowStepApprovers(flowId, p.step + 1, p.maker, ignored);
         }
         p.decider = UserName;
-        p.opinion = QStringLiteral("同意");
+        // The opinion is kept as typed; only an empty one says the decision.
+        if (p.opinion.trimmed().isEmpty()) p.opinion = QStringLiteral("同意");
     } else if (action == kReject) {
         ++p.step;
         p.stepName = GetFlowStepName(flowId, p.step, p.maker);
@@ -397,7 +398,7 @@ AuthPlan planDecision(clsDbAdo& db, long flowId, long finalStep, long kind, cons
         } else {
             p.decider = UserName;
             p.action = kPass;
-            p.opinion = QStringLiteral("同意");
+            if (p.opinion.trimmed().isEmpty()) p.opinion = QStringLiteral("同意");
             p.kindWord = QStringLiteral("提交");
         }
         p.stepName = p.step == 0 ? QStringLiteral("发起申请") : GetFlowStepName(flowId, p.step, p.maker);

@@ -10,6 +10,7 @@
 #include <QString>
 
 class GridModel;
+class clsDbAdo;
 class Recordset;
 
 // True when the user is an item of the list.
@@ -65,6 +66,11 @@ void AddEditAuthList(long kind, const QString& caption, const QString& table, Re
 // of the step, or of a concluded flow, is refused with NoFlowRightText(). True when stored.
 bool SaveAuthInfoOne(const QString& caption, long flowId, long kind, const QString& table, long recordId,
                      const QString& action, const QString& opinion, const QString& extraApprovers);
+
+// Why the unit lines of a unit document (kinds 5302 and 5303: MXList, the units of asset objId) cannot
+// stand: a unit that is not a whole number, does not exist or belongs to another asset, a unit named twice,
+// or more units than the asset's quantity; with needLines an empty list too. Empty when they can.
+QString UnitLinesRefusal(clsDbAdo& db, long objId, const QString& list, bool needLines);
 
 // The checks before a submission and before the final pass; each shows its own message.
 bool CheckSubmitAuth(long kind, Recordset* rec);

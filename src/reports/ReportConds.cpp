@@ -268,6 +268,7 @@ QString SpliceDateCond(RptCondInput& in) {
         Err::Clear();
     }
     if (!perm.isEmpty()) cond += QStringLiteral(" And ") + perm;
+    if (!in.ExtraCond.isEmpty()) cond += QStringLiteral(" And ") + in.ExtraCond;
     if (!cond.isEmpty()) {
         cond = cond.trimmed();
         const bool leadingAnd = cond.left(3).toLower() == QLatin1String("and");

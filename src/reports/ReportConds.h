@@ -49,6 +49,7 @@ struct RptCondInput {
     // The department restriction: the user lacks the open right of 1073 or 1249.
     bool DeptRestricted = false;
     QString CurDept;
+    QString ExtraCond; // a further term of the window's own options (scrapped assets left out)
     QString UserName;
 };
 

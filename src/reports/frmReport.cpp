@@ -451,7 +451,7 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
             for (QCheckBox* b : {chkShowZero, chkShowSizeColor, chkShowPiHao}) b->show();
             chkShowXJ->hide();
             chkShowZJ->hide();
-        } else if (a == 5026 || a == 5029 || a == 5035 || a == 5074) {
+        } else if (a == 5026 || a == 5029 || a == 5035 || a == 5074 || a == 5126 || a == 5127) {
             chkHideBF->show();
         } else if (a == 5119 && Anly.SqlConType >= 0 && Anly.SqlConType <= 6) {
             const QDate today = Today();

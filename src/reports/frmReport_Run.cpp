@@ -122,6 +122,9 @@ RptCondInput frmReport::CondInput() {
     in.DeptRestricted = IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1);
     in.CurDept = CurDept;
     in.UserName = UserName;
+    // The register's lists leave scrapped assets out when asked.
+    if ((Anly.AnlyType == 5126 || Anly.AnlyType == 5127) && !chkHideBF->isHidden() && chkHideBF->isChecked())
+        in.ExtraCond = QStringLiteral("(DelFlag=0 Or DelFlag Is Null)");
     return in;
 }
 

@@ -11,6 +11,7 @@
 #include "app/StartupWindows.h"
 #include "app/mdlSystem.h"
 #include "assets/mdlRpt.h"
+#include "io/ImpRecords.h"
 #include "designers/dlgDBStyle.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlColor.h"
@@ -64,6 +65,10 @@ void RegisterStartupEntries() {
                                             const QString& detailTable, const QString& keyField, clsDbAdo* styleDb) {
         return GridDispImpExpSingle(direction, typeValue, listTable, detailTable, keyField, styleDb);
     };
+    // An imported asset card keeps the card's rules: its required fields (the group comes from the import),
+    // its computed amount and its value rules.
+    // An imported asset card keeps the card's rules.
+    ImpTableRules().insert(QStringLiteral("equipment"), {AssetCardComputedFields(), [] { return AssetCardImportCheck(); }});
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };

@@ -427,8 +427,9 @@ void frmMain::timUpdate_Timer() {
         const QString shown = CStr(GetRegSetting(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01")));
         const QDate last = QDate::fromString(shown.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!last.isValid() || last.daysTo(Today()) != 0) {
+            // The daily look at the product's site is not asked for: where it cannot open, nothing is said.
             QString url = URL;
-            GoWebURL(url);
+            GoWebURL(url, true);
             SaveRegSetting(QStringLiteral("ShowDate"), Today().toString(QStringLiteral("yyyy-MM-dd")));
         }
     }

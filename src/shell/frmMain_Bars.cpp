@@ -128,7 +128,8 @@ void frmMain::InitMenuTheme(CommandBars* bars) {
         bool group;
     } added[] = {{ID_OBJECT_ADD, "新增资产", true},        {ID_OBJECT_ADDLIKE, "复制增加", false},
                  {ID_OBJECT_EDIT, "资产变更", true},       {ID_OBJECT_CLEAR, "资产清理", true},
-                 {ID_OBJECT_ZJJT, "资产折旧", false},      {ID_OBJECT_PJRK, "配件入库", true},
+                 {ID_OBJECT_ZJJT, "资产折旧", false},      {ID_OBJECT_DBGL, "调拨管理", true},
+                 {ID_OBJECT_IO, "设备出入库", false},      {ID_OBJECT_PJRK, "配件入库", true},
                  {ID_OBJECT_PJLY, "配件领用", false},      {ID_OBJECT_FINDORDER, "单据查询", false},
                  {ID_OBJECT_YSGL, "应收管理", false},      {ID_OBJECT_YFGL, "应付管理", false},
                  {ID_OBJECT_XMSH, "项目审核", false},

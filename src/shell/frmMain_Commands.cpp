@@ -54,7 +54,7 @@ const QSet<long>& ownCommands() {
         ID_FILE_CLEAR, ID_TOOL_NOTEPAD, ID_FILE_BACKUP, ID_FILE_RESTORE, ID_FILE_COMPACT, ID_HOTEL_HYGL,
         ID_TOOL_CORPSET, ID_HOTEL_YGGL, ID_FILE_DBUPDATE, ID_HELP_SHOWWEBB, ID_HOTEL_JSGL, ID_HOTEL_SHOUPGL,
         ID_WAGE_SHEETS, ID_WAGE_MONTHEND, ID_WAGE_ACCOUNTS, ID_OBJECT_FINDORDER, ID_OBJECT_YSGL, ID_OBJECT_YFGL, ID_OBJECT_XMSH,
-        ID_OBJECT_WXJH, ID_OBJECT_JXJH, ID_OBJECT_IO, ID_OBJECT_SY, ID_OBJECT_WX, ID_OBJECT_HTGL, ID_OBJECT_CRM,
+        ID_OBJECT_WXJH, ID_OBJECT_JXJH, ID_OBJECT_IO, ID_OBJECT_DBGL, ID_OBJECT_SY, ID_OBJECT_WX, ID_OBJECT_HTGL, ID_OBJECT_CRM,
         ID_OBJECT_JZXDT, ID_OBJECT_PD, ID_OA_FLOWSET, ID_OBJECT_ZJJT, 1302, 1651, 1652, 1653, 1654, 1655, 1705, 1906, ID_FILE_OPEN,
         ID_FILE_CLOSE, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE,
         ID_WINDOW_TILE_HORZ, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_VIEW_NAVPANE};
@@ -332,6 +332,9 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         return true;
     case ID_OBJECT_SY:
         ObjectAddEdit(2, 0, nullptr, 6026, QStringLiteral("Equip_SYM"), QString(), nullptr, QString(), 218138);
+        return true;
+    case ID_OBJECT_DBGL: // a transfer of whole assets between departments
+        ObjectAddEdit(2, 0, nullptr, 6053, QStringLiteral("Equip_DBM"), QString(), nullptr, QString(), 219438);
         return true;
     case ID_OBJECT_WX:
         ObjectAddEdit(2, -1, nullptr, 6003, QStringLiteral("Equip_WX"), QString(), nullptr, QString(), 218038);

@@ -100,7 +100,12 @@ protected:
 TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     AnswerDialog(QStringLiteral("2024"), QStringLiteral("2"));
     QString condition;
+    // The register's cards were never booked: the run asks before it leaves their earlier months out.
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
     const ZJRunResult first = AutoEquipZJF(QStringLiteral("ignored"), condition);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("2023年2月的折旧还没有计提（资产：A1 资产1），折旧应按月份顺序计提，请先计提2023年2月。\n"
+                                                  "仍要计提2024年2月的折旧吗？")});
+    MsgBoxSeam::ClearLog();
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     // Run on the 30th: the 28th of the month chosen.
     EXPECT_EQ(first.zjDate, QStringLiteral("2024-02-28"));
@@ -108,7 +113,8 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_EQ(first.rows, 5); // A1-A4 and A7: A5 disposed, A6 starts on the period date, A8 cannot be computed
     EXPECT_EQ(first.skipped, 1);
     EXPECT_FALSE(first.rerun);
-    EXPECT_EQ(ZJRunSummary(first), QStringLiteral("已计提2024年2月的折旧：5项资产。\n另有1项资产无法计算折旧，已记入错误日志。"));
+    EXPECT_EQ(ZJRunSummary(first), QStringLiteral("已计提2024年2月的折旧：5项资产。\n另有1项资产无法计算折旧，未计提，累计折旧不变"
+                                                  "（原因已记入错误日志）：A8 资产8"));
     EXPECT_TRUE(ErrLog().contains(QStringLiteral("A8")));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Equip_ZJB")).toString(), QStringLiteral("Admin"));
@@ -130,6 +136,7 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
 
     // Again, with another original value: the same period row, the rows of the second run only.
     Exec(QStringLiteral("Update EquipMent Set OriginValue=24000, EndValue=1200 Where ID=1"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")}); // A8 was never booked
     const ZJRunResult again = AutoEquipZJF(QString(), condition = QString());
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(again.pid, first.pid);
@@ -149,14 +156,16 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 760);
     ExpectTotalsMatchDetails();
 
-    // February for A1 alone: the others lose their February rows and their totals follow.
+    // February for A1 alone: the others keep February as it was booked.
     const ZJRunResult one = Run(2024, 2, QStringLiteral("Code='A1'"));
     ASSERT_TRUE(one.ok);
     EXPECT_EQ(one.rows, 1);
-    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=2")), 1);
-    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1").arg(first.pid)), 1);
+    EXPECT_EQ(one.kept, 4);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=2")), 5);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1").arg(first.pid)), 5);
+    EXPECT_NEAR(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=2")), 2 * 11400.0 * 4 / 15 / 12, 1e-6);
     ExpectTotalsMatchDetails();
-    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'|').toStdString();
+    MsgBoxSeam::ClearLog();
 }
 
 // A month run again brings its rows in line whatever an older program or a hand edit left there.
@@ -169,7 +178,8 @@ TEST_P(DeprRunTest, AMonthRunAgainMendsItsRows) {
     Exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID, ZJYear, ZJMonth, PID, CurMonthZJVal) Values (Null, 2024, 2, %1, 50)").arg(pid));
     Exec(QStringLiteral("Insert Into Equip_FY (ObjID, ZJID, ZJF, FYLY) Values (2, %1, 253, '折旧费')").arg(pid));
     Exec(QStringLiteral("Insert Into Equip_FY (ObjID, ZJID, ZJF, FYLY) Values (Null, %1, 1, '折旧费')").arg(pid));
-    Exec(QStringLiteral("Update Equip_ZJDetail Set CurMonthZJVal=1, ZJDate=Null Where ObjID=3"));
+    // (A row below its card's total would read as depreciation the card carried from before.)
+    Exec(QStringLiteral("Update Equip_ZJDetail Set CurMonthZJVal=1000, ZJDate=Null Where ObjID=3"));
     Exec(QStringLiteral("Update Equip_FY Set ZJF=2 Where ObjID=3"));
     Exec(QStringLiteral("Update EquipMent Set Name='PUMP' Where ID=2"));
 
@@ -199,15 +209,122 @@ TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 5);
     EXPECT_TRUE(named.startsWith(QStringLiteral(" And Name Like")));
-    // No asset qualifies: the month keeps no rows, and the totals drop its depreciation.
+    // No asset qualifies: the month keeps what it booked, and so do the totals.
+    const double booked = Num(QStringLiteral("Select Sum(SumZJVal) From EquipMent"));
     r = Run(2024, 2, QStringLiteral("1=0"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 0);
-    EXPECT_EQ(ZJRunSummary(r), QStringLiteral("2024年2月没有需要计提折旧的资产。原计提结果已清除。"));
-    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 0);
-    EXPECT_EQ(Count(QStringLiteral("Equip_FY")), 0);
+    EXPECT_EQ(ZJRunSummary(r), QStringLiteral("2024年2月没有需要计提折旧的资产。\n已清理或未列入本次计提的5项资产保留原计提结果。"));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 5);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY")), 5);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(SumZJVal) From EquipMent")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(SumZJVal) From EquipMent")), booked);
+    // An asset that is gone, or no longer starts before the period, loses the month; its total follows.
+    Exec(QStringLiteral("Delete From EquipMent Where ID=2"));
+    Exec(QStringLiteral("Update EquipMent Set BeginDate='2024-03-01' Where ID=3"));
+    r = Run(2024, 2);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID In (2,3)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID In (2,3)")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")), 0);
+    ExpectTotalsMatchDetails();
+}
+
+// A scrap between two runs of a month: the re-run rebooks the assets it takes and leaves the scrapped
+// asset's month as booked, so no accumulated depreciation falls.
+TEST_P(DeprRunTest, AScrappedAssetKeepsItsBookedMonthOnARerun) {
+    ASSERT_TRUE(Run(2024, 1).ok);
+    ASSERT_TRUE(Run(2024, 2).ok);
+    const double before = Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1"));
+    EXPECT_DOUBLE_EQ(before, 380);
+    Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate='2024-02-20', UseState='已报废' Where ID=1"));
+    const ZJRunResult again = Run(2024, 2);
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.rerun);
+    EXPECT_EQ(again.rows, 4);
+    EXPECT_EQ(again.kept, 1);
+    EXPECT_EQ(ZJRunSummary(again), QStringLiteral("2024年2月的折旧已重新计提：4项资产，原计提结果已替换。\n"
+                                                  "已清理或未列入本次计提的1项资产保留原计提结果。\n另有1项资产无法计算折旧，"
+                                                  "未计提，累计折旧不变（原因已记入错误日志）：A8 资产8"));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=1")), 2);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), before);
+    // Later months leave it out.
+    ASSERT_TRUE(Run(2024, 3).ok);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), before);
+    ExpectTotalsMatchDetails();
+}
+
+// Cards brought in with depreciation of their own, and cards the run cannot compute: the run never lowers
+// what a card carries; it skips the card it cannot compute and names it.
+TEST_P(DeprRunTest, ARunNeverLowersWhatACardCarries) {
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=190 Where ID=1"));
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=727.27, ZJMethod=Null Where ID=2"));
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=1666.67, ZJMethod='工作量法' Where ID=3"));
+    const ZJRunResult r = Run(2024, 2);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.rows, 3); // A1, A4, A7
+    EXPECT_EQ(r.skipped, 3);
+    EXPECT_EQ(r.skippedAssets, (QStringList{QStringLiteral("A2 资产2"), QStringLiteral("A3 资产3"), QStringLiteral("A8 资产8")}));
+    EXPECT_TRUE(ZJRunSummary(r).contains(QStringLiteral("另有3项资产无法计算折旧，未计提，累计折旧不变（原因已记入错误日志）：A2 资产2、A3 资产3、A8 资产8")));
+    EXPECT_TRUE(ErrLog().contains(QStringLiteral("折旧方法无效")));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=2")), 727.27);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")), 1666.67);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID In (2,3)")), 0);
+    // Run again: the carried part stays once.
+    ASSERT_TRUE(Run(2024, 2).ok);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
+    // A card whose method went missing after it was booked keeps its booked month and total.
+    Exec(QStringLiteral("Update EquipMent Set ZJMethod='' Where ID=1"));
+    ASSERT_TRUE(Run(2024, 2).ok);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 1);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
+}
+
+// Months run in order: a month after one not yet booked asks first, naming the missing month.
+TEST_P(DeprRunTest, AMonthAfterAGapAsksFirst) {
+    Exec(QStringLiteral("Update EquipMent Set ZJMethod='' Where ID=8")); // left out of every run
+    const ZJRunResult jan = Run(2024, 1);
+    ASSERT_TRUE(jan.ok);
+    // A card without booked months counts from the month after its start.
+    const ZJMonthGap none = ZJFirstMissingMonth(db, 2024, 2, QString());
+    EXPECT_EQ(none.year, 0) << none.asset.toStdString();
+    EXPECT_EQ(none.month, 0);
+    EXPECT_EQ(ZJFirstMissingMonth(db, 2024, 13, QString()).year, 0);
+    Exec(QStringLiteral("Update EquipMent Set BeginDate='2023-11-05' Where ID=7"));
+    const ZJMonthGap gap = ZJFirstMissingMonth(db, 2024, 4, QString());
+    EXPECT_EQ(gap.year, 2023);
+    EXPECT_EQ(gap.month, 12);
+    EXPECT_EQ(gap.asset, QStringLiteral("A7 资产7"));
+    // A card that came with depreciation of its own was booked before it came.
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=100 Where ID=7"));
+    const ZJMonthGap next = ZJFirstMissingMonth(db, 2024, 4, QString());
+    EXPECT_EQ(next.year, 2024);
+    EXPECT_EQ(next.month, 2);
+
+    // Declined: nothing is written. Confirmed: the month is booked.
+    AnswerDialog(QStringLiteral("2024"), QStringLiteral("4"));
+    QString condition;
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    ZJRunResult r = AutoEquipZJF(QString(), condition);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.isEmpty());
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith(QStringLiteral("2024年2月的折旧还没有计提"))) << Boxes()[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    r = AutoEquipZJF(QString(), condition = QString());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 2);
+    // In order, nothing is asked.
+    MsgBoxSeam::ClearLog();
+    for (const char* month : {"2", "3"}) {
+        AnswerDialog(QStringLiteral("2024"), QString::fromLatin1(month));
+        EXPECT_TRUE(AutoEquipZJF(QString(), condition = QString()).ok);
+    }
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'|').toStdString();
 }
 
 TEST_P(DeprRunTest, CancelAndRefusedPeriodsWriteNothing) {

@@ -126,8 +126,11 @@ TEST(AuthPanelRules, UserListsTakeWholeNamesAndResultsSetTheOpinion) {
     for (const auto& c : cases)
         EXPECT_EQ(AppendUserName(QString::fromUtf8(c.list), QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
             << c.list << " + " << c.name;
-    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("好")), QStringLiteral("同意"));
+    // A typed opinion stays whatever the result; an empty one or the other result's word follows the result.
+    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("好")), QStringLiteral("好"));
+    EXPECT_EQ(OpinionForResult(QStringLiteral("通过"), QStringLiteral("不同意")), QStringLiteral("同意"));
     EXPECT_EQ(OpinionForResult(QStringLiteral("未通过"), QString()), QStringLiteral("不同意"));
+    EXPECT_EQ(OpinionForResult(QStringLiteral("未通过"), QStringLiteral("同意")), QStringLiteral("不同意"));
     EXPECT_EQ(OpinionForResult(QStringLiteral("待定"), QStringLiteral("好")), QStringLiteral("好"));
 }
 
@@ -173,10 +176,11 @@ TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
     w->cmbAuthNote->setText(QStringLiteral("看过了"));
     w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
     w->cmbAuthResult_Click();
-    EXPECT_EQ(w->cmbAuthNote->text(), QStringLiteral("同意"));
+    EXPECT_EQ(w->cmbAuthNote->text(), QStringLiteral("看过了")); // the typed opinion stays
     w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(CStr(IOM("AuthStepNo", id)), QStringLiteral("1"));
+    EXPECT_EQ(CStr(IOM("AuthNote", id)), QStringLiteral("看过了"));
 
     LoginAs(QStringLiteral("Wang"), 22);
     Issue(5, id);

@@ -143,6 +143,8 @@ TEST_P(EntryFromBrowserTest, EveryAddCommandOfTheAssetModuleOpensAFilledFormAndS
         {1, "资产出库", "Equip_MXCK", {{"BillCode", QStringLiteral("CK1")}, {"AmountEx", QStringLiteral("1")}, {"MXList", QStringLiteral("1")}, {"InCK", QStringLiteral("二库")},
                                       {"LYType", QStringLiteral("领用出库")}}},
     };
+    // The unit the documents name: the asset's own, as its registration makes it.
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (1, 1, 'U1', '一库')"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.tab);
         selectAsset(1);

@@ -18,7 +18,8 @@ protected:
 };
 DB_ENGINES(EntryFromRecordsTest);
 
-TEST_P(EntryFromRecordsTest, EditOpensTheWindowModallyAndLogsOnClose) {
+// A window closed without a save changed nothing, and the log says nothing of it.
+TEST_P(EntryFromRecordsTest, EditOpensTheWindowModallyAndLogsNothingWhenCancelled) {
     RegisterEntryWindow();
     AutoLog = 1;
     Exec(QStringLiteral("Delete From Sys_Log"));
@@ -41,7 +42,7 @@ TEST_P(EntryFromRecordsTest, EditOpensTheWindowModallyAndLogsOnClose) {
               2);
     EXPECT_EQ(shownTitle, QStringLiteral("dlgInputEx"));
     EXPECT_EQ(shownMode, 3);
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where Action='修改'")).toLongLong(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Log Where Action='修改'")).toLongLong(), 0);
 }
 
 } // namespace

@@ -57,6 +57,22 @@ TEST_P(RegisterTest, ACompletedTransferMovesTheAssets) {
     EXPECT_EQ(Reg(3, "UseDepartMent"), QStringLiteral("办公室"));
 }
 
+// A transfer of many whole assets moves every card it names in one save.
+TEST_P(RegisterTest, ATransferOfTwoHundredAssetsMovesThemAll) {
+    for (long id = 1001; id <= 1200; ++id)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, UseDepartMent, Amount) Values (%1, 'T%1', '台%1', '办公室', 1)").arg(id));
+    Open(2, 0, 0, 6053, QStringLiteral("Equip_DBM"));
+    ASSERT_FALSE(w->Unloaded());
+    for (long id = 1001; id <= 1200; ++id) w->SetControlText(QStringLiteral("T%1").arg(id), QString(), id);
+    ASSERT_EQ(G()->Rows() - G()->FixedRows(), 200);
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("车间"));
+    Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where ID Between 1001 And 1200 And UseDepartMent='车间'")).toLongLong(), 200);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBD Where PID=%1").arg(w->mlngID)).toLongLong(), 200);
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
+}
+
 TEST_P(RegisterTest, AReturnPutsAssetsBackAtTheBase) {
     NewDoc(6073, "Equip_IOM");
     Set(QStringLiteral("ZCIOType"), QStringLiteral("入库"));

@@ -174,6 +174,9 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
 // the value (quantity times price).
 TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
     const long before = Assets();
+    // Opened under the root of the categories, a new card offers no category rather than one it refuses.
+    Open(2, 0, 0);
+    EXPECT_NE(F(QStringLiteral("GroupID"))->Text(), QStringLiteral("所有"));
     Open(2);
     FillNew(QStringLiteral("丁"));
     ControlItem* method = F(QStringLiteral("ZJMethod"));
@@ -188,6 +191,14 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         const char* value;
         const char* told;
     } refusals[] = {
+        {"OriginValue", "1000", nullptr},
+        // No negative price, value or residual: each refused with its own reason, not as a residual above
+        // the value.
+        {"Price", "-5000", "单价不能为负数！"},
+        {"Price", "4000", nullptr},
+        {"OriginValue", "-5000", "原值不能为负数！"},
+        {"OriginValue", "1000", nullptr},
+        {"EndValue", "-6000", "残值不能为负数！"},
         {"OriginValue", "1000", nullptr},
         {"EndValue", "1200", "残值不能大于原值！"},
         {"EndValue", "50", nullptr},

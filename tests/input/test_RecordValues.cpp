@@ -175,7 +175,7 @@ TEST_P(RecordValuesTest, RequiredFields) {
     MsgBoxSeam::Script({QStringLiteral("OK")});
     EXPECT_FALSE(IsValidData(&items));
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
-    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("名称*不能为空"));
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("名称不能为空")); // the label's mark left out
     EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Exclamation"));
 
     Field(QStringLiteral("Name"))->SetEnabled(false); // a disabled required field is accepted

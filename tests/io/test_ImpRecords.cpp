@@ -1,6 +1,7 @@
 // The record import and the sub-record import on both engines: conversions, IDs, groups, parents,
 // duplicates and suffixes, merge, questions, and a bad row that keeps nothing of the file.
 #include "io/ImpRecords.h"
+#include "assets/mdlRpt.h"
 #include "io/dlgImpData.h"
 #include "platform/ui/MsgBox.h"
 #include "services/LookupFixture.h"
@@ -27,7 +28,15 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
+        // The import itself, without the asset card's own rules (their test puts them back).
+        cardRule = ImpTableRules().take(QStringLiteral("equipment"));
     }
+    void TearDown() override {
+        ImpTableRules().remove(QStringLiteral("equipment"));
+        if (cardRule.start) ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
+        LookupTest::TearDown();
+    }
+    ImpTableRule cardRule;
     // The preview as a load and the Import command leave it: headings in row 0 (keyed), an empty match
     // row, the data from row 2 numbered in column 0.
     void preview(const QList<std::pair<QString, QString>>& cols, const QList<QStringList>& rows) {
@@ -114,6 +123,69 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
     in.dftDate = true;
     run(in);
     EXPECT_EQ(Day(QStringLiteral("Select BuyDate From EquipMent Where ID=1")), QStringLiteral("2024-05-20"));
+}
+
+// The asset list as its export writes it comes back as cards with what depreciation needs and the card's
+// own rules: the amount computed, the value from it, the residual rate from the residual; a row that breaks
+// a rule is refused with its row and column, and nothing of the file is kept.
+TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
+    ImpTableRules().insert(QStringLiteral("equipment"), {AssetCardComputedFields(), [] { return AssetCardImportCheck(); }});
+    const QList<std::pair<QString, QString>> cols{
+        {"Code", "资产编号"},      {"Name", "资产名称"},   {"EquipType", "资产类型"}, {"Amount", "数量"},
+        {"Price", "单价"},         {"SumP", "金额"},       {"EndValue", "残值"},      {"JRate", "残值率"},
+        {"UseYears", "使用年限"}, {"ZJMethod", "折旧方法"}, {"BeginDate", "启用日期"}, {"SumZJVal", "累计折旧"}};
+    const QStringList lathe{"Z001", "车床", "固定资产", "1", "12000", "", "600", "", "5", "平均年限法", "2026-03-15", "190"};
+    const QStringList mill{"Z002", "铣床", "固定资产", "2", "6000", "99", "", "5", "10", "双倍差额法", "2026-03-15", "727.27"};
+    preview(cols, {lathe, mill});
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    in.impGroup = 7;
+    EXPECT_TRUE(run(in).Committed()) << last().toStdString();
+    const QString z1 = QStringLiteral(" From EquipMent Where Code='Z001'"), z2 = QStringLiteral(" From EquipMent Where Code='Z002'");
+    EXPECT_EQ(text(QStringLiteral("Select ZJMethod") + z1), QStringLiteral("平均年限法"));
+    EXPECT_EQ(text(QStringLiteral("Select ZJMethod") + z2), QStringLiteral("双倍差额法"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP") + z1), 12000);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue") + z1), 12000);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select EndValue") + z1), 600);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select JRate") + z1), 5);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal") + z1), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP") + z2), 12000); // 2 x 6000, whatever the file said
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select EndValue") + z2), 600);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal") + z2), 727.27);
+    EXPECT_EQ(Day(QStringLiteral("Select BeginDate") + z1), QStringLiteral("2026-03-15"));
+
+    const struct {
+        int col;
+        const char* value;
+        const char* refusal;
+    } refused[] = {
+        {2, "", "第2行【资产类型】的内容无法导入：不能为空"},
+        {4, "-5000", "第2行【单价】的内容无法导入：单价不能为负数！"},
+        {6, "-6000", "第2行【残值】的内容无法导入：残值不能为负数！"},
+        {6, "20000", "第2行【残值】的内容无法导入：残值不能大于原值！"},
+        {9, "工作量法", "第2行【折旧方法】的内容无法导入：折旧方法【工作量法】无法计算折旧"},
+        {3, "0", "第2行【数量】的内容无法导入：数量不能为 0！"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.value);
+        Exec(QStringLiteral("Delete From EquipMent"));
+        QStringList bad = mill;
+        bad[r.col] = QString::fromUtf8(r.value);
+        preview(cols, {lathe, bad});
+        EXPECT_FALSE(run(in).Committed());
+        EXPECT_TRUE(last().startsWith(QString::fromUtf8(r.refusal))) << last().toStdString();
+        EXPECT_TRUE(last().endsWith(kCancelled));
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
+    }
+    // A file without a required column names it.
+    Exec(QStringLiteral("Delete From EquipMent"));
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"Amount", "数量"}}, {{"Z9", "无类型", "1"}});
+    CalcParmDict captions;
+    clsCalcParm typeCaption;
+    typeCaption.Name = QStringLiteral("资产类型");
+    captions.Add(QStringLiteral("EquipType"), typeCaption);
+    in.fields = &captions;
+    EXPECT_FALSE(run(in).Committed());
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【资产类型】的内容无法导入：不能为空"))) << last().toStdString();
 }
 
 TEST_P(ImpRecordsTest, GroupsComeByExactNameAndTheGroupColumnIsRequired) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // A stand-in for the record entry window: records what the record operations hand it and answers with
 // a scripted result.
 #include "records/EntryWindow.h"
@@ -20,9 +21,12 @@ class EntryStandIn : public IEntryWindow {
 public:
     static inline QList<EntryCall> calls;
     static inline long answer = 1;
+    // What the window does while it is shown (a save that moves the list to the new record).
+    static inline std::function<void(const EntryCall&)> onShow;
     static void Install() {
         calls.clear();
         answer = 1;
+        onShow = nullptr;
         SetEntryWindowFactory([] { return std::make_unique<EntryStandIn>(); });
     }
     EntryStandIn() { calls.append(EntryCall()); }
@@ -40,6 +44,7 @@ public:
     long ShowModal(QWidget* owner) override {
         calls.last().owner = owner;
         calls.last().shown = true;
+        if (onShow) onShow(calls.last());
         return answer;
     }
 };

@@ -23,6 +23,7 @@ protected:
         for (int id = 1; id <= 4; ++id)
             Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, CKName, Address, LYType, DBState) Values (%1, 7, 'W0', 'X', '', '')").arg(id));
         Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, CKName) Values (5, 8, 'W0')"));
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount) Values (7, 'U7', '吊车', 4)"));
         UserName = QStringLiteral("Admin");
         UserID = 1;
         InitUserPerm();
@@ -171,7 +172,9 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
     EXPECT_EQ(Units("Address"), QStringLiteral("二楼,二楼,X,X,"));
     EXPECT_TRUE(SaveAuthInfoOneAfter(5302, QStringLiteral("Equip_MXCK"), 2));
     EXPECT_EQ(Units("CKName"), QStringLiteral("O'Neil,O'Neil,C,W0,W0"));
-    for (long bad : {3L, 4L, 99L}) EXPECT_TRUE(SaveAuthInfoOneAfter(5303, QStringLiteral("Equip_MXCK"), bad));
+    // A list that is no list of units moves nothing and fails; a document that is gone has nothing to do.
+    for (long bad : {3L, 4L}) EXPECT_FALSE(SaveAuthInfoOneAfter(5303, QStringLiteral("Equip_MXCK"), bad));
+    EXPECT_TRUE(SaveAuthInfoOneAfter(5303, QStringLiteral("Equip_MXCK"), 99));
     EXPECT_EQ(Units("CKName"), QStringLiteral("O'Neil,O'Neil,C,W0,W0"));
 
     // A contract payment recomputes its contract; none when the payment is gone.
@@ -196,6 +199,45 @@ TEST_P(AuthTest, EffectsOfTheFinalApproval) {
     EXPECT_EQ(Num(QStringLiteral("Select CheckFlag From JXC_IOCK")), 0);
     EXPECT_TRUE(SaveAuthInfoOneAfter(9001, QStringLiteral("JXC_IOCK"), 42));
     EXPECT_EQ(Num(QStringLiteral("Select CheckFlag From JXC_IOCK")), 1);
+}
+
+// A unit document names units of its own asset, each once, no more than the asset's quantity.
+TEST_P(AuthTest, UnitLinesAreTheAssetsOwn) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=3 Where ID=7"));
+    const struct {
+        const char* list;
+        bool needLines;
+        const char* refusal;
+    } cases[] = {
+        {"", false, ""},
+        {"", true, "资产明细不能为空，没有可移动的资产明细！"},
+        {"1,2", true, ""},
+        {",1, 3", true, ""},
+        {"1,x", false, "资产明细【x】不是有效的明细编号！"},
+        {"1);Delete From Equip_MX;--", false, "资产明细【1);Delete From Equip_MX;--】不是有效的明细编号！"},
+        {"1,1", false, "资产明细【1】重复！"},
+        {"1,99", false, "资产明细【99】不存在！"},
+        {"5", false, "资产明细【5】不属于该资产！"},
+        {"1,2,3,4", false, "资产明细有4项，多于资产数量3！"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnitLinesRefusal(db, 7, QString::fromUtf8(c.list), c.needLines), QString::fromUtf8(c.refusal)) << c.list;
+    EXPECT_EQ(Units("ID"), QStringLiteral("1,2,3,4,5"));
+}
+
+// A concluded document moves every unit it names or, with a message, none: a unit that is gone since the
+// save stops the final pass and the document stays where it was.
+TEST_P(AuthTest, AConcludedDocumentMovesEveryUnitOrNone) {
+    Issue(1, QStringLiteral("7, 'Li', '1,2', 'B', 'A', '二楼', '出库', 2"));
+    ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("出库"), 1, 5303, QStringLiteral("Equip_MXCK"), 1, QString(), QString(), QString()));
+    Exec(QStringLiteral("Delete From Equip_MX Where ID=2"));
+    Texts();
+    EXPECT_FALSE(SaveAuthInfoOne(QStringLiteral("出库"), 1, 5303, QStringLiteral("Equip_MXCK"), 1, QStringLiteral("通过"), QString(), QString()));
+    const QStringList told = Texts();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("资产明细【2】不存在！"))) << told[0].toStdString();
+    EXPECT_EQ(Units("CKName"), QStringLiteral("W0,W0,W0,W0"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus From Equip_MXCK"))), QStringLiteral("等待办理"));
 }
 
 TEST_P(AuthTest, ChecksAndEffectsThroughTheDecision) {
@@ -334,7 +376,7 @@ TEST_P(BatchTest, ApprovalModeRules) {
     Run(1);
     EXPECT_EQ(Texts(), QStringList{"已经提交[3]条记录"});
     EXPECT_EQ(Locks(), QStringLiteral("True,True,True"));
-    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus || '/' || AuthNote From Equip_MXCK Where ID=1"))), QStringLiteral("办理审结/同意"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus || '/' || AuthNote From Equip_MXCK Where ID=1"))), QStringLiteral("办理审结/好")); // as typed
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus || '/' || AuthNote From Equip_MXCK Where ID=2"))), QStringLiteral("未提交/未通过/不同意"));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus || '/' || AuthNote From Equip_MXCK Where ID=3"))), QStringLiteral("未提交/未通过/缺件"));
 }

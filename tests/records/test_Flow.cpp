@@ -177,12 +177,14 @@ TEST_P(FlowTest, ThreeStepFlowFromSubmissionToRestart) {
     EXPECT_FALSE(Decide("Li", 0, 1, QString()));
     EXPECT_TRUE(Rows().isEmpty());
 
-    ASSERT_TRUE(Decide("Li", 10, 1, QString(), QStringLiteral("ignored"), QStringLiteral("Wang")));
-    EXPECT_EQ(Last(), QStringLiteral("0|发起申请|Li|通过|同意|Lin,Zhou,Qian,Wang,|提交"));
+    // Opinions are kept as typed; an empty one says the decision.
+    ASSERT_TRUE(Decide("Li", 10, 1, QString(), QStringLiteral("请审批"), QStringLiteral("Wang")));
+    EXPECT_EQ(Last(), QStringLiteral("0|发起申请|Li|通过|请审批|Lin,Zhou,Qian,Wang,|提交"));
     EXPECT_EQ(Rec(), QStringLiteral("0|发起申请|Li|通过|等待办理|Lin,Zhou,Qian,Wang,|Li,"));
 
     ASSERT_TRUE(Decide("Wang", 10, 1, QStringLiteral("通过"), QStringLiteral("好")));
-    EXPECT_EQ(Last(), QStringLiteral("1|部门审核|Wang|通过|同意|Boss,|审结"));
+    EXPECT_EQ(Last(), QStringLiteral("1|部门审核|Wang|通过|好|Boss,|审结"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthNote From Equip_WX Where ID=1"))), QStringLiteral("好"));
     EXPECT_EQ(Day(QStringLiteral("Select FlowSDate From Equip_WX Where ID=1")), QStringLiteral("2024-05-20"));
 
     // A rejection at step 2 goes back to the maker; the resubmission keeps the earlier rows.

@@ -44,8 +44,10 @@ TEST_P(AddEditTest, EachModeTestsItsOperation) {
         long mode, oper;
         long records; // rows of the record handed over
         QString action;
-    } modes[] = {{2, 2, 0, QStringLiteral("增加")}, {8, 2, 1, QStringLiteral("修改")}, {3, 1, 1, QStringLiteral("修改")},
-                 {5, 5, 1, QStringLiteral("修改")}, {1, 1, 1, QStringLiteral("修改")}};
+        QString code;   // the log line's bill code: an add is not the row that was current
+    } modes[] = {{2, 2, 0, QStringLiteral("增加"), QString()},        {8, 2, 1, QStringLiteral("增加"), QString()},
+                 {3, 1, 1, QStringLiteral("修改"), QStringLiteral("A011")}, {5, 5, 1, QStringLiteral("修改"), QStringLiteral("A011")},
+                 {1, 1, 1, QStringLiteral("修改"), QStringLiteral("A011")}};
     for (const auto& m : modes) {
         QString only(5, u'X'), allBut(5, u'A');
         only[int(m.oper) - 1] = u'A';
@@ -72,8 +74,7 @@ TEST_P(AddEditTest, EachModeTestsItsOperation) {
         if (m.records) {
             EXPECT_EQ(CStr(c.rs->Fields(QStringLiteral("Name"))), QStringLiteral("Pump"));
         }
-        // The bill code is the current row's, in add mode too.
-        EXPECT_EQ(LogRows(), QStringList{QStringLiteral("A011||") + m.action}) << m.mode;
+        EXPECT_EQ(LogRows(), QStringList{m.code + QStringLiteral("||") + m.action}) << m.mode;
     }
 }
 
@@ -87,17 +88,19 @@ TEST_P(AddEditTest, RecordChoiceAndChildRules) {
     EXPECT_EQ(ObjectAddEdit(8, 0, nullptr, 5101, QStringLiteral("EquipMent")), 0);
     EXPECT_EQ(EntryStandIn::calls.size(), 2);
     EXPECT_EQ(EntryStandIn::calls[0].parentId, -1);
-    EXPECT_EQ(LogRows(), (QStringList{QStringLiteral("||增加"), QStringLiteral("||增加")})); // cancelled, still logged
+    EXPECT_TRUE(LogRows().isEmpty()); // cancelled: nothing happened, nothing logged
 
     // A record named by ID wins over the current row, and the log then carries no code.
     Exec(QStringLiteral("Delete From Sys_Log"));
     EntryStandIn::calls.clear();
     grid.SetRow(1);
+    EntryStandIn::answer = 1;
     EXPECT_EQ(ObjectAddEdit(3, 0, &grid, 5101, QStringLiteral("EquipMent"), QString(), nullptr, QString(), 0, nullptr, 0,
                             0, 0, 12),
-              2);
+              1);
     EXPECT_EQ(CStr(EntryStandIn::calls[0].rs->Fields(QStringLiteral("Code"))), QStringLiteral("A012"));
     EXPECT_EQ(LogRows(), QStringList{QStringLiteral("||修改")});
+    EntryStandIn::answer = 2;
 
     // Add a child: the current row becomes the parent; a row that is a child already is refused.
     EntryStandIn::calls.clear();
@@ -121,6 +124,33 @@ TEST_P(AddEditTest, RecordChoiceAndChildRules) {
     EXPECT_EQ(MsgBoxSeam::Log()[0].text,
               QStringLiteral("只能增加一个层次的子节点，请移动到该节点的父节点再点击增加子节点！"));
     EXPECT_TRUE(LogRows().isEmpty());
+}
+
+// One log line per change made, under the saved record's code: an add and a copy log the new record (the
+// list stands on it after the save), an edit the record as saved, a cancelled window nothing.
+TEST_P(AddEditTest, TheLogNamesTheSavedRecord) {
+    const auto savesAs = [this](const QString& code) {
+        EntryStandIn::onShow = [this, code](const EntryCall& c) {
+            if (c.mode == 2 || c.mode == 8) {
+                const int row = grid.Rows();
+                grid.SetRows(row + 1);
+                grid.SetTextMatrix(row, grid.ColIndex(QStringLiteral("ID")), QStringLiteral("13"));
+                grid.SetRow(row);
+            }
+            grid.SetTextMatrix(grid.Row(), grid.ColIndex(QStringLiteral("Code")), code);
+        };
+    };
+    savesAs(QStringLiteral("A013"));
+    EXPECT_EQ(ObjectAddEdit(2, 0, &grid, 5101, QStringLiteral("EquipMent")), 1);
+    grid.SetRow(1);
+    savesAs(QStringLiteral("A014"));
+    EXPECT_EQ(ObjectAddEdit(8, 0, &grid, 5101, QStringLiteral("EquipMent")), 1);
+    grid.SetRow(1);
+    savesAs(QStringLiteral("B011"));
+    EXPECT_EQ(ObjectAddEdit(3, 0, &grid, 5101, QStringLiteral("EquipMent")), 1);
+    EntryStandIn::answer = 2;
+    EXPECT_EQ(ObjectAddEdit(3, 0, &grid, 5101, QStringLiteral("EquipMent")), 2);
+    EXPECT_EQ(LogRows(), (QStringList{QStringLiteral("A013||增加"), QStringLiteral("A014||增加"), QStringLiteral("B011||修改")}));
 }
 
 TEST_P(AddEditTest, FailuresShowNothing) {

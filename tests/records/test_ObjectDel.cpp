@@ -112,6 +112,10 @@ TEST_P(DelTest, AFailureMidWayDeletesNothing) {
 TEST_P(DelTest, EditRule) {
     Exec(QStringLiteral("Update EquipMent Set AuthStatus='提交', AuthResult='通过' Where ID=1"));
     Exec(QStringLiteral("Update EquipMent Set AuthStatus='提交', AuthResult='未通过' Where ID=2"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BillMan, AuthStatus, AuthResult) Values "
+                        "(4, 'A4', 'Lathe', 'Wang', '等待办理', '提交')"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BillMan, AuthStatus, AuthResult) Values "
+                        "(5, 'A5', 'Mill', 'Wang', '办理审结', '通过')"));
     UserName = QStringLiteral("Wang");
     struct {
         QString table;
@@ -128,6 +132,9 @@ TEST_P(DelTest, EditRule) {
         {QStringLiteral("EquipMent"), 99, QStringLiteral("AAAAX"), 1, true, QString()}, // not found
         {QStringLiteral("sys_users"), 1, QStringLiteral("AAAAA"), 0, false,
          QStringLiteral("用户Admin为系统管理员不能删除，请勿修改或删除！")},
+        // Waiting in a flow the document is the flow's until it is sent back: the audit right does not open it.
+        {QStringLiteral("EquipMent"), 4, QStringLiteral("AAAAA"), 0, false, QStringLiteral("Lathe已提交审核，不能修改或删除！")},
+        {QStringLiteral("EquipMent"), 5, QStringLiteral("AAAAA"), 0, true, QString()}, // concluded: the audit right
     };
     for (const auto& c : cases) {
         Rights(5101, c.perm);
@@ -149,7 +156,7 @@ TEST_P(DelTest, EditRule) {
     MsgBoxSeam::ClearLog();
     ObjectDel(5101, 5101, &grid, QStringLiteral("EquipMent"), true, nullptr, QString());
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
-    EXPECT_EQ(Ids(QStringLiteral("EquipMent")), QStringLiteral("1,2,3"));
+    EXPECT_EQ(Ids(QStringLiteral("EquipMent")), QStringLiteral("1,2,3,4,5"));
     // No entry for the message ID: no audit right.
     PermDict.clear();
     MsgBoxSeam::ClearLog();

@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDateTimeEdit>
 #include <QFileInfo>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
 #include "entry/dlgInputEx.h"
+#include "io/dlgImpData.h"
+#include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
@@ -159,6 +163,16 @@ protected:
                          Choose(Named<QComboBox>(d, QStringLiteral("cmbPeriod")), QString::number(month));
                          Click(Named(d, QStringLiteral("cmdOK")));
                      }}});
+    }
+    // Every row of the asset list shows the card's accumulated depreciation as it is stored.
+    void ListAgreesWithCards() {
+        GridModel* g = list->PageGrid();
+        const int idCol = g->ColIndex(QStringLiteral("ID")), sumCol = g->ColIndex(QStringLiteral("SumZJVal"));
+        ASSERT_GE(sumCol, 0);
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            const long id = CLng(Val(g->TextMatrix(r, idCol)));
+            EXPECT_NEAR(Val(QString(g->TextMatrix(r, sumCol)).remove(u',')), Val(Col(id, "SumZJVal")), 0.01) << "asset " << id;
+        }
     }
     double Booked(long id, int month) {
         return Val(Scalar(QStringLiteral("Select Sum(CurMonthZJVal) From Equip_ZJDetail Where ObjID=%1 And ZJYear=2026 "
@@ -300,6 +314,7 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
                               if (!HasFatalFailure()) Press(w, "OK");
                           }}});
              EXPECT_NE(Val(Col(id, "DelFlag")), 0) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "UseState")), QStringLiteral("已报废"));
              EXPECT_EQ(CStr(Col(id, "DelReason")), QStringLiteral("无法修复"));
              EXPECT_EQ(CStr(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=%1").arg(id))), QStringLiteral("无法修复"));
          }},
@@ -318,9 +333,11 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
                  {1, "检验计划", "Equip_JYJH", {{"BillCode", "JJ0001"}}, {{"JHType", "单次计划"}}},
                  {1, "运行记录", "Equip_YX", {{"DateL", "2026-05-02"}}, {}},
                  {1, "运行天数", "Equip_Days", {{"MonthN", "2026-05-01"}}, {}},
-                 {1, "资产出库", "Equip_MXCK", {{"BillCode", "CK0001"}, {"AmountEx", "1"}, {"MXList", "902"}, {"InCK", "二库"}},
+                 {1, "资产出库", "Equip_MXCK", {{"BillCode", "CK0001"}, {"AmountEx", "1"}, {"MXList", "903"}, {"InCK", "二库"}},
                   {{"LYType", "领用出库"}}},
              };
+             // The drill's own unit: a document names units of its asset only.
+             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (903, %1, 'U903', '一库')").arg(id)));
              for (const TabAdd& a : adds) {
                  SCOPED_TRACE(a.tab);
                  SelectAsset(id);
@@ -382,7 +399,7 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
              Click(ToolButton(Named<QToolBar>(list, QStringLiteral("tbrPropEx")), QStringLiteral("Edit")));
              EXPECT_EQ(CStr(Col(id, "Remark")), QStringLiteral("路测备注"));
          }},
-        {"run May and June, then June again",
+        {"run April, May and June, then June again",
          [&] {
              MenuCommand(Named<QMenuBar>(mainWindow, QStringLiteral("MenuBar")), QStringLiteral("操作"), 1230);
              if (HasFatalFailure()) return;
@@ -392,22 +409,58 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
              Activate(depreciation);
              const long ids[] = {AssetId(QStringLiteral("路测车床")), AssetId(QStringLiteral("路测铣床")), AssetId(QStringLiteral("路测钻床"))};
              const double monthly[] = {100, 200, 12000.0 * 10 / 55 / 12};
+             // May before April: the run asks first, naming the month missing; declined, nothing is booked.
+             MsgBoxSeam::Script({QStringLiteral("No")});
              RunMonth(depreciation, 5);
-             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年5月的折旧：3项资产。")});
-             RunMonth(depreciation, 6);
-             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年6月的折旧：3项资产。")});
+             ASSERT_EQ(Shown().size(), 1);
+             EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("2026年4月的折旧还没有计提"))) << Boxes();
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 0);
+             for (int month = 4; month <= 6; ++month) {
+                 RunMonth(depreciation, month);
+                 EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年%1月的折旧：3项资产。").arg(month)});
+             }
              for (int i = 0; i < 3; ++i) {
-                 EXPECT_NEAR(Booked(ids[i], 5), monthly[i], 0.01) << i;
+                 EXPECT_NEAR(Booked(ids[i], 4), monthly[i], 0.01) << i;
                  EXPECT_NEAR(Booked(ids[i], 6), monthly[i], 0.01) << i;
-                 EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 2 * monthly[i], 0.02) << i;
+                 EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 3 * monthly[i], 0.02) << i;
              }
              EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID=%1").arg(AssetId(QStringLiteral("路测旧车床")))), 0);
              RunMonth(depreciation, 6);
              EXPECT_EQ(Shown(), QStringList{QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")});
-             EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 2);
-             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 6);
-             EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 6);
-             for (int i = 0; i < 3; ++i) EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 2 * monthly[i], 0.02) << i;
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 3);
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 9);
+             EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 9);
+             for (int i = 0; i < 3; ++i) EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 3 * monthly[i], 0.02) << i;
+             ListAgreesWithCards();
+         }},
+        {"scrap the mill on 06-20 (资产清理), then June again: its June stays booked",
+         [&] {
+             const long id = AssetId(QStringLiteral("路测铣床"));
+             const double before = Val(Col(id, "SumZJVal"));
+             Activate(mainWindow);
+             SelectAsset(id);
+             if (HasFatalFailure()) return;
+             WhileModal([&] { MainCommand(1151); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              auto* date = dynamic_cast<QDateTimeEdit*>(Field(w, QStringLiteral("DelDate")));
+                              ASSERT_TRUE(date);
+                              EXPECT_EQ(date->date(), QDate(2026, 7, 10)); // today, not 1901-01-01
+                              auto* flag = dynamic_cast<QCheckBox*>(Field(w, QStringLiteral("DelFlag")));
+                              ASSERT_TRUE(flag);
+                              Click(flag);
+                              Fill(w, {{QStringLiteral("DelDate"), QStringLiteral("2026-06-20")},
+                                       {QStringLiteral("DelReason"), QStringLiteral("事故")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             ASSERT_NE(Val(Col(id, "DelFlag")), 0) << Boxes();
+             EXPECT_EQ(CStr(Col(id, "UseState")), QStringLiteral("已报废"));
+             Activate(depreciation);
+             RunMonth(depreciation, 6);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("2026年6月的折旧已重新计提：2项资产，原计提结果已替换。\n"
+                                                           "已清理或未列入本次计提的1项资产保留原计提结果。")});
+             EXPECT_NEAR(Booked(id, 6), 200, 0.01);
+             EXPECT_NEAR(Val(Col(id, "SumZJVal")), before, 0.001);
+             ListAgreesWithCards();
          }},
         {"export the whole list to .xlsx",
          [&] {
@@ -441,6 +494,79 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
                  }
              }
              for (const char* n : {"路测车床", "路测铣床", "路测钻床", "路测旧车床"}) EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
+             // What depreciation needs goes with the list.
+             QStringList headings;
+             for (int c = 0; c < sheet.colCount(); ++c) headings << sheet.value(0, c).toString();
+             for (const char* h : {"折旧方法", "残值", "残值率", "使用年限", "启用日期", "原值", "累计折旧", "资产类型", "已清理"})
+                 EXPECT_TRUE(headings.contains(QString::fromUtf8(h))) << h;
+         }},
+        {"import the exported list (导入数据), then run July: nothing imported or booked falls",
+         [&] {
+             const long lastId = CLng(Scalar(QStringLiteral("Select Max(ID) From EquipMent")));
+             QHash<long, double> before;
+             for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID, SumZJVal From EquipMent")); rs && !rs->Eof(); rs->MoveNext())
+                 before.insert(CLng(rs->Fields(0)), Val(rs->Fields(1)));
+             Activate(mainWindow);
+             MainCommand(1076);
+             dlgImpData* imp = OpenImpDataWindow();
+             ASSERT_TRUE(imp);
+             ROAD_TOUCHABLE(imp);
+             MsgBoxSeam::ClearLog();
+             MsgBoxSeam::Script({QDir(DftPathOutput).filePath(QStringLiteral("路测导出.xlsx"))});
+             Click(Named(imp, QStringLiteral("cmdBrow")));
+             MsgBoxSeam::Script({});
+             Click(ToolButton(Named<QToolBar>(imp, QStringLiteral("tbrTop")), QStringLiteral("Import")));
+             const long imported = Count(QStringLiteral("EquipMent"), QStringLiteral("ID>%1").arg(lastId));
+             ASSERT_EQ(imported, 4) << Boxes();
+             for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From EquipMent Where ID>%1").arg(lastId)); rs && !rs->Eof(); rs->MoveNext()) {
+                 const QString name = CStr(rs->Fields(QStringLiteral("Name")));
+                 SCOPED_TRACE(name.toStdString());
+                 const long original = CLng(Scalar(QStringLiteral("Select Min(ID) From EquipMent Where Name='%1'").arg(name)));
+                 for (const char* col : {"ZJMethod", "EquipType", "UseState"})
+                     EXPECT_EQ(CStr(rs->Fields(QString::fromLatin1(col))), CStr(Col(original, col))) << col;
+                 // The file holds what the list shows: money to the cent.
+                 for (const char* col : {"OriginValue", "EndValue", "JRate", "UseYears", "SumZJVal", "SumP", "Amount", "DelFlag"})
+                     EXPECT_NEAR(Val(rs->Fields(QString::fromLatin1(col))), Val(Col(original, col)), 0.005) << col;
+                 EXPECT_EQ(CDate(rs->Fields(QStringLiteral("BeginDate"))).date(), CDate(Col(original, "BeginDate")).date());
+             }
+             imp->close();
+             Activate(depreciation);
+             RunMonth(depreciation, 7);
+             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年7月的折旧：4项资产。")}) << Boxes();
+             for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID, Name, SumZJVal From EquipMent")); rs && !rs->Eof(); rs->MoveNext()) {
+                 const long id = CLng(rs->Fields(0));
+                 if (before.contains(id)) EXPECT_GE(Val(rs->Fields(2)) + 0.001, before.value(id)) << CStr(rs->Fields(1)).toStdString();
+             }
+             // A copy carries on from what it came with, as its original does from its booked months.
+             const long lathe = AssetId(QStringLiteral("路测车床"));
+             const long copy = CLng(Scalar(QStringLiteral("Select Max(ID) From EquipMent Where Name='路测车床'")));
+             ASSERT_NE(lathe, copy);
+             EXPECT_NEAR(Val(Col(lathe, "SumZJVal")), 400, 0.01);
+             EXPECT_NEAR(Val(Col(copy, "SumZJVal")), 400, 0.01);
+             ListAgreesWithCards();
+         }},
+        {"a transfer (资产移库) naming a unit that does not exist is refused on save",
+         [&] {
+             Activate(mainWindow);
+             const long id = AssetId(QStringLiteral("路测车床"));
+             SelectAsset(id);
+             Tab(1, QStringLiteral("资产移库"));
+             if (HasFatalFailure()) return;
+             const long docs = Count(QStringLiteral("Equip_MXYK"));
+             MsgBoxSeam::ClearLog();
+             WhileModal([&] { Click(TabAddButton()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("BillCode"), QStringLiteral("YK0002")},
+                                       {QStringLiteral("AmountEx"), QStringLiteral("1")},
+                                       {QStringLiteral("MXList"), QStringLiteral("1")},
+                                       {QStringLiteral("OutCK"), QStringLiteral("二库")},
+                                       {QStringLiteral("InCK"), QStringLiteral("一库")}});
+                              if (HasFatalFailure()) return;
+                              Press(w, "OK");
+                              EXPECT_EQ(Shown(), QStringList{QStringLiteral("资产明细【1】不存在！")});
+                              Press(w, "Cancel");
+                          }}});
+             EXPECT_EQ(Count(QStringLiteral("Equip_MXYK")), docs);
          }},
     };
     for (const Step& step : steps) {

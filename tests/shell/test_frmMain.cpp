@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(Ids(Menu(0, 1)),
               (QList<long>{57601, 1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
     EXPECT_EQ(Menu(0, 1)->FindControl(ID_FILE_OPEN)->Caption(), QStringLiteral("打开帐套"));
-    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1903, 1904, 1134, 1135, 1136, 1151, 1230, 1210, 1211, 1406, 1404, 1405,
+    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1903, 1904, 1134, 1135, 1136, 1151, 1230, 1206, 1205, 1210, 1211, 1406, 1404, 1405,
                                                    4089, 1218, 1138, 1156, 1159, 1092, 1031, 8101, 8102, 8103, 1175}));
     EXPECT_TRUE(Menu(ID_ADDRESS)->FindControl(ID_WAGE_SHEETS)->BeginGroup());
     // The goods catalogue, carried by no menu of the product, stands at the end of 操作.
@@ -544,6 +544,18 @@ TEST_F(MainWindowTest, LinksWithoutADesktopProgramAreNamed) {
     main->ExecuteCommand(ID_HELP_SHOWWEB);
     EXPECT_EQ(Shown().size(), 3);
     EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + URL.trimmed()});
+}
+
+// The once-a-day look at the product's site is nobody's command: where nothing opens it, nothing is said.
+TEST_F(MainWindowTest, TheDailySiteLookSaysNothingWhereNothingOpensIt) {
+    Start();
+    ShellSeam::SetNoDesktopProgram(true);
+    MsgBoxSeam::ClearLog();
+    main->mMinutes = 2;
+    main->timUpdate_Timer();
+    ShellSeam::SetNoDesktopProgram(false);
+    EXPECT_EQ(main->mMinutes, 3);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
 }
 
 TEST_F(MainWindowTest, ScreenshotAfterStartUp) {

@@ -130,7 +130,7 @@ QString NoDesktopProgramText(const QString& target) {
     return QStringLiteral("没有找到能打开[") + target + QStringLiteral("]的程序，请先在系统中安装浏览器或邮件程序！");
 }
 
-void GoWebURL(QString& target) {
+void GoWebURL(QString& target, bool quiet) {
     target = target.trimmed();
     const QString t = target;
     bool opened = false, declined = false;
@@ -139,7 +139,7 @@ void GoWebURL(QString& target) {
         opened = Shell::Open(t, &declined);
     }, t);
     // Without a program for the link the command would seem to do nothing.
-    if (!opened && !declined && !t.isEmpty()) MsgBox(NoDesktopProgramText(t), vbExclamation);
+    if (!opened && !declined && !t.isEmpty() && !quiet) MsgBox(NoDesktopProgramText(t), vbExclamation);
 }
 
 void ShowHelp(QWidget*) {

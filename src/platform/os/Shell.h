@@ -55,8 +55,9 @@ void Clear();
 QString HelpFilePath();
 
 // Opens a web or mail address or a file with its desktop program; the target is trimmed in place. When the
-// desktop has no program for it, the user is told so.
-void GoWebURL(QString& target);
+// desktop has no program for it, the user is told so, unless quiet: an opening the user did not ask for
+// says nothing when it cannot be done.
+void GoWebURL(QString& target, bool quiet = false);
 // What GoWebURL says when nothing on the desktop opens the target.
 QString NoDesktopProgramText(const QString& target);
 // Opens the help file with the desktop's viewer, or says that there is none.
