@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTableWidget>
 #include <QLineEdit>
 
 #include <functional>
@@ -14,8 +16,10 @@
 #include "browser/BrowserFixture.h"
 #include "browser/frmDocument.h"
 #include "grid/dlgGridSet.h"
+#include "platform/report/ReportControl.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
+#include "reports/frmPreview.h"
 #include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
 #include "vouchers/dlgFindOrder.h"
@@ -107,7 +111,19 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
     GridModel* page = b->PageGrid();
     for (int r = page->FixedRows(); r < page->Rows(); ++r)
         if (page->TextMatrix(r, page->ColIndex(QStringLiteral("ID"))) == QLatin1String("7")) page->SetRow(r);
-    QTemporaryDir files;
+    QTemporaryDir files, templates;
+    const QString tab = templates.filePath(QStringLiteral("单据.tab"));
+    {
+        ReportControl t;
+        t.NewSheet(4, 4);
+        t.SetCellText(1, 1, QStringLiteral("标题"));
+        ASSERT_TRUE(t.SaveFile(tab));
+    }
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray shippedTab = bytes(tab);
     const QString backups = DftPathBackup;
     DftPathBackup = files.path();
 
@@ -156,6 +172,16 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              dlg.tbrTop_ButtonClick(QStringLiteral("add"));
          }},
         {"资产拆分", [&] { b->WinCmdMsg(1855); }},
+        {"报表设计: 保存", [&] {
+             frmPreview w;
+             w.Init(1, tab, &db, nullptr, db.OpenRs(QStringLiteral("Select * From EquipMent Order By ID")));
+             w.SetParms(std::make_shared<QVariantMap>());
+             w.Show(false);
+             w.sheetRpt->setCurrentCell(1, 1);
+             w.sheetRpt->setItem(1, 1, new QTableWidgetItem(QStringLiteral("改")));
+             frmPreview::ToolButton(w.tbToolBar, QStringLiteral("Save"))->trigger();
+             w.mbDesignEdited = false;
+         }},
         {"宾客开单", [&] {
              dlgOrder o;
              o.SetMsgID(1162);
@@ -197,6 +223,7 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
         EXPECT_EQ(Both(), before);
     }
     EXPECT_TRUE(QDir(files.path()).isEmpty());
+    EXPECT_EQ(bytes(tab), shippedTab);
     DftPathBackup = backups;
 }
 

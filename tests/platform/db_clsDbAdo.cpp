@@ -167,6 +167,16 @@ TEST_P(DbAdo, InsertWithNewIdTakesLargestPlusOne) {
     // Names are the program's own: anything else is refused.
     EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Goods; DROP TABLE Goods"), {}, {}), 0);
     EXPECT_FALSE(db.ErrText().isEmpty());
+    // A text longer than its column is refused with that reason (the server keeps no length: the schema's).
+    const auto lookup = TextLengthLookup();
+    TextLengthLookup() = [](const QString& t, const QString& c) {
+        return t.compare(QLatin1String("Loose"), Qt::CaseInsensitive) == 0 && c.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 ? 10 : 0;
+    };
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Loose"), {QStringLiteral("Name")}, {QString(10000, u'长')}), 0);
+    EXPECT_EQ(db.ErrText(), TextTooLongText(QStringLiteral("Name"), 10));
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("Loose"), {QStringLiteral("Name")}, {QString(10, u'长')}), 3);
+    TextLengthLookup() = lookup;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Loose")).toInt(), 3);
 }
 
 TEST_P(DbAdo, NumberedTablesTakeBothKindsOfInsertInOneTransaction) {

@@ -21,6 +21,8 @@
 #include <QToolBar>
 
 #include "platform/db_TestDb.h"
+#include "services/Globals.h"
+#include "services/clsPerm.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
@@ -42,6 +44,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The designer saves templates with 修改 of 统计报表.
+        clsPerm designer;
+        designer.PermString = QStringLiteral("AAAAAAAAAA");
+        PermDict.insert(PermKey(PermUserID, 1077), designer);
         Apply(QStringLiteral("CREATE TABLE Equip (ID LONG PRIMARY KEY, Code TEXT(20), Name TEXT(50), Price DOUBLE, "
                              "BuyDate DATETIME);"),
               QStringLiteral("INSERT INTO Equip VALUES (1, 'A001', '车床', 1234.5, '2024-01-05 00:00:00');"
@@ -72,6 +78,7 @@ protected:
         ShellSeam::ClearLog();
     }
     void TearDown() override {
+        PermDict.remove(PermKey(PermUserID, 1077));
         qunsetenv("LANXU_PRINT_DIR");
         ShellSeam::SetDryRun(false);
         DbTest::TearDown();

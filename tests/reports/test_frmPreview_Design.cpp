@@ -21,6 +21,8 @@
 #include <QToolBar>
 
 #include "app/Globals.h"
+#include "services/Globals.h"
+#include "services/clsPerm.h"
 #include "platform/db_TestDb.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MsgBox.h"
@@ -56,6 +58,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The designer saves templates with 修改 of 统计报表.
+        clsPerm designer;
+        designer.PermString = QStringLiteral("AAAAAAAAAA");
+        PermDict.insert(PermKey(PermUserID, 1077), designer);
         Apply(QStringLiteral("CREATE TABLE Equip (ID LONG PRIMARY KEY, Code TEXT(20), Name TEXT(50), Price DOUBLE);"),
               QStringLiteral("INSERT INTO Equip VALUES (1, 'A001', '车床', 100);"
                              "INSERT INTO Equip VALUES (2, 'B002', '铣床', 20.5);"
@@ -75,6 +81,7 @@ protected:
         };
     }
     void TearDown() override {
+        PermDict.remove(PermKey(PermUserID, 1077));
         frmPreviewSeam::RunModal() = nullptr;
         DbTest::TearDown();
     }

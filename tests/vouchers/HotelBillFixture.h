@@ -10,6 +10,7 @@
 #include "grid/dlgInput.h"
 #include "hotel/clsHotel.h"
 #include "hotel/mdlHotel.h"
+#include "services/clsPerm.h"
 #include "util/mdlString.h"
 
 class HotelBillTest : public OrderWindowTest {
@@ -21,6 +22,10 @@ protected:
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         UserName = QStringLiteral("Ann");
+        // The clerk opens bills (新增 of 1162) and checks them out (执行 of 1166).
+        clsPerm clerk;
+        clerk.PermString = QStringLiteral("AAAAAAAAAA");
+        for (long id : {1162, 1166}) PermDict.insert(PermKey(PermUserID, id), clerk);
         OrderRunModal() = [this](QDialog* d) {
             auto* box = qobject_cast<dlgInput*>(d);
             if (!box) return int(QDialog::Rejected);

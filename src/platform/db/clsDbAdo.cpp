@@ -146,6 +146,10 @@ bool IsBusyError(const QString& err) {
            err.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
 }
 
+QString TextTooLongText(const QString& field, int limit) {
+    return QStringLiteral("内容太长：[%1]最多%2个字符，没有保存。").arg(field).arg(limit);
+}
+
 QString DbFailureForUser(const QString& err) {
     // A text of our own already says it in the user's words.
     if (std::any_of(err.begin(), err.end(), [](QChar c) { return c.unicode() >= 0x2E80; })) return err;
@@ -484,6 +488,17 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
         d.err = QStringLiteral("InsertWithNewID: bad table or field names");
         return 0;
     }
+    // A text longer than its column is refused here, whichever window or import wrote it.
+    if (!fields.isEmpty())
+        if (const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table)))
+            for (qsizetype i = 0; i < fields.size() && i < shape->FieldCount(); ++i) {
+                const int limit = shape->TextLength(int(i));
+                if (limit > 0 && values[i].typeId() == QMetaType::QString && values[i].toString().size() > limit) {
+                    d.err = TextTooLongText(fields[i], limit);
+                    return 0;
+                }
+            }
+    d.err.clear();
     QStringList marks{QStringLiteral("?")};
     for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

@@ -74,6 +74,8 @@ bool IsBusyError(const QString& err);
 // read-only file, a file that is no database; anything else as a failure of the database whose details are in
 // the error log. The engine's own text belongs in the error log.
 QString DbFailureForUser(const QString& err);
+// Why a text was not stored: longer than its column's limit.
+QString TextTooLongText(const QString& field, int limit);
 
 // Server connections: a link the server dropped is made anew at the next statement outside a transaction.
 // When a link goes down under the program, or cannot be made again, the statement fails with a Chinese
@@ -108,8 +110,8 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text);
 
 // Inserts one row with a new ID: the largest ID of the table + 1. The insert is guarded by the table's
 // key and retried with a fresh ID when another user took that ID first, so nobody's row is overwritten.
-// Names are the program's own (checked as plain identifiers); values are bound. Returns the ID used,
-// or 0 with ErrText set on the connection.
+// Names are the program's own (checked as plain identifiers); values are bound; a text longer than its
+// column is refused (TextTooLongText). Returns the ID used, or 0 with ErrText set on the connection.
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField = QStringLiteral("ID"));
 
