@@ -37,6 +37,17 @@ std::pair<int, int> previewNumberStyle(const GridModel& g, int col) {
     return {f.contains(u',') ? 5 : 1, decimals};
 }
 
+// Landscape paper for a sheet whose columns are wider than the portrait page's printable width.
+void previewTurnPaperForWidth(ReportControl& rc) {
+    QPageLayout layout = rc.PageLayout();
+    if (layout.orientation() != QPageLayout::Portrait) return;
+    double width = 0;
+    for (int c = 1; c <= rc.GetCols(); ++c) width += rc.GetColWidth(c);
+    if (width <= layout.paintRect(QPageLayout::Point).width() * 96.0 / 72.0) return;
+    layout.setOrientation(QPageLayout::Landscape);
+    rc.SetPageLayout(layout);
+}
+
 } // namespace
 
 void PreviewCore::Init(long lPriViewType, const QString& sFileName, clsDbAdo* sDBSource, RecordsetPtr rs, RecordsetPtr rsSub) {
@@ -133,8 +144,12 @@ bool PreviewCore::PrintPreviewEx(bool PreviewMode, long lOpentype) {
         ExcelRpt.SetDesignMode(false);
         ExcelRpt.Fill();
         FillAutoImgCells();
-        // A list copied from a grid takes the widths of the screen; print needs room for every value.
-        if (ExcelRpt.GetCellUserText(1, 1) == QLatin1String("1000")) ExcelRpt.WidenColumnsToText();
+        // A list copied from a grid takes the widths of the screen; print needs room for every value, and
+        // a list wider than the paper turns it, as a column cut at the page's edge is lost as well.
+        if (ExcelRpt.GetCellUserText(1, 1) == QLatin1String("1000")) {
+            ExcelRpt.WidenColumnsToText();
+            previewTurnPaperForWidth(ExcelRpt);
+        }
         SetProgressValue(50);
         SetProgressOff();
         SetProgressOn(QStringLiteral("正在设置报表格式，请稍候！"));

@@ -74,15 +74,14 @@ TEST_P(BrowserAccessTest, TheRegisterGoesOutAndComesBackInItsCategoriesWithItsAc
     MsgBoxSeam::Script({file, QStringLiteral("OK"), QStringLiteral("OK")});
     b->tbrTop_ButtonMenuClick(0, &item);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 14);
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), 2 * groups - 1);
-    // 钻床 (asset 3 in 机器设备) again, in the copy of its category, with its accessory.
+    // The file's categories are those of the account set: none is doubled.
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), groups);
+    // 钻床 (asset 3 in 机器设备) again, in the account set's own category, with its accessory.
     const long copy = Num(QStringLiteral("Select Max(ID) From EquipMent Where Code='A03'"));
     EXPECT_EQ(copy, 10);
-    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select G.Name From EquipMent M Inner Join equip_group G On G.ID=M.GroupID Where M.ID=10"))),
-              QStringLiteral("机器设备"));
-    EXPECT_NE(Num(QStringLiteral("Select GroupID From EquipMent Where ID=10")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where ID=10")), 2);
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From Equip_FS Where ObjID=10"))), QStringLiteral("钻头"));
-    // The group tree shows the copied categories.
+    // The group tree shows the category.
     const long group = Num(QStringLiteral("Select GroupID From EquipMent Where ID=10"));
     EXPECT_NE(b->treeGroup->NodeByKey(QString::number(group) + QLatin1Char('K')), nullptr);
 
@@ -92,7 +91,7 @@ TEST_P(BrowserAccessTest, TheRegisterGoesOutAndComesBackInItsCategoriesWithItsAc
     MsgBoxSeam::Script({file, QStringLiteral("OK")});
     b->tbrTop_ButtonMenuClick(0, &item);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 21);
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), 2 * groups - 1);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), groups);
     EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("已成功导入8条记录！"));
 }
 

@@ -369,6 +369,9 @@ TEST(PreviewGrid, TheDefaultListPrintsWhatTheGridShowsOnEveryPage) {
     for (const office::SheetRow& row : sheet.rows)
         for (const auto& [c, v] : row.cells) EXPECT_FALSE(v.toString().contains(QStringLiteral("页"))) << v.toString().toStdString();
 
+    // Three columns fit the portrait page; a list wider than it turns the paper.
+    EXPECT_EQ(rc.PageLayout().orientation(), QPageLayout::Portrait);
+
     // Every cell of its own fits its column as drawn (3 pixels each side).
     QFont font;
     font.setFamilies(ReportControl::FontFamilies());
@@ -381,6 +384,10 @@ TEST(PreviewGrid, TheDefaultListPrintsWhatTheGridShowsOnEveryPage) {
             font.setBold(x->Style.Bold);
             EXPECT_LE(QFontMetricsF(font).horizontalAdvance(shownText) + 6, rc.GetColWidth(c)) << r << ',' << c << ' ' << shownText.toStdString();
         }
+
+    for (int c = 0; c < 3; ++c) g.SetColWidth(c, 4500); // 300 pixels each: wider than portrait A4
+    ASSERT_TRUE(p.PrintPreviewEx(false, 0));
+    EXPECT_EQ(rc.PageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST(PreviewGrid, MergeTextAndNamedValues) {
