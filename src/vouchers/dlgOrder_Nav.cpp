@@ -149,7 +149,9 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
             // The category editor, as the finder's "Set" opens it: modeless, over the main window.
             else if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别设置"));
-        } else if (k == QLatin1String("design")) ProcDesign(); else if (k == QLatin1String("oper")) {
+        } else if (k == QLatin1String("design")) {
+            ProcDesign();
+        } else if (k == QLatin1String("oper")) {
             // The face opens the menu: its caption never reads "执行", so a click would always un-execute.
             if (button && button->menu() && tbrTop[bar])
                 if (QWidget* face = tbrTop[bar]->widgetForAction(button))

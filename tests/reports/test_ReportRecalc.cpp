@@ -2,6 +2,8 @@
 // vouchers that execute it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "app/AcctTest.h"
 #include "reports/ReportCalls.h"
 #include "reports/ReportFixture.h"
@@ -55,6 +57,7 @@ TEST_P(ReportRecalcWindowTest, CommandTwoRecomputesTheListedOrdersAndRunsAgain) 
     Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, AmountExec) Values (1, 'SO1', 'G1', 10, 10)"));
     Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, AmountExec, RelBillCode, RelOrderType) "
                         "Values (1, 'OUT1', 'G1', 4, 0, 'SO1', 2)"));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Delete From AnlyList Where ID=202")));
     AddAnalysis(202, 5126, 0, QStringLiteral("Select Code As BillCode, FlagF From JXC_Order Where OrderType=2"));
     Open();
     Choose(202);
@@ -67,6 +70,59 @@ TEST_P(ReportRecalcWindowTest, CommandTwoRecomputesTheListedOrdersAndRunsAgain) 
     w->ResultRs->MoveFirst();
     EXPECT_EQ(CStr(w->ResultRs->Fields(QStringLiteral("FlagF"))), QStringLiteral("0")) << "the analysis ran again";
     EXPECT_TRUE(Shown().isEmpty());
+}
+
+// The shipped order analyses under 进销存报表: the open quantity of each order line of the period, brought up
+// to date by the command; the goods issued in a period summed per goods and turned into a new goods issue.
+TEST_P(ReportRecalcWindowTest, ShippedOrderAndIssueAnalysesRunAndActOnTheirRows) {
+    Exec(QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, BillDate, FlagF) Values (1, 'SO1', 2, '2024-05-10', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, BillDate, FlagF) Values (2, 'PO1', 1, '2024-05-11', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, BillDate, FlagF) Values (3, 'SO2', 2, '2024-04-10', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, AmountExec) Values (1, 'SO1', 'G1', 10, 10)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, AmountExec) Values (2, 'PO1', 'G1', 5, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, AmountExec) Values (3, 'SO2', 'G1', 5, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (1, 'OUT1', 41, '2024-05-12')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (2, 'LL1', 51, '2024-05-13')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (3, 'LL2', 51, '2024-04-13')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, CostPrice, IOType, RelBillCode, RelOrderType) "
+                        "Values (1, 'OUT1', 'G1', 4, 0, -1, 'SO1', 2)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, CostPrice, IOType) Values (2, 'LL1', 'G2', 2, 10, -1)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, CostPrice, IOType) Values (3, 'LL1', 'G2', 6, 20, -1)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, CostPrice, IOType) Values (4, 'LL2', 'G2', 9, 1, -1)"));
+    Open(-1, 0, QStringLiteral("9"));
+    const QDateTime start(QDate(2024, 5, 1), QTime(0, 0)), end(QDate(2024, 5, 31), QTime(0, 0));
+
+    Choose(310);
+    SetPeriod(start, end);
+    Query();
+    // The rows of the period and kind, then the total row.
+    EXPECT_EQ(Column(QStringLiteral("BillCode")).mid(0, 2), (QStringList{QStringLiteral("PO1"), QStringLiteral("合计：")}));
+
+    Choose(202);
+    SetPeriod(start, end);
+    Query();
+    ASSERT_EQ(Column(QStringLiteral("BillCode")).mid(0, 2), (QStringList{QStringLiteral("SO1"), QStringLiteral("合计：")}));
+    ASSERT_TRUE(w->ResultRs);
+    w->ExecCommand(2);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AmountExec From JXC_OrderCJB Where BillCode='SO1'"))), QStringLiteral("4"));
+    EXPECT_EQ(Val(Column(QStringLiteral("AmountLeft")).value(0)), 6);
+
+    Choose(2417);
+    SetPeriod(start, end);
+    Query();
+    ASSERT_EQ(Column(QStringLiteral("CLCode")).value(0), QStringLiteral("G2"));
+    ASSERT_EQ(Column(QStringLiteral("CLCode")).size(), 2);
+    EXPECT_EQ(Val(Column(QStringLiteral("SumAmount")).value(0)), 8);
+    EXPECT_EQ(Val(Column(QStringLiteral("AvgPrice")).value(0)), 17.5);
+    w->ExecCommand(9);
+    const QString issued =
+        CStr(Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType=51 And Remark='由货品领用产生'")));
+    ASSERT_FALSE(issued.isEmpty());
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode='%1' And CLCode='G2'").arg(issued))),
+              QStringLiteral("8"));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != w.get() && top->inherits("dlgOrder")) top->deleteLater();
 }
 
 } // namespace

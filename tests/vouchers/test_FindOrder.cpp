@@ -20,7 +20,10 @@
 #include "support/ProbeFixture.h"
 #include "vouchers/FindOrderSql.h"
 #include "vouchers/OrderWindowFixture.h"
+#include "reports/mdlRpt_Stocktake.h"
+#include "vouchers/OrderPopupMenu.h"
 #include "vouchers/dlgFindOrder.h"
+#include "vouchers/dlgOrder.h"
 
 namespace {
 
@@ -549,6 +552,43 @@ TEST_P(FindOrderTest, FindModeListsOnlyKindsWithAHeaderAndStartsANewVoucherOfThe
     EXPECT_FALSE(opened->mcOrder->Code.isEmpty());
     ASSERT_TRUE(opened->mCtrlItems);
     EXPECT_TRUE(opened->mCtrlItems->GetItem(QStringLiteral("InCK"))) << "a stock count names its warehouse";
+    opened->close();
+}
+
+// A stock count started from the finder on a fresh account set: its line menu offers 自动盘点, which asks for
+// the warehouse and then lays out that warehouse's book stock as the lines.
+TEST_P(FindOrderTest, AStockCountStartedFromTheFinderFillsItselfWithTheBookStock) {
+    RegisterStocktakeFill();
+    Voucher(1, 31, "RK-1", "2024-05-05");
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, Code, CLCode, CLName, Amount, CostPrice, IOType, CKName) "
+                        "Values (1, 1, 'RK-1', 'G1', 'G1', 'G1', 7, 2, 1, '主库')"));
+    OpenFinder();
+    f->cmbType->setCurrentIndex(f->cmbType->findData(qlonglong(56)));
+    f->cmbType_Click();
+    f->tbrTop_ButtonClick(QStringLiteral("Add"));
+    dlgOrder* opened = f->findChild<dlgOrder*>();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->mlngOrderType, 56);
+    bool offered = false;
+    for (const PopupEntry& e : opened->PopupEntriesFor(opened->PopupKindOf(opened->grdPage)))
+        offered = offered || (e.id == 33 && e.enabled);
+    EXPECT_TRUE(offered) << "自动盘点 in the line menu";
+
+    MsgBoxSeam::ClearLog();
+    opened->CmdBars_Execute(33);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("请选择要盘点的仓库！"));
+
+    opened->mCtrlItems->GetItem(QStringLiteral("InCK"))->SetText(QStringLiteral("主库"));
+    opened->CmdBars_Execute(33);
+    GridModel* g = opened->grdPage->grid();
+    const int code = g->ColIndex(QStringLiteral("CLCode")), book = g->ColIndex(QStringLiteral("QMAmount")),
+              counted = g->ColIndex(QStringLiteral("PDAmount"));
+    ASSERT_TRUE(code > 0 && book > 0 && counted > 0);
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), code), QStringLiteral("G1"));
+    EXPECT_EQ(Val(g->TextMatrix(g->FixedRows(), book)), 7);
+    EXPECT_EQ(Val(g->TextMatrix(g->FixedRows(), counted)), 7);
     opened->close();
 }
 
