@@ -1,7 +1,8 @@
 // The layout designer's automatic fill of a grid type with 2 000 shown columns (delete the layout's
 // fields, read the columns, one bound INSERT per field in one transaction), against a bare loop of the
-// same delete and one prepared INSERT per row in one transaction through the sqlite3 C API. One run
-// each; prints the ratio, the limit is 3.
+// same delete and one prepared INSERT per row in one transaction through the sqlite3 C API. Each side is
+// judged by the median of five single runs taken in shuffled turns (one run each swung with the machine);
+// prints the ratio, the limit is 3.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -83,20 +84,12 @@ void AutoFill(benchmark::State& state) {
     if (!rs || CStr(rs->Fields(0)) != QString::number(kFillColumns)) state.SkipWithError("wrong count");
 }
 
-BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(AutoFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(AutoFill)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Bench();
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double a = reporter.ms["AutoFill/iterations:1"], b = reporter.ms["BareInsert/iterations:1"];
-    if (a > 0 && b > 0) std::printf("automatic fill / bare prepared inserts (2000 columns) = %.2f (limit 3.00)\n", a / b);
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "AutoFill", "BareInsert", "automatic fill / bare prepared inserts (2000 columns) (limit 3.00)",
+                         {}, 1, true);
 }

@@ -15,6 +15,9 @@
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "records/mdlDoc_Flow.h"
+#include "services/Globals.h"
+#include "services/clsPerm.h"
+#include "services/mdlSystem.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -35,8 +38,9 @@ std::shared_ptr<clsDbAdo> flowBenchDb(int others) {
     }
     db->BeginTrans();
     db->ExecSQL(QStringLiteral("Insert Into Equip_WX (ID, Code, Name, BillMan) Values (1, 'W1', 'Pump', 'Admin')"));
-    db->ExecSQL(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 1, 1, 'a', '')"));
-    db->ExecSQL(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (2, 1, 2, 'b', '')"));
+    // Admin decides both steps.
+    db->ExecSQL(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (1, 1, 1, 'a', 'Admin,')"));
+    db->ExecSQL(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (2, 1, 2, 'b', 'Admin,')"));
     for (int i = 0; i < others; ++i)
         db->ExecSQLParams(QStringLiteral("Insert Into OA_AuthStep (DBID, FlowID, ObjID, StepNo, StepName, AuthMan, "
                                          "AuthResult, NextAuthMan, AuthStatus) Values (6003, 1, ?, 1, 'a', 'Admin', '通过', 'Admin,', '审结')"),
@@ -56,6 +60,14 @@ void flowBenchRun(benchmark::State& state, int others) {
     }
     gDbData = db;
     UserName = QStringLiteral("Admin");
+    // The administrator's rights, which hold the audit right of a kind without a right of its own.
+    for (long msgId : {MsgIDUserSet, MsgIDSysAdmin}) {
+        clsPerm p;
+        p.UserID = PermUserID;
+        p.MsgID = msgId;
+        p.PermString = QStringLiteral("AAAAAAAA");
+        PermDict.insert(PermKey(PermUserID, msgId), p);
+    }
     const QString table = QStringLiteral("Equip_WX");
     for (auto _ : state) {
         bool ok = SaveAuthInfoOne(QStringLiteral("维修"), 1, 6003, table, 1, QString(), QString(), QString());

@@ -1,6 +1,7 @@
 // A statement analysis of the report window over 100 000 rows of 12 columns with a total row: the whole
 // run (LoadRsToGrid: conditions, OpenRs, the grid filled) against OpenRs of the same statement alone.
-// Prints the ratio; the run must stay within three times the query.
+// Each side is judged by the median of five single runs taken in shuffled turns (one run each swung with
+// the machine). Prints the ratio; the run must stay within three times the query.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -113,21 +114,13 @@ void LoadRsToGrid(benchmark::State& state) {
     if (g->Rows() - g->FixedRows() != kRows + 1) state.SkipWithError("not every row and the total in the grid");
 }
 
-BENCHMARK(OpenRsOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(LoadRsToGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenRsOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(LoadRsToGrid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double query = reporter.ms["OpenRsOnly/iterations:1"], run = reporter.ms["LoadRsToGrid/iterations:1"];
-    if (query > 0 && run > 0) std::printf("LoadRsToGrid / OpenRs = %.2f\n", run / query);
     // The window must go while the application still exists.
-    Bench().w.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunRatioBench(argc, argv, "LoadRsToGrid", "OpenRsOnly", "LoadRsToGrid / OpenRs (limit 3.00)", [] { Bench().w.reset(); },
+                         1, true);
 }

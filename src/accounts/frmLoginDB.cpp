@@ -16,7 +16,6 @@
 #include "platform/ui/MsgBox.h"
 #include "settings/clsIniFile.h"
 #include "util/Err.h"
-#include "util/mdlString.h"
 
 namespace {
 QLabel* blueLabel(const QString& text, const char* name, QWidget* parent) {
@@ -154,11 +153,8 @@ void frmLoginDB::cmdTest_Click() {
 }
 
 void frmLoginDB::SaveDBSet() {
-    const QString s = QStringLiteral("DBSet");
-    IniFile().WriteString(s, QStringLiteral("DBSource"), ServerText().trimmed());
-    IniFile().WriteString(s, QStringLiteral("DBUser"), txtUserName->text().trimmed());
-    IniFile().WriteString(s, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
-    IniFile().WriteString(s, QStringLiteral("DBProj"), txtDBName->text().trimmed());
+    ::SaveDBSet(IniFile(), ServerText().trimmed(), txtUserName->text().trimmed(), txtPwd->text().trimmed(),
+              txtDBName->text().trimmed());
     // The edition may have been switched to the single-user one for this run only: keep that.
     const long type = DBType;
     TrapVoid(WhoOf(this), "SaveDBSet", [] { LoadDBSet(); });

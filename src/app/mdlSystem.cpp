@@ -233,6 +233,12 @@ void LoadDBSet() {
     DBProj = IniFile().ReadStringEx(s, QStringLiteral("DBProj"), App::EXEName() + QStringLiteral("_mgr")).toString();
 }
 
+bool SaveDBSet(clsIniFile& ini, const QString& server, const QString& user, const QString& pwd, const QString& proj) {
+    const QString s = QStringLiteral("DBSet");
+    return ini.WriteString(s, QStringLiteral("DBSource"), server) && ini.WriteString(s, QStringLiteral("DBUser"), user) &&
+           ini.WriteString(s, QStringLiteral("DBPwd"), EncodePwd(pwd)) && ini.WriteString(s, QStringLiteral("DBProj"), proj);
+}
+
 QString DataFolder() {
     const QString base = RunInfo == 1 ? GetParentFolder(QString()) : App::Path();
     return base + QStringLiteral("/Data/");

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class clsDbAdo;
+class clsIniFile;
 
 // ---- start-up ----
 // The system initialisation of start-up, in its fixed order.
@@ -24,6 +25,9 @@ void InitIniInfo();
 void ReadSysInfoKeys();
 // Section DBSet into DBSource, DBType, DBUser, DBPwd, DBProj. Raises on a DBType that is no number.
 void LoadDBSet();
+// The server connection into section DBSet of ini, as LoadDBSet reads it back (the password scrambled);
+// the edition (DBType) is left as it is. False with the reason in ini.ErrorMsg.
+bool SaveDBSet(clsIniFile& ini, const QString& server, const QString& user, const QString& pwd, const QString& proj);
 
 // The data folder, with a trailing separator: "Data" beside the program folder when RunInfo is 1,
 // inside it otherwise.

@@ -445,7 +445,6 @@ TEST_P(BrowserCmdTest, ViewModeMenusAndPropertyArea) {
 
 
 TEST_P(ProbeBrowserTest, PopupMenusAndCommandActions) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     EXPECT_EQ(Run({"popup", "--view", "5", "0"}),
               (QStringList{"0\t1035\t增加分组\t0\t1", "0\t1036\t增加子分组\t0\t1", "0\t1037\t删除分组\t0\t1",
                            "0\t1038\t重命名分组\t0\t1", "0\t1041\t分组上移\t1\t0", "0\t1042\t分组下移\t0\t1",

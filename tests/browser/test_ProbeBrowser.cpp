@@ -8,7 +8,6 @@ namespace {
 DB_ENGINES(ProbeBrowserTest);
 
 TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     QStringList lines = Run({"browse", "5"});
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=2", "nodes=7,8,2",
@@ -27,7 +26,7 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
 
     // The property tabs follow the listed row.
     Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name) Values (11, 1, 'F1', '刀架')"));
-    Exec(QStringLiteral("Update EquipMent Set Remark='第一行' || char(10) || '第二行' Where ID=1"));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Update EquipMent Set Remark=? Where ID=1"), {QStringLiteral("第一行\n第二行")}));
     lines = Run({"browse", "5", "load=Code='A01'", "tab=2"});
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("tab=2"))), (QStringList{"tab=2", "kind=5", "prop\t11\tF1\t刀架"}));
     // The window opens on the tab it was left on; each load fills it for the first row.
@@ -53,7 +52,6 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
 }
 
 TEST_P(ProbeBrowserTest, BrowseFindsPagesAndPicks) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     QStringList lines = Run({"browse", "5", "size=2", "field=资产名称", "value=床", "enter", "page=Last"});
     EXPECT_EQ(lines.value(4), QStringLiteral("label=当前页[1]共[1]页：共[4]条记录"));
     EXPECT_EQ(lines.value(5), QStringLiteral("queries=0"));
@@ -71,7 +69,6 @@ TEST_P(ProbeBrowserTest, BrowseFindsPagesAndPicks) {
 // The import window through its probe: a file loaded, columns matched, a match changed, the options
 // as left, the group list, and the checks of the Import command.
 TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("assets.csv"));
     QFile f(csv);
@@ -97,6 +94,18 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
     for (const char* opt : {"opt\toptDbType\t2", "opt\toptRang\t1", "opt\tchkCheck\t1", "opt\tchkImpCol\t0"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(opt))) << opt;
 
+    // A code already there is asked about after the file is chosen: No leaves that row out.
+    const QString twice = dir.filePath(QStringLiteral("twice.csv"));
+    QFile t(twice);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(QStringLiteral("资产编号,资产名称\nA01,又一台车床\nB09,刨床\n").toUtf8());
+    t.close();
+    QProcessEnvironment no;
+    no.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("No"));
+    Run(call + QStringList{"--", "kind=2", "file=" + twice, "chkCheck=1", "chkCodeAuto=0", "range=0", "import"}, no);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Code='A01'"))), QStringLiteral("1"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Code='B09'"))), QStringLiteral("1"));
+
     // One window for two calls; the line import hides the group list; modal while a modal window is open.
     lines = Run({"impdlg", "--modal", "import", "4", "5101", "Equip_Group", "EquipMent", "资产", "+", "lines", "5101",
                  "EquipMent", "3"});
@@ -111,6 +120,10 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
     EXPECT_TRUE(opened[0].startsWith(QStringLiteral("window\tdlgImpData\t导入记录[")));
     EXPECT_TRUE(lines.contains(QStringLiteral("imp:opt\toptRang\t0")));
     EXPECT_TRUE(lines.contains(QStringLiteral("imp:importgroup\t1")));
+    // The list's own 导入 command names the window too.
+    lines = Run({"browse", "5", "load=Code='A01'", "cmd=1076", "imp:range=0"});
+    EXPECT_EQ(lines.filter(QStringLiteral("window\tdlgImpData\t")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("imp:opt\toptRang\t0")));
     lines = Run({"typeset", "51K", "Pub_TypeDetail", "button=Import"});
     EXPECT_TRUE(lines.contains(QStringLiteral("window\tdlgImpData\t导入记录[导入]")));
     EXPECT_TRUE(lines.contains(QStringLiteral("imp:title\t导入记录[导入]")));
@@ -118,7 +131,6 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
 
 // The register to an Access export file and back into the same account set through the list's menu.
 TEST_P(ProbeBrowserTest, AccessExportAndItsImport) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Exec(QStringLiteral("Insert Into Equip_FS (ID, ObjID, Code, Name) Values (11, 3, 'F1', '钻头')"));
     const QString file = dir.filePath(QStringLiteral("register.mdb"));
     const long groups = long(Val(CStr(Scalar(QStringLiteral("Select Count(*) From equip_group")))));

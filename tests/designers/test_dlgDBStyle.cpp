@@ -721,7 +721,6 @@ DB_ENGINES(DBStyleTypesTest);
 class ProbeDesignerTest : public ProbeOn<DBStyleTest> {};
 
 TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
-    if (Pg()) GTEST_SKIP() << "the probe opens the SQLite account set";
     const QStringList out = Run({QStringLiteral("designer"), QStringLiteral("5101"), QStringLiteral("5"), QStringLiteral("cell=2,2,"),
                                  QStringLiteral("cell=10,4,@规格型号"), QStringLiteral("menu=7"), QStringLiteral("button=OK")});
     EXPECT_TRUE(out.contains(QStringLiteral("refused\tmenu=7")));
@@ -737,7 +736,6 @@ TEST_P(ProbeDesignerTest, RunsItsStepsAndPrintsTheLayout) {
 }
 
 TEST_P(ProbeDesignerTest, GroupModeAddsATypeAndShowsPropertiesAndTemplates) {
-    if (Pg()) GTEST_SKIP() << "the probe opens the SQLite account set";
     const QStringList out = Run({QStringLiteral("designer"), QStringLiteral("--group"), QStringLiteral("5101"), QStringLiteral("0"),
                                  QStringLiteral("房屋及建筑物"), QStringLiteral("5101"), QStringLiteral("5"), QStringLiteral("at=2,2"),
                                  QStringLiteral("prop.Style=日期型"), QStringLiteral("menu=6"), QStringLiteral("tplbutton=Add"),

@@ -499,7 +499,6 @@ class TypeSetExProbeTest : public ProbeOn<TypeSetExTest> {};
 DB_ENGINES(TypeSetExProbeTest);
 
 TEST_P(TypeSetExProbeTest, ProbeDrivesTheEditor) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", QStringLiteral("OK")};
     QStringList lines = Run({"typelist", "261", "group=1", "edit=2,Name,新名", "row=3", "item=AddSame"});
     ASSERT_GE(lines.size(), 5) << lines.join(u'|').toStdString();

@@ -176,7 +176,6 @@ class MtlFindProbe : public ProbeOn<MtlFindProbeBase> {};
 DB_ENGINES(MtlFindProbe);
 
 TEST_P(MtlFindProbe, LookupsCodesStepsAndThePriceDialog) {
-    if (Pg()) GTEST_SKIP() << "the probe opens SQLite account sets";
     Exec("INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, BarCode, IOType, Amount) VALUES (40, 'R1', 'G1', 'B1', 1, 5)");
     Exec("INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, BarCode, IOType, Amount) VALUES (41, 'S1', 'G1', 'B1', -1, 2)");
     Exec("INSERT INTO OA_AuthStep (ID, DBID, FlowID, ObjID, AuthMan, AuthTime, AuthResult, AuthCont) "

@@ -222,7 +222,6 @@ class MtlProbeTest : public ProbeOn<MtlProbeBase> {};
 DB_ENGINES(MtlProbeTest);
 
 TEST_P(MtlProbeTest, RowCatalogueAndListSubcommands) {
-    if (Pg()) GTEST_SKIP() << "the probe opens SQLite account sets";
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Pub_ParmSet Where Code='MoneyLen'")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_ParmSet (ParentID, Code, Value) Values (0, 'MoneyLen', '3')")));
     const QString shadow = QString::number(sysColorBtnShadow);

@@ -377,7 +377,6 @@ class ProbeContractTest : public ProbeOn<ContractProbeBase> {};
 DB_ENGINES(ProbeContractTest);
 
 TEST_P(ProbeContractTest, UpdateParentRunsTheReceiptBranch) {
-    if (Pg()) GTEST_SKIP() << "the probe opens SQLite account sets";
     Row(QStringLiteral("HT_SFB"), 1, 1, QStringLiteral("SSDate, SSMoney"), QStringLiteral("'2024-05-02 00:00:00', 250"));
     EXPECT_EQ(Run({"updateparent", "ht_sfb", "1", "1"}), QStringList{"10"});
     EXPECT_EQ(Htb(QStringLiteral("CurMonYSF")), 250);

@@ -9,7 +9,6 @@ namespace {
 class ProbeHotelReportsTest : public ProbeOn<ReportTest> {};
 
 TEST_P(ProbeHotelReportsTest, DayReportRowsAndFigures) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Exec(QStringLiteral("Insert Into Hotel (ID, ObjID, Code, Name, GroupName, State) Values (1, 1, '101', '101', '标间', 0)"));
     Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, EndDate, TotalPrice, CusSource, GroupName, CusType, Sex, "
                         "CusCount, CusArea, BillDate, YDLKDate, IsHotel) Values (1, 'B1', '101', '已经离店', '2024-05-20 09:00:00', 200, "

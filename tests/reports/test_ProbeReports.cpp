@@ -16,7 +16,6 @@ DB_ENGINES(ProbeReportsTest);
 } // namespace
 
 TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList all = Run({"anlytree"});
     EXPECT_EQ(all.mid(0, 6), (QStringList{"1\t5\t资产管理报表", "2\t5026\t资产折旧明细表", "2\t5035\t部门折旧汇总表",
                                          "2\t5074\t资产类型折旧汇总表", "2\t5126\t资产清单", "2\t5127\t部门资产分布"}));
@@ -44,7 +43,6 @@ TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
 }
 
 TEST_P(ProbeReportsTest, MenusPeriodsPagesAndPrint) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     // The fixture's clock: Monday 2024-05-20.
     EXPECT_EQ(Run({"quickperiod", "monthone"}), QStringList{"2024-04-01 00:00:00\t2024-04-30 23:59:59"});
     EXPECT_EQ(Run({"quickperiod", "MonthThree"}), QStringList{"2024-04-01 00:00:00\t2024-06-30 23:59:59"});
@@ -67,7 +65,6 @@ TEST_P(ProbeReportsTest, MenusPeriodsPagesAndPrint) {
 }
 
 TEST_P(ProbeReportsTest, PreviewWindowOffscreen) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     QTemporaryDir work;
     qputenv("LANXU_PRINT_DIR", work.path().toLocal8Bit());
     qputenv("LANXU_MSGBOX_ANSWERS", "No");
@@ -101,7 +98,6 @@ TEST_P(ProbeReportsTest, PreviewWindowOffscreen) {
 }
 
 TEST_P(ProbeReportsTest, DesignDrivesTheToolbars) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     QTemporaryDir work;
     const QString tab = work.filePath(QStringLiteral("d.tab"));
     ReportControl empty;

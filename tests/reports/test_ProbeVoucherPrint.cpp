@@ -20,7 +20,6 @@ DB_ENGINES(ProbeVoucherPrintTest);
 } // namespace
 
 TEST_P(ProbeVoucherPrintTest, ListPrintCalcAndTree) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     clsDbAdo sys;
     sys.DBSource = QDir(inst.path()).filePath(QStringLiteral("Data/wqcfg.sys"));
     ASSERT_TRUE(sys.OpenDB()) << sys.ErrText().toStdString();

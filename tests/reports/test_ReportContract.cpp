@@ -234,7 +234,6 @@ class ContractProbeTest : public ProbeOn<ReportTest> {};
 // The report window as the probe drives it: the contract module's plan with its month headings, command 19
 // of 519 run twice (the second run adds nothing), and the login statistics then listing the idle user.
 TEST_P(ContractProbeTest, PlanHeadingsAndTheLoginCommand) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, XMName, TotalPrice) Values (1, 'C1', 'C1', 'P1', 100)"));
     Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, YSDate, YSMoney) Values (1, 1, '2025-01-05 00:00:00', 7)"));
     EXPECT_EQ(Run({"anly", "4140", "--soft", "4", "--start", "2024-11-01", "--end", "2025-01-31", "--gridcols",

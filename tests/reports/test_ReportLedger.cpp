@@ -315,7 +315,6 @@ TEST_P(LedgerWindowTest, LedgerPagedAndStructureInTheReportWindow) {
 DB_ENGINES(LedgerWindowTest);
 
 TEST_P(LedgerProbeTest, StocktakingFillOfAWarehouse) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     ScopedEnv now("LANXU_NOW", "2024-03-10 00:00:00");
     EXPECT_EQ(Run({"pdckcjb", "主仓"}), (QStringList{"A\t件\t\t\t0\t14\t14\t0"}));
     EXPECT_EQ(Run({"pdckcjb", "分仓"}), QStringList());

@@ -276,7 +276,6 @@ using MoneyProbeTest = ProbeOn<MoneyTest>;
 }
 
 TEST_P(MoneyProbeTest, AgedAnalysisThroughTheProbe) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Add({"JXC_IOCK", 41, QStringLiteral("2024-05-01 00:00:00"), QStringLiteral("甲"), 100});
     ScopedEnv now{"LANXU_NOW", QStringLiteral("2024-06-30")};
     EXPECT_EQ(Run({"anly", "81", "--gridcols", "Customer,Days1,Days4"}), (QStringList{"RecordCount=0", "甲\t\t100"}));

@@ -334,7 +334,6 @@ TEST_P(StockWindowTest, RunsTheStockAnalysesOfItsGroup) {
 DB_ENGINES(StockWindowTest);
 
 TEST_P(StockProbeTest, GridColumnsOfEveryRow) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     EXPECT_EQ(Run({"anly", "74", "--start", "2024-02-01", "--end", "2024-02-29", "--opt", "chkShowXJ=1", "--gridcols",
                    "CKName,QMAmount,NoSuchKey"}),
               (QStringList{"RecordCount=1", "主仓\t3\t", "小计：\t3\t", "合计：\t3\t"}));

@@ -1,6 +1,7 @@
 #pragma once
-// The program started in process as main.cpp starts it: a fresh installation, the default account set,
-// Admin logged in, the asset module's list open.
+// The program started in process as main.cpp starts it: a fresh installation, Admin logged in, the asset
+// module's list open: the default account set of the single-user edition, or in the network edition the
+// account set picked in the chooser from the manager database on the test server.
 #include "road/RoadDriver.h"
 
 #include <QGuiApplication>
@@ -9,10 +10,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include "accounts/AccountSets.h"
 #include "app/Globals.h"
 #include "app/Installation.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
+#include "app/mdlSystem.h"
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
 #include "catalogue/frmGoods.h"
@@ -21,6 +24,8 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
 #include "reports/ShowReport.h"
 #include "shell/StartupWindows.h"
 #include "support/TestEnv.h"
@@ -38,6 +43,56 @@ protected:
 
     QWidget* mainWindow = nullptr;
     Browser* list = nullptr; // the asset module's list
+
+    // The network edition: the installation's connection settings name the test server, whose manager
+    // database lists one account set; both are dropped at the end.
+    bool server = false;
+    clsDbAdo admin;
+    QString serverSet;
+    QStringList serverDbs;
+
+    void TearDown() override {
+        for (const QString& name : serverDbs) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+    }
+    void Serve() {
+        ASSERT_TRUE(ApplyConnectString(admin, *TestPgConnInfo()));
+        admin.DBName = QStringLiteral("master");
+        ASSERT_TRUE(admin.OpenDB()) << admin.ErrText().toStdString();
+        const QString manager = UniqueDbName(QStringLiteral("road_mgr"));
+        serverSet = UniqueDbName(QStringLiteral("road_set"));
+        serverDbs << manager << serverSet;
+        ASSERT_TRUE(UseServerEdition(home.Path(), admin, manager));
+        RunInfo = 0;
+        DBType = 1;
+        DBSource = admin.DBSource;
+        DBUser = admin.DBUser;
+        DBPwd = admin.DBPwd;
+        ASSERT_EQ(DBRestoreDatabase(MngServerScript(), manager), QString());
+        clsDbAdo mng;
+        mng.DBType = 1;
+        mng.DBSource = DBSource;
+        mng.DBUser = DBUser;
+        mng.DBPwd = DBPwd;
+        mng.DBName = manager;
+        ASSERT_TRUE(mng.OpenDB()) << mng.ErrText().toStdString();
+        ASSERT_EQ(AccountSets::NewAccountSet(mng, serverSet, QStringLiteral("路测帐套")), QString());
+    }
+    // The chooser of the network edition: the account set's row clicked, then 确定.
+    void PickAccountSet(QWidget* chooser) {
+        auto* view = Named<GridView>(chooser, QStringLiteral("grdPage"));
+        ROAD_TOUCHABLE(view);
+        GridModel* g = view->grid();
+        const int col = g->ColIndex(QStringLiteral("DBName"));
+        ASSERT_GE(col, 0);
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == serverSet) {
+                Click(view->viewport(), view->CellRect(r, col).center());
+                ASSERT_EQ(g->Row(), r);
+                Click(ToolButton(Named<QToolBar>(chooser, QStringLiteral("tbrTop")), QStringLiteral("OK")));
+                return;
+            }
+        FAIL() << serverSet.toStdString() << " is not listed";
+    }
 
     QVariant Scalar(const QString& sql) {
         if (!gDbData) return QVariant();
@@ -59,6 +114,8 @@ protected:
         ShellSeam::SetDryRun(true); // the exported file is not opened in a desktop program
         QString err;
         ASSERT_TRUE(Install::LayOut(home.Path(), Install::StageDir(), false, &err)) << err.toStdString();
+        if (server) Serve();
+        if (HasFatalFailure()) return;
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
         // As main.cpp does.
@@ -74,7 +131,10 @@ protected:
         auto* area = Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea"));
         ASSERT_TRUE(area);
         // The account set opens once the program's event loop runs.
-        ASSERT_TRUE(LoopUntil([&] { return area->activeSubWindow() != nullptr; }, 20000)) << Boxes();
+        const auto opened = [&] { return area->activeSubWindow() != nullptr; };
+        if (server)
+            WhileModal([&] { LoopUntil(opened, 60000); }, {{QStringLiteral("dlgWzdFile"), [&](QWidget* w) { PickAccountSet(w); }}});
+        ASSERT_TRUE(LoopUntil(opened, 20000)) << Boxes();
         auto* doc = dynamic_cast<frmDocument*>(area->activeSubWindow()->widget());
         ASSERT_TRUE(doc) << "the asset module did not open";
         list = doc->browser;

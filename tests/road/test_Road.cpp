@@ -1,5 +1,7 @@
 // The asset job done at the windows, start to end: the program started in process as main.cpp starts it
-// (a fresh installation, the default account set, Admin logged in), then the steps of the table below,
+// (a fresh installation, Admin logged in: the default account set of the single-user edition, or in the
+// network edition the account set picked in the chooser from the manager database on the test server),
+// then the steps of the table below,
 // each driven with mouse and keys on the widgets a user sees, and the account set (or the exported file)
 // read back after it.
 #include "road/RoadProgram.h"
@@ -19,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include "accounts/AccountSets.h"
 #include "app/Globals.h"
 #include "app/Installation.h"
+#include "app/mdlSystem.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
 #include "browser/Browser.h"
@@ -174,6 +178,9 @@ protected:
             EXPECT_NEAR(Val(QString(g->TextMatrix(r, sumCol)).remove(u',')), Val(Col(id, "SumZJVal")), 0.01) << "asset " << id;
         }
     }
+    // The steps of the job, in order; the first failure ends the walk.
+    void Walk();
+
     double Booked(long id, int month) {
         return Val(Scalar(QStringLiteral("Select Sum(CurMonthZJVal) From Equip_ZJDetail Where ObjID=%1 And ZJYear=2026 "
                                          "And ZJMonth=%2")
@@ -182,7 +189,7 @@ protected:
     }
 };
 
-TEST_F(Road, TheAssetJobAtTheWindows_File) {
+void Road::Walk() {
     QWidget* depreciation = nullptr;
     const QString straight = QStringLiteral("平均年限法"), declining = QStringLiteral("双倍差额法"),
                   sumOfYears = QStringLiteral("年数总和法");
@@ -574,6 +581,14 @@ TEST_F(Road, TheAssetJobAtTheWindows_File) {
         step.run();
         if (HasFailure()) break;
     }
+}
+
+TEST_F(Road, TheAssetJobAtTheWindows_File) { Walk(); }
+
+TEST_F(Road, TheAssetJobAtTheWindows_Server) {
+    REQUIRE_PG();
+    server = true;
+    Walk();
 }
 
 } // namespace

@@ -188,10 +188,11 @@ TEST_P(CmbListTest, CheckCmbListFieldFindsOrCreatesTheList) {
 }
 
 TEST_P(CmbListTest, ProbeSubcommands) {
-    if (Pg()) GTEST_SKIP() << "the probe runs the same procedures on either engine";
-    const auto probe = [this](const QStringList& args) {
+    const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
+                                    : QStringList{QStringLiteral("--db"), db.DBSource};
+    const auto probe = [&target](const QStringList& args) {
         QProcess p;
-        p.start(BinDir() + QStringLiteral("/probe"), QStringList{QStringLiteral("--db"), db.DBSource} + args);
+        p.start(BinDir() + QStringLiteral("/probe"), target + args);
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput());
     };

@@ -6,6 +6,10 @@
 
 #include <atomic>
 
+#include "app/mdlSystem.h"
+#include "platform/db/clsDbAdo.h"
+#include "settings/clsIniFile.h"
+
 ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
     qputenv(name, value.toUtf8());
@@ -30,6 +34,13 @@ QString UniqueDbName(const QString& stem) {
                                    QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
     static std::atomic<int> serial{0};
     return stem + u'_' + process + u'_' + QString::number(++serial);
+}
+
+bool UseServerEdition(const QString& dir, const clsDbAdo& db, const QString& proj) {
+    clsIniFile ini;
+    ini.SpecifyIni(dir + QStringLiteral("/SysInfo.ini"), true);
+    return ini.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBType"), QStringLiteral("1")) &&
+           SaveDBSet(ini, db.DBSource, db.DBUser, db.DBPwd, proj);
 }
 
 QString BinDir() {

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class clsDbAdo;
+
 // Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedEnv {
 public:
@@ -36,6 +38,10 @@ std::optional<QString> TestPgConnInfo();
 // A database name no other test of the cluster's life can have: process IDs come round again during a
 // run, so the process's start time goes into the name as well. Letters, digits and underscores only.
 QString UniqueDbName(const QString& stem);
+// The installation in dir switched to the network edition on the server of db (its host, port and login),
+// written as the system options and the connection window keep it in SysInfo.ini; proj names the manager
+// database. False when the file cannot be written.
+bool UseServerEdition(const QString& dir, const clsDbAdo& db, const QString& proj = QStringLiteral("lanxu_mgr"));
 // Folder of the built programs (lanxu, probe).
 QString BinDir();
 // A file's bytes; empty when it cannot be read.

@@ -611,7 +611,6 @@ DB_ENGINES(FindOrderTest);
 class ProbeFindOrderTest : public ProbeOn<FindOrderTest> {};
 
 TEST_P(ProbeFindOrderTest, FindOrderListsPicksAndPrintsTheMenu) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Voucher(1, 41, "CK-1", "2024-05-05");
     Line(101, "CK-1", "G1", 4, "2.5");
     QStringList lines = Run({"findorder", "start=2024-05-01", "code=CK-1", "find", "popup=0"});

@@ -328,7 +328,6 @@ DB_ENGINES(FindAuditTest);
 class ProbeFindAuditTest : public ProbeOn<FindAuditTest> {};
 
 TEST_P(ProbeFindAuditTest, ChoosesReleasesAndOpensTheTemplate) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Doc(1, 1, "管线表", 7, "P-7", "同意");
     ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", "Yes"};
     const QStringList lines = Run({"findorder", "--auth", "--msgid", "4089", "--cols", "OrderCaption,AuthResult",

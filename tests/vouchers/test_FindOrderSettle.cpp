@@ -363,7 +363,6 @@ DB_ENGINES(FindSettleTest);
 class ProbeFindSettleTest : public ProbeOn<FindSettleTest> {};
 
 TEST_P(ProbeFindSettleTest, EditsAndBuildsFromTheProbe) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Voucher(1, 31, "SH-1", "V", "供V", "2024-05-02 00:00:00", 100, 0, 0, 40);
     ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", "OK,OK,No"};
     const QStringList lines = Run({"findorder", "--msgid", "1405", "--cols", "Code,WSFMoney,BCSFMoney", "start=2024-05-01",

@@ -477,6 +477,20 @@ TEST_P(FollowUps, ColourAndSizeDictionariesAndTheSizeColumns) {
     EXPECT_EQ(foot.TextMatrix(0, 1), QString());
 }
 
+// The receipt made from an order opens beside it, not waiting on it: the probe names it all the same.
+TEST_P(FollowUps, OrderProbeNamesTheReceiptItOpens) {
+    Store(1, "CD1", 1, "", "", {{"G1", 5, 11.3, -1}});
+    ProbeHome home;
+    const QStringList target = Pg() ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + pgName}
+                                    : QStringList{QStringLiteral("--db"), db.DBSource};
+    const QStringList lines = home.Run(target, QStringLiteral("Admin"),
+                                       {QStringLiteral("order"), QStringLiteral("1"), QStringLiteral("CD1"),
+                                        QStringLiteral("menu=BuildCGRKD")})
+                                  .split(u'\n');
+    EXPECT_EQ(lines.filter(QStringLiteral("window\tdlgOrder\t")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='CD1'")), 1);
+}
+
 // Price files through the probe, in an installation that carries the goods-file template.
 TEST_P(FollowUps, PriceFileExportAndImportByCodeAndUnit) {
     ProbeHome home;

@@ -602,7 +602,6 @@ class ProbeHeaderFieldsTest : public ProbeOn<HeaderFieldsTest> {};
 DB_ENGINES(ProbeHeaderFieldsTest);
 
 TEST_P(ProbeHeaderFieldsTest, OrderActionsTypeEnterAndAnswerTheList) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList args{QStringLiteral("order"), QStringLiteral("41"), QStringLiteral("-"),
                            QStringLiteral("keys=Customer=南方"), QStringLiteral("enter=Customer")};
     {

@@ -466,7 +466,6 @@ TEST_P(HotelBill, CardPasswordsOfOldAreHashedOnFirstUse) {
 class ProbeHotelBill : public ProbeOn<HotelBill> {};
 
 TEST_P(ProbeHotelBill, BillWindowDepositAndCard) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Unit("Hotel", 1, "101", 2, 200, 30, 100);
     QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1162"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
                              QStringLiteral("21")});
@@ -495,7 +494,6 @@ TEST_P(ProbeHotelBill, BillWindowDepositAndCard) {
 
 // Save presses print whether they saved; OK goes on to the next step's window, and `next` acts there.
 TEST_P(ProbeHotelBill, SavePressesAndTheNextStep) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Unit("Hotel", 1, "101", 0, 200, 30, 100);
     const QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1162"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
                                    QStringLiteral("21"), QStringLiteral("button=JZ"), QStringLiteral("next"), QStringLiteral("button=Save"),

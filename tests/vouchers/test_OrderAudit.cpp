@@ -423,7 +423,6 @@ class ProbeOrderAuditTest : public ProbeOn<OrderAuditTest> {};
 
 // The probe lists the line grid's menu and chooses entries of the operations menu as a user does.
 TEST_P(ProbeOrderAuditTest, PopupListsAndMenuChooses) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("R1"), QStringLiteral("popup=grdPage"),
                                    QStringLiteral("menu=exec"), QStringLiteral("menu=NoSuchEntry")});
     for (const QString& want : {QStringLiteral("item\t1060\t增加\t0\t1"), QStringLiteral("item\t1262\t查找\t1\t1"),

@@ -260,7 +260,6 @@ class ProbeKitchenPrint : public ProbeOn<KitchenPrint> {};
 // The probe's print button on a consumption bill with tickets by group, through the shipped template: each
 // ticket a PDF titled with its printer.
 TEST_P(ProbeKitchenPrint, TicketsGoToTheirPrinters) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     ASSERT_EQ(Run({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("PrintByType"), QStringLiteral("1")}), QStringList{});
     const QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1164"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
                                    QStringLiteral("21"), QStringLiteral("button=PrintPreview")});

@@ -471,7 +471,6 @@ DB_ENGINES(OrderLineCmdsTest);
 class ProbeOrderLineCmdsTest : public ProbeOn<OrderLineCmdsTest> {};
 
 TEST_P(ProbeOrderLineCmdsTest, OrderActionsForWorkingLines) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList lines =
         Run({QStringLiteral("order"), QStringLiteral("41"), QStringLiteral("-"), QStringLiteral("add=G1"),
              QStringLiteral("add=G2"), QStringLiteral("key=Insert"), QStringLiteral("update=11"),

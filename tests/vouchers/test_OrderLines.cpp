@@ -499,7 +499,6 @@ DB_ENGINES(OrderFeeLinesTest);
 class ProbeOrderLinesTest : public ProbeOn<OrderLinesTest> {};
 
 TEST_P(ProbeOrderLinesTest, OrderActionsInsertEditAndPrintTheLines) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("41"), QStringLiteral("-"),
                                    QStringLiteral("insert=G1"), QStringLiteral("insert=G1"), QStringLiteral("add=G2"),
                                    QStringLiteral("cell=1,Amount,3x"), QStringLiteral("cell=1,Amount,3"),

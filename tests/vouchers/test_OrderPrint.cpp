@@ -333,7 +333,6 @@ class ProbeOrderPrintTest : public ProbeOn<OrderPrintTest> {};
 
 // The probe prints straight from the print button's menu into LANXU_PRINT_DIR; the preview runs to its end.
 TEST_P(ProbeOrderPrintTest, DirectPrintBecomesAPdf) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("R1"), QStringLiteral("menu=PrintDirect")});
     EXPECT_TRUE(lines.contains(QStringLiteral("window\tfrmPreview"))) << lines.join(u'\n').toStdString();
     ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")}) << lines.join(u'\n').toStdString();

@@ -649,7 +649,6 @@ class ProbeOrderSaveTest : public ProbeOn<OrderSaveTest> {};
 
 // The probe enters, saves and steps as a user does, and OK reports to the list window.
 TEST_P(ProbeOrderSaveTest, OrderActionsEnterSaveAndHandOver) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     const QStringList lines =
         Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-"), QStringLiteral("--modal"), QStringLiteral("--owner"),
              QStringLiteral("field=Vender=供方"), QStringLiteral("field=InCK=W1"), QStringLiteral("date=2024-05-18"),

@@ -407,7 +407,6 @@ DB_ENGINES(OrderScanTest);
 class ProbeOrderScanTest : public ProbeOn<OrderScanTest> {};
 
 TEST_P(ProbeOrderScanTest, ScanManualAndImportActions) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-"), QStringLiteral("sep=逗号"),
                              QStringLiteral("scan=6901,2\r\n6902"), QStringLiteral("scan=6901,\r\n6902"),
                              QStringLiteral("manual=G2,3,4.5"), QStringLiteral("boxenter=txtPrice")});

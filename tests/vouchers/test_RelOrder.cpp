@@ -584,7 +584,6 @@ DB_ENGINES(RelOrderTest);
 class ProbeRelOrderTest : public ProbeOn<RelOrderTest> {};
 
 TEST_P(ProbeRelOrderTest, RelorderListsLinesAndPrintsTheHandBacks) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     Order(1, 1, "CD-1", "供A", "2024-05-10", 0, 1, 0, {{"G1", 10, 4}});
     Order(2, 1, "CD-2", "供B", "2024-05-10", 0, 1, 0, {{"G2", 1, 0}});
     QStringList lines = Run({"relorder", "31", "0", "--vender", "供A", "row=1", "lselect=1", "lines", "select=1", "insert"});

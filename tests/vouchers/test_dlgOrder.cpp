@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -469,7 +470,6 @@ namespace {
 class ProbeOrderTest : public ProbeOn<OrderWindowTest> {};
 
 TEST_P(ProbeOrderTest, OrderPrintsTheWindowAndStoresItsChecks) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     StoreIOCK(1, 31, QStringLiteral("SH001"),
               QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 30, 1, 0, 0, 0"),
               {{"G1", 2, 10, 1, 0}});
@@ -487,6 +487,19 @@ TEST_P(ProbeOrderTest, OrderPrintsTheWindowAndStoresItsChecks) {
     EXPECT_EQ(Run({QStringLiteral("proptype"), QStringLiteral("60"), QStringLiteral("61")}), (QStringList{"0", "2"}));
     EXPECT_EQ(Run({QStringLiteral("ordersetup"), QStringLiteral("71")}),
               QStringList{QStringLiteral("71\t24171\t24271\t采购付款单\t2\tJXC_SFB\tJXC_SFDetail")});
+}
+
+// check= clicks a box as a user does: 多单位 acts on its click alone and shows the auxiliary-unit columns
+// of the voucher layouts.
+TEST_P(ProbeOrderTest, CheckClicksTheBox) {
+    const QStringList lines = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-"), QStringLiteral("check=chkFZUnit=1")});
+    EXPECT_TRUE(lines.filter(QStringLiteral("check\tchkFZUnit\t1\t")).size() == 1) << lines.join(u'\n').toStdString();
+    clsDbAdo sys;
+    sys.DBSource = QDir(inst.path()).filePath(QStringLiteral("Data/wqcfg.sys"));
+    ASSERT_TRUE(sys.OpenDB());
+    RecordsetPtr rs = sys.OpenRs(QStringLiteral("Select Count(*) From GridDisp Where [Key]='FZUnit' And IsHidden<>0"));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ(CLng(rs->Fields(0)), 0);
 }
 
 DB_ENGINES(ProbeOrderTest);

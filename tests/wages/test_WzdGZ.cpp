@@ -368,7 +368,6 @@ class WzdGZProbeTest : public ProbeOn<WzdGZTest> {};
 DB_ENGINES(WzdGZProbeTest);
 
 TEST_P(WzdGZProbeTest, ProbeDrivesTheSheetsAndTheImportChoice) {
-    if (Pg()) GTEST_SKIP() << "the probe runs on the SQLite account set";
     ScopedEnv answers{"LANXU_MSGBOX_ANSWERS", QStringLiteral("Yes")};
     QStringList lines = Run({"wagesheets", "add=2024/2", "qqdays=2:abc", "default=2", "open=2"});
     ASSERT_GE(lines.size(), 8) << lines.join(u'|').toStdString();

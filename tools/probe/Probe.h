@@ -18,6 +18,7 @@ class GridModel;
 struct Ctx {
     QString db;    // --db: an SQLite account set
     QString pg;    // --pg: a server account set
+    QString set;   // --set: an account set by its code, reached through the installation's connection settings
     QString user;  // --user: the logged-in user (default: the administrator)
     QStringList args;
 };
@@ -36,7 +37,12 @@ int usage(const QString& text);
 // The account set that --db FILE or --pg CONNINFO names, open; with neither, the default account set the
 // program opens (made from the template on first use, as there). Null with *err set when none opens.
 std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& conninfo, QString* err);
-inline std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) { return OpenProbeDb(c.db, c.pg, err); }
+// The same, or with --set CODE the account set of that code as the program's chooser opens it: the edition,
+// server and login of the installation's connection settings ([DBSet] of SysInfo.ini), the code the server
+// database (network edition) or the file <code>.sys of the work folder. The connection globals follow.
+std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err);
+// True when --db, --pg or --set names an account set.
+inline bool ProbeNamesAccountSet(const Ctx& c) { return !c.db.isEmpty() || !c.pg.isEmpty() || !c.set.isEmpty(); }
 
 // The account set of --db/--pg (or the installation's default) as gDbData, read as opening it reads it
 // before the login; with an installation beside the probe, the module's product parameters too.

@@ -331,10 +331,12 @@ int cmdBrowse(Ctx& c) {
             }
         } else if (name == QLatin1String("load")) {
             b->LoadData(value, 0);
-        } else if (name == QLatin1String("propbutton")) {
+        } else if (name == QLatin1String("propbutton") || name == QLatin1String("cmd")) {
+            // Either may open the import window (导入 of the list, of a tab): named when it does.
             ImpDlgProbePrepare();
             const bool had = !ImpDlgProbeTitle().isEmpty();
-            b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, value));
+            if (name == QLatin1String("cmd")) b->WinCmdMsg(long(Val(value)));
+            else b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, value));
             if (!had && !ImpDlgProbeTitle().isEmpty()) println(QStringLiteral("window\tdlgImpData\t") + ImpDlgProbeTitle());
         } else if (name.startsWith(QLatin1String("imp:"))) {
             if (!ImpDlgProbeAction(action.mid(4))) return usage(QStringLiteral("unknown action ") + action);

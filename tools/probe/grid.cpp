@@ -20,6 +20,7 @@
 #include "grid/GridSeams.h"
 #include "util/App.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxAnswer.h"
 #include "platform/ui/grid/GridView.h"
 #include "util/Err.h"
 #include "grid/popBillCode.h"
@@ -39,14 +40,10 @@ bool openGridDbs(Ctx& ctx, bool account) {
     if (gDbSys->IsExistTable(QStringLiteral("SoftParm"))) InitSoftParm();
     else SoftID = 0;
     if (!account) return true;
-    gDbData = std::make_shared<clsDbAdo>();
-    if (!ctx.pg.isEmpty()) ApplyConnectString(*gDbData, ctx.pg);
-    else gDbData->DBSource = ctx.db;
-    if (!gDbData->OpenDB()) {
-        QTextStream(stderr) << "account set: " << gDbData->ErrText() << '\n';
-        return false;
-    }
-    return true;
+    QString err;
+    gDbData = OpenProbeDb(ctx, &err);
+    if (!gDbData) QTextStream(stderr) << "account set: " << err << '\n';
+    return gDbData != nullptr;
 }
 
 int cmdLayout(Ctx& ctx) {
@@ -82,7 +79,7 @@ int cmdGridLoad(Ctx& ctx) {
     const bool group = args.removeAll(QStringLiteral("--group")) > 0;
     const bool total = args.removeAll(QStringLiteral("--total")) > 0;
     if (args.size() != 2) return usage(QStringLiteral("[--db FILE | --pg CONNINFO] gridload GRIDTYPE SQL [--group] [--total]"));
-    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) return usage(QStringLiteral("gridload needs --db or --pg"));
+    if (!ProbeNamesAccountSet(ctx)) return usage(QStringLiteral("gridload needs --db, --pg or --set"));
     if (!openGridDbs(ctx, true)) return 1;
     const long type = args[0].toLong();
     InitGridDispFromDB();
@@ -111,8 +108,8 @@ struct RowsGrid {
 };
 
 bool openRowsGrid(Ctx& ctx, RowsGrid& grid, long type) {
-    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
-        usage(QStringLiteral("this subcommand needs --db or --pg"));
+    if (!ProbeNamesAccountSet(ctx)) {
+        usage(QStringLiteral("this subcommand needs --db, --pg or --set"));
         return false;
     }
     if (!openGridDbs(ctx, true)) return false;
@@ -251,8 +248,8 @@ int cmdGridSum(Ctx& ctx) {
 
 // The account set of --db or --pg as an opening leaves it: the settings store, the start lists, the layouts.
 bool openGridAccount(Ctx& ctx) {
-    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
-        usage(QStringLiteral("this subcommand needs --db or --pg"));
+    if (!ProbeNamesAccountSet(ctx)) {
+        usage(QStringLiteral("this subcommand needs --db, --pg or --set"));
         return false;
     }
     readSysInfo();
@@ -377,7 +374,7 @@ int cmdStyle(Ctx& ctx) {
     readSysInfo();
     if (!openGridDbs(ctx, false)) return 1;
     InitGridDispFromDB();
-    MsgBoxSeam::Script({ctx.args[1]});
+    MsgBoxSeam::AnswerNext(ctx.args[1]);
     if (op == QLatin1String("export") || op == QLatin1String("import")) {
         if (ctx.args.size() < 3 || ctx.args.size() > 5) return usage(use);
         const long type = ctx.args[2].toLong();
@@ -400,8 +397,8 @@ int cmdStyle(Ctx& ctx) {
 // The layouts of the installation, the account set of --db or --pg, the settings store, and --user
 // logged in, with the layout cache filled as at start.
 bool openEditorDbs(Ctx& ctx) {
-    if (ctx.db.isEmpty() && ctx.pg.isEmpty()) {
-        usage(QStringLiteral("this subcommand needs --db or --pg"));
+    if (!ProbeNamesAccountSet(ctx)) {
+        usage(QStringLiteral("this subcommand needs --db, --pg or --set"));
         return false;
     }
     readSysInfo();

@@ -6,6 +6,7 @@
 #include "io/dlgImpData.h"
 #include "io/mdlIO.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxAnswer.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "util/vb.h"
@@ -105,7 +106,7 @@ bool impDlgAction(dlgImpData* d, const QString& action) {
         d->optDbType[k]->setChecked(true);
         d->optDbType_Click(k);
     } else if (name == QLatin1String("file")) {
-        MsgBoxSeam::Script({value});
+        MsgBoxSeam::AnswerNext(value);
         d->cmdBrow_Click();
     } else if (name == QLatin1String("reload")) {
         d->cmdBrowEx_Click();

@@ -3,7 +3,7 @@
 // calls the real procedure; none holds a second implementation of it. The subcommands live in one file
 // per subsystem folder of src/, each registering its own.
 //
-//   probe [--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ARGS...
+//   probe [--db FILE | --pg CONNINFO | --set CODE] [--user NAME] SUBCOMMAND ARGS...
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Probe.h"
+#include "accounts/AccountSets.h"
 #include "app/Globals.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
@@ -84,6 +85,31 @@ std::shared_ptr<clsDbAdo> OpenProbeDb(const QString& file, const QString& connin
     return db;
 }
 
+std::shared_ptr<clsDbAdo> OpenProbeDb(const Ctx& c, QString* err) {
+    if (c.set.isEmpty()) {
+        std::shared_ptr<clsDbAdo> db = OpenProbeDb(c.db, c.pg, err);
+        // Code that connects again from the globals (login log, backup) reaches the same server database.
+        if (db && db->DBType == 1) {
+            DBType = 1;
+            DBSource = db->DBSource;
+            DBName = db->DBName;
+            DBUser = db->DBUser;
+            DBPwd = db->DBPwd;
+        }
+        return db;
+    }
+    readSysInfo();
+    LoadDBSet();
+    if (DBType == 0) DBSource = AccountSets::FilePath(c.set);
+    else DBName = c.set;
+    std::shared_ptr<clsDbAdo> db;
+    if (!DBAdoConnect(db)) {
+        *err = db ? db->ErrText() : QStringLiteral("not an account set: ") + DBSource;
+        return nullptr;
+    }
+    return db;
+}
+
 // A field as one cell of a tab-separated line.
 QString ProbeCell(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
@@ -148,13 +174,14 @@ int main(int argc, char** argv) {
         if (args.isEmpty()) return usage(opt + QStringLiteral(" needs a value"));
         if (opt == QLatin1String("--db")) ctx.db = args.takeFirst();
         else if (opt == QLatin1String("--pg")) ctx.pg = args.takeFirst();
+        else if (opt == QLatin1String("--set")) ctx.set = args.takeFirst();
         else if (opt == QLatin1String("--user")) ctx.user = args.takeFirst();
         else return usage(QStringLiteral("unknown option ") + opt);
     }
     if (args.isEmpty()) {
         QStringList names;
         for (const auto& [name, handler] : commands()) names << name;
-        return usage(QStringLiteral("[--db FILE | --pg CONNINFO] [--user NAME] SUBCOMMAND ...\nsubcommands: ") +
+        return usage(QStringLiteral("[--db FILE | --pg CONNINFO | --set CODE] [--user NAME] SUBCOMMAND ...\nsubcommands: ") +
                      names.join(QLatin1Char(' ')));
     }
     const QString name = args.takeFirst();

@@ -14,6 +14,7 @@
 #include "goods/mdlMtl_PriceFile.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/MsgBoxAnswer.h"
 #include "platform/ui/ToolbarButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/clsOrder.h"
@@ -204,7 +205,7 @@ int cmdPriceFile(Ctx& c) {
     lineGrid(g);
     if (!addLines(g, lines)) return usage(use);
     MsgBoxSeam::ClearLog();
-    MsgBoxSeam::Script({c.args[1]});
+    MsgBoxSeam::AnswerNext(c.args[1]);
     ImpExpMtlPriceFile(&g, c.args[0] == QLatin1String("import") ? 1 : -1);
     for (int row = g.FixedRows(); row < g.Rows(); ++row) {
         const auto m = GetRowMtl(g, row);

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDateEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include "app/Globals.h"
@@ -251,7 +253,19 @@ int cmdOrder(Ctx& c) {
     if (owner) w->SetParentForm(&listWindow);
     if (see >= 0) w->SetSeeMode(see);
     w->LoadAndShow();
+    // A window an action opens without waiting on it (a voucher made from this one) is named as it shows.
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) shown << top;
+    const auto nameNewWindows = [&shown] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !top->inherits("QMenu") && !shown.contains(top)) {
+                shown << top;
+                println(QStringLiteral("window\t") + top->objectName() + u'\t' + top->windowTitle());
+            }
+    };
     for (const QString& a : actions) {
+        const auto named = qScopeGuard(nameNewWindows);
         if (orderRelAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderSaveAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
         if (orderScanAction(*w, a.section(u'=', 0, 0), a.section(u'=', 1))) continue;
@@ -262,13 +276,19 @@ int cmdOrder(Ctx& c) {
             continue;
         }
         const QString name = a.section(u'=', 1, 1);
-        if (auto* box = w->findChild<QCheckBox*>(name)) box->setChecked(Val(a.section(u'=', 2)) != 0);
-        else println(QStringLiteral("nocheck\t") + name);
+        // Clicked as a user clicks it: several boxes act on their click alone.
+        if (auto* box = w->findChild<QCheckBox*>(name)) {
+            if (box->isChecked() != (Val(a.section(u'=', 2)) != 0)) box->click();
+        } else {
+            println(QStringLiteral("nocheck\t") + name);
+        }
     }
     owPrintWindow(*w);
     if (lineActions) owPrintLines(*w);
     if (scanActions) orderScanPrint(*w);
     w->close();
+    for (const QPointer<QWidget>& top : shown)
+        if (top && top != w) top->close();
     for (const auto& s : MsgBoxSeam::Log())
         println(s.kind + u'\t' + s.icon + u'\t' + QString(s.text).replace(u'\n', QLatin1String("\\n")));
     delete w;

@@ -252,6 +252,10 @@ QString TakeAnswer() {
     return answer;
 }
 QString PeekAnswer() { return state().answers.isEmpty() ? QString() : state().answers.first().trimmed(); }
+void AnswerNext(const QString& answer) {
+    state().scripted = true;
+    state().answers.prepend(answer);
+}
 void SetNonInteractive(bool on) { state().nonInteractive = on; }
 bool IsScripted() { return silent(); }
 QList<Shown> Log() { return state().log; }

@@ -8,4 +8,6 @@ namespace MsgBoxSeam {
 QString TakeAnswer();
 // The next scripted answer, left for the box it belongs to; empty when none is left.
 QString PeekAnswer();
+// An answer for the next box, before those still scripted (which stay for the boxes after it).
+void AnswerNext(const QString& answer);
 } // namespace MsgBoxSeam
