@@ -1,6 +1,7 @@
 #include "app/ConnectionNotice.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "platform/db/clsDbAdo.h"
@@ -11,6 +12,10 @@ struct NoticePending {
     bool armed = false;
     QString text;
     qsizetype mark = 0; // boxes shown before the failure
+    // When a box last carried the text: the failures of the rest of that command (a command that lets
+    // events through while it works meets its later failures after the box) are not told again.
+    QString toldText;
+    QElapsedTimer sinceTold;
 };
 
 NoticePending& noticePending() {
@@ -23,17 +28,21 @@ void noticeTellOnce() {
     NoticePending& p = noticePending();
     p.armed = false;
     const QList<MsgBoxSeam::Shown> shown = MsgBoxSeam::Log();
-    for (qsizetype i = qMin(p.mark, shown.size()); i < shown.size(); ++i)
-        if (shown[i].text.contains(p.text)) return;
-    MsgBox(p.text, vbExclamation);
+    bool told = false;
+    for (qsizetype i = qMin(p.mark, shown.size()); i < shown.size() && !told; ++i) told = shown[i].text.contains(p.text);
+    if (!told) MsgBox(p.text, vbExclamation);
+    p.toldText = p.text;
+    p.sinceTold.start();
 }
 } // namespace
 
 void InstallConnectionNotice() {
     SetConnectionNotice([](const QString& text) {
         NoticePending& p = noticePending();
-        if (p.armed) return;
-        p = {true, text, MsgBoxSeam::Log().size()};
+        if (p.armed || (text == p.toldText && p.sinceTold.isValid() && p.sinceTold.elapsed() < 2000)) return;
+        p.armed = true;
+        p.text = text;
+        p.mark = MsgBoxSeam::Log().size();
         if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), noticeTellOnce);
         else noticeTellOnce();
     });

@@ -1,6 +1,7 @@
 // The account-set chooser, the server connection window and the manager connection, driven through
 // their handlers with the modal windows scripted.
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "accounts/AccountSets.h"
@@ -131,6 +132,30 @@ TEST(WzdFile, CreatesASecondAccountSetSwitchesToItAndMarksTheDefault) {
     EXPECT_EQ(DBChineseName, QStringLiteral("第二帐套"));
 }
 
+// Without a layout row in the system database the window's own columns serve: the name fills its
+// column (not the row numbers'), and opening takes that name for the title.
+TEST(WzdFile, WithoutALayoutTheNameFillsItsOwnColumn) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    const auto sys = gDbSys;
+    gDbSys.reset();
+    dlgWzdFile w;
+    w.show();
+    gDbSys = sys;
+    const QString name = listed(*gDbMng, QStringLiteral("ChineseName")).value(0);
+    ASSERT_FALSE(name.isEmpty());
+    const int row = w.grid()->FixedRows();
+    ASSERT_LT(row, w.grid()->Rows());
+    EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), name);
+    EXPECT_EQ(w.grid()->TextMatrix(row, 0), QStringLiteral("1"));
+    w.grid()->SetRow(row);
+    DBChineseName.clear();
+    w.ProcOpenFile();
+    EXPECT_EQ(DBChineseName, name);
+}
+
 TEST(WzdFile, RefusesWhatItCannotDo) {
     AccountsEnv env;
     ASSERT_TRUE(env.ok);
@@ -259,16 +284,35 @@ TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
     EXPECT_EQ(DBUser, QStringLiteral("u"));
     EXPECT_EQ(DBProj, QStringLiteral("mgr"));
 
+    // The port has a box of its own beside the server; a server saved as host:port comes back split.
+    start.DBSource = QStringLiteral("host:5433");
+    d.Init(&start);
+    EXPECT_EQ(d.txtServer->text(), QStringLiteral("host"));
+    EXPECT_EQ(d.txtPort->text(), QStringLiteral("5433"));
+    d.txtPort->setText(QStringLiteral("5444"));
+    EXPECT_EQ(d.ServerText(), QStringLiteral("host:5444"));
+    d.txtPort->clear();
+    EXPECT_EQ(d.ServerText(), QStringLiteral("host"));
+    d.txtServer->setText(QStringLiteral("host:5433"));
+    // The window says when its settings apply, and why it opened when start-up could not connect.
+    EXPECT_FALSE(d.lblReason->isVisibleTo(&d));
+    EXPECT_TRUE(d.lblApply->text().contains(QStringLiteral("下次启动")));
+    d.SetReason(QStringLiteral("原因"));
+    EXPECT_TRUE(d.lblReason->isVisibleTo(&d));
+    EXPECT_TRUE(d.lblApply->text().contains(QStringLiteral("立即")));
+
     d.txtPwd->setText(QString());
     d.cmdOK_Click();
     EXPECT_EQ(d.Modal, 1);
     EXPECT_EQ(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd")), QString());
+    EXPECT_EQ(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), QStringLiteral("host:5433"));
 
     // A server that cannot be reached is reported by the test button.
-    d.txtServer->setText(QStringLiteral("127.0.0.1:1"));
+    d.txtServer->setText(QStringLiteral("127.0.0.1"));
+    d.txtPort->setText(QStringLiteral("1"));
     MsgBoxSeam::ClearLog();
     d.cmdTest_Click();
-    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("连接服务器错误")));
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("连接PostgreSQL数据库服务器失败！")));
 }
 
 TEST(ShowWzdFile, SingleUserOpensTheCurrentAccountSetAtStartAndReportsAMissingManager) {
@@ -314,7 +358,9 @@ TEST(ShowWzdFileDeath, UnreachableServerOffersTheSingleUserEditionOrTheEnd) {
         QString seen;
         m.other = [&](QDialog* d) {
             if (auto* login = qobject_cast<frmLoginDB*>(d)) {
-                seen = login->txtServer->text() + u'|' + login->txtPwd->text() + u'|' + login->txtDBName->text();
+                seen = login->ServerText() + u'|' + login->txtPwd->text() + u'|' + login->txtDBName->text();
+                // The window says why it opened.
+                if (!login->lblReason->text().contains(QStringLiteral("无法连接PostgreSQL数据库服务器"))) seen.clear();
                 login->cmdCancel_Click();
             }
             return 0;
@@ -359,4 +405,5 @@ TEST(ShowWzdFile, NetworkEditionCreatesTheManagerDatabaseAndOpensAnAccountSet) {
     EXPECT_EQ(gDbData->DBName, code);
     EXPECT_TRUE(gDbData->IsOpen());
     EXPECT_EQ(listed(*gDbMng, QStringLiteral("ChineseName")), QStringList{QStringLiteral("服务器帐套")});
+    EXPECT_EQ(DBChineseName, QStringLiteral("服务器帐套"));
 }

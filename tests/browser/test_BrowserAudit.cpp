@@ -236,6 +236,10 @@ TEST_P(BrowserAuditTest, AStoredVoucherBecomesARowOfTheVoucherList) {
     ASSERT_EQ(page->Rows(), rows + 1);
     EXPECT_EQ(page->TextMatrix(page->Row(), page->ColIndex(QStringLiteral("Code"))), QStringLiteral("V1"));
     EXPECT_EQ(prop->Rows(), propRows);
+    // The pager counts the voucher it now shows.
+    EXPECT_TRUE(b->lblPageInfo->text().endsWith(QStringLiteral("共[%1]条记录").arg(page->Rows() - page->FixedRows())))
+        << b->lblPageInfo->text().toStdString();
+    EXPECT_FALSE(b->lblPageInfo->text().endsWith(QStringLiteral("共[0]条记录")));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
 #include "support/ProbeFixture.h"
+#include "support/OwnPgCluster.h"
 #include "support/ProbeHome.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
@@ -669,3 +670,28 @@ TEST_P(ProbeOrderSaveTest, OrderActionsEnterSaveAndHandOver) {
 DB_ENGINES(ProbeOrderSaveTest);
 
 } // namespace
+
+namespace {
+// The same on a server of the test's own, which goes down and comes back under the open window.
+using OrderOutageTest = OnOwnServer<OrderSaveTest>;
+INSTANTIATE_TEST_SUITE_P(Server, OrderOutageTest, ::testing::Values(1L));
+} // namespace
+
+TEST_P(OrderOutageTest, AReceiptSavedWhileTheServerIsDownSaysSoKeepsItsLinesAndIsStoredWhenItIsBack) {
+    NewVoucher(31, {{"G1", 5}, {"G2", 2}});
+    ASSERT_TRUE(server->Stop());
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    const QStringList told = Told();
+    MsgBoxSeam::ClearLog();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(ServerLostText())) << told[0].toStdString();
+    EXPECT_EQ(w->mcOrder->ID, 0);
+    EXPECT_EQ(Lines(), 2);
+
+    ASSERT_TRUE(server->Start());
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Vouchers(31), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    EXPECT_EQ(Stock("W1", "G2"), 2);
+}
