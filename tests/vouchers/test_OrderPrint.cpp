@@ -58,6 +58,30 @@ TEST(OrderTemplates, EachStockTemplatePrintsItsKindsWarehouse) {
     EXPECT_GE(checked, 20);
 }
 
+// The receipt and payment templates print the settled vouchers: every line field is a column of their line
+// table, and the total is this time's money.
+TEST(OrderTemplates, ReceiptAndPaymentTemplatesPrintTheirLineTablesFields) {
+    QFile schema(QStringLiteral(LANXU_SOURCE_DIR "/data/acct/22-vouchers.schema"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QString all = QString::fromUtf8(schema.readAll());
+    const qsizetype at = all.indexOf(QStringLiteral("CREATE TABLE JXC_SFDetail ("));
+    ASSERT_GE(at, 0);
+    const QString table = all.mid(at, all.indexOf(QStringLiteral(");"), at) - at);
+    static const QRegularExpression field(QStringLiteral("text=@(\\w+)"));
+    for (const char* name : {"销售收款单", "采购付款单"}) {
+        QFile tab(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/收付款单/") + QString::fromUtf8(name) + QStringLiteral(".tab"));
+        ASSERT_TRUE(tab.open(QIODevice::ReadOnly)) << name;
+        const QString text = QString::fromUtf8(tab.readAll());
+        int fields = 0;
+        for (auto it = field.globalMatch(text); it.hasNext(); ++fields) {
+            const QString f = it.next().captured(1);
+            EXPECT_TRUE(table.contains(QStringLiteral("\n  ") + f + u' ')) << name << " @" << f.toStdString();
+        }
+        EXPECT_GE(fields, 5) << name;
+        EXPECT_TRUE(text.contains(QStringLiteral("text=@BCSFMoney"))) << name;
+    }
+}
+
 // The staged installation's report folder (the build lays data/reports out there).
 QString stagedReports() {
     return QDir(BinDir()).absoluteFilePath(QStringLiteral("../stage/Report"));
