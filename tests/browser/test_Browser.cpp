@@ -276,8 +276,12 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
         return texts;
     };
     MsgBoxSeam::ClearLog();
+    // The asset's earlier months were never booked: the run asks first.
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
     list->tbrTop_ButtonClick(0, run);
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("Information:已计提2024年3月的折旧：1项资产。")});
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("Question:"))) << shown()[0].toStdString();
+    EXPECT_EQ(shown()[1], QStringLiteral("Information:已计提2024年3月的折旧：1项资产。"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
     EXPECT_GT(Scalar(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")).toDouble(), 0);
     MsgBoxSeam::ClearLog();
@@ -365,9 +369,10 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     Exec(QStringLiteral("Delete From EquipMent Where ID=7"));
     ASSERT_TRUE(Ids(b).contains(QStringLiteral("7")));
     MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")}); // the months before were never booked
     b->tbrTop_ButtonClick(0, run);
-    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
-    EXPECT_EQ(MsgBoxSeam::Log().first().text, QStringLiteral("已计提2024年3月的折旧：1项资产。"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("已计提2024年3月的折旧：1项资产。"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
     EXPECT_GT(Scalar(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")).toDouble(), 0);
     EXPECT_FALSE(Ids(b).contains(QStringLiteral("7")));
