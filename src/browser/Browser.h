@@ -51,7 +51,7 @@ class TreeView;
 class clsDbAdo;
 class ControlItems;
 
-class Browser : public QWidget, public BrowserConfig, public PropSetOwner, public PickOwner, public IImpListRows,
+class Browser : public QWidget, public BrowserConfig, public PropSetOwner, public EntryPickOwner, public IImpListRows,
                 public IListTables, public OrderListWindow {
     Q_OBJECT
 public:
@@ -183,6 +183,10 @@ public:
     void LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgID) override;
     // A goods item picked for the current property tab becomes its line (stored in the tab's table).
     void InsertMtl(clsMtl* tMtl, bool bAddRow = true) override;
+    // The catalogue opened here hands over lines only: no group, header goods or related vouchers.
+    void SetSelGroup(long, const QString&, const QString&) override {}
+    void SetMtl(clsMtl*) override {}
+    bool InsertRelOrderInfo(GridModel*) override { return false; }
     // The goods catalogue as picker for the current property line; its picks come back through InsertMtl.
     void ShowMtlPicker();
     // The enabled rule of the command bar for a command of this browser.

@@ -1,10 +1,10 @@
 // Goods picked in the goods catalogue for the browser's current property tab become its lines.
 #include "browser/Browser.h"
+#include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
-#include "input/FieldOwner.h"
 #include "input/clsProp.h"
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridModel.h"
@@ -48,7 +48,14 @@ void Browser::InsertMtl(clsMtl* tMtl, bool) {
 
 void Browser::ShowMtlPicker() {
     ResumeNext([&] {
-        if (FieldPickers().ShowGoodsForField) FieldPickers().ShowGoodsForField(this);
-        else ShowNotBuilt(QStringLiteral("商品目录"));
+        // Pick mode on the current line's goods, modeless; double clicks come back through InsertMtl.
+        GoodsWindowCall call;
+        call.Type = 1;
+        call.Parent = this;
+        call.Owner = this;
+        GridModel* g = grdProp->grid();
+        const int row = g->Row();
+        if (row >= g->FixedRows() && row < g->Rows()) call.Mtl = GetRowMtl(*g, row);
+        if (!OpenGoodsWindow(call)) ShowNotBuilt(QStringLiteral("商品目录"));
     });
 }

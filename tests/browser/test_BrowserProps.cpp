@@ -4,6 +4,8 @@
 #include "io/mdlIO.h"
 #include "browser/BrowserFixture.h"
 
+#include <optional>
+
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -15,6 +17,7 @@
 #include <QListWidget>
 
 #include "browser/frmDocument.h"
+#include "goods/GoodsWindow.h"
 #include "goods/clsMtl.h"
 #include "input/clsProp.h"
 #include "records/mdlDraw.h"
@@ -541,11 +544,21 @@ TEST_P(BrowserPropsTest, PickedGoodsBecomeLinesOfTheCurrentTab) {
     b->TabPropEx->setCurrentIndex(2);
     GridModel* g = b->grdProp->grid();
     const int before = g->Rows();
+    // The catalogue opens in pick mode, modeless, with the browser as the owner its picks go back to.
+    std::optional<GoodsWindowCall> opened;
+    SetGoodsWindowOpener([&](const GoodsWindowCall& call) { opened = call; });
+    b->ShowMtlPicker();
+    SetGoodsWindowOpener({});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Type, 1);
+    EXPECT_FALSE(opened->HeaderGoods);
+    EXPECT_FALSE(opened->Modal);
+    ASSERT_EQ(opened->Owner, static_cast<EntryPickOwner*>(b));
     clsMtl m;
     m.Code = QStringLiteral("G1");
     m.Name = QStringLiteral("轴承");
     m.SalePrice = 10;
-    b->InsertMtl(&m, false);
+    opened->Owner->InsertMtl(&m, false);
     ASSERT_EQ(g->Rows(), before + 1);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='G1'")), 1) << "stored in the tab's table";
     // The page keys its goods column CLCode where it has one: a code already listed is not added twice.
