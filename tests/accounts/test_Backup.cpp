@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/Globals.h"
+#include "services/Globals.h"
+#include "services/mdlSystem.h"
 #include "util/mdlFile.h"
 
 #include <fcntl.h>
@@ -285,6 +288,19 @@ TEST(BackRestoreWindow, BacksUpIntoTheChosenFolderAndRefusesABadBackup) {
     ASSERT_EQ(AccountSets::CreateFile(QStringLiteral("a1"), &path), QString());
     auto db = env.File(path);
     ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("mine"))));
+    // The administrator at work: backup and restore test the user's rights.
+    gDbData = db;
+    UserName = QStringLiteral("Admin");
+    UserID = 1;
+    InitUserPerm();
+    struct LogOut {
+        ~LogOut() {
+            PermDict.clear();
+            UserName.clear();
+            UserID = 0;
+            gDbData.reset();
+        }
+    } logOut;
 
     dlgBackRestore backup;
     backup.Init(db.get(), 0);

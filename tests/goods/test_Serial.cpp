@@ -2,6 +2,7 @@
 // small for its text.
 #include <QFile>
 
+#include "app/Globals.h"
 #include "goods/clsMtl.h"
 #include "platform/db_TestDb.h"
 #include "util/mdlFile.h"
@@ -162,6 +163,12 @@ TEST_P(MtlSerial, NumbersFromTextNullsAndHalves) {
 }
 
 TEST_P(MtlSerial, SaveRulesOfDatesSumsAndSNLen) {
+    // Amounts are stored rounded to the money places, two as the options ship them.
+    struct Places {
+        long saved = MoneyLen;
+        Places() { MoneyLen = 2; }
+        ~Places() { MoneyLen = saved; }
+    } places;
     clsMtl m;
     m.ID = 10;
     m.Code = QStringLiteral("A1");

@@ -143,6 +143,8 @@ protected:
     }
     // An analysis of the tests' own under the asset group.
     void AddAnalysis(long id, long gridType, long build, const QString& sql, long con = -1, const QString& dateCode = QString()) {
+        // The test's own row stands in for a shipped analysis of the same number.
+        ASSERT_TRUE(sys->ExecSQLParams(QStringLiteral("Delete From AnlyList Where ID=?"), {qlonglong(id)}));
         ASSERT_TRUE(sys->ExecSQLParams(
             QStringLiteral("Insert Into AnlyList (ID, ParentID, Name, OrderNo, GridType, BuildType, SqlQuery, SqlConType, "
                            "DateCode, ShowZJ) Values (?, 5, ?, 99, ?, ?, ?, ?, ?, 0)"),

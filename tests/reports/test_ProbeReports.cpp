@@ -27,8 +27,8 @@ TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
     EXPECT_EQ(Run({"anlytree", "--index", "999"}), QStringList{"selected\t"});
 
     EXPECT_EQ(Run({"anlysql", "5126", "--filter", "Name=车"}),
-              (QStringList{"filter\t And Name like '%车%' ", "range\t And Name like '%车%' ",
-                           "splice\tselect * from equipment Where 1=1 And Name like '%车%'  Order By Code"}));
+              (QStringList{"filter\t And Name like '%车%' ESCAPE '\\' ", "range\t And Name like '%车%' ESCAPE '\\' ",
+                           "splice\tselect * from equipment Where 1=1 And Name like '%车%' ESCAPE '\\'  Order By Code"}));
 
     QStringList lines = Run({"anly", "5127", "--chart"});
     ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -528,7 +529,10 @@ void Road::Walk() {
              for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From EquipMent Where ID>%1").arg(lastId)); rs && !rs->Eof(); rs->MoveNext()) {
                  const QString name = CStr(rs->Fields(QStringLiteral("Name")));
                  SCOPED_TRACE(name.toStdString());
-                 const long original = CLng(Scalar(QStringLiteral("Select Min(ID) From EquipMent Where Name='%1'").arg(name)));
+                 // Codes already in the register come back with a suffix letter on code and name.
+                 const QString base = QString(name).remove(QRegularExpression(QStringLiteral("_[A-Z]$")));
+                 ASSERT_NE(base, name);
+                 const long original = CLng(Scalar(QStringLiteral("Select Min(ID) From EquipMent Where Name='%1'").arg(base)));
                  for (const char* col : {"ZJMethod", "EquipType", "UseState"})
                      EXPECT_EQ(CStr(rs->Fields(QString::fromLatin1(col))), CStr(Col(original, col))) << col;
                  // The file holds what the list shows: money to the cent.
@@ -546,7 +550,7 @@ void Road::Walk() {
              }
              // A copy carries on from what it came with, as its original does from its booked months.
              const long lathe = AssetId(QStringLiteral("路测车床"));
-             const long copy = CLng(Scalar(QStringLiteral("Select Max(ID) From EquipMent Where Name='路测车床'")));
+             const long copy = CLng(Scalar(QStringLiteral("Select Max(ID) From EquipMent Where Name Like '路测车床%'")));
              ASSERT_NE(lathe, copy);
              EXPECT_NEAR(Val(Col(lathe, "SumZJVal")), 400, 0.01);
              EXPECT_NEAR(Val(Col(copy, "SumZJVal")), 400, 0.01);

@@ -144,7 +144,7 @@ TEST_P(OrderCodeTest, VoucherPatterns) {
     UserID = 3;
     // Types without a table, and types whose table is missing, give no number.
     // The voucher lists' views stand on the table; a server refuses to drop it under them.
-    for (const char* view : {"v_Order1", "v_Order2", "v_Order4", "v_Order5", "v_Order6", "v_Order7", "v_Order9", "v_Order10"})
+    for (const char* view : {"v_Order1", "v_Order2", "v_Order4", "v_Order5", "v_Order6", "v_Order7", "v_Order9", "v_Order10", "v_OrderMtl"})
         Exec(QStringLiteral("Drop View ") + QString::fromLatin1(view));
     Exec(QStringLiteral("Drop Table JXC_Order"));
     for (long type : {20L, 60L, 1L}) {
