@@ -15,8 +15,8 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "io/AccessCopy.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/ui/MsgBox.h"

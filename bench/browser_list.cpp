@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/Browser.h"
 #include "browser/BrowserList.h"
 #include "browser/frmDocument.h"

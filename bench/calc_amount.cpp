@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "records/mdlDoc.h"

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
 

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "designers/clsDBStyle.h"
 #include "platform/db/clsDbAdo.h"
 #include "support/BenchInstallation.h"

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "designers/clsDBStyle.h"
 #include "platform/db/clsDbAdo.h"
 #include "support/BareQuery.h"

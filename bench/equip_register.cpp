@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"

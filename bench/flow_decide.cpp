@@ -11,11 +11,11 @@
 #include <map>
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "records/mdlDoc_Flow.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlSystem.h"
 #include "support/BenchTimes.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

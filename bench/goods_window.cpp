@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "catalogue/frmGoods.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "hotel/clsHotel.h"

@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "io/dlgImpData.h"
 #include "platform/ui/MsgBox.h"
 #include "support/BenchInstallation.h"

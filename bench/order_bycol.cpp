@@ -3,7 +3,7 @@
 // prints both times and their ratio (limit 2.5).
 #include <benchmark/benchmark.h>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"

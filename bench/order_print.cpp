@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"
 #include "platform/ui/MsgBox.h"
@@ -21,7 +21,7 @@
 #include "services/clsOrder.h"
 #include "settings/FormPos.h"
 #include "settings/PrintSeam.h"
-#include "shell/StartupWindows.h"
+#include "shell/StartupEntries.h"
 #include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
 #include "vouchers/dlgOrder.h"

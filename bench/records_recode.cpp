@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "platform/ui/grid/GridModel.h"

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"

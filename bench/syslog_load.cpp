@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "accounts/dlgSysLog.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/SqlDialect.h"

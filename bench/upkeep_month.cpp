@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
 #include "settings/FontWarmUp.h"
-#include "shell/StartupWindows.h"
+#include "shell/StartupEntries.h"
 
 int main(int argc, char** argv) {
     PrepareHeap();

@@ -1,6 +1,6 @@
 #include "support/BenchInstallation.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
 #include "services/mdlSystem.h"

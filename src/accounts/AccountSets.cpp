@@ -6,9 +6,9 @@
 #include <QFileInfo>
 
 #include "accounts/frmLogin.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "util/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"

@@ -4,7 +4,7 @@
 #include <QVariantMap>
 
 #include "services/mdlUsers.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/mdlSystem.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "services/mdlUsers.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 

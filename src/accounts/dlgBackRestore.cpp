@@ -16,8 +16,8 @@
 #include <QUrl>
 
 #include "accounts/AccountSets.h"
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "services/mdlSystem.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"

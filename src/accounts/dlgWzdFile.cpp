@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "accounts/frmLoginDB.h"
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"

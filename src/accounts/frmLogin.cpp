@@ -12,7 +12,7 @@
 
 #include "accounts/dlgPwd.h"
 #include "services/mdlUsers.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/LoginLog.h"
 #include "input/mdlControl.h"
 #include "util/App.h"

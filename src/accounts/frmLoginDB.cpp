@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"

@@ -17,8 +17,8 @@
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "util/App.h"
 #include "util/Clock.h"
 

@@ -1,7 +1,7 @@
 #include "app/LoginLog.h"
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "platform/ui/MsgBox.h"
 #include "util/Clock.h"
 

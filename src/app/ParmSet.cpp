@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "platform/ui/MsgBox.h"
 #include "util/mdlString.h"
 #include "util/vb.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The parameter store: named values in Pub_ParmSet of the open account set, their cache ParmDict and
-// the typed working values (Globals.h).
+// the typed working values (AppGlobals.h).
 #include <QList>
 #include <QPair>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "app/StartLists.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "util/mdlFile.h"
 #include "util/vb.h"
 

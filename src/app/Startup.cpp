@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/ConnectionNotice.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 
 void StartSystem(const StartupStages& windows) {
     InstallConnectionNotice();

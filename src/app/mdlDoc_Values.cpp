@@ -1,6 +1,6 @@
 #include "app/mdlDoc_Values.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <tuple>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Startup.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "util/App.h"
 #include "platform/db/OpenAhead.h"
 #include "platform/office/Workbook.h"

@@ -5,7 +5,7 @@
 #include <QString>
 
 // ---- user settings ----
-// Reads every user setting into its working value (app/Globals.h) and creates the missing work folders.
+// Reads every user setting into its working value (app/AppGlobals.h) and creates the missing work folders.
 // The folders that sat on the program's drive sit in the user's home folder.
 void LoadSysSetting();
 // A printer setting (after: the one for printing after saving): its stored value, or the default printer

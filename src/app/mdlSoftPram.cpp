@@ -1,6 +1,6 @@
 #include "app/mdlSoftPram.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/ProgramEnd.h"
 #include "util/mdlFile.h"

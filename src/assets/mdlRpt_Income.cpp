@@ -1,9 +1,9 @@
 // The equipment income and cost statistics and the movement registers of fixed assets and stock items.
 #include <QDateTime>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"

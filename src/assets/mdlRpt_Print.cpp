@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"

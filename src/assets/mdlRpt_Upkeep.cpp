@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"

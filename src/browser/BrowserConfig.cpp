@@ -1,6 +1,6 @@
 #include "browser/BrowserConfig.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 

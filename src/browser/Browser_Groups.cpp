@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMimeData>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/Browser.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/TreeView.h"

@@ -203,7 +203,7 @@ void ApplyPopupEnabled(QList<PopupItem>& items, bool showProp, long browState, l
 #include <QMenu>
 #include <QTabBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/Browser.h"
 #include "input/clsProp.h"
 #include "platform/ui/TreeView.h"

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "browser/Browser.h"
 #include "grid/mdlGridEx.h"

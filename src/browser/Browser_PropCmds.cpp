@@ -5,14 +5,14 @@
 #include <QTabBar>
 #include <QTextEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
 #include "records/mdlDraw.h"

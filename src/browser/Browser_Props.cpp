@@ -23,7 +23,7 @@
 
 #include <functional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "designers/dlgDBStyle.h"
 #include "goods/clsMtl.h"

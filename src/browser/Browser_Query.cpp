@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/BrowserList.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridEx.h"

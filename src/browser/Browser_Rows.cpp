@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlJxc_Text.h"
 #include "input/ControlItems.h"

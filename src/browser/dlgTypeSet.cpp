@@ -16,10 +16,10 @@
 #include <algorithm>
 
 #include "accounts/dlgPerm.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"

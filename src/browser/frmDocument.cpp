@@ -2,7 +2,7 @@
 #include "browser/dlgTypeSet.h"
 
 #include "accounts/dlgPerm.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

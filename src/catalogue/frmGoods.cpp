@@ -21,9 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "goods/GoodsList.h"
 #include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
@@ -37,7 +37,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlControl_Combo.h"
 #include "services/mdlJxc_ColorSize.h"
 #include "services/mdlSystem.h"

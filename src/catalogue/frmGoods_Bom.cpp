@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsBom.h"

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 
 #include "accounts/dlgPerm.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "catalogue/frmGoods.h"
 #include "grid/dlgGridSet.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsBom.h"
 #include "goods/GoodsEdit.h"

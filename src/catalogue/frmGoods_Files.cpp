@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsFile.h"
 #include "platform/db/clsDbAdo.h"

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsStockTab.h"
 #include "goods/MtlRow.h"

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsList.h"
 #include "goods/MtlRow.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

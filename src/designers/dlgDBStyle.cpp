@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"

@@ -1,6 +1,6 @@
 #include "entry/EntryHooks.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "entry/RegisterUpdate.h"
 #include "entry/SubRecordPage.h"
 #include "goods/clsMtl.h"
@@ -14,7 +14,7 @@
 #include "input/InputWidgets.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
 #include "util/vb.h"

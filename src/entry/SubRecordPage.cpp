@@ -2,12 +2,12 @@
 
 #include "entry/AuthPanel.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "records/mdlDoc.h"
 #include "services/mdlJxc.h"
 #include "util/Clock.h"

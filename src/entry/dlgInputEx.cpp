@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
 #include "designers/dlgDBStyle.h"

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QPushButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/clsZJF.h"
 #include "entry/RegisterEntries.h"
 #include "entry/SubRecordPage.h"

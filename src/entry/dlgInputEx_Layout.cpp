@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "entry/dlgInputEx.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"

@@ -5,14 +5,14 @@
 #include <QPlainTextEdit>
 
 #include "accounts/AccountUpgrade.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "entry/RegisterEntries.h"
 #include "entry/dlgInputEx.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "grid/mdlJxc_Text.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"

@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
 #include "entry/AuthPanel.h"
@@ -16,7 +16,7 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "records/mdlDraw.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"

@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"

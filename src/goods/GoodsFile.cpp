@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 

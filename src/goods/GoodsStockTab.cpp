@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"

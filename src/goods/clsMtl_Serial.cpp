@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Recordset.h"
 #include "util/Clock.h"

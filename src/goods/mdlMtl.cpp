@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"

@@ -1,6 +1,6 @@
 #include "goods/mdlMtl_Bom.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "platform/db/clsDbAdo.h"

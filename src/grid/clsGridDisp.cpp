@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"

@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/GridSetWrites.h"
 #include "grid/mdlGridEx.h"

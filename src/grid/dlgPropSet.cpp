@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSetWrites.h"
 #include "grid/PropSetOwner.h"
 #include "grid/dlgGridSet.h"

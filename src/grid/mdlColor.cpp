@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"

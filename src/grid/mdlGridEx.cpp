@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "grid/GridSeams.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"

@@ -1,7 +1,7 @@
 // Batch edit: one column of the selected records set to one value, in the table and in the grid.
 #include <QComboBox>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlGridEx_Mtl.h"

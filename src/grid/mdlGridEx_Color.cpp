@@ -1,7 +1,7 @@
 // Rows coloured by the category colour of their colour columns.
 #include <QHash>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/CalcParmDict.h"

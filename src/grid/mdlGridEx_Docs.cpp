@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "grid/mdlGridEx.h"

@@ -1,7 +1,7 @@
 // Import rows handed to a line grid as goods lines or column by column.
 #include "grid/mdlGridEx_Mtl.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

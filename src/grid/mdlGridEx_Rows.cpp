@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

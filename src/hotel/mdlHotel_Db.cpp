@@ -1,6 +1,6 @@
 #include "hotel/mdlHotel_Db.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"

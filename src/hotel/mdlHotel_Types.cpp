@@ -1,7 +1,7 @@
 // The voucher types of the hotel commands, units looked up by code, and the bill grid's view of one bill.
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "hotel/clsHotel.h"

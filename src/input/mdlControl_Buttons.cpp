@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/FieldOwner.h"

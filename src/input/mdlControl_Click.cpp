@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlJxc.h"
 #include "util/Err.h"
 #include "util/vb.h"

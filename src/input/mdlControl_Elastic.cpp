@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
 #include "platform/ui/Twips.h"

@@ -1,11 +1,11 @@
 // The lists of generated combo boxes: what is ready when the form is built and what loads on first focus.
 #include <QComboBox>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/vb.h"
 

@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"

@@ -1,8 +1,8 @@
 #include "io/AccessCopy.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/office/AccessFile.h"

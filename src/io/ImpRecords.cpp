@@ -1,6 +1,6 @@
 #include "io/ImpRecords.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlDoc_Values.h"
 #include "grid/mdlGridEx.h"

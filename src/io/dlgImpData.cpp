@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlGridEx_Mtl.h"
 #include "io/ImpRecords.h"

@@ -1,6 +1,6 @@
 #include "io/mdlIO.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/mdlControl.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"

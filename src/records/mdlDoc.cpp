@@ -1,9 +1,9 @@
 #include "records/mdlDoc.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

@@ -8,13 +8,13 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "grid/dlgInput.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "input/clsProp.h"
 #include "platform/db/DbTransaction.h"

@@ -1,7 +1,7 @@
 // Approval flows: the flow and step look-ups, the summary rows and the decision on one record.
 #include "records/mdlDoc_Flow.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDoc.h"

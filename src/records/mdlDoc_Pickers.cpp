@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
@@ -12,7 +12,7 @@
 #include "input/InputWidgets.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/PickOwner.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
 #include "goods/GoodsWindow.h"

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

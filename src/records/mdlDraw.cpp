@@ -14,7 +14,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/Recordset.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlDoc_Values.h"
 #include "platform/report/ReportWorkbook.h"

@@ -2,7 +2,7 @@
 
 #include "reports/frmPreview.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/clsDbAdo.h"
 #include "assets/mdlRpt.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QSet>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "assets/mdlRpt.h"
 #include "reports/frmPreview.h"

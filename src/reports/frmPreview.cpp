@@ -28,7 +28,7 @@
 #include <cmath>
 
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/report/ReportWorkbook.h"
@@ -36,7 +36,7 @@
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 #include "settings/PrintSeam.h"
 #include "util/Err.h"
 

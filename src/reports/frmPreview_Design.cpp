@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ToolbarButton.h"

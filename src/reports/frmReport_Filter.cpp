@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/Browser.h"
 #include "browser/dlgCustomer.h"
 #include "grid/mdlGridEx.h"

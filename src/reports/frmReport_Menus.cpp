@@ -18,7 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"

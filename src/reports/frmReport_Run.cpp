@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QSet>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"

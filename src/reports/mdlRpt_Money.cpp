@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"

@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"

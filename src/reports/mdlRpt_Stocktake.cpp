@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "goods/StocktakeFill.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -2,13 +2,13 @@
 
 #include <QFile>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
-#include "services/Globals.h"
+#include "app/SystemSetup.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlJxc_ColorSize.h"
 #include "services/mdlSystem.h"
 #include "settings/FormPos.h"

@@ -1,6 +1,6 @@
 #include "services/SysLog.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/Clock.h"
 #include "util/mdlFile.h"
 

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Clock.h"
 #include "util/Err.h"

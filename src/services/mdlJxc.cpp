@@ -1,6 +1,6 @@
 #include "services/mdlJxc.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/Err.h"
 #include "util/vb.h"
 

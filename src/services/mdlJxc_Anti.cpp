@@ -1,7 +1,7 @@
 // Anti-counterfeit codes and approval steps of a voucher in the voucher window's detail grid.
 #include "services/mdlJxc_Anti.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"

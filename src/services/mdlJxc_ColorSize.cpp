@@ -1,6 +1,6 @@
 #include "services/mdlJxc_ColorSize.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/DbTransaction.h"
 #include "services/SysLog.h"
 #include "services/clsOrder.h"

@@ -1,6 +1,6 @@
 // Running totals of vendors, customers and members: recomputed from the stored vouchers each time and
 // overwritten, so running one again repairs an interrupted one.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/DbTransaction.h"
 #include "services/clsOrder.h"

@@ -3,9 +3,9 @@
 #include <QSet>
 
 #include "services/mdlUsers.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/ui/MsgBox.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlIndex_IDs.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -3,7 +3,7 @@
 // the whole job back and is written to the error log.
 #include <QSet>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/ui/DialogParts.h"

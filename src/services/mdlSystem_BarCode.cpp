@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/os/WebFetch.h"

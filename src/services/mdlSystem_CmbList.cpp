@@ -5,10 +5,10 @@
 
 #include <climits>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "services/mdlControl_Combo.h"
 #include "platform/ui/MsgBox.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "services/mdlIndex_IDs.h"
 #include "util/Clock.h"

@@ -1,6 +1,6 @@
 // Member discount types and grades, and moving a member into the grade the points total reaches.
-#include "app/Globals.h"
-#include "services/Globals.h"
+#include "app/AppGlobals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"

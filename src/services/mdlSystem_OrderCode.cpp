@@ -1,6 +1,6 @@
 // Document numbers: the next number of a voucher or record by its pattern, the voucher-type counter and
 // the numbering columns of a record form.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/mdlSystem.h"
 #include "util/Clock.h"

@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 #include "platform/ui/grid/GridView.h"
 
 namespace {

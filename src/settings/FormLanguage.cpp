@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QToolBar>
 
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 #include "platform/os/Shell.h"
 #include "util/Err.h"
 

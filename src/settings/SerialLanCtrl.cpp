@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/FormLanguage.h"
 

@@ -13,7 +13,7 @@
 #include <QToolBar>
 
 #include "platform/ui/LazyIcons.h"
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 #include "util/App.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/ui/NotBuilt.h"
 #include "shell/frmMain.h"
 

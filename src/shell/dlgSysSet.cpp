@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "app/mdlMain.h"
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlColor.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"

@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlColor.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/App.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/Shell.h"

@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "settings/clsIniFile.h"

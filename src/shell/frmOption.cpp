@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlMain.h"
 #include "platform/ui/DialogParts.h"
 #include "settings/FormPos.h"

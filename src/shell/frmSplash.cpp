@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/App.h"
 #include "platform/ui/Twips.h"
 #include "settings/FontWarmUp.h"

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlSoftPram.h"
 #include "shell/CommandIcons.h"
 #include "shell/frmMain.h"

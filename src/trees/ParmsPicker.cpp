@@ -1,11 +1,11 @@
 #include "trees/ParmsPicker.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "util/Err.h"

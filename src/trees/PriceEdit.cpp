@@ -1,6 +1,6 @@
 #include "trees/PriceEdit.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "util/vb.h"
 

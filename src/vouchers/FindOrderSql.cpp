@@ -1,9 +1,9 @@
 // The voucher finder's list query.
 #include "vouchers/FindOrderSql.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/vb.h"
 

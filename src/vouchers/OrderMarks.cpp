@@ -1,6 +1,6 @@
 #include "vouchers/OrderMarks.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/SysLog.h"

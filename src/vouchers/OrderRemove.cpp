@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Stock.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/dlgInput.h"
 #include "grid/mdlGridEx.h"
 #include "input/FieldOwner.h"

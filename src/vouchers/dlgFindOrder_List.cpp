@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
 #include "grid/mdlGridEx.h"

@@ -5,7 +5,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

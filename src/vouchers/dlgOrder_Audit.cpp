@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgInput.h"
 #include "grid/mdlGridEx.h"

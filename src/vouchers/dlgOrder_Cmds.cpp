@@ -1,7 +1,7 @@
 // The voucher window's line commands: adding and deleting goods and fee lines, the consumption refund
 // and gift of hotel bills, the command dispatcher of the menus and keys, header values carried into
 // every line, batch numbers and the batch discount.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"

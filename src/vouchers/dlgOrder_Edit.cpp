@@ -15,7 +15,7 @@
 #include "services/mdlJxc.h"
 #include "util/Err.h"
 #include "util/vb.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "input/FieldOwner.h"
 #include "vouchers/OrderLineRules.h"

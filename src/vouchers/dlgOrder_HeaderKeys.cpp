@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Bom.h"
 #include "goods/mdlMtl_Find.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsOrder.h"
 #include "services/mdlControl_Combo.h"
 #include "services/mdlJxc.h"

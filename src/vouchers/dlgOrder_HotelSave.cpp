@@ -6,7 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"

@@ -1,7 +1,7 @@
 // The voucher window's line grid under keys and mouse: Insert and Down add lines, the price and goods-code
 // cells carry a button, the consumption toolbar follows the current line; the line option boxes, the
 // sign-bill panel and the smaller handlers of the line side.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

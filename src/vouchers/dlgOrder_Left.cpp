@@ -9,7 +9,7 @@
 
 #include <numeric>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"

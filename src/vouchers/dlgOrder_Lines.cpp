@@ -1,6 +1,6 @@
 // Lines of the voucher window written or read in ways of their own: the column-copied lines of a price
 // adjustment (type 54) and the assembled goods line of an assembly voucher (type 58).
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "input/ControlItem.h"

@@ -15,7 +15,7 @@
 #include <QSplitter>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
@@ -28,7 +28,7 @@
 #include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 #include "settings/mdlReg.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"

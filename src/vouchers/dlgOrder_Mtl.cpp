@@ -1,6 +1,6 @@
 // Goods handed to the voucher window become lines: InsertMtl prices a picked or typed goods item as a new
 // line, ReplaceMtl puts it into the current line, SetMtl makes it the header goods.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Bom.h"

@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QPushButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/CommandBars.h"

@@ -6,7 +6,7 @@
 #include <QScopeGuard>
 #include <QUuid>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/PreviewRequest.h"
 #include "platform/ui/MsgBox.h"

@@ -1,7 +1,7 @@
 // Kitchen tickets of a hotel bill: the lines not printed yet, one ticket per goods-group printer.
 #include <QScopeGuard>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "hotel/clsHotel.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"

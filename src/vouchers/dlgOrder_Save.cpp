@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"

@@ -1,6 +1,6 @@
 // The entry strip above the voucher window's lines: codes typed into the manual frame and codes, scale
 // codes and batch numbers scanned into the bar-code box become goods lines or more quantity on a line.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

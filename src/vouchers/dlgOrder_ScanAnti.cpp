@@ -2,7 +2,7 @@
 // side grid grdDetail and adds the pieces it stands for to its goods line. Scheme 0 (InsertMtlByAntiCode)
 // finds an issue's goods through the receipts that booked the code; scheme 1 (InsertMtlByAntiCodeEx)
 // books every code against the current line and recounts it from the side grid.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -2,7 +2,7 @@
 // the import window: ProcImpBarCodeList opens it for the line grid, GridImpMtlByBarCode is its call back.
 // Codes already on the voucher, already received (receipts) or not in stock (issues) are refused into a
 // log file that the desktop opens.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "goods/mdlMtl_PriceFile.h"
 #include "input/ControlItem.h"

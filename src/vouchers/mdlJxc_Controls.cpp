@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"

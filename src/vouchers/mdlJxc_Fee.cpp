@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlDoc_Values.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"

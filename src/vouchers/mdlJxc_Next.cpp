@@ -5,7 +5,7 @@
 #include <QToolBar>
 #include <QVariant>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -1,6 +1,6 @@
 #include "vouchers/mdlJxc_Print.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "hotel/clsHotel.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "platform/db/clsDbAdo.h"

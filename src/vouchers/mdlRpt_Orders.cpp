@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/mdlRpt_Values.h"

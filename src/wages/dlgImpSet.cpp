@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "grid/dlgGridSet.h"
 #include "grid/mdlGridEx.h"

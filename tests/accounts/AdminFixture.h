@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "util/App.h"
 #include "platform/ui/MsgBox.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/FixtureCache.h"

@@ -6,7 +6,7 @@
 
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Globals.h"
-#include "services/Globals.h"
+#include "app/AppGlobals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/mdlFile.h"
 

@@ -10,7 +10,7 @@
 #include "accounts/frmLoginDB.h"
 #include "util/App.h"
 #include "platform/ui/grid/GridView.h"
-#include "shell/mdlSystem_WzdFile.h"
+#include "shell/ManagerConnection.h"
 #include "trees/dlgInputDB.h"
 #include "util/mdlString.h"
 

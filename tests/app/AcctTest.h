@@ -1,6 +1,6 @@
 #pragma once
 // A fresh account set with the shipped schema on each engine, made the open account set (gDbData).
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/db_TestDb.h"

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "platform/db_TestDb.h"
 #include "platform/ui/MsgBox.h"
 #include "support/BusyTimeout.h"

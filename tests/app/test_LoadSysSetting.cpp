@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "settings/clsPrint.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlMain.h"
 #include "util/App.h"
 #include "platform/ui/MsgBox.h"

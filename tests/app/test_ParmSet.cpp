@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
 #include "platform/db/SchemaDdl.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlMain.h"
 #include "util/App.h"
 

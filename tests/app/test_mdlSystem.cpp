@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlSoftPram.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/clsDbAdo.h"
 #include "settings/clsIniFile.h"
 #include "support/TestEnv.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"

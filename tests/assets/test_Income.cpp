@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"

@@ -7,7 +7,7 @@
 
 #include "accounts/AccountUpgrade.h"
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
 #include "assets/mdlRpt.h"
 #include "platform/report/ReportControl.h"

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/EquipSplit.h"
 #include "assets/dlgSplit.h"
 #include "platform/ui/MsgBox.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"

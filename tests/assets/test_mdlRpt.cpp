@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/ui/MsgBox.h"
 #include "support/TestEnv.h"

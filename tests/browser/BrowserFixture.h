@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 
 #include "services/LookupFixture.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/Browser.h"
 #include "records/EntryWindow.h"
 #include "grid/mdlGridEx.h"
 #include "util/App.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/ProbeFixture.h"

@@ -2,7 +2,7 @@
 // list's rows as a record import reads them back.
 #include "browser/BrowserFixture.h"
 
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "browser/frmDocument.h"
 #include "io/AccessCopy.h"
 #include "io/dlgExport.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "trees/mdlIndex.h"
 #include "util/App.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "settings/mdlReg.h"
 #include "trees/TypeList.h"
 #include "browser/dlgTypeSet.h"

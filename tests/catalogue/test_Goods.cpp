@@ -17,8 +17,8 @@
 #include <QToolBar>
 
 #include "app/Installation.h"
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "catalogue/frmGoods.h"
 #include "util/vb.h"
 #include "goods/GoodsFile.h"
@@ -33,7 +33,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/EntryWindow.h"
 #include "records/mdlDoc_Pickers.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "trees/mdlIndex.h"

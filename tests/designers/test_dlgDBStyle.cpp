@@ -15,14 +15,14 @@
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "designers/dlgDBStyle.h"
 #include "grid/mdlGridEx.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "entry/SubRecordPage.h"
 #include "io/mdlIO.h"
 #include "io/dlgExport.h"

@@ -2,7 +2,7 @@
 // small for its text.
 #include <QFile>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "platform/db_TestDb.h"
 #include "util/mdlFile.h"

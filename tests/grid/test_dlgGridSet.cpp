@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/GridSetWrites.h"
 #include "grid/PropSetOwner.h"

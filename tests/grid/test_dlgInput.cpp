@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridTestDb.h"
 #include "util/App.h"
 #include "settings/mdlReg.h"

@@ -7,7 +7,7 @@
 
 #include "GridTestDb.h"
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"

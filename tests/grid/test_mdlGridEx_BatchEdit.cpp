@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
 #include "util/App.h"

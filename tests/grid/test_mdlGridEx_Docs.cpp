@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/App.h"
 #include "settings/mdlReg.h"
 #include "grid/GridSeams.h"

@@ -6,7 +6,7 @@
 #include <QProcess>
 
 #include "GridTestDb.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db_TestDb.h"
 #include "platform/ui/MsgBox.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

@@ -1,7 +1,7 @@
 // The bill's column mapping on both engines, over the shipped hotel tables, and the child units.
 #include <QFile>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "hotel/clsHotel.h"
 #include "platform/db/Recordset.h"
 #include "platform/db_TestDb.h"

@@ -1,6 +1,6 @@
 // The hotel procedures on both engines over the shipped account set: voucher types, bill and group
 // totals, the minimum-charge line, lines rewritten, stop and restart, unit look-up and member totals.
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
@@ -8,7 +8,7 @@
 #include "hotel/mdlHotel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "services/LookupFixture.h"
 #include "services/mdlJxc.h"
 

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/SchemaDdl.h"
 #include "util/App.h"
 #include "settings/mdlReg.h"

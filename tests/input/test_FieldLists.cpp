@@ -1,6 +1,6 @@
 // Lists of generated combo boxes: ready at build time, loaded once on first focus, the discount kinds.
 #include "input/FormFixture.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 
 namespace {
 

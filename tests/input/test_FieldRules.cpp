@@ -14,7 +14,7 @@
 #include "input/InputWidgets.h"
 #include "input/FormFixture.h"
 #include "platform/ui/grid/GridModel.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "platform/ui/NotBuilt.h"
 #include "grid/popBillCode.h"
 

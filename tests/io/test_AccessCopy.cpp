@@ -13,7 +13,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/grid/GridModel.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "services/LookupFixture.h"
 #include "settings/mdlReg.h"
 #include "support/FixtureCache.h"

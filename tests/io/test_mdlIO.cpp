@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "io/mdlIO.h"
 #include "platform/office/Workbook.h"
 #include "util/App.h"

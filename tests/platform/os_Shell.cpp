@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/App.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"

@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "input/FieldOwner.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PickOwner.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "records/mdlDoc_Pickers.h"
 #include "platform/ui/NotBuilt.h"
 

@@ -3,7 +3,7 @@
 #include "RecordsFixture.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
 

@@ -1,5 +1,5 @@
 #include "RecordsFixture.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "support/TestEnv.h"
 
 namespace {

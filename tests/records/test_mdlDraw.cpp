@@ -11,7 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDraw.h"

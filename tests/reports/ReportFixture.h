@@ -15,14 +15,14 @@
 
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/frmReport.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/LookupFixture.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db_TestDb.h"
 #include "platform/office/Workbook.h"
 #include "platform/report/ReportWorkbook.h"

@@ -6,7 +6,7 @@
 #include <QComboBox>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/AnlyGrid.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/StocktakeFill.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"

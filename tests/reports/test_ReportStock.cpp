@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"

@@ -21,7 +21,7 @@
 #include <QToolBar>
 
 #include "platform/db_TestDb.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"

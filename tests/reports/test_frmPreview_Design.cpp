@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include "app/Globals.h"
-#include "services/Globals.h"
+#include "app/AppGlobals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "platform/db_TestDb.h"
 #include "platform/office/Workbook.h"

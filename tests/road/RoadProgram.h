@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 
 #include "accounts/AccountSets.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
 #include "catalogue/frmGoods.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/ShowReport.h"
-#include "shell/StartupWindows.h"
+#include "shell/StartupEntries.h"
 #include "support/TestEnv.h"
 
 namespace road {

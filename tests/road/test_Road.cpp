@@ -23,9 +23,9 @@
 #include <QTextEdit>
 
 #include "accounts/AccountSets.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
 #include "browser/Browser.h"

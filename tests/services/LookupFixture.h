@@ -2,9 +2,9 @@
 // The shipped account set on each engine as gDbData and the shipped system database as gDbSys, a fixed
 // clock, and the logged-in user 3 of department code 02.
 #include "app/AcctTest.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "util/App.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "LookupFixture.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/App.h"
 #include "settings/mdlReg.h"

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "settings/CtrlFont.h"

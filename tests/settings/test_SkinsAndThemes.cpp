@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "util/App.h"
 #include "shell/frmOption.h"
 #include "settings/mdlReg.h"

@@ -8,14 +8,14 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/clsIniFile.h"
 #include "shell/ModuleWindow.h"

@@ -11,7 +11,7 @@
 #include "shell/dlgSysInfo.h"
 #include "grid/mdlGridEx.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "trees/dlgInputDB.h"

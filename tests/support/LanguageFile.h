@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/db/SchemaDdl.h"
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 
 // False (with err) when the file cannot be made or a statement fails.
 inline bool OpenLanguageFile(const QString& path, std::initializer_list<const char*> rowsFiles, QString* err) {

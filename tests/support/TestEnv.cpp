@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/clsDbAdo.h"
 #include "settings/clsIniFile.h"
 

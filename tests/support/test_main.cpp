@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "platform/ui/MsgBox.h"
-#include "shell/StartupWindows.h"
+#include "shell/StartupEntries.h"
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,7 +5,7 @@
 
 #include "app/AcctTest.h"
 #include "util/App.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/TestEnv.h"

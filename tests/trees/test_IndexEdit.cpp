@@ -3,11 +3,11 @@
 
 #include <QLineEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "trees/dlgInputDB.h"
 

@@ -1,7 +1,7 @@
 // Group trees on both engines: lazy levels, the other loaders, ticks, finding groups, and the IDs.
 #include "trees/TreeFixture.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <QTemporaryDir>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/LookupFixture.h"
 #include "services/clsOrder.h"
 #include "settings/mdlReg.h"

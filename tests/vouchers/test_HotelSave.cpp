@@ -4,7 +4,7 @@
 
 #include "grid/dlgInput.h"
 #include "platform/ui/TreeView.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "services/mdlUsers.h"
 

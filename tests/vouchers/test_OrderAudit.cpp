@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QProcess>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgInput.h"
 #include "records/mdlDoc_Flow.h"

@@ -12,7 +12,7 @@
 #include <QSplitter>
 #include <QWheelEvent>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/report/ReportControl.h"
 #include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/clsPrint.h"
 #include "support/PdfText.h"

@@ -10,11 +10,11 @@
 #include <QMenu>
 #include <QRegularExpression>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/report/PreviewRequest.h"
 #include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "settings/PrintSeam.h"

@@ -12,7 +12,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
 #include "support/ProbeFixture.h"

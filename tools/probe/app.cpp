@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QThread>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
 #include "app/mdlMain.h"
 #include "app/mdlSoftPram.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/ui/grid/GridModel.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "assets/clsZJF.h"
 #include "assets/dlgSplit.h"

@@ -21,10 +21,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/LoginLog.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "browser/Browser.h"
 #include "browser/BrowserConfig.h"
 #include "browser/dlgCustomer.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "designers/dlgDBStyle.h"
 #include "entry/dlgInputEx.h"
 #include "platform/ui/grid/GridModel.h"

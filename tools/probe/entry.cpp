@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "entry/dlgInputEx.h"
 #include "input/ControlItem.h"
 #include "platform/ui/grid/GridModel.h"

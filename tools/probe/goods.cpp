@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/MtlRow.h"
 #include "goods/mdlMtl.h"

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
 #include "grid/mdlGridEx.h"

@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
 #include "goods/MtlRow.h"

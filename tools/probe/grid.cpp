@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "app/mdlSoftPram.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "grid/mdlColor.h"
 #include "grid/GridSetWrites.h"
 #include "grid/PropSetOwner.h"

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "hotel/clsHotel.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

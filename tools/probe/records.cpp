@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "records/dlgReCode.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"

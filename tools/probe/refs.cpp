@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QDateEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"

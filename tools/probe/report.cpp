@@ -18,7 +18,7 @@
 #include <map>
 
 #include "Probe.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/mdlSoftPram.h"
 #include "services/mdlSystem.h"
 #include "platform/db/Recordset.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"
 #include "reports/clsCalc.h"

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/LoginLog.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/ToolbarButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/CalcParmDict.h"
-#include "services/Globals.h"
+#include "services/ServiceGlobals.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "util/Clock.h"

@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "platform/ui/TreeView.h"
@@ -14,7 +14,7 @@
 #include "settings/mdlReg.h"
 #include "settings/mdlSkin.h"
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/mdlMain.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/ui/CommandBars.h"
 #include "shell/CSystrayIcon.h"
 #include "shell/frmMain.h"

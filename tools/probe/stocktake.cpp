@@ -2,7 +2,7 @@
 // its line menu calls it, on an offscreen grid laid out as that voucher's lines.
 #include "Probe.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/StocktakeFill.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/LoginLog.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"

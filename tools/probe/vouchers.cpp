@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QWidget>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"

@@ -2,7 +2,7 @@
 // and the template editor.
 #include "Probe.h"
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "browser/dlgTypeSet.h"
 #include "input/FieldOwner.h"
 #include "platform/db/clsDbAdo.h"

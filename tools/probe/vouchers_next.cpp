@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"

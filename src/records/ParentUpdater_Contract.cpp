@@ -2,10 +2,10 @@
 #include <QDate>
 #include <QDateTime>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItems.h"
 #include "platform/db/clsDbAdo.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 
 #include "platform/db/clsDbAdo.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "util/Clock.h"
 
 void UpdateStaffBranch(UpdSession& s, int order, const QString& table, long parentId);

@@ -1,9 +1,9 @@
 // The parent updater's branches for the asset tables, and the asset expense split.
 #include <QRegularExpression>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 #include "services/mdlJxc.h"
 #include "util/Clock.h"
 #include "util/Err.h"

@@ -8,7 +8,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "app/clsCalcParm.h"
 #include "app/clsUnit.h"
-#include "settings/Globals.h"
+#include "settings/SettingsGlobals.h"
 
 // ---- connections ----
 inline std::shared_ptr<clsDbAdo> gDbData; // the open account set

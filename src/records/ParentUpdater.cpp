@@ -1,4 +1,4 @@
-#include "records/mdlControl.h"
+#include "records/ParentUpdater.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/db/clsDbAdo.h"

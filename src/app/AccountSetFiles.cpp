@@ -1,13 +1,13 @@
 // The account-set manager's files: the manager list of the single-user edition and new account-set
-// files, checked before they are taken. Its windows are in shell/mdlSystem_WzdFile.cpp.
+// files, checked before they are taken. Its windows are in shell/ManagerConnection.cpp.
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Clock.h"

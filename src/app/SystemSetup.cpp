@@ -1,4 +1,4 @@
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/Installation.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The windows of module mdlSystem's account-set manager: they open windows of accounts/, so they stand
-// in the shell; the rest of the manager is in app/mdlSystem.h.
+// in the shell; the rest of the manager is in app/SystemSetup.h.
 // Sets up the manager connection gDbMng for the edition in force and opens an account set: directly
 // (single-user edition at start) or through the account-set chooser. True when an account set was opened.
 bool ShowWzdFile(bool chooser);

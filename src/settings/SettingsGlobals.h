@@ -1,6 +1,6 @@
 #pragma once
 // Process-wide values of the settings layer: the language file and the look chosen in the user settings.
-// app/Globals.h holds the rest and includes these.
+// app/AppGlobals.h holds the rest and includes these.
 #include <QString>
 
 #include <memory>

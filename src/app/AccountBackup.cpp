@@ -19,8 +19,8 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/mdlSystem.h"
+#include "app/AppGlobals.h"
+#include "app/SystemSetup.h"
 #include "platform/db/LiteWait.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"

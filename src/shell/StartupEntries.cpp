@@ -1,4 +1,4 @@
-#include "shell/StartupWindows.h"
+#include "shell/StartupEntries.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -7,9 +7,9 @@
 
 #include "accounts/AccountUpgrade.h"
 #include "accounts/dlgBackRestore.h"
-#include "app/Globals.h"
+#include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "app/mdlSystem.h"
+#include "app/SystemSetup.h"
 #include "assets/mdlRpt.h"
 #include "io/ImpRecords.h"
 #include "designers/dlgDBStyle.h"
@@ -27,7 +27,7 @@
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "shell/mdlSystem_WzdFile.h"
+#include "shell/ManagerConnection.h"
 #include "services/clsOrder.h"
 #include "settings/mdlSkin.h"
 #include "trees/popParms.h"
