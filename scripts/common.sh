@@ -78,5 +78,7 @@ build_all() {
     # Without these ccache refuses every unit compiled against the precompiled headers.
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
     [ -f "$BUILD/build.ninja" ] || configure
-    cmake --build "$BUILD" -j "${LANXU_JOBS:-$(nproc)}"
+    # LANXU_TARGETS="test_assets probe" builds only those (and what they need) while working on one folder.
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j "${LANXU_JOBS:-$(nproc)}" ${LANXU_TARGETS:+--target $LANXU_TARGETS}
 }
