@@ -75,12 +75,14 @@ void BareInsert(benchmark::State& state) {
 }
 
 void AutoFill(benchmark::State& state) {
+    // The layouts and the program's databases must exist before the first turn, whichever side runs it.
+    FillBench& b = Bench();
     clsDBStyle style;
     for (auto _ : state) {
         QString why;
         if (!style.AutoFill(kFillLayout, kFillLayout, &why)) state.SkipWithError(why.toUtf8().constData());
     }
-    RecordsetPtr rs = Bench().sys->OpenRs(QStringLiteral("Select Count(*) From DBTblField Where ObjID=9901"));
+    RecordsetPtr rs = b.sys->OpenRs(QStringLiteral("Select Count(*) From DBTblField Where ObjID=9901"));
     if (!rs || CStr(rs->Fields(0)) != QString::number(kFillColumns)) state.SkipWithError("wrong count");
 }
 

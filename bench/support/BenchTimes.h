@@ -29,7 +29,9 @@ public:
 // benchmark run once, then "label = ratio" of the run named first over the run named second. beforeQuit
 // lets go of what must not outlive the application (windows, connections). scale multiplies the ratio
 // (runs of different sizes compared per item). shuffledTurns runs the repetitions of both sides in random
-// turns, so that a slow spell of the machine falls on both.
+// turns, so that a slow spell of the machine falls on both. A side whose first single run fails stops the
+// whole program in the benchmark library's statistics (it reads a pointer only successful runs set): each
+// side makes what it needs before its loop, not after.
 inline int RunRatioBench(int argc, char** argv, const char* run, const char* against, const char* label,
                          const std::function<void()>& beforeQuit = {}, double scale = 1, bool shuffledTurns = false) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
