@@ -23,6 +23,16 @@ void Fill(GridModel& g, int dataRows) {
     g.SetRedraw(true);
 }
 
+// Column 1 of the view's grid as a number column of the given format and width.
+GridModel* NumberColumn(GridView& v, int dataRows, const QString& format, int width) {
+    Fill(*v.grid(), dataRows);
+    GridModel* g = v.grid();
+    g->SetColDataType(1, gdtNumber);
+    g->SetColFormat(1, format);
+    g->SetColWidth(1, width);
+    return g;
+}
+
 void Key(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(w, &e);
@@ -33,11 +43,7 @@ void Key(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModif
 // A number column too narrow for its values widens; text columns and wide enough ones stay.
 TEST(GridView, NumberColumnsWidenToShowTheirValues) {
     GridView v;
-    Fill(*v.grid(), 2);
-    GridModel* g = v.grid();
-    g->SetColDataType(1, gdtNumber);
-    g->SetColFormat(1, QStringLiteral("#,##0.00"));
-    g->SetColWidth(1, 600);
+    GridModel* g = NumberColumn(v, 2, QStringLiteral("#,##0.00"), 600);
     g->SetColWidth(2, 600);
     g->SetTextMatrix(1, 1, QStringLiteral("123456789012.5"));
     g->SetTextMatrix(1, 2, QStringLiteral("a long name that does not fit"));
@@ -49,6 +55,22 @@ TEST(GridView, NumberColumnsWidenToShowTheirValues) {
     g->SetTextMatrix(1, 1, QStringLiteral("1"));
     v.FitNumberColumns();
     EXPECT_EQ(g->ColWidth(1), wide);
+}
+
+// Over many figures the column takes the width of the widest as drawn bold, the one the totals row
+// shows: not the one with most characters (narrow points and commas), nor one cut off by a rounding.
+TEST(GridView, NumberColumnFitsTheWidestOfManyFigures) {
+    GridView v;
+    GridModel* g = NumberColumn(v, 3000, QStringLiteral("#,##0.##"), 15);
+    for (int r = 1; r <= 3000; ++r) g->SetTextMatrix(r, 1, QString::number(r % 2 ? 1111.11 + r : 8000 + r % 97));
+    g->SetTextMatrix(1234, 1, QStringLiteral("-98765.4"));
+    g->SetTextMatrix(2345, 1, QStringLiteral("1,111,111.11"));
+    QFont bold = v.font();
+    bold.setBold(true);
+    int widest = 0;
+    for (int r = 1; r <= 3000; ++r) widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(g->DisplayText(r, 1)));
+    v.FitNumberColumns();
+    EXPECT_EQ(g->ColWidth(1), PixelsToTwips(widest + 6));
 }
 
 TEST(GridView, ScrollsALargeGridAndHitsTheRowsDrawn) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,11 +11,15 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/ColorNumber.h"
 #include "platform/ui/grid/CellButton.h"
@@ -209,19 +214,85 @@ int GridView::colLeftPx(int col) const {
     return x;
 }
 
+namespace {
+
+// The drawn width of the widest of many texts. Shaping every figure of a long list took longer than
+// loading the list, so each text is first estimated by the sum of its characters' advances and only the
+// texts within a character of the widest estimate are measured as drawn (kerning and rounding move a
+// width by less than that).
+class WidestText {
+public:
+    explicit WidestText(const QFont& font) : exact_(font), advances_(font), slack_(std::max(2, exact_.averageCharWidth())) {
+        ascii_.fill(-1);
+    }
+
+    void Add(const QString& text) {
+        if (text.isEmpty()) return;
+        qreal estimate = 0;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate()) {
+                estimate = exact_.horizontalAdvance(text);
+                break;
+            }
+            estimate += advance(ch);
+        }
+        if (estimate + slack_ < best_) return;
+        best_ = std::max(best_, estimate);
+        near_.emplace_back(estimate, text);
+        if (near_.size() > 2 * kept_ + 64) prune();
+    }
+
+    int Width() {
+        prune();
+        int widest = 0;
+        QSet<QString> measured;
+        for (const auto& [estimate, text] : near_)
+            if (!measured.contains(text)) {
+                measured.insert(text);
+                widest = std::max(widest, exact_.horizontalAdvance(text));
+            }
+        return widest;
+    }
+
+private:
+    qreal advance(QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < ascii_.size()) {
+            if (ascii_[u] < 0) ascii_[u] = advances_.horizontalAdvance(ch);
+            return ascii_[u];
+        }
+        auto it = other_.find(u);
+        if (it == other_.end()) it = other_.insert(u, advances_.horizontalAdvance(ch));
+        return *it;
+    }
+
+    void prune() {
+        std::erase_if(near_, [&](const auto& n) { return n.first + slack_ < best_; });
+        kept_ = near_.size();
+    }
+
+    QFontMetrics exact_;
+    QFontMetricsF advances_;
+    qreal slack_;
+    qreal best_ = 0;
+    std::array<qreal, 128> ascii_;
+    QHash<char16_t, qreal> other_;
+    std::vector<std::pair<qreal, QString>> near_;
+    size_t kept_ = 0;
+};
+
+} // namespace
+
 void GridView::FitNumberColumns() {
     if (!model_) return;
     // Measured bold: a totals row shows its figures so.
     QFont boldFont = font();
     boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
     for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
         if (model_->ColHidden(c) || !(model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency)) continue;
-        int widest = 0;
-        for (int r = model_->FixedRows(); r < model_->Rows(); ++r) {
-            const QString shown = model_->DisplayText(r, c);
-            if (!shown.isEmpty()) widest = std::max(widest, bold.horizontalAdvance(shown));
-        }
+        WidestText texts(boldFont);
+        for (int r = model_->FixedRows(); r < model_->Rows(); ++r) texts.Add(model_->DisplayText(r, c));
+        const int widest = texts.Width();
         // The text's margins within the cell (paintCell) and the grid line.
         const int need = widest + 6;
         if (widest > 0 && TwipsToPixels(model_->ColWidth(c)) < need) model_->SetColWidth(c, PixelsToTwips(need));
