@@ -499,12 +499,20 @@ bool clsDBStyle::AutoFill(long layoutId, long gridType, QString* why) {
     int row = 1, col = 2;
     const int keyAt = disp->FieldIndex(QStringLiteral("Key")), captionAt = disp->FieldIndex(QStringLiteral("Caption")),
               typeAt = disp->FieldIndex(QStringLiteral("DataType"));
+    // One statement text for every field (a plain field binds the columns' default 0): a text that changed
+    // from field to field was translated again for each, which cost more than the inserts.
+    QStringList names{QStringLiteral("[ID]"),  QStringLiteral("[ObjID]"), QStringLiteral("[Code]"),  QStringLiteral("[Field]"),
+                      QStringLiteral("[Title]"), QStringLiteral("[Row]"),   QStringLiteral("[Col]"),   QStringLiteral("[Style]"),
+                      QStringLiteral("[HasButton]")};
+    if (record) names << QStringLiteral("[GridType]");
+    const QString insert = QStringLiteral("Insert Into ") + FieldTable + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") Values (") +
+                           QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
     for (; !disp->Eof(); disp->MoveNext()) {
         const QString code = CStr(disp->Fields(keyAt));
         const QString key = code.trimmed();
         if (key == QLatin1String("ID") || key == QLatin1String("ObjID")) continue;
         const QString caption = CStr(disp->Fields(captionAt));
-        QVariant style, button;
+        int style = 0, button = 0;
         if (key.contains(QLatin1String("Date"))) style = 2;
         if (long(Val(CStr(disp->Fields(typeAt)))) == 7) style = 2;
         if (TypeListDict.contains(key.toLower())) {
@@ -512,25 +520,9 @@ bool clsDBStyle::AutoFill(long layoutId, long gridType, QString* why) {
             button = 1;
         }
         if (key.toLower() == QLatin1String("groupid")) style = 1;
-        QStringList names{QStringLiteral("[ID]"), QStringLiteral("[ObjID]"), QStringLiteral("[Code]"), QStringLiteral("[Field]"), QStringLiteral("[Title]"),
-                          QStringLiteral("[Row]"), QStringLiteral("[Col]")};
-        QVariantList values{qlonglong(++id), qlonglong(layoutId), code, u'@' + caption, caption, row, col};
-        if (record) {
-            names << QStringLiteral("[GridType]");
-            values << qlonglong(layoutId);
-        }
-        if (style.isValid()) {
-            names << QStringLiteral("[Style]");
-            values << style;
-        }
-        if (button.isValid()) {
-            names << QStringLiteral("[HasButton]");
-            values << button;
-        }
-        if (!sys->ExecSQLParams(QStringLiteral("Insert Into ") + FieldTable + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") Values (") +
-                                    QStringList(names.size(), QStringLiteral("?")).join(u',') + u')',
-                                values))
-            return fail();
+        QVariantList values{qlonglong(++id), qlonglong(layoutId), code, u'@' + caption, caption, row, col, style, button};
+        if (record) values << qlonglong(layoutId);
+        if (!sys->ExecSQLParams(insert, values)) return fail();
         if (col == cols) {
             ++row;
             col = 2;
