@@ -356,6 +356,8 @@ void frmReport::GroupCodeFor() { Anly.GroupCode = RptGroupList(ShowSizeColor, Sh
 
 bool frmReport::runStatement(const QString& statement) {
     LastSql = statement;
+    // The previous result goes first: its memory serves the new one instead of fresh pages beside it.
+    ResultRs.reset();
     ResultRs = gDbData ? gDbData->OpenRs(statement, 2, 3, 3, 300) : nullptr;
     GridModel* g = PageGrid();
     std::optional<bool> loaded;
