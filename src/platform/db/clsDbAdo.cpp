@@ -149,15 +149,9 @@ QString TextTooLongText(const QString& field, int limit) {
 QString DbFailureForUser(const QString& err) {
     // A text of our own already says it in the user's words.
     if (std::any_of(err.begin(), err.end(), [](QChar c) { return c.unicode() >= 0x2E80; })) return err;
-    if (IsBusyError(err)) return QStringLiteral("数据正在被其他用户或程序使用，等待超时，请稍后再试。");
-    if (err.contains(QLatin1String("readonly database"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
-        return QStringLiteral("帐套文件是只读的，不能保存修改，请检查文件的权限。");
-    if (err.contains(QLatin1String("not a database"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("malformed"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("input file does not appear to be a valid archive"), Qt::CaseInsensitive))
-        return QStringLiteral("文件不是有效的数据库文件或已经损坏。");
-    return QStringLiteral("数据库操作失败，详细原因已写入错误日志。");
+    static const QRegularExpression missing(QStringLiteral("database \"([^\"]*)\" does not exist"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return DbCauseText(DbCauseOf(err), missing.match(err).captured(1));
 }
 
 void SplitServerAddress(const QString& address, QString* host, QString* port) {
