@@ -52,22 +52,22 @@ clsDbAdo& DeprDb() {
 }
 
 // The same straight-line figures as the calculator, computed by the engine: months used from the start
-// month to the period month, the monthly amount within the life, the floor at the residual value.
+// month to the period month, the monthly amount within the life; and the accumulated figures as the card
+// has them: its total less the months booked after the row's, the year's booked months up to the row's.
 const char* kSetUpdate = R"(
 UPDATE Equip_ZJDetail SET SYMonths = x.m,
   SYYears = MIN((x.m + 11) / 12, CAST(UseYears AS INTEGER)),
   CurMonthZJVal = CASE WHEN x.m <= 0 OR x.m > UseYears * 12 THEN 0 ELSE x.monthly END,
-  CurYearZJVal = CASE WHEN x.m <= 0 OR x.m > UseYears * 12 THEN 0 ELSE MIN(x.cm, x.m) * x.monthly END,
-  LjZjVal = CASE WHEN x.m > UseYears * 12 OR OriginValue - x.m * x.monthly <= EndValue THEN OriginValue - EndValue
-                 WHEN x.m <= 0 THEN 0 ELSE x.m * x.monthly END,
-  CurVal = CASE WHEN x.m > UseYears * 12 OR OriginValue - x.m * x.monthly <= EndValue THEN EndValue
-                WHEN x.m <= 0 THEN OriginValue ELSE OriginValue - x.m * x.monthly END
-FROM (SELECT ID AS xid,
-        (CAST(substr(ZJDate, 1, 4) AS INTEGER) - CAST(substr(BeginDate, 1, 4) AS INTEGER)) * 12
-          + CAST(substr(ZJDate, 6, 2) AS INTEGER) - CAST(substr(BeginDate, 6, 2) AS INTEGER) AS m,
-        CAST(substr(ZJDate, 6, 2) AS INTEGER) AS cm,
-        OriginValue * (1 - JRate / 100.0) / UseYears / 12 AS monthly
-      FROM Equip_ZJDetail WHERE ZJYear = 2024 AND ZJMonth = 2) AS x
+  CurYearZJVal = x.yr, LjZjVal = x.lj, CurVal = OriginValue - x.lj
+FROM (SELECT D.ID AS xid,
+        (CAST(substr(D.ZJDate, 1, 4) AS INTEGER) - CAST(substr(D.BeginDate, 1, 4) AS INTEGER)) * 12
+          + CAST(substr(D.ZJDate, 6, 2) AS INTEGER) - CAST(substr(D.BeginDate, 6, 2) AS INTEGER) AS m,
+        D.OriginValue * (1 - D.JRate / 100.0) / D.UseYears / 12 AS monthly,
+        (SELECT SumZJVal FROM EquipMent E WHERE E.ID = D.ObjID) - COALESCE((SELECT SUM(L.CurMonthZJVal)
+          FROM Equip_ZJDetail L WHERE L.ObjID = D.ObjID AND L.ZJYear * 12 + L.ZJMonth > D.ZJYear * 12 + D.ZJMonth), 0) AS lj,
+        (SELECT SUM(L.CurMonthZJVal) FROM Equip_ZJDetail L WHERE L.ObjID = D.ObjID AND L.ZJYear = D.ZJYear
+          AND L.ZJMonth <= D.ZJMonth) AS yr
+      FROM Equip_ZJDetail D WHERE D.ZJYear = 2024 AND D.ZJMonth = 2) AS x
 WHERE Equip_ZJDetail.ID = x.xid)";
 
 void RunMonth(benchmark::State& state) {

@@ -11,17 +11,24 @@
 #include "settings/FontWarmUp.h"
 #include "shell/StartupEntries.h"
 
-int main(int argc, char** argv) {
-    PrepareHeap();
-    StartFontConfigLoad();
-    QApplication app(argc, argv);
-    FontDatabaseMayLoad();
+// The entries the lower layers call into, filled before the start-up sequence runs. The road test starts the
+// program in its own process through this same list: it compiles this file without main().
+void RegisterProgramEntries() {
     RegisterStartupEntries();
     InstallStandardButtonTexts();
     RegisterBrowserWindows();
     RegisterEntryWindow();
     RegisterReportWindows();
     RegisterGoodsWindow();
+}
+
+#ifndef LANXU_WITHOUT_MAIN
+int main(int argc, char** argv) {
+    PrepareHeap();
+    StartFontConfigLoad();
+    QApplication app(argc, argv);
+    FontDatabaseMayLoad();
+    RegisterProgramEntries();
     Main();
     // LANXU_QUIT_AFTER_START: end normally this many milliseconds after start-up (for whole-program tests).
     bool timed = false;
@@ -32,3 +39,4 @@ int main(int argc, char** argv) {
     FinishFontConfigLoad();
     return status;
 }
+#endif

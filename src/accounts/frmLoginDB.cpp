@@ -106,22 +106,6 @@ void frmLoginDB::InitEx(const QString& server, const QString& user, const QStrin
 }
 
 
-namespace {
-// "host:port" apart; a text with more than one colon (an IPv6 address) stays whole.
-void loginDbSplitServer(const QString& source, QString* host, QString* port) {
-    const QString t = source.trimmed();
-    const qsizetype colon = t.indexOf(u':');
-    bool numeric = false;
-    if (colon > 0 && t.count(u':') == 1 && t.mid(colon + 1).toInt(&numeric) > 0 && numeric) {
-        *host = t.left(colon);
-        *port = t.mid(colon + 1);
-    } else {
-        *host = source;
-        port->clear();
-    }
-}
-} // namespace
-
 void frmLoginDB::SetReason(const QString& reason) {
     lblReason->setText(reason);
     lblReason->setVisible(!reason.isEmpty());
@@ -130,18 +114,17 @@ void frmLoginDB::SetReason(const QString& reason) {
 }
 
 QString frmLoginDB::ServerText() const {
-    const QString port = txtPort->text().trimmed();
-    if (port.isEmpty()) return txtServer->text();
-    QString host, ignored;
-    loginDbSplitServer(txtServer->text(), &host, &ignored);
-    return host.trimmed() + u':' + port;
+    QString host, port;
+    SplitServerAddress(txtServer->text(), &host, &port);
+    const QString typed = txtPort->text().trimmed();
+    return JoinServerAddress(host, typed.isEmpty() ? port : typed);
 }
 
 void frmLoginDB::Form_Load() {
     txtUserName->setText(user_);
     txtPwd->setText(pwd_);
     QString host, port;
-    loginDbSplitServer(server_, &host, &port);
+    SplitServerAddress(server_, &host, &port);
     txtServer->setText(host);
     txtPort->setText(port);
     txtDBName->setText(dbName_);

@@ -131,12 +131,8 @@ struct PgLogin {
 };
 
 PgLogin loginOf(const QString& source, const QString& user, const QString& pwd) {
-    PgLogin l{source.trimmed(), QString(), user, pwd};
-    const qsizetype colon = l.host.lastIndexOf(u':');
-    if (colon > 0 && l.host.mid(colon + 1).toInt() > 0) {
-        l.port = l.host.mid(colon + 1);
-        l.host = l.host.left(colon);
-    }
+    PgLogin l{QString(), QString(), user, pwd};
+    SplitServerAddress(source, &l.host, &l.port);
     return l;
 }
 

@@ -156,7 +156,9 @@ inline long GoodsPriceCalcType = 0;
 inline long AutoBuildLLD = 0;
 inline QString StrBarCodeMode;
 inline long AmountLen = 0;
-inline long MoneyLen = 0;
+// The shipped option 金额小数点位数 (MoneyLen); amounts round to it also before the options are read.
+inline constexpr long kDefaultMoneyLen = 2;
+inline long MoneyLen = kDefaultMoneyLen;
 inline long ZDDays = 0;
 inline long WHDays = 0;
 inline long UseZRDaysLY = 0;

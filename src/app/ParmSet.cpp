@@ -160,9 +160,10 @@ void CheckParmSet() {
         static const std::pair<const char*, const char*> defaults[] = {
             {"NeedAudit", "1"},   {"AllowSameMakeOrder", "1"}, {"AllowZeroKC", "1"},
             {"AllowFKCJZ", "1"},  {"THAutoCalcDD", "1"},       {"GoodsPriceCalcType", "0"},
-            {"AutoBuildLLD", "0"}, {"AmountLen", "2"},         {"MoneyLen", "2"}};
+            {"AutoBuildLLD", "0"}, {"AmountLen", "2"}};
         for (const auto& [code, value] : defaults)
             AddParmRow(*rs, 1, QString::fromLatin1(code), QString::fromLatin1(value));
+        AddParmRow(*rs, 1, QStringLiteral("MoneyLen"), QString::number(kDefaultMoneyLen));
         rs->Close();
         return;
     }

@@ -72,6 +72,21 @@ QString zjfCondition(const QString& strCondition, const QString& zjDate) {
     return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And DelFlag=0");
 }
 
+// A card's accumulated depreciation as of a month (monthKey: year × 12 + month − 1): its total less what
+// was booked after that month, which is what it carried in plus its booked months up to then.
+QString zjfBookedAsOf(const QString& objId, const QString& monthKey) {
+    return QStringLiteral("(Coalesce((Select E.SumZJVal From EquipMent E Where E.ID=%1),0)-Coalesce((Select "
+                          "Sum(B.CurMonthZJVal) From Equip_ZJDetail B Where B.ObjID=%1 And B.ZJYear*12+B.ZJMonth-1>%2),0))")
+        .arg(objId, monthKey);
+}
+
+// What was booked for a card in the calendar year of a month, up to and including it.
+QString zjfBookedInYear(const QString& objId, const QString& year, const QString& month) {
+    return QStringLiteral("Coalesce((Select Sum(B.CurMonthZJVal) From Equip_ZJDetail B Where B.ObjID=%1 And "
+                          "B.ZJYear=%2 And B.ZJMonth<=%3),0)")
+        .arg(objId, year, month);
+}
+
 } // namespace
 
 ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition) {
@@ -187,11 +202,10 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!run.exec(QStringLiteral("Drop Table If Exists ") + zjRun)) return false;
         if (!run.exec(server ? QStringLiteral("Create Temp Table zj_run (ObjID integer Primary Key, Booked integer, "
                                               "SYYears integer, SYMonths integer, CurMonthZJVal double precision, "
-                                              "CurVal double precision, LjZjVal double precision, CurYearZJVal double "
-                                              "precision, Opening double precision Default 0) On Commit Drop")
+                                              "Opening double precision Default 0) On Commit Drop")
                              : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
-                                              "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, CurVal Real, "
-                                              "LjZjVal Real, CurYearZJVal Real, Opening Real Default 0)")))
+                                              "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, "
+                                              "Opening Real Default 0)")))
             return false;
 
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
@@ -202,17 +216,17 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!rs) return false;
 
         // Rows go to the work table many at a time: one statement per asset is a round trip to a server.
-        constexpr int kBatch = 500;
+        constexpr int kBatch = 500, kPerRow = 4;
         const QString head = QStringLiteral(
-            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,CurVal,LjZjVal,CurYearZJVal) Values ");
-        const QString one = QStringLiteral("(?,1,?,?,?,?,?,?)");
+            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal) Values ");
+        const QString one = QStringLiteral("(?,1,?,?,?)");
         QString full = head + one;
         for (int i = 1; i < kBatch; ++i) full += u',' + one;
         QVariantList batch;
-        batch.reserve(kBatch * 7);
+        batch.reserve(kBatch * kPerRow);
         auto flush = [&]() {
             if (batch.isEmpty()) return true;
-            const qsizetype n = batch.size() / 7;
+            const qsizetype n = batch.size() / kPerRow;
             QString sql = full;
             if (n < kBatch) {
                 sql = head + one;
@@ -248,10 +262,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 result.skippedAssets << (code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name);
                 continue;
             }
-            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurMonthZJVal
-                  << zjf.CurVal << zjf.LjZjVal << zjf.CurYearZJVal;
+            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurMonthZJVal;
             ++rows;
-            if (batch.size() >= kBatch * 7 && !flush()) return false;
+            if (batch.size() >= kBatch * kPerRow && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
             if (percent != shown) {
                 shown = percent;
@@ -320,8 +333,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                  QStringLiteral("ZJType"),   QStringLiteral("ZJMethod"),  QStringLiteral("BeginDate"),
                                  QStringLiteral("DelFlag"),  QStringLiteral("DelDate")};
         const QStringList texts{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZJMethod")};
-        const QStringList results{QStringLiteral("SYYears"), QStringLiteral("SYMonths"), QStringLiteral("CurMonthZJVal"),
-                                  QStringLiteral("CurVal"),  QStringLiteral("LjZjVal"),  QStringLiteral("CurYearZJVal")};
+        // The accumulated figures are the card's own and follow below, once the totals are known.
+        const QStringList results{QStringLiteral("SYYears"), QStringLiteral("SYMonths"), QStringLiteral("CurMonthZJVal")};
         const QString d = QStringLiteral("Equip_ZJDetail.");
         QStringList set, changed;
         for (const QString& c : copied) {
@@ -372,6 +385,22 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                      "D.CurMonthZJVal),0) As v From zj_run R Left Join Equip_ZJDetail D On "
                                      "D.ObjID=R.ObjID Where R.Booked<>0 Group By R.ObjID,R.Opening) S Where "
                                      "EquipMent.ID=S.ObjID And Coalesce(EquipMent.SumZJVal,0)<>S.v")))
+            return false;
+        // Each detail row from this month on shows its card's figures as of its month: what the card carried
+        // in and its booked months up to then, so a month booked late moves the later months' figures too.
+        const QString sinceMonth = QString::number(lngYear * 12 + lngMonth - 1);
+        const QString lj = QStringLiteral("S.lj"), net = QStringLiteral("Coalesce(Equip_ZJDetail.OriginValue,0)-S.lj");
+        if (!run.exec(QStringLiteral("Update Equip_ZJDetail Set LjZjVal=S.lj,CurYearZJVal=S.yr,CurVal=") + net +
+                      QStringLiteral(" From (Select D.ID,") +
+                      zjfBookedAsOf(QStringLiteral("D.ObjID"), QStringLiteral("D.ZJYear*12+D.ZJMonth-1")) +
+                      QStringLiteral(" As lj,") +
+                      zjfBookedInYear(QStringLiteral("D.ObjID"), QStringLiteral("D.ZJYear"), QStringLiteral("D.ZJMonth")) +
+                      QStringLiteral(" As yr From Equip_ZJDetail D Where D.ObjID In (Select ObjID From zj_run Where "
+                                     "Booked<>0) And D.ZJYear*12+D.ZJMonth-1>=") +
+                      sinceMonth + QStringLiteral(") S Where Equip_ZJDetail.ID=S.ID And (") +
+                      differs(d + QStringLiteral("LjZjVal"), lj, false) + QStringLiteral(" Or ") +
+                      differs(d + QStringLiteral("CurYearZJVal"), QStringLiteral("S.yr"), false) + QStringLiteral(" Or ") +
+                      differs(d + QStringLiteral("CurVal"), net, false) + u')'))
             return false;
         if (!run.exec(QStringLiteral("Drop Table ") + zjRun)) return false;
         return true;
@@ -601,6 +630,22 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             }
         }
         rows.reset();
+        // The accumulated figures at both ends are the cards' own as of those months, as the monthly run
+        // shows them: what a card carried in and its booked months, not the months since its start.
+        const QDate end = IsDate(strEnd) ? CDate(strEnd).date() : QDate();
+        const QDate begin = IsDate(strBegin) ? CDate(strBegin).date() : QDate();
+        if (end.isValid() && begin.isValid()) {
+            const QString id = work + QStringLiteral(".ID");
+            auto key = [](QDate d) { return QString::number(d.year() * 12 + d.month() - 1); };
+            if (!run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set LjZjVal=") + zjfBookedAsOf(id, key(end)) +
+                          QStringLiteral(",LJZJVal1=") + zjfBookedAsOf(id, key(begin)) + QStringLiteral(",CurYearZJVal=") +
+                          zjfBookedInYear(id, QString::number(end.year()), QString::number(end.month())) +
+                          QStringLiteral(",CurYearZJVal1=") +
+                          zjfBookedInYear(id, QString::number(begin.year()), QString::number(begin.month()))) ||
+                !run.exec(QStringLiteral("Update ") + work +
+                          QStringLiteral(" Set CurVal=Coalesce(OriginValue,0)-LjZjVal,CurVal1=Coalesce(OriginValue,0)-LJZJVal1")))
+                return false;
+        }
         return run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set PeriodZJVal=LJZJVal-LJZJVal1 ")) &&
                run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set PeriodMonth=SYMonths-SYMonths1 "));
     };
@@ -656,6 +701,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     } else {
         sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal, Z.LJZJVal") + join;
     }
+    // The assets in the register's order: a server returns rows in the order it last wrote them.
+    if (lngType != 1 && lngType != 2) sql += QStringLiteral(" Order By Z.ID");
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
     // No asset qualifies: the grid keeps nothing of an earlier result.

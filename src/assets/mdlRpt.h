@@ -1,8 +1,10 @@
 #pragma once
 // The report module's monthly depreciation run: one period row per year and month, one detail row per
-// asset with the calculator's results at the period date, one depreciation cost row per detail row, and
-// each asset's total of booked depreciation. A month can be run again: the run replaces what an earlier
-// run of that month wrote, all in one transaction.
+// asset with the calculator's months used and month's depreciation at the period date, one depreciation
+// cost row per detail row, and each asset's total of booked depreciation. A detail row's accumulated
+// depreciation, net value and year's depreciation are the card's as of its month (what the card carried in
+// and its booked months up to then); a run brings the later months' rows in line too. A month can be run
+// again: the run replaces what an earlier run of that month wrote, all in one transaction.
 #include <QHash>
 #include <QStringList>
 #include <QString>
@@ -63,6 +65,9 @@ bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
 // department (1) or per asset type (2) with a total row. strCondition is a WHERE fragment on EquipMent
 // built from the filter rows, extended in place; lngHideBF 1 leaves disposed assets out. The work table's
 // rows are written in one transaction; an asset the calculator cannot compute is logged and left out.
+// The accumulated depreciation, net value and year's depreciation at each end are the card's as of that
+// month, as the monthly run's detail rows show them; months used and the month's depreciation are the
+// calculator's.
 // With no qualifying asset the grid is left with its fixed rows alone.
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
                   QString& strCondition, long lngType, long lngHideBF);

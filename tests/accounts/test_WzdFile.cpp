@@ -315,6 +315,52 @@ TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
     EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("连接PostgreSQL数据库服务器失败！")));
 }
 
+// A server address as the settings keep it, apart into host and port and back.
+TEST(LoginDB, ServerAddressesSplitAndJoinBackWithIPv6) {
+    const struct {
+        const char* stored;
+        const char* host;
+        const char* port;
+        const char* joined; // the form written back
+    } cases[] = {
+        {"db.example", "db.example", "", "db.example"},
+        {" db.example:5433 ", "db.example", "5433", "db.example:5433"},
+        {"10.0.0.5:5432", "10.0.0.5", "5432", "10.0.0.5:5432"},
+        {"::1", "::1", "", "::1"}, // an IPv6 address alone is a host without a port
+        {"fe80::1:2", "fe80::1:2", "", "fe80::1:2"},
+        {"[::1]:5432", "::1", "5432", "[::1]:5432"},
+        {"[2001:db8::7]", "2001:db8::7", "", "2001:db8::7"},
+        // No port after the colon: the text stays whole as the host.
+        {"db.example:abc", "db.example:abc", "", "db.example:abc"},
+        {"db.example:70000", "db.example:70000", "", "db.example:70000"},
+        {"[::1]:x", "[::1]:x", "", "[::1]:x"},
+    };
+    for (const auto& c : cases) {
+        QString host, port;
+        SplitServerAddress(QString::fromLatin1(c.stored), &host, &port);
+        EXPECT_EQ(host, QString::fromLatin1(c.host)) << c.stored;
+        EXPECT_EQ(port, QString::fromLatin1(c.port)) << c.stored;
+        EXPECT_EQ(JoinServerAddress(host, port), QString::fromLatin1(c.joined)) << c.stored;
+    }
+
+    // Through the connection window: an IPv6 server comes back in the boxes and is saved in the same form.
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    frmLoginDB d;
+    for (const char* stored : {"[::1]:5432", "::1", "[2001:db8::7]:6543"}) {
+        clsDbAdo start;
+        start.DBSource = QString::fromLatin1(stored);
+        d.Init(&start);
+        EXPECT_FALSE(d.txtServer->text().contains(u'[')) << stored;
+        EXPECT_EQ(d.ServerText(), QString::fromLatin1(stored));
+    }
+    d.txtServer->setText(QStringLiteral("::1"));
+    d.txtPort->setText(QStringLiteral("5433"));
+    EXPECT_EQ(d.ServerText(), QStringLiteral("[::1]:5433"));
+    d.txtPort->clear();
+    EXPECT_EQ(d.ServerText(), QStringLiteral("::1"));
+}
+
 TEST(ShowWzdFile, SingleUserOpensTheCurrentAccountSetAtStartAndReportsAMissingManager) {
     AccountsEnv env;
     ASSERT_TRUE(env.ok);

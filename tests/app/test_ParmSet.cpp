@@ -9,6 +9,15 @@
 
 namespace {
 
+// Taken before any test runs: amounts round to the shipped option's places before the options are read.
+const long kMoneyLenAtStart = MoneyLen;
+
+TEST_P(AcctTest, MoneyPlacesStartAtTheShippedOption) {
+    EXPECT_EQ(kMoneyLenAtStart, 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='MoneyLen'")).toString().toDouble(),
+              double(kMoneyLenAtStart));
+}
+
 TEST_P(AcctTest, LoadConvertsEachKindOfValue) {
     NeedAudit = 7;
     Parms({{"NeedAudit", "yes"}, {"AmountLen", "3.5"}, {"MoneyLen", "2.5"}, {"GoodsPriceCalcType", "x"},

@@ -1,5 +1,5 @@
-// The depreciation analysis on both engines: the period figures of an asset, the three forms, disposed
-// assets, assets that cannot be computed, an empty result and older account sets.
+// The depreciation analysis on both engines: the period figures of an asset (its booked ones), the three
+// forms, disposed assets, assets that cannot be computed, an empty result and older account sets.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -49,6 +49,12 @@ protected:
                                        .arg(r.delFlag ? QStringLiteral("'2023-12-15'") : QStringLiteral("Null"))
                                        .arg(QString::fromUtf8(r.dept), QString::fromUtf8(r.type))))
                 << db.ErrText().toStdString();
+        // The analysis shows booked figures: the months from the first after the start up to the period's
+        // end are booked, so they equal the calculator's.
+        for (int k = 2023 * 12 + 1; k <= 2024 * 12 + 2; ++k) {
+            QString condition;
+            ASSERT_TRUE(EquipZJFOfMonth(db, k / 12, k % 12 + 1, condition).ok) << k;
+        }
         grid.SetCols(4);
         grid.SetRows(1);
         grid.SetFixedRows(1);
@@ -106,6 +112,11 @@ TEST_P(DeprAnlyTest, PerAssetFiguresOfThePeriod) {
     rs = Run(0, 0, QString(), QStringLiteral("2024-03-05"), QStringLiteral("2024-03-20"));
     EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodZJVal"))), 0);
     EXPECT_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodMonth"))), 0);
+    // A month not booked yet adds nothing: the figures are the card's.
+    rs = Run(0, 0, QString(), QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30"));
+    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("LJZJVal"))), 2660);
+    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodZJVal"))), 0);
+    EXPECT_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodMonth"))), 1);
     // An asset that starts inside the period: all of its depreciation falls within it.
     rs = Run(0, 0, QString(), QStringLiteral("2022-06-01"), QStringLiteral("2023-06-30"));
     EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("LJZJVal1"))), 0);

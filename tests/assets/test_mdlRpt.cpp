@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"
 #include "util/mdlFile.h"
 #include "wages/dlgInputDate.h"
@@ -54,6 +55,8 @@ protected:
     void TearDown() override {
         mdlRptSeam::RunModal() = [](QDialog* d) { return d->exec(); };
         UserName.clear();
+        DBVer = 0;
+        UserID = 0;
         AcctTest::TearDown();
     }
     void Exec(const QString& sql) { ASSERT_TRUE(db.ExecSQL(sql)) << sql.toStdString() << "\n" << db.ErrText().toStdString(); }
@@ -123,8 +126,10 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     const QString a1 = QStringLiteral(" From Equip_ZJDetail Where ObjID=1");
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SYMonths") + a1), 13);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal") + a1), 190);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + a1), 380);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + a1), 2470);
+    // The accumulated figures are the card's: its earlier months were never booked.
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + a1), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + a1), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurVal") + a1), 12000 - 190);
     EXPECT_EQ(Scalar(QStringLiteral("Select ZJMethod") + a1).toString(), QStringLiteral("平均年限法"));
     EXPECT_NEAR(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=2")), 253.333333333, 1e-6);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")), 240);
@@ -400,6 +405,90 @@ TEST_P(DeprRunTest, OlderAccountSetsGetTheTables) {
     ASSERT_TRUE(r.ok) << r.message.toStdString() << ErrLog().toStdString();
     EXPECT_EQ(r.rows, 5);
     EXPECT_GT(Num(QStringLiteral("Select Min(ID) From Equip_ZJDetail Where ZJMonth=2")), 40);
+}
+
+// Cards started in October whose first booked month is December, one of them with depreciation carried in:
+// the card, each detail row and the analysis show the same accumulated figure, the booked one, also after
+// the next month and after a month booked late.
+TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
+    for (const auto& [id, carried] : {std::pair{9, 0}, std::pair{10, 1000}})
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                            "ZJMethod, BeginDate, DelFlag, SumZJVal) Values (%1, 'A%1', '资产%1', 12000, 600, 5, 5, 1, "
+                            "'平均年限法', '2023-10-10', 0, %2)")
+                 .arg(id)
+                 .arg(carried));
+    const QString cards = QStringLiteral("Code In ('A9','A10')");
+    DBVer = 16;
+    UserID = 1;
+    GridModel grid;
+    // The analysis of one month, or from one month to another: the card's LJZJVal at its end and start.
+    auto analysis = [&](const QString& begin, const QString& end) {
+        RecordsetPtr rs;
+        QString condition = cards;
+        AnlyEquipZJF(rs, &grid, begin, end, condition, 0, 0);
+        return rs;
+    };
+    auto field = [](const RecordsetPtr& rs, long id, const char* name) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (rs->Fields(QStringLiteral("ID")).toLongLong() == id) return rs->Fields(QString::fromLatin1(name)).toDouble();
+        ADD_FAILURE() << "asset " << id << " is not in the analysis";
+        return -1.0;
+    };
+    // Every detail row of the two cards against the analysis of its month; the last one against the card.
+    auto expectAgreement = [&](const char* step) {
+        SCOPED_TRACE(step);
+        RecordsetPtr rows = db.OpenRs(QStringLiteral("Select ObjID, ZJYear, ZJMonth, LjZjVal, CurVal, OriginValue From "
+                                                     "Equip_ZJDetail Where ObjID In (9,10) Order By ZJYear, ZJMonth"));
+        ASSERT_TRUE(rows);
+        QHash<long, double> last;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const long id = long(rows->Fields(0).toLongLong());
+            const QDate month(rows->Fields(1).toInt(), rows->Fields(2).toInt(), 1);
+            const double lj = rows->Fields(3).toDouble();
+            EXPECT_DOUBLE_EQ(rows->Fields(4).toDouble(), rows->Fields(5).toDouble() - lj);
+            const RecordsetPtr rs = analysis(month.toString(QStringLiteral("yyyy-MM-dd")),
+                                             month.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+            ASSERT_TRUE(rs);
+            EXPECT_DOUBLE_EQ(field(rs, id, "LJZJVal"), lj) << "asset " << id << " " << month.toString().toStdString();
+            last[id] = lj;
+        }
+        for (long id : {9L, 10L})
+            EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(id)), last.value(id)) << id;
+    };
+    const QString card9 = QStringLiteral(" From Equip_ZJDetail Where ObjID=9 And ZJYear=%1 And ZJMonth=%2");
+
+    ASSERT_TRUE(Run(2023, 12, cards).ok);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=9")), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=10")), 1190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + card9.arg(2023).arg(12)), 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + card9.arg(2023).arg(12)), 190);
+    // The months used stay the calculator's.
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SYMonths") + card9.arg(2023).arg(12)), 2);
+    expectAgreement("December");
+
+    ASSERT_TRUE(Run(2024, 1, cards).ok);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + card9.arg(2024).arg(1)), 380);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + card9.arg(2024).arg(1)), 190);
+    expectAgreement("January");
+    // Over both months: the start is December's figure, and the period holds January's booked month.
+    RecordsetPtr both = analysis(QStringLiteral("2023-12-01"), QStringLiteral("2024-01-31"));
+    ASSERT_TRUE(both);
+    EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal1"), 1190);
+    EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal"), 1380);
+    EXPECT_DOUBLE_EQ(field(both, 10, "PeriodZJVal"), 190);
+    EXPECT_DOUBLE_EQ(field(both, 10, "CurVal"), 12000 - 1380);
+    EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal"), 190);
+    EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal1"), 190);
+
+    // November booked late: December and January move up by it.
+    ASSERT_TRUE(Run(2023, 11, cards).ok);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + card9.arg(2023).arg(12)), 380);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + card9.arg(2023).arg(12)), 380);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + card9.arg(2024).arg(1)), 570);
+    expectAgreement("November late");
+    // A month run again changes nothing.
+    ASSERT_TRUE(Run(2024, 1, cards).ok);
+    expectAgreement("January again");
 }
 
 DB_ENGINES(DeprRunTest);

@@ -164,11 +164,6 @@ TEST_P(MtlSerial, NumbersFromTextNullsAndHalves) {
 
 TEST_P(MtlSerial, SaveRulesOfDatesSumsAndSNLen) {
     // Amounts are stored rounded to the money places, two as the options ship them.
-    struct Places {
-        long saved = MoneyLen;
-        Places() { MoneyLen = 2; }
-        ~Places() { MoneyLen = saved; }
-    } places;
     clsMtl m;
     m.ID = 10;
     m.Code = QStringLiteral("A1");

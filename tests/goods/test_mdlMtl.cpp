@@ -275,7 +275,6 @@ TEST_F(MtlGrid, StateMarksPaintInOrderAndNeverClear) {
 // The batch writer against the single one on twin grids: the same cells, records and colours row for
 // row, rows already there overwritten (a stored line keeps the colour its row had), the grid grown once, a null record left out.
 TEST_F(MtlGrid, BatchWritesEveryRowAsTheSingleWriterDoes) {
-    MoneyLen = 2;
     const quint32 shadow = sysColorBtnShadow;
     // Stored, not stored, negative, return, edited, batch number with shelf life, none.
     auto lines = [] {
@@ -373,7 +372,6 @@ TEST_F(MtlGrid, ExReadsTheGoodsListColumnsAndLogsAMissingOne) {
 // ---- computed columns ----
 
 TEST_F(MtlGrid, ComputedColumnsRoundMoneyAndPrice) {
-    MoneyLen = 2;
     const QStringList keys{"Amount", "Agio", "Cess", "OriginPrice", "CostPrice", "CJPrice", "Price", "SumCess", "SumP",
                            "SumJF", "SumYH", "SumHK", "SumPEx", "SumLR", "SumLRRate", "SumCost", "UPrice1"};
     GridModel g;

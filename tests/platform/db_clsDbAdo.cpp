@@ -550,6 +550,17 @@ TEST(DbFailureForUser, TheEnginesTextNeverReachesTheUser) {
         {"file is not a database", "文件不是有效的数据库文件或已经损坏。"},
         {"no such column: Foo", "数据库操作失败，详细原因已写入错误日志。"},
         {"无法写入 /tmp/x", "无法写入 /tmp/x"},
+        // A server's causes read as the connection tells them (a backup tool's words, say).
+        {"pg_dump: error: connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication "
+         "failed for user \"sa\"",
+         "PostgreSQL数据库服务器拒绝登录：用户名或密码不正确！"},
+        {"pg_dump: error: connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  database \"lanxu_mgr\" does "
+         "not exist",
+         "PostgreSQL数据库服务器上没有数据库【lanxu_mgr】！"},
+        {"pg_restore: error: connection to server at \"10.0.0.9\", port 5432 failed: Connection refused",
+         "无法连接PostgreSQL数据库服务器，请确定服务器已经开启、服务器地址和端口正确、网络连接正常！"},
+        {"FATAL:  terminating connection due to idle-session timeout",
+         "连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，未保存的修改已撤销。再次操作即可自动重新连接。"},
     };
     for (const auto& c : cases) EXPECT_EQ(DbFailureForUser(QString::fromUtf8(c.err)), QString::fromUtf8(c.told)) << c.err;
 }

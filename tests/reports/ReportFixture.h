@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/AppGlobals.h"
+#include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
 #include "util/App.h"
 #include "platform/ui/MsgBox.h"
@@ -82,6 +83,14 @@ protected:
         TableGroup.clear();
         DBVer = 0;
         LookupTest::TearDown();
+    }
+    // The depreciation analysis shows booked figures: every month from the assets' start to March 2024 is
+    // booked, so they are the calculator's.
+    void BookMonthsToMarch2024() {
+        for (int k = 2023 * 12 + 1; k <= 2024 * 12 + 2; ++k) {
+            QString condition;
+            ASSERT_TRUE(EquipZJFOfMonth(db, k / 12, k % 12 + 1, condition).ok) << k;
+        }
     }
     void LoginAs(const QString& name, long id) {
         UserName = name;

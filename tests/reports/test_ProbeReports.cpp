@@ -35,6 +35,7 @@ TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
     EXPECT_EQ(lines[0], QStringLiteral("RecordCount=2"));
     EXPECT_EQ(lines.mid(4), (QStringList{"slice\t1. 设备部[3]\t60.00%", "slice\t2. 财务部[2]\t40.00%"}));
 
+    BookMonthsToMarch2024();
     lines = Run({"anly", "5026", "--start", "2024-01-01", "--end", "2024-03-31", "--opt", "chkHideBF=1", "--cols",
                  "Code,PeriodZJVal,DelDate"});
     ASSERT_FALSE(lines.isEmpty());

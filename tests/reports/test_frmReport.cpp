@@ -99,6 +99,7 @@ TEST_P(ReportTest, TreeModes) {
 }
 
 TEST_P(ReportTest, DepreciationInItsThreeForms) {
+    BookMonthsToMarch2024();
     Open();
     Choose(5026);
     SetPeriod(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));

@@ -18,7 +18,6 @@
 #include "app/SystemSetup.h"
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
-#include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
@@ -26,9 +25,10 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "reports/ShowReport.h"
-#include "shell/StartupEntries.h"
 #include "support/TestEnv.h"
+
+// The program's own list of start-up entries, in src/main.cpp (compiled into this test without main()).
+void RegisterProgramEntries();
 
 namespace road {
 
@@ -118,13 +118,7 @@ protected:
         if (HasFatalFailure()) return;
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
-        // As main.cpp does.
-        RegisterStartupEntries();
-        InstallStandardButtonTexts();
-        RegisterBrowserWindows();
-        RegisterEntryWindow();
-        RegisterReportWindows();
-        RegisterGoodsWindow();
+        RegisterProgramEntries();
         Main();
         mainWindow = MainWindow();
         ROAD_TOUCHABLE(mainWindow);

@@ -20,17 +20,14 @@ namespace {
 class PriceDialog : public ::testing::Test {
 protected:
     TempHome home;
-    long savedMoneyLen = MoneyLen;
     std::function<int(QDialog*)> savedRun = dlgPrice::RunModal();
 
     void SetUp() override {
         InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"),
                     QStringLiteral("Setting"), QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
         UseIniFile(home.File(QStringLiteral("Config.ini")));
-        MoneyLen = 2;
     }
     void TearDown() override {
-        MoneyLen = savedMoneyLen;
         dlgPrice::RunModal() = savedRun;
     }
     // Types each BOX=TEXT and leaves the box, keeps the eleven texts, then presses the button.

@@ -59,7 +59,6 @@ protected:
     void SetUp() override {
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        MoneyLen = 2;
         savedChooser = FieldPickers().NewCategoryChooser;
         savedPop = GridSeams::PopEditor;
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, AgioFlag, GroupID) "
@@ -70,7 +69,6 @@ protected:
     void TearDown() override {
         FieldPickers().NewCategoryChooser = savedChooser;
         GridSeams::PopEditor = savedPop;
-        MoneyLen = 2;
         OrderWindowTest::TearDown();
     }
     GridModel* G() { return w->grdPage->grid(); }

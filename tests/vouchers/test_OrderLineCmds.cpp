@@ -55,14 +55,12 @@ protected:
     void SetUp() override {
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        MoneyLen = 2;
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, AgioFlag, GroupID) "
                             "Values (1, 'G1', '甲', '个', 6, 10, 1, 0)"));
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, AgioFlag, GroupID) "
                             "Values (2, 'G2', '乙', '个', 4, 5, 0, 0)"));
     }
     void TearDown() override {
-        MoneyLen = 2;
         KeyDownAppend = 0;
         GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
         dlgInput::Unload();

@@ -57,7 +57,6 @@ protected:
     void SetUp() override {
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        MoneyLen = 2;
         DftPriceType = 0;
         AutoCalcCMtlAmount = 0;
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, Price1, Price2, AgioFlag) "
@@ -70,7 +69,6 @@ protected:
                             "Values (4, 'ABCDEFGHI2', '丁', '个', 2, 3, 1)"));
     }
     void TearDown() override {
-        MoneyLen = 2;
         DftPriceType = 0;
         AutoCalcCMtlAmount = 0;
         UnitDict.clear();

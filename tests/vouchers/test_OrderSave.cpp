@@ -530,7 +530,6 @@ TEST_P(OrderSaveTest, ARemovalThatWouldLeaveNegativeStockIsRefusedWhole) {
 // Number cells take numbers as typed within their range, a negative quantity only on a return; money is
 // stored as the window shows it, to the money decimals of the options.
 TEST_P(OrderSaveTest, LineCellsTakeNumbersAsTypedAndMoneyIsStoredAsShown) {
-    MoneyLen = 2;
     struct Case {
         long type;
         const char* key;

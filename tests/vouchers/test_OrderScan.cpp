@@ -72,7 +72,6 @@ protected:
     void SetUp() override {
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        MoneyLen = 2;
         DftPriceType = 0;
         AnitCodeMode = 0;
         KeyEnter = 0;
@@ -93,7 +92,6 @@ protected:
                  QString::fromUtf8(g));
     }
     void TearDown() override {
-        MoneyLen = 2;
         AnitCodeMode = 0;
         KeyEnter = 0;
         StrBarCodeMode.clear();

@@ -2,12 +2,15 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 
 #include "platform/db/DbConn.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/db/PgLib.h"
 #include "util/Err.h"
 
@@ -44,17 +47,10 @@ void pgLogDriver(const char* proc, const QString& where, const QString& driverTe
     if (number != 0 || !description.isEmpty()) Err::Set(number, description);
 }
 
-QString pgCauseText(PgCause cause, const QString& dbName) {
-    switch (cause) {
-    case PgCause::Auth: return QStringLiteral("PostgreSQL数据库服务器拒绝登录：用户名或密码不正确！");
-    case PgCause::NoDatabase:
-        return QStringLiteral("PostgreSQL数据库服务器上没有数据库【") + dbName + QStringLiteral("】！");
-    case PgCause::Idle:
-        return QStringLiteral("连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，未保存的修改已撤销。"
-                              "再次操作即可自动重新连接。");
-    case PgCause::Unreachable: break;
-    }
-    return QStringLiteral("无法连接PostgreSQL数据库服务器，请确定服务器已经开启、服务器地址和端口正确、网络连接正常！");
+// A connection that failed for no cause of its own was a server out of reach.
+DbCause pgConnectCause(const QString& driverText) {
+    const DbCause cause = DbCauseOf(driverText);
+    return cause == DbCause::Auth || cause == DbCause::NoDatabase || cause == DbCause::Idle ? cause : DbCause::Unreachable;
 }
 
 // Reads what the server sent while the program stood idle: a server that went down has closed the link,
@@ -90,22 +86,48 @@ void SetConnectionNotice(std::function<void(const QString&)> notice) {
 QuietConnectionNotices::QuietConnectionNotices() { ++pgQuietDepth(); }
 QuietConnectionNotices::~QuietConnectionNotices() { --pgQuietDepth(); }
 
-PgCause PgCauseOf(const QString& driverText) {
+DbCause DbCauseOf(const QString& driverText) {
     const QString t = driverText.toLower();
-    if (t.contains(QLatin1String("password authentication failed")) || t.contains(QLatin1String("authentication failed")) ||
-        t.contains(QLatin1String("no pg_hba.conf entry")) || t.contains(QLatin1String("no password supplied")) ||
+    const auto any = [&](std::initializer_list<const char*> parts) {
+        return std::any_of(parts.begin(), parts.end(), [&](const char* p) { return t.contains(QLatin1String(p)); });
+    };
+    if (any({"password authentication failed", "authentication failed", "no pg_hba.conf entry", "no password supplied"}) ||
         (t.contains(QLatin1String("role \"")) && t.contains(QLatin1String("does not exist"))))
-        return PgCause::Auth;
-    if (t.contains(QLatin1String("database \"")) && t.contains(QLatin1String("does not exist"))) return PgCause::NoDatabase;
-    if (t.contains(QLatin1String("idle-session timeout")) || t.contains(QLatin1String("idle-in-transaction timeout")) ||
-        t.contains(QLatin1String("idle_session_timeout")) || t.contains(QLatin1String("idle_in_transaction")))
-        return PgCause::Idle;
-    return PgCause::Unreachable;
+        return DbCause::Auth;
+    if (t.contains(QLatin1String("database \"")) && t.contains(QLatin1String("does not exist"))) return DbCause::NoDatabase;
+    if (any({"idle-session timeout", "idle-in-transaction timeout", "idle_session_timeout", "idle_in_transaction"}))
+        return DbCause::Idle;
+    if (IsBusyError(driverText)) return DbCause::Busy;
+    if (any({"readonly database", "read-only"})) return DbCause::ReadOnly;
+    if (any({"not a database", "malformed", "input file does not appear to be a valid archive"})) return DbCause::Damaged;
+    if (any({"could not connect", "connection to server", "server closed the connection", "no connection to the server",
+             "connection refused", "could not translate host name", "timeout expired", "terminating connection",
+             "connection is not open"}))
+        return DbCause::Unreachable;
+    return DbCause::Other;
+}
+
+QString DbCauseText(DbCause cause, const QString& dbName) {
+    switch (cause) {
+    case DbCause::Busy: return QStringLiteral("数据正在被其他用户或程序使用，等待超时，请稍后再试。");
+    case DbCause::ReadOnly: return QStringLiteral("帐套文件是只读的，不能保存修改，请检查文件的权限。");
+    case DbCause::Damaged: return QStringLiteral("文件不是有效的数据库文件或已经损坏。");
+    case DbCause::Unreachable:
+        return QStringLiteral("无法连接PostgreSQL数据库服务器，请确定服务器已经开启、服务器地址和端口正确、网络连接正常！");
+    case DbCause::Auth: return QStringLiteral("PostgreSQL数据库服务器拒绝登录：用户名或密码不正确！");
+    case DbCause::NoDatabase:
+        return QStringLiteral("PostgreSQL数据库服务器上没有数据库【") + dbName + QStringLiteral("】！");
+    case DbCause::Idle:
+        return QStringLiteral("连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，未保存的修改已撤销。"
+                              "再次操作即可自动重新连接。");
+    case DbCause::Other: break;
+    }
+    return QStringLiteral("数据库操作失败，详细原因已写入错误日志。");
 }
 
 QString PgConnectFailure(const QString& driverText, const QString& server, const QString& dbName) {
     pgLogDriver("OpenDB", server + u'/' + dbName, driverText);
-    return pgCauseText(PgCauseOf(driverText), dbName);
+    return DbCauseText(pgConnectCause(driverText), dbName);
 }
 
 bool PgLinkReady(DbConn& c, QString* err) {
@@ -143,10 +165,10 @@ bool PgLinkReady(DbConn& c, QString* err) {
         return true;
     }
     const QString driver = QString::fromUtf8(Pq().PQerrorMessage(c.pg)).trimmed();
-    const PgCause cause = PgCauseOf(driver);
+    const DbCause cause = DbCauseOf(driver);
     // A login the server refuses now is told as such; anything else is the server out of reach.
-    const QString text = cause == PgCause::Auth || cause == PgCause::NoDatabase
-                             ? pgCauseText(cause, c.where.section(u'/', -1))
+    const QString text = cause == DbCause::Auth || cause == DbCause::NoDatabase
+                             ? DbCauseText(cause, c.where.section(u'/', -1))
                              : ServerLostText();
     pgLinkLost(c, "Reconnect", driver, text, err);
     return false;
@@ -154,6 +176,6 @@ bool PgLinkReady(DbConn& c, QString* err) {
 
 void PgStatementFailed(DbConn& c, QString* err) {
     if (!c.pg || Pq().PQstatus(c.pg) != CONNECTION_BAD) return;
-    const PgCause cause = PgCauseOf(*err);
-    pgLinkLost(c, "Execute", *err, cause == PgCause::Idle ? pgCauseText(cause, QString()) : ServerLostText(), err);
+    const DbCause cause = DbCauseOf(*err);
+    pgLinkLost(c, "Execute", *err, cause == DbCause::Idle ? DbCauseText(cause, QString()) : ServerLostText(), err);
 }

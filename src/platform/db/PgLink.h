@@ -6,10 +6,11 @@
 
 struct DbConn;
 
-enum class PgCause { Unreachable, Auth, NoDatabase, Idle };
-
-// What the driver's text of a failed connection or statement says went wrong.
-PgCause PgCauseOf(const QString& driverText);
+// What an engine's failure text says went wrong, on either engine; Other when it names none of these.
+enum class DbCause { Other, Busy, ReadOnly, Damaged, Unreachable, Auth, NoDatabase, Idle };
+DbCause DbCauseOf(const QString& driverText);
+// The user's words for a cause; dbName names the missing database.
+QString DbCauseText(DbCause cause, const QString& dbName);
 // The driver's text of a failed connection attempt as the user reads it; the driver's text is logged.
 QString PgConnectFailure(const QString& driverText, const QString& server, const QString& dbName);
 // Before a server statement: false (err set) while the link is down or inside a transaction it broke.

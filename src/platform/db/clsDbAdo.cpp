@@ -33,12 +33,8 @@ QString MaintenanceName(const QString& name) {
 PGconn* PgConnect(const QString& source, const QString& dbName, const QString& user, const QString& pwd,
                   QString* err) {
     if (!PgLibLoaded(err)) return nullptr;
-    QString host = source.trimmed(), port;
-    const qsizetype colon = host.lastIndexOf(u':');
-    if (colon > 0 && !host.mid(colon + 1).isEmpty() && host.mid(colon + 1).toInt() > 0) {
-        port = host.mid(colon + 1);
-        host = host.left(colon);
-    }
+    QString host, port;
+    SplitServerAddress(source, &host, &port);
     const QByteArray h = host.toUtf8(), p = port.toUtf8(), d = dbName.toUtf8(), u = user.toUtf8(), w = pwd.toUtf8();
     std::vector<const char*> keys, vals;
     auto add = [&](const char* k, const QByteArray& v) {
@@ -153,15 +149,41 @@ QString TextTooLongText(const QString& field, int limit) {
 QString DbFailureForUser(const QString& err) {
     // A text of our own already says it in the user's words.
     if (std::any_of(err.begin(), err.end(), [](QChar c) { return c.unicode() >= 0x2E80; })) return err;
-    if (IsBusyError(err)) return QStringLiteral("数据正在被其他用户或程序使用，等待超时，请稍后再试。");
-    if (err.contains(QLatin1String("readonly database"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
-        return QStringLiteral("帐套文件是只读的，不能保存修改，请检查文件的权限。");
-    if (err.contains(QLatin1String("not a database"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("malformed"), Qt::CaseInsensitive) ||
-        err.contains(QLatin1String("input file does not appear to be a valid archive"), Qt::CaseInsensitive))
-        return QStringLiteral("文件不是有效的数据库文件或已经损坏。");
-    return QStringLiteral("数据库操作失败，详细原因已写入错误日志。");
+    static const QRegularExpression missing(QStringLiteral("database \"([^\"]*)\" does not exist"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return DbCauseText(DbCauseOf(err), missing.match(err).captured(1));
+}
+
+void SplitServerAddress(const QString& address, QString* host, QString* port) {
+    const QString t = address.trimmed();
+    const auto isPort = [](const QString& p) {
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        return ok && n >= 1 && n <= 65535 && p == QString::number(n);
+    };
+    *host = t;
+    port->clear();
+    if (t.startsWith(u'[')) {
+        const qsizetype close = t.indexOf(u']');
+        const QString rest = close > 0 ? t.mid(close + 1) : QString();
+        if (close > 1 && (rest.isEmpty() || (rest.startsWith(u':') && isPort(rest.mid(1))))) {
+            *host = t.mid(1, close - 1);
+            *port = rest.mid(1);
+        }
+        return;
+    }
+    // More than one colon without brackets is an IPv6 address alone.
+    const qsizetype colon = t.indexOf(u':');
+    if (colon > 0 && colon == t.lastIndexOf(u':') && isPort(t.mid(colon + 1))) {
+        *host = t.left(colon);
+        *port = t.mid(colon + 1);
+    }
+}
+
+QString JoinServerAddress(const QString& host, const QString& port) {
+    const QString h = host.trimmed(), p = port.trimmed();
+    if (p.isEmpty()) return h;
+    return (h.contains(u':') ? u'[' + h + u']' : h) + u':' + p;
 }
 
 bool IsPlainIdent(const QString& name) {
@@ -226,7 +248,7 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text) {
         else if (k == "password") db.DBPwd = v;
     }
     Pq().PQconninfoFree(opts);
-    db.DBSource = port.isEmpty() ? host : host + u':' + port;
+    db.DBSource = JoinServerAddress(host, port);
     return true;
 }
 

@@ -103,6 +103,12 @@ QString SqlQuoteLike(const QString& text);
 // True for a name that can stand in SQL as it is: letters, digits and "_", not starting with a digit.
 bool IsPlainIdent(const QString& name);
 
+// A server as the settings keep it: "host", "host:port", "[IPv6]:port", or an IPv6 address alone (a host
+// without a port). Split gives the host without brackets and the port, empty when none is given (a text
+// after the last colon that is no port leaves the whole text as the host); Join writes the same form back.
+void SplitServerAddress(const QString& address, QString* host, QString* port);
+QString JoinServerAddress(const QString& host, const QString& port);
+
 // Sets DBType, DBSource, DBName, DBUser and DBPwd from a ConnectString text, or from a libpq
 // connection text ("host=... port=... dbname=... user=... password=...") for a server. False when
 // the text is neither.
