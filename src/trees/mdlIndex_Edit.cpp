@@ -40,7 +40,7 @@ bool editDenied(long oper, bool move) {
                (move ? QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！")
                      : QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")) +
                QStringLiteral("\n\n") +
-               QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+               RightsRoadText(),
            vbExclamation);
     return true;
 }

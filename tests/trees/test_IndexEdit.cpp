@@ -138,7 +138,7 @@ TEST_P(IndexEditTest, RightsAreTestedPerOperation) {
     IndexReName(&tree, &db, QString());
     IndexMoveUpDown(&tree, &db, 0);
     EXPECT_EQ(dialogs, 0);
-    const QString hint = QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    const QString hint = QStringLiteral("\n\n管理员可以 单击 【文件】再选择【用户设置】进行操作授权！");
     EXPECT_EQ(Boxes(), QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
                            hint + QStringLiteral("|用户") + UserName +
                            QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！") + hint);
