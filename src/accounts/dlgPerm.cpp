@@ -441,7 +441,8 @@ bool dlgPerm::UserDel(TreeView* treeIndex, clsDbAdo* db, const QString& strRelTb
         return false;
     const bool deleted = groups ? DeletePermGroup(*db, id) : DeleteUser(*db, id);
     if (!deleted) {
-        MsgBox(QStringLiteral("删除") + node->text(0) + QStringLiteral("失败！") + db->ErrText(),
+        MsgBox(QStringLiteral("删除") + node->text(0) + QStringLiteral("失败！") +
+                   DbFailureLogged(WhoOf(this), QStringLiteral("UserDel"), db->ErrText()),
                vbExclamation);
         return false;
     }

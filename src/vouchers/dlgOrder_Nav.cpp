@@ -51,9 +51,10 @@ OrderListWindow* FindOrderListWindow(QWidget* parentForm) {
 void dlgOrder::FindOrder(long lngDirection) {
     if (mbStoring) return;
     try {
+        // A save that failed keeps the voucher shown, with what was typed.
         if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged &&
-            MsgBox(QStringLiteral("单据已经改变，是否保存新单据?"), vbYesNo | vbQuestion) == vbYes)
-            ProcSaveOrder(false);
+            MsgBox(QStringLiteral("单据已经改变，是否保存新单据?"), vbYesNo | vbQuestion) == vbYes && !ProcSaveOrder(false))
+            return;
         clsDbAdo* db = gDbData.get();
         if (!db) Err::Raise(3704, QStringLiteral("no account set"));
         const QString t = mstrTable;
