@@ -36,8 +36,7 @@ bool DBClearAllowed() {
 }
 
 QString DBClearDeniedText() {
-    return QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-"
-                          "【操作员管理】或【用户管理】可以设置权限管理！");
+    return AdminOnlyText();
 }
 
 QString DBClearResult::Message() const {

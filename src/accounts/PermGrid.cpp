@@ -355,25 +355,28 @@ PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QSt
         r.message = why;
         return r;
     };
-    const QString failed = QStringLiteral("保存权限失败，没有保存任何设置！");
+    const auto failed = [&] {
+        return QStringLiteral("保存权限失败，没有保存任何设置！") +
+               DbFailureLogged(QStringLiteral("dlgPerm"), QStringLiteral("SavePermission"), db.ErrText());
+    };
     if (!db.BeginTrans()) {
-        r.message = failed + db.ErrText();
+        r.message = failed();
         return r;
     }
     bool ok = true;
     const QHash<long, QString> stored = storedPerms(db, owner, &ok);
-    if (!ok) return fail(failed + db.ErrText());
+    if (!ok) return fail(failed());
     for (int row = FirstPermRow(grid); row < grid->Rows(); ++row) {
         const long roleId = PermRowRoleID(grid, row);
         if (roleId == 0) continue;
         if (!upsertPerm(db, owner, roleId, PermRowString(grid, row), stored, false))
-            return fail(failed + db.ErrText());
+            return fail(failed());
     }
     if (!upsertPerm(db, owner, softId + 100000, reportList, stored, true) ||
         !db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermID=UserID")))
-        return fail(failed + db.ErrText());
+        return fail(failed());
     if (!AnyAdministratorLeft(db)) return fail(NoAdministratorLeftText());
-    if (!db.CommitTrans()) return fail(failed + db.ErrText());
+    if (!db.CommitTrans()) return fail(failed());
     // Rows stored from the grid now, so that a second save updates them.
     for (int row = FirstPermRow(grid); row < grid->Rows(); ++row) {
         QVariantMap e = permEntry(grid, row);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -103,6 +104,9 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     Label1->setWordWrap(true);
     treeRpt = Named(new TreeView(this), "treeRpt");
     treeRpt->SetCheckBoxes(true);
+    // The reports' names are read whole, scrolled to rather than cut in the narrow pane.
+    treeRpt->header()->setStretchLastSection(false);
+    treeRpt->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Label2 = Named(new QLabel(QStringLiteral("功能权限设置"), this), "Label2");
     treeRole = Named(new TreeView(this), "treeRole");
     treeRole->SetCheckBoxes(true);
@@ -437,11 +441,13 @@ bool dlgPerm::UserDel(TreeView* treeIndex, clsDbAdo* db, const QString& strRelTb
         return false;
     }
     if (!adminOrRefuse()) return false;
-    if (MsgBox(QStringLiteral("确实要删除用户：\r\r") + node->text(0), vbQuestion | vbOKCancel) == vbCancel)
+    if (MsgBox((groups ? QStringLiteral("确实要删除权限组：\r\r") : QStringLiteral("确实要删除用户：\r\r")) + node->text(0),
+               vbQuestion | vbOKCancel) == vbCancel)
         return false;
     const bool deleted = groups ? DeletePermGroup(*db, id) : DeleteUser(*db, id);
     if (!deleted) {
-        MsgBox(QStringLiteral("删除") + node->text(0) + QStringLiteral("失败！") + db->ErrText(),
+        MsgBox(QStringLiteral("删除") + node->text(0) + QStringLiteral("失败！") +
+                   DbFailureLogged(WhoOf(this), QStringLiteral("UserDel"), db->ErrText()),
                vbExclamation);
         return false;
     }
@@ -455,19 +461,6 @@ bool dlgPerm::UserDel(TreeView* treeIndex, clsDbAdo* db, const QString& strRelTb
         ClearPermGrid(grid());
     }
     return true;
-}
-
-// The group deletion of the trees; a permission group that went also takes its rights and user links.
-void dlgPerm::deletePermGroupNode() {
-    TreeView::Node* node = treeUser->SelectedItem();
-    const QString key = TreeView::Key(node);
-    IndexDelete(treeUser, gDbData.get(), treeUser->Tag(), true, false);
-    if (node && !treeUser->NodeByKey(key) && permGroupOwners() && gDbData) {
-        const long id = GetNodeKeyID(key);
-        if (!DeletePermGroup(*gDbData, id))
-            WriteErrLog(WhoOf(this), QStringLiteral("tbrTop_ButtonClick"), QString::number(id), gDbData->ErrText());
-        if (id == mlngCurUserID) mlngCurUserID = -1;
-    }
 }
 
 // ---- commands ----
@@ -489,7 +482,8 @@ void dlgPerm::tbrTop_ButtonClick(const QString& key) {
             // Permission groups are the tree's top level: a new one goes there.
             addOwnerNode(2);
         } else if (k == QLatin1String("delperm")) {
-            if (adminOrRefuse()) deletePermGroupNode();
+            // The groups are the tree's top level: the group deletion of other trees keeps that level.
+            UserDel(treeUser, gDbData.get(), QString(), true);
         } else if (k == QLatin1String("adduser")) {
             ProcUserAdd(treeUser, 0);
         } else if (k == QLatin1String("editpwd")) {

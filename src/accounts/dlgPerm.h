@@ -101,7 +101,6 @@ private:
     static std::function<bool(long, const QString&)> confirmAdminTick();
     void setTicks(TreeView* tree, QTreeWidgetItem* node);
     void notBuilt(const QString& what);
-    void deletePermGroupNode();
     void addOwnerNode(long mode);
 
     QHash<QString, QAction*> buttons_;

@@ -38,8 +38,7 @@ namespace {
 const QString kSysLogDateForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString sysLogHint() {
-    return QStringLiteral("\n\n") +
-           QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    return QStringLiteral("\n\n") + RightsRoadText();
 }
 
 // The grid settings editor of the grid layer, opened here by name until it is part of the program.

@@ -489,7 +489,7 @@ void dlgWzdFile::deleteSelected() {
     InitUserPerm();
     if (IsOperDenied(1073, 1) || IsOperDenied(1249, 1)) {
         MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，需要具有管理员权限的才能删除帐套！") +
-                   QStringLiteral("\r\r") + QStringLiteral("管理员可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                   QStringLiteral("\r\r") + RightsRoadText(),
                vbExclamation);
         return;
     }

@@ -747,17 +747,27 @@ bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
         const QString bad = CheckDatabaseFile(*conn, QStringLiteral("Sys_Users"), &busy);
         if (bad.isEmpty()) {
             // Said now, not at the first save: the engine would answer that in English.
-            if (!AccountFileWritable(DBSource))
+            if (!AccountFileWritable(DBSource)) {
                 MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + ReadOnlyAccountText(), vbExclamation);
-            return true;
+                return true;
+            }
+            // Another program writing is met once here, after one busy wait, and said: the start's own writes
+            // would each wait as long again and say nothing.
+            if (conn->BeginTrans()) {
+                conn->RollbackTrans();
+                return true;
+            }
+            if (!IsBusyError(conn->ErrText())) return true;
+            busy = true;
         }
+        const QString why = busy ? FileBusyText() : bad;
         conn->CloseDB();
         conn.reset();
-        WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, bad);
+        WriteErrLog(kModule, QStringLiteral("DBAdoConnect"), DBSource, why);
         if (busy)
-            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad + QStringLiteral("。连接失败！"), vbOKOnly);
+            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + why + QStringLiteral("。连接失败！"), vbOKOnly);
         else
-            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + bad +
+            MsgBox(QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】") + why +
                        QStringLiteral("，不是可用的帐套。请用备份恢复该帐套，或删除该文件后重新创建。连接失败！"),
                    vbOKOnly);
         return false;

@@ -627,7 +627,7 @@ void Browser::LoadDftRptList() {
 void Browser::GroupdSetGridType(long scope) {
     if (IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1)) {
         MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
-                   QStringLiteral("\r\r") + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                   QStringLiteral("\r\r") + RightsRoadText(),
                vbExclamation);
         return;
     }

@@ -60,11 +60,9 @@
 
 namespace {
 
-const char* const kCmdHint = "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！";
-
 // "用户" + the user + middle + two carriage returns + the hint.
 QString cmdUserText(const QString& middle) {
-    return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + QString::fromUtf8(kCmdHint);
+    return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + RightsRoadText();
 }
 
 bool cmdAdminDenied() { return IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1); }
@@ -169,8 +167,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         // ---- group tree ----
         case 1037:
             if (cmdAdminDenied()) {
-                MsgBox(QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
-                       vbExclamation);
+                MsgBox(AdminOnlyText(), vbExclamation);
                 return;
             }
             GroupCommand(iMsgID);
@@ -401,7 +398,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
             if (Name() == QLatin1String("dlgCustomer") &&
                 (IsOperDenied(mlngMsgID, 7) || IsOperDenied(MsgIDUserSet, 7) || IsOperDenied(MsgIDSysAdmin, 1))) {
-                MsgBox(cmdUserText(QStringLiteral("需要有操作员管理权限,才能导出数据！")), vbExclamation);
+                MsgBox(cmdUserText(QStringLiteral("需要有管理员的导出权限,才能导出数据！")), vbExclamation);
                 return;
             }
             ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());

@@ -35,7 +35,7 @@ void frmGoods::ProcEditMtl() {
                                                "管理员权限将可以对此修改，一定要修改该商品资料吗？");
             if (MsgBox(ask, vbOKCancel + vbQuestion) == vbCancel) return;
             if (mlngMsgID != 0 && IsOperDenied(mlngMsgID, 5)) {
-                MsgBox(QStringLiteral("您需要商品资料审核权限，才能执行此操作！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                MsgBox(QStringLiteral("您需要商品资料审核权限，才能执行此操作！") + RightsRoadText(),
                        vbExclamation);
                 return;
             }
@@ -52,7 +52,7 @@ void frmGoods::ProcEditMtl() {
 
 void frmGoods::UpdateMtlIO(const QString& field) {
     if (IsOperDenied(RightsID(), 6)) {
-        MsgBox(QStringLiteral("需要有商品资料执行权限才能执行此操作，管理员可以在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+        MsgBox(QStringLiteral("需要有商品资料执行权限才能执行此操作，") + RightsRoadText(),
                vbExclamation);
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/mdlFile_Dialogs.h"
+#include "services/mdlSystem.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/mdlFile.h"
@@ -38,7 +39,7 @@ void frmGoods::ProcSaveDBFile() {
 void frmGoods::ProcImpMtlFile() {
     TrapVoid(WhoOf(this), "ProcImpMtlFile", [&] {
         if (!isAdministrator()) {
-            MsgBox(QStringLiteral("需要有管理员操作权限才能执行此操作，在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+            MsgBox(QStringLiteral("需要有管理员操作权限才能执行此操作，") + RightsRoadText(),
                    vbExclamation);
             return;
         }

@@ -170,7 +170,7 @@ TypeCellWrite TypeSetEx::writeCell(const QString& table, GridModel* grid, int ro
         }
         params << qlonglong(id);
         if (!Db->ExecSQLParams(sql, params)) {
-            if (why) *why = QStringLiteral("保存失败：") + Db->ErrText();
+            if (why) *why = QStringLiteral("保存失败：") + DbFailureLogged(QStringLiteral("TypeSetEx"), QStringLiteral("writeCell"), Db->ErrText());
             text = storedText(table, key, id);
             return TypeCellWrite::Refused;
         }
@@ -179,7 +179,7 @@ TypeCellWrite TypeSetEx::writeCell(const QString& table, GridModel* grid, int ro
     }
     params << qlonglong(id);
     if (!Db->ExecSQLParams(sql, params)) {
-        if (why) *why = QStringLiteral("保存失败：") + Db->ErrText();
+        if (why) *why = QStringLiteral("保存失败：") + DbFailureLogged(QStringLiteral("TypeSetEx"), QStringLiteral("writeCell"), Db->ErrText());
         text = storedText(table, key, id);
         return TypeCellWrite::Refused;
     }

@@ -213,7 +213,7 @@ bool dlgDBStyle::TopMost() const {
 
 bool dlgDBStyle::adminRefused() {
     if (!IsOperDenied(MsgIDUserSet, 1) && !IsOperDenied(MsgIDSysAdmin, 1)) return false;
-    MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"), vbExclamation);
+    MsgBox(AdminOnlyText(), vbExclamation);
     return true;
 }
 

@@ -42,7 +42,6 @@ const TopMenuEntry kTopMenus[] = {
 };
 
 const char* const kNoRightText = "没有对该操作的权限，请联系管理员为您开通权限！";
-const char* const kNoRightHint = "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！";
 
 // The field lists the design menu edits: the input box's purpose and the parameter key's prefix.
 struct FieldListKind {
@@ -56,7 +55,7 @@ const FieldListKind kFieldLists[] = {
 bool fieldListDenied() {
     if (!IsOperDenied(1073, 1) && !IsOperDenied(1249, 1)) return false;
     MsgBox(QStringLiteral("用户") + UserName + QString::fromUtf8(kNoRightText) + QStringLiteral("\r\r") +
-               QString::fromUtf8(kNoRightHint),
+               RightsRoadText(),
            vbExclamation);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/ShowReport.h"
+#include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -151,7 +152,7 @@ QString BuildFilterCond(const RptCondInput& in) {
             if (in.DeptRestricted && !in.CurDept.isEmpty() && row.text != in.CurDept) {
                 MsgBox(QStringLiteral("用户") + in.UserName +
                            QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！") + QStringLiteral("\r\r") +
-                           QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                           RightsRoadText(),
                        vbExclamation);
                 cond += rcLike(field, in.CurDept);
             } else {

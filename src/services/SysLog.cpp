@@ -15,11 +15,16 @@ bool AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const
         if (err) *err = why;
         return false;
     }
-    // Columns an older account set lacks are passed over by the recordset.
+    // Columns an older account set lacks are passed over by the recordset. A long description is cut to its
+    // column: the log keeps what fits rather than losing the line.
+    const auto fit = [&](const char* field, const QString& text) {
+        const int limit = rs->TextLength(rs->FieldIndex(QLatin1String(field)));
+        rs->SetField(QLatin1String(field), limit > 0 ? text.left(limit) : text);
+    };
     rs->AddNew();
-    rs->SetField(QStringLiteral("BillCode"), strBillCode);
-    rs->SetField(QStringLiteral("Action"), strAction);
-    rs->SetField(QStringLiteral("Operation"), strOperation);
+    fit("BillCode", strBillCode);
+    fit("Action", strAction);
+    fit("Operation", strOperation);
     rs->SetField(QStringLiteral("LoginUserName"), UserName);
     rs->SetField(QStringLiteral("ComputerName"), ComputerName);
     rs->SetField(QStringLiteral("ComputerIP"), LocalIP);

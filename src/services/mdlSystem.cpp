@@ -27,8 +27,6 @@ RecordsetPtr openRsOrRaise(const QString& sql) {
     return rs;
 }
 
-const QString kRefusalTail = QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
-
 void addRoleRows(const QString& sql) {
     RecordsetPtr rs = openRsOrRaise(sql);
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -200,13 +198,17 @@ bool IsOperDenied(long msgId, long oper) {
 
 QString OperDeniedText() {
     return QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
-           QStringLiteral("\n\n") + kRefusalTail;
+           QStringLiteral("\n\n") + RightsRoadText();
 }
 
 QString RptDeniedText() {
     return QStringLiteral("用户") + UserName + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！") +
-           QStringLiteral("\n\n") + kRefusalTail;
+           QStringLiteral("\n\n") + RightsRoadText();
 }
+
+QString RightsRoadText() { return QStringLiteral("管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"); }
+
+QString AdminOnlyText() { return QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！") + RightsRoadText(); }
 
 bool CheckOperPerm(long msgId, long oper) {
     const bool denied = IsOperDenied(msgId, oper);

@@ -59,6 +59,10 @@ bool CheckAccountSetPerm(long msgId);
 // The refusal messages, for windows that tell the user themselves.
 QString OperDeniedText();
 QString RptDeniedText();
+// The road to the rights that every refusal names: the 文件 menu's 用户设置, where an administrator grants them.
+QString RightsRoadText();
+// A command only an administrator may run, refused.
+QString AdminOnlyText();
 // ---- end rebuild and tests ----
 
 // ---- message IDs ----

@@ -172,16 +172,20 @@ long addUserRow(clsDbAdo& db, const QString& userName, const QString& pwd, long 
         return 0L;
     };
     if (userName.trimmed().isEmpty()) return fail(EmptyUserNameText());
-    const QString failed = QStringLiteral("增加用户") + userName + QStringLiteral("失败！");
+    // The engine's text goes to the error log; the user reads why in his words.
+    const auto failed = [&](const QString& err) {
+        return QStringLiteral("增加用户") + userName + QStringLiteral("失败！") +
+               DbFailureLogged(QStringLiteral("mdlUsers"), QStringLiteral("AddUser"), err);
+    };
     RecordsetPtr exists = GetUserRs(db, userName);
-    if (!exists) return fail(failed + db.ErrText());
+    if (!exists) return fail(failed(db.ErrText()));
     if (!exists->Eof()) return fail(QStringLiteral("用户名") + userName + QStringLiteral("已经存在，请重新输入！"));
     if (const int limit = exists->TextLength(exists->FieldIndex(QStringLiteral("Name"))); limit > 0 && userName.size() > limit)
         return fail(QStringLiteral("用户名不能超过%1个字符，请重新输入！").arg(limit));
     if (!group) {
         // A row under anything but a group would be taken for a group itself and could never log in.
         RecordsetPtr parent = db.OpenRsParams(QStringLiteral("Select * From Sys_Users Where ID=?"), {qlonglong(parentId)});
-        if (!parent) return fail(failed + db.ErrText());
+        if (!parent) return fail(failed(db.ErrText()));
         if (parent->Eof() || !IsUserGroupRow(*parent)) return fail(UserNeedsGroupText());
     }
     QStringList fields{QStringLiteral("Name"), QStringLiteral("ParentID")};
@@ -194,12 +198,12 @@ long addUserRow(clsDbAdo& db, const QString& userName, const QString& pwd, long 
         values << HashUserPwd(pwd);
     }
     const long id = InsertWithNewID(db, QStringLiteral("Sys_Users"), fields, values);
-    if (id == 0) return fail(failed + db.ErrText());
+    if (id == 0) return fail(failed(db.ErrText()));
     // Rights left behind under this ID by an owner deleted before they went with it.
     if (!dropOwnerRights(db, id, isPermGroupId(db, id))) {
         const QString why = db.ErrText();
         db.ExecSQL(QStringLiteral("Delete From Sys_Users Where ID=") + QString::number(id));
-        return fail(failed + why);
+        return fail(failed(why));
     }
     if (err) err->clear();
     return id;

@@ -26,11 +26,6 @@ namespace {
 
 constexpr long kSysInfoGridType = 529;
 
-QString adminOnlyText() {
-    return QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-"
-                          "【操作员管理】或【用户管理】可以设置权限管理！");
-}
-
 } // namespace
 
 dlgSysInfo::dlgSysInfo(QWidget* parent) : QDialog(parent) {
@@ -105,7 +100,7 @@ bool dlgSysInfo::Form_Load() {
     loaded_ = true;
     TrapVoid(WhoOf(this), "Form_Load", [&] { InitToolBar(tbrTop); });
     if (IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1)) {
-        MsgBox(adminOnlyText(), vbExclamation);
+        MsgBox(AdminOnlyText(), vbExclamation);
         unloaded_ = true;
         close();
         return false;

@@ -631,9 +631,7 @@ bool dlgSysSet::Form_Load() {
     loaded_ = true;
     // The rights come first: a refused user's dialog is never filled with the server password.
     if (IsOperDenied(MsgIDSysAdmin, 1) || IsOperDenied(MsgIDUserSet, 1)) {
-        MsgBox(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-"
-                              "【操作员管理】或【用户管理】可以设置权限管理！"),
-               vbExclamation);
+        MsgBox(AdminOnlyText(), vbExclamation);
         unloaded_ = true;
         close();
         return false;

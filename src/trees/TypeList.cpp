@@ -18,7 +18,8 @@ bool typeListHasColumn(clsDbAdo* db, const QString& table, const QString& column
 }
 
 bool typeListFail(clsDbAdo* db, QString* why) {
-    if (why) *why = db ? db->ErrText() : QStringLiteral("no database");
+    if (why)
+        *why = db ? DbFailureLogged(QStringLiteral("TypeList"), QStringLiteral("write"), db->ErrText()) : QStringLiteral("no database");
     return false;
 }
 
@@ -165,6 +166,10 @@ bool WriteTypeCell(clsDbAdo* db, const QString& table, GridModel* grid, int row,
         }
     } else {
         value = text;
+        if (const QString tooLong = TextOverColumn(*db, table, {key}, {value}); !tooLong.isEmpty()) {
+            if (why) *why = tooLong;
+            return false;
+        }
     }
     if (!db->ExecSQLParams(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + key + QStringLiteral(" = ?") + where,
                            {value, qlonglong(rowId)}))

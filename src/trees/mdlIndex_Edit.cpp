@@ -40,7 +40,7 @@ bool editDenied(long oper, bool move) {
                (move ? QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！")
                      : QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")) +
                QStringLiteral("\n\n") +
-               QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+               RightsRoadText(),
            vbExclamation);
     return true;
 }
@@ -62,6 +62,25 @@ QStringList editColumns(clsDbAdo* db, const QString& table) {
     const RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
     for (int i = 0; rs && i < rs->FieldCount(); ++i) out << rs->Field(i).Name.toLower();
     return out;
+}
+
+// A name or code longer than its column (the members' group name too) is said and refused; true then. A table
+// without codes passes a null code.
+bool editTooLong(clsDbAdo* db, const QString& table, const QString& name, const QString& code,
+                 const QString& memberTable = QString()) {
+    if (!db) return false;
+    QStringList fields{QStringLiteral("Name")};
+    QVariantList values{name};
+    if (!code.isNull()) {
+        fields << QStringLiteral("Code");
+        values << code;
+    }
+    QString why = TextOverColumn(*db, table, fields, values);
+    if (why.isEmpty() && !memberTable.isEmpty() && editColumns(db, memberTable).contains(QLatin1String("groupname")))
+        why = TextOverColumn(*db, memberTable, {QStringLiteral("GroupName")}, {name});
+    if (why.isEmpty()) return false;
+    MsgBox(why, vbExclamation);
+    return true;
 }
 
 void editExec(clsDbAdo* db, const QString& sql) {
@@ -204,6 +223,7 @@ void IndexAdd(TreeView* tree, clsDbAdo* db, long mode) {
             MsgBox(QStringLiteral("分组[") + name + QStringLiteral("]已经存在，请重新输入！"), vbExclamation);
             return;
         }
+        if (editTooLong(db, table, name, hasCode ? code : QString())) return;
         TreeNode* node = nullptr;
         try {
             editInTrans(db, [&] {
@@ -267,6 +287,7 @@ void IndexReName(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
         QString code, name;
         if (!editAskCodeName(owner, CStr(rs->Fields(QStringLiteral("Code"))), oldName, code, name)) return;
         if (name.isEmpty()) return;
+        if (editTooLong(db, table, name, hasCode ? code : QString(), memberTable)) return;
         editInTrans(db, [&] {
             editExec(db, QStringLiteral("Update ") + table + QStringLiteral(" Set Name =") + SqlQuote(name) +
                              QStringLiteral(" Where ID =") + QString::number(id));
@@ -291,6 +312,7 @@ void IndexReNameEx(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
         const QString name =
             InputBox(QStringLiteral("请输入目录 [") + oldName + QStringLiteral("] 的新名称："), QString(), oldName);
         if (name.isEmpty()) return;
+        if (editTooLong(db, tree->Tag(), name, QString(), memberTable)) return;
         const long id = GetNodeID(node);
         editInTrans(db, [&] {
             editExec(db, QStringLiteral("Update ") + tree->Tag() + QStringLiteral(" Set Name =") + SqlQuote(name) +

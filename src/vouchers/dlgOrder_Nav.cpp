@@ -51,9 +51,10 @@ OrderListWindow* FindOrderListWindow(QWidget* parentForm) {
 void dlgOrder::FindOrder(long lngDirection) {
     if (mbStoring) return;
     try {
+        // A save that failed keeps the voucher shown, with what was typed.
         if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged &&
-            MsgBox(QStringLiteral("单据已经改变，是否保存新单据?"), vbYesNo | vbQuestion) == vbYes)
-            ProcSaveOrder(false);
+            MsgBox(QStringLiteral("单据已经改变，是否保存新单据?"), vbYesNo | vbQuestion) == vbYes && !ProcSaveOrder(false))
+            return;
         clsDbAdo* db = gDbData.get();
         if (!db) Err::Raise(3704, QStringLiteral("no account set"));
         const QString t = mstrTable;
@@ -144,7 +145,7 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
         } else if (k == QLatin1String("set")) {
             if (IsOperDenied(1246, 1) || (IsOperDenied(1249, 1) | IsOperDenied(1073, 1)))
                 MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
-                           QStringLiteral("\r\r") + QStringLiteral("您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                           QStringLiteral("\r\r") + RightsRoadText(),
                        vbExclamation);
             // The category editor, as the finder's "Set" opens it: modeless, over the main window.
             else if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();

@@ -363,7 +363,6 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                         }
                     } catch (const VbError& e) {
                         failure = e.Description;
-                        WriteErrLog(WhoOf(this), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), e.Description);
                     }
                 }
             }
@@ -372,8 +371,9 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                 mcOrder->ID = 0;
                 mcOrder->Code = oldCode;
                 lineIDs.Restore();
-                WriteErrLog(WhoOf(this), QStringLiteral("ProcSaveOrder"), mstrTable, failure);
-                MsgBox(QStringLiteral("保存失败，没有保存任何内容！") + DbFailureForUser(failure), vbExclamation);
+                MsgBox(QStringLiteral("保存失败，没有保存任何内容！") +
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure),
+                       vbExclamation);
                 return false;
             }
             txtCode->setText(mcOrder->Code);
@@ -384,7 +384,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             mbChanged = false;
             result = true;
         }
-        if (bAddNew) ProcOrder(2, false);
+        // A failed save leaves the voucher as it was: a new one would ask to save it again.
+        if (bAddNew && result) ProcOrder(2, false);
         return result;
     } catch (const VbError& e) {
         mbStoring = false;
@@ -408,8 +409,9 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
         switch (lOper) {
         case 2: {
             if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0) return;
-            if (mbChanged && MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes)
-                ProcSaveOrder(false);
+            if (mbChanged && MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes &&
+                !ProcSaveOrder(false))
+                return;
             mcOrder = std::make_shared<clsOrder>();
             mcOrder->SetOrderType(mlngOrderType);
             mcOrder->OperType = 2;
@@ -457,6 +459,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             const bool headerOnly = IsHasNextOrder(*mcOrder, next);
             SavedLineIDs lineIDs(g);
             bool stored = false;
+            QString failure;
             mbStoring = true;
             {
                 DbTransaction tx(&db);
@@ -484,13 +487,14 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     stored = true;
                 } catch (const VbError& e) {
                     tx.Rollback();
-                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), QStringLiteral("cOrder"), e.Description);
+                    failure = e.Description;
                 }
             }
             mbStoring = false;
             if (!stored) {
                 lineIDs.Restore();
-                MsgBox(kStoreFailed, vbExclamation);
+                MsgBox(kStoreFailed + QStringLiteral("\r") + DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure),
+                       vbExclamation);
                 return;
             }
             mbChanged = false;

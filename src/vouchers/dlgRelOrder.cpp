@@ -366,7 +366,7 @@ QString dlgRelOrder::GetSqlContent() {
     const QString s = RelOrderSqlContent(fields, user, mlngSqlLike == 1, &refused);
     if (refused)
         MsgBox(QStringLiteral("用户") + UserName +
-                   QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！\r\r您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                   QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！\r\r") + RightsRoadText(),
                vbExclamation);
     return s;
 }

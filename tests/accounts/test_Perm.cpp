@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 
 #include "accounts/AdminFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
+#include "util/mdlFile.h"
 
 namespace {
 
@@ -33,6 +35,16 @@ protected:
     }
     long PermRows(long owner) {
         return Num(QStringLiteral("Select Count(*) From Sys_Permission Where UserID=%1").arg(owner));
+    }
+    // The code-and-name dialog answered with code and name.
+    static void AnswerCodeName(const QString& code, const QString& name) {
+        IndexRunModal() = [code, name](QDialog* d) {
+            auto* ask = qobject_cast<dlgInputDB*>(d);
+            ask->txtCode->setText(code);
+            ask->txtName->setText(name);
+            ask->cmdOK_Click();
+            return 1;
+        };
     }
     static QString RowString(dlgPerm& dlg, long msgId) {
         const int row = FindPermRow(dlg.grid(), msgId);
@@ -152,7 +164,11 @@ TEST_P(PermTest, AFailingSaveStoresNothing) {
     dlg.Form_Load();
     ASSERT_TRUE(dlg.ClickOwner(2));
     EXPECT_FALSE(dlg.SavePermission());
-    EXPECT_TRUE(dlg.LastMessage.startsWith(QStringLiteral("保存权限失败，没有保存任何设置！")));
+    // In the user's words; the engine's text is in the error log.
+    EXPECT_EQ(dlg.LastMessage, QStringLiteral("保存权限失败，没有保存任何设置！数据库操作失败，详细原因已写入错误日志。"));
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("refused")));
     EXPECT_EQ(PermRows(2), 0);
 }
 
@@ -200,18 +216,47 @@ TEST_P(PermTest, DeletingAnOwnerTakesItsRightsAndSparesTheAdministrators) {
     EXPECT_EQ(dlg.treeUser->NodeByKey(QStringLiteral("2K")), nullptr);
 }
 
+// Permission groups are kept from the window's own commands: renamed and moved from the tree's menu, deleted from
+// the toolbar (asked by their kind), a deleted group taking its rights and its users' links along.
+TEST_P(PermTest, PermissionGroupsAreRenamedMovedAndDeleted) {
+    Grant(2, 1133, QStringLiteral("AAAAXAAXXXXXXXX"));
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (50, 'Clerk', 100, 2, 0)"));
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    AnswerCodeName(QStringLiteral("09"), QStringLiteral("仓管"));
+    MsgBoxSeam::ClearLog();
+    dlg.CmdBars_Execute(1038);
+    IndexRunModal() = [](QDialog* d) { return d->exec(); };
+    EXPECT_EQ(Shown(), QStringList());
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Name From Sys_PermGroup Where ID=2"))), QStringLiteral("仓管"));
+    EXPECT_EQ(dlg.treeUser->NodeByKey(QStringLiteral("2K"))->text(0), QStringLiteral("仓管"));
+    dlg.CmdBars_Execute(1041);
+    EXPECT_EQ(TreeView::Key(dlg.treeUser->topLevelItem(0)), QStringLiteral("2K"));
+    EXPECT_LT(Num(QStringLiteral("Select OrderNo From Sys_PermGroup Where ID=2")),
+              Num(QStringLiteral("Select OrderNo From Sys_PermGroup Where ID=1")));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    MsgBoxSeam::ClearLog();
+    dlg.tbrTop_ButtonClick(QStringLiteral("DelPerm"));
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("确实要删除权限组：\r\r仓管")}));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_PermGroup Where ID=2")), 0);
+    EXPECT_EQ(PermRows(2), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select PermID From Sys_Users Where ID=50")), 0);
+    EXPECT_EQ(dlg.treeUser->NodeByKey(QStringLiteral("2K")), nullptr);
+    // The group of the administrator's own rights stays.
+    ASSERT_TRUE(dlg.ClickOwner(1));
+    MsgBoxSeam::ClearLog();
+    dlg.tbrTop_ButtonClick(QStringLiteral("DelPerm"));
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("系统管理员不能删除!\r\r")}));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Sys_PermGroup Where ID=1")), 1);
+}
+
 // 增加权限 makes a permission group beside the others, whichever group is chosen.
 TEST_P(PermTest, AddPermMakesANewPermissionGroup) {
     dlgPerm dlg;
     dlg.Form_Load();
     ASSERT_TRUE(dlg.ClickOwner(2));
-    IndexRunModal() = [](QDialog* d) {
-        auto* ask = qobject_cast<dlgInputDB*>(d);
-        ask->txtCode->setText(QStringLiteral("03"));
-        ask->txtName->setText(QStringLiteral("仓管员"));
-        ask->cmdOK_Click();
-        return 1;
-    };
+    AnswerCodeName(QStringLiteral("03"), QStringLiteral("仓管员"));
     MsgBoxSeam::ClearLog();
     dlg.tbrTop_ButtonClick(QStringLiteral("AddPerm"));
     IndexRunModal() = [](QDialog* d) { return d->exec(); };
@@ -245,6 +290,13 @@ TEST_P(PermTest, TheFirstSizeShowsEveryRightsColumn) {
     for (int c = 0; c < dlg.grid()->Cols(); ++c)
         if (!dlg.grid()->ColHidden(c)) columns += TwipsToPixels(dlg.grid()->ColWidth(c));
     EXPECT_GE(dlg.width(), columns + TwipsToPixels(3500) + TwipsToPixels(2700) + TwipsToPixels(3300));
+    // The reports' names are whole: the narrow pane scrolls to the longest instead of cutting it.
+    dlg.Form_Load();
+    dlg.show();
+    ASSERT_GT(dlg.treeRpt->topLevelItemCount(), 0);
+    const QAbstractItemView* reports = dlg.treeRpt;
+    EXPECT_GE(dlg.treeRpt->columnWidth(0), reports->sizeHintForColumn(0));
+    EXPECT_GT(reports->sizeHintForColumn(0), dlg.treeRpt->viewport()->width());
 }
 
 TEST_P(PermTest, UserOwnersOfAnyIdWidth) {

@@ -13,6 +13,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/SysLog.h"
+#include "util/mdlFile.h"
 #include "util/mdlString.h"
 
 #include <QCryptographicHash>
@@ -162,6 +163,18 @@ TEST_F(UsersTest, ANameLongerThanItsColumnIsRefused) {
     EXPECT_EQ(err, QStringLiteral("用户名不能超过50个字符，请重新输入！"));
     EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From Sys_Users"))), before);
     EXPECT_GT(AddUser(*db, QString(50, u'名'), QString(), 100), 0);
+}
+
+// A failed write is told in the user's words; the engine's own text goes to the error log.
+TEST_F(UsersTest, AFailedAddSaysWhyInTheUsersWords) {
+    Exec(QStringLiteral("Create Trigger user_refuse Before Insert On Sys_Users When NEW.Name = 'Refused' "
+                        "Begin Select Raise(Abort, 'refused by the engine'); End"));
+    QString err;
+    EXPECT_EQ(AddUser(*db, QStringLiteral("Refused"), QString(), 100, &err), 0);
+    EXPECT_EQ(err, QStringLiteral("增加用户Refused失败！数据库操作失败，详细原因已写入错误日志。"));
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("refused by the engine")));
 }
 
 TEST_F(UsersTest, OwnersSharingAnIdKeepTheirRights) {

@@ -68,6 +68,26 @@ TEST_P(Connect, AReadOnlyAccountSetIsSaidAtOpening) {
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
+// Another program writing (its write lock held, the file still readable) is met once at opening and said to be
+// busy: the start's own writes would each wait as long again without a word.
+TEST_P(Connect, AnAccountSetAnotherProgramWritesIsSaidBusyAtOpening) {
+    if (Pg()) GTEST_SKIP() << "a file's lock";
+    Apply(QStringLiteral("CREATE TABLE Sys_Users (ID LONG);"), QString());
+    ScopedBusyTimeout shortWait(200);
+    std::unique_ptr<clsDbAdo> writer = Second();
+    ASSERT_TRUE(writer->BeginTrans()) << writer->ErrText().toStdString();
+    ASSERT_TRUE(writer->ExecSQL(QStringLiteral("INSERT INTO Sys_Users (ID) VALUES (1)"))) << writer->ErrText().toStdString();
+    EXPECT_FALSE(DBAdoConnect(gDbData));
+    EXPECT_FALSE(gDbData);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text,
+              QStringLiteral("帐套文件【") + DBSource + QStringLiteral("】正在被其他程序使用，请稍后再试。连接失败！"));
+    ASSERT_TRUE(writer->RollbackTrans());
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(DBAdoConnect(gDbData));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
 TEST_P(Connect, FailedOpen) {
     if (Pg()) {
         DBName = QStringLiteral("lanxu_no_such_database");

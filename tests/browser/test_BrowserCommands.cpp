@@ -364,7 +364,7 @@ TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
     Open();
     RestrictToGroup4();
-    const QString hint = QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    const QString hint = QStringLiteral("\n\n管理员可以 单击 【文件】再选择【用户设置】进行操作授权！");
     const QString caption = host->windowTitle();
     MsgBoxSeam::ClearLog();
     b->WinCmdMsg(-2);
@@ -372,7 +372,7 @@ TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {
     b->WinCmdMsg(1076);
     EXPECT_EQ(LastText(), QStringLiteral("用户张三需要有") + caption + QStringLiteral("操作【执行】权限,才能批量导入数据！") + hint);
     b->WinCmdMsg(1037);
-    EXPECT_EQ(LastText(), QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"));
+    EXPECT_EQ(LastText(), QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"));
     b->WinCmdMsg(1034);
     EXPECT_EQ(LastText(), QStringLiteral("用户张三没有对该操作的权限，请联系管理员为您开通权限！") + hint);
     b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Design")));

@@ -18,6 +18,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
 #include "settings/mdlReg.h"
+#include "support/TextLengths.h"
 #include "trees/TypeList.h"
 #include "browser/dlgTypeSet.h"
 
@@ -116,6 +117,21 @@ TEST_P(TypeSetTest, AFailedWriteShowsTheOldTextAgain) {
     EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("NoSuchColumn"))), QString());
     ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
     EXPECT_TRUE(MsgBoxSeam::Log().last().text.startsWith(QStringLiteral("保存失败")));
+}
+
+// A name longer than its column is refused with the field and its limit; the cell shows the stored name again.
+TEST_P(TypeSetTest, ANameLongerThanItsColumnIsRefused) {
+    ScopedTextLengths lengths({{"Pub_TypeDetail", "Name", 100}});
+    Open(QStringLiteral("51K"), false)->Form_Load();
+    const int row = RowOf(QStringLiteral("901"));
+    MsgBoxSeam::ClearLog();
+    Edit(row, "Name", QString(10000, u'长'));
+    EXPECT_EQ(Text(QStringLiteral("Select Name From Pub_TypeDetail Where ID=901")), QStringLiteral("财务部"));
+    EXPECT_EQ(dlg->grid()->TextMatrix(row, dlg->grid()->ColIndex(QStringLiteral("Name"))), QStringLiteral("财务部"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("保存失败：") + TextTooLongText(QStringLiteral("Name"), 100));
+    Edit(row, "Name", QString(100, u'长'));
+    EXPECT_EQ(Text(QStringLiteral("Select Name From Pub_TypeDetail Where ID=901")), QString(100, u'长'));
 }
 
 TEST_P(TypeSetTest, CustodianGuardTestsEverySelectedRow) {

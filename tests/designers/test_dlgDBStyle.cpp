@@ -171,7 +171,7 @@ TEST_P(DBStyleTest, OnlyAnAdministratorOpensIt) {
     EXPECT_EQ(dlg->mRet, 0);
     EXPECT_EQ(dlg->page()->Rows(), dlg->page()->FixedRows());
     ASSERT_EQ(Texts().size(), 1);
-    EXPECT_EQ(Texts()[0], QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"));
+    EXPECT_EQ(Texts()[0], QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"));
 }
 
 TEST_P(DBStyleTest, EveryAcceptedCellEditIsStoredAtOnce) {
@@ -464,7 +464,7 @@ TEST_P(DBStyleTypesTest, GroupModeAddsNumberedCopiesOfTheBaseAllOrNothing) {
     MsgBoxSeam::ClearLog();
     dlg->CmdBars_Execute(6);
     EXPECT_EQ(Counts(510105), QStringLiteral("0|0|0|0|0"));
-    EXPECT_EQ(Texts(), QStringList{QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！")});
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！管理员可以 单击 【文件】再选择【用户设置】进行操作授权！")});
 }
 
 TEST_P(DBStyleTypesTest, DeletingTypesKeepsTheBaseAndMovesTheirGroupsBack) {

@@ -2,6 +2,7 @@
 #include <QDateTime>
 
 #include "platform/db_TestDb.h"
+#include "support/TextLengths.h"
 #include "util/vb.h"
 
 namespace {
@@ -104,6 +105,30 @@ TEST_P(Rs, UpdateAndDeleteWriteAtOnceById) {
     EXPECT_FALSE(rs->ErrText().isEmpty());
     rs->CancelUpdate();
     EXPECT_FALSE(rs->Delete());
+}
+
+// A text longer than its column is refused with the field and its limit, added or changed: nothing is written.
+TEST_P(Rs, ATextLongerThanItsColumnIsNotWritten) {
+    ScopedTextLengths lengths({{"Item", "Name", 50}});
+    auto rs = Open(QStringLiteral("SELECT * FROM Item ORDER BY ID"));
+    // The field as the engine names it.
+    const QString tooLong = TextTooLongText(rs->Field(rs->FieldIndex(QStringLiteral("Name"))).Name, 50);
+    rs->SetField(QStringLiteral("Name"), QString(51, u'长'));
+    EXPECT_FALSE(rs->Update());
+    EXPECT_EQ(rs->ErrText(), tooLong);
+    rs->CancelUpdate();
+    rs->AddNew();
+    rs->SetField(QStringLiteral("ID"), 9);
+    rs->SetField(QStringLiteral("Name"), QString(10000, u'x'));
+    EXPECT_FALSE(rs->Update());
+    EXPECT_EQ(rs->ErrText(), tooLong);
+    rs->CancelUpdate();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Item")).toInt(), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Item WHERE ID = 1")).toString(), QStringLiteral("apple"));
+    rs->MoveFirst();
+    rs->SetField(QStringLiteral("Name"), QString(50, u'长'));
+    ASSERT_TRUE(rs->Update()) << rs->ErrText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Item WHERE ID = 1")).toString(), QString(50, u'长'));
 }
 
 TEST_P(Rs, TablesWithoutIdChangeOneRowByKeyOrRowId) {

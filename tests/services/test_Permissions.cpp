@@ -70,7 +70,7 @@ TEST_F(PermTest, UnknownFunctionsAreRefusedWithTheMessage) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Exclamation"));
     EXPECT_EQ(Shown()[0], QStringLiteral("用户O'Brien没有对该操作的权限，请联系管理员为您开通权限！\n\n"
-                                         "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+                                         "管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"));
 }
 
 TEST_F(PermTest, NothingIsAllowedBeforeTheFirstRebuild) {

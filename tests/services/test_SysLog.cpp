@@ -2,6 +2,7 @@
 
 #include "app/AcctTest.h"
 #include "services/SysLog.h"
+#include "support/TextLengths.h"
 
 namespace {
 
@@ -54,6 +55,15 @@ TEST_P(SysLogTest, FlagsByActionAndVersion) {
     DBVer = 12;
     AddLogInfoEx(QStringLiteral("ZC002"), QStringLiteral("资产"), QStringLiteral("增加操作"));
     EXPECT_TRUE(Scalar(QStringLiteral("Select TJYear From Sys_Log Where BillCode='ZC002'")).isNull());
+}
+
+// A description longer than its column is cut to it: the line is kept, never lost to the column's limit.
+TEST_P(SysLogTest, ALongDescriptionIsCutToItsColumn) {
+    ScopedTextLengths lengths({{"Sys_Log", "Action", 250}, {"Sys_Log", "BillCode", 50}});
+    QString err;
+    EXPECT_TRUE(AddLogInfoEx(QString(60, u'码'), QStringLiteral("资产"), QString(300, u'改'), 1, &err)) << err.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Action From Sys_Log")).toString(), QString(250, u'改'));
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillCode From Sys_Log")).toString(), QString(50, u'码'));
 }
 
 TEST_P(SysLogTest, MissingColumnIsPassedOver) {

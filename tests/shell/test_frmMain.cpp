@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -324,6 +325,14 @@ TEST_F(MainWindowTest, RefusedCommandDoesNothing) {
     ASSERT_EQ(Shown().size(), 1);
     EXPECT_TRUE(Shown().first().startsWith(QStringLiteral("用户Plain没有对该操作的权限")));
     EXPECT_TRUE(FakeDoc::received.isEmpty());
+    // The refusal names the road to the rights as the menus give it: the first menu and its command.
+    QStringList road;
+    static const QRegularExpression bracket(QStringLiteral("【(.+?)】"));
+    for (auto it = bracket.globalMatch(Shown().first()); it.hasNext();) road << it.next().captured(1);
+    ASSERT_EQ(road.size(), 2) << Shown().first().toStdString();
+    EXPECT_TRUE(main->CmdBars->ActiveMenuBar()->Controls().first()->Caption().startsWith(road[0]));
+    ASSERT_TRUE(Menu(0, 1)->FindControl(ID_FILE_USERSET));
+    EXPECT_EQ(Menu(0, 1)->FindControl(ID_FILE_USERSET)->Caption(), road[1]);
 
     // User settings need both administrator rights; refused with this window's own message.
     MsgBoxSeam::ClearLog();

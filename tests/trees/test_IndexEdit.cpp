@@ -9,6 +9,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
+#include "support/TextLengths.h"
 #include "trees/dlgInputDB.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST_P(IndexEditTest, RightsAreTestedPerOperation) {
     IndexReName(&tree, &db, QString());
     IndexMoveUpDown(&tree, &db, 0);
     EXPECT_EQ(dialogs, 0);
-    const QString hint = QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    const QString hint = QStringLiteral("\n\n管理员可以 单击 【文件】再选择【用户设置】进行操作授权！");
     EXPECT_EQ(Boxes(), QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") +
                            hint + QStringLiteral("|用户") + UserName +
                            QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！") + hint);
@@ -166,6 +167,52 @@ TEST_P(IndexEditTest, RenameCarriesNameOnlyIntoThatGroupsMembers) {
     EXPECT_EQ(Node(QStringLiteral("2K"))->text(0), QStringLiteral("03.New"));
     EXPECT_EQ(Text(QStringLiteral("Select Name From grp Where ID=2")), QStringLiteral("New"));
     EXPECT_EQ(Text(QStringLiteral("Select Code From grp Where ID=2")), QStringLiteral("02"));
+}
+
+// A name or code longer than its column is refused with the field and its limit, added or renamed, the members'
+// group name too: nothing is written and the tree keeps its text.
+TEST_P(IndexEditTest, TextsLongerThanTheirColumnAreRefused) {
+    Apply(QStringLiteral("CREATE TABLE mem3 (ID LONG PRIMARY KEY, GroupID LONG, GroupName TEXT(20));"),
+          QStringLiteral("INSERT INTO mem3 (ID, GroupID, GroupName) VALUES (1, 11, 'A1');"));
+    ScopedTextLengths lengths({{"grp", "Name", 50}, {"grp", "Code", 50}, {"mem3", "GroupName", 20}});
+    Open(QStringLiteral("1K"));
+    const struct {
+        QString code, name, why;
+    } renames[] = {
+        {QStringLiteral("0101"), QString(51, u'名'), TextTooLongText(QStringLiteral("Name"), 50)},
+        {QString(51, u'9'), QStringLiteral("A1"), TextTooLongText(QStringLiteral("Code"), 50)},
+        {QStringLiteral("0101"), QString(21, u'名'), TextTooLongText(QStringLiteral("GroupName"), 20)},
+    };
+    for (const auto& c : renames) {
+        Select(QStringLiteral("11K"));
+        Answer(c.code, c.name);
+        MsgBoxSeam::ClearLog();
+        IndexReName(&tree, &db, QStringLiteral("mem3"));
+        EXPECT_EQ(Boxes(), c.why);
+    }
+    EXPECT_EQ(Node(QStringLiteral("11K"))->text(0), QStringLiteral("A1"));
+    EXPECT_EQ(Text(QStringLiteral("Select Name From grp Where ID=11")), QStringLiteral("A1"));
+    EXPECT_EQ(Text(QStringLiteral("Select Code From grp Where ID=11")), QStringLiteral("0101"));
+    EXPECT_EQ(Text(QStringLiteral("Select GroupName From mem3 Where ID=1")), QStringLiteral("A1"));
+    // What fits is stored.
+    Answer(QStringLiteral("0101"), QString(20, u'名'));
+    IndexReName(&tree, &db, QStringLiteral("mem3"));
+    EXPECT_EQ(Text(QStringLiteral("Select GroupName From mem3 Where ID=1")), QString(20, u'名'));
+
+    Select(QStringLiteral("11K"));
+    Answer(QStringLiteral("x"), QString(10000, u'名'));
+    MsgBoxSeam::ClearLog();
+    IndexAdd(&tree, &db, 1);
+    EXPECT_EQ(Boxes(), TextTooLongText(QStringLiteral("Name"), 50));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From grp")).toLongLong(), 8);
+
+    Select(QStringLiteral("2K"));
+    MsgBoxSeam::Script({QString(51, u'名')});
+    MsgBoxSeam::ClearLog();
+    IndexReNameEx(&tree, &db, QString());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_EQ(MsgBoxSeam::Log()[1].text, TextTooLongText(QStringLiteral("Name"), 50));
+    EXPECT_EQ(Text(QStringLiteral("Select Name From grp Where ID=2")), QStringLiteral("B"));
 }
 
 TEST_P(IndexEditTest, DeleteChecksThenMovesMembersToZero) {

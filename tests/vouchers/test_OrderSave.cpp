@@ -15,6 +15,7 @@
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
+#include "support/BusyTimeout.h"
 #include "support/ProbeFixture.h"
 #include "support/OwnPgCluster.h"
 #include "support/ProbeHome.h"
@@ -234,6 +235,41 @@ TEST_P(OrderSaveTest, AFailureMidSaveLeavesNothingAndKeepsTheEntries) {
     EXPECT_TRUE(w->ProcSaveOrder(false));
     EXPECT_EQ(Vouchers(31), 1);
     EXPECT_EQ(Stock("W1", "G1"), 5);
+}
+
+// Under another program's write lock a save ends at the busy wait and says so once, in the user's words; the
+// voucher stays as it was: nothing asks to save it again, and neither 保存并增加 nor a step to another voucher
+// drops what was typed.
+TEST_P(OrderSaveTest, ASaveUnderALockSaysBusyOnceAndKeepsTheVoucher) {
+    if (Pg()) GTEST_SKIP() << "a file's write lock";
+    ScopedBusyTimeout shortWait(200);
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    NewVoucher(31, {{"G1", 5}});
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    const long id = w->mcOrder->ID;
+    GridModel* g = w->grdPage->grid();
+    GetRowMtl(*g, g->FixedRows())->SetAmount(7);
+    w->mbChanged = true;
+    std::unique_ptr<clsDbAdo> other = Second();
+    ASSERT_TRUE(other->BeginTrans()) << other->ErrText().toStdString();
+    ASSERT_TRUE(other->ExecSQL(QStringLiteral("Update JXC_CK Set Name=Name Where ID=1"))) << other->ErrText().toStdString();
+    const QString busy = QStringLiteral("无法完成此操作\r") + DbFailureForUser(QStringLiteral("database is locked"));
+    Boxes();
+    w->tbrTop_ButtonClick(1, QStringLiteral("SaveAdd"));
+    EXPECT_EQ(Boxes(), QStringList{busy});
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->FindOrder(1);
+    EXPECT_EQ(Boxes(), (QStringList{QStringLiteral("单据已经改变，是否保存新单据?"), busy}));
+    ASSERT_TRUE(w->mcOrder);
+    EXPECT_EQ(w->mcOrder->ID, id);
+    EXPECT_TRUE(w->mbChanged);
+    EXPECT_EQ(GetRowMtl(*g, g->FixedRows())->Amount(), 7);
+    ASSERT_TRUE(other->RollbackTrans());
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    // The lock gone, the same entries are stored.
+    EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where BillCode='") + w->mcOrder->Code + u'\''), 7);
 }
 
 // A number another user stored meanwhile: this voucher takes the next free one; the other stays untouched.

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/db/DbConn.h"
+#include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 
 bool IsNumericType(FieldType t) {
@@ -702,6 +703,14 @@ bool Recordset::Update() {
     if (!ResolveSources(d, *conn, &c.err)) return false;
     const QString table = TargetTable(d, c, &c.err);
     if (table.isEmpty()) return false;
+
+    // A text longer than its column is refused here, whichever window wrote it.
+    for (int i = 0; i < d.ncols; ++i)
+        if (c.isSet[size_t(i)] && c.buf[size_t(i)].typeId() == QMetaType::QString)
+            if (const int limit = TextLength(i); limit > 0 && c.buf[size_t(i)].toString().size() > limit) {
+                c.err = TextTooLongText(d.fields[size_t(i)].Name, limit);
+                return false;
+            }
 
     std::vector<int> back; // columns of the target table, read back after the write
     QStringList backNames;

@@ -21,6 +21,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/SqliteDates.h"
+#include "util/Err.h"
 
 namespace {
 
@@ -500,6 +501,24 @@ QString SqlQuoteLike(const QString& text) {
     return SqlQuote(u'%' + p + u'%') + QStringLiteral(" ESCAPE '\\'");
 }
 
+QString TextOverColumn(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values) {
+    if (fields.isEmpty() || !IsPlainIdent(table)) return QString();
+    for (const QString& f : fields)
+        if (!IsPlainIdent(f)) return QString();
+    const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table));
+    for (qsizetype i = 0; shape && i < fields.size() && i < values.size() && i < shape->FieldCount(); ++i) {
+        const int limit = shape->TextLength(int(i));
+        if (limit > 0 && values[i].typeId() == QMetaType::QString && values[i].toString().size() > limit)
+            return TextTooLongText(fields[i], limit);
+    }
+    return QString();
+}
+
+QString DbFailureLogged(const QString& who, const QString& proc, const QString& err) {
+    WriteErrLog(who, proc, QString(), err);
+    return DbFailureForUser(err);
+}
+
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField) {
     clsDbAdo::Impl& d = *db.impl();
@@ -511,15 +530,10 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
         return 0;
     }
     // A text longer than its column is refused here, whichever window or import wrote it.
-    if (!fields.isEmpty())
-        if (const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table)))
-            for (qsizetype i = 0; i < fields.size() && i < shape->FieldCount(); ++i) {
-                const int limit = shape->TextLength(int(i));
-                if (limit > 0 && values[i].typeId() == QMetaType::QString && values[i].toString().size() > limit) {
-                    d.err = TextTooLongText(fields[i], limit);
-                    return 0;
-                }
-            }
+    if (const QString tooLong = TextOverColumn(db, table, fields, values); !tooLong.isEmpty()) {
+        d.err = tooLong;
+        return 0;
+    }
     d.err.clear();
     QStringList marks{QStringLiteral("?")};
     for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");

@@ -74,8 +74,13 @@ bool IsBusyError(const QString& err);
 // read-only file, a file that is no database; anything else as a failure of the database whose details are in
 // the error log. The engine's own text belongs in the error log.
 QString DbFailureForUser(const QString& err);
+// DbFailureForUser of err, its engine text written to the error log under who and proc.
+QString DbFailureLogged(const QString& who, const QString& proc, const QString& err);
 // Why a text was not stored: longer than its column's limit.
 QString TextTooLongText(const QString& field, int limit);
+// The first of values (texts for fields of table, the program's own names) longer than its column holds, as
+// TextTooLongText; empty when every one fits.
+QString TextOverColumn(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values);
 
 // Server connections: a link the server dropped is made anew at the next statement outside a transaction.
 // When a link goes down under the program, or cannot be made again, the statement fails with a Chinese
