@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 
@@ -177,6 +178,15 @@ TEST_P(OrderWindowTest, AStoredReceiptShowsHeaderLinesAndLabels) {
     EXPECT_EQ(d.lblFlagF->text(), QStringLiteral("未引用"));
     EXPECT_EQ(d.lblSFK->text(), QStringLiteral("未收付款：1234.57"));
     EXPECT_EQ(Field(QStringLiteral("Vender")), QStringLiteral("甲供应商"));
+    // The supplier's picker button stays inside its field, clear of the next label.
+    QPushButton* pick = nullptr;
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+        if (b->objectName().startsWith(QStringLiteral("cmd")) && b->objectName().endsWith(QStringLiteral("Vender"))) pick = b;
+    QLabel* nextLabel = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("入库仓库")) nextLabel = l;
+    ASSERT_TRUE(pick && nextLabel);
+    EXPECT_LE(pick->mapTo(&d, QPoint(pick->width(), 0)).x(), nextLabel->mapTo(&d, QPoint(0, 0)).x());
     ASSERT_EQ(Lines(), 2);
     GridModel* g = d.grdPage->grid();
     auto first = GetRowMtl(*g, g->FixedRows());
