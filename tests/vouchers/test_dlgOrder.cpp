@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include "goods/GoodsWindow.h"
@@ -169,6 +171,9 @@ TEST_P(OrderWindowTest, AStoredReceiptShowsHeaderLinesAndLabels) {
     StoreIOCK(1, 31, QStringLiteral("SH001"),
               QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 1234.567, 0, 0, 0, 0"),
               {{"G1", 2, 10, 1, 0}, {"G2", 3, 5.5, 1, 0}});
+    // Under a skin whose buttons are wide at the least.
+    qApp->setStyleSheet(QStringLiteral("QPushButton { min-width: 60px; padding: 2px 14px; }"));
+    auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     dlgOrder& d = Open(QStringLiteral("SH001"), 31);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("采购收货单"));
     EXPECT_EQ(d.txtCode->text(), QStringLiteral("SH001"));
