@@ -16,6 +16,16 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (73
 -- Transfers and assemblies have rights of their own, apart from the commands they once shared.
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7314, 51, '1457', '库存调拨单', 'ASSSSSSXXSXXXXX', 34);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7315, 51, '1458', '组装拆卸单', 'ASSSSSSXXSXXXXX', 35);
+-- The other stock kinds likewise: the command numbers once named for them belong to other commands.
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7340, 51, '1435', '其他入库单', 'ASSSSSSXXSXXXXX', 50);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7341, 51, '1436', '现款采购单', 'ASSSSSSXXSXXXXX', 51);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7342, 51, '1443', '其他出库单', 'ASSSSSSXXSXXXXX', 52);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7343, 51, '1444', '现款销售单', 'ASSSSSSXXSXXXXX', 53);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7344, 51, '1445', '代销结算单', 'ASSSSSSXXSXXXXX', 54);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7345, 51, '1452', '退料入库单', 'ASSSSSSXXSXXXXX', 55);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7346, 51, '1453', '产品入库单', 'ASSSSSSXXSXXXXX', 56);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7347, 51, '1454', '库存盘点单', 'ASSSSSSXXSXXXXX', 57);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7348, 51, '1455', '库存报损单', 'ASSSSSSXXSXXXXX', 58);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7301, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7302, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7303, 'AAAAAAAXXAXXXXX', 0, 1);
@@ -31,3 +41,12 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7313, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7314, 'AAAAAAAXXAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7315, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7340, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7341, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7342, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7343, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7344, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7345, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7346, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7347, 'AAAAAAAXXAXXXXX', 0, 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7348, 'AAAAAAAXXAXXXXX', 0, 1);

@@ -114,6 +114,8 @@ QWidget* ControlItems::AddCommandButton(const QString& strCode, const QString& s
                                         long lWidth, long lHeight, long) {
     auto* b = makeNamed<QPushButton>(QStringLiteral("cmd") + strCode, false);
     b->setText(strCaption);
+    // A skin's least button width would push the field's button over the next label.
+    b->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding: 0px; }"));
     b->setFocusPolicy(Qt::TabFocus);
     PlaceTwips(b, lLeft, lTop, lWidth, lHeight);
     b->show();

@@ -99,7 +99,7 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
             // 4.-6. Placement; halves go to the even number.
             const long left = long(std::nearbyint((double(col) / 2.0 - 1.0) * double(pitch) + 120.0));
             if (row != prevRow) top += prevHeight + spaceRowHeight;
-            const long width = pitch * colCount - lblWidth;
+            long width = pitch * colCount - lblWidth;
             const long height = rowHeight * rowCount;
             prevHeight = height;
             // 7.-8.
@@ -115,9 +115,12 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
                     lbl->setPalette(p);
                 }
             }
-            // 10. The input.
+            // 10. The input, shortened by its buttons: they end where the field ends, clear of the next label.
             if (style == 7) style = 0;
             const long inputLeft = left + lblWidth - spaceColWidth;
+            const bool opens = hasButton == 1 && key.toLower() == QLatin1String("filepath");
+            const long buttons = hasButton == 1 || hasButton == 2 ? 350 + (opens ? 700 : 0) : 0;
+            if (buttons > 0 && width > buttons) width -= buttons;
             switch (style) {
             case 0: {
                 QWidget* box = ctrlItems.AddCtrl(0, key, caption, inputLeft, top, width, height, rowCount > 1 ? 1 : 0,
@@ -151,7 +154,7 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
             // 11. Buttons after the input.
             if (hasButton == 1) {
                 ctrlItems.AddCtrl(4, key, QStringLiteral("..."), inputLeft + width, top, 350, height);
-                if (key.toLower() == QLatin1String("filepath"))
+                if (opens)
                     ctrlItems.AddCtrl(4, key + QStringLiteral("open"), QStringLiteral("查看"), inputLeft + width + 350, top,
                                       700, height);
             } else if (hasButton == 2) {

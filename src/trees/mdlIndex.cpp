@@ -31,11 +31,11 @@ void indexGuard(const char* proc, F&& body, const QString& extra = QString()) {
 
 QString indexIdText(const QVariant& v) { return QString::number(CLng(Val(CStr(v)))); }
 
-// The row's text as a node shows it.
+// The row's text as a node shows it; a row without a code (the root "所有") shows its name alone.
 QString indexNodeText(const Recordset& rs, bool showCode) {
-    if (showCode)
-        return CStr(rs.Fields(QStringLiteral("Code"))) + QLatin1Char('|') + CStr(rs.Fields(QStringLiteral("Name")));
-    return CStr(rs.Fields(QStringLiteral("Name")));
+    const QString code = showCode ? CStr(rs.Fields(QStringLiteral("Code"))) : QString();
+    const QString name = CStr(rs.Fields(QStringLiteral("Name")));
+    return code.isEmpty() ? name : code + QLatin1Char('|') + name;
 }
 
 // The placeholder child of a node, or null when its level was read.

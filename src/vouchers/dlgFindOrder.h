@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QToolBar;
+class ReportControl;
 class clsOrder;
 
 class dlgFindOrder : public QDialog, public PickOwner, public ControlItemsEvents {
@@ -150,8 +152,12 @@ public:
 
     // ---- printing from the finder ----
     // allRows 1 selects every data row first; mode 0 the grouped report of the chosen vouchers' lines in
-    // the preview, 1 the template in the designer.
+    // the preview (a main/detail template prints each voucher straight, PrintEachOrder), 1 the template
+    // in the designer.
     void PrintOrderList(GridView* grid, long allRows, long mode);
+    // Each voucher of codes through the main/detail template on rc, with the print right and the print
+    // rules of its window; the vouchers refused or not printed named once at the end.
+    void PrintEachOrder(ReportControl& rc, const QString& path, const QStringList& codes);
     // The rows of the last search with the dates, the user and the company facts (0 preview, 1 design).
     void ProcPrintPreview(long lPriViewType);
     // The voucher type's template: the report folder, the type's folder and the template's base name.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -35,6 +36,25 @@ namespace {
 QString findCell(const GridModel* g, int row, const QString& key) {
     const int col = g->ColIndex(key);
     return col < 0 ? QString() : g->TextMatrix(row, col);
+}
+
+// The list's one warehouse column (仓库), keyed by the incoming or the outgoing warehouse, shows for a
+// kind of the other direction (a return) the warehouse its vouchers store; the audit mark shows as a tick.
+void showListedFlags(GridModel* g, clsDbAdo* db, const QString& sql) {
+    if (const int audit = g->ColIndex(QStringLiteral("CheckFlag")); audit >= 0) g->SetColDataType(audit, gdtBoolean);
+    const int in = g->ColIndex(QStringLiteral("InCK")), out = g->ColIndex(QStringLiteral("OutCK"));
+    const int code = g->ColIndex(QStringLiteral("Code"));
+    if ((in < 0) == (out < 0) || code < 0 || !db) return;
+    const int col = in >= 0 ? in : out;
+    bool blank = false;
+    for (int r = g->FixedRows(); r < g->Rows() && !blank; ++r) blank = g->TextMatrix(r, col).isEmpty();
+    if (!blank) return;
+    const QString other = in >= 0 ? QStringLiteral("OutCK") : QStringLiteral("InCK");
+    RecordsetPtr rs = db->OpenRs(QStringLiteral("Select Code, ") + other + QStringLiteral(" From (") + sql + QStringLiteral(") L"));
+    QHash<QString, QString> stored;
+    for (; rs && !rs->Eof(); rs->MoveNext()) stored.insert(CStr(rs->Fields(0)), CStr(rs->Fields(1)));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col).isEmpty()) g->SetTextMatrix(r, col, stored.value(g->TextMatrix(r, code)));
 }
 
 } // namespace
@@ -68,6 +88,7 @@ void dlgFindOrder::LoadRsOrderToGrid() {
         mstrListSql = sql;
         GridModel* page = grdPage->grid();
         LoadGridBySQL(page, gDbData.get(), sql, true);
+        if (mlngAuthMode != 1) showListedFlags(page, gDbData.get(), sql);
         if ((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1) UpdateWSFMoney(page, 0);
         if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
     });

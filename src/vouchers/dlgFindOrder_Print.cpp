@@ -1,5 +1,6 @@
-// The voucher finder's printing: the chosen vouchers as one grouped report of their lines, and the list
-// of the last search with the dates, the user and the company facts; both through the report window.
+// The voucher finder's printing: the chosen vouchers as one grouped report of their lines, or each on its
+// own through a main/detail template, and the list of the last search with the dates, the user and the
+// company facts.
 #include "vouchers/dlgFindOrder.h"
 
 #include <QDateEdit>
@@ -15,11 +16,14 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/App.h"
 #include "util/Err.h"
 #include "util/vb.h"
 #include "vouchers/mdlJxc_Print.h"
+#include "vouchers/mdlRpt_Orders.h"
 
 std::function<void(const PreviewRequest&)>& FindOrderPreview() {
     static std::function<void(const PreviewRequest&)> entry;
@@ -65,11 +69,6 @@ void dlgFindOrder::PrintOrderList(GridView* grid, long allRows, long mode) {
             findShowPreview(req);
             return;
         }
-        ReportControl rc;
-        if (rc.OpenFile(path) && rc.GetCellUserValue(1, 1) == 1) {
-            MsgBox(QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"), vbExclamation);
-            return;
-        }
         const QList<int> rows = g->SelectedRowsInOrder();
         if (rows.isEmpty()) {
             MsgBox(QStringLiteral("请选中要打印的单据！"), vbExclamation);
@@ -77,7 +76,13 @@ void dlgFindOrder::PrintOrderList(GridView* grid, long allRows, long mode) {
         }
         const int codeCol = g->ColIndex(QStringLiteral("Code"));
         QStringList codes;
-        for (int r : rows) codes << SqlQuote(codeCol < 0 ? QString() : g->TextMatrix(r, codeCol));
+        for (int r : rows) codes << (codeCol < 0 ? QString() : g->TextMatrix(r, codeCol));
+        ReportControl rc;
+        if (rc.OpenFile(path) && rc.GetCellUserValue(1, 1) == 1) {
+            PrintEachOrder(rc, path, codes);
+            return;
+        }
+        for (QString& code : codes) code = SqlQuote(code);
         clsOrder empty;
         empty.SetOrderType(mlngOrderType);
         BuildRptParm(req.Parms, empty, mlngOrderType, QString());
@@ -88,6 +93,34 @@ void dlgFindOrder::PrintOrderList(GridView* grid, long allRows, long mode) {
         findShowPreview(req);
     });
     if (progress) SetProgressOff();
+}
+
+void dlgFindOrder::PrintEachOrder(ReportControl& rc, const QString& path, const QStringList& codes) {
+    // A main/detail template holds one voucher: each prints on its own, as from its window.
+    if (CheckOperPerm(GetMsgIDByOrderType(mlngOrderType), 7)) return;
+    QStringList refused, failed;
+    for (const QString& code : codes) {
+        clsOrder order;
+        order.SetOrderType(mlngOrderType);
+        order.Code = code;
+        RecordsetPtr rs;
+        if (!GetOrderInfo(order, mlngOrderType, rs)) {
+            failed << code;
+            continue;
+        }
+        if (OrderReprintRefused(order)) {
+            refused << code;
+            continue;
+        }
+        QString why;
+        if (!PrintOrder(order, rc, path)) failed << code;
+        else if (!MarkOrderPrinted(order, GetOrderTableName(mlngOrderType), &why)) Err::Raise(-1, why);
+    }
+    if (!refused.isEmpty())
+        MsgBox(QStringLiteral("单据[") + refused.join(u',') + QStringLiteral("]已经打印过，不能重复打印,只有管理员权限可重复打印!"),
+               vbExclamation);
+    if (!failed.isEmpty())
+        MsgBox(QStringLiteral("单据[") + failed.join(u',') + QStringLiteral("]没有打印，原因已写入错误日志。"), vbExclamation);
 }
 
 void dlgFindOrder::ProcPrintPreview(long lPriViewType) {

@@ -130,7 +130,7 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
         if (CheckOperPerm(mlngMsgID, 7)) return;
         bool markExec = false;
         if (lPrintType == 0) {
-            if (PrintOne == 1 && mcOrder->FlagE > 0 && (IsOperDenied(1249, 1) || IsOperDenied(1073, 1))) {
+            if (OrderReprintRefused(*mcOrder)) {
                 MsgBox(QStringLiteral("该单据已经打印过，不能重复打印,只有管理员权限可重复打印!"), vbExclamation);
                 return;
             }
@@ -191,10 +191,8 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
         OrderPreview()(nullptr, r);
         // Executed once it really printed: the record as the stored row.
         if (markExec && PrintSeam::JobsEnded() > jobsBefore) {
-            if (!db->ExecSQLParams(QStringLiteral("Update ") + mstrTable + QStringLiteral(" Set FlagE=1 Where ID=? And FlagE>=0"),
-                                   {qlonglong(mcOrder->ID)}))
-                Err::Raise(-1, db->ErrText());
-            mcOrder->FlagE = 1;
+            QString why;
+            if (!MarkOrderPrinted(*mcOrder, mstrTable, &why)) Err::Raise(-1, why);
             ShowAuditFlag();
         }
         // The lines count as printed once something of this print reached a printer: a ticket or the bill.

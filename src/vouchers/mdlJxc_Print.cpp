@@ -5,6 +5,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/clsOrder.h"
+#include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -77,7 +78,9 @@ QString BuildOrderRptSql(const OrderPrintSource& w, const clsOrder& cOrder, cons
                QStringLiteral(" As CodeList, ") + h + QStringLiteral(".*  FROM ") + h + QStringLiteral(" WHERE ") + h +
                QStringLiteral(".Code=") + sqlq(b.Code) + QStringLiteral(" And BillCode =") + sqlq(b.BillCode);
     }
-    const QString c = sqlq(cOrder.Code);
+    // By the type too: vouchers of other kinds numbered alike share the head table.
+    QString c = sqlq(cOrder.Code);
+    if (lngOrderType > 0) c += QStringLiteral(" And ") + h + QStringLiteral(".OrderType=") + QString::number(lngOrderType);
     if (lngOrderType == 56)
         return QStringLiteral("SELECT ") + h + QStringLiteral(".*  FROM ") + h + QStringLiteral(" WHERE ") + h + QStringLiteral(".Code=") + c;
     if (h.startsWith(QLatin1String("SC"), Qt::CaseInsensitive) || h.startsWith(QLatin1String("CW"), Qt::CaseInsensitive))
@@ -85,8 +88,8 @@ QString BuildOrderRptSql(const OrderPrintSource& w, const clsOrder& cOrder, cons
     // Left joins: a kind without its caption row still prints its header.
     return QStringLiteral("SELECT ") + h + QStringLiteral(".*, S.SKTypeEx,  F.FKTypeEx,T.TKTypeEx  FROM ((") + h +
            QStringLiteral(" LEFT JOIN Pub_SFType AS S ON ") + h + QStringLiteral(".SKType = S.SKType) LEFT JOIN Pub_SFType AS F ON ") + h +
-           QStringLiteral(".FKType = F.FKType) LEFT JOIN Pub_SFType AS T ON ") + h + QStringLiteral(".TKType = T.TKType  WHERE (((") + h +
-           QStringLiteral(".Code)=") + c + QStringLiteral(")) ");
+           QStringLiteral(".FKType = F.FKType) LEFT JOIN Pub_SFType AS T ON ") + h + QStringLiteral(".TKType = T.TKType  WHERE ") + h +
+           QStringLiteral(".Code=") + c + u' ';
 }
 
 RecordsetPtr OpenOrderRptRs(const OrderPrintSource& w, const clsOrder& cOrder, const QString& strTable, long lngOrderType) {
@@ -178,4 +181,19 @@ bool BuildRptParm(QVariantMap& dic, const clsOrder& cOrder, long lngOrderType, c
         dic.insert(QStringLiteral("zz_zzcxtype"), cOrder.ZZCXType == 0 ? QStringLiteral("组装单") : QStringLiteral("拆卸单"));
     }
     return false;
+}
+
+bool OrderReprintRefused(const clsOrder& cOrder) {
+    return PrintOne == 1 && cOrder.FlagE > 0 && (IsOperDenied(1249, 1) || IsOperDenied(1073, 1));
+}
+
+bool MarkOrderPrinted(clsOrder& cOrder, const QString& strTable, QString* why) {
+    if (PrintExec != 1 || cOrder.FlagE < 0) return true;
+    if (!gDbData || !gDbData->ExecSQLParams(QStringLiteral("Update ") + strTable + QStringLiteral(" Set FlagE=1 Where ID=? And FlagE>=0"),
+                                            {qlonglong(cOrder.ID)})) {
+        if (why) *why = gDbData ? gDbData->ErrText() : QStringLiteral("没有打开的账套");
+        return false;
+    }
+    cOrder.FlagE = 1;
+    return true;
 }

@@ -34,3 +34,10 @@ QString BuildOrderDetailSql(const OrderPrintSource& w, const clsOrder& cOrder, l
 // Replaces dic by the voucher's print variables. Of Sys_Info codes equal but for case the first counts.
 // Always false.
 bool BuildRptParm(QVariantMap& dic, const clsOrder& cOrder, long lngOrderType, const QString& strDetailTable);
+
+// The print rules of the options, alike for a voucher printed from its window and from a list: under
+// PrintOne a voucher printed before (FlagE above 0) is printed again only by the administrator (commands
+// 1249 and 1073); under PrintExec a voucher that printed and is not void becomes executed, its head row
+// and cOrder alike (false with the store's text when the row was not written).
+bool OrderReprintRefused(const clsOrder& cOrder);
+bool MarkOrderPrinted(clsOrder& cOrder, const QString& strTable, QString* why = nullptr);

@@ -11,6 +11,7 @@
 #include "services/mdlControl_Combo.h"
 #include "services/mdlJxc.h"
 #include "settings/PrintSeam.h"
+#include "vouchers/mdlJxc_Print.h"
 #include "util/Err.h"
 
 void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* cmbFile) {
@@ -40,27 +41,6 @@ RptParmBuilderFn& RptParmBuilder() {
     static RptParmBuilderFn builder;
     return builder;
 }
-
-namespace {
-
-bool orderTableHasColumn(clsDbAdo& db, const QString& table, const QString& column) {
-    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
-    return rs && rs->FieldIndex(column) >= 0;
-}
-
-// The rows of the voucher in a table of its type: by the code column, and by the type where the table
-// holds one, so that same-numbered vouchers of other types stay out. Null when the statement failed.
-RecordsetPtr orderRowsOf(clsDbAdo& db, const QString& table, const QString& codeColumn, const clsOrder& cOrder) {
-    QString sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + codeColumn + QStringLiteral("=?");
-    QVariantList params{cOrder.Code};
-    if (orderTableHasColumn(db, table, QStringLiteral("OrderType"))) {
-        sql += QStringLiteral(" And OrderType=?");
-        params << qlonglong(cOrder.OrderType());
-    }
-    return db.OpenRsParams(sql + QStringLiteral(" Order By ID"), params);
-}
-
-} // namespace
 
 bool PrintFilledTemplate(ReportControl& ExcelRpt, const QString& sFileName, const RecordsetPtr& rsHead,
                          const RecordsetPtr& rsLines, const QVariantMap* dicParms, QString& why) {
@@ -93,7 +73,9 @@ bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& 
             why = QStringLiteral("单据类型[") + QString::number(type) + QStringLiteral("]没有单据表");
             return false;
         }
-        RecordsetPtr rsHead = orderRowsOf(*db, headTable, QStringLiteral("Code"), cOrder);
+        // The statements of the voucher window's print: a voucher prints alike from its window and from a list.
+        const OrderPrintSource none;
+        RecordsetPtr rsHead = OpenOrderRptRs(none, cOrder, headTable, type);
         if (!rsHead) {
             why = db->ErrText();
             return false;
@@ -104,7 +86,7 @@ bool PrintOrder(const clsOrder& cOrder, ReportControl& ExcelRpt, const QString& 
         }
         RecordsetPtr rsLines;
         if (!lineTable.isEmpty()) {
-            rsLines = orderRowsOf(*db, lineTable, QStringLiteral("BillCode"), cOrder);
+            rsLines = db->OpenRs(BuildOrderDetailSql(none, cOrder, type, lineTable, 0, 0, 0));
             if (!rsLines) {
                 why = db->ErrText();
                 return false;

@@ -31,8 +31,8 @@ using RptParmBuilderFn =
 RptParmBuilderFn& RptParmBuilder();
 
 // Prints the voucher (its OrderType and Code are read) through the template on ExcelRpt, straight to
-// the printer road (PrintSeam): the head row selected by the code, and by the type where the head table
-// holds it; the lines by BillCode likewise, in ID order; the print values written into the cells after
+// the printer road (PrintSeam), from the statements of the voucher window's print: the head row of the
+// code and type, the lines by BillCode in line order; the print values written into the cells after
 // the fill. A template marked main/detail (cell (1, 1) user value 1) takes head and lines, any other the
 // lines alone; a type without a line table prints its head as the one recordset. A failure (no table,
 // no head row, a failing statement, a template that does not open, a printer that refuses) is logged

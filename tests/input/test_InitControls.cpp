@@ -136,7 +136,9 @@ TEST_F(InitControlsTest, StylesButtonsAndKeys) {
     auto* open = form->findChild<QPushButton*>("cmdFilePathopen");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("查看"));
-    EXPECT_EQ(TwipsRect(open), QRect(3320 + 1000 - 200 + 2200 + 350, TwipsRect(pwd).top(), 700, 300));
+    // The field's buttons end where the field ends, clear of the next column's label.
+    EXPECT_EQ(TwipsRect(open), QRect(3320 + 1000 - 200 + 2200 - 1050 + 350, TwipsRect(pwd).top(), 700, 300));
+    EXPECT_EQ(TwipsRect(form->findChild<QWidget*>("FilePath")).width(), 2200 - 1050);
     EXPECT_NE(form->findChild<QWidget*>("picPhoto"), nullptr);
 }
 

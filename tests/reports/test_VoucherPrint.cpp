@@ -113,9 +113,9 @@ TEST_P(VoucherPrintTest, PrintsHeadAndLinesOfTheVoucherAlone) {
     // line table. The code carries a quote: bound, never spliced.
     Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender, Customer) Values (1, 31, 'V''1', '甲供应商', '')"));
     Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender, Customer) Values (2, 41, 'V''1', '', '乙客户')"));
-    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLName, Amount) Values (2, 'V''1', '螺母', 20)"));
-    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLName, Amount) Values (1, 'V''1', '螺栓', 10)"));
-    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLName, Amount) Values (3, 'W2', '垫圈', 5)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLName, Amount) Values (2, 2, 'V''1', '螺母', 20)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLName, Amount) Values (1, 1, 'V''1', '螺栓', 10)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLName, Amount) Values (3, 3, 'W2', '垫圈', 5)"));
     Exec(QStringLiteral("Insert Into SC_JHD (ID, OrderType, Code, Remark) Values (1, 4701, 'JH-1', '三月计划')"));
 
     // Main/detail: head fields, the lines repeated, a named value written over a filled cell.
@@ -162,7 +162,7 @@ TEST_P(VoucherPrintTest, PrintsHeadAndLinesOfTheVoucherAlone) {
     EXPECT_TRUE(vendor.contains(QStringLiteral("甲供应商"))) << vendor.toStdString();
     EXPECT_FALSE(vendor.contains(QStringLiteral("乙客户"))) << vendor.toStdString();
     for (const QString& text : {customer, vendor}) {
-        // Lines in ID order, the other voucher's line left out, the named value last.
+        // Lines in line order, the other voucher's line left out, the named value last.
         const qsizetype bolt = text.indexOf(QStringLiteral("螺栓")), nut = text.indexOf(QStringLiteral("螺母"));
         EXPECT_TRUE(bolt >= 0 && nut > bolt) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("垫圈")));

@@ -140,7 +140,7 @@ TEST_F(PermTest, MessageIdMappings) {
 // Every voucher kind the program offers has rights of its own that the administrator holds and may grant
 // on a fresh installation, and an older account set gets them on opening.
 TEST_F(PermTest, EveryVoucherKindHasRightsTheAdministratorHolds) {
-    const long kinds[] = {1, 2, 9, 31, 33, 41, 42, 51, 56, 57, 58, 71, 81};
+    const long kinds[] = {1, 2, 9, 31, 33, 35, 36, 41, 42, 43, 44, 45, 51, 52, 53, 54, 55, 56, 57, 58, 71, 81};
     auto check = [&](const char* at) {
         LoginAs(QStringLiteral("Admin"));
         for (long kind : kinds) {
@@ -155,8 +155,8 @@ TEST_F(PermTest, EveryVoucherKindHasRightsTheAdministratorHolds) {
         }
     };
     check("fresh");
-    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID In (7314, 7315)")));
-    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID In (7314, 7315)")));
+    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID In (7314, 7315) Or RoleID Between 7340 And 7348")));
+    ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID In (7314, 7315) Or ID Between 7340 And 7348")));
     ASSERT_TRUE(db->ExecSQL(QStringLiteral("Delete From Pub_ParmSet Where Code In ('ShippedRowsKnown', 'ShippedDataStamp')")));
     ASSERT_TRUE(AccountSets::UpgradeAccountSet(*db));
     check("upgraded");

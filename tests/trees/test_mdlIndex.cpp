@@ -61,6 +61,12 @@ TEST_P(LoadIndexTest, RootRowCodesAndFailures) {
     tree.SetExpanded(Node("0K"), true);
     EXPECT_EQ(Dump().mid(0, 2), (QStringList{"0K:所有:1", "1K:A:1"}));
     EXPECT_EQ(Node("0K")->childCount(), 0);
+    // With codes shown, the root, which has none, shows its name alone.
+    TreeView coded;
+    coded.SetTag(tree.Tag());
+    LoadIndex(&coded, &db, nullptr, 0, true, QString(), QString());
+    EXPECT_EQ(coded.NodeByKey(QStringLiteral("0K"))->text(0), QStringLiteral("所有"));
+    EXPECT_EQ(coded.NodeByKey(QStringLiteral("1K"))->text(0), QStringLiteral("01|A"));
     EXPECT_EQ(tree.Count(), 6);
     // So in a tree whose groups all show the button: opening the root takes its placeholder and adds nothing.
     TreeView exTree;

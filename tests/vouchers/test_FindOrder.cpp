@@ -234,6 +234,35 @@ TEST_P(FindOrderTest, ListsTheRangeByWholeDaysAndTheFilters) {
     EXPECT_TRUE(Shown().isEmpty());
 }
 
+// A purchase return lists the warehouse it issues from under the list's one 仓库 column, as a receipt lists
+// the one it takes into; the audit mark shows as a tick.
+TEST_P(FindOrderTest, AReturnListsItsWarehouseAndTheAuditAsATick) {
+    Voucher(1, 33, "CT-1", "2024-05-05", "Admin", 1);
+    Voucher(2, 31, "SH-1", "2024-05-05");
+    Exec("Update JXC_IOCK Set InCK='', OutCK='退货库' Where ID=1");
+    Exec("Update JXC_IOCK Set InCK='收货库', OutCK='' Where ID=2");
+    OpenFinder();
+    Range("2024-05-01", "2024-05-31");
+    struct Case {
+        long kind;
+        const char* code;
+        const char* warehouse;
+        const char* audit;
+    };
+    for (const Case& c : {Case{33, "CT-1", "退货库", "1"}, Case{31, "SH-1", "收货库", "0"}}) {
+        for (int i = 0; i < f->cmbType->count(); ++i)
+            if (f->cmbType->itemData(i).toLongLong() == c.kind) f->cmbType->setCurrentIndex(i);
+        f->cmbType_Click();
+        f->LoadRsOrderToGrid();
+        EXPECT_EQ(Listed(), QStringList{c.code});
+        EXPECT_EQ(Listed("InCK"), QStringList{c.warehouse}) << c.code;
+        EXPECT_EQ(Listed("CheckFlag"), QStringList{c.audit}) << c.code;
+        GridModel* g = f->grdPage->grid();
+        EXPECT_EQ(g->ColDataType(g->ColIndex("CheckFlag")), gdtBoolean) << c.code;
+    }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join('|').toStdString();
+}
+
 TEST_P(FindOrderTest, GeneratedFieldsFilterWhileThePanelIsShown) {
     Voucher(1, 41, "CK-1", "2024-05-05");
     Exec("Update JXC_IOCK Set Customer='甲方公司', Agio=0.9 Where ID=1");

@@ -319,7 +319,7 @@ TEST_P(FindSettleTest, PrintsTheChosenVouchersAndTheList) {
         }
         EXPECT_EQ(codes, c.codes) << c.command;
     }
-    // Nothing to choose (an empty list), then a master-and-detail template: refused, nothing shown.
+    // Nothing to choose (an empty list): refused, nothing shown.
     f->dtpEnd->setDate(QDate(2024, 4, 30));
     f->LoadRsOrderToGrid();
     MsgBoxSeam::ClearLog();
@@ -329,16 +329,6 @@ TEST_P(FindSettleTest, PrintsTheChosenVouchersAndTheList) {
     EXPECT_TRUE(asked.isEmpty());
     f->dtpEnd->setDate(QDate(2024, 5, 31));
     f->LoadRsOrderToGrid();
-    {
-        ReportControl rc;
-        ASSERT_TRUE(rc.OpenFile(path));
-        rc.SetCellUserValue(1, 1, 1, 1, 1);
-        ASSERT_TRUE(rc.SaveFile(path));
-    }
-    MsgBoxSeam::ClearLog();
-    f->tbrTop_ButtonClick("PrintPreview");
-    EXPECT_EQ(Shown(), QStringList{QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！")});
-    EXPECT_TRUE(asked.isEmpty());
 
     // The list: the last search's rows, the whole days, the user and the company facts; no row stored.
     const QString before = One("Select Count(*) From Anly_SqlContent");

@@ -12,6 +12,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/report/PreviewRequest.h"
+#include "platform/report/ReportControl.h"
 #include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
 #include "services/ServiceGlobals.h"
@@ -26,6 +27,7 @@
 #include "support/TestEnv.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/mdlJxc_Next.h"
+#include "vouchers/dlgFindOrder.h"
 #include "vouchers/mdlRpt_Orders.h"
 
 namespace {
@@ -349,6 +351,57 @@ TEST_P(OrderPrintTest, AReceiptFromAnOrdersMenu) {
     EXPECT_EQ(opened[0]->OrderType(), 31);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31 And OldCode='CD1'")).toInt(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where BillCode='") + opened[0]->Code + u'\'').toDouble(), 4);
+}
+
+// The finder's 套打 through the kind's default template, a main/detail one: each chosen voucher prints on its
+// own, as from its window (head, its own lines, its warehouse), under the same print rules.
+TEST_P(OrderPrintTest, TheFindersBatchPrintsEachVoucherThroughTheDefaultTemplate) {
+    StoreIOCK(71, 31, QStringLiteral("R2"), QStringLiteral(", '另一供方', '', 'W2', '', 'Admin', '2024-05-02', 7, 0, 1, 0, 0"),
+              {{"G3", 1, 7, 1, 0}});
+    FindOrderRunModal() = [](QDialog*) { return int(QDialog::Rejected); };
+    // A clerk who may list and print receipts.
+    auto clerk = [&](bool admin) {
+        SetAdmin(admin);
+        clsPerm p;
+        p.PermString = QStringLiteral("AAAAAAAAAA");
+        PermDict.insert(PermKey(PermUserID, GetMsgIDByOrderType(31)), p);
+    };
+    clerk(true);
+    dlgFindOrder f;
+    f.Init(nullptr, 31);
+    f.LoadAndShow();
+    f.dtpStart->setDate(QDate(2024, 5, 1));
+    f.dtpEnd->setDate(QDate(2024, 5, 31));
+    f.cmbType->setCurrentIndex(f.cmbType->findText(QStringLiteral("采购收货单")));
+    f.cmbType_Click();
+    f.LoadRsOrderToGrid();
+    ASSERT_EQ(f.grdPage->grid()->Rows() - f.grdPage->grid()->FixedRows(), 2);
+    {
+        ReportControl shipped;
+        ASSERT_TRUE(shipped.OpenFile(f.TemplatePath())) << f.TemplatePath().toStdString();
+        ASSERT_EQ(shipped.GetCellUserValue(1, 1), 1);
+    }
+    // R2 printed before: under PrintOne only the administrator prints it again; R1 becomes executed.
+    PrintExec = PrintOne = 1;
+    clerk(false);
+    f.tbrTop_ButtonClick(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:单据[R2]已经打印过，不能重复打印,只有管理员权限可重复打印!")});
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
+    const QString r1 = PdfText(QStringLiteral("001.pdf"));
+    for (const char* part : {"采购收货单", "R1", "供方", "W1", "G1", "G2", "22.00"})
+        EXPECT_TRUE(r1.contains(QString::fromUtf8(part))) << part << "\n" << r1.toStdString();
+    EXPECT_FALSE(r1.contains(QStringLiteral("G3")) || r1.contains(QStringLiteral("另一供方"))) << r1.toStdString();
+    EXPECT_EQ(StoredFlagE(), 1);
+
+    clerk(true);
+    f.tbrTop_ButtonClick(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(Boxes(), QStringList{});
+    ASSERT_EQ(Pdfs().size(), 3);
+    const QString both = PdfText(QStringLiteral("002.pdf")) + u'|' + PdfText(QStringLiteral("003.pdf"));
+    for (const char* part : {"R2", "另一供方", "W2", "G3", "7.00"})
+        EXPECT_TRUE(both.contains(QString::fromUtf8(part))) << part << "\n" << both.toStdString();
+    f.close();
+    FindOrderRunModal() = [](QDialog* d) { return d->exec(); };
 }
 
 DB_ENGINES(OrderPrintTest);

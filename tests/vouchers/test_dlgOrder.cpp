@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include "goods/GoodsWindow.h"
@@ -168,6 +171,9 @@ TEST_P(OrderWindowTest, AStoredReceiptShowsHeaderLinesAndLabels) {
     StoreIOCK(1, 31, QStringLiteral("SH001"),
               QStringLiteral(", '甲供应商', '', '一号库', '', 'Admin', '2024-05-02 00:00:00', 1234.567, 0, 0, 0, 0"),
               {{"G1", 2, 10, 1, 0}, {"G2", 3, 5.5, 1, 0}});
+    // Under a skin whose buttons are wide at the least.
+    qApp->setStyleSheet(QStringLiteral("QPushButton { min-width: 60px; padding: 2px 14px; }"));
+    auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     dlgOrder& d = Open(QStringLiteral("SH001"), 31);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("采购收货单"));
     EXPECT_EQ(d.txtCode->text(), QStringLiteral("SH001"));
@@ -177,6 +183,15 @@ TEST_P(OrderWindowTest, AStoredReceiptShowsHeaderLinesAndLabels) {
     EXPECT_EQ(d.lblFlagF->text(), QStringLiteral("未引用"));
     EXPECT_EQ(d.lblSFK->text(), QStringLiteral("未收付款：1234.57"));
     EXPECT_EQ(Field(QStringLiteral("Vender")), QStringLiteral("甲供应商"));
+    // The supplier's picker button stays inside its field, clear of the next label.
+    QPushButton* pick = nullptr;
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+        if (b->objectName().startsWith(QStringLiteral("cmd")) && b->objectName().endsWith(QStringLiteral("Vender"))) pick = b;
+    QLabel* nextLabel = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("入库仓库")) nextLabel = l;
+    ASSERT_TRUE(pick && nextLabel);
+    EXPECT_LE(pick->mapTo(&d, QPoint(pick->width(), 0)).x(), nextLabel->mapTo(&d, QPoint(0, 0)).x());
     ASSERT_EQ(Lines(), 2);
     GridModel* g = d.grdPage->grid();
     auto first = GetRowMtl(*g, g->FixedRows());
