@@ -703,8 +703,8 @@ void frmPreview::RefreshDesignToolbar() {
         const double size = st.FontSize > 0 ? st.FontSize : ReportControl::kDefaultFontSize;
         cmbFontSize->setEditText(QString::number(std::lround(size)));
         const QString name = st.FontName.isEmpty() ? QStringLiteral("宋体") : st.FontName;
-        const int i = cmbFontName->findText(name);
-        if (i >= 0) cmbFontName->setCurrentIndex(i);
+        // A family the list lacks shows none, never the family of the cell shown before.
+        cmbFontName->setCurrentIndex(cmbFontName->findText(name));
     });
     dsnStep([&] { ExcelRpt.Refresh(); });
     mbDesignEdited = true;
