@@ -470,7 +470,7 @@ const QString& shippedStamp() {
     static const QString stamp = [] {
         QCryptographicHash h(QCryptographicHash::Sha1);
         // The revision of the rules here goes in too: a change of them is a new version to every account set.
-        h.addData(QByteArrayLiteral("rules 2\n"));
+        h.addData(QByteArrayLiteral("rules 3\n"));
         const QDir dir(QStringLiteral(":/acctdata"));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;
@@ -504,6 +504,13 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
     // columns; a value written by the records is never 0 where the product is not.
     QList<UpgradeStatement> steps{{QStringLiteral("Update EquipMent Set SumP=Amount*Price Where (SumP Is Null Or SumP=0) And "
                                                   "Amount*Price<>0"),
+                                   {}},
+                                  // Wage rows made before they carried their sheet's month cannot be found by it.
+                                  {QStringLiteral("Update GZ_GZDetail Set ZTID=(Select S.ZTID From GZ_GZZT S Where S.ID=GZ_GZDetail.ObjID), "
+                                                  "GZYear=(Select S.GZYear From GZ_GZZT S Where S.ID=GZ_GZDetail.ObjID), "
+                                                  "GZMonth=(Select S.GZMonth From GZ_GZZT S Where S.ID=GZ_GZDetail.ObjID) "
+                                                  "Where (GZYear Is Null Or GZYear=0) And Exists (Select 1 From GZ_GZZT S Where "
+                                                  "S.ID=GZ_GZDetail.ObjID)"),
                                    {}}};
     const MissingRoles roles = missingRoleRows(db, shipped.rowsText);
     for (const QString& stmt : roles.statements) steps << UpgradeStatement{stmt, {}};

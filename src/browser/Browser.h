@@ -84,6 +84,7 @@ public:
     QString LastListSql() const { return lastSql_; }
     // The list's own query for the rows from ID firstID on (a record import reads its new rows back so).
     RecordsetPtr ImpListRows(long firstID) override;
+    void ImpListRowsShown() override { listRowsChanged(); }
     // The tables a list carries to an Access export file beside its main table: those of its grid tabs,
     // joined by "|".
     QString GetTablePropList() const;

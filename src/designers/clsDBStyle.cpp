@@ -85,6 +85,8 @@ DBStyleField dbStyleFieldOf(Recordset& rs) {
     f.Row = int(Val(CStr(rs.Fields(QStringLiteral("Row")))));
     f.Col = int(Val(CStr(rs.Fields(QStringLiteral("Col")))));
     f.Style = long(Val(CStr(rs.Fields(QStringLiteral("Style")))));
+    f.RowCount = std::max(1, int(Val(CStr(rs.Fields(QStringLiteral("RowCount"))))));
+    f.ColCount = std::max(1, int(Val(CStr(rs.Fields(QStringLiteral("ColCount"))))));
     f.Code = CStr(rs.Fields(QStringLiteral("Code")));
     f.Field = CStr(rs.Fields(QStringLiteral("Field")));
     f.Title = CStr(rs.Fields(QStringLiteral("Title")));
@@ -146,6 +148,29 @@ long clsDBStyle::StoreField(long layoutId, long fieldId, int row, int col, const
                    : 0;
     }
     return InsertWithNewID(*sys, FieldTable, cols, values);
+}
+
+bool DBStyleField::IsRemark() const {
+    return Style == 8 || Code.startsWith(QLatin1String("rem_ark"), Qt::CaseInsensitive) || Field == kRemarkField;
+}
+
+QString clsDBStyle::RemarkOverlap(long layoutId, long fieldId) const {
+    const DBStyleField f = FieldRow(fieldId);
+    if (f.ID == 0) return QString();
+    // The places of the form's pitch a field covers: one per column pair from its own, ColCount of them.
+    auto places = [](const DBStyleField& x) { return std::pair<int, int>{x.Col / 2, x.Col / 2 + x.ColCount - 1}; };
+    const auto [a1, a2] = places(f);
+    for (const DBStyleField& o : LayoutFields(layoutId)) {
+        if (o.ID == f.ID || o.Row != f.Row || (!o.IsRemark() && !f.IsRemark()) || (o.IsRemark() && f.IsRemark())) continue;
+        const auto [b1, b2] = places(o);
+        if (a2 < b1 || b2 < a1) continue;
+        const DBStyleField& field = f.IsRemark() ? o : f;
+        const DBStyleField& remark = f.IsRemark() ? f : o;
+        return u'[' + field.Title + QStringLiteral("]在第[") + QString::number(field.Row) + QStringLiteral("行，第") +
+               QString::number(field.Col) + QStringLiteral("列]与第[") + QString::number(remark.Row) + QStringLiteral("行，第") +
+               QString::number(remark.Col) + QStringLiteral("列]的备注说明行重叠，录入界面上会被备注说明遮住！");
+    }
+    return QString();
 }
 
 bool clsDBStyle::DeleteField(long fieldId) {

@@ -26,9 +26,12 @@ struct DBStyleField {
     int Row = 0;
     int Col = 0;
     long Style = 0;
+    int RowCount = 1;
+    int ColCount = 1;
     QString Code;
     QString Field;
     QString Title;
+    bool IsRemark() const;
 };
 
 // A field cell of the layout grid as the check of the whole layout reads it.
@@ -82,6 +85,9 @@ public:
     // Deletes the fields of the lines and closes the gaps, highest line first, in one transaction.
     bool DeleteLines(long layoutId, QList<int> lines);
     bool DeleteFieldAt(long layoutId, int row, int col);
+    // The warning for a field and a remark line of its line whose places on the entry form overlap (the
+    // remark's blue label spans its ColCount columns and covers what stands there); empty when none does.
+    QString RemarkOverlap(long layoutId, long fieldId) const;
 
     // ---- layout rows (the type grid) ----
     // The list table's columns, as the database names them.

@@ -558,6 +558,9 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool&) {
             g->SetTextMatrix(row, col - 1, item.Name);
             g->SetCellData(row, col, qlonglong(stored));
             g->SetEditText(u'@' + item.Name);
+            // Stored all the same: the designer may move one of the two or narrow the remark.
+            const QString overlap = Style.RemarkOverlap(curLayout_, stored);
+            if (!overlap.isEmpty()) MsgBox(overlap, vbExclamation);
         } else if (isTitleCol(g, col)) {
             const long id = long(g->CellData(row, col + 1).toLongLong());
             if (id > 0 && Style.SetTitle(id, text)) {
@@ -628,7 +631,10 @@ void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool&) {
         for (const auto& [n, value] : Style.FieldProps(id))
             if (n == name) p->SetEditText(value);
         if (!saved) MsgBox(why, vbExclamation);
-        else if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
+        else if (name.compare(QLatin1String("ColCount"), Qt::CaseInsensitive) == 0) {
+            const QString overlap = Style.RemarkOverlap(curLayout_, id);
+            if (!overlap.isEmpty()) MsgBox(overlap, vbExclamation);
+        } else if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
             for (int r = field()->FixedRows(); r < field()->Rows(); ++r)
                 for (int c = 2; c < field()->Cols(); c += 2)
                     if (field()->CellData(r, c).toLongLong() == id) field()->SetTextMatrix(r, c - 1, p->EditText());

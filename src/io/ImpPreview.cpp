@@ -160,6 +160,10 @@ void ImpPreview::fillCsv(const std::vector<QStringList>& lines) {
         for (int f = skip; f < l.size(); ++f) g.SetTextMatrix(r, f - skip + 1, l[f]);
         impYield(int(i) + 1);
     }
+    // The match row starts with the headings, as a sheet's does, for the user to pick a field under each.
+    if (!lines.empty())
+        for (int c = 1; c < g.Cols(); ++c) g.SetTextMatrix(1, c, g.TextMatrix(0, c));
+    if (g.Cols() > 1) g.SetCellBackColor(1, 1, 1, g.Cols() - 1, sysColorInfoBk);
     sizeColumns();
     g.SetRedraw(true);
 }
@@ -221,6 +225,7 @@ void ImpPreview::ProcOpenSource(long mode) {
             return;
         }
         fillCsv(lines);
+        AutoMatchCols(0);
         // The import reads this preview as any other: it may run.
         ImportEnabled = true;
         loading_ = false;

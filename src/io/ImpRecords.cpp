@@ -670,6 +670,7 @@ void ImpRecords::run(bool sub) {
                 QString table = in_.table;
                 RefreshOrderNo(in_.opener, first, last, true, db, table);
             }
+            if (!sub && in_.listShown) in_.listShown();
         }
     }
     // Member totals only follow their own payments and consumption.

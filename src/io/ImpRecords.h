@@ -37,6 +37,8 @@ struct ImpRecordsInput {
     // The opener list's own rows from ID firstID on, as the list reads them (its view, its joins); empty
     // or giving null: the target table's rows.
     std::function<RecordsetPtr(long firstID)> listRows;
+    // The opener list after its new rows were added: it counts its rows and pages again.
+    std::function<void()> listShown;
 };
 
 // A list window whose rows come through its own query: after a record import the new rows are read
@@ -45,6 +47,8 @@ class IImpListRows {
 public:
     virtual ~IImpListRows() = default;
     virtual RecordsetPtr ImpListRows(long firstID) = 0;
+    // The imported rows are in the list.
+    virtual void ImpListRowsShown() {}
 };
 
 // A table's own rules for imported records, filled at start-up by the layer that holds them. computed: the

@@ -83,9 +83,14 @@ ImpRecordsInput ImpHandOver(dlgImpData& d) {
         IImpListRows* list = dynamic_cast<IImpListRows*>(frm);
         for (QObject* o : frm->findChildren<QObject*>())
             if (!list) list = dynamic_cast<IImpListRows*>(o);
-        if (list) in.listRows = [list, guard = QPointer<QWidget>(frm)](long firstID) {
-            return guard ? list->ImpListRows(firstID) : RecordsetPtr();
-        };
+        if (list) {
+            in.listRows = [list, guard = QPointer<QWidget>(frm)](long firstID) {
+                return guard ? list->ImpListRows(firstID) : RecordsetPtr();
+            };
+            in.listShown = [list, guard = QPointer<QWidget>(frm)] {
+                if (guard) list->ImpListRowsShown();
+            };
+        }
     }
     return in;
 }
@@ -334,10 +339,14 @@ void dlgImpData::Form_Load() {
         if (lower == QLatin1String("pub_cusgroup") || lower == QLatin1String("equip_group") ||
             lower == QLatin1String("mem_group") || lower == QLatin1String("ht_group"))
             c = GetGroupPermSql(strTableGroup_, QStringLiteral("ID"));
+        // The parents of a child-row import (the asset register) may have no order column: by ID then.
+        const RecordsetPtr shape =
+            gDbData ? gDbData->OpenRs(QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral(" Where 1=0")) : nullptr;
+        const QString order = shape && shape->FieldIndex(QStringLiteral("OrderNo")) < 0 ? QStringLiteral("ID") : QStringLiteral("OrderNo");
         const QString sql = c.isEmpty()
-                                ? QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral("  Order By OrderNo")
+                                ? QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral("  Order By ") + order
                                 : QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral(" Where ") + c +
-                                      QStringLiteral("  Order By  OrderNo");
+                                      QStringLiteral("  Order By  ") + order;
         cmbGroup->blockSignals(true);
         LoadComboListBySql(cmbGroup, gDbData.get(), sql, QStringLiteral("Name"));
         cmbGroup->setCurrentIndex(-1);

@@ -147,7 +147,7 @@ bool PreviewCore::PrintPreviewEx(bool PreviewMode, long lOpentype) {
         // A list copied from a grid takes the widths of the screen; print needs room for every value, and
         // a list wider than the paper turns it, as a column cut at the page's edge is lost as well.
         if (ExcelRpt.GetCellUserText(1, 1) == QLatin1String("1000")) {
-            ExcelRpt.WidenColumnsToText();
+            ExcelRpt.WidenColumnsToText(designedCols_);
             previewTurnPaperForWidth(ExcelRpt);
         }
         SetProgressValue(50);
@@ -191,6 +191,7 @@ void PreviewCore::BindRptRecordsets() {
 }
 
 bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
+    designedCols_.clear();
     if (!grid) return false;
     SetProgressOn(QStringLiteral("开始从网格导入数据"));
     if (grid->Rows() < 1) {
@@ -203,15 +204,18 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
             if (!mdicParms) mdicParms = std::make_shared<QVariantMap>();
             mdicParms->insert(QStringLiteral("rpttitle"), mstrTitle);
         }
+        // A column the template gives a width of its own keeps it; the others take the grid's.
+        for (int c = 1; c <= ExcelRpt.GetCols(); ++c)
+            if (ExcelRpt.GetColWidth(c) != ReportControl::kDefaultColWidth) designedCols_.insert(c);
         std::vector<int> cols;
         for (int col = grid->FixedCols(); col < grid->Cols(); ++col) {
             if (grid->ColHidden(col)) continue;
             cols.push_back(col);
-            const int j = int(cols.size());
-            ExcelRpt.SetColWidth(j, j, int(std::lround(grid->ColWidth(col) / 15.0)), 1);
         }
         const int j = int(cols.size());
         ExcelRpt.SetCols(j);
+        for (int i = 1; i <= j; ++i)
+            if (!designedCols_.contains(i)) ExcelRpt.SetColWidth(i, i, int(std::lround(grid->ColWidth(cols[size_t(i - 1)]) / 15.0)), 1);
         int s = int(ExcelRpt.GetCellUserValue(2, 1));
         if (s < 3) s = 3;
         const int fixed = grid->FixedRows();

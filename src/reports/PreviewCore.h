@@ -77,4 +77,8 @@ public:
     bool mbNoTemplate = false;
     QByteArray mvRptBuf;
     ReportControl ExcelRpt;
+
+private:
+    // The columns of a grid copy whose width the template sets: printed as designed.
+    QSet<int> designedCols_;
 };

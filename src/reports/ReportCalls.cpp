@@ -33,6 +33,7 @@ void ShowPreview(QWidget* owner, const RptPreviewJob& job) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Init(job.Mode, job.TemplatePath, job.Db, job.MainRs, job.DetailRs);
     w->SetParms(std::make_shared<QVariantMap>(job.Parms), job.Title, job.Grid);
+    w->TemplateSaved = job.TemplateSaved;
     w->Show(false);
 }
 void ShowTypeSet(long typeListId, const QString& key) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 #include "platform/db/Recordset.h"
@@ -25,6 +26,8 @@ struct RptPreviewJob {
     QVariantMap Parms;
     QString Title;
     GridModel* Grid = nullptr;
+    // The designer wrote a template under a new name (its path).
+    std::function<void(const QString& path)> TemplateSaved;
 };
 
 namespace RptCalls {

@@ -136,8 +136,14 @@ QString BuildFilterCond(const RptCondInput& in) {
         const QString field = row.field;
         const QString key = field.toLower();
         auto byItemData = [&] {
-            if (!row.picked || !IsNumeric(row.itemData)) return;
-            cond += QStringLiteral(" And ") + field + u'=' + CStr(Val(row.itemData)) + QStringLiteral("  ");
+            if (row.picked && IsNumeric(row.itemData)) {
+                cond += QStringLiteral(" And ") + field + u'=' + CStr(Val(row.itemData)) + QStringLiteral("  ");
+                return;
+            }
+            // A typed value no entry of the list reads: a number stands for itself, any other text matches
+            // no row (left out, the filter would show every row as if it held).
+            if (IsNumeric(row.text.trimmed())) cond += QStringLiteral(" And ") + field + u'=' + CStr(Val(row.text)) + QStringLiteral("  ");
+            else cond += QStringLiteral(" And 1=0  ");
         };
         if (row.dataType == 3 || row.dataType == 5) {
             byItemData();

@@ -493,6 +493,7 @@ bool frmPreview::PrintReport(ReportControl* report) {
         return false;
     }
     ReportControl& rc = report ? *report : ExcelRpt;
+    NoteMissingFonts(rc);
     QString err;
     bool ok = false;
     if (!PrintSeam::PrintDir().isEmpty()) {
@@ -524,12 +525,21 @@ bool frmPreview::ExportReport(ReportControl* report) {
             MsgBox(QStringLiteral("文件[") + file + QStringLiteral("]无法写入！"), vbExclamation);
             return false;
         }
+        NoteMissingFonts(rc);
     } else if (!RptExportWorkbook(rc, file, &err)) {
         MsgBox(err, vbExclamation);
         return false;
     }
     if (MsgBox(kPrvOpenExported, vbQuestion | vbYesNo) == vbYes) Shell::Open(file);
     return true;
+}
+
+void frmPreview::NoteMissingFonts(const ReportControl& rc) {
+    const QStringList missing = rc.MissingFonts();
+    if (missing.isEmpty()) return;
+    MsgBox(QStringLiteral("报表使用的字体【") + missing.join(QStringLiteral("、")) +
+               QStringLiteral("】本机没有安装，已用系统字体代替！"),
+           vbInformation);
 }
 
 void frmPreview::LoadDesignSheet() {

@@ -115,6 +115,11 @@ public:
     bool ExportReport(ReportControl* report = nullptr);
     // Writes the report to file and asks whether to open it; true when the user opened it.
     bool ExportTo(const QString& file);
+    // Tells which font families the report names that this machine lacks (drawn with its own instead).
+    void NoteMissingFonts(const ReportControl& rc);
+    // A template written under a new name (另存为, or a sheet saved as .tab): its path. The report window
+    // lists it at once.
+    std::function<void(const QString& path)> TemplateSaved;
 
     // Design sheet: the control's cells as shown on the design tab; edits go back to the control.
     void LoadDesignSheet();

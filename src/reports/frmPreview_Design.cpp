@@ -419,7 +419,9 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         if (mstrFileName.left(2) == QStringLiteral("表格")) {
             // A sheet never saved: the control's own save dialog.
             const QString path = GetSaveFileName(QStringLiteral("另存为..."), DftPathRpt, kDsnSaveFilter, QStringLiteral("tab"));
-            if (!path.isEmpty() && !ExcelRpt.SaveFile(path)) Err::Raise(75, QStringLiteral("不能保存文件：") + path);
+            if (path.isEmpty()) return;
+            if (!ExcelRpt.SaveFile(path)) Err::Raise(75, QStringLiteral("不能保存文件：") + path);
+            if (TemplateSaved) TemplateSaved(path);
             return;
         }
         const QString target = mstrFileName;
@@ -442,6 +444,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         ExcelRpt.SetModified(modified);
         ExcelRpt.SetFileName(current);
         if (!ok) Err::Raise(75, QStringLiteral("不能保存文件：") + path);
+        if (TemplateSaved) TemplateSaved(path);
         MsgBox(QStringLiteral("另存为文件【") + path + QStringLiteral("】成功！"), vbInformation);
     } else if (key == QLatin1String("PrintPreview")) {
         // The template as designed now is filled; the design tab keeps it unfilled.
@@ -700,8 +703,8 @@ void frmPreview::RefreshDesignToolbar() {
         const double size = st.FontSize > 0 ? st.FontSize : ReportControl::kDefaultFontSize;
         cmbFontSize->setEditText(QString::number(std::lround(size)));
         const QString name = st.FontName.isEmpty() ? QStringLiteral("宋体") : st.FontName;
-        const int i = cmbFontName->findText(name);
-        if (i >= 0) cmbFontName->setCurrentIndex(i);
+        // A family the list lacks shows none, never the family of the cell shown before.
+        cmbFontName->setCurrentIndex(cmbFontName->findText(name));
     });
     dsnStep([&] { ExcelRpt.Refresh(); });
     mbDesignEdited = true;
@@ -732,7 +735,9 @@ frmPreview::DesignSaved frmPreview::saveDesign() {
         if (IsWorkbookTemplate(path)) return DesignSaved::Failed;
     }
     if (!ExcelRpt.SaveFile(path)) return DesignSaved::Failed;
+    const bool renamed = path != mstrFileName;
     mstrFileName = path;
+    if (renamed && TemplateSaved) TemplateSaved(path);
     mvRptBuf = ExcelRpt.SaveToBuffer();
     mbDesignEdited = false;
     return DesignSaved::Saved;

@@ -98,6 +98,10 @@ public:
     void PrintChart();
     QString GetRptFolder();
     QString GetRptFilePath();
+    // A template the designer saved under a new name in folder, the report folder of analysis anlyId:
+    // a further template of that analysis (its AnlyDftRptFile row), in the list at once when the window
+    // still shows the analysis. One saved elsewhere could never be found from here and is left.
+    void ListSavedTemplate(long anlyId, const QString& folder, const QString& saved);
     // The parameters and the template path of the last print.
     QVariantMap PrintParms;
     QString LastPrintPath;

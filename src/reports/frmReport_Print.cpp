@@ -3,10 +3,14 @@
 // printed straight on the printer.
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -134,6 +138,10 @@ void frmReport::ProcPrintPreview(int mode) {
         job.Parms = parms;
         job.Title = Anly.AnlyName;
         job.Grid = PageGrid();
+        job.TemplateSaved = [self = QPointer<frmReport>(this), anly = Anly.AnlyType,
+                             folder = QFileInfo(path).absolutePath()](const QString& saved) {
+            if (self) self->ListSavedTemplate(anly, folder, saved);
+        };
         RptCalls::ShowPreview(this, job);
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
@@ -144,6 +152,36 @@ void frmReport::ProcPrintPreview(int mode) {
         WriteErrLog(WhoOf(this), QStringLiteral("ProcPrintPreview"), text, QString());
         MsgBox(text, vbExclamation);
     }
+}
+
+void frmReport::ListSavedTemplate(long anlyId, const QString& folder, const QString& saved) {
+    const QFileInfo fi(saved);
+    if (!gDbSys || fi.suffix().compare(QLatin1String("tab"), Qt::CaseInsensitive) != 0 ||
+        QDir::cleanPath(fi.absolutePath()) != QDir::cleanPath(folder))
+        return;
+    const QString base = fi.completeBaseName();
+    if (!rptIsPlainFolderName(base)) return;
+    TrapVoid(WhoOf(this), "ListSavedTemplate", [&] {
+        RecordsetPtr own = gDbSys->OpenRsParams(QStringLiteral("Select RptFileName From ") + strTablName + QStringLiteral(" Where ID=?"),
+                                                {qlonglong(anlyId)});
+        RecordsetPtr listed = gDbSys->OpenRsParams(QStringLiteral("Select ID From AnlyDftRptFile Where ObjID=? And FileName=?"),
+                                                   {qlonglong(anlyId), base});
+        if (!own || !listed) Err::Raise(-1, gDbSys->ErrText());
+        long id = 0;
+        if (!listed->Eof()) id = long(Val(listed->Fields(0)));
+        else if (own->Eof() || CStr(own->Fields(0)).compare(base, Qt::CaseInsensitive) != 0) {
+            RecordsetPtr last = gDbSys->OpenRsParams(QStringLiteral("Select Max(OrderNo) From AnlyDftRptFile Where ObjID=?"),
+                                                     {qlonglong(anlyId)});
+            const long order = last && !last->Eof() ? long(Val(last->Fields(0))) + 1 : 1;
+            id = InsertWithNewID(*gDbSys, QStringLiteral("AnlyDftRptFile"),
+                                 {QStringLiteral("ObjID"), QStringLiteral("OrderNo"), QStringLiteral("FileName")},
+                                 {qlonglong(anlyId), qlonglong(order), base});
+            if (id <= 0) Err::Raise(-1, gDbSys->ErrText());
+        }
+        if (anlyId != Anly.AnlyType || cmbFile->findText(base) >= 0) return;
+        const QSignalBlocker block(cmbFile);
+        cmbFile->addItem(base, qlonglong(id));
+    });
 }
 
 RecordsetPtr frmReport::makeHeaderRs(const QDateTime& start, const QDateTime& end) {

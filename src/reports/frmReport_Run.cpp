@@ -111,7 +111,9 @@ RptCondInput frmReport::CondInput() {
         row.text = c->currentText();
         const int col = g->ColIndex(row.field);
         row.dataType = col > 0 ? g->ColDataType(col) : 0;
-        const int cur = ComboListIndex(c);
+        int cur = ComboListIndex(c);
+        // A text typed as an entry reads is that entry, as if picked.
+        if (cur < 0 && !row.text.trimmed().isEmpty()) cur = c->findText(row.text.trimmed(), Qt::MatchFixedString);
         row.picked = cur >= 0;
         if (row.picked) row.itemData = c->itemData(cur);
         in.Rows << row;

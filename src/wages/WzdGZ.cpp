@@ -17,6 +17,9 @@ long wzdScalar(clsDbAdo* db, const QString& sql, const QVariantList& params = {}
     return CLng(Val(rs->FieldText(0)));
 }
 
+const QString kWzdInsertRow =
+    QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID, ZTID, GZYear, GZMonth) Values (?, ?, ?, ?, ?, ?)");
+
 } // namespace
 
 QString WzdGZ::SheetName(long year, long month) {
@@ -90,6 +93,13 @@ WzdGZResult WzdGZ::AddSheet(long ztId, long year, long month, const QDate& today
     return WzdGZResult::Done;
 }
 
+QVariantList WzdGZ::sheetOf(long gzztId, long ztId) const {
+    // A row carries its sheet's account, year and month: rows are looked for by month.
+    RecordsetPtr rs = Db->OpenRsParams(QStringLiteral("Select ZTID, GZYear, GZMonth From GZ_GZZT Where ID=?"), {qlonglong(gzztId)});
+    if (!rs || rs->Eof()) return {qlonglong(ztId), qlonglong(0), qlonglong(0)};
+    return {qlonglong(CLng(Val(rs->FieldText(0)))), qlonglong(CLng(Val(rs->FieldText(1)))), qlonglong(CLng(Val(rs->FieldText(2))))};
+}
+
 bool WzdGZ::InitGZZTInfo(long gzztId, long ztId, QString* why) {
     const QStringList amounts = AmountColumns();
     if (!Db->BeginTrans()) return fail(why);
@@ -105,9 +115,10 @@ bool WzdGZ::InitGZZTInfo(long gzztId, long ztId, QString* why) {
     const long first = GetMaxID(Db, QStringLiteral("GZ_GZDetail"));
     if (first <= 0) return rollback();
     long next = first;
-    const QString insert = QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (?, ?, ?)");
+    const QVariantList sheet = sheetOf(gzztId, ztId);
     for (; !members->Eof(); members->MoveNext())
-        if (!Db->ExecSQLParams(insert, {qlonglong(next++), qlonglong(gzztId), qlonglong(CLng(Val(members->FieldText(0))))}))
+        if (!Db->ExecSQLParams(kWzdInsertRow,
+                               QVariantList{qlonglong(next++), qlonglong(gzztId), qlonglong(CLng(Val(members->FieldText(0))))} + sheet))
             return rollback();
     const long source = wzdScalar(Db, QStringLiteral("Select ID From GZ_GZZT Where ZTID=? And IsDft=1 And ID<>? Order By ID"),
                                   {qlonglong(ztId), qlonglong(gzztId)});
@@ -158,10 +169,12 @@ bool WzdGZ::TopUp(long gzztId, long ztId, long* added, QString* why) {
     if (missing->Eof()) return true;
     if (!Db->BeginTrans()) return fail(why);
     long next = GetMaxID(Db, QStringLiteral("GZ_GZDetail"));
+    const QVariantList sheet = sheetOf(gzztId, ztId);
     long count = 0;
     for (; !missing->Eof(); missing->MoveNext(), ++count)
-        if (next <= 0 || !Db->ExecSQLParams(QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (?, ?, ?)"),
-                                            {qlonglong(next++), qlonglong(gzztId), qlonglong(CLng(Val(missing->FieldText(0))))})) {
+        if (next <= 0 ||
+            !Db->ExecSQLParams(kWzdInsertRow,
+                               QVariantList{qlonglong(next++), qlonglong(gzztId), qlonglong(CLng(Val(missing->FieldText(0))))} + sheet)) {
             fail(why);
             Db->RollbackTrans();
             return false;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class clsDbAdo;
 
@@ -42,7 +43,7 @@ public:
     // Members of ztId that are employees, and rows of the sheet whose employee exists.
     long MemberCount(long ztId) const;
     long SheetRowCount(long gzztId) const;
-    // Adds a row (ID, ObjID, EmpID only) for every member of ztId missing from the sheet; the count added.
+    // Adds a row (no amounts) for every member of ztId missing from the sheet; the count added.
     bool TopUp(long gzztId, long ztId, long* added = nullptr, QString* why = nullptr);
     bool DeleteStrayRows();
 
@@ -58,4 +59,6 @@ public:
 
 private:
     bool fail(QString* why) const;
+    // What every new row of the sheet carries of it: ZTID, GZYear, GZMonth.
+    QVariantList sheetOf(long gzztId, long ztId) const;
 };

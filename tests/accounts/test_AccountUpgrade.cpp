@@ -37,6 +37,21 @@ TEST_P(AccountUpgradeTest, BringsAnOlderAccountSetUpToTheShippedSchema) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles")).toLongLong(), roles + 1);
 }
 
+// Wage rows stored before they carried their sheet's month get it from their sheet; others stay.
+TEST_P(AccountUpgradeTest, WageRowsGetTheMonthOfTheirSheet) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (5, 2, '2024年3月', 2024, 3)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (1, 5, 1)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID, ZTID, GZYear, GZMonth) Values (2, 5, 2, 2, 2023, 12)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (3, 99, 3)")));
+    AccountSets::UpgradeAccountSet(db);
+    auto row = [&](int id) {
+        return Scalar(QStringLiteral("Select ZTID*1000000 + GZYear*100 + GZMonth From GZ_GZDetail Where ID=%1").arg(id)).toLongLong();
+    };
+    EXPECT_EQ(row(1), 2202403);
+    EXPECT_EQ(row(2), 2202312) << "a row that had its month keeps it";
+    EXPECT_EQ(row(3), 0) << "a row without its sheet is left";
+}
+
 // What the administrators' group of an older account set gets: the shipped rights of functions it had no
 // definition for and of analyses it never knew; a right the user took away or changed stays as he left it.
 TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {

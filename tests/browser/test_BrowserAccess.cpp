@@ -6,11 +6,16 @@
 #include "browser/frmDocument.h"
 #include "io/AccessCopy.h"
 #include "io/dlgExport.h"
+#include "io/ImpRecords.h"
+#include "io/dlgImpData.h"
 #include "io/mdlIO.h"
 #include "platform/os/Shell.h"
 #include "support/FixtureCache.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QListWidget>
 
@@ -93,6 +98,36 @@ TEST_P(BrowserAccessTest, TheRegisterGoesOutAndComesBackInItsCategoriesWithItsAc
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 21);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From equip_group")), groups);
     EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("已成功导入8条记录！"));
+}
+
+// A record import into the list: its rows shown, the pager counts them with the list's own.
+TEST_P(BrowserAccessTest, ARecordImportCountsTheListAgain) {
+    const QRegularExpression count(QStringLiteral("共\\[(\\d+)\\]条记录"));
+    const auto shown = [&] { return count.match(b->lblPageInfo->text()).captured(1).toLong(); };
+    const long before = shown();
+    ASSERT_GT(before, 0) << b->lblPageInfo->text().toStdString();
+    const QString csv = dir.filePath(QStringLiteral("assets.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("资产编号,资产名称,数量\nZC91,电脑,2\nZC92,桌子,1\n");
+    f.close();
+    // The import itself, without the card's own rules.
+    const ImpTableRule card = ImpTableRules().take(QStringLiteral("equipment"));
+    b->WinCmdMsg(1076);
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_TRUE(d);
+    d->optDbType[2]->setChecked(true);
+    d->optDbType_Click(2);
+    MsgBoxSeam::Script({csv});
+    d->cmdBrow_Click();
+    d->optRang[0]->setChecked(true);
+    MsgBoxSeam::ClearLog();
+    d->tbrTop_ButtonClick(QStringLiteral("Import"));
+    if (card.start) ImpTableRules().insert(QStringLiteral("equipment"), card);
+    EXPECT_EQ(MsgBoxSeam::Log().value(0).text, QStringLiteral("已成功导入2条记录！对于重复记录系统会自动加上后缀字母"));
+    EXPECT_EQ(shown(), before + 2) << b->lblPageInfo->text().toStdString();
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_P(BrowserAccessTest, NewRowsReadBackThroughTheListsView) {

@@ -82,9 +82,9 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
     EXPECT_TRUE(lines.contains(QStringLiteral("importgroup\t4")));
     EXPECT_TRUE(lines.contains(QStringLiteral("group\t4\t电子设备")));
     EXPECT_TRUE(lines.filter(QStringLiteral("list\t")).value(0).startsWith(QStringLiteral("list\t无||序号|")));
-    // The CSV's headings decide at import time; the column set to 无 is left out.
+    // The CSV's headings stand in the match row; the column set to 无 is left out.
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("import\t1")) + 1),
-              (QStringList{"preview\t0\t\t资产编码\t资产名称\t无", "preview\t1\t\t\t\t无",
+              (QStringList{"preview\t0\t\t资产编码\t资产名称\t无", "preview\t1\t\t资产编码\t资产名称\t无",
                            "preview\t2\t1\tB01\t车床\tx", "preview\t3\t2\tB02\t钻床\ty", "key\t2\tName"}));
 
     // The options come back as left; the merge option is clear at every load.

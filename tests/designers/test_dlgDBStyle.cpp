@@ -230,6 +230,36 @@ TEST_P(DBStyleTest, AFieldPickedFromTheListStaysWhenAnotherCellIsClicked) {
     EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And Row=11 And Col=4")), QStringLiteral("Name"));
 }
 
+// A remark line's blue label spans its ColCount columns on the entry form: a field placed under it, or a
+// remark widened over a field, is stored and the designer is warned.
+TEST_P(DBStyleTest, FieldsUnderARemarkLineAreWarnedOf) {
+    Open();
+    ASSERT_TRUE(Cell(10, 2, QStringLiteral("@备注说明行")));
+    const long remark = F()->CellData(10, 2).toLongLong();
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set ColCount=2 Where ID=%1").arg(remark)));
+    const QString under = QStringLiteral("[资产名称]在第[10行，第4列]与第[10行，第2列]的备注说明行重叠，录入界面上会被备注说明遮住！");
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产名称")));
+    EXPECT_EQ(Texts(), QStringList{under});
+    EXPECT_EQ(MsgBoxSeam::Log().value(0).icon, QStringLiteral("Exclamation"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And Row=10 And Col=4")), QStringLiteral("Name"));
+    // Beside the remark, and on another line, nothing is said.
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(Cell(10, 6, QStringLiteral("@规格型号")));
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@资产编号")));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    // Widening the remark over the next field in its properties.
+    F()->MoveTo(10, 2);
+    GridModel* pe = dlg->props();
+    int row = -1;
+    for (int r = pe->FixedRows(); r < pe->Rows(); ++r)
+        if (pe->TextMatrix(r, 1) == QLatin1String("ColCount")) row = r;
+    ASSERT_GE(row, 0);
+    pe->MoveTo(row, 2);
+    ASSERT_TRUE(pe->EditCell());
+    ASSERT_TRUE(pe->CommitEdit(QStringLiteral("3")));
+    EXPECT_EQ(Texts(), QStringList{under}) << "the first field it covers";
+}
+
 TEST_P(DBStyleTest, LinesAreInsertedAndDeletedInGridAndTableAlike) {
     Open();
     F()->MoveTo(2, 2);

@@ -101,17 +101,18 @@ TEST_F(ImpPreviewTest, EveryKindAndRouteFillsOneLayout) {
         {"export file reload", 1, exportDb, 1, 1, {"Equip", "Other", "Log"}, true,
          {"|Code", "|Code", "1|A1"}, {"", ""}},
         // CSV: the program's export (byte-order mark, CR LF, row numbers first) keeps its numbers in column
-        // 0; Import is enabled.
+        // 0; Import is enabled; the match row shows the headings, matched as a sheet's are.
         {"csv export", 2, ImpSeed("export.csv"), 0, -1, {}, true,
-         {"|资产名称|数量", "||", "1|电脑|2", "2|打印机, 激光|1"}, {"", "", ""}},
+         {"|资产名称|数量", "|资产名称|数量", "1|电脑|2", "2|打印机, 激光|1"}, {"", "Name", "Qty"}},
         // GB18030 from a Chinese desktop: doubled quotes, a line break inside a field; its first field is
         // data, and column 0's heading is empty.
         {"csv gbk", 2, ImpSeed("gbk.csv"), 0, -1, {}, true,
-         {"|资产名称|说明|数量", "|||", "1|电脑|含\"主机\"|2", "2|打印机|第一行\n第二行|1"}, {"", "", "", ""}},
+         {"|资产名称|说明|数量", "|资产名称|说明|数量", "1|电脑|含\"主机\"|2", "2|打印机|第一行\n第二行|1"},
+         {"", "Name", "", "Qty"}},
         // UTF-8 without a mark, LF; unequal lines widen the preview; a first field that numbers only some
         // lines stays data.
         {"csv plain", 2, ImpSeed("plain.csv"), 0, -1, {}, true,
-         {"|a|b|", "|||", "1|1|2|3", "2|4||"}, {"", "", "", ""}},
+         {"|a|b|", "|a|b|", "1|1|2|3", "2|4||"}, {"", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

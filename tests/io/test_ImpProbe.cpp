@@ -49,7 +49,7 @@ TEST(ImpProbe, PrintsSheetsImportPreviewAndKeys) {
     EXPECT_EQ(run({"0", ImpSeed("book.xlsx"), "Sheet2"}).mid(2, 2),
               (QStringList{"preview\t0\t\t编号\t名称\tF3\tF4", "preview\t1\t\t编号\t名称\tF3\tF4"}));
     EXPECT_EQ(run({"2", ImpSeed("gbk.csv")}),
-              (QStringList{"sheets", "import\t1", "preview\t0\t\t资产名称\t说明\t数量", "preview\t1\t\t\t\t",
+              (QStringList{"sheets", "import\t1", "preview\t0\t\t资产名称\t说明\t数量", "preview\t1\t\t资产名称\t说明\t数量",
                            "preview\t2\t1\t电脑\t含\"主机\"\t2", "preview\t3\t2\t打印机\t第一行\\n第二行\t1"}));
     EXPECT_EQ(run({"1", ImpSeed("book.xls")}), (QStringList{"sheets", "import\t0", "preview\t0\t", "preview\t1\t"}));
     EXPECT_EQ(QString::fromUtf8(ReadFileBytes(boxes)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).section(u'\t', 2),

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -542,6 +543,26 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
     EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC2'")), 0);
     ASSERT_EQ(list.Rows(), 3);
     EXPECT_EQ(list.TextMatrix(1, 1), QStringLiteral("ZC1"));
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The accessories tab imports under an asset: the window lists the assets (a table without an order
+// column) and starts on the asset the tab shows.
+TEST_P(ImpRecordsTest, AnAccessoryImportListsTheAssetsItMayGoUnder) {
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (1, 'E1', '车床')"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (2, 'E2', '钻床')"));
+    QTemporaryDir dir;
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
+    GridModel tab;
+    auto* d = new dlgImpData;
+    d->Init(nullptr, 2, 5111, QStringLiteral("EquipMent"), QStringLiteral("Equip_FS"), &tab, QStringLiteral("附属设备"), 2);
+    d->show();
+    ASSERT_EQ(d->cmbGroup->count(), 2);
+    EXPECT_EQ(d->cmbGroup->currentText(), QStringLiteral("钻床"));
+    EXPECT_EQ(d->ImpGroup(), 2);
     d->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

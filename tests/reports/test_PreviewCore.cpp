@@ -390,6 +390,63 @@ TEST(PreviewGrid, TheDefaultListPrintsWhatTheGridShowsOnEveryPage) {
     EXPECT_EQ(rc.PageLayout().orientation(), QPageLayout::Landscape);
 }
 
+// What the designer set in a list's template prints so: a column width of its own (the grid's is only for
+// the others, and no value widens it), a font family in the PDF with the machine's font embedded, and a
+// family the machine lacks named for the note while its text is drawn all the same.
+TEST(PreviewGrid, TheDesignersWidthsAndFontsPrintAsDesigned) {
+    QTemporaryDir tmp;
+    ReportControl t;
+    ASSERT_TRUE(t.OpenFile(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/资产管理报表/默认报表.tab")));
+    t.SetColWidth(2, 2, 150);
+    t.SetCellFont(2, 1, 2, 3, QStringLiteral("DejaVu Serif"), 16, true, false, false);
+    t.SetCellFont(5, 1, 5, 1, QStringLiteral("没有这种字体"), 9, false, false, false);
+    const QString path = tmp.filePath(QStringLiteral("mine.tab"));
+    ASSERT_TRUE(t.SaveFile(path));
+
+    GridModel g;
+    g.SetCols(3);
+    g.SetFixedCols(0);
+    g.SetRows(3);
+    g.SetFixedRows(1);
+    const QStringList heads{QStringLiteral("资产编号"), QStringLiteral("资产名称"), QStringLiteral("原值")};
+    for (int c = 0; c < 3; ++c) {
+        g.SetTextMatrix(0, c, heads[c]);
+        g.SetColWidth(c, 600); // 40 pixels
+    }
+    for (int r = 1; r < 3; ++r) {
+        g.SetTextMatrix(r, 0, QStringLiteral("ZC000%1").arg(r));
+        g.SetTextMatrix(r, 1, QStringLiteral("数控车床加工中心（五轴联动）"));
+        g.SetTextMatrix(r, 2, QStringLiteral("117525.44"));
+    }
+    PreviewCore p;
+    p.Init(0, path);
+    p.SetParms(std::make_shared<QVariantMap>(), QStringLiteral("Serif Title"), &g);
+    ASSERT_TRUE(openAndFill(p, path));
+    const ReportControl& rc = p.ExcelRpt;
+    EXPECT_EQ(rc.GetColWidth(2), 150);
+    EXPECT_GT(rc.GetColWidth(1), 40) << "the grid's narrow column widens to its values";
+    EXPECT_GT(rc.GetColWidth(3), 40);
+    EXPECT_EQ(rc.MissingFonts(), QStringList{QStringLiteral("没有这种字体")});
+
+    const QString pdf = tmp.filePath(QStringLiteral("mine.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf, QStringLiteral("资产清单")));
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000)) << "pdffonts (poppler-utils) is needed";
+    bool serifEmbedded = false;
+    for (const QString& line : QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n'))
+        if (line.contains(QStringLiteral("DejaVuSerif")) && line.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("yes")))
+            serifEmbedded = true;
+    EXPECT_TRUE(serifEmbedded);
+    QProcess read;
+    read.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Serif Title")));
+    EXPECT_TRUE(text.contains(QStringLiteral("制表")));
+    EXPECT_TRUE(text.contains(QStringLiteral("117525.44")) || text.contains(QStringLiteral("117,525.44")));
+}
+
 TEST(PreviewGrid, MergeTextAndNamedValues) {
     EXPECT_EQ(PreviewCore::MergeText(QStringLiteral("金额\r金额")), QStringLiteral("金额"));
     EXPECT_EQ(PreviewCore::MergeText(QStringLiteral("金额\r单价")), QStringLiteral("金额\r单价"));

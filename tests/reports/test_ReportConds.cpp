@@ -55,7 +55,8 @@ TEST(ReportConds, FilterRows) {
         {"a hash stays data", {Row("Name", "#1#")}, true, " And Name like '%\\#1\\#%' ESCAPE '\\' "},
         {"wildcards stay data", {Row("Name", "5%_[")}, true, " And Name like '%5\\%\\_\\[%' ESCAPE '\\' "},
         {"a semicolon stays data", {Row("Name", "a;b")}, false, " And Name='a;b' "},
-        {"numeric typed adds nothing", {Row("Amount", "12", 5)}, false, ""},
+        {"a number typed stands for itself", {Row("Amount", "12", 5)}, false, " And Amount=12  "},
+        {"a category no entry reads finds nothing", {Row("GroupID", "没有这类")}, false, " And 1=0  "},
         {"numeric picked", {Picked("Amount", "12", 12, 3)}, false, " And Amount=12  "},
         {"yes/no never", {Picked("IsMain", "1", 1, 11)}, false, ""},
     };

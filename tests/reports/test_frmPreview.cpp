@@ -243,6 +243,16 @@ TEST_P(PreviewWindow, ExportWritesTheFilledReportAndAsksToOpenIt) {
     MsgBoxSeam::Script({other, QStringLiteral("No")});
     EXPECT_TRUE(w->ExportReport());
     EXPECT_TRUE(QFileInfo::exists(other));
+
+    // A font this machine lacks is drawn with its own, and the PDF's writer is told so.
+    w->ExcelRpt.SetCellFont(1, 1, 1, 1, QStringLiteral("宋体"), 12, false, false, false);
+    const QString pdf = tmp.filePath(QStringLiteral("mine.pdf"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({pdf, QStringLiteral("OK"), QStringLiteral("No")});
+    EXPECT_TRUE(w->ExportReport());
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(boxTexts().contains(QStringLiteral("Information|报表使用的字体【宋体】本机没有安装，已用系统字体代替！")))
+        << boxTexts().join(u'\n').toStdString();
 }
 
 TEST_P(PreviewWindow, DesignTabEditsAndTheSaveQuestion) {

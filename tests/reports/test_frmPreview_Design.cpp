@@ -207,6 +207,9 @@ TEST_P(PreviewDesign, FormatCommandsTheCellNotificationAndTheTopmostState) {
     EXPECT_TRUE(Pressed(w->tbToolBar, "Vert Center"));
     EXPECT_TRUE(Pressed(w->tbRptEx, "SetRowLabel"));
     EXPECT_EQ(w->cmbFontSize->currentText(), QStringLiteral("9"));
+    // A cell without a family of its own does not show the one chosen for the cell before.
+    EXPECT_EQ(w->cmbFontName->currentText(),
+              w->cmbFontName->findText(QStringLiteral("宋体")) >= 0 ? QStringLiteral("宋体") : QString());
     EXPECT_TRUE(w->mbDesignEdited);
     w->sheetRpt->setCurrentCell(2, 1);
     EXPECT_TRUE(Pressed(w->tbToolBar, "Italic"));

@@ -185,6 +185,15 @@ TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {
     Query();
     EXPECT_EQ(w->ResultRs->RecordCount(), 2);
     EXPECT_TRUE(w->LastSql.contains(QStringLiteral("GroupID=4")));
+    // A group typed as the list reads it is that group; a name the list lacks finds no asset.
+    g->setCurrentIndex(0);
+    g->setEditText(g->itemText(entry));
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 2);
+    EXPECT_TRUE(w->LastSql.contains(QStringLiteral("GroupID=4")));
+    g->setEditText(QStringLiteral("没有这类"));
+    Query();
+    EXPECT_EQ(w->ResultRs->RecordCount(), 0);
 
     // The tree picker of the group row hands its choice back to the row.
     frmReportSeam::RunModal() = [this](QDialog*) {

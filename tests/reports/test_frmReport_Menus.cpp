@@ -3,6 +3,7 @@
 // export, the edit guard, and the hand-off to printing.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -345,6 +346,56 @@ TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {
     w->ProcPrintPreview(0);
     ASSERT_EQ(Shown().size(), 1);
     EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("报表分组名称[../x]"))) << Shown()[0].toStdString();
+}
+
+// A template the designer saves under a new name in the analysis's folder is in the template list at
+// once, and stays there (a row of the analysis's further templates); one saved elsewhere is not.
+TEST_P(ReportMenuTest, ATemplateSavedAsIsListedAtOnce) {
+    AddAnalysis(5990, 5126, 0, QStringLiteral("Select * From EquipMent"), 0, QStringLiteral("BeginDate"));
+    Open();
+    Choose(5990);
+    Query();
+    const QString folder = rpt.path() + QStringLiteral("/资产管理报表");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ReportControl t;
+    t.NewSheet(3, 2);
+    t.SetCellUserText(1, 1, QStringLiteral("1000"));
+    ASSERT_TRUE(t.SaveFile(folder + QStringLiteral("/默认报表.tab")));
+    w->ProcPrintPreview(1);
+    frmPreview* design = nullptr;
+    for (QWidget* p : w->findChildren<QWidget*>(QStringLiteral("frmPreview")))
+        if (p->isVisible() && dynamic_cast<frmPreview*>(p)) design = dynamic_cast<frmPreview*>(p);
+    ASSERT_TRUE(design);
+    const auto saveAs = [&](const QString& file) {
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script({file});
+        design->tbToolBar_ButtonClick(frmPreview::ToolButton(design->tbToolBar, QStringLiteral("SaveAs")));
+    };
+    const auto rows = [&](const QString& name) {
+        RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select Count(*) From AnlyDftRptFile Where ObjID=5990 And FileName='") + name +
+                                      u'\'');
+        return rs && !rs->Eof() ? long(Val(rs->Fields(0))) : -1;
+    };
+    saveAs(folder + QStringLiteral("/我的清单.tab"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/我的清单.tab")));
+    EXPECT_GE(w->cmbFile->findText(QStringLiteral("我的清单")), 0);
+    EXPECT_EQ(rows(QStringLiteral("我的清单")), 1);
+    saveAs(folder + QStringLiteral("/我的清单.tab"));
+    EXPECT_EQ(rows(QStringLiteral("我的清单")), 1);
+    int entries = 0;
+    for (int i = 0; i < w->cmbFile->count(); ++i) entries += w->cmbFile->itemText(i) == QStringLiteral("我的清单");
+    EXPECT_EQ(entries, 1);
+    // The list reads it again on the next opening of the analysis.
+    Choose(5990);
+    EXPECT_GE(w->cmbFile->findText(QStringLiteral("我的清单")), 0);
+    // Chosen, it is the template printed.
+    w->cmbFile->setCurrentIndex(w->cmbFile->findText(QStringLiteral("我的清单")));
+    EXPECT_EQ(w->GetRptFilePath(), folder + QStringLiteral("/我的清单.tab"));
+    // Elsewhere: the window could never find it by name, so it is not offered.
+    saveAs(rpt.path() + QStringLiteral("/别处.tab"));
+    EXPECT_EQ(w->cmbFile->findText(QStringLiteral("别处")), -1);
+    EXPECT_EQ(rows(QStringLiteral("别处")), 0);
+    design->close();
 }
 
 TEST_P(ReportMenuTest, ChartPrintsOnThePrinter) {

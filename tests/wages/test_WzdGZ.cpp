@@ -125,7 +125,10 @@ TEST_P(WzdGZTest, AddingAMonthCarriesTheDefaultSheetsAmountsOnly) {
     EXPECT_DOUBLE_EQ(Amount(id, 1, "JBGZ"), 1000);
     EXPECT_DOUBLE_EQ(Amount(id, 1, "GWGZ"), 250.5);
     EXPECT_DOUBLE_EQ(Amount(id, 1, "JJ"), 0) << "an empty amount becomes 0";
-    for (const char* fixed : {"SJ", "Sum", "CQDays", "YFGZ", "GZYear"}) EXPECT_DOUBLE_EQ(Amount(id, 1, fixed), 0) << fixed;
+    // 实发 (SJ) is the sheet's own like the other fixed columns: never carried.
+    for (const char* fixed : {"SJ", "Sum", "CQDays", "YFGZ"}) EXPECT_DOUBLE_EQ(Amount(id, 1, fixed), 0) << fixed;
+    // Every row carries its sheet's account and month (not the default sheet's), so it is found by month.
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=%1 And ZTID=1 And GZYear=2024 And GZMonth=2").arg(id)), 3);
     EXPECT_TRUE(Scalar(QStringLiteral("Select EmpName From GZ_GZDetail Where ObjID=%1 And EmpID=1").arg(id)).isNull());
     EXPECT_DOUBLE_EQ(Amount(id, 2, "JBGZ"), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=%1 And EmpID=7").arg(id)), 0);
@@ -133,6 +136,7 @@ TEST_P(WzdGZTest, AddingAMonthCarriesTheDefaultSheetsAmountsOnly) {
     // Another year's February; a set without a default sheet gives rows without amounts.
     Add(QStringLiteral("2023/2"));
     EXPECT_EQ(Num(QStringLiteral("Select GZDays From GZ_GZZT Where ID=%1").arg(NewSheet(1, 2023, 2))), 28);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where GZYear=2023 And GZMonth=2")), 3);
     dlg->cmbZT->setCurrentIndex(1);
     EXPECT_EQ(dlg->mlngZTID, 2);
     Add(QStringLiteral("2024/2"));
@@ -242,6 +246,8 @@ TEST_P(WzdGZTest, OpeningAsksToAddTheMissingMembers) {
     dlg->tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=6")), 3) << "the member without employee too";
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=6 And JBGZ=0")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=6 And ZTID=1 And GZYear=2024 And GZMonth=2")), 2)
+        << "the rows added carry the sheet's month";
 
     Open();
     G()->SetRow(RowOf(5));

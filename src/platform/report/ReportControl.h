@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -85,6 +86,7 @@ QString RptQueryRefusal(const QString& sql);
 class ReportControl {
 public:
     static constexpr double kDefaultFontSize = 9; // points, of cells without a size of their own
+    static constexpr int kDefaultColWidth = 72;    // pixels, of columns without a width of their own
     ReportControl();
     ~ReportControl();
     ReportControl(const ReportControl&) = delete;
@@ -158,9 +160,9 @@ public:
     void SetColWidth(int c1, int c2, int pixels, int unit = 1);
     int GetRowHeight(int r) const;
     void SetRowHeight(int r1, int r2, int pixels);
-    // Widens each column to the widest text it shows in a cell of its own (not merged, not wrapped), so
-    // nothing is cut when drawn; page formulas count with the last page.
-    void WidenColumnsToText();
+    // Widens each column but those in keep to the widest text it shows in a cell of its own (not merged,
+    // not wrapped), so nothing is cut when drawn; page formulas count with the last page.
+    void WidenColumnsToText(const QSet<int>& keep = {});
 
     // style 1 number, 4 percent, 5 thousands separators, 8 text; decimals for the first three.
     void SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals);
@@ -256,9 +258,13 @@ public:
     // cannot be read or written.
     static bool MendPdfText(const QString& path);
 
-    // The font rule of drawn text: Latin letters and digits take DejaVu Sans, the rest falls back to the
-    // Noto CJK face (a CJK face drawing Latin loses digits in PDF text).
+    // The font rule of drawn text: a cell's own family when the machine has it; otherwise Latin letters
+    // and digits take DejaVu Sans, the rest falls back to the Noto CJK face (a CJK face drawing Latin
+    // loses digits in PDF text).
     static QStringList FontFamilies();
+    static bool FontInstalled(const QString& family);
+    // The families the cells name that this machine lacks (drawn by the rule instead), in sheet order.
+    QStringList MissingFonts() const;
 
 private:
     struct Row {

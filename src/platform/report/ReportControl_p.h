@@ -14,7 +14,7 @@ struct ReportControl::Pager {
 };
 
 constexpr int kRptDefaultRowHeight = 22;
-constexpr int kRptDefaultColWidth = 72;
+constexpr int kRptDefaultColWidth = ReportControl::kDefaultColWidth;
 constexpr double kRptDefaultFontSize = ReportControl::kDefaultFontSize;
 
 // Formulas: + - * / ( ), &, text literals, cell references and ranges in template rows, Sum, Page,

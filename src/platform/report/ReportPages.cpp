@@ -1,6 +1,7 @@
 // Paging, formulas and drawing of the report control.
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
@@ -322,7 +323,40 @@ QStringList ReportControl::FontFamilies() {
     return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")};
 }
 
+bool ReportControl::FontInstalled(const QString& family) {
+    if (family.isEmpty()) return false;
+    // Asked for every change of font while drawing: the machine's answer once per family.
+    thread_local QHash<QString, bool> known;
+    auto it = known.constFind(family);
+    if (it == known.constEnd()) it = known.insert(family, QFontDatabase::hasFamily(family));
+    return *it;
+}
+
+QStringList ReportControl::MissingFonts() const {
+    QStringList out;
+    for (const Row& row : rows_)
+        for (const RptCell& c : row.Cells)
+            if (!c.Style.FontName.isEmpty() && !out.contains(c.Style.FontName) && !FontInstalled(c.Style.FontName))
+                out << c.Style.FontName;
+    return out;
+}
+
 namespace {
+
+// The font a cell is drawn and measured with: its own family when this machine has it (the PDF embeds
+// it), else the report's rule; its size, bold, italic and underline.
+QFont rptCellFont(const RptCellStyle& st) {
+    QFont font;
+    QStringList families = ReportControl::FontFamilies();
+    if (ReportControl::FontInstalled(st.FontName)) families.prepend(st.FontName);
+    font.setFamilies(families);
+    const double pt = st.FontSize > 0 ? st.FontSize : kRptDefaultFontSize;
+    font.setPixelSize(std::max(1, int(std::lround(pt * 96.0 / 72.0))));
+    font.setBold(st.Bold);
+    font.setItalic(st.Italic);
+    font.setUnderline(st.Underline);
+    return font;
+}
 
 Qt::PenStyle rptPenStyle(int style) {
     switch (style) {
@@ -348,12 +382,7 @@ void rptDrawFinance(QPainter& painter, const QRectF& rect, const RptCell& cl, co
     static const char16_t names[] = u"亿千百十万千百十元角分";
     constexpr int nSlots = 11;
     const double w = rect.width() / nSlots;
-    QFont font;
-    font.setFamilies(ReportControl::FontFamilies());
-    const double pt = cl.Style.FontSize > 0 ? cl.Style.FontSize : kRptDefaultFontSize;
-    font.setPixelSize(std::max(1, int(std::lround(pt * 96.0 / 72.0))));
-    font.setBold(cl.Style.Bold);
-    painter.setFont(font);
+    painter.setFont(rptCellFont(cl.Style));
     QString digits;
     if (cl.Style.Finance == 1) {
         digits = QString::fromUtf16(names, nSlots);
@@ -404,9 +433,8 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
     }
     auto merged = [&](int i, int c) { return mergeOf[size_t(i) * size_t(cols_) + size_t(c - 1)]; };
 
-    QFont font;
-    font.setFamilies(FontFamilies());
-    int fontKey = -1;
+    // The font of the cell drawn last: the painter's font changes only with it.
+    const RptCellStyle* fontOf = nullptr;
     QColor textColor;
     bool penSet = false;
     for (int i = 0; i < n; ++i) {
@@ -434,21 +462,18 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
             }
             if (cl.Style.Finance) {
                 rptDrawFinance(painter, rect, cl, shownValue(cl, m.Row1, m.Col1, page));
-                fontKey = -1, penSet = false;
+                fontOf = nullptr, penSet = false;
                 continue;
             }
             const QString text = shownValue(cl, m.Row1, m.Col1, page);
             if (text.isEmpty()) continue;
-            const double pt = cl.Style.FontSize > 0 ? cl.Style.FontSize : kRptDefaultFontSize;
-            const int px = std::max(1, int(std::lround(pt * 96.0 / 72.0)));
-            const int key = px * 8 + (cl.Style.Bold ? 4 : 0) + (cl.Style.Italic ? 2 : 0) + (cl.Style.Underline ? 1 : 0);
-            if (key != fontKey) {
-                font.setPixelSize(px);
-                font.setBold(cl.Style.Bold);
-                font.setItalic(cl.Style.Italic);
-                font.setUnderline(cl.Style.Underline);
-                painter.setFont(font);
-                fontKey = key;
+            auto sameFont = [](const RptCellStyle& a, const RptCellStyle& b) {
+                return a.FontName == b.FontName && a.FontSize == b.FontSize && a.Bold == b.Bold && a.Italic == b.Italic &&
+                       a.Underline == b.Underline;
+            };
+            if (!fontOf || !sameFont(*fontOf, cl.Style)) {
+                painter.setFont(rptCellFont(cl.Style));
+                fontOf = &cl.Style;
             }
             const QColor color = cl.Style.ForeColor >= 0 ? rptColor(quint32(cl.Style.ForeColor)) : QColor(Qt::black);
             if (!penSet || color != textColor) {
@@ -527,9 +552,7 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
     painter.restore();
 }
 
-void ReportControl::WidenColumnsToText() {
-    QFont font;
-    font.setFamilies(FontFamilies());
+void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
     const int last = PageCount();
     std::vector<int> need(size_t(cols_) + 1, 0);
     for (int r = 1; r <= GetRows(); ++r)
@@ -541,16 +564,12 @@ void ReportControl::WidenColumnsToText() {
             if (!(MergeOf(r, c) == RptRange{r, c, r, c})) continue;
             const QString text = shownValue(x, r, c, x.Text.startsWith(u'=') ? last : 0);
             if (text.isEmpty()) continue;
-            const double pt = x.Style.FontSize > 0 ? x.Style.FontSize : kRptDefaultFontSize;
-            font.setPixelSize(std::max(1, int(std::lround(pt * 96.0 / 72.0))));
-            font.setBold(x.Style.Bold);
-            font.setItalic(x.Style.Italic);
             // The text's room inside the cell's 3-pixel margins, and a pixel for rounding.
-            const int w = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 7;
+            const int w = int(std::ceil(QFontMetricsF(rptCellFont(x.Style)).horizontalAdvance(text))) + 7;
             need[size_t(c)] = std::max(need[size_t(c)], w);
         }
     for (int c = 1; c <= cols_; ++c)
-        if (need[size_t(c)] > GetColWidth(c)) SetColWidth(c, c, need[size_t(c)]);
+        if (need[size_t(c)] > GetColWidth(c) && !keep.contains(c)) SetColWidth(c, c, need[size_t(c)]);
 }
 
 bool ReportControl::PrintTo(QPagedPaintDevice& device) const {
