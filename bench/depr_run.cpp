@@ -63,11 +63,11 @@ FROM (SELECT D.ID AS xid,
         (CAST(substr(D.ZJDate, 1, 4) AS INTEGER) - CAST(substr(D.BeginDate, 1, 4) AS INTEGER)) * 12
           + CAST(substr(D.ZJDate, 6, 2) AS INTEGER) - CAST(substr(D.BeginDate, 6, 2) AS INTEGER) AS m,
         D.OriginValue * (1 - D.JRate / 100.0) / D.UseYears / 12 AS monthly,
-        (SELECT SumZJVal FROM EquipMent E WHERE E.ID = D.ObjID) - COALESCE((SELECT SUM(L.CurMonthZJVal)
-          FROM Equip_ZJDetail L WHERE L.ObjID = D.ObjID AND L.ZJYear * 12 + L.ZJMonth > D.ZJYear * 12 + D.ZJMonth), 0) AS lj,
-        (SELECT SUM(L.CurMonthZJVal) FROM Equip_ZJDetail L WHERE L.ObjID = D.ObjID AND L.ZJYear = D.ZJYear
-          AND L.ZJMonth <= D.ZJMonth) AS yr
-      FROM Equip_ZJDetail D WHERE D.ZJYear = 2024 AND D.ZJMonth = 2) AS x
+        COALESCE(E.SumZJVal, 0) - SUM(CASE WHEN L.ZJYear * 12 + L.ZJMonth > D.ZJYear * 12 + D.ZJMonth
+          THEN L.CurMonthZJVal ELSE 0 END) AS lj,
+        SUM(CASE WHEN L.ZJYear = D.ZJYear AND L.ZJMonth <= D.ZJMonth THEN L.CurMonthZJVal ELSE 0 END) AS yr
+      FROM Equip_ZJDetail D JOIN EquipMent E ON E.ID = D.ObjID JOIN Equip_ZJDetail L ON L.ObjID = D.ObjID
+      WHERE D.ZJYear = 2024 AND D.ZJMonth = 2 GROUP BY D.ID, E.SumZJVal) AS x
 WHERE Equip_ZJDetail.ID = x.xid)";
 
 void RunMonth(benchmark::State& state) {

@@ -390,14 +390,16 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         // in and its booked months up to then, so a month booked late moves the later months' figures too.
         const QString sinceMonth = QString::number(lngYear * 12 + lngMonth - 1);
         const QString lj = QStringLiteral("S.lj"), net = QStringLiteral("Coalesce(Equip_ZJDetail.OriginValue,0)-S.lj");
+        // One grouped pass over each row's months of the same card: a subquery per row would be run again
+        // for every row the engine joins it to.
         if (!run.exec(QStringLiteral("Update Equip_ZJDetail Set LjZjVal=S.lj,CurYearZJVal=S.yr,CurVal=") + net +
-                      QStringLiteral(" From (Select D.ID,") +
-                      zjfBookedAsOf(QStringLiteral("D.ObjID"), QStringLiteral("D.ZJYear*12+D.ZJMonth-1")) +
-                      QStringLiteral(" As lj,") +
-                      zjfBookedInYear(QStringLiteral("D.ObjID"), QStringLiteral("D.ZJYear"), QStringLiteral("D.ZJMonth")) +
-                      QStringLiteral(" As yr From Equip_ZJDetail D Where D.ObjID In (Select ObjID From zj_run Where "
-                                     "Booked<>0) And D.ZJYear*12+D.ZJMonth-1>=") +
-                      sinceMonth + QStringLiteral(") S Where Equip_ZJDetail.ID=S.ID And (") +
+                      QStringLiteral(" From (Select D.ID,Coalesce(E.SumZJVal,0)-Coalesce(Sum(Case When "
+                                     "L.ZJYear*12+L.ZJMonth>D.ZJYear*12+D.ZJMonth Then L.CurMonthZJVal Else 0 End),0) As lj,"
+                                     "Coalesce(Sum(Case When L.ZJYear=D.ZJYear And L.ZJMonth<=D.ZJMonth Then "
+                                     "L.CurMonthZJVal Else 0 End),0) As yr From Equip_ZJDetail D Join EquipMent E On "
+                                     "E.ID=D.ObjID Join Equip_ZJDetail L On L.ObjID=D.ObjID Where D.ObjID In (Select "
+                                     "ObjID From zj_run Where Booked<>0) And D.ZJYear*12+D.ZJMonth-1>=") +
+                      sinceMonth + QStringLiteral(" Group By D.ID,E.SumZJVal) S Where Equip_ZJDetail.ID=S.ID And (") +
                       differs(d + QStringLiteral("LjZjVal"), lj, false) + QStringLiteral(" Or ") +
                       differs(d + QStringLiteral("CurYearZJVal"), QStringLiteral("S.yr"), false) + QStringLiteral(" Or ") +
                       differs(d + QStringLiteral("CurVal"), net, false) + u')'))
