@@ -209,16 +209,25 @@ int GridView::colLeftPx(int col) const {
     return x;
 }
 
-void GridView::FitNumberColumns() {
+void GridView::FitColumns() {
     if (!model_) return;
     // Measured bold: a totals row shows its figures so.
     QFont boldFont = font();
     boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
+    const QFontMetrics bold(boldFont), plain(font());
     for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
-        if (model_->ColHidden(c) || !(model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency)) continue;
+        if (model_->ColHidden(c)) continue;
         int widest = 0;
-        for (int r = model_->FixedRows(); r < model_->Rows(); ++r) {
+        // A heading of one line (a merged one spans more columns and is left alone).
+        for (int r = 0; r < model_->FixedRows(); ++r) {
+            const QString heading = model_->TextMatrix(r, c);
+            const bool merged = (c > model_->FixedCols() && model_->TextMatrix(r, c - 1) == heading) ||
+                                (c + 1 < model_->Cols() && model_->TextMatrix(r, c + 1) == heading);
+            if (!heading.isEmpty() && !heading.contains(u'\n') && !merged) widest = std::max(widest, plain.horizontalAdvance(heading));
+        }
+        const bool number = model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency;
+        const bool code = model_->ColKey(c).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0;
+        for (int r = model_->FixedRows(); (number || code) && r < model_->Rows(); ++r) {
             const QString shown = model_->DisplayText(r, c);
             if (!shown.isEmpty()) widest = std::max(widest, bold.horizontalAdvance(shown));
         }
