@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LANXU_BUILD_DIR:-$ROOT/build}"
 
 DEPS=(g++ cmake ninja-build ccache pkg-config
-      qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
+      qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libgl-dev
       libsqlite3-dev libpq-dev postgresql-client postgresql
       libxlsxwriter-dev libzip-dev libfreexl-dev mdbtools-dev
       googletest libgtest-dev libgmock-dev libbenchmark-dev

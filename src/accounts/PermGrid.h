@@ -9,7 +9,9 @@
 class GridModel;
 class clsDbAdo;
 
-inline constexpr quint32 kPermNotApplicable = 255; // red: an "S" position
+// An "S" position (the operation does not apply to the function): a quiet grey, so that the rights that
+// can be given stand out rather than a wall of marked cells.
+inline constexpr quint32 kPermNotApplicable = 0xE0E0E0;
 
 // 1 fixed row, 1 fixed column, the 11 keyed columns; the right columns as tick columns, "审核" and "执行"
 // hidden in modules 21 and 22.

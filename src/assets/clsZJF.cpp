@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AppGlobals.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/db/Recordset.h"
@@ -11,6 +12,9 @@
 #include "util/vb.h"
 
 namespace {
+
+// The card's value and residual are money: kept to the money places, as they are stored.
+double money(double v) { return Round(v, int(MoneyLen)); }
 
 // The run reads 100 000 dates at a time: the stored form is read without the general date reader.
 QDate zjfDate(const QString& text) {
@@ -298,22 +302,22 @@ void clsZJF::SetEndValue(double dVal) {
 
 void clsZJF::SetOriginValue(double dVal) {
     OriginValue = dVal;
-    if (dVal != 0) EndValue = JRate / 100 * dVal;
+    if (dVal != 0) EndValue = money(JRate / 100 * dVal);
 }
 
 void clsZJF::SetJRate(double dVal) {
     JRate = dVal;
-    EndValue = dVal / 100 * OriginValue;
+    EndValue = money(dVal / 100 * OriginValue);
 }
 
 void clsZJF::SetAmount(double dVal) {
     Amount = dVal;
-    OriginValue = dVal * Price;
-    EndValue = JRate / 100 * OriginValue;
+    OriginValue = money(dVal * Price);
+    EndValue = money(JRate / 100 * OriginValue);
 }
 
 void clsZJF::SetPrice(double dVal) {
     Price = dVal;
-    OriginValue = dVal * Amount;
-    EndValue = JRate / 100 * OriginValue;
+    OriginValue = money(dVal * Amount);
+    EndValue = money(JRate / 100 * OriginValue);
 }

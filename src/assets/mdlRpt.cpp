@@ -482,6 +482,23 @@ CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QS
                     QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！")};
     if (has("OriginValue") && has("EndValue") && number("EndValue") > number("OriginValue"))
         return {QStringLiteral("EndValue"), QStringLiteral("残值不能大于原值！")};
+    // The months a run counts come from these dates: one a century away gives a figure nobody meant.
+    const struct {
+        const char* key;
+        const char* caption;
+    } dates[] = {{"BuildDate", "出厂日期"}, {"BuyDate", "购置日期"}, {"BeginDate", "启用日期"}};
+    const QDate first(1900, 1, 1), last(2099, 12, 31);
+    const auto dateOf = [&](const char* key) {
+        const QString t = Trim(text(key));
+        return !t.isEmpty() && IsDate(t) ? CDate(t).date() : QDate();
+    };
+    for (const auto& d : dates) {
+        const QDate day = dateOf(d.key);
+        if (day.isValid() && (day < first || day > last))
+            return {QString::fromLatin1(d.key), QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
+                                                    QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
+    }
+
     // Without depreciation the life plays no part.
     const QString known = clsZJF::MethodOf(method);
     if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has("UseYears") && number("UseYears") * 12 < 1)
@@ -496,7 +513,7 @@ void AssetCardComplete(QVariantHash& values) {
     };
     const auto number = [&](const char* key) { return Val(CStr(values.value(QString::fromLatin1(key)))); };
     if (given("amount") && given("price")) {
-        const double sum = number("amount") * number("price");
+        const double sum = Round(number("amount") * number("price"), int(MoneyLen));
         if (values.contains(QStringLiteral("sump"))) values.insert(QStringLiteral("sump"), sum);
         if (!given("originvalue") && values.contains(QStringLiteral("originvalue")))
             values.insert(QStringLiteral("originvalue"), sum);
@@ -504,7 +521,7 @@ void AssetCardComplete(QVariantHash& values) {
     if (!given("originvalue")) return;
     const double origin = number("originvalue");
     if (given("jrate") && !given("endvalue") && values.contains(QStringLiteral("endvalue")))
-        values.insert(QStringLiteral("endvalue"), number("jrate") / 100 * origin);
+        values.insert(QStringLiteral("endvalue"), Round(number("jrate") / 100 * origin, int(MoneyLen)));
     else if (given("endvalue") && !given("jrate") && origin != 0 && values.contains(QStringLiteral("jrate")))
         values.insert(QStringLiteral("jrate"), number("endvalue") * 100 / origin);
 }

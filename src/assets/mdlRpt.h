@@ -83,8 +83,8 @@ struct CardRefusal {
 };
 
 // The value rules: a quantity that is not 0, no negative price, value, residual value or residual rate, a
-// method the calculator knows (or none), a residual value not above the value, and a life of at least a
-// month where the card depreciates. valueOf gives a field's text, nothing for a field the card does not have.
+// method the calculator knows (or none), a residual value not above the value, a life of at least a
+// month where the card depreciates, and its dates (出厂, 购置, 启用) within 1900 to 2099. valueOf gives a field's text, nothing for a field the card does not have.
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf);
 
 // The fields an imported card computes as the card does: the amount is quantity × unit price, an empty

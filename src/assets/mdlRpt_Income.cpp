@@ -114,8 +114,11 @@ void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const 
         if (ok && !tx.Commit()) WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), QStringLiteral("CommitTrans"), db->ErrText());
     }
 
-    const QString sql =
-        QStringLiteral("Select * , InMoney-OutMoney As YKMoney,(InMoney-OutMoney)/InMoney As PerYK From  EquipMent Where InMoney>0");
+    // Every asset with a figure in the range: one that only cost (its depreciation, a repair) or only ran
+    // is listed too; its profit rate stays empty without income.
+    const QString sql = QStringLiteral(
+        "Select * , InMoney-OutMoney As YKMoney,Case When InMoney<>0 Then (InMoney-OutMoney)/InMoney End As PerYK "
+        "From  EquipMent Where InMoney<>0 Or OutMoney<>0 Or LJYZHours<>0 Order By ID");
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), sql, QStringLiteral("可能有数据字段溢出") + db->ErrText());
     incLoad(rs, grid, false, true);
@@ -123,6 +126,14 @@ void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const 
 }
 
 namespace {
+// The in and out documents (设备出库单 6027, 设备入库单 6073) go through a flow only where their kind asks for
+// one; without the system database the register keeps to concluded documents.
+bool ioDocumentsNeedApproval() {
+    const RecordsetPtr rs =
+        gDbSys ? gDbSys->OpenRs(QStringLiteral("Select Max(NeedAuth) From DBTblList Where GridType In (6027,6073)")) : nullptr;
+    return !rs || rs->Eof() || Val(CStr(rs->Fields(0))) != 0;
+}
+
 // The register's order: the insert numbers the rows by their key, date and movement ID (null keys first
 // on both engines, as the register's rule for them assumes), so reading by ID needs no sort.
 const QString kIOOrder = QStringLiteral(" Order By ID");
@@ -147,14 +158,25 @@ void AnlyEquipIO(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, con
     DBAdoDelTable(db, table);
     rs = db->OpenRs(QStringLiteral("Select * From ") + table);
     const bool fixed = strEquipType == QStringLiteral("固定资产");
-    const QString view = fixed ? QStringLiteral("v_Equip_ZCOper") : QStringLiteral("v_Equip_ZCIOEx");
+    // A movement counts once concluded; a line of an in or out document of a kind without approval counts
+    // once saved, unless it waits in a flow. Fixed assets move on those documents too, beside their own.
+    const QString columns = QStringLiteral("ID,") + kIOColumns + QStringLiteral(",AuthStatus");
+    const QString concluded = QStringLiteral(" Where AuthStatus='办理审结'");
+    const QString lines = QStringLiteral("Select ") + columns + QStringLiteral(" From v_Equip_ZCIOEx") +
+                          (ioDocumentsNeedApproval() ? concluded
+                                                     : QStringLiteral(" Where Coalesce(AuthStatus,'')<>'等待办理'"));
+    const QString view = QStringLiteral("(") +
+                         (fixed ? QStringLiteral("Select ") + columns + QStringLiteral(" From v_Equip_ZCOper") + concluded +
+                                      QStringLiteral(" Union All ")
+                                : QString()) +
+                         lines + QStringLiteral(") As M");
     const QString perm = GetGroupPermSql(QStringLiteral("Sys_UGroup"), QStringLiteral("GroupID"));
     QString w;
     strFilter = strFilter.trimmed();
     if (strFilter.isEmpty()) w = QStringLiteral("1=1 And ");
     else if (strFilter.left(3).toLower() == QLatin1String("and")) w = QStringLiteral("1=1 ") + strFilter + QStringLiteral(" And ");
     else w = strFilter + QStringLiteral(" And ");
-    w += QStringLiteral("EquipType=") + SqlQuote(strEquipType) + QStringLiteral(" And AuthStatus='办理审结' And ");
+    w += QStringLiteral("EquipType=") + SqlQuote(strEquipType) + QStringLiteral(" And ");
     if (!perm.isEmpty()) w += perm + QStringLiteral(" And ");
     // The rows are numbered in the register's order, so that the walk and the result read them by ID and the
     // balances are written page after page. A file's table numbers them as the sorted rows arrive; a server

@@ -474,6 +474,8 @@ void Browser::InitDisp() {
         }
         InitGridComboList(grdPage->grid(), mlngGridType, false);
         grdPage->grid()->SetTag(QString::number(mlngGridType));
+        // The list's commands act on whole rows: the rows they take are shown marked, the current one too.
+        grdPage->grid()->SetSelectionMode(gselByRow);
     });
     browserSetupStep([&] {
         const long page = browserSetting(QStringLiteral("TabNav") + QString::number(mlngGridType), 0);
@@ -868,7 +870,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     if (mlngShowSum == 1) GridSumToFooter(g, grdSum->grid());
     showFirstRow();
     GridSetColor(g, mlngGridType);
-    grdPage->FitNumberColumns();
+    grdPage->FitColumns();
     prepareAuthPage();
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;

@@ -122,7 +122,10 @@ public:
     // stores them into the record. Nothing while the window has no such panel.
     void SerialControls(bool load);
     void LoadPropControls();
-    std::unique_ptr<ControlItems> mCtrlItems; // the property panel; the window builds none yet
+    // Lays out the fields of a record layout on the first tab of kind 0 that is shown, to be read there.
+    void InitDynamicControl(long layoutId, QWidget* frame);
+    std::unique_ptr<ControlItems> mCtrlItems; // the property panel: the current record's fields, read-only
+    QWidget* propPanel = nullptr;             // the frame the panel's fields are laid out in
 
     // ---- group tree ----
     void treeGroup_Expand(QTreeWidgetItem* node);

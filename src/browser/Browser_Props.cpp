@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -249,7 +250,15 @@ void Browser::buildPropArea(QWidget* area) {
         TabProp->addWidget(page);
         return page;
     };
-    emptyPage("Frame 记录"); // 0: the property panel's input controls
+    QWidget* panelPage = emptyPage("Frame 记录"); // 0: the property panel's input controls
+    auto* panelLayout = new QVBoxLayout(panelPage);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* panelScroll = new QScrollArea(panelPage);
+    panelScroll->setObjectName(QStringLiteral("scrPropPanel"));
+    propPanel = new QWidget;
+    propPanel->setObjectName(QStringLiteral("framePropPanel"));
+    panelScroll->setWidget(propPanel);
+    panelLayout->addWidget(panelScroll);
     emptyPage("Frame记录");  // 1
     QWidget* photoPage = emptyPage("Frame记录"); // 2: the record's photo
     auto* pp = new QVBoxLayout(photoPage);
@@ -489,6 +498,7 @@ void Browser::LoadProp(long tabIndex, long& objId, bool reloadDisp) {
         if (IsOperDenied(GetPropMsgID(tab), 1)) return;
         switch (tab.ControlType) {
         case 0:
+            if (!mCtrlItems) InitDynamicControl(tab.GridType != 0 ? tab.GridType : mlngGridType, propPanel);
             LoadPropControls();
             break;
         case 4: {
@@ -532,7 +542,8 @@ void Browser::LoadProp(long tabIndex, long& objId, bool reloadDisp) {
                     Err::Raise(3265, QStringLiteral("Item cannot be found in the collection (ObjID)"));
                 objId = long(Val(mAdoRs->Fields(QStringLiteral("ObjID"))));
             }
-            const QString sql = PropPicSql(tab, objId, ImgBrowMode, mlngSqlNo);
+            // The folder's pictures are shown in all three views: the file list takes its full columns.
+            const QString sql = PropPicSql(tab, objId, ImgSaveMode == 1 ? ImgBrowMode : 2, mlngSqlNo);
             if (ImgSaveMode == 1) {
                 GridModel* files = grdPropPic->grid();
                 if (objId == 0) {
@@ -544,6 +555,9 @@ void Browser::LoadProp(long tabIndex, long& objId, bool reloadDisp) {
             } else {
                 RecordsetPtr rs = db ? db->OpenRs(sql) : nullptr;
                 LoadListViewPic(lstProp, rs.get());
+                if (rs && rs->RecordCount() > 0) rs->MoveFirst();
+                LoadFolderPic(WebBrowser1, grdPropPic->grid(), rs.get());
+                if (!rs) grdPropPic->grid()->SetRows(grdPropPic->grid()->FixedRows());
             }
             break;
         }
@@ -613,8 +627,9 @@ void Browser::LoadPropDisp(const clsProp& prop) {
         case 1:
         case 2:
         case 3:
-            set({"Add", "Delete", "Export"}, false);
-            set({"Edit", "Design"}, true);
+            // The form pages are read-only (InitDynamicControl): nothing for 修改 to store.
+            set({"Add", "Delete", "Export", "Edit"}, false);
+            set({"Design"}, true);
             elcPropTools->show();
             break;
         case 4:
@@ -710,7 +725,8 @@ void Browser::TabPropPic_Switch(int oldTab, int newTab) {
     ImgBrowMode = newTab;
     SaveRegSetting(QStringLiteral("ImgBrowMode"), qlonglong(newTab));
     if (newTab >= 0 && newTab < picModes->count()) picModes->setCurrentIndex(newTab);
-    if (newTab == 1) LoadProp(mcurPropPage, mlngCurID, false);
+    // Folder pictures added in one view show in the next one chosen.
+    if (newTab == 1 || ImgSaveMode == 0) LoadProp(mcurPropPage, mlngCurID, false);
 }
 
 void Browser::TabLstPic_Switch(int newTab) {

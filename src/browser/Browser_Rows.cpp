@@ -10,6 +10,7 @@
 #include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
 #include "grid/mdlJxc_Text.h"
+#include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
@@ -46,8 +47,26 @@ void Browser::LoadPropControls() {
     if (mCtrlItems) SerialControls(true);
 }
 
+void Browser::InitDynamicControl(long layoutId, QWidget* frame) {
+    if (mCtrlItems || !frame || !gDbSys) return;
+    TrapVoid(WhoOf(this), "InitDynamicControl", [&] {
+        RecordsetPtr fields = gDbSys->OpenRs(FormLayoutSql(layoutId));
+        if (!fields) Err::Raise(3704, gDbSys->ErrText());
+        if (fields->Eof()) return;
+        auto items = std::make_unique<ControlItems>();
+        items->SetForm(this, frame);
+        InitControls(*items, fields.get());
+        // Shown to be read: a record is changed in its own window, which keeps the record's rules.
+        for (ControlItem* item : *items) item->SetEnabled(false);
+        const QPoint end = frame->childrenRect().bottomRight();
+        frame->resize(end.x() + 8, end.y() + 8);
+        mCtrlItems = std::move(items);
+    });
+}
+
 void Browser::SerialControls(bool load) {
-    if (!mCtrlItems) return;
+    // The panel is read-only: nothing of it is stored back.
+    if (!mCtrlItems || !load) return;
     try {
         if (load) {
             SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);

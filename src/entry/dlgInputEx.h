@@ -364,6 +364,8 @@ private:
     bool resizedOnce_ = false;
     bool savedInOpening_ = false;
     bool submitting_ = false; // SaveData called by the submission, which stores the flow chosen
+    // The save of an approver's decision on a waiting document.
+    bool decidingStep() const { return submitting_ && mlngAuthFlag == 1; }
     QString recordSql_;
 };
 

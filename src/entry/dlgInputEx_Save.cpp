@@ -66,7 +66,8 @@ bool dlgInputEx::SaveData(bool bClose) {
         return false;
     }
     const long oper = mlngOperType == 8 ? 2 : mlngOperType;
-    if (CheckOperPerm(mlngMsgID, oper)) return false;
+    // A step's decision is the flow's to allow: SaveAuthInfo has found the user on the step's list.
+    if (!decidingStep() && CheckOperPerm(mlngMsgID, oper)) return false;
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;
@@ -385,7 +386,7 @@ bool dlgInputEx::CheckEditRight() {
             answer = false;
             return;
         }
-        if (!mstrBillMan.isEmpty() && mstrBillMan != UserName && IsOperDenied(mlngMsgID, 5)) {
+        if (!decidingStep() && !mstrBillMan.isEmpty() && mstrBillMan != UserName && IsOperDenied(mlngMsgID, 5)) {
             MsgBox(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "), vbExclamation);
             answer = false;
         }

@@ -194,7 +194,16 @@ void InitGridComboList(GridModel* grid, long, bool editEntry) {
             if (key == QLatin1String("olddepartment") || key == QLatin1String("newdepartment")) code = QStringLiteral("department");
             else if (key == QLatin1String("idclass")) code = QStringLiteral("certtype");
             else if (key == QLatin1String("clcode") || key == QLatin1String("customer") || key == QLatin1String("vender")) continue;
-            else if (key == QLatin1String("mtltype")) {
+            else if (key == QLatin1String("permid")) {
+                // A user's permission group is shown by its name, as the user editor offers it.
+                QString groups;
+                const RecordsetPtr rs = gDbData ? gDbData->OpenRs(QStringLiteral("Select ID, Name From Sys_PermGroup Order By OrderNo, ID"))
+                                                : nullptr;
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    groups += QStringLiteral("|#") + CStr(rs->Fields(0)) + u';' + CStr(rs->Fields(1));
+                if (!groups.isEmpty()) grid->SetColComboList(c, groups);
+                continue;
+            } else if (key == QLatin1String("mtltype")) {
                 grid->SetColComboList(c, QStringLiteral("|#0;一般商品类|#1;人工服务类|#2;房间包房类|#3;菜品类(经营性)|#7;费用杂费类"));
                 continue;
             }

@@ -252,13 +252,13 @@ QString ControlItem::TypedFault() const {
     return QString();
 }
 
-bool ControlItem::TellTypedFault() {
+bool ControlItem::TellTypedFault(bool again) {
     const QString fault = TypedFault();
     if (fault.isEmpty()) {
         toldText_.clear();
         return true;
     }
-    if (fault != toldText_) {
+    if (again || fault != toldText_) {
         toldText_ = fault;
         MsgBox(fault, vbExclamation);
     }

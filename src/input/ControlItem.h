@@ -68,8 +68,9 @@ public:
 
     // Empty when the field's text is what its column takes; else the message that refuses it.
     QString TypedFault() const;
-    // The fault shown once a text (the message box), the focus given back; false when there was one.
-    bool TellTypedFault();
+    // The fault shown (the message box), the focus given back; false when there was one. Leaving the field
+    // tells a text once; a save asked for again (again) tells it every time.
+    bool TellTypedFault(bool again = false);
     // Says MaxLength in the field's tip (the keys beyond it are not taken; what it holds is never cut).
     void ApplyMaxLength();
 

@@ -119,6 +119,24 @@ void DateBox::focusOutEvent(QFocusEvent* e) {
     QDateTimeEdit::focusOutEvent(e);
 }
 
+void DateBox::focusInEvent(QFocusEvent* e) {
+    // Given back after its fault was told: the picker would show its old date again over the text typed.
+    const QString typed = lineEdit()->text();
+    const bool keep = freeTyping_ && !TypedFault().isEmpty();
+    QDateTimeEdit::focusInEvent(e);
+    if (!keep || lineEdit()->text() == typed) return;
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(typed);
+    lineEdit()->setCursorPosition(int(typed.size()));
+}
+
+bool DateBox::focusNextPrevChild(bool next) {
+    // A date typed whole is left with Tab as a text box is: stepping to the picker's next part would read
+    // the text by parts and put the old date back over one that is not taken.
+    if (freeTyping_) return QWidget::focusNextPrevChild(next);
+    return QDateTimeEdit::focusNextPrevChild(next);
+}
+
 void UpDownBox::stepBy(int steps) {
     QSpinBox::stepBy(steps);
     if (stepHook && steps != 0) stepHook(steps > 0);

@@ -231,7 +231,8 @@ bool IsValidData(ControlItems* ctrlItems) {
 bool IsTypedDataTaken(ControlItems* ctrlItems) {
     if (!ctrlItems) return true;
     for (ControlItem* item : *ctrlItems)
-        if (item->Visible() && !item->TellTypedFault()) return false;
+        // Each 确定 that is refused says why, also when leaving the field said it before.
+        if (item->Visible() && !item->TellTypedFault(true)) return false;
     return true;
 }
 

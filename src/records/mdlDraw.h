@@ -66,5 +66,9 @@ QString LoadHttpPic(QTextBrowser* browser, GridModel* grid, Recordset* rs);
 QString HttpPicPage(Recordset& rs);
 // Where the page is written.
 QString HttpPicPagePath();
+// The same page for pictures kept in the picture folder: each file where its row says it lies.
+QString FolderPicPage(Recordset& rs);
+// The folder's file rows of rs into the file grid and their page into the browser (shown, not written).
+void LoadFolderPic(QTextBrowser* browser, GridModel* grid, Recordset* rs);
 QString GetPicFolderName(const QString& name, const QString& prefix, const QString& caption, long mode);
 void SkipCmd();

@@ -1,6 +1,8 @@
 // Opening the stored file of a file row, and the index page of a record's files on the file server.
 #include "records/mdlDraw.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,7 +155,12 @@ long FtpDelFile(GridModel* grid, clsDbAdo*, const QString&) {
 
 // ---- the index page ----
 
-QString HttpPicPage(Recordset& rs) {
+namespace {
+
+// One cell per file from the current row on: its thumbnail (the picture itself, else a sign of its kind)
+// linked to the file at addressOf, and its name below.
+QString picPage(Recordset& rs, const std::function<QString(const QString& path, const QString& file)>& addressOf,
+                const std::function<QString(const QString& sign)>& signOf) {
     static const QStringList pictures{"jpg", "gif", "bmp", "ico", "png", "jpeg"};
     static const QStringList videos{"avi", "dat", "mkv", "vob", "flv", "mp4", "m4v",
                                     "swf", "wmv", "asf", "asx", "mpg", "mpeg", "mpe"};
@@ -163,17 +170,16 @@ QString HttpPicPage(Recordset& rs) {
         const QString name = CStr(rs.Fields(QStringLiteral("FileName")));
         const QString ext = CStr(rs.Fields(QStringLiteral("FileExt")));
         // Row values reach the page escaped: a file name cannot add markup.
-        const QString address = GetAttachUrl(filesUrlPart(path, true) + QLatin1Char('/') +
-                                             filesUrlPart(name + QLatin1Char('.') + ext, false));
+        const QString address = addressOf(path, name + QLatin1Char('.') + ext);
         QString thumb, alt;
         if (pictures.contains(ext.toLower())) {
             thumb = address;
             alt = QStringLiteral(" border=0 alt=点击查看大图 ></a></td>");
         } else if (videos.contains(ext.toLower())) {
-            thumb = GetAttachUrl(QStringLiteral("video.jpg"));
+            thumb = signOf(QStringLiteral("video.jpg"));
             alt = QStringLiteral(" border=0 alt=点击查看视频 ></a></td>");
         } else {
-            thumb = GetAttachUrl(QStringLiteral("word.jpg"));
+            thumb = signOf(QStringLiteral("word.jpg"));
             alt = QStringLiteral(" border=0 alt=点击查看相应文档 ></a></td>");
         }
         links += QStringLiteral("<td><a href=") + address + QStringLiteral(" target=_blank><img width=100 height =100 src=") +
@@ -181,6 +187,36 @@ QString HttpPicPage(Recordset& rs) {
         names += QStringLiteral("<td>") + (name + QLatin1Char('.') + ext).toHtmlEscaped() + QStringLiteral(" </td>");
     }
     return QStringLiteral("<table><tr>") + links + QStringLiteral("</tr><tr>") + names + QStringLiteral("</tr></table>");
+}
+
+} // namespace
+
+QString HttpPicPage(Recordset& rs) {
+    return picPage(
+        rs,
+        [](const QString& path, const QString& file) {
+            return GetAttachUrl(filesUrlPart(path, true) + QLatin1Char('/') + filesUrlPart(file, false));
+        },
+        [](const QString& sign) { return GetAttachUrl(sign); });
+}
+
+QString FolderPicPage(Recordset& rs) {
+    // A folder copy's FilePath is the file itself; the signs of other kinds are looked for in the folder.
+    return picPage(
+        rs, [](const QString& path, const QString&) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); },
+        [](const QString& sign) {
+            return QUrl::fromLocalFile(QDir(DftPathPhoto).filePath(sign)).toString(QUrl::FullyEncoded);
+        });
+}
+
+void LoadFolderPic(QTextBrowser* browser, GridModel* grid, Recordset* rs) {
+    if (!rs) return;
+    TrapVoid(kFilesWho, "LoadFolderPic", [&] {
+        if (grid) LoadGridByRs(grid, rs, true);
+        if (rs->RecordCount() > 0) rs->MoveFirst();
+        const QString page = FolderPicPage(*rs);
+        if (browser) browser->setHtml(page);
+    });
 }
 
 QString HttpPicPagePath() {

@@ -1,6 +1,7 @@
 #include "reports/frmReport.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -230,6 +231,9 @@ void frmReport::buildControls() {
     treeGroup = new TreeView(left);
     treeGroup->setObjectName(QStringLiteral("treeGroup"));
     treeGroup->SetTreeIcons(true);
+    // An analysis's name is shown whole: a narrow pane scrolls sideways rather than cut it.
+    treeGroup->header()->setStretchLastSection(false);
+    treeGroup->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     leftBox->addWidget(treeGroup, 1);
     chkShowRemind = new QCheckBox(QStringLiteral("启动时自动显示提醒内容"), left);
     chkShowRemind->setObjectName(QStringLiteral("chkShowRemind"));

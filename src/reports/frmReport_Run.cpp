@@ -377,7 +377,7 @@ bool frmReport::runStatement(const QString& statement) {
         ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
         loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
     }
-    if (grdPage) grdPage->FitNumberColumns();
+    if (grdPage) grdPage->FitColumns();
     if (Val(Anly.ChartType) > 0) LoadCharToGrid(msChartRpt, ResultRs.get());
     return loaded.has_value() && *loaded;
 }

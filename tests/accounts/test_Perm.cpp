@@ -81,6 +81,12 @@ TEST_P(PermTest, AnOwnerWithoutRowsSeesAndKeepsTheDefaults) {
     const int row = FindPermRow(dlg.grid(), 1073);
     const int r5 = dlg.grid()->ColIndex(QStringLiteral("R5"));
     EXPECT_EQ(dlg.grid()->CellBackColor(row, r5), kPermNotApplicable);
+    // Marked quietly: a light grey (stored as 0xBBGGRR), not a colour that reads as a fault.
+    const quint32 na = kPermNotApplicable;
+    const int red = int(na & 0xFF), green = int((na >> 8) & 0xFF), blue = int((na >> 16) & 0xFF);
+    EXPECT_EQ(red, green);
+    EXPECT_EQ(green, blue);
+    EXPECT_GE(red, 0xC0);
     EXPECT_EQ(dlg.grid()->TextMatrix(dlg.grid()->FixedRows(), 1), QStringLiteral("全选列"));
     EXPECT_EQ(FindPermRow(dlg.grid(), 100005), -1);
 

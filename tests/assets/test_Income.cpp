@@ -5,6 +5,7 @@
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
@@ -83,12 +84,18 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
     EXPECT_DOUBLE_EQ(Asset("OutMoney", 3), 0);
     EXPECT_DOUBLE_EQ(Asset("LJYZHours", 3), 0);
     ASSERT_TRUE(rs);
-    ASSERT_EQ(rs->RecordCount(), 1);
+    // Asset 2, with cost and no income, is listed too, without a profit rate; asset 3 had nothing.
+    ASSERT_EQ(rs->RecordCount(), 2);
     rs->MoveFirst();
     EXPECT_EQ(CStr(rs->Fields(QStringLiteral("Code"))), QStringLiteral("E1"));
     EXPECT_DOUBLE_EQ(Val(CStr(rs->Fields(QStringLiteral("YKMoney")))), 1050);
     EXPECT_DOUBLE_EQ(Val(CStr(rs->Fields(QStringLiteral("PerYK")))), 0.875);
+    rs->MoveNext();
+    EXPECT_EQ(CStr(rs->Fields(QStringLiteral("Code"))), QStringLiteral("E2"));
+    EXPECT_DOUBLE_EQ(Val(CStr(rs->Fields(QStringLiteral("YKMoney")))), -40);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("PerYK")).isNull());
     EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("E1"));
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("E2"));
     EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0071")));
     EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0073")));
 
@@ -99,7 +106,7 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
         EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 1100) << f;
         EXPECT_DOUBLE_EQ(Asset("OutMoney", 1), 0) << f;
         EXPECT_DOUBLE_EQ(Asset("OutMoney", 2), 0) << f;
-        EXPECT_EQ(rs ? rs->RecordCount() : -1, 1) << f;
+        EXPECT_EQ(rs ? rs->RecordCount() : -1, 1) << f; // asset 1 only: asset 2's cost is left out
     }
 
     // A range without figures lists nothing and leaves no earlier rows in the grid.
@@ -174,6 +181,39 @@ TEST_P(IncomeTest, FixedAssetRegisterRunsOneBalance) {
     AnlyEquipIO(rs, &grid, QStringLiteral("2020-01-01"), QStringLiteral("2020-01-31"), QStringLiteral("固定资产"), filter, 0, 1);
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(grid.Rows(), 1);
+}
+
+// The in and out documents need no approval as shipped: saved, their lines count in both registers, fixed
+// assets' lines beside the fixed assets' own movements; a document waiting in a flow does not.
+TEST_P(IncomeTest, RegistersCountTheDocumentsOfKindsWithoutApproval) {
+    auto sys = std::make_shared<clsDbAdo>();
+    sys->DBSource = home.File(QStringLiteral("sys.db"));
+    ASSERT_TRUE(sys->CreateDB()) << sys->ErrText().toStdString();
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Create Table DBTblList (GridType Integer, NeedAuth Integer)")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblList (GridType, NeedAuth) Values (6027, 0)")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into DBTblList (GridType, NeedAuth) Values (6073, 0)")));
+    const std::shared_ptr<clsDbAdo> saved = gDbSys;
+    gDbSys = sys;
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, XHType, EquipType) Values (1, 'A1', '车床', 'C6', '固定资产')"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, XHType, EquipType) Values (2, 'W2', '螺栓', 'M8', '库存物资')"));
+    Exec(QStringLiteral("Insert Into Equip_ZCIO (ID, ObjID, ZCIOType, BillDate, AmountEx, SumP, AuthStatus) Values "
+                        "(1, 1, '入库', '2026-02-01', 1, 12000, '办理审结')"));
+    Doc(11, 1, "入库", "2026-03-01", 2, 24000, "未提交/未通过");
+    Doc(12, 2, "入库", "2026-03-02", 10, 50, "未提交/未通过");
+    Doc(13, 2, "出库", "2026-03-03", 4, 20, "等待办理");
+    RecordsetPtr rs;
+    QString filter;
+    AnlyEquipIO(rs, &grid, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), QStringLiteral("固定资产"), filter, 0, 1);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(Register(rs), QStringList({QStringLiteral("车床_C6 1 12000"), QStringLiteral("车床_C6 3 36000")}));
+    AnlyEquipIO(rs, &grid, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), QStringLiteral("库存物资"), filter, 0, 1);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(Register(rs), QStringList({QStringLiteral("螺栓_M8 10 50")}));
+    // Where the kinds ask for approval, only concluded documents count.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=1 Where GridType=6073")));
+    AnlyEquipIO(rs, &grid, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), QStringLiteral("固定资产"), filter, 0, 1);
+    EXPECT_EQ(Register(rs), QStringList({QStringLiteral("车床_C6 1 12000")}));
+    gDbSys = saved;
 }
 
 DB_ENGINES(IncomeTest);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "app/AcctTest.h"
+#include "app/AppGlobals.h"
 #include "assets/clsZJF.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
@@ -257,6 +258,8 @@ TEST(clsZJF, GetMsgText) {
 }
 
 TEST(clsZJF, SettersKeepResidualValueAndRateInStep) {
+    const long moneyLen = MoneyLen;
+    MoneyLen = 2;
     clsZJF z;
     z.SetJRate(5);
     EXPECT_EQ(z.EndValue, 0); // no original value yet
@@ -276,6 +279,15 @@ TEST(clsZJF, SettersKeepResidualValueAndRateInStep) {
     EXPECT_EQ(z.JRate, 10);
     z.SetOriginValue(1000);
     EXPECT_DOUBLE_EQ(z.EndValue, 100);
+    // Value and residual are money, to the money places as they are stored.
+    z.SetJRate(3);
+    z.SetOriginValue(1234.56);
+    EXPECT_EQ(z.EndValue, 37.04);
+    z.SetAmount(3);
+    z.SetPrice(0.3333);
+    EXPECT_EQ(z.OriginValue, 1);
+    EXPECT_EQ(z.EndValue, 0.03);
+    MoneyLen = moneyLen;
 }
 
 TEST(clsZJF, SerialControlsMovesTheFiveFields) {
@@ -290,6 +302,8 @@ TEST(clsZJF, SerialControlsMovesTheFiveFields) {
     items.GetItem(QStringLiteral("AMOUNT"))->SetText(QStringLiteral("4"));
     items.GetItem(QStringLiteral("JRate"))->SetText(QStringLiteral("5"));
     items.GetItem(QStringLiteral("Name"))->SetText(QStringLiteral("99"));
+    const long moneyLen = MoneyLen;
+    MoneyLen = 2;
     clsZJF z;
     z.OriginValue = 7; // an empty box reads as 0
     z.SerialControls(false, &items);
@@ -303,6 +317,7 @@ TEST(clsZJF, SerialControlsMovesTheFiveFields) {
     EXPECT_EQ(text("EndValue"), QStringLiteral("2.5"));
     EXPECT_EQ(text("Name"), QStringLiteral("99"));
     z.SerialControls(true, nullptr);
+    MoneyLen = moneyLen;
 }
 
 // Load and save through a row of the register, on both engines.

@@ -243,6 +243,30 @@ TEST_P(BrowserWindowTest, RecordCommandsReachTheRecordOperations) {
     EXPECT_EQ(shown, QStringList{"dlgReCode"});
 }
 
+// 用户设置's list of logins shows a user's permission group by its name.
+TEST_P(BrowserWindowTest, TheUserListShowsThePermissionGroupsName) {
+    auto* d = new dlgCustomer;
+    host.reset(d);
+    b = d->browser;
+    b->InitEx(534, QStringLiteral("DBTblList"));
+    b->SetShowProp(false);
+    b->SetShowNav(true);
+    d->show();
+    QCoreApplication::processEvents();
+    // All the departments: the group tree's root.
+    QTreeWidgetItem* all = b->treeGroup->topLevelItem(0);
+    ASSERT_TRUE(all);
+    b->treeGroup->SetSelected(all);
+    b->treeGroup_NodeClick(all);
+    GridModel* g = b->PageGrid();
+    const int name = g->ColIndex(QStringLiteral("Name")), group = g->ColIndex(QStringLiteral("PermID"));
+    ASSERT_GE(name, 0);
+    ASSERT_GE(group, 0);
+    QStringList shown;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) shown << g->TextMatrix(r, name) + u':' + g->DisplayText(r, group);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Admin:系统管理员"))) << shown.join(u' ').toStdString();
+}
+
 // The depreciation list (资产折旧, 1230): the month's run in place of adding, booking the chosen month.
 TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=10, "

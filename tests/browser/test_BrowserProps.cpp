@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTextEdit>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QToolBar>
 
 #include "browser/BrowserProps.h"
@@ -19,6 +23,8 @@
 #include "browser/frmDocument.h"
 #include "goods/GoodsWindow.h"
 #include "goods/clsMtl.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
 #include "input/clsProp.h"
 #include "records/mdlDraw.h"
 #include "platform/ui/MsgBox.h"
@@ -148,6 +154,88 @@ TEST_P(BrowserPropsTest, DefaultPictureAndViewAttachmentAreBuilt) {
     EXPECT_EQ(CStr(DataValue(QStringLiteral("Select ImgUrl From EquipMent Where ID=3"))), QString());
     b->WinCmdMsg(13);
     for (const auto& box : MsgBoxSeam::Log()) EXPECT_FALSE(box.text.contains(QStringLiteral("尚未完成"))) << box.text.toStdString();
+}
+
+// The list marks its current row whole, and the rows chosen with Shift: what its commands will take.
+TEST_P(BrowserPropsTest, TheListMarksTheRowsItsCommandsTake) {
+    Open();
+    GridModel* g = b->PageGrid();
+    ASSERT_GE(g->Rows() - g->FixedRows(), 2);
+    const int first = g->FixedRows();
+    g->SetRow(first + 1);
+    g->SetCol(g->ColIndex(QStringLiteral("Name")));
+    for (int r = first; r < g->Rows(); ++r)
+        for (int c = g->FixedCols(); c < g->Cols(); ++c) EXPECT_EQ(g->IsCellSelected(r, c), r == first + 1) << r << "," << c;
+    g->Select(first, g->FixedCols(), first + 1, g->FixedCols());
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+        EXPECT_TRUE(g->IsCellSelected(first, c));
+        EXPECT_TRUE(g->IsCellSelected(first + 1, c));
+    }
+}
+
+// 基本信息 shows the current asset's fields, to be read: the card window is where they are changed.
+TEST_P(BrowserPropsTest, TheBasicInformationTabShowsTheCurrentAssetsFields) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(0);
+    ASSERT_EQ(b->TabProp->currentIndex(), 0);
+    ASSERT_TRUE(b->mCtrlItems);
+    for (long id : {1L, 3L}) {
+        SCOPED_TRACE(id);
+        SelectAsset(id);
+        for (const char* key : {"Name", "Code"}) {
+            ControlItem* f = b->mCtrlItems->GetItem(QString::fromLatin1(key));
+            ASSERT_TRUE(f) << key;
+            EXPECT_EQ(f->Text(), CStr(DataValue(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QLatin1String(key)).arg(id))));
+            EXPECT_FALSE(f->mCtrl->isEnabled());
+            EXPECT_TRUE(f->mCtrl->isVisibleTo(b->propPanel));
+        }
+    }
+    // The tab offers no 修改, and its panel stores nothing behind the card window's back.
+    EXPECT_FALSE(Browser::Button(b->tbrPropEx, QStringLiteral("Edit"))->isVisible());
+    const QString name = CStr(DataValue(QStringLiteral("Select Name From EquipMent Where ID=3")));
+    b->mCtrlItems->GetItem(QStringLiteral("Name"))->SetText(QStringLiteral("改名"));
+    b->SerialControls(false);
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Name From EquipMent Where ID=3"))), name);
+}
+
+// Pictures kept in the folder show in all three views of the picture tab: thumbnails, the preview page
+// and the file list.
+TEST_P(BrowserPropsTest, FolderPicturesShowInEveryView) {
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char* name : {"front.png", "side view.png"}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        files << dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(image.save(files.last()));
+    }
+    Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID, FileName, FileExt, FilePath) Values (31, 1, '正面', 'png', %1)").arg(SqlQuote(files[0])));
+    Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID, FileName, FileExt, FilePath) Values (32, 1, '侧面', 'png', %1)").arg(SqlQuote(files[1])));
+    ImgSaveMode = 0;
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(5);
+    ASSERT_EQ(b->TabProp->currentIndex(), 6);
+    for (int view : {0, 1, 2, 0}) {
+        SCOPED_TRACE(view);
+        b->TabPropPic->setCurrentIndex(view);
+        EXPECT_EQ(b->picModes->currentIndex(), view);
+        EXPECT_EQ(b->lstProp->count(), 2);
+        const QString page = b->WebBrowser1->toHtml();
+        for (const QString& f : files) EXPECT_TRUE(page.contains(QUrl::fromLocalFile(f).toString(QUrl::FullyEncoded))) << f.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("侧面.png")));
+        GridModel* g = b->grdPropPic->grid();
+        const int name = g->ColIndex(QStringLiteral("FileName"));
+        ASSERT_GE(name, 0);
+        QStringList listed;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) listed << g->TextMatrix(r, name);
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("正面"), QStringLiteral("侧面")}));
+    }
+    // Another asset shows its own: none.
+    SelectAsset(3);
+    EXPECT_EQ(b->lstProp->count(), 0);
+    EXPECT_EQ(b->grdPropPic->grid()->Rows(), b->grdPropPic->grid()->FixedRows());
 }
 
 // Resting on the goods-name column of a page of goods lines shows the goods' stock per warehouse.

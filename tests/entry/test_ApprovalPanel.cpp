@@ -237,6 +237,28 @@ TEST_P(ApprovalTest, AStepWithoutApproversNeedsTheAuditRight) {
     EXPECT_EQ(CStr(IOM("AuthStatus")), QStringLiteral("办理审结"));
 }
 
+// The flow is the right: Qian, named on the step, may only see issue documents (no 修改, no 审核) and
+// decides a document Admin made.
+TEST_P(ApprovalTest, AnApproverNamedOnTheStepDecidesWithoutTheKindsOwnRights) {
+    AddUser(25, QStringLiteral("Qian"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (25, 1095, 'AXXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Update OA_FlowStep Set AuthManList='Qian' Where ID=1"));
+    ASSERT_TRUE(SaveAuthInfoOne(QStringLiteral("设备出库单"), 7, 6027, kIssueTable, 1, QString(), QString(), QStringLiteral("Qian")));
+    MsgBoxSeam::ClearLog();
+    Decide(QStringLiteral("Qian"), 25, 1, QStringLiteral("通过"));
+    EXPECT_TRUE(w->isHidden()) << Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(CStr(IOM("AuthStepNo")), QStringLiteral("1"));
+    EXPECT_TRUE(IsUserInList(CStr(IOM("NextAuthMan")), QStringLiteral("Wang"))) << CStr(IOM("NextAuthMan")).toStdString();
+
+    // Outside a decision his rights hold: the same document is not his to change.
+    Exec(QStringLiteral("Update Equip_IOM Set AuthStatus='未提交/未通过' Where ID=1"));
+    Issue(3);
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(false));
+    EXPECT_EQ(Texts().value(0), OperDeniedText());
+}
+
 TEST_P(ApprovalTest, UserWithoutAFlowCannotAdd) {
     LoginAs(QStringLiteral("Li"), 21);
     Exec(QStringLiteral("Delete From OA_FlowList Where ID=8"));

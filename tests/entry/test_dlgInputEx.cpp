@@ -3,7 +3,9 @@
 #include "entry/EntryFixture.h"
 
 #include <QContextMenuEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,6 +213,11 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         {"ZJMethod", "双倍余额法", nullptr},
         {"GroupID", "所有", "资产类别不能是根节点【所有】，请选择一个具体的类别！"},
         {"GroupID", "机器设备", nullptr},
+        // Dates a run would count months from are kept within 1900 to 2099.
+        {"BeginDate", "1899-12-31", "启用日期【1899-12-31】不在 1900-01-01 至 2099-12-31 之间！"},
+        {"BeginDate", "2026-03-15", nullptr},
+        {"BuyDate", "9999-12-31", "购置日期【9999-12-31】不在 1900-01-01 至 2099-12-31 之间！"},
+        {"BuyDate", "2026-03-01", nullptr},
     };
     // Typed, a number that is no plain number is refused with its field's name.
     ControlItem* origin = F(QStringLiteral("OriginValue"));
@@ -249,6 +256,44 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
     EXPECT_EQ(CStr(Col(8, "ZJMethod")), QStringLiteral("年数总和法"));
     EXPECT_EQ(Val(Col(8, "ZJType")), 2);
     EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("丁二"));
+}
+
+// A date the calendar lacks, typed over the card's 启用日期 and left with Tab, is told there and keeps the
+// focus and the text; 确定 tells it again each time it is pressed.
+TEST_P(EntryWindowTest, AnImpossibleDateIsToldOnTabAndAtEverySave) {
+    Open(2);
+    FillNew(QStringLiteral("戊"));
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    ControlItem* begin = F(QStringLiteral("BeginDate"));
+    ASSERT_TRUE(begin && begin->dtp);
+    QDateTimeEdit* d = begin->dtp;
+    auto* edit = d->findChild<QLineEdit*>();
+    d->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d->hasFocus());
+    const auto key = [&](int code, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QCoreApplication::sendEvent(d, &press);
+    };
+    // The cursor in the year, where a click puts it: Tab would step to the month.
+    edit->setCursorPosition(1);
+    key(Qt::Key_A, Qt::ControlModifier, QString());
+    for (QChar c : QStringLiteral("2026-02-30")) key(0, Qt::NoModifier, QString(c));
+    MsgBoxSeam::ClearLog();
+    key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::processEvents();
+    const QString told = QStringLiteral("【启用日期】日期【2026-02-30】无效，请按 yyyy-mm-dd 输入一个存在的日期！");
+    EXPECT_EQ(Texts(), QStringList{told});
+    EXPECT_TRUE(d->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("2026-02-30"));
+    const long before = Assets();
+    for (int press = 0; press < 2; ++press) {
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->SaveData(true));
+        EXPECT_EQ(Texts(), QStringList{told}) << press;
+    }
+    EXPECT_EQ(Assets(), before);
 }
 
 TEST_P(EntryWindowTest, AFailingStepLeavesNothingWritten) {

@@ -87,15 +87,20 @@ TEST_P(TypedValuesTest, ADateTypedWholeIsTakenWholeAndAnImpossibleOneIsRefusedWh
     }
     EXPECT_TRUE(Told().isEmpty());
 
-    // An impossible date stays as typed and is told once, on leaving and at saving; the old value is not
-    // saved in its place.
+    // An impossible date stays as typed and is told on leaving (once) and at every save asked for; the old
+    // value is not saved in its place.
     d->setDate(QDate(2026, 3, 4));
     TypeOver(d, QStringLiteral("2026-02-30"));
     Leave(d);
     EXPECT_EQ(d->findChild<QLineEdit*>()->text(), QStringLiteral("2026-02-30"));
-    EXPECT_EQ(Told(), QStringList{QStringLiteral("【购置日期】日期【2026-02-30】无效，请按 yyyy-mm-dd 输入一个存在的日期！")});
-    EXPECT_FALSE(IsTypedDataTaken(&items));
-    EXPECT_TRUE(Told().isEmpty()); // the same text is not told twice
+    const QString impossible = QStringLiteral("【购置日期】日期【2026-02-30】无效，请按 yyyy-mm-dd 输入一个存在的日期！");
+    EXPECT_EQ(Told(), QStringList{impossible});
+    Leave(d);
+    EXPECT_TRUE(Told().isEmpty()); // leaving again does not repeat it
+    for (int save = 0; save < 2; ++save) {
+        EXPECT_FALSE(IsTypedDataTaken(&items));
+        EXPECT_EQ(Told(), QStringList{impossible}) << save;
+    }
     Key(d, u'\r');
     EXPECT_EQ(d->findChild<QLineEdit*>()->text(), QStringLiteral("2026-02-30"));
     // Mended, it is taken.
@@ -144,7 +149,11 @@ TEST_P(TypedValuesTest, NumbersAreTakenAsTypedOrRefusedWithAMessage) {
             EXPECT_EQ(Val(Saved(c.field)), Val(QString::fromLatin1(c.saved))) << c.typed;
         } else {
             EXPECT_EQ(Told(), QStringList{QString::fromUtf8(c.told)}) << c.typed;
-            EXPECT_FALSE(IsTypedDataTaken(&items)) << c.typed;
+            // 确定 pressed twice says it twice.
+            for (int save = 0; save < 2; ++save) {
+                EXPECT_FALSE(IsTypedDataTaken(&items)) << c.typed;
+                EXPECT_EQ(Told(), QStringList{QString::fromUtf8(c.told)}) << c.typed << " " << save;
+            }
         }
         f->txtBox->clear();
     }

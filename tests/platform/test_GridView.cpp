@@ -47,13 +47,13 @@ TEST(GridView, NumberColumnsWidenToShowTheirValues) {
     g->SetColWidth(2, 600);
     g->SetTextMatrix(1, 1, QStringLiteral("123456789012.5"));
     g->SetTextMatrix(1, 2, QStringLiteral("a long name that does not fit"));
-    v.FitNumberColumns();
+    v.FitColumns();
     const int shown = QFontMetrics(v.font()).horizontalAdvance(g->DisplayText(1, 1));
     EXPECT_GE(TwipsToPixels(g->ColWidth(1)), shown + 5);
     EXPECT_EQ(g->ColWidth(2), 600);
     const int wide = g->ColWidth(1);
     g->SetTextMatrix(1, 1, QStringLiteral("1"));
-    v.FitNumberColumns();
+    v.FitColumns();
     EXPECT_EQ(g->ColWidth(1), wide);
 }
 
@@ -69,8 +69,29 @@ TEST(GridView, NumberColumnFitsTheWidestOfManyFigures) {
     bold.setBold(true);
     int widest = 0;
     for (int r = 1; r <= 3000; ++r) widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(g->DisplayText(r, 1)));
-    v.FitNumberColumns();
+    v.FitColumns();
     EXPECT_EQ(g->ColWidth(1), PixelsToTwips(widest + 6));
+}
+
+// Headings are never cut, nor codes; other text columns keep their width.
+TEST(GridView, HeadingsAndCodesAreShownWhole) {
+    GridView v;
+    Fill(*v.grid(), 2);
+    GridModel* g = v.grid();
+    g->SetCols(4);
+    g->SetColKey(3, QStringLiteral("SYMonths1"));
+    g->SetColDataType(3, gdtNumber);
+    for (int c = 1; c < 4; ++c) g->SetColWidth(c, 300);
+    g->SetTextMatrix(0, 1, QStringLiteral("资产编号"));
+    g->SetTextMatrix(0, 3, QStringLiteral("期初已提月数"));
+    g->SetTextMatrix(1, 1, QStringLiteral("ZC2026120001"));
+    g->SetTextMatrix(1, 2, QStringLiteral("a long name that does not fit"));
+    g->SetTextMatrix(1, 3, QStringLiteral("3"));
+    v.FitColumns();
+    const QFontMetrics plain(v.font());
+    EXPECT_GE(TwipsToPixels(g->ColWidth(3)), plain.horizontalAdvance(QStringLiteral("期初已提月数")));
+    EXPECT_GE(TwipsToPixels(g->ColWidth(1)), plain.horizontalAdvance(QStringLiteral("ZC2026120001")));
+    EXPECT_EQ(g->ColWidth(2), 300);
 }
 
 TEST(GridView, ScrollsALargeGridAndHitsTheRowsDrawn) {

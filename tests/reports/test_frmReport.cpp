@@ -3,6 +3,8 @@
 // dispatch of builders not in this version, and the report right.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -40,6 +42,17 @@ TEST_P(ReportTest, OpensOnTheTreeWithNothingChosen) {
                                                QStringLiteral("2 5117K 固定资产登记簿"), QStringLiteral("2 6097K 库存物资登记簿"),
                                                QStringLiteral("2 6122K 设备收入成本统计")}));
     EXPECT_FALSE(w->treeGroup->SelectedItem());
+    // Each name shown whole in a narrow pane, however deep it stands: the pane scrolls rather than cut it.
+    w->treeGroup->expandAll();
+    w->elcMain->setSizes({90, 900});
+    QCoreApplication::processEvents();
+    std::function<void(QTreeWidgetItem*, int)> whole = [&](QTreeWidgetItem* n, int depth) {
+        EXPECT_GE(w->treeGroup->columnWidth(0),
+                  depth * w->treeGroup->indentation() + w->treeGroup->fontMetrics().horizontalAdvance(n->text(0)))
+            << n->text(0).toStdString();
+        for (int i = 0; i < n->childCount(); ++i) whole(n->child(i), depth + 1);
+    };
+    for (int i = 0; i < w->treeGroup->topLevelItemCount(); ++i) whole(w->treeGroup->topLevelItem(i), 1);
     for (QFrame* f : w->frameSql) EXPECT_TRUE(f->isHidden());
     EXPECT_EQ(w->tabRpt->currentIndex(), 1);
     EXPECT_TRUE(w->tabRpt->tabBar()->isHidden());

@@ -179,6 +179,28 @@ protected:
             EXPECT_NEAR(Val(QString(g->TextMatrix(r, sumCol)).remove(u',')), Val(Col(id, "SumZJVal")), 0.01) << "asset " << id;
         }
     }
+    // 增加 of the 资产移库 tab of the current asset: one unit from one warehouse to another, submitted into the
+    // shipped flow; look runs first on the form as it opened.
+    void SubmitTransfer(const QString& code, const QString& unit, const QString& from, const QString& to,
+                        const std::function<void(QWidget*)>& look = {}) {
+        Tab(1, QStringLiteral("资产移库"));
+        if (HasFatalFailure()) return;
+        MsgBoxSeam::ClearLog();
+        WhileModal([&] { Click(TabAddButton()); },
+                   {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                         if (look) look(w);
+                         if (HasFatalFailure()) return;
+                         Fill(w, {{QStringLiteral("BillCode"), code},
+                                  {QStringLiteral("AmountEx"), QStringLiteral("1")},
+                                  {QStringLiteral("MXList"), unit},
+                                  {QStringLiteral("OutCK"), from},
+                                  {QStringLiteral("InCK"), to}});
+                         if (HasFatalFailure()) return;
+                         Choose(Named<QComboBox>(w, QStringLiteral("cmbFlow")), QStringLiteral("资产移库审批"));
+                         if (HasFatalFailure()) return;
+                         Press(w, "BatchSubmit");
+                     }}});
+    }
     // The steps of the job, in order; the first failure ends the walk.
     void Walk();
 
@@ -252,30 +274,17 @@ void Road::Walk() {
              for (const int unit : {901, 902})
                  ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, CKName) Values (%1, %2, 'U%1', '一库')").arg(unit).arg(id)));
              SelectAsset(id);
-             Tab(1, QStringLiteral("资产移库"));
-             if (HasFatalFailure()) return;
-             MsgBoxSeam::ClearLog();
-             WhileModal([&] { Click(TabAddButton()); },
-                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
-                              AllReachable(w);
-                              if (HasFatalFailure()) return;
-                              // The step and the hint above the fields are whole, not cut to one line.
-                              for (const char* name : {"lblStepNo", "lblAuthing"}) {
-                                  auto* line = Named<QLabel>(w, QString::fromLatin1(name));
-                                  ASSERT_TRUE(line);
-                                  EXPECT_GE(line->height(), line->sizeHint().height()) << name;
-                              }
-                              Fill(w, {{QStringLiteral("BillCode"), QStringLiteral("YK0001")},
-                                       {QStringLiteral("AmountEx"), QStringLiteral("1")},
-                                       {QStringLiteral("MXList"), QStringLiteral("901")},
-                                       {QStringLiteral("OutCK"), QStringLiteral("一库")},
-                                       {QStringLiteral("InCK"), QStringLiteral("二库")}});
-                              if (HasFatalFailure()) return;
-                              auto* flow = Named<QComboBox>(w, QStringLiteral("cmbFlow"));
-                              Choose(flow, QStringLiteral("资产移库审批"));
-                              if (HasFatalFailure()) return;
-                              Press(w, "BatchSubmit");
-                          }}});
+             SubmitTransfer(QStringLiteral("YK0001"), QStringLiteral("901"), QStringLiteral("一库"), QStringLiteral("二库"),
+                            [&](QWidget* w) {
+                                AllReachable(w);
+                                if (HasFatalFailure()) return;
+                                // The step and the hint above the fields are whole, not cut to one line.
+                                for (const char* name : {"lblStepNo", "lblAuthing"}) {
+                                    auto* line = Named<QLabel>(w, QString::fromLatin1(name));
+                                    ASSERT_TRUE(line);
+                                    EXPECT_GE(line->height(), line->sizeHint().height()) << name;
+                                }
+                            });
              const QString row = QStringLiteral("Select %1 From Equip_MXYK Where BillCode='YK0001'");
              ASSERT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("等待办理")) << Boxes();
              EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=901"))), QStringLiteral("一库"));
@@ -296,6 +305,58 @@ void Road::Walk() {
                           }}});
              EXPECT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("办理审结")) << Boxes();
              EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=901"))), QStringLiteral("二库"));
+         }},
+        {"a transfer whose step names 李工, who may only see the documents: he logs in and passes it",
+         [&] {
+             // 李工's group may see everything and change nothing; the shipped flow's step names him.
+             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Code, Name, OrderNo, RelKey) "
+                                                         "Values (3, 0, '03', '查看', 3, '0,3')")));
+             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, IsGroup, GroupID, "
+                                                         "OrderNo, AuthGrade, IsTemp, UserAuthID, PermID, UserName, Grade) "
+                                                         "Values (2, '0102', '李工', '', 100, 0, 1, 2, 0, 0, 0, 3, '李工', 0)")));
+             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                                         "Select 3, RoleID, 'AXXXXXXXXXXXXXX', 0, 3 From Sys_Permission "
+                                                         "Where UserID=1 And IsRpt=0 And RoleID<100000")));
+             ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Update OA_FlowStep Set AuthManList='李工' Where ObjID=5302")));
+             const long id = AssetId(QStringLiteral("路测车床"));
+             SelectAsset(id);
+             SubmitTransfer(QStringLiteral("YK0003"), QStringLiteral("902"), QStringLiteral("一库"), QStringLiteral("二库"));
+             if (HasFatalFailure()) return;
+             const QString row = QStringLiteral("Select %1 From Equip_MXYK Where BillCode='YK0003'");
+             ASSERT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("等待办理")) << Boxes();
+             EXPECT_TRUE(CStr(Scalar(row.arg(QStringLiteral("NextAuthMan")))).split(u',').contains(QStringLiteral("李工")));
+
+             // 文件 › 切换用户 to 李工, who opens the document from the tab's list and passes it with his opinion.
+             const auto switchTo = [&](const QString& user) {
+                 ScopedEnv as{"LANXU_LOGIN_ANSWER", user};
+                 MenuCommand(Named<QMenuBar>(mainWindow, QStringLiteral("MenuBar")), QStringLiteral("文件(&F)"), 1078);
+                 ASSERT_EQ(UserName, user) << Boxes();
+             };
+             Activate(mainWindow);
+             switchTo(QStringLiteral("李工"));
+             if (HasFatalFailure()) return;
+             SelectAsset(id);
+             Tab(1, QStringLiteral("资产移库"));
+             if (HasFatalFailure()) return;
+             auto* grid = Named<GridView>(list, QStringLiteral("grdProp"));
+             GridModel* g = grid->grid();
+             const int codeCol = g->ColIndex(QStringLiteral("BillCode"));
+             ASSERT_GE(codeCol, 0);
+             const int at = g->FindRow(QStringLiteral("YK0003"), g->FixedRows(), codeCol, true);
+             ASSERT_GE(at, g->FixedRows());
+             MsgBoxSeam::ClearLog();
+             WhileModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(at, codeCol).center()); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Choose(Named<QComboBox>(w, QStringLiteral("cmbAuthResult")), QStringLiteral("通过"));
+                              if (HasFatalFailure()) return;
+                              TypeInto(Named(w, QStringLiteral("cmbAuthNote")), QStringLiteral("库位已核对"));
+                              Press(w, "BatchSubmit");
+                          }}});
+             EXPECT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("办理审结")) << Boxes();
+             EXPECT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthNote")))), QStringLiteral("库位已核对"));
+             EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=902"))), QStringLiteral("二库"));
+             for (const QString& told : Shown()) EXPECT_FALSE(told.contains(QStringLiteral("没有对该操作的权限"))) << told.toStdString();
+             switchTo(QStringLiteral("Admin"));
          }},
         {"copy a card (复制增加) and scrap the copy (资产清理)",
          [&] {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
@@ -83,5 +85,14 @@ void InstallStandardButtonTexts() {
     static QPointer<QCoreApplication> installedOn;
     if (!app || installedOn == app) return;
     installedOn = app;
+    // Qt's own windows (the file dialog, the calendar, a text box's menu) in the program's language: its
+    // translations, then the button words over them (the translator installed last answers first).
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* qt = new QTranslator(app);
+    if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
     QCoreApplication::installTranslator(new StandardButtonTexts(app));
 }

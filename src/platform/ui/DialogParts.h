@@ -50,6 +50,7 @@ struct ToolButtonDef {
 QHash<QString, QAction*> AddToolButtons(QToolBar* bar, std::initializer_list<ToolButtonDef> defs,
                                         const std::function<void(const QString&)>& click);
 
-// Chinese texts for the buttons Qt's own dialogs and boxes make (OK, Cancel, Yes, No …), installed once
-// on the application; without it they show in English inside Chinese boxes.
+// Chinese for Qt's own dialogs and boxes, installed once on the application: Qt's translations and the
+// Chinese locale (file dialog, calendar, month and day names), and our texts for the buttons they make
+// (OK, Cancel, Yes, No …); without it they show in English inside Chinese windows.
 void InstallStandardButtonTexts();

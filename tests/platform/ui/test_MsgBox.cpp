@@ -91,4 +91,9 @@ TEST(StandardButtonTexts, BoxesAndButtonRowsShowChineseWords) {
     EXPECT_EQ(row.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
     EXPECT_EQ(row.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     EXPECT_EQ(row.button(QDialogButtonBox::Retry)->text(), QStringLiteral("重试"));
+    // Qt's own windows: the file dialog's words from Qt's translations, the calendar's names from the locale.
+    const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_NE(lookIn, QStringLiteral("Look in:"));
+    EXPECT_FALSE(lookIn.contains(QStringLiteral("Look"))) << lookIn.toStdString();
+    EXPECT_EQ(QLocale().monthName(3), QStringLiteral("三月"));
 }

@@ -283,16 +283,29 @@ private:
 
 } // namespace
 
-void GridView::FitNumberColumns() {
+void GridView::FitColumns() {
     if (!model_) return;
     // Measured bold: a totals row shows its figures so.
     QFont boldFont = font();
     boldFont.setBold(true);
+    const QFontMetrics plain(font());
     for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
-        if (model_->ColHidden(c) || !(model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency)) continue;
-        WidestText texts(boldFont);
-        for (int r = model_->FixedRows(); r < model_->Rows(); ++r) texts.Add(model_->DisplayText(r, c));
-        const int widest = texts.Width();
+        if (model_->ColHidden(c)) continue;
+        int widest = 0;
+        // A heading of one line (a merged one spans more columns and is left alone).
+        for (int r = 0; r < model_->FixedRows(); ++r) {
+            const QString heading = model_->TextMatrix(r, c);
+            const bool merged = (c > model_->FixedCols() && model_->TextMatrix(r, c - 1) == heading) ||
+                                (c + 1 < model_->Cols() && model_->TextMatrix(r, c + 1) == heading);
+            if (!heading.isEmpty() && !heading.contains(u'\n') && !merged) widest = std::max(widest, plain.horizontalAdvance(heading));
+        }
+        const bool number = model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency;
+        const bool code = model_->ColKey(c).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0;
+        if (number || code) {
+            WidestText texts(boldFont);
+            for (int r = model_->FixedRows(); r < model_->Rows(); ++r) texts.Add(model_->DisplayText(r, c));
+            widest = std::max(widest, texts.Width());
+        }
         // The text's margins within the cell (paintCell) and the grid line.
         const int need = widest + 6;
         if (widest > 0 && TwipsToPixels(model_->ColWidth(c)) < need) model_->SetColWidth(c, PixelsToTwips(need));

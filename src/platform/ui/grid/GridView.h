@@ -29,8 +29,9 @@ public:
     // The editor widget while a cell is being edited.
     QWidget* Editor() const { return editor_; }
     // Widens each shown number column whose values do not fit as shown (a number cut at its left end
-    // reads as another number); never narrows one.
-    void FitNumberColumns();
+    // reads as another number), each code column ("Code") to its codes, and every shown column to its
+    // heading; never narrows one.
+    void FitColumns();
 
 protected:
     void paintEvent(QPaintEvent*) override;
