@@ -330,6 +330,8 @@ TEST_P(OrderWindowTest, EveryTopBarButtonIsReachableAtTheDefaultSize) {
         EXPECT_EQ(folded().join(u','), QString());
         w->resize(300, w->height());
         EXPECT_EQ(folded().join(u','), QString()) << "the window keeps the width its buttons need";
+        // The reference bar stands only where the kind references something (56 references nothing).
+        EXPECT_EQ(w->tbrRelOper->isHidden(), type == 56);
         w->close();
     }
 }
