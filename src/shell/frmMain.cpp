@@ -85,6 +85,7 @@ frmMain::frmMain() {
     // The workspace keeps the colour it had before any skin, now that start-up puts the skin on first.
     mdiArea->setBackground(PaletteBeforeSkins().brush(QPalette::Dark));
     setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { FollowActiveModule(); });
 
     timDog = new QTimer(this);
     timDog->setObjectName(QStringLiteral("timDog"));
@@ -309,6 +310,12 @@ void frmMain::AttachPane(int paneId) {
     dock->setWidget(paneDoc_);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     pane2_ = dock;
+    FollowActiveModule();
+}
+
+void frmMain::FollowActiveModule() {
+    if (!paneDoc_) return;
+    if (IModuleWindow* doc = GetActiveDoc()) paneDoc_->SetSelectedItem(doc->SoftID());
 }
 
 void frmMain::ShowNavigationPane(bool show) {

@@ -95,6 +95,8 @@ public:
     paneDoc* NavigationPane() const;
     // Shows or hides pane 2 and remembers the choice for the next start ("ShowNavPane").
     void ShowNavigationPane(bool show);
+    // The pane highlights the module whose window is active.
+    void FollowActiveModule();
 
     // ---- seams ----
     // Runs a modal dialog owned by the main window and returns its result. Tests replace it.

@@ -36,7 +36,7 @@ paneDoc::paneDoc(QWidget* parent) : QWidget(parent) {
     auto* box = new QVBoxLayout(wndShortcutBar);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(stack_, 1);
-    box->addLayout(buttons_);
+    box->addLayout(buttons_, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(wndShortcutBar);
@@ -57,11 +57,10 @@ void paneDoc::CreateShortcutBar() {
         b->setObjectName(QStringLiteral("Item%1").arg(d.id));
         b->setText(QString::fromUtf8(d.caption));
         b->setIcon(AppIcon());
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setCheckable(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setMinimumHeight(32);
+        b->setMinimumHeight(48);
         group->addButton(b);
         const long id = d.id;
         connect(b, &QToolButton::clicked, this, [this, id] {
@@ -82,12 +81,28 @@ void paneDoc::SetExpandedLinesCount(int lines) {
 }
 
 void paneDoc::syncButtons() {
-    for (int i = 0; i < items_.size(); ++i) {
-        items_[i].Button->setVisible(i < expanded_);
-        items_[i].Button->setChecked(items_[i].Id == selected_);
-    }
     for (const Item& item : items_)
         if (item.Id == selected_) stack_->setCurrentIndex(item.Content);
+    // The trees carry no nodes of their own: an empty one gives its room to the large buttons, which
+    // then share the pane's height instead of standing under a blank area.
+    const auto* tree = qobject_cast<const QTreeWidget*>(stack_->currentWidget());
+    const bool content = tree && tree->topLevelItemCount() > 0;
+    stack_->setVisible(content);
+    for (int i = 0; i < items_.size(); ++i) {
+        QToolButton* b = items_[i].Button;
+        b->setVisible(i < expanded_);
+        b->setChecked(items_[i].Id == selected_);
+        b->setSizePolicy(QSizePolicy::Expanding, content ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    }
+}
+
+void paneDoc::SetSelectedItem(long id) {
+    for (const Item& item : items_)
+        if (item.Id == id) {
+            selected_ = id;
+            syncButtons();
+            return;
+        }
 }
 
 QList<paneDoc::Item> paneDoc::HiddenItems() const { return items_.mid(qMin<qsizetype>(expanded_, items_.size())); }
@@ -104,6 +119,8 @@ void paneDoc::wndShortcutBar_SelectedChanged(long id) {
         if (frmMain* main = MainForm()) main->OpenFile(long(id));
     }, caption);
     Err::Clear();
+    // A module that did not open leaves the highlight on the one that is.
+    if (frmMain* main = MainForm()) main->FollowActiveModule();
 }
 
 QList<paneDoc::MenuEntry> paneDoc::ShortcutMenu() const {

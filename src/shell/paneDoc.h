@@ -31,7 +31,8 @@ public:
 
     QList<Item> Items() const { return items_; }
     long SelectedItem() const { return selected_; }
-    void SetSelectedItem(long id) { selected_ = id; syncButtons(); }
+    // Highlights the item of that module without switching to it; a module the bar has no item for changes nothing.
+    void SetSelectedItem(long id);
     int ExpandedLinesCount() const { return expanded_; }
     void SetExpandedLinesCount(int lines);
     // The items that do not fit as large buttons.

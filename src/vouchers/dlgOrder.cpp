@@ -27,6 +27,7 @@
 #include "services/mdlJxc.h"
 #include "util/ResumeNext.h"
 #include "platform/ui/NotBuilt.h"
+#include "platform/ui/ToolbarButton.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
@@ -236,11 +237,16 @@ void dlgOrder::buildControls() {
     cmbFile->setEditable(true);
     cmbFile->setMinimumWidth(TwipsToPixels(1900));
     tbrTop[2]->addWidget(cmbFile);
+    // Two rows: the voucher's commands, then 保存并增加 and the printing, so that the window's default
+    // width shows every button; a bar is never folded, the window widens instead.
     bars->addWidget(tbrTop[0]);
-    bars->addWidget(tbrTop[1]);
     bars->addStretch(1);
-    bars->addWidget(tbrTop[2]);
     main->addLayout(bars);
+    auto* bars2 = new QHBoxLayout;
+    bars2->addWidget(tbrTop[1]);
+    bars2->addStretch(1);
+    bars2->addWidget(tbrTop[2]);
+    main->addLayout(bars2);
 
     elcMain = new QSplitter(Qt::Vertical, this);
     elcMain->setObjectName(QStringLiteral("elcMain"));
@@ -370,6 +376,7 @@ void dlgOrder::buildControls() {
     tbrRelOper = buildBar(QStringLiteral("tbrRelOper"), QStringLiteral("RelOper"), kRelOper, int(std::size(kRelOper)));
     barsLow->addWidget(tbrProp);
     barsLow->addWidget(tbrRelOper);
+    for (QToolBar* bar : {tbrTop[0], tbrTop[1], tbrTop[2], tbrProp, tbrRelOper}) KeepToolBarWhole(bar);
     barsLow->addStretch(1);
     barsLow->addWidget(Frame2);
     barsLow->addWidget(chkShowCode);

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
@@ -145,6 +146,11 @@ void dlgOrder::Form_Load() {
         }
 
         Button(QStringLiteral("RelOper"), QStringLiteral("sizecols"))->setVisible(false);
+        // A kind that references nothing would show the bar as an empty strip beside the line commands.
+        if (!mbHotel && mlngGridTypeC != 0) {
+            const QList<QAction*> rel = tbrRelOper->actions();
+            tbrRelOper->setVisible(std::any_of(rel.begin(), rel.end(), [](QAction* a) { return a->isVisible(); }));
+        }
         chkGCLInPutType->hide();
         for (const char* k : {"relxsdd", "relcgjh", "relcgsq", "relfksq"}) MenuItem(QString::fromLatin1(k))->setVisible(false);
         if (mlngOrderType == 1) {

@@ -1,6 +1,8 @@
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "util/App.h"
 #include "shell/MainFixture.h"
@@ -21,7 +23,7 @@ TEST_F(NavigationTest, ChoosingAModuleSwitchesTheSoftTypeAndOpensItsWindow) {
     QStringList captions;
     for (const auto& item : pane->Items()) captions << item.Caption;
     EXPECT_EQ(captions, (QStringList{"客户管理", "会员管理", "合同管理", "资产管理", "设备管理", "人事管理", "工资管理"}));
-    EXPECT_EQ(pane->SelectedItem(), 3);
+    EXPECT_EQ(pane->SelectedItem(), 5) << "the asset window opened at start";
 
     pane->wndShortcutBar_SelectedChanged(4);
     EXPECT_EQ(SoftID, 4);
@@ -30,6 +32,73 @@ TEST_F(NavigationTest, ChoosingAModuleSwitchesTheSoftTypeAndOpensItsWindow) {
     pane->wndShortcutBar_SelectedChanged(5);
     EXPECT_EQ(SoftID, 5);
     EXPECT_EQ(Children(), 2); // the asset window was open already
+}
+
+// The highlighted module is the one whose window is active: at start, after a switch, after the user
+// brings another module's window to the front, and when a module the bar has no item for is open.
+TEST_F(NavigationTest, TheHighlightFollowsTheActiveModuleWindow) {
+    UseFakeDocs();
+    Start();
+    paneDoc* pane = main->NavigationPane();
+    ASSERT_NE(pane, nullptr);
+    const auto checked = [&] {
+        QList<long> ids;
+        for (const auto& item : pane->Items())
+            if (item.Button->isChecked()) ids << item.Id;
+        return ids;
+    };
+    EXPECT_EQ(pane->SelectedItem(), 5);
+    EXPECT_EQ(checked(), QList<long>{5});
+
+    pane->Items()[2].Button->click(); // 合同管理
+    EXPECT_EQ(SoftID, 4);
+    EXPECT_EQ(checked(), QList<long>{4});
+
+    QMdiSubWindow* assets = nullptr;
+    for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+        if (auto* doc = dynamic_cast<FakeDoc*>(sub->widget()); doc && doc->SoftID() == 5) assets = sub;
+    ASSERT_TRUE(assets);
+    main->mdiArea->setActiveSubWindow(assets);
+    EXPECT_EQ(pane->SelectedItem(), 5);
+    EXPECT_EQ(checked(), QList<long>{5});
+
+    long suppliers = 1;
+    main->OpenFile(suppliers);
+    EXPECT_EQ(checked(), QList<long>{5}) << "no item for that module: the highlight stays";
+}
+
+// The trees behind the items carry no nodes: the large buttons take the whole pane, no blank area above
+// them, however many are shown; a tree with nodes gets its room above the buttons again.
+TEST_F(NavigationTest, TheButtonsFillThePaneWhileTheTreeIsEmpty) {
+    paneDoc pane;
+    pane.resize(180, 640);
+    pane.show();
+    const auto span = [&] {
+        QCoreApplication::sendPostedEvents();
+        pane.layout()->activate();
+        pane.wndShortcutBar->layout()->activate();
+        int top = pane.height(), bottom = 0;
+        for (const auto& item : pane.Items())
+            if (item.Button->isVisible()) {
+                const QRect r(item.Button->mapTo(&pane, QPoint(0, 0)), item.Button->size());
+                top = qMin(top, r.top());
+                bottom = qMax(bottom, r.bottom());
+            }
+        return std::make_pair(top, bottom);
+    };
+    for (int lines : {9, 3, 1}) {
+        SCOPED_TRACE(lines);
+        pane.SetExpandedLinesCount(lines);
+        const auto [top, bottom] = span();
+        EXPECT_LE(top, 4);
+        EXPECT_GE(bottom, pane.height() - 5);
+    }
+    pane.SetExpandedLinesCount(9);
+    new QTreeWidgetItem(pane.treeNavigate[pane.Items()[1].Content], QStringList{QStringLiteral("节点")});
+    pane.SetSelectedItem(3);
+    const auto [top, bottom] = span();
+    EXPECT_GE(top, 100) << "the tree stands above the buttons";
+    EXPECT_GE(bottom, pane.height() - 5);
 }
 
 TEST_F(NavigationTest, ThePaneIsAttachedAtLoadAndTheViewMenuShowsOrHidesItForGood) {

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "goods/clsMtl.h"
 #include "input/ControlItem.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/LookupFixture.h"
@@ -315,6 +317,38 @@ TEST_P(OrderWindowTest, ANewVoucherAndAnUnstoredPartnerRecord) {
     EXPECT_TRUE(w->Button(0, QStringLiteral("OK"))->isVisible());
     EXPECT_FALSE(w->Button(0, QStringLiteral("Save"))->isVisible());
     EXPECT_TRUE(w->tbrTop[1]->isHidden());
+}
+
+// At the size the window opens with, every button the top bars show stands whole inside the window, none
+// folded away behind the bar's end (设计 and 退出 stood there); shrinking the window keeps them so.
+TEST_P(OrderWindowTest, EveryTopBarButtonIsReachableAtTheDefaultSize) {
+    const auto folded = [&] {
+        QCoreApplication::sendPostedEvents();
+        w->layout()->activate();
+        QStringList out;
+        for (QToolBar* bar : w->tbrTop) {
+            if (bar->isHidden()) continue;
+            for (QAction* a : bar->actions()) {
+                if (!a->isVisible() || a->isSeparator() || a->objectName().isEmpty()) continue;
+                QWidget* b = bar->widgetForAction(a);
+                const QRect r = b ? QRect(b->mapTo(w.get(), QPoint(0, 0)), b->size()) : QRect();
+                if (!b || !b->isVisible() || !w->rect().contains(r)) out << a->objectName();
+            }
+        }
+        return out;
+    };
+    for (long type : {31L, 41L, 56L}) {
+        SCOPED_TRACE(type);
+        Open(QString(), type);
+        EXPECT_LE(w->width(), TwipsToPixels(11280)) << "the default width holds the two rows";
+        EXPECT_TRUE(w->Button(0, QStringLiteral("Design"))->isVisible());
+        EXPECT_EQ(folded().join(u','), QString());
+        w->resize(300, w->height());
+        EXPECT_EQ(folded().join(u','), QString()) << "the window keeps the width its buttons need";
+        // The reference bar stands only where the kind references something (56 references nothing).
+        EXPECT_EQ(w->tbrRelOper->isHidden(), type == 56);
+        w->close();
+    }
 }
 
 TEST_P(OrderWindowTest, SettingsPerVoucherTypeAndAStrayInputMode) {

@@ -1,7 +1,9 @@
 #include "platform/ui/ToolbarButton.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -67,3 +69,26 @@ QAction* AddButtonMenu(QAction* button, const QString& key, const QString& text)
 }
 
 QString ButtonMenuKey(const QAction* entry) { return entry ? entry->objectName() : QString(); }
+
+namespace {
+
+// A bar lays itself out again (LayoutRequest) after any button is added, shown, hidden or renamed.
+class WholeBar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            auto* bar = static_cast<QToolBar*>(watched);
+            const int want = bar->sizeHint().width();
+            if (bar->minimumWidth() != want) bar->setMinimumWidth(want);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void KeepToolBarWhole(QToolBar* bar) {
+    bar->installEventFilter(new WholeBar(bar));
+    bar->setMinimumWidth(bar->sizeHint().width());
+}

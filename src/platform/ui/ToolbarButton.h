@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QToolBar;
 
 // Button styles.
 inline constexpr int tbrDefault = 0, tbrDropdown = 5;
@@ -25,3 +26,7 @@ void ClearButtonMenus(QAction* button);
 QAction* AddButtonMenu(QAction* button, const QString& key, const QString& text);
 // The key of an entry of a button's menu.
 QString ButtonMenuKey(const QAction* entry);
+
+// The bar is never given less width than its shown buttons take, so none of them is folded away: the
+// window it stands in is kept as wide as that. Follows buttons shown, hidden or renamed later.
+void KeepToolBarWhole(QToolBar* bar);
