@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -238,11 +239,17 @@ public:
         }
         if (estimate + slack_ < best_) return;
         best_ = std::max(best_, estimate);
+        // Codes are mostly of one length, so nearly all of them would be near the widest and measured.
+        if (!exactWanted_) return;
         near_.emplace_back(estimate, text);
         if (near_.size() > 2 * kept_ + 64) prune();
     }
 
+    // Not measured as drawn: the estimate and a pixel for rounding, which never cuts a text.
+    void EstimateOnly() { exactWanted_ = false; }
+
     int Width() {
+        if (!exactWanted_) return best_ > 0 ? int(std::ceil(best_)) + 1 : 0;
         prune();
         int widest = 0;
         QSet<QString> measured;
@@ -279,6 +286,7 @@ private:
     QHash<char16_t, qreal> other_;
     std::vector<std::pair<qreal, QString>> near_;
     size_t kept_ = 0;
+    bool exactWanted_ = true;
 };
 
 } // namespace
@@ -303,6 +311,7 @@ void GridView::FitColumns() {
         const bool code = model_->ColKey(c).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0;
         if (number || code) {
             WidestText texts(boldFont);
+            if (!number) texts.EstimateOnly();
             for (int r = model_->FixedRows(); r < model_->Rows(); ++r) texts.Add(model_->DisplayText(r, c));
             widest = std::max(widest, texts.Width());
         }
