@@ -144,7 +144,8 @@ void ShowVenderList(QWidget* frmP, long lngIsMulInsert, const QString& sCaption)
     if (!p) return;
     p->Init(1, frmP);
     if (!sCaption.isEmpty()) p->SetParm(sCaption);
-    p->SetHideToolBar(1);
+    // No menu opens the supplier list: its picker keeps the list's commands, so the first supplier can be added.
+    p->SetHideToolBar(0);
     p->SetShowProp(false);
     p->SetMulInsert(lngIsMulInsert);
     show(std::move(p), mainOwner(frmP));

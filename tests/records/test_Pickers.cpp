@@ -96,11 +96,12 @@ TEST_F(PickersTest, EachBrowserPickerSetsUpItsList) {
         {"emp", [&] { ShowEmpList(&opener, 0); }, {"Init 7", "Prop 0", "Mul 0", "Show"}},
         {"users", [&] { ShowUserList(&opener, 1); }, {"InitEx 533 DBTblList", "Nav 0", "Mul 1", "HideBar 1", "Show"}},
         {"usersEx", [&] { ShowUserListEx(&opener); }, {"InitEx 533 DBTblList", "Nav 0", "HideBar 1", "Show"}},
+        // The supplier picker keeps the list's commands: it is the only road to add a supplier.
         {"vender", [&] { ShowVenderList(&opener, 0, "供货商"); },
-         {"Init 1", "Caption 供货商", "HideBar 1", "Prop 0", "Mul 0", "Show"}},
+         {"Init 1", "Caption 供货商", "HideBar 0", "Prop 0", "Mul 0", "Show"}},
         // An empty caption keeps the list definition's own.
         {"vender, no caption", [&] { ShowVenderList(&opener, 0, QString()); },
-         {"Init 1", "HideBar 1", "Prop 0", "Mul 0", "Show"}},
+         {"Init 1", "HideBar 0", "Prop 0", "Mul 0", "Show"}},
         {"by grid type", [&] { ShowObjectListByGridType(&opener, 3101, 0); },
          {"InitEx 3101 DBTblList", "Nav 1", "Mul 0", "HideBar 1", "Show"}},
     };
