@@ -241,7 +241,6 @@ TEST_P(OrderSaveTest, AFailureMidSaveLeavesNothingAndKeepsTheEntries) {
 // voucher stays as it was: nothing asks to save it again, and neither 保存并增加 nor a step to another voucher
 // drops what was typed.
 TEST_P(OrderSaveTest, ASaveUnderALockSaysBusyOnceAndKeepsTheVoucher) {
-    if (Pg()) GTEST_SKIP() << "a file's write lock";
     ScopedBusyTimeout shortWait(200);
     db.CloseDB();
     ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
@@ -253,8 +252,15 @@ TEST_P(OrderSaveTest, ASaveUnderALockSaysBusyOnceAndKeepsTheVoucher) {
     w->mbChanged = true;
     std::unique_ptr<clsDbAdo> other = Second();
     ASSERT_TRUE(other->BeginTrans()) << other->ErrText().toStdString();
-    ASSERT_TRUE(other->ExecSQL(QStringLiteral("Update JXC_CK Set Name=Name Where ID=1"))) << other->ErrText().toStdString();
-    const QString busy = QStringLiteral("无法完成此操作\r") + DbFailureForUser(QStringLiteral("database is locked"));
+    // A file's writer locks the whole file; on the server another user's save holds the voucher tables.
+    const QString lock = Pg() ? QStringLiteral("LOCK TABLE JXC_IOCK, JXC_IOCKCJB IN EXCLUSIVE MODE")
+                              : QStringLiteral("Update JXC_CK Set Name=Name Where ID=1");
+    ASSERT_TRUE(other->ExecSQL(lock)) << other->ErrText().toStdString();
+    // The server's wait ends at the same timeout; there the save says its general failure (the engine's
+    // text goes to the error log), so only the file names the lock.
+    const QString busy = QStringLiteral("无法完成此操作\r") +
+                         (Pg() ? DbFailureForUser(QStringLiteral("current transaction is aborted"))
+                               : DbFailureForUser(QStringLiteral("database is locked")));
     Boxes();
     w->tbrTop_ButtonClick(1, QStringLiteral("SaveAdd"));
     EXPECT_EQ(Boxes(), QStringList{busy});
