@@ -528,7 +528,7 @@ void Browser::InitDisp() {
             LoadIndex(treeGroup, mDbAdo, nullptr, 0, false, QString(),
                       GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"), 0, 1));
             ExpandNode(treeGroup);
-            mCurGroupIndex = browserSetting(Name() + QStringLiteral("CurGroupIndex") + QString::number(mlngGridType), 2);
+            mCurGroupIndex = browserSetting(Name() + QStringLiteral("CurGroupIndex") + QString::number(mlngGridType), mlngFirstGroup);
         });
         browserSetupStep([&] { restoreGroup(); });
         browserSetupStep([&] { LoadNavigate(); });

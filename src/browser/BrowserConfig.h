@@ -37,6 +37,8 @@ public:
     void SetShowNav(bool bShow) { mbShowNav = bShow; }
     void SetShowTree(long bShow) { mlngShowTree = bShow; }
     void SetLoadAll(long lLoadAll) { mlngLoadAll = lLoadAll; }
+    // The group shown at a first opening, before the user chose one (-1: none).
+    void SetFirstGroup(long groupId) { mlngFirstGroup = groupId; }
     void SetMulInsert(long lngIsMulInsert = 0) { mlngMulInsert = lngIsMulInsert; }
     void SetSoftID(long lngSoftID) { mlngSoftID = lngSoftID; }
 
@@ -79,6 +81,7 @@ public:
     long mlngHideTreeGroup = 0;
     long mlngShowTree = 0;
     long mlngLoadAll = 0;
+    long mlngFirstGroup = 2;
     long mlngMulInsert = 0;
     long mlngAuthState = 0;
     long mlngAuthStateZH = 0;

@@ -97,11 +97,17 @@ bool OpenListDialog(long commandId, const QString& caption) {
     return true;
 }
 
-void OpenUserRecords(QWidget* owner) {
-    dlgCustomer dlg(owner);
-    Browser* b = dlg.browser;
+void SetUpUserRecords(Browser* b) {
     b->InitEx(534, QStringLiteral("DBTblList"));
     b->SetShowProp(false);
     b->SetShowNav(true);
+    // The department tree has no root for all users: a first opening showed only the second department's.
+    b->SetFirstGroup(-1);
+    b->SetLoadAll(1);
+}
+
+void OpenUserRecords(QWidget* owner) {
+    dlgCustomer dlg(owner);
+    SetUpUserRecords(dlg.browser);
     AccountSets::RunModal()(&dlg);
 }

@@ -27,3 +27,5 @@ private:
 bool OpenListDialog(long commandId, const QString& caption);
 // The user records (DBTblList row 534) as the permission editor's 用户设置 opens them: modal over owner.
 void OpenUserRecords(QWidget* owner);
+// Sets b up as that list: every user shown at opening, before a department is chosen.
+void SetUpUserRecords(Browser* b);

@@ -248,11 +248,18 @@ TEST_P(BrowserWindowTest, TheUserListShowsThePermissionGroupsName) {
     auto* d = new dlgCustomer;
     host.reset(d);
     b = d->browser;
-    b->InitEx(534, QStringLiteral("DBTblList"));
-    b->SetShowProp(false);
-    b->SetShowNav(true);
+    SetUpUserRecords(b);
     d->show();
     QCoreApplication::processEvents();
+    // Every user is listed at opening, before a department is chosen.
+    {
+        GridModel* g = b->PageGrid();
+        const int name = g->ColIndex(QStringLiteral("Name"));
+        ASSERT_GE(name, 0);
+        QStringList names;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) names << g->TextMatrix(r, name);
+        EXPECT_TRUE(names.contains(QStringLiteral("Admin"))) << names.join(u' ').toStdString();
+    }
     // All the departments: the group tree's root.
     QTreeWidgetItem* all = b->treeGroup->topLevelItem(0);
     ASSERT_TRUE(all);
