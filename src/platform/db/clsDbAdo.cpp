@@ -49,7 +49,7 @@ PGconn* PgConnect(const QString& source, const QString& dbName, const QString& u
     add("user", u);
     keys.push_back("password"); // an empty password is passed as it is
     vals.push_back(w.constData());
-    // A lock another user holds is waited for as long as a file's would be, then the save says busy.
+    // A lock another user holds is waited for as long as a file's would be, then the statement fails.
     const QByteArray timeout("10"), enc("UTF8"), app("lanxu"),
         opts("-c DateStyle=ISO,YMD -c client_min_messages=warning -c lock_timeout=" + QByteArray::number(std::max(1, BusyTimeout())));
     add("connect_timeout", timeout);
