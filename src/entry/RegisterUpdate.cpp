@@ -69,7 +69,9 @@ public:
 
 bool repair(Branch& b) {
     const RegisterUpdate& r = b.r_;
-    const QString start = b.day("WXDate"), state = b.text("WXState"), code = b.text("BillCode");
+    // The asset's own repair tab keeps the record's number in Code.
+    const QString start = b.day("WXDate"), state = b.text("WXState");
+    const QString code = r.Fields && r.Fields->HasField(QStringLiteral("BillCode")) ? b.text("BillCode") : b.text("Code");
     QString level = b.textOr("BYType");
     const QDate s = start.isEmpty() ? QDate() : QDate::fromString(start, Qt::ISODate);
     if (s.isValid()) RegisterEntries::CalcEquipTJByID(QStringLiteral("WHDays"), r.ObjID, s.year(), s.month(), 0);
@@ -217,7 +219,8 @@ bool CalcProp(const RegisterUpdate& r, QString* why) {
     bool ok = true;
     try {
         switch (r.GridType) {
-        case 6003: ok = repair(b); break;
+        case 6003:
+        case 5112: ok = repair(b); break;
         case 6021:
         case 6025: RegisterEntries::UndateJHState(r.TableName, r.ID, r.Rs.get()); break;
         case 6022: ok = inspection(b); break;

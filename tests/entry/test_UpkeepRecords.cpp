@@ -91,6 +91,22 @@ TEST_P(UpkeepRecordsTest, ARepairMarksTheAssetAndItsRunningRecordsOfThatDay) {
     EXPECT_EQ(CStr(yx->Fields(2)), code);
 }
 
+// The asset list's own repair tab writes the same records: they count in the statistics and mark the asset.
+TEST_P(UpkeepRecordsTest, ARepairFromTheAssetsTabCountsLikeARepairRecord) {
+    WHDays = 22;
+    Open(2, 0, 3, 5112, QStringLiteral("Equip_WX"));
+    ASSERT_FALSE(w->Unloaded());
+    Set(QStringLiteral("WXDate"), QStringLiteral("2024-05-20"));
+    Set(QStringLiteral("WXEndDate"), QStringLiteral("2024-05-22"));
+    Set(QStringLiteral("WXState"), QStringLiteral("已结束"));
+    Set(QStringLiteral("WXType"), QStringLiteral("维修"));
+    const bool saved = Save();
+    WHDays = 0;
+    ASSERT_TRUE(saved) << w->LastSaveError().toStdString();
+    EXPECT_EQ(CStr(Col(3, "WXState")), QStringLiteral("已结束"));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select WHDays From Equip_TJD Where ObjID=3 And TJYear=2024 And TJMonth=5"))), 19);
+}
+
 TEST_P(UpkeepRecordsTest, ASavedPlanGetsItsNextDateAndState) {
     for (const auto& [kind, table] : {std::pair{6021L, "Equip_WXJH"}, std::pair{6025L, "Equip_JYJH"}}) {
         Open(2, 0, 3, kind, QString::fromLatin1(table));

@@ -1,0 +1,36 @@
+// 设备完好利用月统计 in the report window lists the month rows the running-day statistics keep, for the
+// month chosen in its month frame.
+#include "reports/ReportFixture.h"
+
+#include "app/ParmSet.h"
+#include "util/vb.h"
+
+namespace {
+class ReportUpkeepTest : public ReportTest {};
+DB_ENGINES(ReportUpkeepTest);
+} // namespace
+
+TEST_P(ReportUpkeepTest, TheMonthStatisticsListTheChosenMonthsRows) {
+    WHDays = 22;
+    Exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, WXType, WXDate, WXEndDate) Values (1, 1, '维修', '2026-12-03', '2026-12-05')"));
+    EXPECT_EQ(CalcEquipTJByID(QStringLiteral("WHDays"), 1, 2026, 12, 0), 19);
+    WHDays = 0;
+    RptStrIndex = QStringLiteral("5,38");
+    Open(-1, 0, RptStrIndex);
+    Choose(6065);
+    ASSERT_EQ(w->Anly.SqlConType, 1);
+    const struct {
+        int month;
+        QStringList names, days;
+    } cases[] = {{12, {QStringLiteral("车床")}, {QStringLiteral("19")}}, {11, {}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        w->txtYear[1]->setText(QStringLiteral("2026"));
+        w->cmbPeriod[1]->setCurrentIndex(w->cmbPeriod[1]->findData(c.month));
+        Query();
+        ASSERT_TRUE(w->ResultRs);
+        EXPECT_EQ(w->ResultRs->RecordCount(), c.names.size());
+        EXPECT_EQ(Column(QStringLiteral("EquipName")).mid(0, int(c.names.size())), c.names);
+        EXPECT_EQ(Column(QStringLiteral("WHDays")).mid(0, int(c.days.size())), c.days);
+    }
+}
