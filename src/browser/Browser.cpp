@@ -887,6 +887,13 @@ void Browser::showFirstRow() {
     g->ShowCell(first, 0);
 }
 
+// A saved record's row is selected before the window writes its cells, and an edited one stays current:
+// either way the property area is brought to what the row now holds.
+void Browser::showCurrentRow() {
+    GridModel* g = grdPage->grid();
+    if (g->Row() >= g->FixedRows() && g->Row() < g->Rows()) grdPage_AfterRowColChange(-1, g->Col(), g->Row(), g->Col());
+}
+
 // Each loaded page of a batch-approval list gets its tick-all row and cleared ticks.
 void Browser::prepareAuthPage() {
     if (mlngAuthBatch == 1) GridInitAuthCols(mlngAuthState, grdPage->grid(), mlngGridType, mstrTableName, mstrNavNode);

@@ -362,6 +362,8 @@ private:
     // count of its rows.
     void showPageLabel();
     void showFirstRow();
+    void showCurrentRow();
+    void showGroupName();
     // After rows were added or deleted: the row numbers of the page and the count of the list.
     void listRowsChanged();
     void prepareAuthPage();

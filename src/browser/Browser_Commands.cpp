@@ -522,6 +522,7 @@ void Browser::ObjectAddDelEx(long oper, long flag) {
         const long saved = ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, QString(),
                                          nullptr, mstrTableGroup, mlngMsgID, nullptr, oper == 3 ? 0 : flag);
         if (saved == 1 && oper != 3) listRowsChanged();
+        if (saved == 1) showCurrentRow();
     });
 }
 

@@ -4,7 +4,9 @@
 #include "browser/BrowserList.h"
 #include "records/mdlDoc.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 
 #include "app/AppGlobals.h"
@@ -70,6 +72,7 @@ void Browser::SerialControls(bool load) {
     try {
         if (load) {
             SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+            showGroupName();
         } else if (mAdoRs) {
             mAdoRs->MoveFirst();
             if (SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false) && !mAdoRs->Update())
@@ -79,6 +82,24 @@ void Browser::SerialControls(bool load) {
         WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"), QString(), e.Description);
         Err::Clear();
     }
+}
+
+// The record keeps its group as a number; the read-only panel shows the group's name.
+void Browser::showGroupName() {
+    ControlItem* group = mCtrlItems ? mCtrlItems->GetItem(QStringLiteral("GroupID")) : nullptr;
+    if (!group || !group->cmbBox || mstrTableGroup.isEmpty() || !mAdoRs || mAdoRs->Eof() ||
+        mAdoRs->FieldIndex(QStringLiteral("GroupID")) < 0)
+        return;
+    const qlonglong id = qlonglong(Val(mAdoRs->Fields(QStringLiteral("GroupID"))));
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    RecordsetPtr rs = db ? db->OpenRs(QStringLiteral("Select Name From ") + mstrTableGroup + QStringLiteral(" Where ID=") +
+                                      QString::number(id))
+                         : nullptr;
+    QComboBox* box = group->cmbBox;
+    const QSignalBlocker block(box);
+    box->clear();
+    if (rs && !rs->Eof()) box->addItem(CStr(rs->Fields(0)), id);
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
@@ -159,8 +180,9 @@ void Browser::ObjectAddDel(long mode) {
 }
 
 void Browser::openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent) {
-    ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, detail, parent, mstrTableGroup,
-                  mlngMsgID);
+    if (ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, detail, parent, mstrTableGroup,
+                      mlngMsgID) == 1)
+        showCurrentRow();
 }
 
 void Browser::grdPage_DblClick() {

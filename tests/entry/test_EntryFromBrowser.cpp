@@ -3,10 +3,13 @@
 #include "entry/EntryFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc.h"
 
@@ -70,6 +73,13 @@ TEST_P(EntryFromBrowserTest, AddCopyAndEditFromTheRegister) {
     GridModel* g = b->PageGrid();
     const long before = Assets();
     const int rowsBefore = g->Rows();
+    // The property area on its first tab shows the card of the row the commands leave current.
+    b->TabPropM->setCurrentIndex(0);
+    b->TabPropEx->setCurrentIndex(0);
+    const auto shown = [&](const char* key) {
+        ControlItem* f = b->mCtrlItems ? b->mCtrlItems->GetItem(QString::fromLatin1(key)) : nullptr;
+        return !f ? QStringLiteral("(none)") : f->cmbBox ? f->cmbBox->currentText() : f->Text();
+    };
     WhileOpen([&] { b->WinCmdMsg(1134); },
               [&](dlgInputEx& w) {
                   EXPECT_EQ(w.windowTitle(), QStringLiteral("资产卡片_增加"));
@@ -84,6 +94,8 @@ TEST_P(EntryFromBrowserTest, AddCopyAndEditFromTheRegister) {
     EXPECT_EQ(CStr(Col(id, "Name")), QStringLiteral("新增的车床"));
     EXPECT_EQ(Val(Col(id, "GroupID")), 2);
     EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))), QStringLiteral("新增的车床"));
+    EXPECT_EQ(shown("Name"), QStringLiteral("新增的车床"));
+    EXPECT_EQ(shown("GroupID"), CStr(Scalar(QStringLiteral("Select Name From equip_group Where ID=2"))));
 
     // Copy of the current row, then an edit of it.
     WhileOpen([&] { b->WinCmdMsg(1135); }, [&](dlgInputEx& w) { Type(w, "Name", QStringLiteral("复制的车床")); },
@@ -99,6 +111,7 @@ TEST_P(EntryFromBrowserTest, AddCopyAndEditFromTheRegister) {
     const long copy = CLng(Scalar(QStringLiteral("Select Max(ID) From EquipMent")));
     EXPECT_EQ(CStr(Col(copy, "Name")), QStringLiteral("改过的车床"));
     EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))), QStringLiteral("改过的车床"));
+    EXPECT_EQ(shown("Name"), QStringLiteral("改过的车床"));
 
     // Cancel writes nothing.
     WhileOpen([&] { b->WinCmdMsg(1134); }, [&](dlgInputEx& w) { Type(w, "Name", QStringLiteral("不要")); },
