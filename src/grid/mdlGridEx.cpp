@@ -77,7 +77,7 @@ int labelColumn(const GridModel* g) {
 // anything for it.
 bool perRowFigure(const GridModel* g, int col) {
     const QString k = g->ColKey(col).toLower();
-    return k.endsWith(QLatin1String("years")) || k.endsWith(QLatin1String("month")) ||
+    return k.endsWith(QLatin1String("years")) || k.endsWith(QLatin1String("year")) || k.endsWith(QLatin1String("month")) ||
            k.endsWith(QLatin1String("months")) || k.endsWith(QLatin1String("months1")) || k.endsWith(QLatin1String("rate"));
 }
 

@@ -271,23 +271,23 @@ TEST(Sums, GroupsSubtotalsAndTotal) {
     EXPECT_EQ(g.TextMatrix(4, 0), QString());
 }
 
-// The total row adds amounts, never a life in years, a count of months or a rate.
+// The total row adds amounts, never a life in years, a count of months, a rate or a calendar year.
 TEST(Sums, LifeAndMonthCountsHaveNoTotal) {
     GridTestDb t;
     t.Exec("CREATE TABLE Dep (ID INTEGER PRIMARY KEY, Code TEXT, UseYears REAL, SYMonths REAL, PeriodMonth REAL, "
-           "JRate REAL, LJZJVal REAL)");
-    t.Exec("INSERT INTO Dep VALUES (1, 'A', 5, 12, 3, 4, 100)");
-    t.Exec("INSERT INTO Dep VALUES (2, 'B', 10, 24, 3, 4, 50)");
+           "JRate REAL, LJZJVal REAL, TJYear INTEGER)");
+    t.Exec("INSERT INTO Dep VALUES (1, 'A', 5, 12, 3, 4, 100, 2026)");
+    t.Exec("INSERT INTO Dep VALUES (2, 'B', 10, 24, 3, 4, 50, 2026)");
     t.List(21);
     t.Disp(21, {"Code:编码:1000:8", "UseYears:使用年限:800:5", "SYMonths:已提月数:800:5", "PeriodMonth:本期月数:800:5",
-                "JRate:残值率:800:5", "LJZJVal:累计折旧:800:5"});
+                "JRate:残值率:800:5", "LJZJVal:累计折旧:800:5", "TJYear:年:600:3"});
     GridModel g;
     InitGridByType(&g, 21, true, 0);
     RecordsetPtr rs = t.Db().OpenRs(QStringLiteral("Select * From Dep Order By ID"));
     LoadGridByRsSum(&g, rs.get(), false, true);
     const int total = g.Rows() - 1;
     EXPECT_EQ(g.TextMatrix(total, g.ColIndex(QStringLiteral("LJZJVal"))), QStringLiteral("150"));
-    for (const char* key : {"UseYears", "SYMonths", "PeriodMonth", "JRate"})
+    for (const char* key : {"UseYears", "SYMonths", "PeriodMonth", "JRate", "TJYear"})
         EXPECT_EQ(g.TextMatrix(total, g.ColIndex(QString::fromLatin1(key))), QString()) << key;
 }
 
