@@ -469,6 +469,8 @@ void frmReport::ExecCommand(long id) {
             const long month = period && period->currentIndex() >= 0 ? long(Val(CStr(period->currentData()))) : 0;
             if (id == 18) RptCalls::CalcEquipTJ(year, month);
             else RptCalls::InitUserOper(year, month, BuildDateRangeCond());
+            // The rows shown are the ones just recalculated.
+            LoadRsToGrid(Anly.AnlyType);
             return;
         }
         case 7:

@@ -33,4 +33,17 @@ TEST_P(ReportUpkeepTest, TheMonthStatisticsListTheChosenMonthsRows) {
         EXPECT_EQ(Column(QStringLiteral("EquipName")).mid(0, int(c.names.size())), c.names);
         EXPECT_EQ(Column(QStringLiteral("WHDays")).mid(0, int(c.days.size())), c.days);
     }
+
+    // 重新计算完好利用天数 gives every asset its row of the month chosen, and the window shows them.
+    w->cmbPeriod[1]->setCurrentIndex(w->cmbPeriod[1]->findData(12));
+    Query();
+    ASSERT_EQ(w->ResultRs->RecordCount(), 1);
+    WHDays = 22;
+    w->ExecCommand(18);
+    WHDays = 0;
+    const long assets = Scalar(QStringLiteral("Select Count(*) From EquipMent")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_TJD Where TJYear=2026 And TJMonth=12")).toInt(), assets);
+    ASSERT_TRUE(w->ResultRs);
+    EXPECT_EQ(w->ResultRs->RecordCount(), assets);
+    EXPECT_TRUE(Column(QStringLiteral("WHDays")).contains(QStringLiteral("19")));
 }
