@@ -553,7 +553,9 @@ void Browser::ProcEquipSplit() {
 }
 
 void Browser::ProcEquipScrap() {
-    if (!ReopenCurrentRow()) {
+    // The main toolbar offers 资产清理 in every module: a row of another list is no asset, and its ID
+    // would name an unrelated one.
+    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0 || !ReopenCurrentRow()) {
         MsgBox(QStringLiteral("请选定要报废的资产设备！"), vbExclamation);
         return;
     }

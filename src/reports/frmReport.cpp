@@ -512,6 +512,8 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
         }
         InitGridByType(PageGrid(), Anly.GridType, true);
         InitGridComboList(PageGrid(), Anly.GridType, false);
+        // The empty grid shows its headings whole too, not only once a query has filled it.
+        if (grdPage) grdPage->FitColumns();
         txtSql->setPlainText(Anly.SqlQuery);
         LoadFilterCombos(Anly.GridType);
     });

@@ -315,7 +315,10 @@ void frmMain::AttachPane(int paneId) {
 
 void frmMain::FollowActiveModule() {
     if (!paneDoc_) return;
-    if (IModuleWindow* doc = GetActiveDoc()) paneDoc_->SetSelectedItem(doc->SoftID());
+    // Before any module window is open the module the program starts in, or was switched to, is the one
+    // shown: the bar's own first choice would stand there until the start-up window opened.
+    IModuleWindow* doc = GetActiveDoc();
+    paneDoc_->SetSelectedItem(doc ? doc->SoftID() : long(SoftID));
 }
 
 void frmMain::ShowNavigationPane(bool show) {

@@ -95,7 +95,7 @@ public:
     paneDoc* NavigationPane() const;
     // Shows or hides pane 2 and remembers the choice for the next start ("ShowNavPane").
     void ShowNavigationPane(bool show);
-    // The pane highlights the module whose window is active.
+    // The pane highlights the module whose window is active; with none active, the current module.
     void FollowActiveModule();
 
     // ---- seams ----

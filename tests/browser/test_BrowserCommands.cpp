@@ -248,6 +248,24 @@ TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
 }
 
+// 资产清理 stands on the main toolbar in every module: on a customer list it scraps nothing, above all
+// not the asset that happens to share the customer's ID.
+TEST_P(BrowserCmdTest, ScrapOutsideTheAssetListTouchesNoAsset) {
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name) Values (3, 0, 'C3', '丙')"));
+    Open(2);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    Select(QStringLiteral("3"));
+    FakeEntry::answer = 1;
+    FakeEntry::gridType = 0;
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1151);
+    EXPECT_EQ(FakeEntry::gridType, 0) << "no scrap entry window over a customer";
+    EXPECT_EQ(LastText(), QStringLiteral("请选定要报废的资产设备！"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
+    EXPECT_NE(Scalar(QStringLiteral("Select UseState From EquipMent Where ID=3")).toString(), QStringLiteral("已报废"));
+}
+
 TEST_P(BrowserCmdTest, SnapshotKeepsOtherAssetsRowsAndConvertsByType) {
     Exec(QStringLiteral("Update EquipMent Set Amount=Null, DelFlag=1, DelDate=Null Where ID=4"));
     // Another asset's scrap row holds ID 4; an older snapshot of asset 4 sits under another ID.

@@ -1,8 +1,12 @@
 // 设备完好利用月统计 in the report window lists the month rows the running-day statistics keep, for the
-// month chosen in its month frame.
+// month chosen in its month frame; a chosen analysis's empty grid shows its headings whole.
 #include "reports/ReportFixture.h"
 
+#include <QFontMetrics>
+
 #include "app/ParmSet.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/grid/GridView.h"
 #include "util/vb.h"
 
 namespace {
@@ -46,4 +50,25 @@ TEST_P(ReportUpkeepTest, TheMonthStatisticsListTheChosenMonthsRows) {
     ASSERT_TRUE(w->ResultRs);
     EXPECT_EQ(w->ResultRs->RecordCount(), assets);
     EXPECT_TRUE(Column(QStringLiteral("WHDays")).contains(QStringLiteral("19")));
+}
+
+// A chosen analysis shows every heading of its empty grid whole, before the first 查询 fills it.
+TEST_P(ReportUpkeepTest, AChosenAnalysisShowsItsHeadingsWholeBeforeAQuery) {
+    RptStrIndex = QStringLiteral("5,38");
+    Open(-1, 0, RptStrIndex);
+    for (long analysis : {6065L, 5026L}) {
+        SCOPED_TRACE(analysis);
+        Choose(analysis);
+        GridModel* g = w->PageGrid();
+        ASSERT_EQ(g->Rows(), g->FixedRows());
+        const QFontMetrics plain(w->grdPage->font());
+        int shown = 0;
+        for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+            if (g->ColHidden(c)) continue;
+            ++shown;
+            const QString heading = g->TextMatrix(0, c);
+            EXPECT_GE(TwipsToPixels(g->ColWidth(c)), plain.horizontalAdvance(heading)) << heading.toStdString();
+        }
+        EXPECT_GT(shown, 5);
+    }
 }

@@ -14,6 +14,13 @@ namespace {
 
 using NavigationTest = MainFixture;
 
+QList<long> CheckedItems(const paneDoc* pane) {
+    QList<long> ids;
+    for (const auto& item : pane->Items())
+        if (item.Button->isChecked()) ids << item.Id;
+    return ids;
+}
+
 TEST_F(NavigationTest, ChoosingAModuleSwitchesTheSoftTypeAndOpensItsWindow) {
     UseFakeDocs();
     Start();
@@ -41,12 +48,7 @@ TEST_F(NavigationTest, TheHighlightFollowsTheActiveModuleWindow) {
     Start();
     paneDoc* pane = main->NavigationPane();
     ASSERT_NE(pane, nullptr);
-    const auto checked = [&] {
-        QList<long> ids;
-        for (const auto& item : pane->Items())
-            if (item.Button->isChecked()) ids << item.Id;
-        return ids;
-    };
+    const auto checked = [&] { return CheckedItems(pane); };
     EXPECT_EQ(pane->SelectedItem(), 5);
     EXPECT_EQ(checked(), QList<long>{5});
 
@@ -65,6 +67,28 @@ TEST_F(NavigationTest, TheHighlightFollowsTheActiveModuleWindow) {
     long suppliers = 1;
     main->OpenFile(suppliers);
     EXPECT_EQ(checked(), QList<long>{5}) << "no item for that module: the highlight stays";
+}
+
+// The module the program starts in is highlighted as soon as the pane exists, before its window opens;
+// with every module window closed the module last switched to stays highlighted.
+TEST_F(NavigationTest, TheStartingModuleIsHighlightedBeforeItsWindowOpens) {
+    UseFakeDocs();
+    Load();
+    paneDoc* pane = main->NavigationPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Children(), 0);
+    EXPECT_EQ(pane->SelectedItem(), 5);
+    EXPECT_EQ(CheckedItems(pane), QList<long>{5});
+    main->show();
+    long soft = 0;
+    ASSERT_TRUE(main->OpenFile(soft));
+    EXPECT_EQ(CheckedItems(pane), QList<long>{5});
+
+    pane->wndShortcutBar_SelectedChanged(4);
+    main->mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Children(), 0);
+    EXPECT_EQ(CheckedItems(pane), QList<long>{4});
 }
 
 // The trees behind the items carry no nodes: the large buttons take the whole pane, no blank area above
