@@ -50,8 +50,9 @@ protected:
         return f ? f->Text() : QStringLiteral("<none>");
     }
     // Types a value as a user does (a combo chooses the entry of that text).
-    void Set(const QString& key, const QString& value) {
-        ControlItem* f = F(key);
+    void Set(const QString& key, const QString& value) { SetIn(*w, key, value); }
+    static void SetIn(dlgInputEx& win, const QString& key, const QString& value) {
+        ControlItem* f = win.mCtrlItems ? win.mCtrlItems->GetItem(key) : nullptr;
         ASSERT_TRUE(f) << key.toStdString();
         f->OnGotFocus();
         if (f->cmbBox) {

@@ -229,4 +229,112 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
     EXPECT_TRUE(numbered());
 }
 
+// The module windows of employees, members and contracts: 增加 opens the shipped form, filled as a user
+// fills it, and the saved row stands in the table and the list; 修改 of it saves; 工资管理 lists the
+// same employees.
+TEST_P(EntryFromBrowserTest, EmployeesMembersAndContractsAreAddedAndEditedFromTheirModules) {
+    // The account set's version, as the program reads it at opening: the departments are the user groups.
+    const long oldVer = DBVer;
+    DBVer = CLng(Scalar(QStringLiteral("Select Max(DBVer) From Sys_DBInfo")));
+    struct Module {
+        long soft;
+        const char* table;
+        const char* caption;
+        QList<QPair<const char*, QString>> typed;
+        QList<QPair<const char*, QString>> stored; // columns read back as text
+        const char* dateColumn;
+        QDate date;
+    };
+    const Module modules[] = {
+        {7, "RS_Employee", "员工资料",
+         {{"Name", QStringLiteral("王小明")}, {"Sex", QStringLiteral("女")}, {"NewDepartMent", QStringLiteral("财务部")},
+          {"ZZState", QStringLiteral("在职")}, {"RZDate", QStringLiteral("2024-03-01")}, {"Mobile", QStringLiteral("13800000001")}},
+         {{"Sex", QStringLiteral("女")}, {"NewDepartMent", QStringLiteral("财务部")}, {"ZZState", QStringLiteral("在职")},
+          {"Mobile", QStringLiteral("13800000001")}},
+         "RZDate", QDate(2024, 3, 1)},
+        {3, "Member", "会员资料",
+         {{"Name", QStringLiteral("李会员")}, {"CardNo", QStringLiteral("8001")}, {"MemGrade", QStringLiteral("银卡会员")},
+          {"UseFlag", QStringLiteral("可用")}, {"BirthDate", QStringLiteral("1990-05-06")}},
+         {{"CardNo", QStringLiteral("8001")}, {"MemGrade", QStringLiteral("银卡会员")}, {"UseFlag", QStringLiteral("可用")}},
+         "BirthDate", QDate(1990, 5, 6)},
+        {4, "HTB", "合同资料",
+         {{"Name", QStringLiteral("厂房租赁合同")}, {"CorpName", QStringLiteral("东方公司")}, {"HTSFType", QStringLiteral("付款")},
+          {"SignDate", QStringLiteral("2024-01-10")}, {"TotalPrice", QStringLiteral("12000")}},
+         {{"CorpName", QStringLiteral("东方公司")}, {"HTSFType", QStringLiteral("-1")}, {"TotalPrice", QStringLiteral("12000")}},
+         "SignDate", QDate(2024, 1, 10)},
+    };
+    const long oldSoft = SoftID;
+    for (const Module& m : modules) {
+        SCOPED_TRACE(m.table);
+        SoftID = m.soft;
+        doc.reset(MakeDocument(m.soft));
+        doc->setAttribute(Qt::WA_DeleteOnClose, false);
+        doc->show();
+        Browser* b = doc->browser;
+        GridModel* g = b->PageGrid();
+        const QString table = QString::fromLatin1(m.table);
+        const auto rows = [&] { return Scalar(QStringLiteral("Select Count(*) From ") + table).toLongLong(); };
+        const auto listed = [&](const QString& name) {
+            const int col = g->ColIndex(QStringLiteral("Name"));
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                if (g->TextMatrix(r, col) == name) return true;
+            return false;
+        };
+        const long before = rows();
+        MsgBoxSeam::ClearLog();
+        int fields = 0;
+        WhileOpen([&] { b->WinCmdMsg(1134); },
+                  [&](dlgInputEx& win) {
+                      EXPECT_EQ(win.windowTitle(), QString::fromUtf8(m.caption) + QStringLiteral("_增加"));
+                      fields = int(win.mCtrlItems->Count());
+                      for (const auto& [key, value] : m.typed) SetIn(win, QString::fromLatin1(key), value);
+                  },
+                  QStringLiteral("OK"));
+        EXPECT_GT(fields, 10);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+        ASSERT_EQ(rows(), before + 1);
+        const long id = CLng(Scalar(QStringLiteral("Select Max(ID) From ") + table));
+        const auto col = [&](const char* c) {
+            return Scalar(QStringLiteral("Select %1 From %2 Where ID=%3").arg(QString::fromLatin1(c), table).arg(id));
+        };
+        // Numbers as a user reads them, whatever width the engine stores them in.
+        const auto text = [&](const char* c) {
+            const QVariant v = col(c);
+            const int t = v.typeId();
+            return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong ? QString::number(v.toDouble())
+                                                                                          : CStr(v);
+        };
+        EXPECT_FALSE(CStr(col("Code")).isEmpty()); // numbered by the form
+        EXPECT_EQ(CStr(col("Name")), m.typed.first().second);
+        for (const auto& [c, value] : m.stored) EXPECT_EQ(text(c), value) << c;
+        EXPECT_EQ(CDate(col(m.dateColumn)).date(), m.date);
+        EXPECT_TRUE(listed(m.typed.first().second));
+
+        // 修改 of the new row, current in the list.
+        const QString renamed = m.typed.first().second + QStringLiteral("二");
+        WhileOpen([&] { b->WinCmdMsg(1136); },
+                  [&](dlgInputEx& win) {
+                      EXPECT_EQ(win.windowTitle(), QString::fromUtf8(m.caption) + QStringLiteral("_修改"));
+                      EXPECT_EQ(win.mCtrlItems->GetItem(QStringLiteral("Name"))->Text(), m.typed.first().second);
+                      Type(win, "Name", renamed);
+                  },
+                  QStringLiteral("OK"));
+        EXPECT_EQ(rows(), before + 1);
+        EXPECT_EQ(CStr(col("Name")), renamed);
+        for (const auto& [c, value] : m.stored) EXPECT_EQ(text(c), value) << c;
+        EXPECT_TRUE(listed(renamed));
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    }
+    // 工资管理 lists the employees of 人事管理.
+    SoftID = 8;
+    doc.reset(MakeDocument(8));
+    doc->show();
+    GridModel* g = doc->browser->PageGrid();
+    QStringList names;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) names << g->TextMatrix(r, g->ColIndex(QStringLiteral("Name")));
+    EXPECT_TRUE(names.contains(QStringLiteral("王小明二"))) << names.join(u'|').toStdString();
+    SoftID = oldSoft;
+    DBVer = oldVer;
+}
+
 } // namespace

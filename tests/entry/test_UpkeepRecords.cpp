@@ -18,6 +18,12 @@ protected:
         w->tbrTop_ButtonClick(QStringLiteral("OK"));
         return w->mRet == 1;
     }
+    // Inserts the place and tells whether it was taken already.
+    static bool Contains(QSet<QString>& places, const QString& place) {
+        const bool taken = places.contains(place);
+        places.insert(place);
+        return taken;
+    }
     QSet<QString> Columns(const QString& table) {
         QSet<QString> out;
         RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
@@ -52,6 +58,44 @@ TEST_P(UpkeepRecordsTest, LayoutsNameColumnsTheirTablesAndViewsHave) {
                       .toInt(),
                   1)
             << kind;
+    }
+}
+
+// The partner and staff modules' entry forms: every field a column of the form's table, code and name
+// required, date columns as date pickers, the fields with lists as combo boxes, no two fields on one place.
+TEST_P(UpkeepRecordsTest, PartnerAndStaffFormsNameTheirTablesColumnsAndHoldTheirPlaces) {
+    const QSet<QString> combos{QStringLiteral("sex"),      QStringLiteral("newdepartment"), QStringLiteral("zzstate"),
+                               QStringLiteral("headship"), QStringLiteral("memgrade"),      QStringLiteral("useflag"),
+                               QStringLiteral("htsftype"), QStringLiteral("department"),    QStringLiteral("empman")};
+    for (long kind : {7101L, 3101L, 4101L, 1101L, 2101L}) {
+        SCOPED_TRACE(kind);
+        RecordsetPtr t = gDbSys->OpenRs(QStringLiteral("Select tblName, Cols From DBTblList Where ID=%1").arg(kind));
+        ASSERT_TRUE(t && !t->Eof());
+        QHash<QString, FieldType> types;
+        RecordsetPtr cols = db.OpenRs(QStringLiteral("Select * From ") + CStr(t->Fields(0)) + QStringLiteral(" Where 1=-1"));
+        for (int i = 0; cols && i < cols->FieldCount(); ++i) types.insert(cols->Field(i).Name.toLower(), cols->Field(i).Type);
+        ASSERT_FALSE(types.isEmpty());
+        const long width = CLng(t->Fields(1));
+        QSet<QString> places, required;
+        int n = 0;
+        for (RecordsetPtr f = gDbSys->OpenRs(QStringLiteral("Select Code, Style, [NotNull], Row, Col, RowCount, ColCount From DBTblField "
+                                                            "Where ObjID=%1")
+                                                 .arg(kind));
+             !f->Eof(); f->MoveNext(), ++n) {
+            const QString code = CStr(f->Fields(0)).toLower();
+            const long style = CLng(f->Fields(1));
+            ASSERT_TRUE(types.contains(code)) << code.toStdString();
+            if (types.value(code) == FieldType::Date) EXPECT_EQ(style, 2) << code.toStdString();
+            if (combos.contains(code)) EXPECT_EQ(style, 1) << code.toStdString();
+            if (CLng(f->Fields(2)) == 1) required << code;
+            const long row = CLng(f->Fields(3)), col = CLng(f->Fields(4)), rows = CLng(f->Fields(5)), span = CLng(f->Fields(6));
+            EXPECT_LE(col + 2 * (span - 1), width) << code.toStdString();
+            for (long r = row; r < row + rows; ++r)
+                for (long c = col; c < col + 2 * span; c += 2)
+                    EXPECT_FALSE(Contains(places, QStringLiteral("%1,%2").arg(r).arg(c))) << code.toStdString() << " " << r << "," << c;
+        }
+        EXPECT_GT(n, 10);
+        EXPECT_EQ(required, (QSet<QString>{QStringLiteral("code"), QStringLiteral("name")}));
     }
 }
 

@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -453,8 +455,10 @@ namespace {
 struct Versions {
     QTemporaryDir work, home;
     QString data = work.filePath(QStringLiteral("data"));
-    void First() {
+    // prepare turns data/ into the earlier version that was installed first.
+    void First(const std::function<void(const QString&)>& prepare = {}) {
         CopyTree(DataDir(), data);
+        if (prepare) prepare(data);
         QString err;
         ASSERT_TRUE(Install::Generate(data, work.filePath(QStringLiteral("stage1")), &err)) << err.toStdString();
         ASSERT_TRUE(Install::LayOut(home.path(), work.filePath(QStringLiteral("stage1")), true, &err)) << err.toStdString();
@@ -558,6 +562,52 @@ TEST(LayOut, ARearrangedLayoutKeepsItsArrangementAndTakesTheProductsOtherChanges
     // The layout the user left takes every change.
     EXPECT_EQ(sys.One(QStringLiteral("SELECT Title, Row FROM DBTblField WHERE ObjID=534 AND Code='Memo'")), QStringLiteral("备注|9"));
     EXPECT_EQ(sys.One(QStringLiteral("SELECT Row FROM DBTblField WHERE ObjID=534 AND Code='UserName'")), QStringLiteral("3"));
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("1"));
+}
+
+// An installation from before the employees', members' and contracts' forms had fields, where the user
+// designed the members' form himself: the next version brings the other two forms their fields and leaves
+// the user's form as he made it.
+TEST(LayOut, EntryFormsWithoutFieldsGetTheShippedFieldsAndAUsersOwnFormStays) {
+    const QString layouts = QStringLiteral("/sys/21-layouts.rows.sql");
+    const QRegularExpression formField(QStringLiteral("^INSERT INTO DBTblField .* VALUES \\(\\d+, (7101|3101|4101), .*\\n?"),
+                                       QRegularExpression::MultilineOption);
+    Versions v;
+    ASSERT_NO_FATAL_FAILURE(v.First([&](const QString& data) {
+        QString text = ReadFile(data + layouts);
+        text.remove(formField);
+        QFile f(data + layouts);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }));
+    const QString sysPath = v.home.filePath(QStringLiteral("Data/wqcfg.sys"));
+    {
+        const Lite sys(sysPath);
+        ASSERT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblField WHERE ObjID IN (7101, 3101, 4101)")), QStringLiteral("0"));
+        ASSERT_TRUE(sys.Exec(QStringLiteral("INSERT INTO DBTblField (ID, ObjID, GridType, Code, Field, Title, Row, Col, Style) "
+                                            "VALUES (900200, 3101, 3101, 'Name', '@会员姓名', '会员姓名', 1, 2, 0)")));
+    }
+    // The shipped file of this version.
+    QFile::remove(v.data + layouts);
+    ASSERT_TRUE(QFile::copy(DataDir() + layouts, v.data + layouts));
+    QString err;
+    ASSERT_TRUE(Install::Generate(v.data, v.work.filePath(QStringLiteral("stage2")), &err)) << err.toStdString();
+    ASSERT_TRUE(Install::LayOut(v.home.path(), v.work.filePath(QStringLiteral("stage2")), true, &err)) << err.toStdString();
+
+    const QString shipped = ReadFile(DataDir() + layouts);
+    const auto shippedFields = [&](long form) {
+        return QString::number(shipped.count(QRegularExpression(
+            QStringLiteral("^INSERT INTO DBTblField .* VALUES \\(\\d+, %1, ").arg(form), QRegularExpression::MultilineOption)));
+    };
+    const Lite sys(sysPath);
+    for (long form : {7101L, 4101L}) {
+        EXPECT_NE(shippedFields(form), QStringLiteral("0"));
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT count(*) FROM DBTblField WHERE ObjID=%1").arg(form)), shippedFields(form)) << form;
+        EXPECT_EQ(sys.One(QStringLiteral("SELECT [NotNull], Style FROM DBTblField WHERE ObjID=%1 AND Code='Code'").arg(form)),
+                  QStringLiteral("1|0"));
+    }
+    EXPECT_EQ(sys.One(QStringLiteral("SELECT Style FROM DBTblField WHERE ObjID=7101 AND Code='RZDate'")), QStringLiteral("2"));
+    EXPECT_EQ(sys.Rows(QStringLiteral("SELECT Code, Title FROM DBTblField WHERE ObjID=3101")), QStringList{QStringLiteral("Name|会员姓名")});
     EXPECT_EQ(sys.One(QStringLiteral("SELECT ValueF FROM SysInfo")), QStringLiteral("1"));
 }
 
