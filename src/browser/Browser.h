@@ -384,6 +384,8 @@ private:
     bool JobRightRefused();
     void DeleteSelectedRows();
     bool ReopenCurrentRow();
+    // The remark box into the current record's Remark; a failed write is told with its reason.
+    void StoreRemark(const char* proc, bool onlyChanged);
     void CardLoss(bool lost);
     void TogglePropArea();
     void ViewAttachment();

@@ -115,13 +115,9 @@ void Browser::ProcProp(long oper) {
         }
         case 7: {
             // The remark is the record's: stored only for a user who may edit the list's records, as on
-            // leaving the box; the text is bound, so any character is stored as typed.
+            // leaving the box.
             if (CheckOperPerm(mlngMsgID, 3)) return;
-            if (!IsPlainIdent(mstrTableName)) return;
-            if (!db->ExecSQLParams(QStringLiteral("Update ") + mstrTableName + QStringLiteral("  Set Remark=? Where ID=") +
-                                       QString::number(mlngCurID),
-                                   {rtfProp->toPlainText()}))
-                WriteErrLog(WhoOf(this), QStringLiteral("ProcProp"), QString(), db->ErrText());
+            StoreRemark("ProcProp", false);
             return;
         }
         default: return;
@@ -190,7 +186,13 @@ void Browser::PropPropCopy() {
     if (!db) return;
     SetProgressOn(QStringLiteral("开始拷贝属性内容"));
     long stored = 0;
-    TrapVoid(WhoOf(this), "PropPropCopy", [&] {
+    // The engine's text goes to the error log with the trap's line; the user is told why in his words.
+    QString failure;
+    const auto fail = [&](const QString& err) {
+        failure = err;
+        Err::Raise(-1, err);
+    };
+    const bool done = Trap(WhoOf(this), "PropPropCopy", false, [&] {
         GridModel* pg = grdProp->grid();
         QStringList ids;
         for (int r : pg->SelectedRowsInOrder()) {
@@ -199,16 +201,16 @@ void Browser::PropPropCopy() {
             const long id = long(Val(pg->TextMatrix(r, col)));
             if (id != 0) ids << QString::number(id);
         }
-        if (ids.isEmpty()) return;
+        if (ids.isEmpty()) return true;
         const RecordsetPtr src =
             db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID In (") + ids.join(u',') + u')');
-        if (!src) Err::Raise(-1, db->ErrText());
-        if (src->RecordCount() < 1) return;
+        if (!src) fail(db->ErrText());
+        if (src->RecordCount() < 1) return true;
         GridModel* g = grdPage->grid();
         currentRowId(g, mlngCurID);
         const QList<int> targets = g->SelectedRowsInOrder();
         const int idCol = g->ColIndex(QStringLiteral("ID"));
-        if (targets.isEmpty() || idCol < 0) return;
+        if (targets.isEmpty() || idCol < 0) return true;
         QStringList fields;
         for (int f = 0; f < src->FieldCount(); ++f) {
             const QString name = src->Field(f).Name;
@@ -218,7 +220,7 @@ void Browser::PropPropCopy() {
         }
         // All rows or none: a failure half-way leaves the other records as they were.
         DbTransaction trans(db);
-        if (!trans.Open()) Err::Raise(-1, db->ErrText());
+        if (!trans.Open()) fail(db->ErrText());
         long added = 0;
         for (int i = 0; i < targets.size(); ++i) {
             const int r = targets[i];
@@ -235,15 +237,20 @@ void Browser::PropPropCopy() {
                     }
                     if (InsertWithNewID(*db, table, fields + QStringList{QStringLiteral("ObjID")},
                                         values + QVariantList{QVariant(qlonglong(target))}) == 0)
-                        Err::Raise(-1, db->ErrText());
+                        fail(db->ErrText());
                     ++added;
                 }
             }
             SetProgressValue(int(Round(double(i) * 100.0 / double(targets.size()), 0)));
         }
-        if (!trans.Commit()) Err::Raise(-1, db->ErrText());
+        if (!trans.Commit()) fail(db->ErrText());
         stored = added;
+        return true;
     });
     SetProgressOff();
+    if (!done) {
+        MsgBox(QStringLiteral("保存失败：") + DbFailureForUser(failure), vbExclamation);
+        return;
+    }
     if (stored > 0) MsgBox(QStringLiteral("拷贝成功!"), vbInformation);
 }

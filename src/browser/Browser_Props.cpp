@@ -33,6 +33,7 @@
 #include "grid/mdlJxc_Text.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
@@ -811,11 +812,23 @@ void Browser::rtfProp_Validate() {
     if (g->Row() < g->FixedRows()) return;
     // The remark is the record's: it is stored only for a user who may edit the list's records.
     if (IsOperDenied(mlngMsgID, 3)) return;
-    mAdoRs = OpenRsByID(mlngCurID, mDbAdo ? mDbAdo : gDbData.get(), mstrTableName);
-    if (!mAdoRs || mAdoRs->Eof()) return;
-    mAdoRs->SetField(QStringLiteral("Remark"), rtfProp->toPlainText());
-    if (!mAdoRs->Update())
-        WriteErrLog(WhoOf(this), QStringLiteral("rtfProp_Validate"), mstrTableName, mAdoRs->ErrText());
+    StoreRemark("rtfProp_Validate", true);
+}
+
+void Browser::StoreRemark(const char* proc, bool onlyChanged) {
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    if (!db || !IsPlainIdent(mstrTableName)) return;
+    const auto failed = [&](const QString& err) {
+        MsgBox(QStringLiteral("保存失败：") + DbFailureLogged(WhoOf(this), QString::fromLatin1(proc), err), vbExclamation);
+    };
+    mAdoRs = OpenRsByID(mlngCurID, db, mstrTableName);
+    if (!mAdoRs) return failed(db->ErrText());
+    if (mAdoRs->Eof()) return;
+    const QString text = rtfProp->toPlainText();
+    // Leaving the box without a change writes nothing, so a failing write is not told again at every leave.
+    if (onlyChanged && CStr(mAdoRs->Fields(QStringLiteral("Remark"))) == text) return;
+    mAdoRs->SetField(QStringLiteral("Remark"), text);
+    if (!mAdoRs->Update()) failed(mAdoRs->ErrText());
 }
 
 void Browser::lstProp_DblClick() {

@@ -195,13 +195,19 @@ void InitGridComboList(GridModel* grid, long, bool editEntry) {
             else if (key == QLatin1String("idclass")) code = QStringLiteral("certtype");
             else if (key == QLatin1String("clcode") || key == QLatin1String("customer") || key == QLatin1String("vender")) continue;
             else if (key == QLatin1String("permid")) {
-                // A user's permission group is shown by its name, as the user editor offers it.
+                // A user's permission group is shown by its name, as the user editor offers it; 0 is no group
+                // (the built-in user's) and shows as nothing.
                 QString groups;
+                bool zeroNamed = false;
                 const RecordsetPtr rs = gDbData ? gDbData->OpenRs(QStringLiteral("Select ID, Name From Sys_PermGroup Order By OrderNo, ID"))
                                                 : nullptr;
-                for (; rs && !rs->Eof(); rs->MoveNext())
-                    groups += QStringLiteral("|#") + CStr(rs->Fields(0)) + u';' + CStr(rs->Fields(1));
-                if (!groups.isEmpty()) grid->SetColComboList(c, groups);
+                for (; rs && !rs->Eof(); rs->MoveNext()) {
+                    const QString id = CStr(rs->Fields(0));
+                    zeroNamed = zeroNamed || id == QLatin1String("0");
+                    groups += QStringLiteral("|#") + id + u';' + CStr(rs->Fields(1));
+                }
+                if (!zeroNamed) groups.prepend(QStringLiteral("|#0;"));
+                grid->SetColComboList(c, groups);
                 continue;
             } else if (key == QLatin1String("mtltype")) {
                 grid->SetColComboList(c, QStringLiteral("|#0;一般商品类|#1;人工服务类|#2;房间包房类|#3;菜品类(经营性)|#7;费用杂费类"));

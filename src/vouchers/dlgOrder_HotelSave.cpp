@@ -342,7 +342,7 @@ bool dlgOrder::SaveOrderEx() {
         refusal = r.text;
         failed = true;
     } catch (const VbError& e) {
-        // A failure without a reason is a failure all the same.
+        // A failure without a reason is a failure all the same; the engine's text is for the error log only.
         failure = e.Description.isEmpty() ? QStringLiteral("Error ") + QString::number(e.Number) : e.Description;
         failed = true;
         WriteErrLog(WhoOf(this), QStringLiteral("SaveOrderEx"), QString(), failure);
@@ -352,7 +352,7 @@ bool dlgOrder::SaveOrderEx() {
     if (failed) {
         mcHotel = std::make_shared<clsHotel>(*before);
         if (!refusal.isEmpty()) hsWarn(refusal);
-        else hsWarn(QStringLiteral("保存失败：") + failure);
+        else hsWarn(QStringLiteral("保存失败：") + DbFailureForUser(failure));
         return false;
     }
     txtCode->setText(mcHotel->BillCode);

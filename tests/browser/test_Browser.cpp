@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolBar>
@@ -251,14 +252,21 @@ TEST_P(BrowserWindowTest, TheUserListShowsThePermissionGroupsName) {
     SetUpUserRecords(b);
     d->show();
     QCoreApplication::processEvents();
-    // Every user is listed at opening, before a department is chosen.
+    // Every user is listed at opening, before a department is chosen; one in no permission group (PermID 0,
+    // as the built-in 系统用户) shows an empty cell, not the number.
     {
         GridModel* g = b->PageGrid();
-        const int name = g->ColIndex(QStringLiteral("Name"));
+        const int name = g->ColIndex(QStringLiteral("Name")), group = g->ColIndex(QStringLiteral("PermID"));
         ASSERT_GE(name, 0);
-        QStringList names;
-        for (int r = g->FixedRows(); r < g->Rows(); ++r) names << g->TextMatrix(r, name);
+        ASSERT_GE(group, 0);
+        QStringList names, none;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            names << g->TextMatrix(r, name);
+            if (g->TextMatrix(r, group) == QLatin1String("0")) none << g->TextMatrix(r, name) + u':' + g->DisplayText(r, group);
+        }
         EXPECT_TRUE(names.contains(QStringLiteral("Admin"))) << names.join(u' ').toStdString();
+        EXPECT_TRUE(none.contains(QStringLiteral("系统用户:"))) << none.join(u' ').toStdString();
+        EXPECT_TRUE(none.filter(QRegularExpression(QStringLiteral(":.+$"))).isEmpty()) << none.join(u' ').toStdString();
     }
     // All the departments: the group tree's root.
     QTreeWidgetItem* all = b->treeGroup->topLevelItem(0);

@@ -27,6 +27,7 @@
 #include "input/ControlItems.h"
 #include "input/clsProp.h"
 #include "records/mdlDraw.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 
@@ -343,6 +344,65 @@ TEST_P(BrowserPropsTest, RemarkCommandStoresTheTextAsTyped) {
     ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
     EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("没有选择主表内容！"));
     EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QString());
+}
+
+// The database refuses what the tab writes: the user is told why in his words, the engine's text goes to
+// the error log, and nothing is stored.
+TEST_P(BrowserPropsTest, AFailedTabSaveIsToldWithItsReason) {
+    const auto refuse = [&](const char* table, const char* op, const char* cond) {
+        if (db.DBType == 1)
+            Exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT refused_%2 CHECK (NOT (%3))")
+                     .arg(QString::fromLatin1(table), QString::fromLatin1(op), QString::fromUtf8(cond).arg(QString())));
+        else
+            Exec(QStringLiteral("CREATE TRIGGER refused_%2 BEFORE %2 ON %1 WHEN %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(QString::fromLatin1(table), QString::fromLatin1(op), QString::fromUtf8(cond).arg(QStringLiteral("NEW."))));
+    };
+    const QString told = QStringLiteral("保存失败：") + DbFailureForUser(QStringLiteral("refused"));
+    const auto toldOnce = [&](const char* proc, qsizetype logged) {
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1) << MsgBoxSeam::Log().value(1).text.toStdString();
+        EXPECT_EQ(MsgBoxSeam::Log()[0].text, told);
+        EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Exclamation"));
+        // The engine's own words are in the error log, under the step that failed.
+        const QStringList lines = LogLines().mid(logged).filter(QString::fromLatin1(proc));
+        ASSERT_EQ(lines.size(), 1) << LogLines().join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("refused"))) << lines[0].toStdString();
+        MsgBoxSeam::ClearLog();
+    };
+    Open();
+    SelectAsset(1);
+    refuse("EquipMent", "UPDATE", "%1Remark='拒收'");
+
+    // 备注, left and saved through the command alike.
+    b->TabPropEx->setCurrentIndex(4);
+    b->rtfProp->setPlainText(QStringLiteral("拒收"));
+    qsizetype logged = LogLines().size();
+    b->rtfProp_Validate();
+    toldOnce("rtfProp_Validate", logged);
+    logged = LogLines().size();
+    b->WinCmdMsg(1125);
+    toldOnce("ProcProp", logged);
+    EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QStringLiteral("旧备注"));
+    // Leaving the box with the stored text writes nothing and says nothing.
+    b->rtfProp->setPlainText(QStringLiteral("旧备注"));
+    b->rtfProp_Validate();
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+
+    // A grid tab's rows copied to other records, one of which the database refuses: none is stored.
+    refuse("Equip_FS", "INSERT", "%1ObjID=3 And %1ID>13");
+    b->TabPropEx->setCurrentIndex(2);
+    GridModel* pg = b->grdProp->grid();
+    pg->SetSelectionMode(gselListBox);
+    for (int r = pg->FixedRows(); r < pg->Rows(); ++r) pg->SetIsSelected(r, true);
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    g->SetSelectionMode(gselListBox);
+    const int current = g->Row();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, Val(g->TextMatrix(r, idCol)) <= 3);
+    g->SetRow(current);
+    logged = LogLines().size();
+    b->WinCmdMsg(14);
+    toldOnce("PropPropCopy", logged);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 3.0);
 }
 
 TEST_P(BrowserPropsTest, DeletingTabRowsRefreshesTheMasterAndTotals) {

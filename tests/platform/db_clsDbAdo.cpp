@@ -550,6 +550,11 @@ TEST(DbFailureForUser, TheEnginesTextNeverReachesTheUser) {
         {"file is not a database", "文件不是有效的数据库文件或已经损坏。"},
         {"no such column: Foo", "数据库操作失败，详细原因已写入错误日志。"},
         {"无法写入 /tmp/x", "无法写入 /tmp/x"},
+        // A server's refusal quoting the row's Chinese is still the engine's text.
+        {"ERROR:  new row for relation \"equipment\" violates check constraint \"ck\"\nDETAIL:  Failing row contains "
+         "(1, 拒收).",
+         "数据库操作失败，详细原因已写入错误日志。"},
+        {"FATAL:  database \"帐套一\" does not exist", "PostgreSQL数据库服务器上没有数据库【帐套一】！"},
         // A server's causes read as the connection tells them (a backup tool's words, say).
         {"pg_dump: error: connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication "
          "failed for user \"sa\"",

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "grid/dlgInput.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/TreeView.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
@@ -68,11 +69,13 @@ protected:
     }
     int Rows(GridView* g) { return g->grid()->Rows() - g->grid()->FixedRows(); }
     void Group() { Exec(QStringLiteral("Insert Into hotel_group (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '标间', 1)")); }
-    // The save said it failed, for the reason given (the database's refusal, not some other fault on the way).
-    void Failed(const char* reason = "refuse") {
+    // The save said it failed in the user's words, without the engine's; the error-log lines written since
+    // line `since` give the reason (the database's refusal, not some other fault on the way).
+    void Failed(const char* reason = "refuse", qsizetype since = 0) {
         ASSERT_FALSE(Texts().isEmpty());
-        EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("保存失败：")) && Texts().last().contains(QString::fromUtf8(reason)))
+        EXPECT_EQ(Texts().last(), QStringLiteral("保存失败：") + DbFailureForUser(QStringLiteral("refused")))
             << Texts().join(u'|').toStdString();
+        EXPECT_TRUE(LogLines().mid(since).join(u'\n').contains(QString::fromUtf8(reason))) << LogLines().join(u'\n').toStdString();
         EXPECT_FALSE(w->mbSaved);
     }
 };
@@ -265,8 +268,9 @@ TEST_P(HotelSave, BookingHoldsEveryUnitOrNone) {
     w->cmdSelect_Click(1);
     ASSERT_EQ(Rows(w->grdPage), 2);
     Refuse("Hotel_Order", "%1Code='102'");
+    const qsizetype before = LogLines().size();
     EXPECT_FALSE(w->ProcSaveOrder(false));
-    Failed();
+    Failed("refuse", before);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_Order")), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State<>0 Or BillCode<>''")), 0);
     // Refused no more: each unit its own booking, held by its number.
@@ -289,7 +293,7 @@ TEST_P(HotelSave, AFailureInsideACommandLeavesNothingOfIt) {
         const char* table;
         const char* refused;
         std::function<void()> unchanged; // what must read as before
-        const char* reason = "refuse";   // what the failure message names
+        const char* reason = "refuse";   // what the error log names
     };
     auto standard = [&] {
         Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
@@ -315,7 +319,7 @@ TEST_P(HotelSave, AFailureInsideACommandLeavesNothingOfIt) {
          // The lines are written anew: the stored line goes first, then the new one is refused.
          "Hotel_XFMX", "%1CLCode='G2'",
          [&] { units("Select Count(*) From Hotel_XFMX Where ID=1 And CLCode='G1' And SumP=10", 1); },
-         "SaveXFMX"}, // its reason is in the error log
+         "SaveXFMX"}, // the line save's own reason is logged by it
         {"deposit",
          [&] {
              standard();
@@ -407,9 +411,10 @@ TEST_P(HotelSave, AFailureInsideACommandLeavesNothingOfIt) {
         if (HasFatalFailure()) return;
         Refuse(c.table, c.refused);
         MsgBoxSeam::ClearLog();
+        const qsizetype before = LogLines().size();
         const auto logged = LogLines().filter(QStringLiteral("SaveOrderEx")).size();
         EXPECT_FALSE(w->ProcSaveOrder(false));
-        Failed(c.reason);
+        Failed(c.reason, before);
         c.unchanged();
         EXPECT_EQ(LogLines().filter(QStringLiteral("SaveOrderEx")).size(), logged + 1);
     }

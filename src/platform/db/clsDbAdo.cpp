@@ -150,8 +150,11 @@ QString TextTooLongText(const QString& field, int limit) {
 }
 
 QString DbFailureForUser(const QString& err) {
-    // A text of our own already says it in the user's words.
-    if (std::any_of(err.begin(), err.end(), [](QChar c) { return c.unicode() >= 0x2E80; })) return err;
+    // A text of our own already says it in the user's words. A server's message may quote Chinese (the row it
+    // refused, a database's name), but it carries its severity word.
+    static const QRegularExpression server(QStringLiteral("\\b(ERROR|FATAL|PANIC):\\s"));
+    if (std::any_of(err.begin(), err.end(), [](QChar c) { return c.unicode() >= 0x2E80; }) && !server.match(err).hasMatch())
+        return err;
     static const QRegularExpression missing(QStringLiteral("database \"([^\"]*)\" does not exist"),
                                             QRegularExpression::CaseInsensitiveOption);
     return DbCauseText(DbCauseOf(err), missing.match(err).captured(1));
