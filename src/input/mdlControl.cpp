@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Twips.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -48,6 +50,31 @@ QWidget* createdOrRaise(QWidget* w) {
     return w;
 }
 
+// The twips the widest label caption of the layout takes in the labels' own font (a skin may set it),
+// the recordset left where it stood. Check boxes carry their caption, remark labels span their field.
+long widestCaption(ControlItems& ctrlItems, Recordset& rs) {
+    QWidget* host = ctrlItems.frameParent() ? ctrlItems.frameParent() : ctrlItems.mForm.data();
+    QLabel probe(host);
+    probe.ensurePolished();
+    const QFontMetrics fm = probe.fontMetrics();
+    const bool titled = rs.FieldIndex(QStringLiteral("Title")) >= 0;
+    const bool styled = rs.FieldIndex(QStringLiteral("Style")) >= 0;
+    const bool marked = rs.FieldIndex(QStringLiteral("NotNull")) >= 0;
+    if (!titled) return 0;
+    const long start = rs.AbsolutePosition();
+    int widest = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const long style = styled ? long(Val(rs.Fields(QStringLiteral("Style")))) : 0;
+        if (style == 3 || style == 8) continue;
+        QString caption = CStr(rs.Fields(QStringLiteral("Title")));
+        if (marked && long(Val(rs.Fields(QStringLiteral("NotNull")))) == 1) caption += QLatin1Char('*');
+        widest = std::max(widest, fm.horizontalAdvance(caption));
+    }
+    rs.SetAbsolutePosition(start);
+    // A pixel either side: the label draws from its left edge and the input's frame is drawn inside it.
+    return widest > 0 ? PixelsToTwips(widest + 2) : 0;
+}
+
 } // namespace
 
 QString FormLayoutSql(long layoutId) {
@@ -73,6 +100,9 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
         layoutNumber(*rs, "RowHeight", rowHeight);
         layoutNumber(*rs, "SpaceColWidth", spaceColWidth);
         layoutNumber(*rs, "SpaceRowHeight", spaceRowHeight);
+        // The input starts a column gap before the label's end: the label column widens until the widest
+        // caption shows whole in front of its input.
+        lblWidth = std::max(lblWidth, widestCaption(ctrlItems, *rs) + spaceColWidth);
         const long pitch = colWidth + lblWidth + spaceColWidth;
         ctrlItems.RowHeight = rowHeight;
         ctrlItems.Rows = 0;

@@ -62,9 +62,11 @@ double ocStartValue(QString sql) {
 // Holds a free candidate for this run, so that no other user is handed the same number before either
 // saves. A number held by another run for less than a day is taken; the same run may be handed its own
 // number again, as it was before it saved. Without the reservation table numbers are only counted.
+QString ocRun() { return QString::number(UserID) + u'|' + ComputerName + u'|' + StartTime; }
+
 bool ocReserve(const QString& table, const QString& field, const QString& code) {
     if (!gDbData) return true;
-    const QString run = QString::number(UserID) + u'|' + ComputerName + u'|' + StartTime;
+    const QString run = ocRun();
     const QDateTime now = Now();
     const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     // A lock still held after one wait is not waited for again: the number is counted only, and the save
@@ -181,6 +183,15 @@ QString GetOrderCode(long lngOrderType, const QString& strPreCode, const QString
                 return order.Code;
         }
     }, QString::number(lngOrderType));
+}
+
+void ReleaseOrderCode(long lngOrderType, const QString& strCode) {
+    if (!gDbData || strCode.isEmpty()) return;
+    const QString t = GetOrderTableName(lngOrderType);
+    if (t.isEmpty()) return;
+    // A lock that does not come free leaves the number held for its day: numbers only skip then.
+    gDbData->ExecSQLParams(QStringLiteral("Delete From TP_CodeReserve Where TblName=? And CodeField=? And Code=? And RunKey=?"),
+                           {t, QStringLiteral("Code"), strCode, ocRun()});
 }
 
 void UpdateOrderNumber(long lngOrderType, long lngStep) {

@@ -422,6 +422,7 @@ void dlgOrder::dtpDate_Change() {
     ResumeNext([&] {
         QString date = dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
         mcOrder->BillDate = date;
+        ReleaseOrderCode(mlngOrderType, mcOrder->Code);
         mcOrder->Code = GetOrderCode(mlngOrderType, mstrPreCode, mstrFormat, date);
         txtCode->setText(mcOrder->Code);
     });

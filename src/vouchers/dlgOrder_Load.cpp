@@ -311,6 +311,8 @@ bool dlgOrder::Form_Unload() {
             SplitterPanel bottomPanel(elcBottom->findChild<QSplitter*>(QStringLiteral("elcRight")));
             RegSaveElasticPos(QStringLiteral("dlgOrderelcBottom") + QString::number(mlngID), bottomPanel, 5, 0, 1);
         }
+        // A new voucher left unsaved gives its number back: only a save uses a number up.
+        if (mcOrder && mcOrder->ID == 0 && !mbHotel) ReleaseOrderCode(mlngOrderType, mcOrder->Code);
         UpdateOrderNumber(mlngOrderType, -1);
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);

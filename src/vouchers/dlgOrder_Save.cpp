@@ -376,6 +376,9 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                        vbExclamation);
                 return false;
             }
+            // The stored row holds the number from now on; one drawn again meanwhile is given back.
+            ReleaseOrderCode(mlngOrderType, mcOrder->Code);
+            if (oldCode != mcOrder->Code) ReleaseOrderCode(mlngOrderType, oldCode);
             txtCode->setText(mcOrder->Code);
             // The lines now carry the IDs they are stored under.
             for (int r = g->FixedRows(); r < g->Rows(); ++r)

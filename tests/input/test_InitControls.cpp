@@ -91,6 +91,24 @@ TEST_F(InitControlsTest, PlacementFollowsRowsAndColumns) {
     EXPECT_EQ(ErrLines(), 0);
 }
 
+// A caption wider than the label column widens the column for every field: the caption shows whole in
+// front of its input, each input keeps its width and the next column moves along.
+TEST_F(InitControlsTest, ALongCaptionWidensTheLabelColumn) {
+    Field("Net", "不含税金额合计", 0, 1, 2, 1, 1, 0, 1);
+    Field("Qty", "数量", 0, 1, 4, 1, 1, 1);
+    Build();
+    EXPECT_EQ(ErrLines(), 0) << ErrLog().toStdString();
+    auto* label = form->findChild<QLabel*>("lblNet");
+    ASSERT_NE(label, nullptr);
+    const int text = label->fontMetrics().horizontalAdvance(label->text());
+    EXPECT_GE(form->findChild<QWidget*>("Net")->x() - label->x(), text);
+    const long column = At("lblNet").width();
+    EXPECT_GT(column, 1000);
+    EXPECT_EQ(At("lblQty"), QRect(120 + 2000 + column + 200, 230, column, 300));
+    EXPECT_EQ(At("Net").width(), 2200);
+    EXPECT_EQ(At("Qty").width(), 2200 - 350);
+}
+
 TEST_F(InitControlsTest, StylesButtonsAndKeys) {
     Field("Flag", "启用", 3, 0, 2, 1, 1, 0, 1);
     Field("Kind", "类别", 1, 0, 4, 1, 1, 0, 0, 1);

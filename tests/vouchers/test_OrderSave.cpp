@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QDateEdit>
 
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
@@ -291,6 +293,44 @@ TEST_P(OrderSaveTest, ANumberStoredMeanwhileBecomesTheNextFreeOne) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Vender From JXC_IOCK Where Code='") + code + u'\'').toString(), QStringLiteral("别家"));
     // The master table refuses a second voucher of one type and number.
     EXPECT_FALSE(db.ExecSQL(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code) Values (91, 31, '") + code + QStringLiteral("')")));
+}
+
+// Only a save uses a number up: a new voucher closed unsaved, or renumbered by its date, gives its number
+// back, to this run and to the next (the program started again, another user); two saves take two.
+TEST_P(OrderSaveTest, OnlyASaveUsesAVoucherNumberUp) {
+    const QString started = StartTime;
+    auto restore = qScopeGuard([&] { StartTime = started; });
+    Open(QString(), 31);
+    const QString first = w->txtCode->text();
+    ASSERT_FALSE(first.isEmpty());
+    w->dtpDate->setDate(w->dtpDate->date().addDays(-1));
+    ASSERT_NE(w->txtCode->text(), first);
+    w->dtpDate->setDate(w->dtpDate->date().addDays(1));
+    EXPECT_EQ(w->txtCode->text(), first);
+    w->close();
+    Open(QString(), 31);
+    EXPECT_EQ(w->txtCode->text(), first);
+    w->close();
+    StartTime = QStringLiteral("2001-01-01 08:00:00");
+    NewVoucher(31, {{"G1", 1}});
+    EXPECT_EQ(w->txtCode->text(), first);
+    ASSERT_TRUE(w->ProcSaveOrder(true)) << Boxes().join(u'\n').toStdString();
+    const QString second = w->txtCode->text();
+    EXPECT_NE(second, first);
+    SetField("Vender", QStringLiteral("供方"));
+    SetField("InCK", QStringLiteral("W1"));
+    AddLine("G1", 2);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    w->close();
+    EXPECT_EQ(Vouchers(31), 2);
+    for (const QString& code : {first, second})
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where Code='") + code + u'\''), 1) << code.toStdString();
+    // The first run again: both saved numbers are used up for it too.
+    StartTime = started;
+    Open(QString(), 31);
+    const QString third = w->txtCode->text();
+    EXPECT_NE(third, second);
+    EXPECT_NE(third, first);
 }
 
 // A transfer stores each line leaving one warehouse and entering the other under new IDs.

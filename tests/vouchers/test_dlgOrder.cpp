@@ -29,6 +29,7 @@
 #include "services/clsOrder.h"
 #include "settings/mdlReg.h"
 #include "util/App.h"
+#include "util/vb.h"
 #include <QTemporaryDir>
 #include "vouchers/OrderWindowRules.h"
 #include "vouchers/dlgOrder.h"
@@ -348,6 +349,41 @@ TEST_P(OrderWindowTest, EveryTopBarButtonIsReachableAtTheDefaultSize) {
         // The reference bar stands only where the kind references something (56 references nothing).
         EXPECT_EQ(w->tbrRelOper->isHidden(), type == 56);
         w->close();
+    }
+}
+
+// Every voucher's header at the window's first size, under a skin's wide buttons: each caption
+// shows whole, clear of every input and button, and the fields stay inside the window.
+TEST_P(OrderWindowTest, EveryHeaderShowsItsCaptionsWholeAtTheDefaultSize) {
+    qApp->setStyleSheet(QStringLiteral("QPushButton { min-width: 60px; padding: 2px 14px; }"));
+    auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QList<long> kinds;
+    RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select Distinct L.OrderType From OrderList L Inner Join OrderField F "
+                                                 "On F.ObjID=L.ID Where L.OrderType<1000 Order By L.OrderType"));
+    ASSERT_TRUE(rs);
+    for (; !rs->Eof(); rs->MoveNext()) kinds << long(Val(rs->Fields(0)));
+    ASSERT_GE(kinds.size(), 14);
+    for (long type : kinds) {
+        SCOPED_TRACE(type);
+        dlgOrder& d = Open(QString(), type);
+        QCoreApplication::sendPostedEvents();
+        d.layout()->activate();
+        const QList<QWidget*> fields = d.frameLine->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        int captions = 0;
+        for (QWidget* f : fields) {
+            auto* label = qobject_cast<QLabel*>(f);
+            if (!f->isVisibleTo(&d)) continue;
+            EXPECT_LE(f->mapTo(&d, QPoint(f->width(), 0)).x(), d.width()) << f->objectName().toStdString();
+            if (!label || label->text().isEmpty()) continue;
+            ++captions;
+            const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+            EXPECT_GE(label->width(), text.width()) << label->text().toStdString();
+            for (QWidget* other : fields)
+                if (other != f && other->isVisibleTo(&d) && other->geometry().intersects(text))
+                    ADD_FAILURE() << label->text().toStdString() << " lies under " << other->objectName().toStdString();
+        }
+        EXPECT_GE(captions, 3);
+        d.close();
     }
 }
 
