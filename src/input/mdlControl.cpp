@@ -104,6 +104,10 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
         // caption shows whole in front of its input.
         lblWidth = std::max(lblWidth, widestCaption(ctrlItems, *rs) + spaceColWidth);
         const long pitch = colWidth + lblWidth + spaceColWidth;
+        // The layout's own columns, label and input each; a field never reaches past the last of them.
+        long cols = 0;
+        layoutNumber(*rs, "Cols", cols);
+        const long pairs = cols / 2;
         ctrlItems.RowHeight = rowHeight;
         ctrlItems.Rows = 0;
         long top = 120, prevRow = 0, prevHeight = 0;
@@ -129,7 +133,8 @@ void InitControls(ControlItems& ctrlItems, Recordset* rs) {
             // 4.-6. Placement; halves go to the even number.
             const long left = long(std::nearbyint((double(col) / 2.0 - 1.0) * double(pitch) + 120.0));
             if (row != prevRow) top += prevHeight + spaceRowHeight;
-            long width = pitch * colCount - lblWidth;
+            const long room = pairs - (col + 1) / 2 + 1;
+            long width = pitch * (pairs > 0 && room > 0 ? std::min(colCount, room) : colCount) - lblWidth;
             const long height = rowHeight * rowCount;
             prevHeight = height;
             // 7.-8.

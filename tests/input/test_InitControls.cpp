@@ -109,6 +109,20 @@ TEST_F(InitControlsTest, ALongCaptionWidensTheLabelColumn) {
     EXPECT_EQ(At("Qty").width(), 2200 - 350);
 }
 
+// A field spanning more columns than the layout has ends with the layout's last column.
+TEST_F(InitControlsTest, AWideFieldEndsWithTheLayoutsLastColumn) {
+    Field("Qty", "数量", 0, 1, 2, 1, 1);
+    Field("Note", "备注", 0, 2, 2, 1, 5);
+    Field("Memo", "说明", 0, 3, 4, 1, 5);
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Alter Table Lay Add Cols Text")));
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update Lay Set Cols='4'")));
+    Build();
+    EXPECT_EQ(ErrLines(), 0) << ErrLog().toStdString();
+    EXPECT_EQ(At("Qty").width(), 2200);
+    EXPECT_EQ(At("Note").width(), 2 * 3200 - 1000);
+    EXPECT_EQ(At("Memo").width(), 2200);
+}
+
 TEST_F(InitControlsTest, StylesButtonsAndKeys) {
     Field("Flag", "启用", 3, 0, 2, 1, 1, 0, 1);
     Field("Kind", "类别", 1, 0, 4, 1, 1, 0, 0, 1);
