@@ -418,6 +418,8 @@ void dlgInputEx::Form_Load() {
     // A first opening takes the size of its form; a stored place and size replace it.
     ResumeNext([&] { resize(fittingSize()); });
     ResumeNext([&] { LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false); });
+    // A size stored while the form had fewer or narrower fields never hides them.
+    ResumeNext([&] { resize(size().expandedTo(fittingSize())); });
     // Kinds that need approval: a user who may start no flow of the kind adds nothing.
     bool startable = true;
     ResumeNext([&] { startable = EntryHooks::IsHasStartFlow(*this); });

@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "services/mdlUsers.h"
+#include "settings/FormPos.h"
 #include "util/mdlFile.h"
 
 namespace {
@@ -85,13 +86,18 @@ TEST_P(EntryLayoutTest, TheAssetCardOpensShowingItsWholeFormCentredAndComesBackA
     EXPECT_EQ(ErrLog(), logBefore);
 }
 
-// A split saved by an earlier version with the owner strip over the whole width gives the fields back.
+// A split saved by an earlier version with the owner strip over the whole width gives the fields back, and so
+// does a window size stored while the form was narrower (a form that had no fields yet).
 TEST_P(EntryLayoutTest, ASavedSplitThatHidTheFieldsIsUndone) {
     ASSERT_TRUE(sys->ExecSQL(QStringLiteral(
         "Insert Into RegPostion (Name, State, Width, Height) Values ('dlgInputExelcTop5101', 1, 99000, 0)")));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Insert Into RegPostion (Name, State, Left, Top, Width, Height) Values "
+                                            "('dlgInputExEquipMent5101', 0, 600, 600, 6000, 3000)")));
+    UsePositionTable(gDbSys);
     Open(2);
     Settle();
     ExpectAllShown();
+    UsePositionTable(nullptr);
 }
 
 // The user form: the name takes typing, the permission group is a list, empty required fields are
