@@ -882,7 +882,7 @@ void Browser::showFirstRow() {
     GridModel* g = grdPage->grid();
     if (!g->HasDataRows()) return;
     const int first = g->FixedRows();
-    if (g->Row() == first) grdPage_AfterRowColChange(-1, g->Col(), first, g->Col());
+    if (g->Row() == first) showCurrentRow();
     else g->SetRow(first);
     g->ShowCell(first, 0);
 }
