@@ -7,9 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
+#include "assets/EquipReconcile.h"
 #include "assets/mdlRpt.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"
@@ -233,6 +237,40 @@ TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID In (2,3)")), 0);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")), 0);
     ExpectTotalsMatchDetails();
+}
+
+// The figure check is silent on what the runs booked, late month and import-carried depreciation
+// included, and names a card, a month's row or a row whose record is gone once put wrong.
+TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=500 Where ID=2"));
+    ASSERT_TRUE(Run(2024, 2).ok);
+    ASSERT_TRUE(Run(2024, 1).ok);
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines)) << db.ErrText().toStdString();
+    ASSERT_EQ(lines, QStringList());
+    Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code) Values (70, 'IO70')"));
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (7, 70, 1)"));
+    const struct {
+        const char* tamper;
+        const char* named; // the start of a line that must be printed
+    } cases[] = {
+        {"Update EquipMent Set SumZJVal=100 Where ID=1", "depreciation\tA1\tstored 100\tbooked months 380"},
+        {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=2 And ZJMonth=1", "depreciation month\tA2\t2024-01\tstored "},
+        {"Delete From EquipMent Where ID=3", "Equip_ZJDetail\t"},
+        {"Delete From Equip_ZJB Where ZJMonth=1", "Equip_FY\t"},
+        {"Delete From Equip_IOM", "Equip_IOD\t7\tno document"},
+        {"Delete From EquipMent Where ID=1", "Equip_IOD\t7\tno asset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tamper);
+        DbTransaction tx(&db);
+        Exec(QString::fromUtf8(c.tamper));
+        lines.clear();
+        ASSERT_TRUE(ReconcileAssetFigures(lines));
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(QString::fromUtf8(c.named)); }))
+            << lines.join(u'\n').toStdString();
+        tx.Rollback();
+    }
 }
 
 // A scrap between two runs of a month: the re-run rebooks the assets it takes and leaves the scrapped
