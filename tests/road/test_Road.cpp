@@ -759,6 +759,8 @@ void Road::Walk() {
         SCOPED_TRACE(step.name);
         step.run();
         if (HasFailure()) break;
+        ExpectReconciled();
+        if (HasFailure()) break;
     }
 }
 
