@@ -612,19 +612,45 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             return false;
         RecordsetPtr rows = run.open(QStringLiteral("Select * From ") + work);
         if (!rows) return false;
-        const QString atEnd = QStringLiteral("Update ") + work +
-                              QStringLiteral(" Set CurMonthZJVal=?, LjZjVal=?,SYYears=?,SYMonths=?,CurVal=?,"
-                                             "CurYearZJVal=? Where ID=?");
-        const QString atStart = QStringLiteral("Update ") + work +
-                                QStringLiteral(" Set CurMonthZJVal1=?, LJZJVal1=?,SYYears1=?,SYMonths1=?,CurVal1=?,"
-                                               "CurYearZJVal1=? Where ID=?");
+        // Each asset's figures at both ends go to a work table of the connection many rows a statement, then
+        // into the analysis's table by one update: two statements per asset were two round trips each.
+        const bool server = db->DBType == 1;
+        const QString calc = server ? QStringLiteral("pg_temp.zjf_calc") : QStringLiteral("temp.zjf_calc");
+        const QString real = server ? QStringLiteral(" double precision") : QStringLiteral(" Real");
+        const QString whole = server ? QStringLiteral(" integer") : QStringLiteral(" Integer");
+        const QStringList figures{QStringLiteral("CurMonthZJVal"), QStringLiteral("LjZjVal"), QStringLiteral("SYYears"),
+                                  QStringLiteral("SYMonths"), QStringLiteral("CurVal"), QStringLiteral("CurYearZJVal")};
+        QStringList columns{QStringLiteral("ID")}, declared{QStringLiteral("ID") + whole + QStringLiteral(" Primary Key")};
+        for (const QString& suffix : {QString(), QStringLiteral("1")})
+            for (const QString& f : figures) {
+                columns << f + suffix;
+                declared << f + suffix + (f.startsWith(QLatin1String("SY")) ? whole : real);
+            }
+        if (!run.exec(QStringLiteral("Drop Table If Exists ") + calc) ||
+            !run.exec(QStringLiteral("Create Temp Table zjf_calc (") + declared.join(u',') +
+                      (server ? QStringLiteral(") On Commit Drop") : QStringLiteral(")"))))
+            return false;
+        constexpr int kBatch = 200;
+        const int perRow = int(columns.size());
+        const QString head = QStringLiteral("Insert Into zjf_calc (") + columns.join(u',') + QStringLiteral(") Values ");
+        const QString one = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
+        QVariantList batch;
+        batch.reserve(kBatch * perRow);
+        auto flush = [&]() {
+            if (batch.isEmpty()) return true;
+            const qsizetype n = batch.size() / perRow;
+            const bool done = run.exec(head + QStringList(n, one).join(u','), batch);
+            batch.clear();
+            return done;
+        };
         const long count = rows->RecordCount();
         long done = 0;
         int shown = 0;
         for (; !rows->Eof(); rows->MoveNext()) {
             ++done;
             const QVariant id = rows->Fields(QStringLiteral("ID"));
-            for (const auto& [date, sql] : {std::pair{strEnd, atEnd}, std::pair{strBegin, atStart}}) {
+            QVariantList row{id};
+            for (const QString& date : {strEnd, strBegin}) {
                 clsZJF zjf;
                 zjf.CalcDate = date;
                 try {
@@ -635,12 +661,17 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                     WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"),
                                 CStr(rows->Fields(QStringLiteral("Code"))) + QStringLiteral(" CalcDate=") + date,
                                 e.Description);
-                    if (!run.exec(QStringLiteral("Delete From ") + work + QStringLiteral(" Where ID=?"), {id})) return false;
+                    row.clear();
                     break;
                 }
-                if (!run.exec(sql, {zjf.CurMonthZJVal, zjf.LjZjVal, qlonglong(zjf.SYYears), qlonglong(zjf.SYMonths),
-                                    zjf.CurVal, zjf.CurYearZJVal, id}))
-                    return false;
+                row << zjf.CurMonthZJVal << zjf.LjZjVal << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurVal
+                    << zjf.CurYearZJVal;
+            }
+            if (row.isEmpty()) {
+                if (!run.exec(QStringLiteral("Delete From ") + work + QStringLiteral(" Where ID=?"), {id})) return false;
+            } else {
+                batch += row;
+                if (batch.size() >= kBatch * perRow && !flush()) return false;
             }
             const int percent = int(std::lround(done * 100.0 / count));
             if (percent != shown) {
@@ -648,6 +679,13 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                 SetProgressValue(percent);
             }
         }
+        if (!flush()) return false;
+        QStringList sets;
+        for (qsizetype i = 1; i < columns.size(); ++i) sets << columns[i] + QStringLiteral("=C.") + columns[i];
+        if (!run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set ") + sets.join(u',') +
+                      QStringLiteral(" From zjf_calc C Where ") + work + QStringLiteral(".ID=C.ID")) ||
+            !run.exec(QStringLiteral("Drop Table If Exists ") + calc))
+            return false;
         rows.reset();
         // The accumulated figures at both ends are the cards' own as of those months, as the monthly run
         // shows them: what a card carried in and its booked months, not the months since its start.

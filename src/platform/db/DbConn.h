@@ -49,9 +49,11 @@ struct clsDbAdo::Impl {
     std::shared_ptr<DbConn> conn = std::make_shared<DbConn>();
     QString err;
     long statements = 0;
-    // The last parameterised statement and its translation, for statements run many times.
-    long lastType = -1;
-    QString lastSql, lastNative;
+    // Parameterised statements and their translations: a run alternates a few such texts over every row
+    // of a large table, so the last one alone would be translated again each time.
+    long cachedType = -1;
+    QHash<QString, QString> translated;
+    const QString& Native(long type, const QString& sql);
 };
 
 // An SQLite file opened and its schema read, its SQL functions registered; null (err set) when it is no
