@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -126,9 +129,10 @@ TEST_P(ReportTest, DepreciationInItsThreeForms) {
               (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04"),
                            QStringLiteral("A05")}));
     const int a1 = Column(QStringLiteral("Code")).indexOf(QStringLiteral("A01"));
-    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("PeriodZJVal")).value(a1)), 380);
-    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("LJZJVal1")).value(a1)), 2280);
-    EXPECT_EQ(Column(QStringLiteral("PeriodMonth")).value(a1), QStringLiteral("2"));
+    // January to March booked within the period, February to December 2023 before it.
+    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("PeriodZJVal")).value(a1)), 570);
+    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("LJZJVal1")).value(a1)), 2090);
+    EXPECT_EQ(Column(QStringLiteral("PeriodMonth")).value(a1), QStringLiteral("3"));
     EXPECT_EQ(Column(QStringLiteral("Code")).last(), QStringLiteral("合计：")) << "a total row";
 
     // Disposed assets left out with the option; the department filter narrows the assets computed.
@@ -203,6 +207,28 @@ TEST_P(ReportTest, LargeFiguresAreNeverCut) {
     EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
     EXPECT_EQ(cut(), "");
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+}
+
+// A date typed over the whole box is taken as typed, in another year too, and left with Tab.
+TEST_P(ReportTest, ATypedDateIsTakenAsTyped) {
+    Open();
+    Choose(5026);
+    const size_t k = size_t(w->Anly.SqlConType);
+    QDateTimeEdit* box = w->dtpStart[k];
+    ASSERT_TRUE(box);
+    w->show();
+    for (const QString typed : {QStringLiteral("2025-06-01"), QStringLiteral("2029-01-01"), QStringLiteral("2026-12-31")}) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        for (QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &key);
+        }
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QCoreApplication::sendEvent(box, &tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->date(), QDate::fromString(typed, Qt::ISODate)) << typed.toStdString();
+    }
 }
 
 TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {

@@ -1,4 +1,5 @@
 #include "platform/db/clsDbAdo.h"
+#include "platform/db/MaxID.h"
 
 #include <algorithm>
 
@@ -531,6 +532,21 @@ QString DbFailureLogged(const QString& who, const QString& proc, const QString& 
     return DbFailureForUser(err);
 }
 
+QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
+    const QString own = QStringLiteral("SELECT MAX(%1) FROM %2").arg(idField, table);
+    if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0 ||
+        idField.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+        return own;
+    static const char* const kNaming[] = {"Equip_ZJDetail", "Equip_FY",    "Equip_DBD", "Equip_IOD",
+                                          "Equip_BFD",      "Equip_JYJLD", "Equip_PDD", "Equip_SYD"};
+    QStringList parts{QStringLiteral("SELECT MAX(ID) AS v FROM ") + table};
+    for (const char* t : kNaming) {
+        const QString name = QString::fromLatin1(t);
+        if (db.IsExistTable(name)) parts << QStringLiteral("SELECT MAX(ObjID) FROM ") + name;
+    }
+    return QStringLiteral("SELECT MAX(v) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS n");
+}
+
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField) {
     clsDbAdo::Impl& d = *db.impl();
@@ -551,7 +567,7 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
     for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, (QStringList{idField} + fields).join(u','), marks.join(u','));
-    const QString maxSql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(idField, table);
+    const QString maxSql = QStringLiteral("SELECT COALESCE((%1), 0) + 1").arg(MaxIDQuery(db, table, idField));
     bool guarded = true;
     for (int attempt = 0; attempt < 50; ++attempt) {
         auto r = DbQuery(d.conn, maxSql, {}, &d.err);
