@@ -357,12 +357,24 @@ QString Translate(long type, const QString& sql) {
 }
 } // namespace
 
+const QString& clsDbAdo::Impl::Native(long type, const QString& sql) {
+    // Texts with their values bound in are not kept; a few hundred kept texts stay a small table.
+    constexpr qsizetype kKept = 256;
+    if (cachedType != type || translated.size() >= kKept) {
+        translated.clear();
+        cachedType = type;
+    }
+    auto it = translated.constFind(sql);
+    if (it == translated.constEnd()) it = translated.insert(sql, Translate(type, sql));
+    return *it;
+}
+
 RecordsetPtr clsDbAdo::OpenRs(const QString& sql, int, int, int, int) { return OpenRsParams(sql, {}); }
 
 RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
-    auto data = DbQuery(d_->conn, Translate(DBType, sql), params, &d_->err);
+    auto data = DbQuery(d_->conn, params.isEmpty() ? Translate(DBType, sql) : d_->Native(DBType, sql), params, &d_->err);
     if (!data) return nullptr;
     return std::make_shared<Recordset>(std::move(data));
 }
@@ -373,12 +385,7 @@ bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
     if (params.isEmpty()) return DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
-    if (d_->lastType != DBType || d_->lastSql != sql) {
-        d_->lastNative = Translate(DBType, sql);
-        d_->lastSql = sql;
-        d_->lastType = DBType;
-    }
-    return DbExec(*d_->conn, d_->lastNative, params, &d_->err);
+    return DbExec(*d_->conn, d_->Native(DBType, sql), params, &d_->err);
 }
 
 bool clsDbAdo::ExecSQLIsoDates(const QString& sql, const QString& table) {
