@@ -71,6 +71,13 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;
+    // The group is asked for by its name, before the rest of the record is checked.
+    if (!mblnSaved)
+        if (ControlItem* group = field(QStringLiteral("GroupID")); group && group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
+            MsgBox(QStringLiteral("请选定") + group->Caption() + QStringLiteral("！"), vbExclamation);
+            group->SetFocus();
+            return false;
+        }
     if (!CheckAssetCard()) return false;
     if (!CheckUnitLines()) return false;
     if (!CheckEditRight()) return false;
@@ -104,13 +111,6 @@ bool dlgInputEx::SaveData(bool bClose) {
             MsgBox(QStringLiteral("密码不能为空，请输入密码！"), vbExclamation);
             pwd->SetFocus();
             return false;
-        }
-        if (ControlItem* group = field(QStringLiteral("GroupID"))) {
-            if (group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
-                MsgBox(QStringLiteral("请选定分组！"), vbExclamation);
-                group->SetFocus();
-                return false;
-            }
         }
         if (!CheckContractMoney()) return false;
         if ((mlngOperType == 2 || mlngOperType == 8) && Val(mstrCheckCode) == 1 && field(QStringLiteral("Code")) &&

@@ -321,10 +321,11 @@ void frmMain::AttachPane(int paneId) {
 }
 
 void frmMain::FollowActiveModule() {
+    IModuleWindow* doc = GetActiveDoc();
+    FollowModuleCommands(doc);
     if (!paneDoc_) return;
     // Before any module window is open the module the program starts in, or was switched to, is the one
     // shown: the bar's own first choice would stand there until the start-up window opened.
-    IModuleWindow* doc = GetActiveDoc();
     paneDoc_->SetSelectedItem(doc ? doc->SoftID() : long(SoftID));
 }
 

@@ -120,11 +120,11 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_TRUE(Texts().last().endsWith(QStringLiteral("不能为空")));
-    // No group chosen.
+    // No group chosen: asked for by the field's name.
     Set(QStringLiteral("Name"), QStringLiteral("甲"));
     w->mCtrlItems->GetItem(QStringLiteral("GroupID"))->cmbBox->setEditText(QStringLiteral("没有的类别"));
     EXPECT_FALSE(w->SaveData(true));
-    EXPECT_EQ(Texts().last(), QStringLiteral("请选定分组！"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("请选定资产类别！"));
     // A typed code that exists: the question, whose default (Enter) is No, keeps the window; the card
     // without approval gets no flow warning.
     Set(QStringLiteral("GroupID"), QStringLiteral("机器设备"));
