@@ -248,7 +248,9 @@ QString ControlItem::TypedFault() const {
     else return QString();
     // A number the program wrote (stored, or computed by a rule) is its own; what the user typed is checked.
     if (IsNumber && txtBox) {
-        if (!typed_) return QString();
+        // A typed text once refused stays checked, whatever the program writes into the field, until a check
+        // finds the field right again.
+        if (!typed_ && toldText_.isEmpty()) return QString();
         const QString fault = TypedNumberFault(text, WholeNumber, MinValue, MaxValue);
         return fault.isEmpty() ? fault : head + fault;
     }

@@ -25,6 +25,7 @@
 #include "grid/mdlColor.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/Shell.h"
+#include "platform/os/StartMemory.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
 #include "services/ServiceGlobals.h"
@@ -86,6 +87,12 @@ frmMain::frmMain() {
     mdiArea->setBackground(PaletteBeforeSkins().brush(QPalette::Dark));
     setCentralWidget(mdiArea);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { FollowActiveModule(); });
+    // A closed window's rows go back to the system once it is deleted (the activation comes before that).
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this, open = std::make_shared<qsizetype>(0)] {
+        const qsizetype now = mdiArea->subWindowList().size();
+        if (now < *open) QTimer::singleShot(1000, this, [] { ReturnFreedMemory(); });
+        *open = now;
+    });
 
     timDog = new QTimer(this);
     timDog->setObjectName(QStringLiteral("timDog"));
