@@ -97,6 +97,8 @@ public:
     void ShowNavigationPane(bool show);
     // The pane highlights the module whose window is active; with none active, the current module.
     void FollowActiveModule();
+    // Makes the module the program's current one: its parameters, report index and rights.
+    void SwitchModule(long softID);
 
     // ---- seams ----
     // Runs a modal dialog owned by the main window and returns its result. Tests replace it.
