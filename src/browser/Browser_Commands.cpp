@@ -203,8 +203,13 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
                 dlg.Init(g, type, sortMode);
                 dlg.Form_Load();
                 GridSeams::RunModal(&dlg);
-            } else {
-                dlgGridSet::ShowFor(owner, g, type, sortMode, nullptr, mlngMsgID);
+            } else if (dlgGridSet* d = dlgGridSet::ShowFor(owner, g, type, sortMode, nullptr, mlngMsgID); d && sortMode) {
+                // The list shows the order it was given at once.
+                connect(d, &dlgGridSet::Applied, this, [this] {
+                    const QString condition = lastCondition_;
+                    const QVariant top = lastTop_;
+                    LoadData(condition, top);
+                });
             }
             return;
         }

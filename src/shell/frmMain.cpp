@@ -26,6 +26,7 @@
 #include "grid/mdlColor.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/Shell.h"
+#include "platform/os/StartMemory.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
 #include "services/ServiceGlobals.h"
@@ -90,6 +91,12 @@ frmMain::frmMain() {
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] {
         if (IModuleWindow* doc = GetActiveDoc(); doc && doc->SoftID() != SoftID) SwitchModule(doc->SoftID());
         FollowActiveModule();
+    });
+    // A closed window's rows go back to the system once it is deleted (the activation comes before that).
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this, open = std::make_shared<qsizetype>(0)] {
+        const qsizetype now = mdiArea->subWindowList().size();
+        if (now < *open) QTimer::singleShot(1000, this, [] { ReturnFreedMemory(); });
+        *open = now;
     });
 
     timDog = new QTimer(this);
@@ -319,10 +326,11 @@ void frmMain::AttachPane(int paneId) {
 }
 
 void frmMain::FollowActiveModule() {
+    IModuleWindow* doc = GetActiveDoc();
+    FollowModuleCommands(doc);
     if (!paneDoc_) return;
     // Before any module window is open the module the program starts in, or was switched to, is the one
     // shown: the bar's own first choice would stand there until the start-up window opened.
-    IModuleWindow* doc = GetActiveDoc();
     paneDoc_->SetSelectedItem(doc ? doc->SoftID() : long(SoftID));
 }
 

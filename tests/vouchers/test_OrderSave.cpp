@@ -458,6 +458,20 @@ TEST_P(OrderSaveTest, TransferLinesLeaveOneWarehouseAndEnterTheOther) {
     EXPECT_EQ(Stock("W2", "G1"), 6);
 }
 
+// A loss names one warehouse, the one its goods leave.
+TEST_P(OrderSaveTest, ALossTakesItsGoodsOutOfTheWarehouseItNames) {
+    StoreIOCK(80, 31, QStringLiteral("R0"), QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0"),
+              {{"G1", 10, 1, 1, 0}});
+    Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName='W1' Where BillCode='R0'"));
+    NewVoucher(55, {{"G1", 4}}, "W1");
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->txtCode->text();
+    EXPECT_EQ(Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code='") + code + u'\'').toString(), QStringLiteral("W1"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code +
+                  QStringLiteral("' And IOType=-1 And CKName='W1'")), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 6);
+}
+
 // An assembly stores the assembled goods with one sign and its components with the other, by ZZCXType.
 TEST_P(OrderSaveTest, AssemblySignsFollowTheDirection) {
     for (long zz : {0L, 1L}) {
