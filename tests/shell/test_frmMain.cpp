@@ -64,7 +64,9 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Admin"));
     EXPECT_EQ(main->Panel(2)->text(), QStringLiteral("技术支持电话：") + Mobile + QStringLiteral(" QQ:") + QQ);
     // The maximised document adds its own title after the window's.
-    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + DBChineseName));
+    ASSERT_FALSE(DBChineseName.isEmpty());
+    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + QStringLiteral(" - ") + DBChineseName))
+        << main->windowTitle().toStdString();
     EXPECT_TRUE(QFileInfo::exists(DftPathWork + QStringLiteral("/lanxuData.sys")));
     ASSERT_EQ(Children(), 1);
     QWidget* doc = main->mdiArea->subWindowList().first()->widget();
