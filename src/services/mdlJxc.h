@@ -49,6 +49,10 @@ QString GetDateInterval(const QVariant& periodUnit);
 // spliced into the statement.
 class clsOrder;
 
+// The condition on OrderList rows (system database) of the voucher kinds this edition starts: a header layout to
+// show them in, and none of the hotel, catering, club or hand-tag modules (soft types above 20), which only
+// the probe reaches here. Hidden kinds (IsHide) are the caller's to leave out.
+QString StartableOrderKindsWhere();
 // The header table of a voucher kind; 20 and 60 have none (empty text).
 QString GetOrderTableName(long lngOrderType);
 // The line table of a voucher kind; 20, 60 and 4701 have none (empty text).

@@ -35,6 +35,7 @@ clsDbAdo& saveDb() {
 // Locks the warehouse's stock row of the goods until the save ends, making the row when there is none,
 // so that a second saver of the same goods waits here and then counts this save's lines.
 void lockStockRow(clsDbAdo& db, const QString& ck, const QString& code) {
+    if (code.trimmed().isEmpty()) return;
     const QString touch = QStringLiteral("Update JXC_CKCJB Set Amount=Amount Where CKName=? And CLCode=?");
     if (!db.ExecSQLParams(touch, {ck, code})) Err::Raise(-1, db.ErrText());
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=?"), {ck, code});
