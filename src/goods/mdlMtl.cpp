@@ -165,7 +165,7 @@ const TailKey kMtlTail[] = {
     {"SumP", [](clsMtl& m, int money) { return Round(m.SumP(), money); }},
     {"SumJF", [](clsMtl& m, int) { return m.SumJF(); }},
     {"SumYH", [](clsMtl& m, int) { return m.SumYH(); }},
-    {"SumHK", [](clsMtl& m, int) { return m.SumHK(); }},
+    {"SumHK", [](clsMtl& m, int money) { return Round(m.SumHK(), money); }},
     {"SumPEx", [](clsMtl& m, int) { return m.SumPEx(); }},
     {"SumLR", [](clsMtl& m, int) { return m.SumLR(); }},
     {"SumLRRate", [](clsMtl& m, int) { return m.SumLRRate(); }},

@@ -298,6 +298,9 @@ public:
     QString lineKey(const GridModel& g, int col) const;
     void GetFeeFromGridByRow(GridModel* grid, int row, clsFee& fee);
     void CalcOrderMtlPrice();
+    // A goods voucher's header amounts as its lines show them: 金额 the sum of the lines' rounded amounts,
+    // 不含税金额 of their rounded amounts before tax (金额 when no line shows one).
+    void LineTotals(double& total, double& beforeTax);
     void CalcOrderFeePrice(const QString& key);
     void CalcOrderSumField(const QString& key);
     void grdDetail_ValidateEdit(int row, int col, bool& cancel);

@@ -87,6 +87,9 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     cOrder.OrderCaption = mstrCaption;
     if (cOrder.AuthStatus.isEmpty()) cOrder.AuthStatus = QStringLiteral("未提交/未通过");
     const bool ok = SerialOrderControlsSave(mCtrlItems.get(), &cOrder);
+    // A goods voucher's amounts are its lines', whatever the header's locked fields read back: the
+    // 优惠金额 they show is the lines' tax, not a discount to take off again.
+    if (mlngPropType == 1 && !mbHotel) LineTotals(cOrder.TotalPrice, cOrder.TotalSumHK);
     if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
         cOrder.RealSFMoney = cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio);
     // Stored as shown and printed: to the money decimals of the options.
@@ -470,10 +473,15 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                 MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r") + yy, vbExclamation);
                 return;
             }
+            // Refused before anything is written, as the delete is: a header its lines no longer match
+            // would be half a voucher.
+            QString next;
+            if (IsHasNextOrder(*mcOrder, next)) {
+                MsgBox(QStringLiteral("该单据后面有相关的出入库单号，无法修改！\r") + next, vbExclamation);
+                return;
+            }
             if (bCheckHeader && !CheckOrderHeader(*mcOrder)) return;
             clsDbAdo& db = orderDb();
-            QString next;
-            const bool headerOnly = IsHasNextOrder(*mcOrder, next);
             SavedLineIDs lineIDs(g);
             bool stored = false;
             QString failure;
@@ -483,7 +491,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                 try {
                     if (!tx.Open()) raiseDb(db);
                     GridModel old;
-                    const bool goodsStock = mlngPropType == 1 && t > 10 && !headerOnly;
+                    const bool goodsStock = mlngPropType == 1 && t > 10;
                     const std::shared_ptr<clsOrder> before = mcOrderOld;
                     const clsOrder& storedHeader = before ? *before : *mcOrder;
                     if (goodsStock) {
@@ -492,14 +500,12 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                         if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::Remove)) Err::Raise(-1, QStringLiteral("stock"));
                     }
                     if (!EditOrder(*mcOrder)) raiseDb(db);
-                    if (!headerOnly) {
-                        if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
-                        // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
-                        if (goodsStock)
-                            for (int r = old.FixedRows(); r < old.Rows(); ++r)
-                                if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
-                                    UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
-                    }
+                    if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
+                    // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
+                    if (goodsStock)
+                        for (int r = old.FixedRows(); r < old.Rows(); ++r)
+                            if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
+                                UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {
@@ -515,10 +521,6 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                 return;
             }
             mbChanged = false;
-            if (headerOnly) {
-                MsgBox(QStringLiteral("已保存主表部分内容，商品出入库信息无法保存！\r") + next, vbExclamation);
-                return;
-            }
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
             MsgBox(QStringLiteral("保存或修改单据成功！"), vbInformation);

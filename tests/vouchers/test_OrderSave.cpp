@@ -27,6 +27,7 @@
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderRemove.h"
 
 namespace {
@@ -168,6 +169,27 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
 }
 
 // AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
+// The header's amounts are the sum of the lines as shown, to the cent: three lines of 3.88, 17.50 and
+// 4.12 whose unrounded amounts sum to 25.4934… store, show and charge 25.50.
+TEST_P(OrderSaveTest, HeaderAmountsAreTheSumOfTheLinesAsShown) {
+    // A receipt prices its lines at cost.
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=3.1415926 Where Code='G1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=7.0000001 Where Code='G2'"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'G3', '丙', '个', 4.1151, 1, 0)"));
+    NewVoucher(31, {{"G1", 1.2345}, {"G2", 2.5}, {"G3", 1}});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalPrice"))->Text(), QStringLiteral("25.5"));
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalSumHK"))->Text(), QStringLiteral("25.5"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->txtCode->text();
+    for (const char* field : {"TotalPrice", "TotalSumHK"})
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select %1 From JXC_IOCK Where Code='%2'").arg(QLatin1String(field), code)), 25.5)
+            << field;
+    QStringList lines;
+    ASSERT_TRUE(ReconcileVoucherFigures(lines));
+    EXPECT_EQ(lines.filter(QStringLiteral("voucher total")), QStringList());
+}
+
 TEST_P(OrderSaveTest, AReceiptBuildsItsDirectIssueOnce) {
     AutoBuildLLD = 1;
     NewVoucher(31, {{"G1", 5}});
@@ -672,6 +694,21 @@ TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
         w->ProcOrder(oper, true);
         EXPECT_FALSE(w->mbOperDone) << oper;
         EXPECT_TRUE(Boxes().value(0).contains(oper == 4 ? QStringLiteral("无法删除！") : QStringLiteral("无法作废！"))) << oper;
+        w->close();
+    }
+    // An edit of its lines is refused the same way, before anything is written.
+    {
+        Open(receipt, 31);
+        const double total = Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + receipt + u'\'');
+        GridModel* g = w->grdPage->grid();
+        ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("6")));
+        MsgBoxSeam::ClearLog();
+        w->ProcSaveOrder(false);
+        EXPECT_FALSE(w->mbOperDone);
+        EXPECT_TRUE(Boxes().value(0).startsWith(QStringLiteral("该单据后面有相关的出入库单号，无法修改！")));
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + receipt + u'\''), total);
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode='") + receipt + u'\''), 5);
         w->close();
     }
     EXPECT_EQ(Vouchers(31), 1);
