@@ -19,6 +19,8 @@
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/ServiceGlobals.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "trees/dlgInputDB.h"
 #include "util/Clock.h"
@@ -219,7 +221,7 @@ void dlgWzdFile::ProcOpenFile() {
 }
 
 void dlgWzdFile::grdPage_BeforeEdit(int, int col, bool& cancel) {
-    if (grid()->ColKey(col) != QLatin1String("IsDft")) cancel = true;
+    if (grid()->ColKey(col) != QLatin1String("IsDft") || accountSetsRefused()) cancel = true;
 }
 
 void dlgWzdFile::grdPage_AfterEdit(int row, int col) {
@@ -242,6 +244,7 @@ void dlgWzdFile::grdPage_AfterEdit(int row, int col) {
 void dlgWzdFile::grdPage_DblClick() { ProcOpenFile(); }
 
 void dlgWzdFile::RenameDB() {
+    if (accountSetsRefused()) return;
     int row = 0;
     if (!selectedRow(&row)) {
         MsgBox(QStringLiteral("请选定要修改的帐套！"), vbExclamation);
@@ -316,7 +319,12 @@ int dlgWzdFile::ShowListedRow(const QString& code, const QString& name, const QS
     return row;
 }
 
+// Account sets are the administrator's: a user logged in without administration is refused before anything
+// is asked. Before the first login (the chooser at start) nobody is refused: the manager's own login stands.
+bool dlgWzdFile::accountSetsRefused() const { return !UserName.isEmpty() && !PermDict.isEmpty() && CheckAdminPerm(); }
+
 void dlgWzdFile::ProcAddDelFile(long kind) {
+    if (accountSetsRefused()) return;
     BusyCursor busy;
     TrapVoid(WhoOf(this), "ProcAddDelFile", [&] {
         if (kind == 4) {
@@ -373,6 +381,7 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
 }
 
 void dlgWzdFile::ProcImportDB() {
+    if (accountSetsRefused()) return;
     Trap(WhoOf(this), "ProcImportDB", 0, [&] {
         try {
             if (!gDbMng) return 0;
@@ -384,11 +393,14 @@ void dlgWzdFile::ProcImportDB() {
                 check.DBSource = file;
                 check.DBUser = DBUser;
                 if (!check.OpenDB()) {
-                    MsgBox(QStringLiteral("数据库 不是一个有效的数据库！请检查后再导入！"), vbExclamation);
+                    MsgBox(QStringLiteral("数据库") + QFileInfo(file).fileName() + QStringLiteral(" 不是一个有效的数据库！请检查后再导入！"),
+                           vbExclamation);
                     return 0;
                 }
                 if (!check.OpenRs(QStringLiteral("Select * From Sys_DBInfo"))) {
-                    MsgBox(QStringLiteral("数据库 不是") + SoftName + QStringLiteral("系列的数据库！请检查后再导入！"), vbExclamation);
+                    MsgBox(QStringLiteral("数据库") + QFileInfo(file).fileName() + QStringLiteral(" 不是") + SoftName +
+                               QStringLiteral("系列的数据库！请检查后再导入！"),
+                           vbExclamation);
                     check.CloseDB();
                     return 0;
                 }
@@ -478,10 +490,7 @@ void dlgWzdFile::deleteSelected() {
         if (gone) removeRow(row, code);
         return;
     }
-    MsgBox(network() ? QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套")
-                     : QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套"),
-           vbExclamation);
-    offerBackup();
+    // The other set's administrator first: nothing, not even its backup, is written for a user it refuses.
     if (MsgBox(QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"),
                vbQuestion | vbYesNo) != vbYes)
         return;
@@ -493,6 +502,8 @@ void dlgWzdFile::deleteSelected() {
                vbExclamation);
         return;
     }
+    MsgBox(QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套"), vbExclamation);
+    offerBackup();
     gDbData->CloseDB();
     if (!removeRow(row, code)) return;
     if (!network()) {

@@ -56,6 +56,7 @@ protected:
 private:
     QString cell(int row, const QString& key) const;
     bool selectedRow(int* row) const;
+    bool accountSetsRefused() const;
     void deleteSelected();
     bool removeRow(int row, const QString& code);
     void offerBackup();

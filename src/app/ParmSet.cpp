@@ -203,7 +203,10 @@ QString GetParmValueEx(const QString& code, const QString& defaultValue) {
             return defaultValue;
         }
     }
-    SetParmValue(code, defaultValue);
+    // An empty default reads as a missing row does: reading a list's field settings writes nothing. A
+    // default with a value is stored, as the daily jobs' dates must be to run again the next day.
+    if (defaultValue.isEmpty()) ParmDict.insert(code, defaultValue);
+    else SetParmValue(code, defaultValue);
     return defaultValue;
 }
 

@@ -142,7 +142,7 @@ void InitSysInfo() {
         checkEdition();
         LoadDBSet();
         LoadSysSetting();
-        RemoveBackupLeftovers({DataFolder(), DftPathBackup, JoinPath(DftPathWork, QStringLiteral("Data"))});
+        RemoveBackupLeftovers(BackupLeftoverFolders());
         InitDbSys();
         UsePositionTable(gDbSys);
         InitSoftParm();

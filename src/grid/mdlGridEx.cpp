@@ -170,6 +170,9 @@ void InitGridByType(GridModel* grid, long gridType, bool caption, long msgId) {
 
 void SaveGridColWidth(GridModel* grid, long gridType, long) {
     if (gridType == 0 || !grid) return;
+    // The widths are every user's layout: only an administrator's are kept; closing a window of another
+    // user writes nothing.
+    if (denied(MsgIDUserSet, 1) || denied(MsgIDSysAdmin, 1)) return;
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
         Step([&] {
             if (gDbSys)

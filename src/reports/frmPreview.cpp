@@ -34,6 +34,7 @@
 #include "platform/report/ReportWorkbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/mdlFile_Dialogs.h"
+#include "services/WriteRights.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/SettingsGlobals.h"
@@ -488,6 +489,7 @@ void frmPreview::chkMainSub_Click() {
 }
 
 bool frmPreview::PrintReport(ReportControl* report) {
+    if (CheckOutputPerm(mlngMsgID)) return false;
     if (!report && mbNoTemplate) {
         MsgBox(OpenFailedText(), vbExclamation);
         return false;
@@ -511,6 +513,7 @@ bool frmPreview::PrintReport(ReportControl* report) {
 }
 
 bool frmPreview::ExportReport(ReportControl* report) {
+    if (CheckOutputPerm(mlngMsgID)) return false;
     if (!report && mbNoTemplate) {
         MsgBox(OpenFailedText(), vbExclamation);
         return false;

@@ -26,6 +26,7 @@
 #include "platform/ui/ToolbarButton.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "reports/frmPreview.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/PrintSeam.h"
@@ -461,6 +462,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
             reloadSheet();
         }
     } else if (key == QLatin1String("Print")) {
+        if (CheckOutputPerm(mlngMsgID)) return;
         if (mbNoTemplate) {
             MsgBox(OpenFailedText(), vbExclamation);
             return;

@@ -1,6 +1,7 @@
 // The account-set chooser, the server connection window and the manager connection, driven through
 // their handlers with the modal windows scripted.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -8,6 +9,8 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLoginDB.h"
+#include "services/ServiceGlobals.h"
+#include "services/mdlSystem.h"
 #include "util/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "shell/ManagerConnection.h"
@@ -219,7 +222,7 @@ TEST(WzdFile, ImportsAnAccountSetFileAndRefusesAForeignOne) {
     MsgBoxSeam::Script({foreign});
     MsgBoxSeam::ClearLog();
     w.ProcImportDB();
-    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库 不是")));
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库foreign.sys 不是"))) << texts().value(0).toStdString();
 
     MsgBoxSeam::Script({outside});
     w.ProcImportDB();
@@ -241,10 +244,18 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     w.show();
     w.grid()->SetRow(rowOf(w, QStringLiteral("gone1")));
     const QString bak = env.home.File(QStringLiteral("gone1.bak"));
-    // Notice, backup file, question, row confirmation.
-    MsgBoxSeam::Script({QStringLiteral("OK"), bak, QStringLiteral("OK"), QStringLiteral("Yes"), QStringLiteral("Yes")});
+    // The set's administrator is asked first: a refused login leaves no backup behind.
+    m.loginOk = false;
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), bak});
     w.ProcAddDelFile(4);
     EXPECT_EQ(m.logins, 1);
+    EXPECT_FALSE(QFileInfo::exists(bak));
+    EXPECT_TRUE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
+    m.loginOk = true;
+    // Question, login, notice, backup file, its success, row confirmation.
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), bak, QStringLiteral("OK"), QStringLiteral("Yes")});
+    w.ProcAddDelFile(4);
+    EXPECT_EQ(m.logins, 2);
     EXPECT_TRUE(QFileInfo::exists(bak));
     EXPECT_FALSE(QFileInfo::exists(AccountSets::FilePath(QStringLiteral("gone1"))));
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
@@ -253,6 +264,43 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     for (const auto& b : MsgBoxSeam::Log()) shown << b.text;
     EXPECT_TRUE(shown.last().startsWith(QStringLiteral("删除下列行：") + QString(25, u' ') + QStringLiteral("\r\r")))
         << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// Account sets are the administrator's: a user logged in without administration is refused before any
+// question, file dialog or backup, and neither the manager's list nor the folder changes.
+TEST(WzdFile, AUserWithoutAdministrationIsRefusedFirst) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    w.grid()->SetRow(w.grid()->FixedRows());
+    const QString savedUser = UserName;
+    UserName = QStringLiteral("只看用户");
+    PermDict.clear();
+    clsPerm view;
+    view.PermString = QStringLiteral("AXXXXXXXXX");
+    PermDict.insert(PermKey(PermUserID, 1133), view);
+    const QStringList before = listed(*gDbMng, QStringLiteral("DBName"));
+    const QStringList files = QDir(DataFolder()).entryList(QDir::Files);
+    for (const char* key : {"Add", "Import", "Delete"}) {
+        SCOPED_TRACE(key);
+        MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), env.home.File(QStringLiteral("x.sys"))});
+        MsgBoxSeam::ClearLog();
+        w.tbrTop_ButtonClick(QString::fromLatin1(key));
+        ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_TRUE(texts().first().contains(QStringLiteral("没有对该操作的权限")));
+    }
+    MsgBoxSeam::ClearLog();
+    w.RenameDB();
+    EXPECT_EQ(texts().size(), 1);
+    EXPECT_TRUE(m.shown.isEmpty());
+    EXPECT_EQ(m.logins, 0);
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), before);
+    EXPECT_EQ(QDir(DataFolder()).entryList(QDir::Files), files);
+    PermDict.clear();
+    UserName = savedUser;
 }
 
 TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
