@@ -315,6 +315,7 @@ int dlgWzdFile::ShowListedRow(const QString& code, const QString& name, const QS
     put("DBSource", source);
     put("CreateTime", Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     put("IsDft", QStringLiteral("0"));
+    GridNumberRows(grid(), row);
     grid()->SetRow(row);
     return row;
 }

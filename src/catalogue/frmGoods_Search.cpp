@@ -115,7 +115,8 @@ void frmGoods::tbrTop_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("import")) {
             // Imported goods are added ones: the add right first.
             if (refused(2)) return;
-            ProcImport(this, mCurGroupIndex, 4, groupTable_, goodsTable_, g, QStringLiteral("商品资料"));
+            // No group clicked yet (a catalogue of its root alone): the goods go under the root.
+            ProcImport(this, std::max(mCurGroupIndex, 0L), 4, groupTable_, goodsTable_, g, QStringLiteral("商品资料"));
         } else if (k == QLatin1String("export")) {
             if (CheckOutputPerm(RightsID())) return;
             ProcExportExcel(this, g);

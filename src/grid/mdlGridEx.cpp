@@ -580,6 +580,12 @@ void GridSumToFooter(GridModel* list, GridModel* footer) {
 
 // ---- rows ----
 
+void GridNumberRows(GridModel* grid, int row) {
+    if (!grid) return;
+    for (int r = std::max(row, grid->FixedRows()); r < grid->Rows(); ++r)
+        grid->SetTextMatrix(r, 0, QString::number(r - grid->FixedRows() + 1));
+}
+
 long GridInsertRow(GridModel* grid, bool after) {
     if (!grid) return 0;
     if (grid->Row() < 0) Step([&] { grid->SetRow(0); });

@@ -266,6 +266,7 @@ public:
     // The lines, unit states and settlement of the command in one transaction (joining the caller's).
     bool SavePropEx();
     void savePropExWrites(clsDbAdo* db);
+    void settleBillRows(clsDbAdo* db);
     // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
     void HotelAddYJEx(const QString& strBillCode);
     QString hotelNewCode(const QString& table);

@@ -167,7 +167,8 @@ bool dlgOrder::IsValidMtl() {
                 } else if (t == 57) {
                     check(mcOrder->InCK, 1);
                     check(mcOrder->OutCK, -1);
-                } else if (t == 2103 || t == 2203 || t == 2403) {
+                } else if (mlngMsgID == 1164 || t == 2103 || t == 2203 || t == 2403) {
+                    // A bill's consumption leaves the default store, in every module.
                     if (!m->IsSaved) check(DftCK, -1);
                 } else if (mcOrder->InOutType == 1) {
                     check(mcOrder->InCK, 1);

@@ -111,6 +111,7 @@ TEST(WzdFile, CreatesASecondAccountSetSwitchesToItAndMarksTheDefault) {
     const int row = rowOf(w, QStringLiteral("lanxu1"));
     ASSERT_GT(row, 0);
     EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), QStringLiteral("第二帐套"));
+    EXPECT_EQ(w.grid()->TextMatrix(row, 0), QString::number(row - w.grid()->FixedRows() + 1)) << "the new row is numbered";
 
     // Only the default mark can be edited; ticking one clears every other.
     bool cancel = false;

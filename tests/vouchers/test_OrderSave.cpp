@@ -14,6 +14,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
+#include "grid/mdlGridEx_Mtl.h"
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
@@ -166,6 +167,48 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
         if (GetRowMtl(*g, r)->Code == QLatin1String("G2")) g->RemoveItem(r);
     ASSERT_TRUE(w->ProcSaveOrder(false));
     EXPECT_EQ(Stock("W1", "G2"), 0);
+}
+
+// Lines from the line toolbar's import (the import window's preview keyed by its matched columns, copied
+// cell by cell) are stored as shown: goods name, price and amount, and read back the same.
+TEST_P(OrderSaveTest, ImportedLinesAreStoredAsShownAndReadBack) {
+    NewVoucher(31, {{"G1", 1}});
+    const QString code = w->txtCode->text();
+    GridModel src;
+    const char* keys[] = {"", "CLCode", "CLName", "Unit", "Amount", "Price", "SumP"};
+    const char* rows[][6] = {{"G2", "乙", "个", "3", "12.5", "37.5"}, {"G1", "甲", "个", "2", "", "30"}};
+    src.SetCols(7);
+    src.SetRows(3);
+    src.SetFixedRows(1);
+    src.SetSelectionMode(gselListBox);
+    for (int c = 1; c < 7; ++c) src.SetColKey(c, QString::fromLatin1(keys[c]));
+    for (int r = 1; r < 3; ++r) {
+        for (int c = 1; c < 7; ++c) src.SetTextMatrix(r, c, QString::fromUtf8(rows[r - 1][c - 1]));
+        src.SetIsSelected(r, true);
+    }
+    GridCopySrcToDst(&src, w->grdPage->grid(), 0, QString(), 0, 0, 0);
+    w->mbImported = true;
+    ASSERT_EQ(Lines(), 3);
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CLCode, CLName, Amount, Price From JXC_IOCKCJB Where BillCode='") +
+                                code + QStringLiteral("' Order By OrderNo"));
+    ASSERT_TRUE(rs);
+    QStringList stored;
+    for (; !rs->Eof(); rs->MoveNext())
+        stored << QStringList{rs->FieldText(0), rs->FieldText(1), QString::number(Val(rs->Fields(2))),
+                              QString::number(Val(rs->Fields(3)))}.join(u' ');
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("G1 甲 1 6"), QStringLiteral("G2 乙 3 12.5"), QStringLiteral("G1 甲 2 15")}));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\''), 73.5);
+    EXPECT_EQ(Stock("W1", "G2"), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")), 1) << "one stock row per goods";
+
+    w->close();
+    Open(code, 31);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(Lines(), 3);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("CLName"))), QStringLiteral("乙"));
+    EXPECT_EQ(Val(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("SumP")))), 37.5);
 }
 
 // AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
