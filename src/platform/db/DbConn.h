@@ -52,6 +52,7 @@ struct clsDbAdo::Impl {
     // The last parameterised statement and its translation, for statements run many times.
     long lastType = -1;
     QString lastSql, lastNative;
+    QString failedSql;
 };
 
 // An SQLite file opened and its schema read, its SQL functions registered; null (err set) when it is no
