@@ -22,6 +22,7 @@
 #include "services/clsOrder.h"
 #include "support/BenchInstallation.h"
 #include "support/BenchTimes.h"
+#include "support/ReceiptEntry.h"
 #include "vouchers/dlgOrder.h"
 
 namespace {
@@ -50,31 +51,7 @@ struct OrderSaveBench : BenchInstallation {
         w->LoadAndShow();
     }
     static QString code(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
-    // A new voucher with n lines entered, as the window holds them after picking.
-    void Prepare(int n) {
-        w->mbChanged = false;
-        w->ProcOrder(2, false);
-        if (ControlItem* v = w->mCtrlItems->GetItem(QStringLiteral("Vender"))) v->SetText(QStringLiteral("供方"));
-        if (ControlItem* ck = w->mCtrlItems->GetItem(QStringLiteral("InCK"))) {
-            auto* cmb = qobject_cast<QComboBox*>(ck->mCtrl.data());
-            if (cmb && cmb->findText(QStringLiteral("W1")) >= 0) cmb->setCurrentIndex(cmb->findText(QStringLiteral("W1")));
-            else ck->SetText(QStringLiteral("W1"));
-        }
-        GridModel* g = w->grdPage->grid();
-        g->SetRows(g->FixedRows() + n);
-        for (int i = 0; i < n; ++i) {
-            auto m = std::make_shared<clsMtl>();
-            m->Code = code(i);
-            m->Name = QStringLiteral("商品%1").arg(i);
-            m->Unit = QStringLiteral("个");
-            m->SetAmount(1 + i % 10);
-            m->UpdatePrice(6.5 + i % 20);
-            m->ID = -1;
-            UpdateMtlToGrid(g, m, g->FixedRows() + i, false);
-            SetRowMtl(*g, g->FixedRows() + i, m);
-        }
-        MsgBoxSeam::ClearLog();
-    }
+    void Prepare(int n) { EnterNewReceipt(*w, n, code); }
 };
 
 // The boxes the failed save showed, on standard error.

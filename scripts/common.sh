@@ -82,3 +82,42 @@ build_all() {
     # shellcheck disable=SC2086
     cmake --build "$BUILD" -j "${LANXU_JOBS:-$(nproc)}" ${LANXU_TARGETS:+--target $LANXU_TARGETS}
 }
+
+# A throw-away PostgreSQL cluster on loopback for the tests and the server benchmarks: LANXU_TEST_PG names
+# it (unset when there is none, and the server tests are skipped); stop_test_pg removes it.
+PGTMP=""
+stop_test_pg() {
+    if [ -n "$PGTMP" ] && [ -d "$PGTMP" ]; then
+        runuser -u postgres -- "$PGBIN/pg_ctl" -D "$PGTMP/data" -m immediate stop >/dev/null 2>&1 || true
+        rm -rf "$PGTMP"
+    fi
+}
+
+start_test_pg() {
+    # The server runs as the unprivileged postgres account; tests log in as a role that may only create databases.
+    PGBIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)"
+    if [ -n "$PGBIN" ] && [ -x "$PGBIN/initdb" ] && id postgres >/dev/null 2>&1; then
+        PGTMP="$(mktemp -d /tmp/lanxu-pg.XXXXXX)"
+        chown postgres "$PGTMP"
+        PGPORT=$(( 20000 + RANDOM % 20000 ))
+        PGPASS="lanxu-test-$RANDOM$RANDOM"
+        if runuser -u postgres -- "$PGBIN/initdb" -D "$PGTMP/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$PGTMP/initdb.log" 2>&1 \
+           && runuser -u postgres -- "$PGBIN/pg_ctl" -D "$PGTMP/data" -l "$PGTMP/server.log" -w \
+                -o "-c listen_addresses=127.0.0.1 -c port=$PGPORT -c unix_socket_directories=$PGTMP -c fsync=off -c max_connections=200" start >/dev/null; then
+            runuser -u postgres -- "$PGBIN/psql" -q -h 127.0.0.1 -p "$PGPORT" -U postgres -d postgres \
+                -c "CREATE ROLE lanxu_test LOGIN CREATEDB PASSWORD '$PGPASS'" >/dev/null
+            runuser -u postgres -- "$PGBIN/psql" -q -h 127.0.0.1 -p "$PGPORT" -U postgres -d template1 \
+                -c "CREATE EXTENSION IF NOT EXISTS citext" >/dev/null
+            export LANXU_TEST_PG="host=127.0.0.1 port=$PGPORT user=lanxu_test password=$PGPASS dbname=postgres"
+            export PATH="$PGBIN:$PATH"
+            # Tests that stop and start a server under an open program start a cluster of their own with these.
+            export LANXU_TEST_PGBIN="$PGBIN"
+            echo "PostgreSQL test cluster on 127.0.0.1:$PGPORT"
+        else
+            echo "PostgreSQL did not start: server tests are skipped" >&2
+            cat "$PGTMP"/*.log >&2 || true
+        fi
+    else
+        echo "PostgreSQL not found: server tests are skipped" >&2
+    fi
+}

@@ -182,13 +182,44 @@ void clsZJF::Calc() {
         CurMonthZJVal = 0;
         SYMonths = span;
     }
+    if (depreciates) rebaseAfterChange(long(calc.year()) * 12 + calc.month() - 1);
+}
+
+void clsZJF::rebaseAfterChange(long calcKey) {
+    if (ChangeMonth <= 0 || calcKey <= ChangeMonth) return;
+    clsZJF then = *this;
+    then.ChangeMonth = 0;
+    then.DelFlag = false;
+    then.CalcDate = QDate(int(ChangeMonth / 12), int(ChangeMonth % 12) + 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
+    then.Calc();
+    const double base = OriginValue - EndValue;
+    const double rest = base - ChangeLjZjVal; // what the life has left to depreciate
+    const double left = base - then.LjZjVal;  // what the method had left at the change
+    if (rest <= 0) {
+        // Lowered below what was booked: nothing more, and nothing booked is taken back.
+        CurMonthZJVal = 0;
+        CurYearZJVal = 0;
+        LjZjVal = ChangeLjZjVal;
+    } else if (left <= 1e-9) {
+        // The method was through by then: the month after the change takes the rest.
+        CurMonthZJVal = calcKey == ChangeMonth + 1 ? rest : 0;
+        CurYearZJVal = CurMonthZJVal;
+        LjZjVal = base;
+    } else {
+        const double share = rest / left;
+        CurMonthZJVal *= share;
+        CurYearZJVal *= share;
+        LjZjVal = ChangeLjZjVal + (LjZjVal - then.LjZjVal) * share;
+    }
+    CurVal = OriginValue - LjZjVal;
 }
 
 namespace {
 
 // The columns Serial reads, found once per recordset: the run loads a calculator per row of one recordset.
 constexpr const char* kZjfLoadCols[] = {"ID",       "ZJType",  "ZJMethod",    "UseYears", "DelFlag",
-                                        "BeginDate", "DelDate", "OriginValue", "EndValue", "JRate"};
+                                        "BeginDate", "DelDate", "OriginValue", "EndValue", "JRate",
+                                        "ZJChangeMonth", "ZJChangeLj"};
 constexpr int kZjfLoadColCount = int(sizeof(kZjfLoadCols) / sizeof(kZjfLoadCols[0]));
 
 const int* zjfLoadColumns(const Recordset& rs) {
@@ -247,6 +278,8 @@ void clsZJF::Serial(bool bLoad, Recordset& rs) {
     atColumn(cols[7], [&](int i) { OriginValue = CDbl(strict(i)); });
     atColumn(cols[8], [&](int i) { EndValue = number(i); });
     atColumn(cols[9], [&](int i) { JRate = number(i); });
+    atColumn(cols[10], [&](int i) { ChangeMonth = CLng(Round(number(i))); });
+    atColumn(cols[11], [&](int i) { ChangeLjZjVal = number(i); });
     Calc();
 }
 

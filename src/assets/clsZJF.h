@@ -34,6 +34,12 @@ public:
     QString DelDate;
     QString CalcDate;
     long ID = 0;
+    // A change of the card's values after months were booked: the key (year × 12 + month − 1) of the last
+    // month booked before it and the card's accumulated depreciation then. The months after it depreciate
+    // what is left (value less residual less that figure) in the proportions of the method's remaining
+    // months, so the life still ends at the residual value. 0: no change.
+    long ChangeMonth = 0;
+    double ChangeLjZjVal = 0;
 
     // Load reads the row's columns (each on its own: a missing or unreadable column keeps the field) and
     // calculates; a failing calculation raises, as Calc does. Save writes the results into the row and
@@ -61,4 +67,5 @@ public:
 
 private:
     void clearResults();
+    void rebaseAfterChange(long calcKey);
 };

@@ -53,6 +53,11 @@ QString zjfPeriodRefusal(long year, long month) {
     return QStringLiteral("折旧期间无效：%1年%2月。年份应在1900至9999之间，月份应在1至12之间！").arg(year).arg(month);
 }
 
+// An amount of a statement to the money places (the stored cents).
+QString zjfMoney(const QString& x, bool server) {
+    return (server ? QStringLiteral("Round(Cast(%1 As numeric),%2)") : QStringLiteral("Round(%1,%2)")).arg(x).arg(MoneyLen);
+}
+
 bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
 
 // The period date: the day follows the day of the run, at most the 28th, so that every month has it.
@@ -70,21 +75,6 @@ QString zjfCondition(const QString& strCondition, const QString& zjDate) {
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     else if (!cond.isEmpty()) cond = u' ' + cond;
     return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And DelFlag=0");
-}
-
-// A card's accumulated depreciation as of a month (monthKey: year × 12 + month − 1): its total less what
-// was booked after that month, which is what it carried in plus its booked months up to then.
-QString zjfBookedAsOf(const QString& objId, const QString& monthKey) {
-    return QStringLiteral("(Coalesce((Select E.SumZJVal From EquipMent E Where E.ID=%1),0)-Coalesce((Select "
-                          "Sum(B.CurMonthZJVal) From Equip_ZJDetail B Where B.ObjID=%1 And B.ZJYear*12+B.ZJMonth-1>%2),0))")
-        .arg(objId, monthKey);
-}
-
-// What was booked for a card in the calendar year of a month, up to and including it.
-QString zjfBookedInYear(const QString& objId, const QString& year, const QString& month) {
-    return QStringLiteral("Coalesce((Select Sum(B.CurMonthZJVal) From Equip_ZJDetail B Where B.ObjID=%1 And "
-                          "B.ZJYear=%2 And B.ZJMonth<=%3),0)")
-        .arg(objId, year, month);
 }
 
 } // namespace
@@ -198,28 +188,30 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         // rows are then brought in line with it by a few set-based statements, so a month run again
         // rewrites its rows in place instead of deleting and inserting them.
         const bool server = db.DBType == 1;
+        auto money = [server](const QString& x) { return zjfMoney(x, server); };
         const QString zjRun = server ? QStringLiteral("pg_temp.zj_run") : QStringLiteral("temp.zj_run");
         if (!run.exec(QStringLiteral("Drop Table If Exists ") + zjRun)) return false;
         if (!run.exec(server ? QStringLiteral("Create Temp Table zj_run (ObjID integer Primary Key, Booked integer, "
                                               "SYYears integer, SYMonths integer, CurMonthZJVal double precision, "
-                                              "Opening double precision Default 0) On Commit Drop")
+                                              "Opening double precision Default 0, LastMonth integer Default 0, "
+                                              "Base double precision Default 0) On Commit Drop")
                              : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
                                               "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, "
-                                              "Opening Real Default 0)")))
+                                              "Opening Real Default 0, LastMonth Integer Default 0, Base Real Default 0)")))
             return false;
 
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate,Name From EquipMent Where 1=1 ") +
+                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj From EquipMent Where 1=1 ") +
                          cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
         if (!rs) return false;
 
         // Rows go to the work table many at a time: one statement per asset is a round trip to a server.
-        constexpr int kBatch = 500, kPerRow = 4;
+        constexpr int kBatch = 500, kPerRow = 6;
         const QString head = QStringLiteral(
-            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal) Values ");
-        const QString one = QStringLiteral("(?,1,?,?,?)");
+            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base) Values ");
+        const QString one = QStringLiteral("(?,1,?,?,?,?,?)");
         QString full = head + one;
         for (int i = 1; i < kBatch; ++i) full += u',' + one;
         QVariantList batch;
@@ -253,6 +245,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 Err::Clear();
                 why = e.Description;
             }
+            // The months up to a change of the card's values stay as they were booked.
+            if (why.isEmpty() && zjf.ChangeMonth >= lngYear * 12 + lngMonth - 1) continue;
             if (!why.isEmpty()) {
                 // One asset that cannot be computed stays out of the month as it was booked; the others are
                 // booked.
@@ -262,7 +256,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 result.skippedAssets << (code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name);
                 continue;
             }
-            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << zjf.CurMonthZJVal;
+            // Months are booked in cents; the month in which the card reaches its residual value takes what is
+            // left, so that its months sum to value less residual exactly.
+            const double base = Round(zjf.OriginValue - zjf.EndValue, int(MoneyLen));
+            const bool last = zjf.CurMonthZJVal > 0 && zjf.LjZjVal >= zjf.OriginValue - zjf.EndValue - 0.005;
+            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths)
+                  << Round(zjf.CurMonthZJVal, int(MoneyLen)) << qlonglong(last ? 1 : 0) << base;
             ++rows;
             if (batch.size() >= kBatch * kPerRow && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
@@ -314,6 +313,16 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                      "Where E.ID=zj_run.ObjID) Where Booked<>0")))
             return false;
         if (!run.exec(QStringLiteral("Update zj_run Set Opening=0 Where Opening Is Null Or Opening<0.005"))) return false;
+        // The last month of a life: value less residual less what the card carried in and booked before it.
+        const QString before = QString::number(lngYear * 12 + lngMonth);
+        if (!run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("Base-Opening")) +
+                      QStringLiteral(" Where LastMonth=1 And Booked=1")) ||
+            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("zj_run.CurMonthZJVal-S.s")) +
+                      QStringLiteral(" From (Select D.ObjID,Sum(D.CurMonthZJVal) As s From Equip_ZJDetail D Join zj_run R "
+                                     "On R.ObjID=D.ObjID And R.LastMonth=1 And R.Booked=1 Where D.ZJYear*12+D.ZJMonth<") +
+                      before + QStringLiteral(" Group By D.ObjID) S Where zj_run.ObjID=S.ObjID")) ||
+            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
+            return false;
         RecordsetPtr dropped = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=2"));
         if (!dropped) return false;
         if (!dropped->Eof() && dropped->Fields(0).toLongLong() > 0) {
@@ -381,22 +390,26 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!keepOnePerAsset(QStringLiteral("Equip_FY"), ofPeriod)) return false;
 
         // Each total from one grouped pass; only totals that change are written: a register row is wide.
-        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=S.v From (Select R.ObjID,R.Opening+Coalesce(Sum("
-                                     "D.CurMonthZJVal),0) As v From zj_run R Left Join Equip_ZJDetail D On "
+        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=S.v From (Select R.ObjID,") +
+                      money(QStringLiteral("R.Opening+Coalesce(Sum(D.CurMonthZJVal),0)")) +
+                      QStringLiteral(" As v From zj_run R Left Join Equip_ZJDetail D On "
                                      "D.ObjID=R.ObjID Where R.Booked<>0 Group By R.ObjID,R.Opening) S Where "
                                      "EquipMent.ID=S.ObjID And Coalesce(EquipMent.SumZJVal,0)<>S.v")))
             return false;
         // Each detail row from this month on shows its card's figures as of its month: what the card carried
         // in and its booked months up to then, so a month booked late moves the later months' figures too.
         const QString sinceMonth = QString::number(lngYear * 12 + lngMonth - 1);
-        const QString lj = QStringLiteral("S.lj"), net = QStringLiteral("Coalesce(Equip_ZJDetail.OriginValue,0)-S.lj");
+        const QString lj = QStringLiteral("S.lj"), net = money(QStringLiteral("Coalesce(Equip_ZJDetail.OriginValue,0)-S.lj"));
         // One grouped pass over each row's months of the same card: a subquery per row would be run again
         // for every row the engine joins it to.
         if (!run.exec(QStringLiteral("Update Equip_ZJDetail Set LjZjVal=S.lj,CurYearZJVal=S.yr,CurVal=") + net +
-                      QStringLiteral(" From (Select D.ID,Coalesce(E.SumZJVal,0)-Coalesce(Sum(Case When "
-                                     "L.ZJYear*12+L.ZJMonth>D.ZJYear*12+D.ZJMonth Then L.CurMonthZJVal Else 0 End),0) As lj,"
-                                     "Coalesce(Sum(Case When L.ZJYear=D.ZJYear And L.ZJMonth<=D.ZJMonth Then "
-                                     "L.CurMonthZJVal Else 0 End),0) As yr From Equip_ZJDetail D Join EquipMent E On "
+                      QStringLiteral(" From (Select D.ID,") +
+                      money(QStringLiteral("Coalesce(E.SumZJVal,0)-Coalesce(Sum(Case When L.ZJYear*12+L.ZJMonth>D.ZJYear*12+"
+                                           "D.ZJMonth Then L.CurMonthZJVal Else 0 End),0)")) +
+                      QStringLiteral(" As lj,") +
+                      money(QStringLiteral("Coalesce(Sum(Case When L.ZJYear=D.ZJYear And L.ZJMonth<=D.ZJMonth Then "
+                                           "L.CurMonthZJVal Else 0 End),0)")) +
+                      QStringLiteral(" As yr From Equip_ZJDetail D Join EquipMent E On "
                                      "E.ID=D.ObjID Join Equip_ZJDetail L On L.ObjID=D.ObjID Where D.ObjID In (Select "
                                      "ObjID From zj_run Where Booked<>0) And D.ZJYear*12+D.ZJMonth-1>=") +
                       sinceMonth + QStringLiteral(" Group By D.ID,E.SumZJVal) S Where Equip_ZJDetail.ID=S.ID And (") +
@@ -518,6 +531,9 @@ void AssetCardComplete(QVariantHash& values) {
         if (!given("originvalue") && values.contains(QStringLiteral("originvalue")))
             values.insert(QStringLiteral("originvalue"), sum);
     }
+    // The depreciation kind follows the method, as the card's list sets it; the analyses take kinds above 0.
+    if (given("zjmethod") && values.contains(QStringLiteral("zjtype")))
+        values.insert(QStringLiteral("zjtype"), qlonglong(AssetDeprKind(CStr(values.value(QStringLiteral("zjmethod"))).trimmed())));
     if (!given("originvalue")) return;
     const double origin = number("originvalue");
     if (given("jrate") && !given("endvalue") && values.contains(QStringLiteral("endvalue")))
@@ -527,7 +543,16 @@ void AssetCardComplete(QVariantHash& values) {
 }
 
 QStringList AssetCardComputedFields() {
-    return {QStringLiteral("SumP"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate")};
+    return {QStringLiteral("SumP"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate"),
+            QStringLiteral("ZJType")};
+}
+
+long AssetDeprKind(const QString& method) {
+    const QString known = clsZJF::MethodOf(method);
+    if (known == QStringLiteral("平均年限法")) return 1;
+    if (known == QStringLiteral("年数总和法")) return 2;
+    if (known == QStringLiteral("双倍差额法")) return 3;
+    return 0;
 }
 
 std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportCheck() {
@@ -551,6 +576,84 @@ std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportC
         });
         return {no.field, no.text};
     };
+}
+
+AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
+    AssetDeprInputs in;
+    if (rs.Eof() || rs.FieldIndex(QStringLiteral("OriginValue")) < 0) return in;
+    in.known = true;
+    in.origin = RptFieldNumber(rs.Fields(QStringLiteral("OriginValue")));
+    in.residual = RptFieldNumber(rs.Fields(QStringLiteral("EndValue")));
+    in.years = RptFieldNumber(rs.Fields(QStringLiteral("UseYears")));
+    in.method = Trim(CStr(rs.Fields(QStringLiteral("ZJMethod"))));
+    return in;
+}
+
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why) {
+    if (!before.known) return true;
+    const QVariantList key{qlonglong(id)};
+    RecordsetPtr card = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), key);
+    if (!card) {
+        why = db.ErrText();
+        return false;
+    }
+    const AssetDeprInputs now = AssetDeprInputsOf(*card);
+    if (!now.known) return true;
+    const auto differs = [](double a, double b) { return std::fabs(a - b) > 1e-9; };
+    struct Change {
+        const char* type;
+        double from, to;
+        QString text;
+    };
+    QList<Change> changes;
+    if (differs(before.origin, now.origin)) changes.append({"原值", before.origin, now.origin, QString()});
+    if (differs(before.residual, now.residual)) changes.append({"残值", before.residual, now.residual, QString()});
+    if (differs(before.years, now.years)) changes.append({"使用年限", before.years, now.years, QString()});
+    if (before.method != now.method)
+        changes.append({"折旧方法", 0, 0, (before.method.isEmpty() ? QStringLiteral("（空）") : before.method) +
+                                              QStringLiteral(" → ") + (now.method.isEmpty() ? QStringLiteral("（空）") : now.method)});
+    if (changes.isEmpty()) return true;
+
+    // The booked months stay as booked: the change counts from the month after the last of them.
+    RecordsetPtr booked = db.OpenRsParams(QStringLiteral("Select Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Where ObjID=?"), key);
+    if (!booked) {
+        why = db.ErrText();
+        return false;
+    }
+    QString effect;
+    if (!booked->Eof() && !booked->Fields(0).isNull()) {
+        const long last = CLng(booked->Fields(0));
+        const double carried = Round(RptFieldNumber(card->Fields(QStringLiteral("SumZJVal"))), int(MoneyLen));
+        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ZJChangeMonth=?, ZJChangeLj=? Where ID=?"),
+                              {qlonglong(last), carried, qlonglong(id)})) {
+            why = db.ErrText();
+            return false;
+        }
+        effect = QStringLiteral("已计提至%1年%2月，累计折旧%3；自%4年%5月起按变更后的数值计提。")
+                     .arg(last / 12)
+                     .arg(last % 12 + 1)
+                     .arg(QString::number(carried, 'f', int(MoneyLen)))
+                     .arg((last + 1) / 12)
+                     .arg((last + 1) % 12 + 1);
+    }
+    const QString stamp = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (const Change& c : changes) {
+        const QString type = QString::fromUtf8(c.type);
+        const QString text = (c.text.isEmpty() ? type + QStringLiteral("：") + CStr(QVariant(c.from)) + QStringLiteral(" → ") +
+                                                     CStr(QVariant(c.to))
+                                               : type + QStringLiteral("：") + c.text) +
+                             (effect.isEmpty() ? QString() : QStringLiteral("。") + effect);
+        if (!InsertWithNewID(db, QStringLiteral("Equip_ZCBG"),
+                             {QStringLiteral("ObjID"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ChangeType"),
+                              QStringLiteral("OldValue"), QStringLiteral("NewValue"), QStringLiteral("BillDate"),
+                              QStringLiteral("BillMan"), QStringLiteral("Remark")},
+                             {qlonglong(id), CStr(card->Fields(QStringLiteral("Code"))), CStr(card->Fields(QStringLiteral("Name"))), type,
+                              c.from, c.to, stamp, UserName, text})) {
+            why = db.ErrText();
+            return false;
+        }
+    }
+    return true;
 }
 
 ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
@@ -586,6 +689,28 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
         SetProgressOff();
         return result;
     }
+    if (zjfPeriodValid(year, month)) {
+        // A month not yet come, or one booked before, is booked only when the user says so, once.
+        const QString named = QStringLiteral("%1年%2月").arg(year).arg(month);
+        const QDate today = Today();
+        QString question;
+        if (year * 12 + month > long(today.year()) * 12 + today.month())
+            question = named + QStringLiteral("还没有到（今天是") + today.toString(QStringLiteral("yyyy-MM-dd")) +
+                       QStringLiteral("），提前计提会按该月计算折旧。\n仍要计提") + named + QStringLiteral("的折旧吗？");
+        if (!question.isEmpty() && MsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
+            SetProgressOff();
+            return result;
+        }
+        const RecordsetPtr booked = gDbData->OpenRsParams(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"),
+                                                          {qlonglong(year), qlonglong(month)});
+        if (booked && !booked->Eof() &&
+            MsgBox(named + QStringLiteral("的折旧已经计提过，重新计提将按现在的资产资料替换原计提结果。\n仍要重新计提") + named +
+                       QStringLiteral("的折旧吗？"),
+                   vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) {
+            SetProgressOff();
+            return result;
+        }
+    }
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);
 }
 
@@ -602,71 +727,63 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     if (lngHideBF == 1) cond += QStringLiteral(" And DelFlag=0");
     strCondition = cond;
 
+    // The period's months as keys (year × 12 + month − 1): opening is what a card carried in and booked before
+    // the first month, the period what was booked from the first to the last month. A date that is no date
+    // leaves that end open.
+    const QDate beginDay = IsDate(strBegin) ? CDate(strBegin).date() : QDate();
+    const QDate endDay = IsDate(strEnd) ? CDate(strEnd).date() : QDate();
+    const long b = beginDay.isValid() ? long(beginDay.year()) * 12 + beginDay.month() - 1 : 0;
+    const long e = endDay.isValid() ? long(endDay.year()) * 12 + endDay.month() - 1 : 9999L * 12 + 11;
+    const bool server = db->DBType == 1;
+
     auto fill = [&]() -> bool {
         if (!run.exec(QStringLiteral("Delete From ") + work)) return false;
+        // Every figure from one grouped pass over the booked rows: a look-up per card lets an engine walk a
+        // whole period's rows for each card.
+        const QString ym = QStringLiteral("(ZJYear*12+ZJMonth-1)"), v = QStringLiteral("Coalesce(CurMonthZJVal,0)");
+        const QString be = QString::number(b), en = QString::number(e), prev = QString::number(b - 1);
+        auto sum = [&](const QString& when, const QString& what) {
+            return QStringLiteral("Sum(Case When ") + when + QStringLiteral(" Then ") + what + QStringLiteral(" Else 0 End)");
+        };
+        const QString booked = QStringLiteral("Select ObjID As zk,") + sum(ym + u'>' + en, v) + QStringLiteral(" As za_e,") +
+                               sum(ym + QStringLiteral(">=") + be, v) + QStringLiteral(" As za_b,") +
+                               sum(ym + QStringLiteral("<=") + en + QStringLiteral(" And ") + v + QStringLiteral("<>0"),
+                                   QStringLiteral("1")) +
+                               QStringLiteral(" As zm_e,") +
+                               sum(ym + u'<' + be + QStringLiteral(" And ") + v + QStringLiteral("<>0"), QStringLiteral("1")) +
+                               QStringLiteral(" As zm_b,") + sum(ym + u'=' + en, v) + QStringLiteral(" As zc_e,") +
+                               sum(ym + u'=' + prev, v) + QStringLiteral(" As zc_b,") +
+                               sum(QStringLiteral("ZJYear=") + QString::number(e / 12) + QStringLiteral(" And ") + ym +
+                                       QStringLiteral("<=") + en,
+                                   v) +
+                               QStringLiteral(" As zy_e,") +
+                               sum(QStringLiteral("ZJYear=") + QString::number((b - 1) / 12) + QStringLiteral(" And ") + ym +
+                                       QStringLiteral("<=") + prev,
+                                   v) +
+                               QStringLiteral(" As zy_b From Equip_ZJDetail Group By ObjID");
+        auto n = [](const char* c) { return QStringLiteral("Coalesce(S.") + QString::fromLatin1(c) + QStringLiteral(",0)"); };
         if (!run.exec(QStringLiteral("Insert   Into   ") + work +
                       QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
-                                     "DelDate) Select ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,"
-                                     "BeginDate,DelFlag,DelDate From EquipMent  Where ZJType>0 ") +
-                      cond))
+                                     "DelDate,SYMonths,SYMonths1,SYYears,SYYears1,LjZjVal,LJZJVal1,CurMonthZJVal,"
+                                     "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1) Select E.ID,E.Code,E.Name,E.OriginValue,"
+                                     "E.EndValue,E.UseYears,E.JRate,E.ZJType,E.ZJMethod,E.BeginDate,E.DelFlag,E.DelDate,") +
+                      n("zm_e") + u',' + n("zm_b") + QStringLiteral(",Cast((") + n("zm_e") + QStringLiteral("+11)/12 As Integer),Cast((") +
+                      n("zm_b") + QStringLiteral("+11)/12 As Integer),Coalesce(E.SumZJVal,0)-") + n("za_e") + QStringLiteral(",Coalesce(E.SumZJVal,0)-") +
+                      n("za_b") + u',' + n("zc_e") + u',' + n("zc_b") + u',' + n("zy_e") + u',' + n("zy_b") +
+                      QStringLiteral(" From EquipMent E Left Join (") + booked +
+                      QStringLiteral(") S On S.zk=E.ID Where ZJType>0 ") + cond))
             return false;
-        RecordsetPtr rows = run.open(QStringLiteral("Select * From ") + work);
-        if (!rows) return false;
-        const QString atEnd = QStringLiteral("Update ") + work +
-                              QStringLiteral(" Set CurMonthZJVal=?, LjZjVal=?,SYYears=?,SYMonths=?,CurVal=?,"
-                                             "CurYearZJVal=? Where ID=?");
-        const QString atStart = QStringLiteral("Update ") + work +
-                                QStringLiteral(" Set CurMonthZJVal1=?, LJZJVal1=?,SYYears1=?,SYMonths1=?,CurVal1=?,"
-                                               "CurYearZJVal1=? Where ID=?");
-        const long count = rows->RecordCount();
-        long done = 0;
-        int shown = 0;
-        for (; !rows->Eof(); rows->MoveNext()) {
-            ++done;
-            const QVariant id = rows->Fields(QStringLiteral("ID"));
-            for (const auto& [date, sql] : {std::pair{strEnd, atEnd}, std::pair{strBegin, atStart}}) {
-                clsZJF zjf;
-                zjf.CalcDate = date;
-                try {
-                    zjf.Serial(true, *rows);
-                } catch (const VbError& e) {
-                    // An asset that cannot be computed stays out of the analysis; the others go on.
-                    Err::Clear();
-                    WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"),
-                                CStr(rows->Fields(QStringLiteral("Code"))) + QStringLiteral(" CalcDate=") + date,
-                                e.Description);
-                    if (!run.exec(QStringLiteral("Delete From ") + work + QStringLiteral(" Where ID=?"), {id})) return false;
-                    break;
-                }
-                if (!run.exec(sql, {zjf.CurMonthZJVal, zjf.LjZjVal, qlonglong(zjf.SYYears), qlonglong(zjf.SYMonths),
-                                    zjf.CurVal, zjf.CurYearZJVal, id}))
-                    return false;
-            }
-            const int percent = int(std::lround(done * 100.0 / count));
-            if (percent != shown) {
-                shown = percent;
-                SetProgressValue(percent);
-            }
-        }
-        rows.reset();
-        // The accumulated figures at both ends are the cards' own as of those months, as the monthly run
-        // shows them: what a card carried in and its booked months, not the months since its start.
-        const QDate end = IsDate(strEnd) ? CDate(strEnd).date() : QDate();
-        const QDate begin = IsDate(strBegin) ? CDate(strBegin).date() : QDate();
-        if (end.isValid() && begin.isValid()) {
-            const QString id = work + QStringLiteral(".ID");
-            auto key = [](QDate d) { return QString::number(d.year() * 12 + d.month() - 1); };
-            if (!run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set LjZjVal=") + zjfBookedAsOf(id, key(end)) +
-                          QStringLiteral(",LJZJVal1=") + zjfBookedAsOf(id, key(begin)) + QStringLiteral(",CurYearZJVal=") +
-                          zjfBookedInYear(id, QString::number(end.year()), QString::number(end.month())) +
-                          QStringLiteral(",CurYearZJVal1=") +
-                          zjfBookedInYear(id, QString::number(begin.year()), QString::number(begin.month()))) ||
-                !run.exec(QStringLiteral("Update ") + work +
-                          QStringLiteral(" Set CurVal=Coalesce(OriginValue,0)-LjZjVal,CurVal1=Coalesce(OriginValue,0)-LJZJVal1")))
-                return false;
-        }
-        return run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set PeriodZJVal=LJZJVal-LJZJVal1 ")) &&
-               run.exec(QStringLiteral("Update ") + work + QStringLiteral(" Set PeriodMonth=SYMonths-SYMonths1 "));
+        // Money to the cent: the figures are sums of booked cents.
+        auto money = [server](const QString& x) { return zjfMoney(x, server); };
+        const QString upd = QStringLiteral("Update ") + work + QStringLiteral(" Set ");
+        return run.exec(upd + QStringLiteral("LjZjVal=") + money(QStringLiteral("LjZjVal")) + QStringLiteral(",LJZJVal1=") +
+                        money(QStringLiteral("LJZJVal1")) + QStringLiteral(",CurYearZJVal=") +
+                        money(QStringLiteral("CurYearZJVal")) + QStringLiteral(",CurYearZJVal1=") +
+                        money(QStringLiteral("CurYearZJVal1"))) &&
+               run.exec(upd + QStringLiteral("CurVal=") + money(QStringLiteral("Coalesce(OriginValue,0)-LjZjVal")) +
+                        QStringLiteral(",CurVal1=") + money(QStringLiteral("Coalesce(OriginValue,0)-LJZJVal1")) +
+                        QStringLiteral(",PeriodZJVal=") + money(QStringLiteral("LjZjVal-LJZJVal1")) +
+                        QStringLiteral(",PeriodMonth=SYMonths-SYMonths1"));
     };
 
     bool ok = db->BeginTrans();
@@ -740,6 +857,12 @@ void CheckDeprTables(clsDbAdo& db) {
     QString err;
     if (!UpgradeSchemaText(db, text("13-assets.schema") + u'\n' + text("16-depreciation.schema"), QString(), &err))
         WriteErrLog(kRptWho, QStringLiteral("CheckDeprTables"), QString(), err);
+    // Cards imported before the import set the kind had none, and no analysis showed them.
+    for (const char* method : {"平均年限法", "年数总和法", "双倍差额法", "双倍余额法"}) {
+        const QString m = QString::fromUtf8(method);
+        const QString sql = QStringLiteral("Update EquipMent Set ZJType='%1' Where ZJType Is Null And ZJMethod=?").arg(AssetDeprKind(m));
+        if (!db.ExecSQLParams(sql, {m})) WriteErrLog(kRptWho, QStringLiteral("CheckDeprTables"), sql, db.ErrText());
+    }
     if (db.DBType != 1) return;
     // Older server account sets numbered the detail rows in the program; the run inserts a whole period in
     // one statement.

@@ -59,18 +59,33 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
 // SumZJVal of the asset: the sum of its booked months. False when the statement failed.
 bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
 
-// The depreciation analysis of the report window: every depreciated asset (ZJType above 0) computed at the
-// end and at the start of the period, with the depreciation and the months in between, into the work
-// table Equip_ZJF (the user's own copy on a server), then shown one line per asset (form 0), per using
-// department (1) or per asset type (2) with a total row. strCondition is a WHERE fragment on EquipMent
-// built from the filter rows, extended in place; lngHideBF 1 leaves disposed assets out. The work table's
-// rows are written in one transaction; an asset the calculator cannot compute is logged and left out.
-// The accumulated depreciation, net value and year's depreciation at each end are the card's as of that
-// month, as the monthly run's detail rows show them; months used and the month's depreciation are the
-// calculator's.
+// The depreciation analysis of the report window: every depreciated asset (ZJType above 0) with its booked
+// figures of the period, into the work table Equip_ZJF (the user's own copy on a server), then shown one line
+// per asset (form 0), per using department (1) or per asset type (2) with a total row. strCondition is a WHERE
+// fragment on EquipMent built from the filter rows, extended in place; lngHideBF 1 leaves disposed assets out.
+// Opening (…1) is what a card carried in and booked before the period's first month, the period what was
+// booked from its first to its last month, closing their sum; the months are booked months (never
+// negative), the month's and the year's figures those booked for the last month (closing) and the month
+// before the period (opening). Nothing is computed for months not booked: the figures are the card's own,
+// as its detail rows show them. One grouped pass over the booked rows, in one transaction.
 // With no qualifying asset the grid is left with its fixed rows alone.
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
                   QString& strCondition, long lngType, long lngHideBF);
+
+// ---- a change of a card's values ----
+// The values a card depreciates by, as a row of EquipMent holds them.
+struct AssetDeprInputs {
+    bool known = false; // read from a row
+    double origin = 0, residual = 0, years = 0;
+    QString method;
+};
+AssetDeprInputs AssetDeprInputsOf(Recordset& rs);
+// After a card was saved over its former values: each depreciation value that changed (原值, 残值, 使用年限,
+// 折旧方法) is recorded as a change row in Equip_ZCBG, and on a card with booked months the change takes
+// effect after the last of them: the booked months stay, and the rest of the life depreciates what is left
+// (ZJChangeMonth, ZJChangeLj of the card). Run inside the save's transaction; false with why when a
+// statement failed.
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why);
 
 // Account sets made from an older template get the depreciation tables and columns.
 void CheckDeprTables(clsDbAdo& db);
@@ -88,10 +103,13 @@ struct CardRefusal {
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf);
 
 // The fields an imported card computes as the card does: the amount is quantity × unit price, an empty
-// value is the amount, and the residual value and residual rate follow each other where one is missing.
+// value is the amount, the residual value and residual rate follow each other where one is missing, and the
+// depreciation kind follows the method.
 // The keys of values are lower-case field names.
 void AssetCardComplete(QVariantHash& values);
 
+// The depreciation kind (ZJType) of a method, as the card's list numbers them: 0 for none or an unknown one.
+long AssetDeprKind(const QString& method);
 // The fields an imported card computes (AssetCardComplete).
 QStringList AssetCardComputedFields();
 // The check of one imported card, made once per import: the card's required fields (from its layout; the

@@ -784,6 +784,8 @@ void Browser::Form_Unload() {
 // ---- the list ----
 
 bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
+    lastCondition_ = strCondition;
+    lastTop_ = top;
     const long topCount = top.isNull() ? 0 : long(Val(top));
     GridModel* g = grdPage->grid();
     frmMain* main = MainForm();

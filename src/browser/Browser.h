@@ -197,6 +197,8 @@ public:
     bool CommandEnabled(long id, bool current) const;
     // Context menus: built from the state, their rule applied; ShowPopupMenu shows one at the mouse.
     QList<PopupItem> PopupMenuItems(long type, bool* failed = nullptr);
+    // The caption the list's own menu gives a command, empty when the list has none.
+    QString ModuleCommandCaption(long id);
     void ShowPopupMenu(long type);
     // The menu shown last (tests choose its items); null before the first.
     QMenu* LastPopup() const { return lastPopup_; }
@@ -398,6 +400,9 @@ private:
 
     QWidget* host_;
     QString lastSql_;
+    // What the last load was asked for, so that a new sort order loads the same rows again.
+    QString lastCondition_;
+    QVariant lastTop_;
     bool unloaded_ = false;
 };
 

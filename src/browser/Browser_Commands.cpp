@@ -65,6 +65,9 @@ QString cmdUserText(const QString& middle) {
     return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + RightsRoadText();
 }
 
+// Lists of staff, wages and the like keep no addresses.
+const QString kNoEmailColumn = QStringLiteral("该列表没有Email栏目，无法发送Email！");
+
 bool cmdAdminDenied() { return IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1); }
 
 QString cmdCell(GridModel* g, int row, const QString& key) {
@@ -200,8 +203,13 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
                 dlg.Init(g, type, sortMode);
                 dlg.Form_Load();
                 GridSeams::RunModal(&dlg);
-            } else {
-                dlgGridSet::ShowFor(owner, g, type, sortMode, nullptr, mlngMsgID);
+            } else if (dlgGridSet* d = dlgGridSet::ShowFor(owner, g, type, sortMode, nullptr, mlngMsgID); d && sortMode) {
+                // The list shows the order it was given at once.
+                connect(d, &dlgGridSet::Applied, this, [this] {
+                    const QString condition = lastCondition_;
+                    const QVariant top = lastTop_;
+                    LoadData(condition, top);
+                });
             }
             return;
         }
@@ -642,7 +650,10 @@ void Browser::SendEmail(long variant) {
         if (variant == 1) {
             GridModel* g = GetActiveGrid();
             const int col = g ? g->ColIndex(QStringLiteral("Email")) : -1;
-            if (col < 0) Err::Raise(3265, QStringLiteral("Email"));
+            if (col < 0) {
+                MsgBox(kNoEmailColumn, vbExclamation);
+                return;
+            }
             for (int row : g->SelectedRowsInOrder()) {
                 const QString mail = g->TextMatrix(row, col);
                 list = list.isEmpty() ? mail : list + QLatin1Char(';') + mail;
@@ -658,7 +669,10 @@ void Browser::SendEmail(long variant) {
             RecordsetPtr rs = db ? db->OpenRs(sql) : nullptr;
             if (!rs) Err::Raise(3265, db ? db->ErrText() : QString());
             const int col = rs->FieldIndex(QStringLiteral("Email"));
-            if (col < 0) Err::Raise(3265, QStringLiteral("Email"));
+            if (col < 0) {
+                MsgBox(kNoEmailColumn, vbExclamation);
+                return;
+            }
             for (; !rs->Eof(); rs->MoveNext()) {
                 const QString mail = rs->FieldText(col).trimmed();
                 if (!mail.isEmpty()) list = list.isEmpty() ? mail : list + QLatin1Char(';') + mail;
@@ -668,7 +682,8 @@ void Browser::SendEmail(long variant) {
             MsgBox(QStringLiteral("在选定的用户中没有Email，请重新选择！"), vbExclamation);
             return;
         }
-        Shell::Open(QStringLiteral("mailto:") + list);
+        QString target = QStringLiteral("mailto:") + list;
+        GoWebURL(target);
     } catch (const VbError& e) {
         Err::Clear();
         WriteErrLog(WhoOf(this), QStringLiteral("SendEmail"), QString(), e.Description);

@@ -198,6 +198,9 @@ void ApplyPopupEnabled(QList<PopupItem>& items, bool showProp, long browState, l
 }
 
 // ---- the window's side: building, showing and choosing ----
+#include <functional>
+
+#include <QAction>
 #include <QCursor>
 #include <QListWidget>
 #include <QMenu>
@@ -229,6 +232,26 @@ QList<PopupItem> Browser::PopupMenuItems(long type, bool* failed) {
     QList<PopupItem> items = BuildPopupItems(s, type, failed);
     ApplyPopupEnabled(items, mbShowProp, mlngBrowState, mlngAuthState);
     return items;
+}
+
+QString Browser::ModuleCommandCaption(long id) {
+    const QList<PopupItem> rows = PopupMenuItems(1);
+    const std::function<const PopupItem*(const QList<PopupItem>&, long)> find =
+        [&](const QList<PopupItem>& items, long wanted) -> const PopupItem* {
+        for (const PopupItem& item : items) {
+            if (item.Id == wanted) return &item;
+            if (const PopupItem* sub = find(item.Sub, wanted)) return sub;
+        }
+        return nullptr;
+    };
+    if (const PopupItem* row = find(rows, id)) return row->Caption;
+    // Editing the current record has no row in the list's menu: an asset list changes a card (资产变更),
+    // any other list edits as its toolbar's button says.
+    if (id == 1136) {
+        if (find(rows, 1151)) return QStringLiteral("资产变更");
+        if (QAction* edit = Button(tbrTop[1], QStringLiteral("Edit"))) return edit->text();
+    }
+    return QString();
 }
 
 namespace {

@@ -35,6 +35,7 @@ long frmDocument::GetMsgID() const { return browser->mlngMsgID; }
 long frmDocument::GetAuthState() const { return browser->mlngAuthState; }
 long frmDocument::GetShowSelObj() const { return browser->mlngShowSelObj; }
 void frmDocument::WinCmdMsg(long id, const QVariant& wParam, const QVariant& lParam) { browser->WinCmdMsg(id, wParam, lParam); }
+std::optional<QString> frmDocument::CommandCaption(long id) const { return browser->ModuleCommandCaption(id); }
 
 void frmDocument::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

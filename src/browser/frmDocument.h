@@ -23,6 +23,7 @@ public:
     long GetMsgID() const override;
     long GetAuthState() const override;
     void WinCmdMsg(long id, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant()) override;
+    std::optional<QString> CommandCaption(long id) const override;
     // IEntryWindowOwner: the entry windows it opens take its object-picker setting.
     long GetShowSelObj() const override;
 

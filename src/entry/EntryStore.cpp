@@ -1,6 +1,7 @@
 #include "entry/EntryStore.h"
 
 #include "platform/db/clsDbAdo.h"
+#include "platform/db/MaxID.h"
 #include "util/vb.h"
 
 EntryWriteTx::EntryWriteTx(clsDbAdo* db, const QString& table) : db_(db) {
@@ -54,7 +55,7 @@ bool AddRowWithNewID(clsDbAdo& db, Recordset& rs, const QString& table, long& id
         *err = QStringLiteral("not a table name: ") + table;
         return false;
     }
-    const QString maxSql = QStringLiteral("Select Max(ID) From ") + table;
+    const QString maxSql = MaxIDQuery(db, table);
     for (int attempt = 0; attempt < 20; ++attempt) {
         RecordsetPtr m = db.OpenRs(maxSql);
         if (!m) {

@@ -700,7 +700,9 @@ bool dlgInputEx::Form_QueryUnload() {
     if (mblnChanged && !mblnCancel) {
         raise();
         // Unsaved changes are asked about also after an earlier save of this opening.
-        const int answer = MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion);
+        const int answer = MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNoCancel | vbQuestion);
+        // Cancel goes back to the record as it is.
+        if (answer == vbCancel) return false;
         mblnChanged = false;
         if (answer == vbYes) {
             SaveData(true);

@@ -384,6 +384,9 @@ void dlgInputEx::CtrlItems_Validate(ControlItem* item, bool& Cancel) {
 
 void dlgInputEx::CalcZJFFields(ControlItem* item) {
     if (!item || !mCtrlItems) return;
+    // A refused value is no input: computing from it would put its number in place of the refused text.
+    for (const char* key : {"Price", "Amount", "OriginValue", "EndValue", "JRate"})
+        if (ControlItem* f = field(QString::fromLatin1(key)); f && !f->TypedFault().isEmpty()) return;
     clsZJF zjf;
     zjf.SerialControls(false, mCtrlItems.get());
     const QString key = item->FieldName.toLower();

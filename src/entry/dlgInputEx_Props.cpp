@@ -254,7 +254,9 @@ void dlgInputEx::CmdBars_Execute(long id) {
     switch (id) {
     case 1124: InsertMtl(nullptr, true); break;
     case 3: dlgGridSet::ShowFor(MainWindow() ? MainWindow() : this, grdPage->grid(), mlngGridTypeC, 0); break;
-    case 4: ShowNotBuilt(QStringLiteral("审批流程")); break;
+    case 4:
+        if (grdAuth) dlgGridSet::ShowFor(MainWindow() ? MainWindow() : this, grdAuth->grid(), 95, 0);
+        break;
     default: break;
     }
 }

@@ -72,6 +72,13 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;
+    // The group is asked for by its name, before the rest of the record is checked.
+    if (!mblnSaved)
+        if (ControlItem* group = field(QStringLiteral("GroupID")); group && group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
+            MsgBox(QStringLiteral("请选定") + group->Caption() + QStringLiteral("！"), vbExclamation);
+            group->SetFocus();
+            return false;
+        }
     if (!CheckAssetCard()) return false;
     if (!CheckUnitLines()) return false;
     if (!CheckEditRight()) return false;
@@ -105,13 +112,6 @@ bool dlgInputEx::SaveData(bool bClose) {
             MsgBox(QStringLiteral("密码不能为空，请输入密码！"), vbExclamation);
             pwd->SetFocus();
             return false;
-        }
-        if (ControlItem* group = field(QStringLiteral("GroupID"))) {
-            if (group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
-                MsgBox(QStringLiteral("请选定分组！"), vbExclamation);
-                group->SetFocus();
-                return false;
-            }
         }
         if (!CheckContractMoney()) return false;
         if ((mlngOperType == 2 || mlngOperType == 8) && Val(mstrCheckCode) == 1 && field(QStringLiteral("Code")) &&
@@ -247,6 +247,8 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         mlngID = id;
     }
     storedPwd_ = rs->Fields(QStringLiteral("Pwd"));
+    // A card saved over its former values: a change of what it depreciates by is recorded with it.
+    const AssetDeprInputs before = mlngGridType == 5101 && !adding ? AssetDeprInputsOf(*rs) : AssetDeprInputs{};
     // A value its column cannot take stops the save: a half-moved row is never written.
     if (!SerialAdoRs(mCtrlItems.get(), rs.get(), false)) {
         saveError_ = QStringLiteral("字段值无法保存");
@@ -261,6 +263,7 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         saveError_ = rs->ErrText();
         return false;
     }
+    if (before.known && !RecordAssetValueChange(db, mlngID, before, saveError_)) return false;
     if (mlngNeedAuth > 0 && !EntryHooks::AddEditAuthList(*this)) {
         if (saveError_.isEmpty()) saveError_ = QStringLiteral("审批列表无法更新");
         return false;
@@ -307,7 +310,12 @@ void dlgInputEx::SaveExtraFields(Recordset& rs) {
     ResumeNext([&] {
         if (!has("sname")) return;
         if (ControlItem* s = field(QStringLiteral("SName"))) rs.SetField(QStringLiteral("SName"), Trim(s->Text()));
-        else rs.SetField(QStringLiteral("SName"), GetPinyinInitials(CStr(rs.Fields(QStringLiteral("Name")))));
+        else {
+            // Initials the user never sees are cut to their column: a long name is no reason to refuse a card.
+            const QString initials = GetPinyinInitials(CStr(rs.Fields(QStringLiteral("Name"))));
+            const int limit = rs.TextLength(rs.FieldIndex(QStringLiteral("SName")));
+            rs.SetField(QStringLiteral("SName"), limit > 0 ? initials.left(limit) : initials);
+        }
     });
     ResumeNext([&] {
         if (!has("pwd")) return;

@@ -1,5 +1,9 @@
 #include "goods/mdlMtl_Stock.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/AppGlobals.h"
@@ -217,6 +221,11 @@ void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString&, const QVa
 
 QVariant RebuildCKKC(const QString& ckName, clsMtl& mtl, const QVariant&) {
     const QString ck = ckName.trimmed();
+    // A line without goods (a name typed alone) moves no stock: no row is kept for it.
+    if (mtl.Code.trimmed().isEmpty()) {
+        mtl.CurCkSumAmount = 0;
+        return QVariant();
+    }
     clsDbAdo& db = stockDb();
     mtl.CurCkSumAmount = stockSum(
         QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? And CLCode=? "), {ck, mtl.Code});
@@ -243,3 +252,54 @@ QVariant RebuildCKKC(const QString& ckName, clsMtl& mtl, const QVariant&) {
 }
 
 void UpdatePHByMtl(GridModel*, const QString&, clsMtl&, int, long, const QString&) {}
+
+bool ReconcileStockRows(QStringList& lines) {
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    // Keys as the database compares them: warehouse names trimmed as RebuildCKKC trims them, without case.
+    auto key = [](const QString& ck, const QString& code) { return ck.trimmed().toLower() + u'\x1f' + code.toLower(); };
+    struct Figure {
+        QString ck, code;
+        double lines = 0, stored = 0;
+        int rows = 0;
+    };
+    QHash<QString, Figure> figures;
+    QStringList order;
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) From v_cjkc Group By CKName, CLCode"));
+    if (!rs) return false;
+    // The figure of a row's warehouse and goods, in the order first met.
+    auto figureOf = [&](const Recordset& r) -> Figure& {
+        const QString k = key(r.FieldText(0), r.FieldText(1));
+        if (!figures.contains(k)) order << k;
+        Figure& f = figures[k];
+        f.ck = r.FieldText(0).trimmed();
+        f.code = r.FieldText(1);
+        return f;
+    };
+    for (; !rs->Eof(); rs->MoveNext()) figureOf(*rs).lines += Val(CStr(rs->Fields(2)));
+    rs = db.OpenRs(QStringLiteral("Select S.CKName, S.CLCode, S.Amount, (Select Max(G.MtlType) From Pub_CJB G Where "
+                                  "G.Code=S.CLCode), (Select Count(*) From Pub_CJB G Where G.Code=S.CLCode) From JXC_CKCJB S "
+                                  "Order By S.ID"));
+    if (!rs) return false;
+    QStringList orphans;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        Figure& f = figureOf(*rs);
+        const double stored = Val(CStr(rs->Fields(2)));
+        // Of duplicates the first is the one RebuildCKKC keeps.
+        if (++f.rows > 1) continue;
+        f.stored = stored;
+        if (Val(CStr(rs->Fields(4))) == 0)
+            orphans << QStringLiteral("JXC_CKCJB\t") + f.ck + u'\t' + f.code + QStringLiteral("\tno goods");
+        else if (stored < 0 && IsNegativeStockRefused(long(Val(CStr(rs->Fields(3))))))
+            lines << QStringLiteral("negative stock\t") + f.ck + u'\t' + f.code + u'\t' + stockNum(stored);
+    }
+    for (const QString& k : order) {
+        const Figure& f = figures[k];
+        if (f.rows > 1) lines << QStringLiteral("stock rows\t") + f.ck + u'\t' + f.code + u'\t' + QString::number(f.rows);
+        if (std::fabs(f.stored - f.lines) > 1e-9 * std::max(1.0, std::fabs(f.lines)))
+            lines << QStringLiteral("stock\t") + f.ck + u'\t' + f.code + QStringLiteral("\tstored ") + stockNum(f.stored) +
+                         QStringLiteral("\tlines ") + stockNum(f.lines);
+    }
+    lines << orphans;
+    return true;
+}

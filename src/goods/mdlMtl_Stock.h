@@ -6,6 +6,7 @@
 // Stock is the sum of quantity times sign (IOType) over the stock voucher lines (views v_cjio and
 // v_cjkc); warehouses are named by JXC_CK.Name. Values are bound, never spliced into a statement.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class GridModel;
@@ -40,6 +41,12 @@ void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& unused = Q
                    const QVariant& unused2 = QVariant());
 // Recomputes the stock row of the goods in the warehouse (name trimmed): of duplicates the lowest ID
 // stays with its limits; a missing row is added with a new ID. Raises on failure (the caller's trap).
+// One line per warehouse stock figure that disagrees with the stock lines it is summed from:
+// "stock<TAB>CK<TAB>CODE<TAB>stored X<TAB>lines Y" (a missing row stores 0), "stock rows<TAB>CK<TAB>CODE<TAB>N"
+// for duplicates, "negative stock<TAB>CK<TAB>CODE<TAB>X" where the options refuse it, and
+// "JXC_CKCJB<TAB>CK<TAB>CODE<TAB>no goods" for a row of a goods no longer in the catalogue. Reads only;
+// false when a query failed.
+bool ReconcileStockRows(QStringList& lines);
 QVariant RebuildCKKC(const QString& ck, clsMtl& mtl, const QVariant& unused = QVariant());
 // The batch-stock hook of the voucher window: does nothing.
 void UpdatePHByMtl(GridModel* grid, const QString& ck, clsMtl& mtl, int row, long orderType, const QString& text);

@@ -499,7 +499,7 @@ bool dlgGridSet::SaveGridSetting() {
 }
 
 void dlgGridSet::ProcApply() {
-    SaveGridSetting();
+    const bool saved = SaveGridSetting();
     ResumeNext([&] { ReloadGridDisp(grid_.data(), gridType_, msgId_); });
     ResumeNext([&] {
         if (const auto d = GetGridDisp(gridType_)) d->SetFuncList(txtFuncList->toPlainText());
@@ -508,6 +508,7 @@ void dlgGridSet::ProcApply() {
         if (GridModel* footer = gridSum_.data()) InitGridByType(footer, gridType_, false, 0);
     });
     ModalResult = 1;
+    if (saved) emit Applied();
 }
 
 void dlgGridSet::cmdCheck_Click() {

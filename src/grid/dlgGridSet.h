@@ -49,6 +49,12 @@ public:
     bool IsChangeGrid = false;
     long ModalResult = 0;
 
+signals:
+    // The layout was written by OK or Apply; a list whose order it sets may load again.
+    void Applied();
+
+public:
+
     QLabel* lblGrid;
     QComboBox* cmbGrid;
     QToolBar* tbrTop;

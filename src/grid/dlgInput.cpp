@@ -16,6 +16,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/Twips.h"
 #include "services/mdlSystem.h"
+#include "services/mdlJxc.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
@@ -270,7 +271,8 @@ void dlgInput::LoadEx(long lType, const QVariant& strMsg) {
         setWindowTitle(QStringLiteral("隐藏下拉订单列表"));
         lblInput->setText(QStringLiteral("选择不想显示的订单形式"));
         tallLayout();
-        const RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderList  Order By SoftID,ID")) : nullptr;
+        const RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderList Where ") + StartableOrderKindsWhere() +
+                                                        QStringLiteral(" Order By SoftID,ID")) : nullptr;
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             auto* item = new QListWidgetItem(CStr(rs->Fields(QStringLiteral("Name"))), lstBox);
             item->setData(Qt::UserRole, qlonglong(CLng(Val(rs->Fields(QStringLiteral("ID"))))));

@@ -224,14 +224,19 @@ void ControlItem::MoveStep(long lHeight) {
     PlaceTwips(mCtrl, r.left(), r.top() + lHeight, r.width(), r.height());
 }
 
-QString ControlItem::TypedFault() const {
+QString ControlItem::Caption() const {
     QString caption;
     if (parent_)
         if (const ControlItem* label = parent_->GetLableItem(FieldName))
             if (const auto* l = qobject_cast<const QLabel*>(label->mCtrl.data())) caption = l->text();
-    while (caption.endsWith(u'*') || caption.endsWith(u':') || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
-    if (caption.isEmpty()) caption = FieldName;
-    const QString head = QStringLiteral("【") + caption + QStringLiteral("】");
+    caption.remove(u'*');
+    caption = caption.trimmed();
+    while (caption.endsWith(u':') || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
+    return caption.isEmpty() ? FieldName : caption;
+}
+
+QString ControlItem::TypedFault() const {
+    const QString head = QStringLiteral("【") + Caption() + QStringLiteral("】");
     if (auto* d = dynamic_cast<DateBox*>(dtp.data())) {
         const QString fault = d->TypedFault();
         return fault.isEmpty() ? fault : head + fault;
@@ -243,7 +248,9 @@ QString ControlItem::TypedFault() const {
     else return QString();
     // A number the program wrote (stored, or computed by a rule) is its own; what the user typed is checked.
     if (IsNumber && txtBox) {
-        if (!typed_) return QString();
+        // A typed text once refused stays checked, whatever the program writes into the field, until a check
+        // finds the field right again.
+        if (!typed_ && toldText_.isEmpty()) return QString();
         const QString fault = TypedNumberFault(text, WholeNumber, MinValue, MaxValue);
         return fault.isEmpty() ? fault : head + fault;
     }

@@ -66,6 +66,9 @@ public:
     void SetFocus();
     void MoveStep(long lHeight);
 
+    // The field's name as its label shows it, without the required mark and the colon; the field key
+    // when it has no label.
+    QString Caption() const;
     // Empty when the field's text is what its column takes; else the message that refuses it.
     QString TypedFault() const;
     // The fault shown (the message box), the focus given back; false when there was one. Leaving the field

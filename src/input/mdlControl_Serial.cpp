@@ -210,14 +210,7 @@ bool IsValidData(ControlItems* ctrlItems) {
             else if (item->cmbBox)
                 empty = item->Enabled() && Trim(item->Text()).isEmpty() && ComboListIndex(item->cmbBox) < 0;
             if (!empty) continue;
-            const ControlItem* label = ctrlItems->GetLableItem(item->FieldName);
-            const auto* caption = label ? qobject_cast<const QLabel*>(label->mCtrl.data()) : nullptr;
-            // The label's mark of a required field is no part of its name.
-            QString name = caption ? caption->text() : QString();
-            name.remove(u'*');
-            name = name.trimmed();
-            while (name.endsWith(u':') || name.endsWith(u'：')) name.chop(1);
-            MsgBox(name + QStringLiteral("不能为空"), vbExclamation);
+            MsgBox(item->Caption() + QStringLiteral("不能为空"), vbExclamation);
             item->SetFocus();
             return false;
         }

@@ -305,9 +305,11 @@ void ImpRecords::run(bool sub) {
                QStringLiteral(") Values (") + marks.join(u',') + u')';
     }
 
-    // The group of a name: the first entry of that exact name.
+    // The group of a name: the first entry of that exact name. A file that names its rows' groups is taken
+    // by them whether or not the automatic matching is ticked: an exported list comes back where it was.
     QHash<QString, long> groupOf;
-    if (!sub && in_.autoGroup && in_.groups)
+    const bool groupByName = !sub && groupCol >= 0 && in_.groups && !in_.tableGroup.isEmpty();
+    if (groupByName)
         for (int i = in_.groups->Count() - 1; i >= 0; --i)
             groupOf.insert(in_.groups->Items()[i].Name, long(Val(in_.groups->Keys()[i])));
 
@@ -487,10 +489,17 @@ void ImpRecords::run(bool sub) {
             case Plan::ObjId:
                 v = qlonglong(sub ? parentID : in_.impGroup);
                 break;
-            case Plan::GroupId:
-                if (!sub && in_.autoGroup) v = qlonglong(groupOf.value(g->TextMatrix(r, groupCol), 0));
-                else v = qlonglong(in_.impGroup);
+            case Plan::GroupId: {
+                const QString group = groupByName ? g->TextMatrix(r, groupCol).trimmed() : QString();
+                if (!group.isEmpty() && !groupOf.contains(group)) {
+                    badRow(r, captionOf(QStringLiteral("GroupName"), groupCol),
+                           QStringLiteral("没有名为“") + group + QStringLiteral("”的分组"));
+                    return;
+                }
+                if (!group.isEmpty()) v = qlonglong(groupOf.value(group));
+                else v = qlonglong(!sub && in_.autoGroup ? 0 : in_.impGroup);
                 break;
+            }
             case Plan::Name:
             case Plan::Code: {
                 const bool isName = f.role == Plan::Name;

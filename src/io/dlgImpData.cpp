@@ -516,7 +516,8 @@ void dlgImpData::ProcImportData() {
         say(kImpNoData);
         return;
     }
-    if (options_[AutoGroup] && IsPlainIdent(strTableGroup_)) {
+    // The groups by name: the automatic matching takes them, and so does a file that names its groups.
+    if (IsPlainIdent(strTableGroup_)) {
         GroupDict.RemoveAll();
         impStep([&] { LoadCalcParms(strTableGroup_, GroupDict); });
     }

@@ -49,15 +49,6 @@ dlgExportHost ExportDialogHost() {
 namespace {
 
 // Tidies an exported workbook: no fills, automatic font colour, the grid's row height.
-void exportFormatBook(const QString& path, const GridModel& grid) {
-    clsExcel x;
-    if (x.OpenExcelBook(path)) {
-        x.SetCellColorEx(1, 1, grid.FixedCols(), grid.Rows(), grid.Cols(), -4142);
-        x.SetRowHeight(1, 1, grid.Rows(), grid.RowHeight(grid.FixedRows()));
-    }
-    x.CloseExcel(true);
-}
-
 void exportOfferFile(const QString& path) {
     if (MsgBox(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"),
                vbQuestion + vbYesNo) == vbYes)
@@ -107,8 +98,8 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
         case 0: {
             BusyCursor wait;
             whole();
-            written = SaveGridXlsx(*grid, target, &error);
-            if (written && dlg.chkExcelType->isChecked() && grid->Rows() > 1) exportFormatBook(target, *grid);
+            // The tidied form in the one write: reading the written file back to tidy it held a list twice.
+            written = SaveGridXlsx(*grid, target, &error, dlg.chkExcelType->isChecked() && grid->Rows() > 1);
             break;
         }
         case 1: {
@@ -161,11 +152,10 @@ void ProcExportExcel(QWidget* window, GridModel* grid) {
         BusyCursor wait;
         office::RemoveLeftoverTemps(DftPathOutput);
         QString error;
-        if (!SaveGridXlsx(*grid, path, &error)) {
+        if (!SaveGridXlsx(*grid, path, &error, grid->HasDataRows())) {
             exportFailed(path, error);
             return;
         }
-        if (grid->HasDataRows()) exportFormatBook(path, *grid);
         exportOfferFile(path);
     });
 }

@@ -57,6 +57,41 @@ bool RunDel(clsDbAdo& db, const QString& sql, QString* err) {
 
 void Warn(const QString& text) { MsgBox(text, vbExclamation); }
 
+bool IsAssetRegister(const QString& table) { return table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0; }
+
+// A card's booked depreciation and cost rows are the books of months already reported: such a card is
+// cleared (资产清理), not deleted, so those months keep their totals. The first selected card that has them,
+// as the user is told; empty when every card may go.
+QString AssetDelRefusal(clsDbAdo& db, GridModel* grid, const QList<int>& rows) {
+    for (int row : rows) {
+        const qlonglong id = qlonglong(Val(CellOf(grid, row, QStringLiteral("ID"))));
+        for (const char* table : {"Equip_ZJDetail", "Equip_FY"}) {
+            const QString t = QString::fromLatin1(table);
+            if (!db.IsHasTable(t)) continue;
+            const RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select 1 From ") + t + QStringLiteral(" Where ObjID=?"), {id});
+            if (!rs || rs->Eof()) continue;
+            const QString code = CellOf(grid, row, QStringLiteral("Code")), name = CellOf(grid, row, QStringLiteral("Name"));
+            return QStringLiteral("资产【") + (code.isEmpty() ? name : code + u' ' + name) +
+                   QStringLiteral("】已计提折旧或记有费用，不能删除：删除会改变已计提月份的折旧和费用。\r如资产已不再使用，请用资产清理将其清理。");
+        }
+    }
+    return QString();
+}
+
+// The card's own records that no relation rule of the system database names; they go with the card.
+bool DelAssetOwnRecords(clsDbAdo& db, long id, QString* err) {
+    static const char* const kOwn[] = {"Equip_Pic",  "Equip_ZCBG", "Equip_ZCCZ", "Equip_BF",   "Equip_CF",
+                                       "Equip_Days", "Equip_TJD",  "Equip_TJS",  "Equip_TJY",  "Equip_YSGL",
+                                       "Equip_MXCK", "Equip_MXYK", "EQUIP_RY",   "EQUIP_SG"};
+    for (const char* table : kOwn) {
+        const QString t = QString::fromLatin1(table);
+        if (!TableHas(db, t, {QStringLiteral("ObjID")})) continue;
+        if (!RunDel(db, QStringLiteral("Delete From ") + t + QStringLiteral(" Where ObjID=") + QString::number(id), err))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
@@ -171,6 +206,12 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
     if (!CanEditObject(lMsgID, grid, strTable)) return;
     QString caption;
     QList<int> rows;
+    if (IsAssetRegister(strTable)) {
+        if (const QString no = AssetDelRefusal(*db, grid, grid->SelectedRowList()); !no.isEmpty()) {
+            Warn(no);
+            return;
+        }
+    }
     if (!ShowDelMsg(grid, caption, rows)) return;
     BusyCursor wait;
     const bool hasId = grid->ColIndex(QStringLiteral("ID")) >= 0;
@@ -191,7 +232,8 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
         const QString name = CellOf(grid, row, QStringLiteral("Name"));
         ok = RunDel(*db, QStringLiteral("Delete From ") + strTable + QStringLiteral(" Where ID =") + sid, &why) &&
              AddLogInfoEx(code, QStringLiteral("删除"), QStringLiteral("删除") + code + name, 1, &why) &&
-             DelObjectRelations(lngGridType, strTable, id, &why);
+             DelObjectRelations(lngGridType, strTable, id, &why) &&
+             (!IsAssetRegister(strTable) || DelAssetOwnRecords(*db, id, &why));
         if (!ok || !bDelChild) continue;
         for (int p = 0; ok && props && p < props->size(); ++p) {
             const clsProp& prop = props->at(p);

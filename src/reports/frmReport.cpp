@@ -21,6 +21,7 @@
 #include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
+#include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -84,8 +85,9 @@ void frmReport::buildControls() {
     // Top strip: the date frames and the tool bar with the template box.
     auto* top = new QHBoxLayout;
     outer->addLayout(top);
+    // A date typed over the whole box is taken as typed, whatever its year.
     auto picker = [this](const QString& name, const QString& format) {
-        auto* p = new QDateTimeEdit(this);
+        auto* p = new DateBox(this);
         p->setObjectName(name);
         p->setDisplayFormat(format);
         p->setCalendarPopup(true);

@@ -171,6 +171,8 @@ void frmReport::LoadRsToGrid(long) {
                 statement = SpliceDateCond();
                 success = runStatement(statement);
             }
+            // Whatever filled the grid, a figure wider than its column would show cut at its left.
+            if (grdPage) grdPage->FitColumns();
         }
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
@@ -377,7 +379,6 @@ bool frmReport::runStatement(const QString& statement) {
         ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
         loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
     }
-    if (grdPage) grdPage->FitColumns();
     if (Val(Anly.ChartType) > 0) LoadCharToGrid(msChartRpt, ResultRs.get());
     return loaded.has_value() && *loaded;
 }

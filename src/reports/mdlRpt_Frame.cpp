@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppGlobals.h"
@@ -75,8 +76,14 @@ void RptRun::Log(const QString& extra, const QString& message) const {
     WriteErrLog(kRptFrameWho, builder_, extra, message + hint_);
 }
 
+void RptRun::advance() {
+    shown_ += std::max(1, (90 - shown_) / 5);
+    if (shown_ <= 90) SetProgressValue(shown_);
+}
+
 bool RptRun::Exec(const QString& sql) {
     sql_ = sql;
+    advance();
     if (db_->ExecSQL(sql, 600)) return true;
     Log(sql, db_->ErrText());
     return false;
@@ -84,6 +91,7 @@ bool RptRun::Exec(const QString& sql) {
 
 bool RptRun::ExecParams(const QString& sql, const QVariantList& params) {
     sql_ = sql;
+    advance();
     if (db_->ExecSQLParams(sql, params)) return true;
     Log(sql, db_->ErrText());
     return false;
@@ -91,6 +99,7 @@ bool RptRun::ExecParams(const QString& sql, const QVariantList& params) {
 
 RecordsetPtr RptRun::Open(const QString& sql) {
     sql_ = sql;
+    advance();
     RecordsetPtr rs = db_->OpenRs(sql, 2, 3, 3, 300);
     if (!rs) Log(sql, db_->ErrText());
     return rs;

@@ -60,6 +60,9 @@ public:
 
 private:
     bool caught(long number, const QString& description);
+    // The bar moves on with each statement, a smaller step each time: a builder does not know its steps' share.
+    void advance();
+    int shown_ = 0;
     QString builder_, hint_, sql_;
     QSet<long> passOver_;
     clsDbAdo* db_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/db/MaxID.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -59,9 +60,7 @@ QString GetParentIDList(clsDbAdo* db, long groupId, const QString& table) {
 }
 
 long GetMaxID(clsDbAdo* db, const QString& table, const QString& field) {
-    return idsColumnValue(db, QStringLiteral("select max(") + idsColumn(field) + QStringLiteral(") from ") + table +
-                                    QLatin1Char(' '),
-                            1, 1);
+    return idsColumnValue(db, db ? MaxIDQuery(*db, table, idsColumn(field)) : QString(), 1, 1);
 }
 
 long GetMaxValue(clsDbAdo* db, const QString& table, const QString& field) {

@@ -5,6 +5,7 @@
 // A result of "no value" is an invalid QVariant, which reads as the empty text; a null field gives the
 // empty text itself.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/db/Recordset.h"
@@ -48,6 +49,10 @@ QString GetDateInterval(const QVariant& periodUnit);
 // spliced into the statement.
 class clsOrder;
 
+// The condition on OrderList rows (system database) of the voucher kinds this edition starts: a header layout to
+// show them in, and none of the hotel, catering, club or hand-tag modules (soft types above 20), which only
+// the probe reaches here. Hidden kinds (IsHide) are the caller's to leave out.
+QString StartableOrderKindsWhere();
 // The header table of a voucher kind; 20 and 60 have none (empty text).
 QString GetOrderTableName(long lngOrderType);
 // The line table of a voucher kind; 20, 60 and 4701 have none (empty text).
@@ -94,6 +99,12 @@ bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs);
 // vouchers and every hotel settlement of the member's code; card consumption the card-paid ones of
 // both; the balance the top-ups less that. A failure leaves all four as they were (logged).
 void UpdateCrmInfoByOrder(const clsOrder& cOrder);
+// The vouchers a partner's totals are summed from, every partner's: business (vendors' receipts and returns,
+// customers' deliveries and returns) or money (payments, receipts); voided ones left out from version 11.
+QString PartnerVoucherWhere(bool vendor, bool money);
+// One line per vendor or customer total that differs from its vouchers by half a cent or more:
+// "TABLE<TAB>CODE<TAB>NAME<TAB>FIELD<TAB>stored X<TAB>vouchers Y". False when a query failed.
+bool ReconcilePartnerTotals(QStringList& lines);
 void UpdateVenderCus(const clsOrder& cOrder);
 // False when a sum or a write failed (the reason in why); nothing is written then.
 bool UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode, QString* why = nullptr);

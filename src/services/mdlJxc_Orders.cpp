@@ -18,6 +18,10 @@ QString storeErr() { return gDbData ? gDbData->ErrText() : QStringLiteral("no ac
 
 // ---- kinds and tables ----
 
+QString StartableOrderKindsWhere() {
+    return QStringLiteral("SoftID<=20 And ID In (Select ObjID From OrderField)");
+}
+
 QString GetOrderTableName(long lngOrderType) {
     if (lngOrderType < 20) return QStringLiteral("JXC_Order");
     if (lngOrderType > 20 && lngOrderType < 60) return QStringLiteral("JXC_IOCK");

@@ -9,6 +9,10 @@
 #include "util/Err.h"
 #include "util/vb.h"
 
+#include <QHash>
+
+#include <cmath>
+
 namespace {
 
 const QString kTotalsWho = QStringLiteral("mdlJXC");
@@ -28,6 +32,14 @@ bool totalsSum(const QString& table, const QString& expression, const QString& w
 
 } // namespace
 
+QString PartnerVoucherWhere(bool vendor, bool money) {
+    QString where = money ? (vendor ? QStringLiteral("OrderType=71") : QStringLiteral("OrderType=81"))
+                          : (vendor ? QStringLiteral("(OrderType = 31 Or OrderType=33)")
+                                    : QStringLiteral("(OrderType = 41 Or OrderType = 48 Or OrderType=42 )"));
+    if (DBVer > 10) where += QStringLiteral(" And FlagE>-1 ");
+    return where;
+}
+
 void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
     const long kind = cOrder.OrderType();
     const bool vendor = kind == 31 || kind == 33 || kind == 71;
@@ -36,16 +48,9 @@ void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
     const QString partner = vendor ? cOrder.Vender : cOrder.Customer;
     const QString who = QStringLiteral(" And CustomerCode=") + SqlQuote(cOrder.CustomerCode) +
                         (vendor ? QStringLiteral(" And Vender=") : QStringLiteral(" And Customer=")) + SqlQuote(partner);
-    QString business = (vendor ? QStringLiteral("(OrderType = 31 Or OrderType=33)")
-                               : QStringLiteral("(OrderType = 41 Or OrderType = 48 Or OrderType=42 )")) + who;
-    QString money = (vendor ? QStringLiteral("OrderType=71") : QStringLiteral("OrderType=81")) + who;
-    if (DBVer > 10) {
-        business += QStringLiteral(" And FlagE>-1 ");
-        money += QStringLiteral(" And FlagE>-1 ");
-    }
     double je = 0, paid = 0;
-    if (!totalsSum(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"), business, je) ||
-        !totalsSum(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), money, paid)) {
+    if (!totalsSum(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"), PartnerVoucherWhere(vendor, false) + who, je) ||
+        !totalsSum(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), PartnerVoucherWhere(vendor, true) + who, paid)) {
         WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
         return;
     }
@@ -54,6 +59,49 @@ void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
                         QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?");
     if (!gDbData || !gDbData->ExecSQLParams(sql, {je, paid, je - paid, cOrder.CustomerCode, partner}))
         WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
+}
+
+bool ReconcilePartnerTotals(QStringList& lines) {
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    const double cent = 0.5 / std::pow(10.0, double(MoneyLen));
+    for (const bool vendor : {true, false}) {
+        const QString table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
+        const QString name = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
+        // Figures keyed by code and name, as UpdateCrmInfoByOrder matches the partner's row.
+        struct Figures { double je = 0, paid = 0; };
+        QHash<QString, Figures> sums;
+        auto key = [](const QString& code, const QString& n) { return code.toLower() + u'\x1f' + n.toLower(); };
+        for (const bool money : {false, true}) {
+            RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CustomerCode, ") + name + QStringLiteral(", Sum(") +
+                                        (money ? QStringLiteral("TotalPrice") : QStringLiteral("TotalPrice*InOutType")) +
+                                        QStringLiteral(") From ") + (money ? QStringLiteral("JXC_SFB") : QStringLiteral("JXC_IOCK")) +
+                                        QStringLiteral(" Where ") + PartnerVoucherWhere(vendor, money) +
+                                        QStringLiteral(" Group By CustomerCode, ") + name);
+            if (!rs) return false;
+            for (; !rs->Eof(); rs->MoveNext()) {
+                Figures& f = sums[key(rs->FieldText(0), rs->FieldText(1))];
+                const double v = Val(CStr(rs->Fields(2)));
+                if (money) f.paid += v;
+                else f.je += vendor ? v : -v;
+            }
+        }
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code, Name, TotalJE, TotalYSFMoney, TotalWSFMoney From ") + table +
+                                    QStringLiteral(" Order By ID"));
+        if (!rs) return false;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const Figures f = sums.value(key(rs->FieldText(0), rs->FieldText(1)));
+            const double want[] = {f.je, f.paid, f.je - f.paid};
+            const char* fields[] = {"TotalJE", "TotalYSFMoney", "TotalWSFMoney"};
+            for (int i = 0; i < 3; ++i) {
+                const double stored = Val(CStr(rs->Fields(2 + i)));
+                if (std::fabs(stored - want[i]) > cent)
+                    lines << table + u'\t' + rs->FieldText(0) + u'\t' + rs->FieldText(1) + u'\t' + QLatin1String(fields[i]) +
+                                 QStringLiteral("\tstored ") + CStr(stored) + QStringLiteral("\tvouchers ") + CStr(want[i]);
+            }
+        }
+    }
+    return true;
 }
 
 void UpdateVenderCus(const clsOrder& cOrder) {

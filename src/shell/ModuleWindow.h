@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +18,9 @@ public:
     virtual long GetMsgID() const = 0;
     virtual long GetAuthState() const = 0;
     virtual void WinCmdMsg(long id, const QVariant& wParam = QVariant(), const QVariant& lParam = QVariant()) = 0;
+    // What the module's own command rows call a command the main window passes on: empty when the module
+    // has no such command. A window that does not name its commands gives nothing and the bars stay.
+    virtual std::optional<QString> CommandCaption(long) const { return std::nullopt; }
 };
 
 // Makes the module window of a soft type, set up but not yet shown; its widget's objectName is

@@ -97,6 +97,11 @@ public:
     void ShowNavigationPane(bool show);
     // The pane highlights the module whose window is active; with none active, the current module.
     void FollowActiveModule();
+    // Makes the module the program's current one: its parameters, report index and rights.
+    void SwitchModule(long softID);
+    // The record commands of the bars (add, add alike, change, scrap) take the captions the active module
+    // gives them, and one the module has not is not shown.
+    void FollowModuleCommands(IModuleWindow* doc);
 
     // ---- seams ----
     // Runs a modal dialog owned by the main window and returns its result. Tests replace it.

@@ -15,6 +15,7 @@
 #include "settings/mdlReg.h"
 #include "settings/mdlSkin.h"
 #include "shell/CommandIds.h"
+#include "shell/ModuleWindow.h"
 #include "shell/frmMain.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -174,6 +175,18 @@ void frmMain::InitToolBarTherme(CommandBars* bars, long& lShowIconSize) {
     bars->RecalcLayout();
 }
 
+void frmMain::FollowModuleCommands(IModuleWindow* doc) {
+    if (!doc || !CmdBars) return;
+    for (long id : {ID_OBJECT_ADD, ID_OBJECT_ADDLIKE, ID_OBJECT_EDIT, ID_OBJECT_CLEAR}) {
+        const std::optional<QString> caption = doc->CommandCaption(id);
+        if (!caption) continue;
+        for (CommandBarControl* c : CmdBars->FindControls(id)) {
+            if (!caption->isEmpty()) c->SetCaption(*caption);
+            c->SetVisible(!caption->isEmpty());
+        }
+    }
+}
+
 // ---- the saved toolbar layout (section ToolBar of SysInfo.ini) ----
 
 void frmMain::SaveToolBarLayout(CommandBars* bars) {
@@ -184,8 +197,10 @@ void frmMain::SaveToolBarLayout(CommandBars* bars) {
     for (int i = 1; i <= bar->Count(); ++i) {
         CommandBarControl* c = bar->Control(i);
         if (c->Id() == 9148) continue;
+        // The user's choice is kept, not what the current module hides.
+        const bool shown = !(c->HideFlags() & CommandBarControl::HideCustomize);
         const QString value = QString::number(c->Id()) + QLatin1Char('|') + QLatin1Char(c->BeginGroup() ? '1' : '0') +
-                              QLatin1Char('_') + QLatin1Char(c->IsShown() ? '1' : '0') + QLatin1Char('{') + c->Caption();
+                              QLatin1Char('_') + QLatin1Char(shown ? '1' : '0') + QLatin1Char('{') + c->Caption();
         ini.WriteString(kToolBar, kToolBar + QString::number(i), value);
     }
 }

@@ -2,6 +2,7 @@
 // right, runs the main window's own action and is handed on to the module window that was active.
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>

@@ -578,9 +578,8 @@ void dlgFindOrder::LoadOrderList() {
     TrapVoid(WhoOf(this), "LoadOrderList", [&] {
         mlngOrderType = findSettingNumber(QStringLiteral("OrderListIndex"), 41);
         cmbType->clear();
-        // A kind without a header layout could be listed but never shown or started.
-        RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderList where IsHide=0 And ID In "
-                                                                 "(Select ObjID From OrderField) Order  By SoftID,ID"))
+        RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From OrderList where IsHide=0 And ") +
+                                                  StartableOrderKindsWhere() + QStringLiteral(" Order  By SoftID,ID"))
                                  : nullptr;
         if (!rs) Err::Raise(3704, gDbSys ? gDbSys->ErrText() : QStringLiteral("no system database"));
         const long remembered = mlngOrderType;

@@ -294,6 +294,8 @@ public:
     // ---- line edits (dlgOrder_Edit.cpp) and totals (dlgOrder_Totals.cpp) ----
     void grdPage_BeforeEdit(int row, int col, bool& cancel);
     void grdPage_ValidateEdit(int row, int col, bool& cancel);
+    // The column's key as the goods line rules know it (an order grid's `Code` is the goods code).
+    QString lineKey(const GridModel& g, int col) const;
     void GetFeeFromGridByRow(GridModel* grid, int row, clsFee& fee);
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice(const QString& key);
@@ -386,6 +388,9 @@ public:
     void tbrProp_ButtonClick(const QString& key);
     void tbrProp_ButtonMenuClick(const QString& key);
     void tbrPropEx_ButtonClick(const QString& key);
+    void lstProp_DblClick();
+    // The shown voucher's attachments into lstProp (none for a new voucher).
+    void LoadAttachments();
     void tbrRelOper_ButtonClick(const QString& key);
     void tbrRelOper_ButtonMenuClick(const QString& key);
     void optInputMode_Click(int index);

@@ -38,6 +38,7 @@
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
 #include "vouchers/OrderRemove.h"
+#include "vouchers/OrderWindowRules.h"
 
 namespace {
 
@@ -111,10 +112,13 @@ bool dlgOrder::IsValidMtl() {
     try {
         const long t = mlngOrderType;
         GridModel* g = grdPage->grid();
-        if (!((t >= 11 && t <= 59) || mlngMsgID == 1164) || t == 56 || t == 58) {
+        const bool stockScope = (t >= 11 && t <= 59) || mlngMsgID == 1164;
+        if (t == 56 || t == 58) {
             result = true;
         } else {
-            bool refused = false;
+            // Every goods voucher: a line the writer would drop (goods without quantity, or a quantity or
+            // price without goods) is refused here, or the header would be stored without it.
+            bool refused = false, stockRefused = false;
             for (int row = g->Rows() - 1; row >= g->FixedRows() && !refused; --row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) {
@@ -122,24 +126,31 @@ bool dlgOrder::IsValidMtl() {
                     UpdateGridRowToMtl(g, row, *m);
                     SetRowMtl(*g, row, m);
                 }
+                const bool noGoods = m->Code.isEmpty() && m->Name.isEmpty();
                 if (m->Amount() == 0 && !m->Code.isEmpty()) {
                     MsgBox(QStringLiteral("商品[") + m->Code + QStringLiteral("]数量为0,请输入数量或者删除！"), vbExclamation);
                     g->SetRow(row);
                     refused = true;
-                } else if (m->Code.isEmpty() && m->Name.isEmpty()) {
+                } else if (noGoods && (m->Amount() != 0 || m->Price() != 0 || m->CJPrice() != 0)) {
+                    MsgBox(QStringLiteral("第") + QString::number(row - g->FixedRows() + 1) +
+                               QStringLiteral("行没有商品，请输入商品编码或者删除！"),
+                           vbExclamation);
+                    g->SetRow(row);
+                    refused = true;
+                } else if (noGoods) {
                     g->RemoveItem(row);
                 }
             }
             const int denom = std::max(1, g->Rows() - 1);
-            for (int row = g->FixedRows(); row < g->Rows() && !refused; ++row) {
+            for (int row = g->FixedRows(); row < g->Rows() && !refused && !stockRefused && stockScope; ++row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) continue;
                 m->BillCode = mcOrder->Code;
                 auto check = [&](const QString& ck, long sign) {
-                    if (refused) return;
+                    if (stockRefused) return;
                     if (!IsValidMtlEx(ck, *m, sign)) {
                         g->SetRow(row);
-                        refused = true;
+                        stockRefused = true;
                     }
                 };
                 if (t == 55) {
@@ -164,7 +175,8 @@ bool dlgOrder::IsValidMtl() {
                 if (m->KCFlag != 0) g->SetCellBackColor(row, g->FixedCols(), row, g->Cols() - 1, kStockLimitColor);
                 SetProgressValue(int(row * 100 / denom));
             }
-            result = !refused;
+            // With the tip off the stock checks only warn; an error and a line the save would lose still stop it.
+            result = !refused && (!stockRefused || AutoCKTip == 0);
         }
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
@@ -172,10 +184,8 @@ bool dlgOrder::IsValidMtl() {
         Err::Clear();
         trapped = true;
     }
-    // With the tip off the checks only warn; an error still stops the save.
-    if (AutoCKTip == 0 && !trapped) result = true;
     SetProgressOff(QString());
-    return result;
+    return result && !trapped;
 }
 
 // ---- storing ----
@@ -315,12 +325,16 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         }
         if (!CheckOrderHeader(*mcOrder)) return false;
         GridModel* g = grdPage->grid();
-        if (mlngGridTypeC > 0 && g->FixedRows() >= g->Rows()) {
+        auto noLines = [&] {
+            const bool empty = mlngGridTypeC > 0 ? g->FixedRows() >= g->Rows() : OrderMovesABill(mlngOrderType);
+            if (!empty) return false;
             MsgBox(QStringLiteral("单据没有数据，将无法保存！"), vbExclamation);
-            return false;
-        }
+            return true;
+        };
+        if (noLines()) return false;
         if (mlngPropType == 1) {
-            if (!IsValidMtl()) return false;
+            // The check drops rows without goods: only empty rows left is no voucher either.
+            if (!IsValidMtl() || noLines()) return false;
         } else if (mlngPropType == 4 && mlngOrderType == 5101) {
             if (GridSumCol(g, QStringLiteral("DebitMoney")) != GridSumCol(g, QStringLiteral("CreditMoney"))) {
                 MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), vbExclamation);

@@ -1,5 +1,7 @@
 #include "vouchers/mdlJxc_Save.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -33,6 +35,7 @@ clsDbAdo& saveDb() {
 // Locks the warehouse's stock row of the goods until the save ends, making the row when there is none,
 // so that a second saver of the same goods waits here and then counts this save's lines.
 void lockStockRow(clsDbAdo& db, const QString& ck, const QString& code) {
+    if (code.trimmed().isEmpty()) return;
     const QString touch = QStringLiteral("Update JXC_CKCJB Set Amount=Amount Where CKName=? And CLCode=?");
     if (!db.ExecSQLParams(touch, {ck, code})) Err::Raise(-1, db.ErrText());
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=?"), {ck, code});
@@ -65,6 +68,46 @@ RelOrderEntries& RelOrders() {
 
 // ---- stock and cost ----
 
+bool IsCostKind(long kind) { return kind == 31 || kind == 33 || kind == 53; }
+
+double MovingAverageCost(double stock, double cost, double sign, double amount, double lineCost) {
+    if (sign * amount + stock == 0) return cost;
+    return (amount * lineCost * sign + stock * cost) / (stock + sign * amount);
+}
+
+bool RecomputeCostPrices(QHash<QString, double>& costs) {
+    if (!gDbData) return false;
+    // Every live stock line in the order the vouchers were stored, each voucher's lines in their order.
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral(
+        "Select L.CLCode, H.OrderType, H.InOutType, L.Amount, L.IOType, L.CostPrice From JXC_IOCKCJB L Inner Join "
+        "JXC_IOCK H On L.BillCode=H.Code Where Coalesce(H.FlagE,0)<>-1 And Coalesce(L.EditFlag,0)<>-1 And L.IOType<>0 "
+        "Order By L.CLCode, H.ID, L.OrderNo, L.ID"));
+    if (!rs) return false;
+    struct Run {
+        double stock = 0, cost = 0;
+        bool known = false, open = true;
+    };
+    QHash<QString, Run> runs;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        Run& r = runs[rs->FieldText(0).toLower()];
+        const double amount = Val(CStr(rs->Fields(3))), io = Val(CStr(rs->Fields(4)));
+        if (r.open && IsCostKind(long(Val(CStr(rs->Fields(1)))))) {
+            const double sign = Val(CStr(rs->Fields(2)));
+            // Stock held at a cost from before any costed line: the starting cost is not in the lines.
+            if (!r.known && r.stock != 0 && sign * amount + r.stock != 0) r.open = false;
+            else if (sign * amount + r.stock != 0) {
+                r.cost = MovingAverageCost(r.stock, r.cost, sign, amount, Val(CStr(rs->Fields(5))));
+                r.known = true;
+            }
+        }
+        r.stock += amount * io;
+    }
+    costs.clear();
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it)
+        if (it->open && it->known) costs.insert(it.key(), it->cost);
+    return true;
+}
+
 bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass) {
     if (GoodsPriceCalcType == 0 || pass == StockPass::StockOnly) return true;
     return Trap(kSaveWho, "CalcMtlCostPrice", false, [&] {
@@ -88,7 +131,7 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass)
         const double t = double(cOrder.InOutType), a = mtl.Amount(), c = mtl.CostPrice;
         double cost = c0;
         if (pass == StockPass::Save) {
-            if (t * a + s != 0) cost = (a * c * t + s * c0) / (s + t * a);
+            cost = MovingAverageCost(s, c0, t, a, c);
         } else if (s != 0) {
             cost = ((s + t * a) * c0 - t * a * c) / s;
         }

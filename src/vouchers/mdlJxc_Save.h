@@ -5,6 +5,7 @@
 //
 // SaveMtls runs in one transaction, joining the caller's (the voucher window stores the header, deletes
 // the old lines and saves the new ones under one): a failure leaves nothing of the voucher's change.
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,16 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
 // 0 (S the other vouchers' stock, C the current cost, T the voucher's sign, A and c the line's quantity
 // and cost). A goods without a catalogue row is logged and passed over; False when a statement failed.
 bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass = StockPass::Save);
+// The kinds whose lines move the cost price (purchase receipts and returns, production receipts).
+bool IsCostKind(long kind);
+// The moving average after a line of quantity amount at lineCost, signed by the voucher, joins stock held at
+// cost; unchanged when nothing would be held after it.
+double MovingAverageCost(double stock, double cost, double sign, double amount, double lineCost);
+// The cost price of every goods, keyed by its code in lower case, recomputed by the moving average over
+// its live stock lines in the order they were stored. A goods is left out when no costed line sets its
+// cost, or when stock from before its first costed line holds a cost the lines do not name. False when
+// the query failed.
+bool RecomputeCostPrices(QHash<QString, double>& costs);
 
 // True when another voucher references this one (a receipt or payment settling it, or a voucher line);
 // text the detail. A check that cannot run answers True.

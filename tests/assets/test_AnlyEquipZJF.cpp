@@ -2,6 +2,7 @@
 // forms, disposed assets, assets that cannot be computed, an empty result and older account sets.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "app/AcctTest.h"
@@ -90,38 +91,105 @@ protected:
 TEST_P(DeprAnlyTest, PerAssetFiguresOfThePeriod) {
     RecordsetPtr rs = Run(0);
     ASSERT_TRUE(rs);
-    // 1-4 and 6 qualify; 6 cannot be computed and is left out, logged.
-    EXPECT_EQ(rs->RecordCount(), 4);
-    EXPECT_TRUE(Of(rs, QStringLiteral("ID"), QStringLiteral("6"), QStringLiteral("ID")).isNull());
-    EXPECT_TRUE(ErrLog().contains(QStringLiteral("A6")));
-    auto a1 = [&](const char* f) { return Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QString::fromLatin1(f))); };
-    EXPECT_EQ(a1("SYMonths"), 14);
-    EXPECT_DOUBLE_EQ(a1("LJZJVal"), 2660);
-    EXPECT_EQ(a1("SYMonths1"), 12);
-    EXPECT_DOUBLE_EQ(a1("LJZJVal1"), 2280);
-    EXPECT_DOUBLE_EQ(a1("PeriodZJVal"), 380);
-    EXPECT_EQ(a1("PeriodMonth"), 2);
-    EXPECT_DOUBLE_EQ(a1("CurVal"), 12000 - 2660);
+    // 1-4 and 6 qualify; 4 (disposed) and 6 (no months in its life) were never booked and show nothing.
+    EXPECT_EQ(rs->RecordCount(), 5);
+    auto a = [&](int id, const char* f) {
+        return Val(Of(rs, QStringLiteral("ID"), QString::number(id), QString::fromLatin1(f)));
+    };
+    // Booked February 2023 to March 2024, 190 a month: eleven months before the period, three within it.
+    EXPECT_EQ(a(1, "SYMonths"), 14);
+    EXPECT_DOUBLE_EQ(a(1, "LJZJVal"), 2660);
+    EXPECT_EQ(a(1, "SYMonths1"), 11);
+    EXPECT_DOUBLE_EQ(a(1, "LJZJVal1"), 2090);
+    EXPECT_DOUBLE_EQ(a(1, "PeriodZJVal"), 570);
+    EXPECT_EQ(a(1, "PeriodMonth"), 3);
+    EXPECT_DOUBLE_EQ(a(1, "CurVal"), 12000 - 2660);
+    EXPECT_DOUBLE_EQ(a(1, "CurVal1"), 12000 - 2090);
+    EXPECT_DOUBLE_EQ(a(1, "CurMonthZJVal"), 190);
+    EXPECT_DOUBLE_EQ(a(1, "CurYearZJVal"), 570);
+    EXPECT_DOUBLE_EQ(a(1, "CurYearZJVal1"), 11 * 190);
+    for (int id : {4, 6})
+        for (const char* f : {"SYMonths", "SYMonths1", "PeriodMonth", "LJZJVal", "PeriodZJVal", "CurMonthZJVal"})
+            EXPECT_EQ(a(id, f), 0) << id << f;
     // The register's own columns come along.
     EXPECT_EQ(CStr(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("EquipType"))), QStringLiteral("机床"));
-    // Four asset rows and the total row.
-    ASSERT_EQ(grid.Rows(), 6);
-    EXPECT_EQ(grid.TextMatrix(5, 1), QStringLiteral("合计："));
+    // Five asset rows and the total row.
+    ASSERT_EQ(grid.Rows(), 7);
+    EXPECT_EQ(grid.TextMatrix(6, 1), QStringLiteral("合计："));
+}
 
-    // A period inside one month books nothing within it.
-    rs = Run(0, 0, QString(), QStringLiteral("2024-03-05"), QStringLiteral("2024-03-20"));
-    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodZJVal"))), 0);
-    EXPECT_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodMonth"))), 0);
-    // A month not booked yet adds nothing: the figures are the card's.
-    rs = Run(0, 0, QString(), QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30"));
-    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("LJZJVal"))), 2660);
-    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodZJVal"))), 0);
-    EXPECT_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodMonth"))), 1);
-    // An asset that starts inside the period: all of its depreciation falls within it.
-    rs = Run(0, 0, QString(), QStringLiteral("2022-06-01"), QStringLiteral("2023-06-30"));
-    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("LJZJVal1"))), 0);
-    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodZJVal"))),
-                     Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("LJZJVal"))));
+// Opening, period and closing of other periods: the booked months alone decide, and no month count is ever
+// negative.
+TEST_P(DeprAnlyTest, OpeningPeriodAndClosingAreTheBookedMonths) {
+    // 7 starts inside the period (booked from March 2024), 8 after it, 9 was never booked.
+    for (const auto& [id, begin] : {std::pair{7, "2024-02-15"}, std::pair{8, "2025-05-01"}, std::pair{9, "2023-01-10"}})
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, "
+                                              "ZJType, ZJMethod, BeginDate, DelFlag) Values (%1, 'A%1', '资产%1', 12000, 600, 5, "
+                                              "5, 1, '平均年限法', '%2', 0)")
+                                   .arg(id)
+                                   .arg(QString::fromLatin1(begin))));
+    QString only = QStringLiteral("Code In ('A1','A7','A8')");
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 3, only).ok);
+    const struct {
+        const char* begin;
+        const char* end;
+        int id;
+        double opening, period;
+        int monthsBefore, monthsWithin;
+    } cases[] = {
+        {"2024-03-01", "2024-03-31", 1, 2470, 190, 13, 1}, // the period's one month is not in the opening
+        {"2024-03-05", "2024-03-20", 1, 2470, 190, 13, 1}, // days inside the month: the month's booking
+        {"2024-03-01", "2024-04-30", 1, 2470, 190, 13, 1}, // April not booked adds nothing
+        {"2024-04-01", "2029-12-31", 1, 2660, 0, 14, 0},   // a period after the booked months
+        {"2022-06-01", "2023-06-30", 1, 0, 950, 0, 5},     // starts inside the period: all of it within
+        {"2024-01-01", "2024-03-31", 7, 0, 190, 0, 1},     // started inside the period
+        {"2024-01-01", "2024-03-31", 8, 0, 0, 0, 0},       // starts after the period
+        {"2024-01-01", "2024-03-31", 9, 0, 0, 0, 0},       // never booked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " " + c.end + " A" + std::to_string(c.id));
+        const RecordsetPtr rs = Run(0, 0, QString(), QString::fromLatin1(c.begin), QString::fromLatin1(c.end));
+        ASSERT_TRUE(rs);
+        auto f = [&](const char* name) { return Val(Of(rs, QStringLiteral("ID"), QString::number(c.id), QString::fromLatin1(name))); };
+        EXPECT_DOUBLE_EQ(f("LJZJVal1"), c.opening);
+        EXPECT_DOUBLE_EQ(f("PeriodZJVal"), c.period);
+        EXPECT_DOUBLE_EQ(f("LJZJVal"), c.opening + c.period);
+        EXPECT_EQ(f("SYMonths1"), c.monthsBefore);
+        EXPECT_EQ(f("PeriodMonth"), c.monthsWithin);
+        EXPECT_EQ(f("SYMonths"), c.monthsBefore + c.monthsWithin);
+        if (c.monthsWithin == 0) {
+            EXPECT_EQ(f("CurMonthZJVal"), 0);
+        }
+    }
+}
+
+// A few thousand booked cards: each analysis ends (one grouped pass, not a look-up per card that an engine may
+// answer by walking the whole month's rows for every card). The bound only tells a freeze from a run.
+TEST_P(DeprAnlyTest, AnalysesOfThousandsOfBookedCardsDoNotFreeze) {
+    ASSERT_TRUE(db.BeginTrans());
+    for (int i = 100; i < 3100; ++i)
+        ASSERT_TRUE(db.ExecSQLParams(
+            QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                           "BeginDate, DelFlag, UseDepartMent, EquipType) Values (?, ?, ?, 12000, 600, 5, 5, 1, '平均年限法', "
+                           "'2024-01-10', 0, ?, ?)"),
+            {i, QStringLiteral("B%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("D%1").arg(i % 50),
+             QStringLiteral("T%1").arg(i % 30)}))
+            << db.ErrText().toStdString();
+    ASSERT_TRUE(db.CommitTrans());
+    QString all;
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
+    for (long form : {0L, 1L, 2L}) {
+        QElapsedTimer clock;
+        clock.start();
+        const RecordsetPtr rs = Run(form, 0, QStringLiteral("Code Like 'B%'"), QStringLiteral("2024-04-01"),
+                                    QStringLiteral("2024-04-30"));
+        EXPECT_LT(clock.elapsed(), 60000) << "form " << form;
+        ASSERT_TRUE(rs);
+        double period = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            period += Val(rs->Fields(form == 0 ? QStringLiteral("PeriodZJVal") : QStringLiteral("SumPeriodZJVal")));
+        EXPECT_NEAR(period, 3000 * 190.0, 1e-6) << "form " << form;
+    }
 }
 
 TEST_P(DeprAnlyTest, GroupedFormsDisposedAssetsAndFilters) {
@@ -155,7 +223,7 @@ TEST_P(DeprAnlyTest, OlderAccountSetsShowTheEndOfThePeriodOnly) {
     // The work table is filled alike.
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select Count(*) From ") +
                             (db.DBType == 1 ? QStringLiteral("Equip_ZJF001") : QStringLiteral("Equip_ZJF")) +
-                            QStringLiteral(" Where PeriodZJVal=380"))
+                            QStringLiteral(" Where PeriodZJVal=570"))
                          .toDouble(),
                      1);
 }

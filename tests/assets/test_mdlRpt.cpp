@@ -2,14 +2,20 @@
 // it takes, the totals, cancel, refused periods, rollback of a failing run and older account sets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
+#include "assets/EquipReconcile.h"
 #include "assets/mdlRpt.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"
@@ -131,7 +137,8 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + a1), 190);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurVal") + a1), 12000 - 190);
     EXPECT_EQ(Scalar(QStringLiteral("Select ZJMethod") + a1).toString(), QStringLiteral("平均年限法"));
-    EXPECT_NEAR(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=2")), 253.333333333, 1e-6);
+    // Booked in cents.
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=2")), 253.33);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=3")), 240);
     // Cost rows: one per detail row, also where the month's depreciation is 0.
     EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1 And FYLY='折旧费'").arg(first.pid)), 5);
@@ -139,11 +146,19 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select ZJF From Equip_FY Where ObjID=1")), 190);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190);
 
-    // Again, with another original value: the same period row, the rows of the second run only.
+    // Again, with another original value: the same period row, the rows of the second run only. The run
+    // asks first, naming the month; declined, nothing changes.
     Exec(QStringLiteral("Update EquipMent Set OriginValue=24000, EndValue=1200 Where ID=1"));
-    MsgBoxSeam::Script({QStringLiteral("Yes")}); // A8 was never booked
+    const QString rerun = QStringLiteral("2024年2月的折旧已经计提过，重新计提将按现在的资产资料替换原计提结果。\n仍要重新计提2024年2月的折旧吗？");
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("No")}); // A8 was never booked
+    EXPECT_FALSE(AutoEquipZJF(QString(), condition = QString()).ok);
+    EXPECT_EQ(Boxes().value(1), rerun);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal") + a1), 190);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
     const ZJRunResult again = AutoEquipZJF(QString(), condition = QString());
     ASSERT_TRUE(again.ok);
+    EXPECT_EQ(Boxes().size(), 2);
     EXPECT_EQ(again.pid, first.pid);
     EXPECT_TRUE(again.rerun);
     EXPECT_TRUE(ZJRunSummary(again).startsWith(QStringLiteral("2024年2月的折旧已重新计提：5项资产，原计提结果已替换。")));
@@ -168,7 +183,7 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_EQ(one.kept, 4);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=2")), 5);
     EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ZJID=%1").arg(first.pid)), 5);
-    EXPECT_NEAR(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=2")), 2 * 11400.0 * 4 / 15 / 12, 1e-6);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=2")), 2 * 253.33);
     ExpectTotalsMatchDetails();
     MsgBoxSeam::ClearLog();
 }
@@ -233,6 +248,40 @@ TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID In (2,3)")), 0);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")), 0);
     ExpectTotalsMatchDetails();
+}
+
+// The figure check is silent on what the runs booked, late month and import-carried depreciation
+// included, and names a card, a month's row or a row whose record is gone once put wrong.
+TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=500 Where ID=2"));
+    ASSERT_TRUE(Run(2024, 2).ok);
+    ASSERT_TRUE(Run(2024, 1).ok);
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines)) << db.ErrText().toStdString();
+    ASSERT_EQ(lines, QStringList());
+    Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code) Values (70, 'IO70')"));
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (7, 70, 1)"));
+    const struct {
+        const char* tamper;
+        const char* named; // the start of a line that must be printed
+    } cases[] = {
+        {"Update EquipMent Set SumZJVal=100 Where ID=1", "depreciation\tA1\tstored 100\tbooked months 380"},
+        {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=2 And ZJMonth=1", "depreciation month\tA2\t2024-01\tstored "},
+        {"Delete From EquipMent Where ID=3", "Equip_ZJDetail\t"},
+        {"Delete From Equip_ZJB Where ZJMonth=1", "Equip_FY\t"},
+        {"Delete From Equip_IOM", "Equip_IOD\t7\tno document"},
+        {"Delete From EquipMent Where ID=1", "Equip_IOD\t7\tno asset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tamper);
+        DbTransaction tx(&db);
+        Exec(QString::fromUtf8(c.tamper));
+        lines.clear();
+        ASSERT_TRUE(ReconcileAssetFigures(lines));
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(QString::fromUtf8(c.named)); }))
+            << lines.join(u'\n').toStdString();
+        tx.Rollback();
+    }
 }
 
 // A scrap between two runs of a month: the re-run rebooks the assets it takes and leaves the scrapped
@@ -319,9 +368,13 @@ TEST_P(DeprRunTest, AMonthAfterAGapAsksFirst) {
     ASSERT_EQ(Boxes().size(), 1);
     EXPECT_TRUE(Boxes()[0].startsWith(QStringLiteral("2024年2月的折旧还没有计提"))) << Boxes()[0].toStdString();
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 1);
-    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    // April has not come yet (today is 2024-03-30): asked too, once, after the gap.
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
     r = AutoEquipZJF(QString(), condition = QString());
     EXPECT_TRUE(r.ok);
+    ASSERT_EQ(Boxes().size(), 2); // the gap, then the month to come
+    EXPECT_EQ(Boxes()[1], QStringLiteral("2024年4月还没有到（今天是2024-03-30），提前计提会按该月计算折旧。\n仍要计提2024年4月的折旧吗？"));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 2);
     // In order, nothing is asked.
     MsgBoxSeam::ClearLog();
@@ -410,6 +463,87 @@ TEST_P(DeprRunTest, OlderAccountSetsGetTheTables) {
 // Cards started in October whose first booked month is December, one of them with depreciation carried in:
 // the card, each detail row and the analysis show the same accumulated figure, the booked one, also after
 // the next month and after a month booked late.
+// Booked amounts are cents; the month that ends a life takes the rounding difference, so every card ends at
+// its residual value exactly, whatever its method.
+TEST_P(DeprRunTest, AWholeLifeIsBookedInCentsAndEndsAtTheResidualExactly) {
+    const struct {
+        const char* code;
+        const char* method;
+        double origin, rate;
+        double first, last; // the first and the last month booked
+    } cards[] = {{"L1", "平均年限法", 4800, 400 * 100.0 / 4800, 73.33, 73.53},
+                 {"L2", "双倍差额法", 10000, 4, 333.33, 73.45},
+                 {"L3", "年数总和法", 10000, 4, 266.67, 53.33}};
+    int id = 20;
+    for (const auto& c : cards)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                            "BeginDate, DelFlag) Values (%1, '%2', '%2', %3, 400, %4, 5, 1, '%5', '2026-01-10', 0)")
+                 .arg(id++)
+                 .arg(QString::fromLatin1(c.code))
+                 .arg(c.origin)
+                 .arg(c.rate, 0, 'g', 17)
+                 .arg(QString::fromUtf8(c.method)));
+    // The whole life, and a month past it.
+    for (int k = 2026 * 12 + 1; k <= 2031 * 12 + 1; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, QStringLiteral("Code Like 'L%'")).ok) << k;
+    id = 20;
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.code);
+        const QString of = QStringLiteral(" From Equip_ZJDetail Where ObjID=%1").arg(id);
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CurMonthZJVal, CurVal") + of + QStringLiteral(" Order By ZJYear, ZJMonth"));
+        ASSERT_TRUE(rs);
+        QList<double> months;
+        double net = 0;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            months << rs->Fields(0).toDouble();
+            net = rs->Fields(1).toDouble();
+            EXPECT_NEAR(months.last() * 100, std::round(months.last() * 100), 1e-6) << months.size();
+        }
+        ASSERT_EQ(months.size(), 61);
+        EXPECT_DOUBLE_EQ(months.first(), c.first);
+        EXPECT_DOUBLE_EQ(months[59], c.last);
+        EXPECT_DOUBLE_EQ(months[60], 0);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(id)), c.origin - 400);
+        EXPECT_DOUBLE_EQ(net, 400);
+        ++id;
+    }
+}
+
+// 原值 raised from 120 000 to 132 000 after 27 months of 1 000 (to April 2026): the booked months stay, the 93 left
+// depreciate the 105 000 left, and the life ends at the residual value exactly.
+TEST_P(DeprRunTest, AChangeOfValueCountsFromTheMonthAfterTheBookedOnes) {
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                        "BeginDate, DelFlag) Values (30, 'C1', 'C1', 120000, 0, 0, 10, 1, '平均年限法', '2024-01-10', 0)"));
+    const QString card = QStringLiteral("Code='C1'");
+    for (int k = 2024 * 12 + 1; k <= 2026 * 12 + 3; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, card).ok) << k;
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=30")), 27000);
+
+    RecordsetPtr row = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=30"));
+    ASSERT_TRUE(row);
+    const AssetDeprInputs before = AssetDeprInputsOf(*row);
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=132000 Where ID=30"));
+    QString why;
+    ASSERT_TRUE(RecordAssetValueChange(db, 30, before, why)) << why.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=30 And ChangeType='原值' And OldValue=120000 And NewValue=132000")), 1);
+    EXPECT_TRUE(Scalar(QStringLiteral("Select Remark From Equip_ZCBG Where ObjID=30")).toString().contains(QStringLiteral("2026年4月")));
+
+    // April, the last month booked, run again stays as booked.
+    ASSERT_TRUE(Run(2026, 4, card).ok);
+    const QString month = QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=30 And ZJYear=%1 And ZJMonth=%2");
+    EXPECT_DOUBLE_EQ(Num(month.arg(2026).arg(4)), 1000);
+    for (int k = 2026 * 12 + 4; k <= 2034 * 12 + 1; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, card).ok) << k;
+    EXPECT_DOUBLE_EQ(Num(month.arg(2026).arg(5)), 1129.03);
+    EXPECT_DOUBLE_EQ(Num(month.arg(2034).arg(1)), 1129.24); // 105 000 less 92 months of 1 129.03
+    EXPECT_DOUBLE_EQ(Num(month.arg(2034).arg(2)), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=30")), 132000);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurVal From Equip_ZJDetail Where ObjID=30 And ZJYear=2034 And ZJMonth=1")), 0);
+    ExpectTotalsMatchDetails();
+
+    // Nothing changed: nothing recorded.
+    row = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=30"));
+    ASSERT_TRUE(RecordAssetValueChange(db, 30, AssetDeprInputsOf(*row), why));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=30")), 1);
+}
+
 TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
     for (const auto& [id, carried] : {std::pair{9, 0}, std::pair{10, 1000}})
         Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
@@ -470,15 +604,17 @@ TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + card9.arg(2024).arg(1)), 380);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + card9.arg(2024).arg(1)), 190);
     expectAgreement("January");
-    // Over both months: the start is December's figure, and the period holds January's booked month.
+    // Over both months: the start is what was carried in and booked before December, the period holds
+    // both booked months.
     RecordsetPtr both = analysis(QStringLiteral("2023-12-01"), QStringLiteral("2024-01-31"));
     ASSERT_TRUE(both);
-    EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal1"), 1190);
+    EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal1"), 1000);
     EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal"), 1380);
-    EXPECT_DOUBLE_EQ(field(both, 10, "PeriodZJVal"), 190);
+    EXPECT_DOUBLE_EQ(field(both, 10, "PeriodZJVal"), 380);
+    EXPECT_DOUBLE_EQ(field(both, 10, "PeriodMonth"), 2);
     EXPECT_DOUBLE_EQ(field(both, 10, "CurVal"), 12000 - 1380);
     EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal"), 190);
-    EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal1"), 190);
+    EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal1"), 0);
 
     // November booked late: December and January move up by it.
     ASSERT_TRUE(Run(2023, 11, cards).ok);

@@ -6,6 +6,8 @@
 #include "services/mdlJxc.h"
 #include "wages/dlgInputDate.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
@@ -452,10 +454,28 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
     EXPECT_EQ(list->TextMatrix(0, list->ColIndex(key)), "It's new");
     EXPECT_TRUE(editors().isEmpty());
 
+    // 排序设置: the list is sorted by name, last first, as soon as the editor says OK.
     b->tbrTop_ButtonClick(0, Browser::Button(b->tbrTop[0], "SearchOrder"));
     ASSERT_EQ(editors().size(), 1);
-    EXPECT_FALSE(editors().first()->grid()->ColHidden(editors().first()->grid()->ColIndex("SqlNo")));
-    editors().first()->close();
+    dlgGridSet* order = editors().first();
+    EXPECT_FALSE(order->grid()->ColHidden(order->grid()->ColIndex("SqlNo")));
+    GridModel* s = order->grid();
+    for (int r = s->FixedRows(); r < s->Rows(); ++r) {
+        const bool name = s->TextMatrix(r, s->ColIndex("Key")) == QLatin1String("Name");
+        s->MoveTo(r, s->ColIndex("SqlNo"));
+        ASSERT_TRUE(s->EditCell() && s->CommitEdit(name ? "1" : "0"));
+        if (!name) continue;
+        s->MoveTo(r, s->ColIndex("SortMode"));
+        ASSERT_TRUE(s->EditCell() && s->CommitEdit("Desc"));
+    }
+    order->tbrTop_ButtonClick("OK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList names;
+    for (int r = list->FixedRows(); r < list->Rows(); ++r) names << list->TextMatrix(r, list->ColIndex("Name"));
+    ASSERT_GE(names.size(), 2);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return b < a; });
+    EXPECT_EQ(names, sorted);
 
     b->tbrTab_ButtonClick(Browser::Button(b->tbrTab, "Set"));
     ASSERT_TRUE(dlgPropSet::Current());

@@ -248,8 +248,8 @@ TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
 }
 
-// 资产清理 stands on the main toolbar in every module: on a customer list it scraps nothing, above all
-// not the asset that happens to share the customer's ID.
+// 资产清理 reaching a customer list scraps nothing, above all not the asset that happens to share the
+// customer's ID.
 TEST_P(BrowserCmdTest, ScrapOutsideTheAssetListTouchesNoAsset) {
     SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
     Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name) Values (3, 0, 'C3', '丙')"));
@@ -264,6 +264,25 @@ TEST_P(BrowserCmdTest, ScrapOutsideTheAssetListTouchesNoAsset) {
     EXPECT_EQ(LastText(), QStringLiteral("请选定要报废的资产设备！"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
     EXPECT_NE(Scalar(QStringLiteral("Select UseState From EquipMent Where ID=3")).toString(), QStringLiteral("已报废"));
+}
+
+// The main window's record commands in each module: what the module's own menu calls them, none for a
+// command the module has not.
+TEST_P(BrowserCmdTest, TheModuleNamesTheMainWindowsRecordCommands) {
+    const struct {
+        long soft;
+        const char *add, *edit, *scrap;
+    } cases[] = {{5, "新增资产", "资产变更", "资产清理"}, {2, "增加", "修改", ""}, {4, "增加", "修改", ""}, {7, "增加", "修改", ""}};
+    for (const auto& c : cases) {
+        Open(c.soft);
+        auto* doc = static_cast<frmDocument*>(host.get());
+        EXPECT_EQ(doc->CommandCaption(1134).value_or(QStringLiteral("?")), QString::fromUtf8(c.add)) << c.soft;
+        EXPECT_EQ(doc->CommandCaption(1135).value_or(QStringLiteral("?")), QStringLiteral("复制增加")) << c.soft;
+        EXPECT_EQ(doc->CommandCaption(1136).value_or(QStringLiteral("?")), QString::fromUtf8(c.edit)) << c.soft;
+        EXPECT_EQ(doc->CommandCaption(1151).value_or(QStringLiteral("?")), QString::fromUtf8(c.scrap)) << c.soft;
+        host->close();
+        host.reset();
+    }
 }
 
 TEST_P(BrowserCmdTest, SnapshotKeepsOtherAssetsRowsAndConvertsByType) {
@@ -326,6 +345,16 @@ TEST_P(BrowserCmdTest, EmailAddressesTheSelectionOrTheGroup) {
     b->mstrNodeIndexs.clear();
     b->WinCmdMsg(1080);
     EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open mailto:a@x.cn;c@x.cn")});
+
+    // A list that keeps no addresses (staff) says so, and opens nothing.
+    Open(7);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    ASSERT_LT(b->PageGrid()->ColIndex(QStringLiteral("Email")), 0);
+    ShellSeam::ClearLog();
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1149);
+    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+    EXPECT_EQ(LastText(), QStringLiteral("该列表没有Email栏目，无法发送Email！"));
 }
 
 TEST_P(BrowserCmdTest, CardLossNeedsThePasswordAndChangesTheFlag) {

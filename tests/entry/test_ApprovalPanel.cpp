@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "app/ParmSet.h"
@@ -13,6 +16,7 @@
 #include "entry/RecordMarks.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
+#include "grid/dlgGridSet.h"
 #include "grid/dlgInput.h"
 #include "reports/PreviewCore.h"
 
@@ -199,6 +203,31 @@ TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
     EXPECT_TRUE(w->Button(QStringLiteral("Print"))->isVisible());
     EXPECT_TRUE(w->cmbAuthResult->isHidden());
     EXPECT_EQ(w->grdAuth->grid()->Rows() - w->grdAuth->grid()->FixedRows(), 3);
+}
+
+// A right click on the approval grid offers its column settings, which open the layout editor of the
+// approval grid's own layout.
+TEST_P(ApprovalTest, TheApprovalGridsMenuOpensItsColumnSettings) {
+    Issue(5);
+    ASSERT_TRUE(w->grdAuth);
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) entries << a->text();
+        menu->setActiveAction(menu->actions().value(0));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+        if (menu->isVisible()) menu->close();
+    });
+    emit w->grdAuth->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_EQ(entries, QStringList{QStringLiteral("显示隐藏列")});
+    dlgGridSet* editor = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgGridSet*>(top); d && d->isVisible()) editor = d;
+    ASSERT_TRUE(editor) << "no column settings";
+    EXPECT_EQ(editor->CurGridType(), 95);
+    editor->close();
 }
 
 TEST_P(ApprovalTest, RefusedDecisionKeepsTheWindowOpenWithAWarning) {

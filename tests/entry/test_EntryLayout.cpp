@@ -171,4 +171,31 @@ TEST_P(EntryLayoutTest, TheUserFormMakesAUserWhoLogsIn) {
     EXPECT_TRUE(login.ok) << login.message.toStdString();
 }
 
+// The user form says 部门 is needed before it is filled, and a save without one names the field first.
+TEST_P(EntryLayoutTest, TheUserFormAsksForItsDepartmentByName) {
+    Open(2, 0, 0, 534, QStringLiteral("Sys_Users"));
+    Settle();
+    const ControlItem* label = w->mCtrlItems->GetLableItem(QStringLiteral("GroupID"));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(qobject_cast<QLabel*>(label->mCtrl.data())->text().contains(u'*')) << "marked as required";
+    const long before = Scalar(QStringLiteral("Select Count(*) From Sys_Users")).toLongLong();
+    Set(QStringLiteral("Code"), QStringLiteral("0103"));
+    Set(QStringLiteral("Name"), QStringLiteral("wangwu"));
+    Set(QStringLiteral("PermID"), QStringLiteral("普通用户"));
+    Set(QStringLiteral("Pwd"), QStringLiteral("a"));
+    Set(QStringLiteral("PwdEx"), QStringLiteral("b")); // the password fault comes after
+    const struct {
+        const char* typed;
+        const char* told;
+    } cases[] = {{"", "部门不能为空"}, {"没有的部门", "请选定部门！"}};
+    for (const auto& c : cases) {
+        F(QStringLiteral("GroupID"))->cmbBox->setCurrentIndex(-1);
+        F(QStringLiteral("GroupID"))->cmbBox->setEditText(QString::fromUtf8(c.typed));
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->SaveData(true));
+        EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(c.told)}) << c.typed;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Users")).toLongLong(), before);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+#include "app/mdlSoftPram.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 
@@ -201,6 +202,24 @@ TEST_P(EntryUserListTest, BlankStepsAddedFromTheToolbarAndTheMenuAreStored) {
               QStringLiteral("财务复核"));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthManList From OA_FlowStep Where ObjID=7 And StepNo=4"))),
               QStringLiteral("Zhao"));
+}
+
+// A flow's kind is picked by the name of the record it approves, and stored as that kind's number.
+TEST_P(EntryUserListTest, TheFlowsKindIsPickedByName) {
+    SoftID = 5;
+    InitSoftParm();
+    Open(2, 0, 0, 8164, QStringLiteral("OA_FlowList"));
+    ASSERT_TRUE(F(QStringLiteral("DBID")));
+    QComboBox* kinds = F(QStringLiteral("DBID"))->cmbBox;
+    ASSERT_TRUE(kinds) << "a list to pick from, not a number box";
+    Set(QStringLiteral("Name"), QStringLiteral("移库审批"));
+    Set(QStringLiteral("DBID"), QStringLiteral("资产移库"));
+    Set(QStringLiteral("UserListPerm"), QStringLiteral("Admin"));
+    QStringList offered;
+    for (int i = 0; i < kinds->count(); ++i) offered << kinds->itemText(i);
+    for (const char* kind : {"资产移库", "资产出库"}) EXPECT_TRUE(offered.contains(QString::fromUtf8(kind))) << kind;
+    ASSERT_TRUE(w->SaveData(true)) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select DBID From OA_FlowList Where Name='移库审批'")).toLongLong(), 5302);
 }
 
 } // namespace

@@ -121,11 +121,11 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_TRUE(Texts().last().endsWith(QStringLiteral("不能为空")));
-    // No group chosen.
+    // No group chosen: asked for by the field's name.
     Set(QStringLiteral("Name"), QStringLiteral("甲"));
     w->mCtrlItems->GetItem(QStringLiteral("GroupID"))->cmbBox->setEditText(QStringLiteral("没有的类别"));
     EXPECT_FALSE(w->SaveData(true));
-    EXPECT_EQ(Texts().last(), QStringLiteral("请选定分组！"));
+    EXPECT_EQ(Texts().last(), QStringLiteral("请选定资产类别！"));
     // A typed code that exists: the question, whose default (Enter) is No, keeps the window; the card
     // without approval gets no flow warning.
     Set(QStringLiteral("GroupID"), QStringLiteral("机器设备"));
@@ -257,6 +257,50 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
     EXPECT_EQ(CStr(Col(8, "ZJMethod")), QStringLiteral("年数总和法"));
     EXPECT_EQ(Val(Col(8, "ZJType")), 2);
     EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("丁二"));
+}
+
+// A number refused where it was typed stays refused: the program writing the field again (as entering it
+// again does) and its leaving rule keep it so, and no 确定 stores it.
+TEST_P(EntryWindowTest, ARefusedNumberIsNeverStoredWhateverTheFocusDidBefore) {
+    Open(2);
+    FillNew(QStringLiteral("己"));
+    Set(QStringLiteral("OriginValue"), QStringLiteral("1000"));
+    const long before = Assets();
+    for (const QString typed : {QStringLiteral("1e20"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ControlItem* origin = F(QStringLiteral("OriginValue"));
+        origin->txtBox->selectAll();
+        for (QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(origin->txtBox.data(), &key);
+        }
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(origin->TellTypedFault()); // Tab
+        EXPECT_FALSE(w->SaveData(true));        // 确定
+        origin->SetText(origin->Text());        // entered again: the program writes the field
+        w->CalcZJFFields(origin);               // left again: the rule of the value
+        EXPECT_EQ(origin->Text(), typed);
+        EXPECT_FALSE(w->SaveData(true));
+        EXPECT_TRUE(Texts().value(Texts().size() - 1).contains(typed)) << Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Assets(), before);
+    }
+    Set(QStringLiteral("OriginValue"), QStringLiteral("1000"));
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Assets(), before + 1);
+}
+
+// A name longer than the initials' column it is derived into saves: the hidden initials are cut with it.
+TEST_P(EntryWindowTest, ALongNameSavesWithItsInitialsCut) {
+    Open(2);
+    const QString name = QStringLiteral("设备").repeated(40); // 80 characters, 80 initials
+    FillNew(name);
+    Set(QStringLiteral("OriginValue"), QStringLiteral("1000"));
+    const long before = Assets();
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Assets(), before + 1);
+    const QString initials = CStr(Scalar(QStringLiteral("Select SName From EquipMent Where Name='%1'").arg(name)));
+    EXPECT_EQ(initials.size(), 50) << initials.toStdString();
 }
 
 // A date the calendar lacks, typed over the card's 启用日期 and left with Tab, is told there and keeps the
@@ -402,8 +446,11 @@ TEST_P(EntryWindowTest, ChangesAfterASaveAreWrittenAndCancelStillReportsIt) {
     EXPECT_EQ(CStr(Col(w->mlngID, "Code")), second);
     EXPECT_EQ(CStr(Col(w->mlngID, "Name")), QStringLiteral("庚"));
     EXPECT_NE(T(QStringLiteral("Code")), second);
-    // Closing with a changed third card asks; No closes without it.
+    // Closing with a changed third card asks; Cancel keeps the window and the change, No closes without it.
     Set(QStringLiteral("Name"), QStringLiteral("辛"));
+    MsgBoxSeam::Script({QStringLiteral("Cancel")});
+    EXPECT_FALSE(w->Form_QueryUnload());
+    EXPECT_EQ(T(QStringLiteral("Name")), QStringLiteral("辛"));
     MsgBoxSeam::Script({QStringLiteral("No")});
     MsgBoxSeam::ClearLog();
     EXPECT_TRUE(w->Form_QueryUnload());

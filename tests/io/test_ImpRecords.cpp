@@ -144,6 +144,9 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
     const QString z1 = QStringLiteral(" From EquipMent Where Code='Z001'"), z2 = QStringLiteral(" From EquipMent Where Code='Z002'");
     EXPECT_EQ(text(QStringLiteral("Select ZJMethod") + z1), QStringLiteral("平均年限法"));
     EXPECT_EQ(text(QStringLiteral("Select ZJMethod") + z2), QStringLiteral("双倍差额法"));
+    // The depreciation kind the card's list would set: the analyses take the card.
+    EXPECT_EQ(Num(QStringLiteral("Select ZJType") + z1), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select ZJType") + z2), 3);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP") + z1), 12000);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue") + z1), 12000);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select EndValue") + z1), 600);
@@ -208,12 +211,30 @@ TEST_P(ImpRecordsTest, GroupsComeByExactNameAndTheGroupColumnIsRequired) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
 
     preview({{"Name", "资产名称"}, {"GroupName", "分组"}},
-            {{QStringLiteral("a"), QStringLiteral("办公")}, {QStringLiteral("b"), QStringLiteral("plant")},
-             {QStringLiteral("c"), QStringLiteral("Plant")}, {QStringLiteral("d"), QString()}});
+            {{QStringLiteral("a"), QStringLiteral("办公")}, {QStringLiteral("c"), QStringLiteral("Plant")},
+             {QStringLiteral("d"), QString()}});
     run(in);
-    EXPECT_EQ(last(), done(4));
-    for (auto [name, group] : {std::pair{"a", 5}, std::pair{"b", 0}, std::pair{"c", 7}, std::pair{"d", 0}})
+    EXPECT_EQ(last(), done(3));
+    for (auto [name, group] : {std::pair{"a", 5}, std::pair{"c", 7}, std::pair{"d", 0}})
         EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Name='%1'").arg(QString::fromUtf8(name))), group) << name;
+
+    // Without the automatic matching a file's group column still decides (an exported list comes back where
+    // it was); an empty cell takes the group chosen for the import, a name no group has stops the file.
+    Exec(QStringLiteral("Delete From EquipMent"));
+    in.autoGroup = false;
+    in.impGroup = 9;
+    preview({{"Name", "资产名称"}, {"GroupName", "分组"}},
+            {{QStringLiteral("e"), QStringLiteral("Plant")}, {QStringLiteral("f"), QString()}});
+    run(in);
+    EXPECT_EQ(last(), done(2));
+    for (auto [name, group] : {std::pair{"e", 7}, std::pair{"f", 9}})
+        EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Name='%1'").arg(QString::fromUtf8(name))), group) << name;
+    Exec(QStringLiteral("Delete From EquipMent"));
+    preview({{"Name", "资产名称"}, {"GroupName", "分组"}},
+            {{QStringLiteral("g"), QStringLiteral("Plant")}, {QStringLiteral("h"), QStringLiteral("plant")}});
+    EXPECT_FALSE(run(in).Committed());
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第2行【分组】的内容无法导入：没有名为“plant”的分组"))) << last().toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
 }
 
 TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile) {

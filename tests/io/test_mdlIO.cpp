@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
@@ -97,6 +98,23 @@ TEST_F(ExportTest, ExcelKindWritesTheGridAsShown) {
     ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
     EXPECT_EQ(MsgBoxSeam::Log().last().text, "已成功导出,是否打开相应的文件? 单击是打开相应的文件！");
     EXPECT_EQ(ShellSeam::Log(), QStringList{"open " + path});
+
+    // Formatted on export: every row as high as the grid's data rows, the values as before.
+    grid.SetRowHeight(2, 450);
+    mdlIOSeam::RunModal() = [](QDialog* d) {
+        auto* dlg = static_cast<dlgExport*>(d);
+        dlg->lstType->setCurrentRow(0);
+        dlg->txtFileName->setText(QStringLiteral("tidy"));
+        dlg->chkExcelType->setChecked(true);
+        dlg->cmdOK_Click();
+        return dlg->result();
+    };
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    ProcExport(nullptr, &grid, QStringLiteral("资产"));
+    auto tidy = office::Workbook::Load(home.File(QStringLiteral("tidy.xlsx")));
+    ASSERT_TRUE(tidy);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(tidy->sheets[0].rowHeight(r), 30.0) << r;
+    EXPECT_EQ(tidy->sheets[0].value(2, 3), QVariant(4999.5));
 }
 
 // What an export killed half-way left in the output folder goes at the next export: only the writer's own

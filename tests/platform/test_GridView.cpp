@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -71,6 +74,36 @@ TEST(GridView, NumberColumnFitsTheWidestOfManyFigures) {
     for (int r = 1; r <= 3000; ++r) widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(g->DisplayText(r, 1)));
     v.FitColumns();
     EXPECT_EQ(g->ColWidth(1), PixelsToTwips(widest + 6));
+}
+
+// Numbers held as they came, as a list loads them, in each plain format: the column is as wide as the
+// widest as drawn, also where a rounding carries into one more digit (9.995 shows as 10.00), a negative
+// rounds to nothing shown, or an optional decimal drops.
+TEST(GridView, HeldNumbersFitTheirWidestShownText) {
+    // Each after one of its digits' count before the rounding, which a count without it would take for it.
+    const double specials[] = {9.5, 9.995, 99.995, -0.001, -0.004, 0.5, -9999999.5, -9999999.996, 0};
+    for (const char* format : {"#,##0.00", "#,##0.##", "0", "0.0##", "#,##0"}) {
+        GridView v;
+        GridModel* g = NumberColumn(v, 4000, QString::fromLatin1(format), 15);
+        for (int r = 1; r <= 4000; ++r) g->SetTextMatrixNumber(r, 1, (r % 3 ? 1 : -1) * std::pow(10.0, r % 7) * (1 + r % 13 / 7.0));
+        for (size_t i = 0; i < std::size(specials); ++i) {
+            GridView one;
+            GridModel* alone = NumberColumn(one, 1, QString::fromLatin1(format), 15);
+            alone->SetTextMatrixNumber(1, 1, specials[i]);
+            one.FitColumns();
+            QFont bold = one.font();
+            bold.setBold(true);
+            EXPECT_EQ(alone->ColWidth(1), PixelsToTwips(QFontMetrics(bold).horizontalAdvance(alone->DisplayText(1, 1)) + 6))
+                << format << ' ' << specials[i];
+            g->SetTextMatrixNumber(int(1 + i * 397), 1, specials[i]);
+        }
+        QFont bold = v.font();
+        bold.setBold(true);
+        int widest = 0;
+        for (int r = 1; r <= 4000; ++r) widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(g->DisplayText(r, 1)));
+        v.FitColumns();
+        EXPECT_EQ(g->ColWidth(1), PixelsToTwips(widest + 6)) << format;
+    }
 }
 
 // Headings are never cut, nor codes; other text columns keep their width.

@@ -2,6 +2,7 @@
 #include "support/VoucherViews.h"
 #include "input/clsProp.h"
 #include "records/mdlDoc.h"
+#include "services/mdlIndex_IDs.h"
 
 namespace {
 
@@ -67,6 +68,44 @@ TEST_P(DelTest, DeletesRecordsWithDependantsDecisionsAndLogLines) {
               QStringLiteral("删除A001Pump,删除A003Drill"));
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1); // the confirmation only
     EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("是否删除下列行？")));
+}
+
+TEST_P(DelTest, ACardWithBookedMonthsIsRefusedAndACardWithoutGoesWithEverythingItsOwn) {
+    // Card 1 has a booked month and its cost row; card 3 a picture, a change, a plan and running days.
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, ZJYear, ZJMonth, CurMonthZJVal) Values (1, 1, 2026, 3, 100)"));
+    Exec(QStringLiteral("Insert Into Equip_FY (ID, ObjID, ZJID, ZJF) Values (1, 1, 1, 100)"));
+    Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID, FileName) Values (1, 3, 'a.png')"));
+    Exec(QStringLiteral("Insert Into Equip_ZCBG (ID, ObjID) Values (1, 3)"));
+    Exec(QStringLiteral("Insert Into Equip_WXJH (ID, ObjID) Values (1, 3)"));
+    Exec(QStringLiteral("Insert Into Equip_Days (ID, ObjID) Values (1, 3)"));
+    SelectRows(grid, {1, 3});
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    ObjectDel(5101, 5101, &grid, QStringLiteral("EquipMent"), true, nullptr, QString());
+    // Refused before the question, nothing deleted.
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.contains(QStringLiteral("A001"))) << MsgBoxSeam::Log()[0].text.toStdString();
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.contains(QStringLiteral("资产清理")));
+    EXPECT_EQ(Ids(QStringLiteral("EquipMent")), QStringLiteral("1,2,3"));
+    EXPECT_EQ(Ids(QStringLiteral("Equip_Pic"), QStringLiteral("ObjID")), QStringLiteral("3"));
+
+    SelectRows(grid, {3});
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    ObjectDel(5101, 5101, &grid, QStringLiteral("EquipMent"), true, nullptr, QString());
+    EXPECT_EQ(Ids(QStringLiteral("EquipMent")), QStringLiteral("1,2"));
+    for (const char* t : {"Equip_Pic", "Equip_ZCBG", "Equip_WXJH", "Equip_Days"})
+        EXPECT_EQ(Ids(QString::fromLatin1(t), QStringLiteral("ObjID")), QString()) << t;
+    EXPECT_EQ(Ids(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID")), QStringLiteral("1"));
+}
+
+TEST_P(DelTest, ANewCardNeverTakesAnIDThatBookedRowsStillName) {
+    // Rows a card deleted by an earlier version left behind: its booked month and a document line.
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, ZJYear, ZJMonth, CurMonthZJVal) Values (1, 4, 2026, 3, 100)"));
+    EXPECT_EQ(GetMaxID(&db, QStringLiteral("EquipMent")), 5);
+    Exec(QStringLiteral("Insert Into Equip_DBD (ID, ObjID) Values (1, 7)"));
+    EXPECT_EQ(GetMaxID(&db, QStringLiteral("EquipMent")), 8);
+    EXPECT_EQ(InsertWithNewID(db, QStringLiteral("EquipMent"), {QStringLiteral("Code")}, {QStringLiteral("A008")}), 8);
+    // Other tables keep their own count.
+    EXPECT_EQ(GetMaxID(&db, QStringLiteral("Equip_WX")), 4);
 }
 
 TEST_P(DelTest, NothingHappensWithoutSelectionRightOrYes) {

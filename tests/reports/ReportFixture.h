@@ -85,7 +85,7 @@ protected:
         LookupTest::TearDown();
     }
     // The depreciation analysis shows booked figures: every month from the assets' start to March 2024 is
-    // booked, so they are the calculator's.
+    // booked.
     void BookMonthsToMarch2024() {
         for (int k = 2023 * 12 + 1; k <= 2024 * 12 + 2; ++k) {
             QString condition;

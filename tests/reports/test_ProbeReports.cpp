@@ -40,7 +40,7 @@ TEST_P(ProbeReportsTest, TreeConditionsAndRuns) {
                  "Code,PeriodZJVal,DelDate"});
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("RecordCount=4"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("A01\t380\t<null>"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("A01\t570\t<null>"))) << lines.join(u'|').toStdString();
 }
 
 TEST_P(ProbeReportsTest, MenusPeriodsPagesAndPrint) {

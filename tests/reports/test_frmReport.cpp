@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,6 +20,8 @@
 #include "reports/ShowReport.h"
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/PieChart.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/grid/GridView.h"
 #include "shell/ReportWindow.h"
 #include "browser/dlgTypeSet.h"
 
@@ -123,9 +129,10 @@ TEST_P(ReportTest, DepreciationInItsThreeForms) {
               (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04"),
                            QStringLiteral("A05")}));
     const int a1 = Column(QStringLiteral("Code")).indexOf(QStringLiteral("A01"));
-    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("PeriodZJVal")).value(a1)), 380);
-    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("LJZJVal1")).value(a1)), 2280);
-    EXPECT_EQ(Column(QStringLiteral("PeriodMonth")).value(a1), QStringLiteral("2"));
+    // January to March booked within the period, February to December 2023 before it.
+    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("PeriodZJVal")).value(a1)), 570);
+    EXPECT_DOUBLE_EQ(Val(Column(QStringLiteral("LJZJVal1")).value(a1)), 2090);
+    EXPECT_EQ(Column(QStringLiteral("PeriodMonth")).value(a1), QStringLiteral("3"));
     EXPECT_EQ(Column(QStringLiteral("Code")).last(), QStringLiteral("合计：")) << "a total row";
 
     // Disposed assets left out with the option; the department filter narrows the assets computed.
@@ -155,6 +162,73 @@ TEST_P(ReportTest, DepreciationInItsThreeForms) {
     EXPECT_EQ(w->ResultRs->RecordCount(), 1);
     EXPECT_EQ(Column(QStringLiteral("EquipType")).first(), QStringLiteral("机床"));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+}
+
+// Figures of seven digits: every analysis shows them whole, whether a builder or a statement filled the
+// grid, on the page it first shows and on a page moved to; a cut one reads as another amount.
+TEST_P(ReportTest, LargeFiguresAreNeverCut) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=1162053, EndValue=58102 Where ID In (1, 5)"));
+    BookMonthsToMarch2024();
+    AddAnalysis(5313, 5126, 0, QStringLiteral("Select * From EquipMent"));
+    Open();
+    // The columns' texts as drawn (bold, as a total row shows them) that stand wider than their column.
+    const auto cut = [&] {
+        GridModel* g = w->PageGrid();
+        QFont bold = w->grdPage->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        QStringList found;
+        int figures = 0;
+        for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+            if (g->ColHidden(c) || !(g->IsNumericCol(c) || g->ColDataType(c) == gdtCurrency)) continue;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+                const QString text = g->DisplayText(r, c);
+                if (text.size() >= 9) ++figures;
+                if (metrics.horizontalAdvance(text) + 5 > TwipsToPixels(g->ColWidth(c))) found << g->ColKey(c) + u'=' + text;
+            }
+        }
+        if (figures == 0) found << QStringLiteral("no large figure shown");
+        return found.join(u' ').toStdString();
+    };
+    for (const long id : {5026L, 5035L, 5074L, 5313L}) {
+        Choose(id);
+        if (id == 5313) w->txtPageSize->setText(QStringLiteral("2"));
+        else SetPeriod(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+        // Narrow columns, as a layout may store them.
+        GridModel* g = w->PageGrid();
+        for (int c = g->FixedCols(); c < g->Cols(); ++c) g->SetColWidth(c, 300);
+        Query();
+        EXPECT_EQ(cut(), "") << id;
+    }
+    // The page of A05, its column narrowed again after the first page.
+    GridModel* g = w->PageGrid();
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) g->SetColWidth(c, 300);
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Last")));
+    EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
+    EXPECT_EQ(cut(), "");
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+}
+
+// A date typed over the whole box is taken as typed, in another year too, and left with Tab.
+TEST_P(ReportTest, ATypedDateIsTakenAsTyped) {
+    Open();
+    Choose(5026);
+    const size_t k = size_t(w->Anly.SqlConType);
+    QDateTimeEdit* box = w->dtpStart[k];
+    ASSERT_TRUE(box);
+    w->show();
+    for (const QString typed : {QStringLiteral("2025-06-01"), QStringLiteral("2029-01-01"), QStringLiteral("2026-12-31")}) {
+        box->setFocus();
+        box->findChild<QLineEdit*>()->selectAll();
+        for (QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &key);
+        }
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QCoreApplication::sendEvent(box, &tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->date(), QDate::fromString(typed, Qt::ISODate)) << typed.toStdString();
+    }
 }
 
 TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -98,6 +100,22 @@ protected:
         if (!gDbData) return QVariant();
         RecordsetPtr rs = gDbData->OpenRs(sql);
         return rs && !rs->Eof() ? rs->Fields(0) : QVariant();
+    }
+    // `probe reconcile` on the open account set, as a user would run it between two commands: every figure
+    // agrees with what it is made of.
+    void ExpectReconciled() {
+        if (!gDbData || !gDbData->IsOpen()) return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXU_HOME"), home.Path());
+        env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        const QStringList target = server ? QStringList{QStringLiteral("--pg"), *TestPgConnInfo() + QStringLiteral(" dbname=") + serverSet}
+                                          : QStringList{QStringLiteral("--db"), gDbData->DBSource};
+        p.start(BinDir() + QStringLiteral("/probe"), target + QStringList{QStringLiteral("reconcile")});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << "probe reconcile:\n"
+                                   << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
     }
     static QStringList Shown() {
         QStringList t;

@@ -28,6 +28,7 @@
 #include "app/SystemSetup.h"
 #include "app/StartupWindows.h"
 #include "app/mdlMain.h"
+#include "assets/mdlRpt.h"
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
 #include "entry/dlgInputEx.h"
@@ -47,6 +48,9 @@
 using namespace road;
 
 namespace {
+
+const QString kJuneAgain =
+    QStringLiteral("2026年6月的折旧已经计提过，重新计提将按现在的资产资料替换原计提结果。\n仍要重新计提2026年6月的折旧吗？");
 
 class Road : public RoadProgram {
 protected:
@@ -494,8 +498,10 @@ void Road::Walk() {
                  EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 3 * monthly[i], 0.02) << i;
              }
              EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID=%1").arg(AssetId(QStringLiteral("路测旧车床")))), 0);
+             // Run again: asked first, naming the month.
+             MsgBoxSeam::Script({QStringLiteral("Yes")});
              RunMonth(depreciation, 6);
-             EXPECT_EQ(Shown(), QStringList{QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")});
+             EXPECT_EQ(Shown(), (QStringList{kJuneAgain, QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")}));
              EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 3);
              EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 9);
              EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 9);
@@ -524,9 +530,10 @@ void Road::Walk() {
              ASSERT_NE(Val(Col(id, "DelFlag")), 0) << Boxes();
              EXPECT_EQ(CStr(Col(id, "UseState")), QStringLiteral("已报废"));
              Activate(depreciation);
+             MsgBoxSeam::Script({QStringLiteral("Yes")});
              RunMonth(depreciation, 6);
-             EXPECT_EQ(Shown(), QStringList{QStringLiteral("2026年6月的折旧已重新计提：2项资产，原计提结果已替换。\n"
-                                                           "已清理或未列入本次计提的1项资产保留原计提结果。")});
+             EXPECT_EQ(Shown(), (QStringList{kJuneAgain, QStringLiteral("2026年6月的折旧已重新计提：2项资产，原计提结果已替换。\n"
+                                                                        "已清理或未列入本次计提的1项资产保留原计提结果。")}));
              EXPECT_NEAR(Booked(id, 6), 200, 0.01);
              EXPECT_NEAR(Val(Col(id, "SumZJVal")), before, 0.001);
              ListAgreesWithCards();
@@ -640,10 +647,119 @@ void Road::Walk() {
                           }}});
              EXPECT_EQ(Count(QStringLiteral("Equip_MXYK")), docs);
          }},
+        {"a change of value mid-life (资产变更), booked to the end of the life",
+         [&] {
+             Activate(mainWindow);
+             AddCard(QStringLiteral("路测短车床"), straight, QStringLiteral("1200"), QStringLiteral("1"));
+             if (HasFatalFailure()) return;
+             const long id = AssetId(QStringLiteral("路测短车床"));
+             // The card's months, April 2026 to March 2027, booked for it alone.
+             const auto book = [&](int key) {
+                 QString only = QStringLiteral("Name='路测短车床'");
+                 ASSERT_TRUE(EquipZJFOfMonth(*gDbData, key / 12, key % 12 + 1, only).ok) << key;
+             };
+             for (int key = 2026 * 12 + 3; key <= 2026 * 12 + 6; ++key) book(key);
+             EXPECT_NEAR(Val(Col(id, "SumZJVal")), 400, 0.001);
+             SelectAsset(id);
+             if (HasFatalFailure()) return;
+             MsgBoxSeam::ClearLog();
+             WhileModal([&] { MainCommand(1136); },
+                        {{QStringLiteral("dlgInputEx"), [&](QWidget* w) {
+                              Fill(w, {{QStringLiteral("OriginValue"), QStringLiteral("1500")}});
+                              if (!HasFatalFailure()) Press(w, "OK");
+                          }}});
+             EXPECT_DOUBLE_EQ(Val(Col(id, "OriginValue")), 1500) << Boxes();
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG"), QStringLiteral("ObjID=%1 And ChangeType='原值' And OldValue=1200 And "
+                                                                           "NewValue=1500").arg(id)),
+                       1);
+             // July again stays as booked; the eight months left share the 1 100 left.
+             for (int key = 2026 * 12 + 6; key <= 2027 * 12 + 3; ++key) book(key);
+             if (HasFatalFailure()) return;
+             EXPECT_NEAR(Booked(id, 7), 100, 0.001);
+             EXPECT_NEAR(Booked(id, 8), 137.5, 0.001);
+             EXPECT_DOUBLE_EQ(Val(Col(id, "SumZJVal")), 1500);
+             EXPECT_DOUBLE_EQ(Val(Scalar(QStringLiteral("Select CurVal From Equip_ZJDetail Where ObjID=%1 And ZJYear=2027 And "
+                                                        "ZJMonth=3").arg(id))),
+                              0);
+             EXPECT_DOUBLE_EQ(Val(Scalar(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=%1 And ZJYear=2027 "
+                                                        "And ZJMonth=4").arg(id))),
+                              0);
+         }},
+        {"delete then add: a booked card is refused, an unbooked one goes, a new card starts from nothing",
+         [&] {
+             Activate(mainWindow);
+             auto* view = Named<GridView>(list, QStringLiteral("grdPage"));
+             const auto remove = [&](long id) {
+                 SelectAsset(id);
+                 if (HasFatalFailure()) return;
+                 GridModel* g = list->PageGrid();
+                 WhileModal([&] {
+                     ContextCommand(view->viewport(), view->CellRect(g->Row(), g->ColIndex(QStringLiteral("Name"))).center(),
+                                    QStringLiteral("删除"));
+                 }, {});
+             };
+             const long booked = AssetId(QStringLiteral("路测短车床"));
+             MsgBoxSeam::ClearLog();
+             MsgBoxSeam::Script({QStringLiteral("Yes")});
+             remove(booked);
+             if (HasFatalFailure()) return;
+             ASSERT_EQ(Shown().size(), 1) << Boxes();
+             EXPECT_TRUE(Shown()[0].contains(QStringLiteral("已计提折旧或记有费用，不能删除"))) << Boxes();
+             EXPECT_EQ(Count(QStringLiteral("EquipMent"), QStringLiteral("ID=%1").arg(booked)), 1);
+             MsgBoxSeam::Script({});
+
+             AddCard(QStringLiteral("路测临时"), straight, QStringLiteral("2400"), QStringLiteral("2"));
+             if (HasFatalFailure()) return;
+             const long gone = AssetId(QStringLiteral("路测临时"));
+             MsgBoxSeam::ClearLog();
+             MsgBoxSeam::Script({QStringLiteral("Yes")});
+             remove(gone);
+             if (HasFatalFailure()) return;
+             EXPECT_EQ(Count(QStringLiteral("EquipMent"), QStringLiteral("ID=%1").arg(gone)), 0) << Boxes();
+             AddCard(QStringLiteral("路测新车床"), straight, QStringLiteral("2400"), QStringLiteral("2"));
+             if (HasFatalFailure()) return;
+             const long fresh = AssetId(QStringLiteral("路测新车床"));
+             QString only = QStringLiteral("Name='路测新车床'");
+             ASSERT_TRUE(EquipZJFOfMonth(*gDbData, 2026, 4, only).ok);
+             EXPECT_DOUBLE_EQ(Val(Col(fresh, "SumZJVal")), 100); // its own month, nothing of another card
+         }},
+        {"the depreciation analysis of April to July agrees with the booked months",
+         [&] {
+             RecordsetPtr rs;
+             GridModel grid;
+             grid.SetCols(2);
+             grid.SetRows(1);
+             grid.SetFixedRows(1);
+             grid.SetColKey(1, QStringLiteral("Code"));
+             QString condition;
+             AnlyEquipZJF(rs, &grid, QStringLiteral("2026-04-01"), QStringLiteral("2026-07-31"), condition, 0, 0);
+             ASSERT_TRUE(rs);
+             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                 const long id = CLng(rs->Fields(QStringLiteral("ID")));
+                 const auto booked = [&](const QString& where) {
+                     return Val(Scalar(QStringLiteral("Select Coalesce(Sum(CurMonthZJVal),0) From Equip_ZJDetail Where ObjID=%1 And %2")
+                                           .arg(id)
+                                           .arg(where)));
+                 };
+                 const QString within = QStringLiteral("ZJYear*12+ZJMonth Between 2026*12+4 And 2026*12+7");
+                 EXPECT_NEAR(Val(rs->Fields(QStringLiteral("PeriodZJVal"))), booked(within), 0.001) << id;
+                 EXPECT_NEAR(Val(rs->Fields(QStringLiteral("LJZJVal"))),
+                             Val(Col(id, "SumZJVal")) - booked(QStringLiteral("ZJYear*12+ZJMonth>2026*12+7")), 0.001)
+                     << id;
+                 EXPECT_GE(Val(rs->Fields(QStringLiteral("SYMonths1"))), 0) << id;
+                 EXPECT_EQ(Val(rs->Fields(QStringLiteral("PeriodMonth"))),
+                           Val(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ObjID=%1 And CurMonthZJVal<>0 And %2")
+                                          .arg(id)
+                                          .arg(within))))
+                     << id;
+             }
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.run();
+        if (HasFailure()) break;
+        ExpectReconciled();
         if (HasFailure()) break;
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -35,7 +36,13 @@ public:
     long GetMsgID() const override { return msgId; }
     long GetAuthState() const override { return 0; }
     void WinCmdMsg(long id, const QVariant&, const QVariant&) override { received << id; }
+    std::optional<QString> CommandCaption(long id) const override {
+        if (!captions.contains(softId_)) return std::nullopt;
+        return captions.value(softId_).value(id);
+    }
     static inline QList<long> received;
+    // The command rows of a soft type; one without an entry names no commands.
+    static inline QMap<long, QMap<long, QString>> captions;
     long msgId = 0;
 
 private:
@@ -62,6 +69,7 @@ protected:
         ShellSeam::SetDryRun(true);
         ShellSeam::ClearLog();
         FakeDoc::received.clear();
+        FakeDoc::captions.clear();
         frmMain::ModalRunner() = [this](QDialog* d) {
             dialogs << d->objectName();
             d->close();

@@ -64,7 +64,9 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Admin"));
     EXPECT_EQ(main->Panel(2)->text(), QStringLiteral("技术支持电话：") + Mobile + QStringLiteral(" QQ:") + QQ);
     // The maximised document adds its own title after the window's.
-    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + DBChineseName));
+    ASSERT_FALSE(DBChineseName.isEmpty());
+    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + QStringLiteral(" - ") + DBChineseName))
+        << main->windowTitle().toStdString();
     EXPECT_TRUE(QFileInfo::exists(DftPathWork + QStringLiteral("/lanxuData.sys")));
     ASSERT_EQ(Children(), 1);
     QWidget* doc = main->mdiArea->subWindowList().first()->widget();
@@ -74,6 +76,29 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_TRUE(main->timUpdate->isActive());
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
+}
+
+// The record commands on the toolbar and under 操作 say what they do in the active module; a command the
+// module has not is not shown there, and comes back with the module that has it.
+TEST_F(MainWindowTest, RecordCommandsTakeTheActiveModulesCaptions) {
+    FakeDoc::captions[5] = {{1134, "新增资产"}, {1135, "复制增加"}, {1136, "资产变更"}, {1151, "资产清理"}};
+    FakeDoc::captions[2] = {{1134, "增加"}, {1135, "复制增加"}, {1136, "修改"}};
+    UseFakeDocs();
+    Start();
+    long customers = 2;
+    ASSERT_TRUE(main->OpenFile(customers));
+    auto shown = [&](long id) {
+        QStringList out;
+        for (CommandBarControl* c : main->CmdBars->FindControls(id)) out << (c->Visible() ? c->Caption() : QString());
+        return out;
+    };
+    EXPECT_EQ(shown(1134), (QStringList{"增加", "增加"}));
+    EXPECT_EQ(shown(1136), (QStringList{"修改", "修改"}));
+    EXPECT_EQ(shown(1151), (QStringList{"", ""}));
+    main->mdiArea->setActiveSubWindow(main->mdiArea->subWindowList().first());
+    ASSERT_EQ(main->GetActiveDoc()->SoftID(), 5);
+    EXPECT_EQ(shown(1134), (QStringList{"新增资产", "新增资产"}));
+    EXPECT_EQ(shown(1151), (QStringList{"资产清理", "资产清理"}));
 }
 
 TEST_F(MainWindowTest, UserToolsFromSettings) {

@@ -560,9 +560,10 @@ TEST_P(FindOrderTest, FindModeListsOnlyKindsWithAHeaderAndStartsANewVoucherOfThe
     OpenFinder();
     QList<long> listed;
     for (int i = 0; i < f->cmbType->count(); ++i) listed << long(Val(f->cmbType->itemData(i)));
-    for (long kind : {31L, 41L, 42L, 54L, 56L}) EXPECT_TRUE(listed.contains(kind)) << kind;
-    // The production kinds and the accounting voucher have no header layout: not offered.
-    for (long kind : {4702L, 5101L, 101L}) EXPECT_FALSE(listed.contains(kind)) << kind;
+    for (long kind : {31L, 41L, 42L, 54L, 55L, 56L}) EXPECT_TRUE(listed.contains(kind)) << kind;
+    // The production kinds and the accounting voucher have no header layout, and the hotel and catering
+    // windows are not run by this edition: not offered.
+    for (long kind : {4702L, 5101L, 101L, 2101L, 2102L, 2201L, 2609L}) EXPECT_FALSE(listed.contains(kind)) << kind;
     for (long kind : listed) {
         const RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select Count(*) From OrderField Where ObjID=%1").arg(kind));
         EXPECT_GT(CLng(rs->Fields(0)), 0) << kind;

@@ -245,6 +245,113 @@ TEST_P(OrderSaveTest, ChecksRefuseInOrderAndWriteNothing) {
     }
 }
 
+// A goods code typed into the code cell fills the line on every kind's grid (an order's grid keys it
+// `Code`), and the save stores that line with its header.
+TEST_P(OrderSaveTest, ATypedGoodsCodeFillsTheLineAndIsStoredWithItsHeader) {
+    for (long type : {1L, 2L, 9L, 31L, 41L}) {
+        const std::string at = "kind " + std::to_string(type);
+        NewVoucher(type, {}, "W1", "W1");
+        GridModel* g = w->grdPage->grid();
+        w->ProcAddDelMtl(2);
+        const int row = g->Rows() - 1;
+        const bool order = type < 20;
+        const int codeCol = g->ColIndex(order ? QStringLiteral("Code") : QStringLiteral("CLCode"));
+        const int nameCol = g->ColIndex(order ? QStringLiteral("Name") : QStringLiteral("CLName"));
+        ASSERT_TRUE(codeCol > 0 && nameCol > 0) << at;
+        ASSERT_TRUE(g->MoveTo(row, codeCol) && g->EditCell()) << at;
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("G1"))) << at;
+        std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+        ASSERT_TRUE(m) << at;
+        EXPECT_EQ(m->Code, QStringLiteral("G1")) << at;
+        EXPECT_EQ(g->TextMatrix(row, nameCol), QStringLiteral("甲")) << at;
+        EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("Unit"))), QStringLiteral("个")) << at;
+        EXPECT_GT(m->Price(), 0) << at;
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("Amount"))) && g->EditCell()) << at;
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("3"))) << at;
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << at << Boxes().join(u'\n').toStdString();
+        const QString code = w->mcOrder->Code;
+        const QString lines = order ? QStringLiteral("JXC_OrderCJB") : QStringLiteral("JXC_IOCKCJB");
+        const QString head = order ? QStringLiteral("JXC_Order") : QStringLiteral("JXC_IOCK");
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where BillCode='") + code +
+                      QStringLiteral("' And CLCode='G1' And Amount=3")),
+                  1)
+            << at;
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From ") + head + QStringLiteral(" Where Code='") + code + u'\''),
+                  Num(QStringLiteral("Select Sum(SumP) From ") + lines + QStringLiteral(" Where BillCode='") + code + u'\''))
+            << at;
+        w->close();
+    }
+}
+
+// A line the line writer would drop is refused before anything is stored, on orders as on stock
+// vouchers and whatever the stock tip says: goods without quantity, a quantity or price without goods.
+TEST_P(OrderSaveTest, ALineTheSaveWouldDropIsRefusedAndNothingIsStored) {
+    struct Case {
+        long type;
+        int tip;
+        std::function<void(clsMtl&)> line;
+        const char* box;
+    };
+    const Case cases[] = {
+        {1, 1, [](clsMtl& m) { m.SetAmount(0); }, "商品[G1]数量为0,请输入数量或者删除！"},
+        {31, 0, [](clsMtl& m) { m.SetAmount(0); }, "商品[G1]数量为0,请输入数量或者删除！"},
+        {2, 1, [](clsMtl& m) { m.Code.clear(); m.Name.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
+        {41, 0, [](clsMtl& m) { m.Code.clear(); m.Name.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
+    };
+    for (const Case& c : cases) {
+        const std::string at = "kind " + std::to_string(c.type);
+        AutoCKTip = c.tip;
+        NewVoucher(c.type, {{"G2", 1}, {"G1", 3}}, "W1", "W1");
+        GridModel* g = w->grdPage->grid();
+        int row = g->FixedRows();
+        while (GetRowMtl(*g, row)->Code != QLatin1String("G1")) ++row;
+        c.line(*GetRowMtl(*g, row));
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << at;
+        EXPECT_EQ(Boxes().value(0), QString::fromUtf8(c.box)) << at;
+        EXPECT_EQ(Lines(), 2) << at << ": the line stays in the grid";
+        const QString head = c.type < 20 ? QStringLiteral("JXC_Order") : QStringLiteral("JXC_IOCK");
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + head), 0) << at;
+        w->mbChanged = false;
+        w->close();
+    }
+
+    // Rows left empty go, and a voucher of empty rows only is no voucher.
+    NewVoucher(1, {});
+    w->ProcAddDelMtl(2);
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("单据没有数据，将无法保存！"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_Order")), 0);
+}
+
+// A change of room, table or hand tag started outside its bill has nothing to store and is refused as
+// empty; a receipt line named without a goods code is stored but keeps no stock row.
+TEST_P(OrderSaveTest, EmptyVouchersAreRefusedAndNoStockRowLacksItsGoods) {
+    for (long type : {2110L, 2210L, 2410L, 2610L}) {
+        Open(QString(), type);
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << type;
+        EXPECT_EQ(Boxes().value(0), QStringLiteral("单据没有数据，将无法保存！")) << type;
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_SFB")), 0) << type;
+        w->mbChanged = false;
+        w->close();
+    }
+
+    NewVoucher(31, {{"G1", 2}});
+    w->ProcAddDelMtl(2);
+    GridModel* g = w->grdPage->grid();
+    std::shared_ptr<clsMtl> named = GetRowMtl(*g, g->Rows() - 1);
+    ASSERT_TRUE(named);
+    named->Name = QStringLiteral("自填");
+    named->SetAmount(1);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(LinesOf(w->mcOrder->Code), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode Is Null Or CLCode=''")), 0);
+    EXPECT_EQ(Stock("W1", "G1"), 2);
+    ExpectReconciled("named line");
+}
+
 // A failure in the middle of the save leaves the database as before and the window as it was.
 TEST_P(OrderSaveTest, AFailureMidSaveLeavesNothingAndKeepsTheEntries) {
     NewVoucher(31, {{"G1", 5}, {"G2", 1}});
@@ -377,6 +484,20 @@ TEST_P(OrderSaveTest, TransferLinesLeaveOneWarehouseAndEnterTheOther) {
     EXPECT_EQ(Num(lines + QStringLiteral(" And IOType=1 And CKName='W1'")), 1);
     EXPECT_EQ(Stock("W1", "G1"), 4);
     EXPECT_EQ(Stock("W2", "G1"), 6);
+}
+
+// A loss names one warehouse, the one its goods leave.
+TEST_P(OrderSaveTest, ALossTakesItsGoodsOutOfTheWarehouseItNames) {
+    StoreIOCK(80, 31, QStringLiteral("R0"), QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0"),
+              {{"G1", 10, 1, 1, 0}});
+    Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName='W1' Where BillCode='R0'"));
+    NewVoucher(55, {{"G1", 4}}, "W1");
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->txtCode->text();
+    EXPECT_EQ(Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code='") + code + u'\'').toString(), QStringLiteral("W1"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code +
+                  QStringLiteral("' And IOType=-1 And CKName='W1'")), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 6);
 }
 
 // An assembly stores the assembled goods with one sign and its components with the other, by ZZCXType.

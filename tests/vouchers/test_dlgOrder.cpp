@@ -424,6 +424,23 @@ TEST_P(OrderWindowTest, ClosingAChangedVoucherAsks) {
     EXPECT_EQ(w->mRet, 2);
 }
 
+// The reference button names what it references; a goods issue, which has no caption of its own,
+// keeps the button's.
+TEST_P(OrderWindowTest, TheReferenceButtonAlwaysReads) {
+    const struct {
+        long type;
+        const char* caption;
+    } cases[] = {{31, "引用采购订单"}, {41, "引用销售订单"}, {51, "引用订单"}};
+    for (const auto& c : cases) {
+        Open(QString(), c.type);
+        QAction* rel = w->Button(QStringLiteral("RelOper"), QStringLiteral("relorder"));
+        ASSERT_TRUE(rel) << c.type;
+        EXPECT_TRUE(rel->isVisible()) << c.type;
+        EXPECT_EQ(rel->text().trimmed(), QString::fromUtf8(c.caption)) << c.type;
+        w->close();
+    }
+}
+
 TEST_P(OrderWindowTest, VoucherTypeNineShowsAuthBesideAudit) {
     Open(QString(), 9);
     EXPECT_EQ(w->mlngGridTypeD, 92);

@@ -181,9 +181,8 @@ int liteReadRows(Recordset::Data* d, LitePending& p, long limit, long* read) {
     *read = 0;
     while (limit < 0 || *read < limit) {
         if ((rc = sqlite3_step(st)) != SQLITE_ROW) return rc;
-        const size_t base = d->cells.size();
-        d->cells.resize(base + size_t(n));
-        Cell* row = d->cells.data() + base;
+        d->cells.AddRows(1, n);
+        Cell* row = d->cells.Row(size_t(d->rows));
         for (int i = 0; i < n; ++i) {
             Cell& cell = row[i];
             switch (sqlite3_column_type(st, i)) {
@@ -333,9 +332,9 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
         d->src.back().tableOid = Pq().PQftable(r, i);
         d->src.back().tableCol = Pq().PQftablecol(r, i);
     }
-    d->cells.resize(size_t(rows) * size_t(n));
+    d->cells.AddRows(size_t(rows), n);
     for (int row = 0; row < rows; ++row) {
-        Cell* cells = d->cells.data() + size_t(row) * size_t(n);
+        Cell* cells = d->cells.Row(size_t(row));
         for (int i = 0; i < n; ++i) {
             if (Pq().PQgetisnull(r, row, i)) continue;
             Cell& cell = cells[i];
@@ -758,14 +757,14 @@ void Recordset::Data::StoreText(Cell& c, const char* p, size_t n, uint8_t tag) {
 }
 
 long Recordset::Data::AppendRow() {
-    cells.resize(cells.size() + size_t(ncols));
+    cells.AddRows(1, ncols);
     if (!deleted.empty()) deleted.push_back(0);
     ++generation;
     return rows++;
 }
 
 QVariant Recordset::Data::Value(long row, int col) const {
-    const Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    const Cell& c = cells.At(size_t(row), col);
     const FieldType t = fields[size_t(col)].Type;
     switch (c.tag) {
     case Cell::Null: return QVariant();
@@ -804,7 +803,7 @@ QVariant Recordset::Data::Value(long row, int col) const {
 }
 
 QString Recordset::Data::Text(long row, int col) const {
-    const Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    const Cell& c = cells.At(size_t(row), col);
     const FieldType t = fields[size_t(col)].Type;
     switch (c.tag) {
     case Cell::Null: return QString();
@@ -832,7 +831,7 @@ QString Recordset::Data::Text(long row, int col) const {
 
 // The cases where Value() gives an int, a long long or a double.
 Recordset::Number Recordset::Data::NumberAt(long row, int col) const {
-    const Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    const Cell& c = cells.At(size_t(row), col);
     const FieldType t = fields[size_t(col)].Type;
     Recordset::Number n;
     if (t == FieldType::Boolean || t == FieldType::Date || t == FieldType::VarChar || t == FieldType::LongText)
@@ -853,7 +852,7 @@ Recordset::Number Recordset::Data::NumberAt(long row, int col) const {
 }
 
 void Recordset::Data::SetValue(long row, int col, const QVariant& v) {
-    Cell& c = cells[size_t(row) * size_t(ncols) + size_t(col)];
+    Cell& c = cells.At(size_t(row), col);
     c = Cell();
     if (!v.isValid() || v.isNull()) return;
     switch (v.typeId()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "platform/db/Recordset.h"
@@ -49,9 +50,11 @@ struct clsDbAdo::Impl {
     std::shared_ptr<DbConn> conn = std::make_shared<DbConn>();
     QString err;
     long statements = 0;
-    // The last parameterised statement and its translation, for statements run many times.
-    long lastType = -1;
-    QString lastSql, lastNative;
+    // Parameterised statements and their translations: a run alternates a few such texts over every row
+    // of a large table, so the last one alone would be translated again each time.
+    long cachedType = -1;
+    QHash<QString, QString> translated;
+    const QString& Native(long type, const QString& sql);
     QString failedSql;
 };
 
@@ -107,6 +110,41 @@ struct Cell {
     Cell() : i(0) {}
 };
 
+// A result's cells, row-major, in blocks of whole rows. One array for all grew by copying itself into one
+// twice as large, and the heap kept the copies: a long list took twice its own memory, and the copying
+// and the fresh pages were a third of its reading.
+class CellStore {
+public:
+    // Adds rows of width cells, all Null; the width is the same at every call.
+    void AddRows(size_t rows, int width) {
+        if (rows == 0) return;
+        if (perBlock_ == 0) {
+            width_ = size_t(std::max(width, 1));
+            while (shift_ < 20 && (size_t(2) << shift_) * width_ * sizeof(Cell) <= kBlockBytes) ++shift_;
+            perBlock_ = (size_t(1) << shift_) * width_;
+        }
+        while (rows > 0) {
+            if (blocks_.empty() || blocks_.back().size() == perBlock_) blocks_.emplace_back();
+            std::vector<Cell>& b = blocks_.back();
+            const size_t take = std::min(rows, (perBlock_ - b.size()) / width_);
+            b.resize(b.size() + take * width_);
+            rows -= take;
+        }
+    }
+    Cell& At(size_t row, int col) { return blocks_[row >> shift_][(row & ((size_t(1) << shift_) - 1)) * width_ + size_t(col)]; }
+    const Cell& At(size_t row, int col) const {
+        return blocks_[row >> shift_][(row & ((size_t(1) << shift_) - 1)) * width_ + size_t(col)];
+    }
+    // A row's cells lie side by side.
+    Cell* Row(size_t row) { return &At(row, 0); }
+
+private:
+    static constexpr size_t kBlockBytes = 4u << 20;
+    std::vector<std::vector<Cell>> blocks_;
+    size_t width_ = 1, perBlock_ = 0;
+    int shift_ = 0;
+};
+
 struct ColumnSource {
     QString table;  // native table name (quoted form on PostgreSQL), empty for an expression
     QString column; // native column name
@@ -130,7 +168,7 @@ struct Recordset::Data {
     std::vector<FieldInfo> fields;
     std::vector<ColumnSource> src;
     QHash<QString, int> index; // case-folded name -> first column of that name
-    std::vector<Cell> cells;   // row-major
+    CellStore cells;
     std::string arena;
     std::vector<uint8_t> deleted; // empty until the first delete
     long rows = 0;

@@ -248,7 +248,7 @@ bool IsNullVar(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // The cell as stored, without the field type's conversion: keys match the stored bytes exactly.
 QVariant RawValue(const Recordset::Data& d, long row, int col) {
-    const Cell& c = d.cells[size_t(row) * size_t(d.ncols) + size_t(col)];
+    const Cell& c = d.cells.At(size_t(row), col);
     switch (c.tag) {
     case Cell::Int: return QVariant(qlonglong(c.i));
     case Cell::Real: return QVariant(c.d);
@@ -681,8 +681,8 @@ void TakeReturned(Recordset::Data& d, long row, const std::vector<int>& cols, co
     if (back.rows < 1) return;
     for (size_t k = 0; k < cols.size() && int(k) < back.ncols; ++k) {
         const int col = cols[k];
-        Cell& dst = d.cells[size_t(row) * size_t(d.ncols) + size_t(col)];
-        const Cell& srcCell = back.cells[k];
+        Cell& dst = d.cells.At(size_t(row), col);
+        const Cell& srcCell = back.cells.At(0, int(k));
         if (srcCell.tag == Cell::Text || srcCell.tag == Cell::Blob) d.StoreText(dst, back.arena.data() + srcCell.off, srcCell.len, srcCell.tag);
         else dst = srcCell;
     }

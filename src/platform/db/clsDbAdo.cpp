@@ -1,4 +1,5 @@
 #include "platform/db/clsDbAdo.h"
+#include "platform/db/MaxID.h"
 
 #include <algorithm>
 
@@ -387,12 +388,24 @@ QString Translate(long type, const QString& sql) {
 }
 } // namespace
 
+const QString& clsDbAdo::Impl::Native(long type, const QString& sql) {
+    // Texts with their values bound in are not kept; a few hundred kept texts stay a small table.
+    constexpr qsizetype kKept = 256;
+    if (cachedType != type || translated.size() >= kKept) {
+        translated.clear();
+        cachedType = type;
+    }
+    auto it = translated.constFind(sql);
+    if (it == translated.constEnd()) it = translated.insert(sql, Translate(type, sql));
+    return *it;
+}
+
 RecordsetPtr clsDbAdo::OpenRs(const QString& sql, int, int, int, int) { return OpenRsParams(sql, {}); }
 
 RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
-    auto data = DbQuery(d_->conn, Translate(DBType, sql), params, &d_->err);
+    auto data = DbQuery(d_->conn, params.isEmpty() ? Translate(DBType, sql) : d_->Native(DBType, sql), params, &d_->err);
     if (!data) {
         d_->failedSql = sql;
         return nullptr;
@@ -405,17 +418,8 @@ bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {});
 bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
-    bool ok = false;
-    if (params.isEmpty()) {
-        ok = DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
-    } else {
-        if (d_->lastType != DBType || d_->lastSql != sql) {
-            d_->lastNative = Translate(DBType, sql);
-            d_->lastSql = sql;
-            d_->lastType = DBType;
-        }
-        ok = DbExec(*d_->conn, d_->lastNative, params, &d_->err);
-    }
+    const bool ok = params.isEmpty() ? DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err)
+                                     : DbExec(*d_->conn, d_->Native(DBType, sql), params, &d_->err);
     if (!ok) d_->failedSql = sql;
     return ok;
 }
@@ -588,6 +592,21 @@ QString DbFailureLogged(const QString& who, const QString& proc, const QString& 
     return DbFailureForUser(err);
 }
 
+QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
+    const QString own = QStringLiteral("SELECT MAX(%1) FROM %2").arg(idField, table);
+    if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0 ||
+        idField.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+        return own;
+    static const char* const kNaming[] = {"Equip_ZJDetail", "Equip_FY",    "Equip_DBD", "Equip_IOD",
+                                          "Equip_BFD",      "Equip_JYJLD", "Equip_PDD", "Equip_SYD"};
+    QStringList parts{QStringLiteral("SELECT MAX(ID) AS v FROM ") + table};
+    for (const char* t : kNaming) {
+        const QString name = QString::fromLatin1(t);
+        if (db.IsExistTable(name)) parts << QStringLiteral("SELECT MAX(ObjID) FROM ") + name;
+    }
+    return QStringLiteral("SELECT MAX(v) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS n");
+}
+
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField) {
     clsDbAdo::Impl& d = *db.impl();
@@ -608,7 +627,7 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
     for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, (QStringList{idField} + fields).join(u','), marks.join(u','));
-    const QString maxSql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(idField, table);
+    const QString maxSql = QStringLiteral("SELECT COALESCE((%1), 0) + 1").arg(MaxIDQuery(db, table, idField));
     bool guarded = true;
     for (int attempt = 0; attempt < 50; ++attempt) {
         auto r = DbQuery(d.conn, maxSql, {}, &d.err);

@@ -40,13 +40,17 @@ int formatDecimals(const QString& format) {
 }
 
 QVariant gridCellValue(const GridModel& g, int r, int c) {
-    const QString shown = g.DisplayText(r, c);
-    if (r < g.FixedRows()) return shown.isEmpty() ? QVariant() : QVariant(shown);
-    const QString text = QString(g.TextMatrix(r, c)).remove(QLatin1Char(',')).trimmed();
-    // Row numbers and numbers are the sheet's numbers, rounded as the column shows them.
+    const auto shown = [&] {
+        const QString text = g.DisplayText(r, c);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    };
+    if (r < g.FixedRows()) return shown();
+    // Row numbers and numbers are the sheet's numbers, rounded as the column shows them; a number the grid
+    // holds as loaded is taken without making its text.
     if (c < g.FixedCols() || numberCol(g, c)) {
-        bool ok = false;
-        double d = text.toDouble(&ok);
+        double d = 0;
+        bool ok = g.HeldNumber(r, c, &d);
+        if (!ok) d = QString(g.TextMatrix(r, c)).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
         if (ok && std::isfinite(d)) {
             const int decimals = c < g.FixedCols() ? -1 : formatDecimals(g.ColFormat(c));
             if (decimals >= 0) {
@@ -55,13 +59,13 @@ QVariant gridCellValue(const GridModel& g, int r, int c) {
             }
             return d;
         }
-    } else if (g.ColDataType(c) == gdtDate && !text.isEmpty()) {
+    } else if (const QString text = g.ColDataType(c) == gdtDate ? g.TextMatrix(r, c).trimmed() : QString(); !text.isEmpty()) {
         const QString iso = QString(text).replace(QLatin1Char('/'), QLatin1Char('-'));
         const QDateTime dt = QDateTime::fromString(iso.left(19), iso.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
                                                                                   : QStringLiteral("yyyy-MM-dd"));
         if (dt.isValid()) return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
     }
-    return shown.isEmpty() ? QVariant() : QVariant(shown);
+    return shown();
 }
 
 // The spreadsheet format of a column's data cells: its own number or date format; a number format with
@@ -78,7 +82,7 @@ QString sheetFormat(const GridModel& g, int c) {
 
 } // namespace
 
-bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error) {
+bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool rowHeights) {
     const GridShown s = gridShownCells(g);
     office::Workbook book;
     office::Sheet sh;
@@ -123,6 +127,11 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error) {
                 sh.setStyle(i, j, st);
             }
         }
+    }
+    if (rowHeights) {
+        const double pts = g.RowHeight(g.FixedRows()) / double(kTwipsPerPixel);
+        if (pts >= 0 && pts <= 409)
+            for (int r = 0; r < g.Rows(); ++r) sh.rowHeights[r] = pts;
     }
     book.sheets.append(std::move(sh));
     return book.SaveXlsx(path, error);

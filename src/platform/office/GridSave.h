@@ -6,7 +6,8 @@
 
 class GridModel;
 
-bool SaveGridXlsx(const GridModel& grid, const QString& path, QString* error = nullptr);
+// rowHeights: every row as high as the grid's first data row (the export's own formatting, in the one write).
+bool SaveGridXlsx(const GridModel& grid, const QString& path, QString* error = nullptr, bool rowHeights = false);
 // UTF-8 with a byte-order mark (spreadsheet programs then read the Chinese texts right); fields quoted
 // where they hold a comma, a quote or a line break.
 bool SaveGridCsv(const GridModel& grid, const QString& path, QString* error = nullptr);

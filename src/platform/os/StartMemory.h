@@ -4,3 +4,7 @@
 // fault per 4 KB page, and faults are dear in a virtual machine: the heap is made to grow in large steps
 // that the system may back with large pages, and blocks up to the step's size come from it.
 void PrepareHeap();
+
+// Gives the heap's free memory back to the system. The heap keeps what a large list freed for the next
+// one (DbQuery); once the window that held it is closed, nothing may come to use it soon.
+void ReturnFreedMemory();

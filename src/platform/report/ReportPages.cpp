@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/report/ReportControl_p.h"
+#include "platform/ui/WidestText.h"
 #include "util/Clock.h"
 #include "util/vb.h"
 
@@ -554,7 +556,17 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
 
 void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
     const int last = PageCount();
-    std::vector<int> need(size_t(cols_) + 1, 0);
+    // A list of many pages: each text estimated from its characters' advances, only the widest measured
+    // as drawn, with one measure per font of a column (its cells mostly share one).
+    struct FontTexts {
+        RptCellStyle style;
+        std::unique_ptr<WidestText> texts;
+    };
+    std::vector<std::vector<FontTexts>> widest(size_t(cols_) + 1);
+    const auto sameFont = [](const RptCellStyle& a, const RptCellStyle& b) {
+        return a.FontName == b.FontName && a.FontSize == b.FontSize && a.Bold == b.Bold && a.Italic == b.Italic &&
+               a.Underline == b.Underline;
+    };
     for (int r = 1; r <= GetRows(); ++r)
         for (int c = 1; c <= cols_; ++c) {
             const RptCell* cell = Cell(r, c);
@@ -564,12 +576,19 @@ void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
             if (!(MergeOf(r, c) == RptRange{r, c, r, c})) continue;
             const QString text = shownValue(x, r, c, x.Text.startsWith(u'=') ? last : 0);
             if (text.isEmpty()) continue;
-            // The text's room inside the cell's 3-pixel margins, and a pixel for rounding.
-            const int w = int(std::ceil(QFontMetricsF(rptCellFont(x.Style)).horizontalAdvance(text))) + 7;
-            need[size_t(c)] = std::max(need[size_t(c)], w);
+            std::vector<FontTexts>& fonts = widest[size_t(c)];
+            auto it = std::find_if(fonts.begin(), fonts.end(), [&](const FontTexts& f) { return sameFont(f.style, x.Style); });
+            if (it == fonts.end()) it = fonts.insert(fonts.end(), {x.Style, std::make_unique<WidestText>(rptCellFont(x.Style))});
+            it->texts->Add(text);
         }
-    for (int c = 1; c <= cols_; ++c)
-        if (need[size_t(c)] > GetColWidth(c) && !keep.contains(c)) SetColWidth(c, c, need[size_t(c)]);
+    for (int c = 1; c <= cols_; ++c) {
+        int need = 0;
+        // The text's room inside the cell's 3-pixel margins, and a pixel each for the rounding of the
+        // drawn width and of the measure.
+        for (FontTexts& f : widest[size_t(c)])
+            if (const int w = f.texts->Width(); w > 0) need = std::max(need, w + 8);
+        if (need > GetColWidth(c) && !keep.contains(c)) SetColWidth(c, c, need);
+    }
 }
 
 bool ReportControl::PrintTo(QPagedPaintDevice& device) const {

@@ -94,6 +94,14 @@ public:
         }
         return cellValue(row, col);
     }
+    // The number a cell holds as it came, without making its text; false for a cell of text.
+    bool HeldNumber(int row, int col, double* value) const {
+        if (!okRow(row) || !okCol(col)) return false;
+        const Cell& c = rows_[size_t(row)].text[col];
+        if (!c.IsNumber()) return false;
+        *value = c.Number();
+        return true;
+    }
     QVariant CellData(int row, int col) const;
     void SetCellData(int row, int col, const QVariant& value);
     QVariant CellPicture(int row, int col) const; // a QPixmap, QImage or QIcon held as a variant

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/ui/ColorNumber.h"
+#include "platform/ui/WidestText.h"
 #include "platform/ui/grid/CellButton.h"
 
 namespace {
@@ -215,79 +216,62 @@ int GridView::colLeftPx(int col) const {
     return x;
 }
 
+
 namespace {
 
-// The drawn width of the widest of many texts. Shaping every figure of a long list took longer than
-// loading the list, so each text is first estimated by the sum of its characters' advances and only the
-// texts within a character of the widest estimate are measured as drawn (kerning and rounding move a
-// width by less than that).
-class WidestText {
+// A format of digits, thousands commas and a point only ("#,##0.00", "0.##"): the text of a number then
+// takes its width from its shape alone (sign, whole digits, decimals shown) where the font's digits are
+// all as wide, so one number of each shape stands for every other of it.
+class NumberShapes {
 public:
-    explicit WidestText(const QFont& font) : exact_(font), advances_(font), slack_(std::max(2, exact_.averageCharWidth())) {
-        ascii_.fill(-1);
-    }
-
-    void Add(const QString& text) {
-        if (text.isEmpty()) return;
-        qreal estimate = 0;
-        for (const QChar ch : text) {
-            if (ch.isSurrogate()) {
-                estimate = exact_.horizontalAdvance(text);
-                break;
+    explicit NumberShapes(const QString& format) {
+        if (format.isEmpty()) return;
+        const qsizetype point = format.indexOf(u'.');
+        for (qsizetype i = 0; i < format.size(); ++i) {
+            const QChar ch = format.at(i);
+            if (ch == u'.' ? i != point : !(ch == u'#' || ch == u'0' || ch == u',')) return;
+            if (point >= 0 && i > point) {
+                if (ch == u',') return;
+                ++decimals_;
+                if (ch == u'0') fixed_ = decimals_;
             }
-            estimate += advance(ch);
         }
-        if (estimate + slack_ < best_) return;
-        best_ = std::max(best_, estimate);
-        // Codes are mostly of one length, so nearly all of them would be near the widest and measured.
-        if (!exactWanted_) return;
-        near_.emplace_back(estimate, text);
-        if (near_.size() > 2 * kept_ + 64) prune();
+        valid_ = decimals_ <= 6;
     }
-
-    // Not measured as drawn: the estimate and a pixel for rounding, which never cuts a text.
-    void EstimateOnly() { exactWanted_ = false; }
-
-    int Width() {
-        if (!exactWanted_) return best_ > 0 ? int(std::ceil(best_)) + 1 : 0;
-        prune();
-        int widest = 0;
-        QSet<QString> measured;
-        for (const auto& [estimate, text] : near_)
-            if (!measured.contains(text)) {
-                measured.insert(text);
-                widest = std::max(widest, exact_.horizontalAdvance(text));
-            }
-        return widest;
+    bool Valid() const { return valid_; }
+    // The shape of v, or -1 where the rounding is too near a half to be sure of it (Format rounds the
+    // decimal form, this the binary one) or the number too large.
+    qint64 Of(double v) const {
+        const double x = std::fabs(v) * kPowers[decimals_];
+        if (!(x < 1e15)) return -1;
+        const double whole = std::floor(x);
+        if (std::fabs(x - whole - 0.5) < 1e-6) return -1;
+        qint64 r = qint64(x - whole < 0.5 ? whole : whole + 1);
+        if (r == 0 && (v != 0 || std::signbit(v))) return -1;
+        int shown = decimals_;
+        qint64 frac = r % qint64(kPowers[decimals_]);
+        while (shown > fixed_ && frac % 10 == 0) {
+            frac /= 10;
+            --shown;
+        }
+        int digits = 0;
+        for (qint64 n = r / qint64(kPowers[decimals_]); n > 0; n /= 10) ++digits;
+        return (v < 0 ? 1 : 0) | qint64(digits) << 1 | qint64(shown) << 8;
     }
 
 private:
-    qreal advance(QChar ch) {
-        const char16_t u = ch.unicode();
-        if (u < ascii_.size()) {
-            if (ascii_[u] < 0) ascii_[u] = advances_.horizontalAdvance(ch);
-            return ascii_[u];
-        }
-        auto it = other_.find(u);
-        if (it == other_.end()) it = other_.insert(u, advances_.horizontalAdvance(ch));
-        return *it;
-    }
-
-    void prune() {
-        std::erase_if(near_, [&](const auto& n) { return n.first + slack_ < best_; });
-        kept_ = near_.size();
-    }
-
-    QFontMetrics exact_;
-    QFontMetricsF advances_;
-    qreal slack_;
-    qreal best_ = 0;
-    std::array<qreal, 128> ascii_;
-    QHash<char16_t, qreal> other_;
-    std::vector<std::pair<qreal, QString>> near_;
-    size_t kept_ = 0;
-    bool exactWanted_ = true;
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    int decimals_ = 0, fixed_ = 0;
+    bool valid_ = false;
 };
+
+bool DigitsEquallyWide(const QFont& font) {
+    const QFontMetricsF m(font);
+    const qreal zero = m.horizontalAdvance(u'0');
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (m.horizontalAdvance(QChar(d)) != zero) return false;
+    return true;
+}
 
 } // namespace
 
@@ -297,6 +281,7 @@ void GridView::FitColumns() {
     QFont boldFont = font();
     boldFont.setBold(true);
     const QFontMetrics plain(font());
+    const bool tabular = DigitsEquallyWide(boldFont);
     for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
         if (model_->ColHidden(c)) continue;
         int widest = 0;
@@ -312,7 +297,21 @@ void GridView::FitColumns() {
         if (number || code) {
             WidestText texts(boldFont);
             if (!number) texts.EstimateOnly();
-            for (int r = model_->FixedRows(); r < model_->Rows(); ++r) texts.Add(model_->DisplayText(r, c));
+            // A combo column shows its items' texts, not its numbers.
+            const bool shaped = number && tabular && model_->ColComboList(c).isEmpty();
+            const NumberShapes shapes(shaped ? model_->ColFormat(c) : QString());
+            QSet<qint64> seen;
+            for (int r = model_->FixedRows(); r < model_->Rows(); ++r) {
+                double v;
+                if (shapes.Valid() && model_->HeldNumber(r, c, &v)) {
+                    const qint64 shape = shapes.Of(v);
+                    if (shape >= 0) {
+                        if (seen.contains(shape)) continue;
+                        seen.insert(shape);
+                    }
+                }
+                texts.Add(model_->DisplayText(r, c));
+            }
             widest = std::max(widest, texts.Width());
         }
         // The text's margins within the cell (paintCell) and the grid line.

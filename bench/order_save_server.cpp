@@ -1,0 +1,162 @@
+// The voucher window's save of a new 500-line purchase receipt on a server account set against the same
+// save on an SQLite file, both holding 2 000 goods and 5 000 earlier lines. The server is the throw-away
+// PostgreSQL that scripts/test starts (LANXU_TEST_PG; scripts/bench-server starts one and runs this).
+// Each side the median of three saves after an untimed one; prints both and their ratio (limit 2).
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridEx.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
+#include "platform/db/SchemaDdl.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "support/BenchInstallation.h"
+#include "support/ReceiptEntry.h"
+#include "vouchers/dlgOrder.h"
+
+namespace {
+
+constexpr int kGoods = 2000;
+constexpr int kEarlierLines = 5000;
+constexpr int kLines = 500;
+
+QString GoodsCode(int i) { return QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+bool Fill(clsDbAdo& db, bool schema) {
+    QString err;
+    if (schema && !ApplySchemaFolder(db, QStringLiteral(LANXU_SOURCE_DIR "/data/acct"), &err)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(err));
+        return false;
+    }
+    db.BeginTrans();
+    db.ExecSQL(QStringLiteral("Delete From JXC_CK"));
+    db.ExecSQL(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    for (int i = 0; i < kGoods; ++i)
+        db.ExecSQLParams(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice) Values (?, ?, ?, '个', 5, 8)"),
+                         {i + 1, GoodsCode(i), QStringLiteral("商品%1").arg(i)});
+    // Earlier receipts of 100 lines, so that the stock and cost sums have rows to read.
+    for (int v = 0; v < kEarlierLines / 100; ++v) {
+        const QString code = QStringLiteral("OLD%1").arg(v, 4, 10, QLatin1Char('0'));
+        db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, InOutType, InCK, BillDate) "
+                                        "Values (?, ?, 31, '采购入库单', 1, 'W1', '2024-03-05 08:00:00')"),
+                         {v + 1, code});
+        for (int l = 0; l < 100; ++l) {
+            const int id = v * 100 + l + 1;
+            db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, CLName, Unit, Amount, IOType, "
+                                            "CKName, Price, CostPrice) Values (?, ?, ?, ?, ?, '个', 3, 1, 'W1', 6, 6)"),
+                             {id, l + 1, code, GoodsCode((id * 7) % kGoods), QStringLiteral("商品%1").arg((id * 7) % kGoods)});
+        }
+    }
+    if (!db.CommitTrans()) {
+        std::fprintf(stderr, "rows: %s\n", qPrintable(db.ErrText()));
+        return false;
+    }
+    return true;
+}
+
+// A voucher window of the account set db, a new receipt of n lines entered as the window holds them
+// after picking.
+struct Side {
+    std::shared_ptr<clsDbAdo> db;
+    std::unique_ptr<dlgOrder> w;
+
+    void Open() {
+        gDbData = db;
+        w = std::make_unique<dlgOrder>();
+        w->Init(nullptr, 31);
+        w->SetMsgID(0);
+        w->LoadAndShow();
+    }
+    void Prepare(int n) {
+        gDbData = db;
+        EnterNewReceipt(*w, n, [](int i) { return GoodsCode(i * 3 % kGoods); });
+    }
+    // Milliseconds of one save; negative when it failed.
+    double Save() {
+        Prepare(kLines);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = w->ProcSaveOrder(false);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (!ok)
+            for (const auto& b : MsgBoxSeam::Log()) std::fprintf(stderr, "%s\n", qPrintable(b.text));
+        return ok ? ms : -1;
+    }
+    double Median() {
+        if (Save() < 0) return -1;
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) {
+            const double ms = Save();
+            if (ms < 0) return -1;
+            runs.push_back(ms);
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs[1];
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray conn = qgetenv("LANXU_TEST_PG");
+    if (conn.isEmpty()) {
+        std::fprintf(stderr, "no server: LANXU_TEST_PG is not set (scripts/bench-server starts one)\n");
+        return 1;
+    }
+    MsgBoxSeam::SetNonInteractive(true);
+    BenchInstallation inst;
+    Side file{inst.acct, nullptr};
+    Side server{std::make_shared<clsDbAdo>(), nullptr};
+    const QString name = QStringLiteral("lanxu_bench_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    if (!ApplyConnectString(*server.db, QString::fromUtf8(conn))) return 1;
+    server.db->DBName = name;
+    if (!server.db->CreateDB()) {
+        std::fprintf(stderr, "create: %s\n", qPrintable(server.db->ErrText()));
+        return 1;
+    }
+    int rc = 1;
+    // The installation's account set has its schema already.
+    if (Fill(*file.db, false) && Fill(*server.db, true)) {
+        gDbSys = inst.sys;
+        UserName = QStringLiteral("Admin");
+        StrGridListIndex = QStringLiteral("0");
+        InitGridDispFromDB();
+        file.Open();
+        server.Open();
+        const double onFile = file.Median(), onServer = server.Median();
+        if (onFile > 0 && onServer > 0) {
+            std::printf("500-line receipt: file %.0f ms, server %.0f ms; server / file = %.2f (limit 2)\n", onFile, onServer,
+                        onServer / onFile);
+            rc = 0;
+        }
+        file.w.reset();
+        server.w.reset();
+    }
+    gDbData.reset();
+    const QString dbName = server.db->DBName;
+    server.db->CloseDB();
+    clsDbAdo admin;
+    ApplyConnectString(admin, QString::fromUtf8(conn));
+    admin.DBName = QStringLiteral("master");
+    if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + dbName + QStringLiteral(" WITH (FORCE)"));
+    return rc;
+}

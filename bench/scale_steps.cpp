@@ -1,0 +1,232 @@
+// The steps a user takes on a large SQLite account set, timed as the windows run them: 100 000 asset
+// cards (30 categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. Each step
+// prints its time against its limit (1 s, or 5 s for the work that shows its progress: the run, the
+// export, the ledger) and the process's memory against 500 MB. Not a ratio: the limits are what a user
+// waits, so the figures hold only on an idle machine.
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "app/AppGlobals.h"
+#include "assets/mdlRpt.h"
+#include "browser/Browser.h"
+#include "browser/frmDocument.h"
+#include "grid/mdlGridEx.h"
+#include "platform/db/RecordsetFetch.h"
+#include "platform/db/clsDbAdo.h"
+#include "platform/office/GridSave.h"
+#include "platform/os/StartMemory.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "reports/PreviewCore.h"
+#include "reports/frmReport.h"
+#include "reports/mdlRpt_Frame.h"
+#include "reports/mdlRpt_Ledger.h"
+#include "services/mdlSystem.h"
+#include "support/BenchInstallation.h"
+
+namespace {
+
+constexpr int kCards = 100000;
+constexpr int kVouchers = 10000;
+constexpr int kLinesPerVoucher = 10;
+constexpr int kGoods = 1000;
+constexpr double kMemoryLimitMb = 500;
+
+double RssMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+int failures = 0;
+
+void Step(const char* name, double limitMs, const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const double mb = RssMb();
+    const bool over = ms > limitMs || mb > kMemoryLimitMb;
+    if (over) ++failures;
+    std::printf("%-44s %8.0f ms (limit %5.0f)  memory %5.0f MB (limit %.0f)%s\n", name, ms, limitMs, mb, kMemoryLimitMb,
+                over ? "  OVER" : "");
+    std::fflush(stdout);
+}
+
+void Fill(clsDbAdo& db) {
+    db.BeginTrans();
+    for (int g = 1; g <= 30; ++g)
+        db.ExecSQLParams(QStringLiteral("Insert Into equip_group (ID, ParentID, Code, Name, OrderNo) Values (?, 0, ?, ?, ?)"),
+                         {g, QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("类别%1").arg(g), g});
+    for (int i = 1; i <= kCards; ++i) {
+        const double price = 100.5 + (i * 37) % 20000;
+        const int amount = 1 + i % 7;
+        db.ExecSQLParams(
+            QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name, XHType, Factory, UseDepartMent, BGMan, Address, "
+                           "BuyDate, BeginDate, Unit, Amount, Price, SumP, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                           "ZJMethod, EquipType, UseState, DelFlag, Remark) "
+                           "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '台', ?, ?, ?, ?, ?, 5, 10, 1, '平均年限法', ?, '在用', 0, ?)"),
+            {i, 1 + i % 30, QStringLiteral("ZC%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("资产名称%1").arg(i),
+             QStringLiteral("型号%1").arg(i % 50), QStringLiteral("厂家%1").arg(i % 40), QStringLiteral("部门%1").arg(i % 50),
+             QStringLiteral("保管人%1").arg(i % 300), QStringLiteral("存放地点%1").arg(i % 80),
+             QStringLiteral("20%1-%2-15 00:00:00").arg(15 + i % 10).arg(1 + i % 12, 2, 10, QLatin1Char('0')),
+             QStringLiteral("20%1-%2-20 00:00:00").arg(15 + i % 10).arg(1 + i % 12, 2, 10, QLatin1Char('0')), amount, price,
+             amount * price, amount * price, amount * price * 0.05, QStringLiteral("类型%1").arg(i % 12),
+             QStringLiteral("备注%1").arg(i)});
+    }
+    db.ExecSQL(QStringLiteral("Delete From JXC_CK"));
+    for (int w = 1; w <= 4; ++w)
+        db.ExecSQLParams(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (?, ?, ?, ?)"),
+                         {w, QString::number(w), QStringLiteral("仓库%1").arg(w), w});
+    for (int g = 1; g <= kGoods; ++g)
+        db.ExecSQLParams(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice) Values (?, ?, ?, '个', ?)"),
+                         {g, QStringLiteral("SP%1").arg(g, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(g), 5.0 + g % 50});
+    static const int kinds[] = {31, 41, 31, 41, 33, 42};
+    for (int v = 1; v <= kVouchers; ++v) {
+        const int type = kinds[v % 6];
+        const QString code = QStringLiteral("BV%1").arg(v, 6, 10, QLatin1Char('0'));
+        db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, OrderCaption, BillDate, Customer, Vender) "
+                                        "Values (?, ?, ?, ?, ?, ?, ?)"),
+                         {v, code, type, QStringLiteral("单据%1").arg(type),
+                          QStringLiteral("%1-%2-%3 00:00:00")
+                              .arg(v % 2 ? 2023 : 2024)
+                              .arg(1 + v % 12, 2, 10, QLatin1Char('0'))
+                              .arg(1 + v % 28, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("客户%1").arg(v % 50), QStringLiteral("供应商%1").arg(v % 30)});
+        for (int k = 0; k < kLinesPerVoucher; ++k) {
+            const int id = (v - 1) * kLinesPerVoucher + k + 1;
+            const int g = 1 + (v * 7 + k * 101) % kGoods;
+            const int io = type == 31 || type == 42 ? 1 : -1;
+            db.ExecSQLParams(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, CLName, Unit, CKName, IOType, "
+                                            "Amount, CostPrice, Price, SumP) Values (?, ?, ?, ?, ?, '个', ?, ?, ?, ?, ?, ?)"),
+                             {id, k + 1, code, QStringLiteral("SP%1").arg(g, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(g),
+                              QStringLiteral("仓库%1").arg(1 + id % 4), io, 1 + id % 9, 2.5 + g % 4, 4.0 + g % 5,
+                              (1 + id % 9) * (2.5 + g % 4)});
+        }
+    }
+    db.CommitTrans();
+    db.ExecSQL(QStringLiteral("ANALYZE"));
+}
+
+void Query(frmReport* w) {
+    for (QAction* a : w->tbrTop->actions())
+        if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) w->tbrTop_ButtonClick(a);
+}
+
+bool Choose(frmReport* w, long id) {
+    TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
+    if (!node) return false;
+    w->treeGroup->SetSelected(node);
+    w->treeGroup_NodeClick(node);
+    return w->Anly.AnlyType == id;
+}
+
+void SetYear(frmReport* w, int year) {
+    const size_t k = size_t(w->Anly.SqlConType);
+    if (k > 6 || !w->dtpStart[k]) return;
+    w->dtpStart[k]->setDateTime(QDateTime(QDate(year, 1, 1), QTime(0, 0)));
+    w->dtpEnd[k]->setDateTime(QDateTime(QDate(year, 12, 31), QTime(0, 0)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBoxSeam::SetNonInteractive(true);
+    BenchInstallation inst;
+    std::printf("building %d cards and %d vouchers of %d lines...\n", kCards, kVouchers, kLinesPerVoucher);
+    std::fflush(stdout);
+    Fill(*inst.acct);
+    inst.LoginAdmin();
+    SysVerNo = 15;
+    ShowDebug = 0;
+    SoftID = 5;
+    DBVer = 16;
+    RptStrIndex = QStringLiteral("5");
+    TableGroup = QStringLiteral("equip_group");
+    UsePermGroup = 1;
+    ReturnFreedMemory();
+    std::printf("memory before the first window: %.0f MB\n", RssMb());
+
+    std::unique_ptr<frmDocument> doc;
+    Step("asset list: first page shown", 1000, [&] {
+        doc.reset(MakeDocument(5));
+        doc->show();
+        // The root 所有: every card.
+        doc->browser->mstrNodeIndexs.clear();
+        doc->browser->LoadData(QString(), 0);
+    });
+    Step("asset list: the rest read while idle", 5000, [&] {
+        Browser* br = doc->browser;
+        while (br->mAdoRsPage && RsFetching(*br->mAdoRsPage)) QCoreApplication::processEvents();
+    });
+
+    auto report = std::make_unique<frmReport>();
+    report->Init(-1, QStringLiteral("AnlyList"), QStringLiteral("5"), true);
+    report->SetParm(0);
+    report->show();
+    Step("部门折旧汇总表, nothing booked", 1000, [&] {
+        if (!Choose(report.get(), 5035)) std::printf("  (no analysis 5035)\n");
+        SetYear(report.get(), 2024);
+        Query(report.get());
+    });
+    Step("资产清单", 1000, [&] {
+        if (!Choose(report.get(), 5126)) std::printf("  (no analysis 5126)\n");
+        Query(report.get());
+    });
+    Step("资产清单: print preview, first page", 1000, [&] {
+        PreviewCore p;
+        const QString path = QStringLiteral(LANXU_SOURCE_DIR "/data/reports/资产管理报表/默认报表.tab");
+        p.Init(0, path);
+        p.SetParms(std::make_shared<QVariantMap>(), QStringLiteral("资产清单"), report->PageGrid());
+        if (p.OpenTemplate(path, 0) != PreviewCore::OpenResult::Opened || !p.PrintPreviewEx(true, 0)) {
+            std::printf("  (the preview did not fill)\n");
+            return;
+        }
+        const QImage page = p.ExcelRpt.RenderPage(1, 96);
+        std::printf("  %d pages\n", p.ExcelRpt.PageCount());
+    });
+    QTemporaryDir out;
+    Step("资产清单: .xlsx export of every row", 5000, [&] {
+        QString error;
+        if (!SaveGridXlsx(*report->PageGrid(), out.filePath(QStringLiteral("list.xlsx")), &error))
+            std::printf("  (not written: %s)\n", qPrintable(error));
+    });
+    Step("goods ledger of 2024", 5000, [&] {
+        GridModel grid;
+        InitGridByType(&grid, 413, true);
+        RecordsetPtr rs;
+        const QString sql = AnlyCJBMX(false, rs, &grid, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
+                                      RptGroupList(0, 0), QString(), 0, 0, 0);
+        rs = gDbData->OpenRs(sql, 2, 3, 3, 300);
+        if (!rs) return;
+        rs->SetPageSize(600);
+        LoadGridByRsSum(&grid, rs.get(), false, false, true, 0, 1, 600);
+    });
+    Step("depreciation run of 2024-06", 5000, [&] {
+        QString condition;
+        if (!EquipZJFOfMonth(*gDbData, 2024, 6, condition).ok) std::printf("  (the run failed)\n");
+    });
+    Step("closing every window", 1000, [&] {
+        report.reset();
+        doc.reset();
+        QCoreApplication::processEvents();
+        ReturnFreedMemory();
+    });
+    std::printf("%s\n", failures ? "some steps over their limits" : "every step within its limits");
+    return 0;
+}

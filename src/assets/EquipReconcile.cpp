@@ -1,0 +1,102 @@
+#include "assets/EquipReconcile.h"
+
+#include <QHash>
+
+#include <cmath>
+
+#include "app/AppGlobals.h"
+#include "platform/db/clsDbAdo.h"
+#include "util/vb.h"
+
+namespace {
+
+QString num(double v) { return CStr(QVariant(v)); }
+
+bool depreciation(clsDbAdo& db, QStringList& lines) {
+    const double cent = 0.005;
+    // Every booked month of a card, in order, with the card's total.
+    RecordsetPtr rs = db.OpenRs(QStringLiteral(
+        "Select E.ID, E.Code, E.SumZJVal, D.ZJYear, D.ZJMonth, D.CurMonthZJVal, D.LjZjVal From EquipMent E Inner Join "
+        "Equip_ZJDetail D On D.ObjID=E.ID Order By E.ID, D.ZJYear, D.ZJMonth, D.ID"));
+    if (!rs) return false;
+    struct Month {
+        QString period;
+        double booked, shown;
+    };
+    auto check = [&](const QString& code, double total, const QList<Month>& months) {
+        double booked = 0;
+        for (const Month& m : months) booked += m.booked;
+        const double carried = total - booked;
+        if (carried < -cent) {
+            lines << QStringLiteral("depreciation\t") + code + QStringLiteral("\tstored ") + num(total) +
+                         QStringLiteral("\tbooked months ") + num(booked);
+            return;
+        }
+        double upTo = carried;
+        for (const Month& m : months) {
+            upTo += m.booked;
+            if (std::fabs(m.shown - upTo) > cent)
+                lines << QStringLiteral("depreciation month\t") + code + u'\t' + m.period + QStringLiteral("\tstored ") +
+                             num(m.shown) + QStringLiteral("\tcarried in + months ") + num(upTo);
+        }
+    };
+    long current = -1;
+    QString code;
+    double total = 0;
+    QList<Month> months;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const long id = long(Val(CStr(rs->Fields(0))));
+        if (id != current) {
+            if (current >= 0) check(code, total, months);
+            current = id;
+            code = rs->FieldText(1);
+            total = Val(CStr(rs->Fields(2)));
+            months.clear();
+        }
+        months << Month{QStringLiteral("%1-%2").arg(long(Val(CStr(rs->Fields(3)))), 4, 10, QLatin1Char('0'))
+                            .arg(long(Val(CStr(rs->Fields(4)))), 2, 10, QLatin1Char('0')),
+                        Val(CStr(rs->Fields(5))), Val(CStr(rs->Fields(6)))};
+    }
+    if (current >= 0) check(code, total, months);
+    return true;
+}
+
+// Rows of table whose column names nothing in the other: "TABLE<TAB>ID<TAB>why".
+bool orphans(clsDbAdo& db, const QString& table, const QString& column, const QString& exists, const QString& why,
+             QStringList& lines) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select T.ID From ") + table + QStringLiteral(" T Where T.") + column +
+                                QStringLiteral(">0 And Not (") + exists + QStringLiteral(") Order By T.ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) lines << table + u'\t' + rs->FieldText(0) + u'\t' + why;
+    return true;
+}
+
+} // namespace
+
+bool ReconcileAssetFigures(QStringList& lines) {
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    bool ok = depreciation(db, lines);
+    // A scrapped asset leaves the register with its scrap row kept: its history still has its record.
+    const QString asset = QStringLiteral("Exists (Select 1 From EquipMent E Where E.ID=T.ObjID) Or Exists (Select 1 From "
+                                         "Equip_BF B Where B.ObjID=T.ObjID)");
+    const QString period = QStringLiteral("Exists (Select 1 From Equip_ZJB P Where P.ID=T.%1)");
+    ok = orphans(db, QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID"), asset, QStringLiteral("no asset"), lines) && ok;
+    ok = orphans(db, QStringLiteral("Equip_ZJDetail"), QStringLiteral("PID"), period.arg(QStringLiteral("PID")),
+                 QStringLiteral("no period"), lines) && ok;
+    ok = orphans(db, QStringLiteral("Equip_FY"), QStringLiteral("ObjID"), asset, QStringLiteral("no asset"), lines) && ok;
+    ok = orphans(db, QStringLiteral("Equip_FY"), QStringLiteral("ZJID"), period.arg(QStringLiteral("ZJID")),
+                 QStringLiteral("no period"), lines) && ok;
+    // Movement lines and their documents.
+    const char* docs[][2] = {{"Equip_IOD", "Equip_IOM"},   {"Equip_DBD", "Equip_DBM"}, {"Equip_SYD", "Equip_SYM"},
+                             {"Equip_JYJLD", "Equip_JYJLM"}, {"Equip_PDD", "Equip_PDM"}, {"Equip_BFD", "Equip_BFM"}};
+    for (const auto& d : docs) {
+        const QString line = QLatin1String(d[0]);
+        ok = orphans(db, line, QStringLiteral("PID"),
+                     QStringLiteral("Exists (Select 1 From ") + QLatin1String(d[1]) + QStringLiteral(" M Where M.ID=T.PID)"),
+                     QStringLiteral("no document"), lines) && ok;
+        if (line != QLatin1String("Equip_BFD") && line != QLatin1String("Equip_PDD"))
+            ok = orphans(db, line, QStringLiteral("ObjID"), asset, QStringLiteral("no asset"), lines) && ok;
+    }
+    return ok;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The asset figures checked against what they are made of, reading only: each card's accumulated
+// depreciation against what it carried in plus its booked months, and depreciation, cost and movement
+// rows whose record is gone.
+#include <QStringList>
+
+// One line per figure that disagrees, tab-separated, its kind first:
+//   "depreciation<TAB>CODE<TAB>stored X<TAB>booked months Y" when a card carries less than its booked months,
+//   "depreciation month<TAB>CODE<TAB>YYYY-MM<TAB>stored X<TAB>carried in + months Y" for a month's row that
+//     does not show the card's figure as of that month,
+//   "TABLE<TAB>ID<TAB>no asset|no period|no document" for a row whose asset (on the register or kept as
+//     scrapped), depreciation period or movement document is gone.
+// False when a query failed (the lines found so far are kept).
+bool ReconcileAssetFigures(QStringList& lines);

@@ -1,0 +1,85 @@
+#include "vouchers/OrderReconcile.h"
+
+#include <QHash>
+
+#include <cmath>
+
+#include "app/AppGlobals.h"
+#include "goods/mdlMtl_Stock.h"
+#include "platform/db/clsDbAdo.h"
+#include "services/mdlJxc.h"
+#include "util/vb.h"
+#include "vouchers/mdlJxc_Save.h"
+
+namespace {
+
+QString num(double v) { return CStr(QVariant(v)); }
+
+double halfCent() { return 0.5 / std::pow(10.0, double(MoneyLen)); }
+
+// Goods vouchers' TotalPrice against their lines. A transfer stores each line twice (out and in): its
+// out lines are the voucher's; stock counts and assemblies total otherwise and are left out.
+bool voucherTotals(clsDbAdo& db, const QString& header, const QString& detail, QStringList& lines) {
+    QHash<QString, double> sums;
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select L.BillCode, L.SumP From ") + detail + QStringLiteral(" L Inner Join ") +
+                                header + QStringLiteral(" H On H.Code=L.BillCode Where H.OrderType<>57 Or L.IOType=-1"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) sums[rs->FieldText(0).toLower()] += Round(Val(CStr(rs->Fields(1))), int(MoneyLen));
+    rs = db.OpenRs(QStringLiteral("Select Code, TotalPrice From ") + header +
+                   QStringLiteral(" Where OrderType<>54 And OrderType<>58 Order By ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const double stored = Val(CStr(rs->Fields(1)));
+        const double made = Round(sums.value(rs->FieldText(0).toLower()), int(MoneyLen));
+        if (std::fabs(stored - made) > halfCent())
+            lines << QStringLiteral("voucher total\t") + rs->FieldText(0) + QStringLiteral("\tstored ") + num(stored) +
+                         QStringLiteral("\tlines ") + num(made);
+    }
+    return true;
+}
+
+bool costPrices(clsDbAdo& db, QStringList& lines) {
+    QHash<QString, double> recomputed;
+    if (GoodsPriceCalcType != 0 && !RecomputeCostPrices(recomputed)) return false;
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code, CostPrice From Pub_CJB Order By ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString code = rs->FieldText(0);
+        const double stored = Val(CStr(rs->Fields(1)));
+        if (stored < 0) lines << QStringLiteral("negative cost price\t") + code + u'\t' + num(stored);
+        const auto it = recomputed.constFind(code.toLower());
+        if (it == recomputed.cend()) continue;
+        if (std::fabs(stored - *it) > 1e-6 * std::max(1.0, std::fabs(*it)))
+            lines << QStringLiteral("cost price\t") + code + QStringLiteral("\tstored ") + num(stored) +
+                         QStringLiteral("\trecomputed ") + num(*it);
+    }
+    return true;
+}
+
+bool orphanLines(clsDbAdo& db, QStringList& lines) {
+    const char* pairs[][2] = {{"JXC_IOCKCJB", "JXC_IOCK"}, {"JXC_OrderCJB", "JXC_Order"}, {"JXC_SFDetail", "JXC_SFB"}};
+    for (const auto& p : pairs) {
+        const QString detail = QLatin1String(p[0]), header = QLatin1String(p[1]);
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select L.ID, L.BillCode From ") + detail +
+                                    QStringLiteral(" L Where Not Exists (Select 1 From ") + header +
+                                    QStringLiteral(" H Where H.Code=L.BillCode) Order By L.ID"));
+        if (!rs) return false;
+        for (; !rs->Eof(); rs->MoveNext())
+            lines << detail + u'\t' + rs->FieldText(0) + u'\t' + rs->FieldText(1) + QStringLiteral("\tno voucher");
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReconcileVoucherFigures(QStringList& lines) {
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    bool ok = ReconcileStockRows(lines);
+    ok = voucherTotals(db, QStringLiteral("JXC_Order"), QStringLiteral("JXC_OrderCJB"), lines) && ok;
+    ok = voucherTotals(db, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"), lines) && ok;
+    ok = costPrices(db, lines) && ok;
+    ok = ReconcilePartnerTotals(lines) && ok;
+    ok = orphanLines(db, lines) && ok;
+    return ok;
+}

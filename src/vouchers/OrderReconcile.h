@@ -1,0 +1,15 @@
+#pragma once
+// The figures of the voucher store checked against what they are made of, reading only: warehouse stock
+// against its lines, voucher totals against their lines, cost prices against the costing method, partner
+// totals against their vouchers, and lines whose voucher is gone.
+#include <QStringList>
+
+// One line per figure that disagrees, tab-separated, its kind first:
+//   stock / stock rows / negative stock / JXC_CKCJB (mdlMtl_Stock's ReconcileStockRows),
+//   "voucher total<TAB>CODE<TAB>stored X<TAB>lines Y" (goods vouchers: TotalPrice against the lines' SumP,
+//     each rounded to the money decimals; a header without lines counts them as 0),
+//   "cost price<TAB>CODE<TAB>stored X<TAB>recomputed Y", "negative cost price<TAB>CODE<TAB>X",
+//   Pub_Vender / Pub_Customer (ReconcilePartnerTotals),
+//   "TABLE<TAB>ID<TAB>BILLCODE<TAB>no voucher" for a line whose voucher is gone.
+// False when a query failed (the lines found so far are kept).
+bool ReconcileVoucherFigures(QStringList& lines);

@@ -1,0 +1,28 @@
+// probe reconcile: every figure of the account set that disagrees with what it is made of, one line each,
+// from the checks of the voucher store and of the asset register; it reads only.
+#include "Probe.h"
+
+#include "app/ParmSet.h"
+#include "assets/EquipReconcile.h"
+#include "vouchers/OrderReconcile.h"
+
+namespace {
+
+int cmdReconcile(Ctx& c) {
+    if (!c.args.isEmpty()) return usage(QStringLiteral("reconcile"));
+    if (!ProbeOpenAccountSet(c)) return 2;
+    // The options the figures follow (money decimals, costing method, negative stock), read only.
+    LoadParmSet();
+    QStringList lines;
+    const bool read = ReconcileVoucherFigures(lines) & ReconcileAssetFigures(lines);
+    for (const QString& line : lines) println(line);
+    if (!read) {
+        QTextStream(stderr) << "reconcile: a figure could not be read\n";
+        return 2;
+    }
+    return lines.isEmpty() ? 0 : 1;
+}
+
+const ProbeRegistrar registrar{{"reconcile", cmdReconcile}};
+
+} // namespace
