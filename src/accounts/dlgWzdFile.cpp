@@ -41,9 +41,10 @@ bool isOn(const QString& text) {
 bool network() { return DBType != 0; }
 
 // Asks for code and name under a caption; false when cancelled or the code is empty.
-bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed, QString* code, QString* name) {
+bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed, const QString& proposedName, QString* code,
+                 QString* name) {
     dlgInputDB input(owner);
-    input.Init(caption, proposed, QString());
+    input.Init(caption, proposed, proposedName);
     AccountSets::RunModal()(&input);
     if (input.Modal != 1) return false;
     *code = input.mstrCode.trimmed();
@@ -151,6 +152,25 @@ void dlgWzdFile::Form_Load() {
     });
 }
 
+bool dlgWzdFile::OpenDefault() {
+    if (!gDbMng) return false;
+    const RecordsetPtr rs = gDbMng->OpenRs(QStringLiteral("Select DBName From DBList Where IsDft=1"));
+    if (!rs || rs->Eof()) return false;
+    const QString code = CStr(rs->Fields(0));
+    rs->Close();
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    for (int r = grid()->FixedRows(); r < grid()->Rows(); ++r) {
+        if (cell(r, QStringLiteral("DBName")) != code) continue;
+        grid()->SetRow(r);
+        ProcOpenFile();
+        return ModalResult == 2;
+    }
+    return false;
+}
+
 void dlgWzdFile::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
@@ -198,6 +218,13 @@ void dlgWzdFile::ProcOpenFile() {
             } else {
                 if (!gDbMng || !gDbMng->IsExistDB(DBName)) {
                     MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral(" 不存在！请联系系统管理员删掉该帐套后新建一个帐套！"),
+                           vbExclamation);
+                    return 0;
+                }
+                const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, DBName, source);
+                if (!notOurs.isEmpty()) {
+                    MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral("：") + notOurs +
+                               QStringLiteral("，它不是可用的帐套，无法打开！可以在列表中删除该行（数据库本身不会被删除）。"),
                            vbExclamation);
                     return 0;
                 }
@@ -340,14 +367,26 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
         }
         QString proposed = AccountSets::ProposeCode(*gDbMng, network(), counter_);
         if (network() && RunInfo == 1 && !gDbMng->IsExistDB(QStringLiteral("wq_tmpdata"))) proposed = QStringLiteral("wq_tmpdata");
-        QString code, name;
-        QApplication::restoreOverrideCursor();
-        const bool typed = askCodeName(this, QStringLiteral("新建") + word_, proposed, &code, &name);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!typed) return;
-        if (!IsValidDbCode(code)) {
-            MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
-            return;
+        QString code, name, proposedName;
+        // A refused code asks again, with what was typed.
+        bool existing = false;
+        for (;;) {
+            QApplication::restoreOverrideCursor();
+            const bool typed = askCodeName(this, QStringLiteral("新建") + word_, proposed, proposedName, &code, &name);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!typed) return;
+            QString refusal = AccountSets::CodeRefusal(*gDbMng, code);
+            existing = refusal.isEmpty() && network() && gDbMng->IsExistDB(code);
+            if (existing) {
+                const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, gDbMng->DBSource);
+                if (!notOurs.isEmpty())
+                    refusal = QStringLiteral("数据库[") + code + QStringLiteral("]已经存在，但它不是帐套（") + notOurs +
+                              QStringLiteral("），不能添加到帐套列表！请换一个帐套编号。");
+            }
+            if (refusal.isEmpty()) break;
+            MsgBox(refusal, vbExclamation);
+            proposed = code;
+            proposedName = name;
         }
         QString source;
         if (!network()) {
@@ -358,24 +397,19 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
             }
             ShowListedRow(code, name, source);
             return;
+        }
+        source = gDbMng->DBSource;
+        if (existing) {
+            if (MsgBox(QStringLiteral("数据库中已经存在帐套[") + code + QStringLiteral("],是否添加到帐套列表！"),
+                       vbQuestion | vbYesNo) != vbYes)
+                return;
         } else {
-            source = gDbMng->DBSource;
-            if (AccountSets::IsListed(*gDbMng, code)) {
-                MsgBox(QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
+            const QString err = AccountSets::CreateServer(*gDbMng, code);
+            if (!err.isEmpty()) {
+                MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + err, vbInformation);
                 return;
             }
-            if (gDbMng->IsExistDB(code)) {
-                if (MsgBox(QStringLiteral("数据库中已经存在帐套[") + code + QStringLiteral("],是否添加到帐套列表！"),
-                           vbQuestion | vbYesNo) != vbYes)
-                    return;
-            } else {
-                const QString err = AccountSets::CreateServer(*gDbMng, code);
-                if (!err.isEmpty()) {
-                    MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + err, vbInformation);
-                    return;
-                }
-                MsgBox(QStringLiteral("帐套") + code + QStringLiteral("增加成功"), vbInformation);
-            }
+            MsgBox(QStringLiteral("帐套") + code + QStringLiteral("增加成功"), vbInformation);
         }
         AddListedRow(code, name, source);
     });
@@ -410,7 +444,7 @@ void dlgWzdFile::ProcImportDB() {
             QString code, name, source;
             if (network()) {
                 const QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_);
-                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, &code, &name)) return 0;
+                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, QString(), &code, &name)) return 0;
                 if (!IsValidDbCode(code)) {
                     MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
                     return 0;
@@ -482,13 +516,23 @@ void dlgWzdFile::deleteSelected() {
         return;
     }
     const QString code = cell(row, QStringLiteral("DBName"));
-    DBSource = cell(row, QStringLiteral("DBSource"));
+    const QString source = cell(row, QStringLiteral("DBSource"));
+    // What the row names is no account set (gone, unreadable, another program's database): only the entry
+    // goes. The program removes no storage it did not make.
+    const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, source);
+    if (!notOurs.isEmpty()) {
+        MsgBox((network() ? QStringLiteral("数据库") + code : QStringLiteral("文件") + source) + QStringLiteral("：") + notOurs +
+                   QStringLiteral("，它不是可用的帐套。只从帐套列表中删除该行，") +
+                   (network() ? QStringLiteral("数据库") : QStringLiteral("文件")) + QStringLiteral("本身不会被删除。"),
+               vbExclamation);
+        removeRow(row, code);
+        return;
+    }
+    DBSource = source;
     DBName = code;
     if (!network()) DBPwd.clear();
     if (!DBAdoConnect(gDbData)) {
         MsgBox(QStringLiteral("连接数据库服务器 ") + DBSource + QStringLiteral(" 失败,无法删除！"), vbExclamation);
-        const bool gone = network() ? !gDbMng->IsExistDB(code) : !QFileInfo::exists(DBSource);
-        if (gone) removeRow(row, code);
         return;
     }
     // The other set's administrator first: nothing, not even its backup, is written for a user it refuses.

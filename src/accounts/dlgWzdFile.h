@@ -27,6 +27,9 @@ public:
     // The toolbar button of a key ("OK", "Cancel", "Add", "Delete", "Import", "Set").
     QAction* Button(const QString& key) const;
 
+    // At start: opens the account set ticked 默认 with its login, without showing the list; true when it
+    // was opened (ModalResult 2). A missing mark, or a login not confirmed, leaves the list to choose from.
+    bool OpenDefault();
     void Form_Load();
     void Form_Unload();
     void LoadDbList();

@@ -19,6 +19,7 @@
 #include "input/ControlItem.h"
 #include "input/mdlControl.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -355,7 +356,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             clsDbAdo& db = orderDb();
             SavedLineIDs lineIDs(g);
             const QString oldCode = mcOrder->Code;
-            QString failure;
+            QString failure, statement;
             bool stored = false;
             mbStoring = true;
             {
@@ -382,6 +383,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                     } catch (const VbError& e) {
                         failure = e.Description;
                     }
+                    if (!stored) statement = FailedStatement(db);
                 }
             }
             mbStoring = false;
@@ -390,7 +392,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                 mcOrder->Code = oldCode;
                 lineIDs.Restore();
                 MsgBox(QStringLiteral("保存失败，没有保存任何内容！") +
-                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure),
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure, statement),
                        vbExclamation);
                 return false;
             }
@@ -484,13 +486,20 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             if (bCheckHeader && !CheckOrderHeader(*mcOrder)) return;
             clsDbAdo& db = orderDb();
             SavedLineIDs lineIDs(g);
-            bool stored = false;
-            QString failure;
+            bool stored = false, gone = false;
+            QString failure, statement;
             mbStoring = true;
             {
                 DbTransaction tx(&db);
                 try {
                     if (!tx.Open()) raiseDb(db);
+                    // Another user's delete met first: nothing of the stored voucher is touched.
+                    QString why;
+                    switch (HoldStoredOrder(*mcOrder, &why, &statement)) {
+                    case StoredOrder::Stored: break;
+                    case StoredOrder::Gone: gone = true; Err::Raise(-1, why);
+                    case StoredOrder::Failed: Err::Raise(-1, why);
+                    }
                     GridModel old;
                     const bool goodsStock = mlngPropType == 1 && t > 10;
                     const std::shared_ptr<clsOrder> before = mcOrderOld;
@@ -510,6 +519,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {
+                    if (!gone) statement = FailedStatement(db);
                     tx.Rollback();
                     failure = e.Description;
                 }
@@ -517,7 +527,14 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mbStoring = false;
             if (!stored) {
                 lineIDs.Restore();
-                MsgBox(kStoreFailed + QStringLiteral("\r") + DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure),
+                if (gone) {
+                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), statement + QStringLiteral(" (Code=") + mcOrder->Code + u')',
+                                failure);
+                    MsgBox(DeletedByOtherText() + QStringLiteral("，修改没有保存。\r窗口中的内容仍然保留。"), vbExclamation);
+                    return;
+                }
+                MsgBox(kStoreFailed + QStringLiteral("\r") +
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure, statement),
                        vbExclamation);
                 return;
             }

@@ -211,6 +211,34 @@ TEST_P(OrderSaveTest, ImportedLinesAreStoredAsShownAndReadBack) {
     EXPECT_EQ(Val(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("SumP")))), 37.5);
 }
 
+// Another user deletes the voucher while it stands open and changed here: the save says so, writes
+// nothing (stock included), keeps the window's lines, and the error log names the voucher and the reason.
+TEST_P(OrderSaveTest, ASaveOfAVoucherAnotherUserDeletedSaysSoAndWritesNothing) {
+    NewVoucher(31, {{"G1", 5}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    AddLine("G2", 2);
+    {
+        std::unique_ptr<clsDbAdo> other = Second();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Delete From JXC_IOCKCJB Where BillCode='") + code + u'\''));
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Delete From JXC_IOCK Where Code='") + code + u'\''));
+    }
+    const double stock = Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB"));
+    Boxes();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("该单据已被其他用户删除，修改没有保存。\r窗口中的内容仍然保留。")});
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_EQ(LinesOf(code), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB")), stock);
+    EXPECT_EQ(Lines(), 2);
+    const std::string log = ReadErrLog();
+    EXPECT_NE(log.find("Select ID From JXC_IOCK Where Code"), std::string::npos) << log;
+    EXPECT_NE(log.find((QStringLiteral("(Code=") + code + u')').toStdString()), std::string::npos) << log;
+    EXPECT_NE(log.find("该单据已被其他用户删除"), std::string::npos) << log;
+    EXPECT_EQ(log.find("statement failed"), std::string::npos) << log;
+}
+
 // AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
 // The header's amounts are the sum of the lines as shown, to the cent: three lines of 3.88, 17.50 and
 // 4.12 whose unrounded amounts sum to 25.4934… store, show and charge 25.50.
