@@ -81,7 +81,7 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
     dlgInput::Unload();
 }
 
-void GridBatchEditMtl(GridModel* grid, long gridType) {
+void GridBatchEditMtl(GridModel* grid, long gridType, const std::function<void(int, int, const QString&)>& apply) {
     TrapVoid(kBatchModule, "GridBatchEditMtl", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
         dlgInput* box = batchEditBox(grid, QVariant(qlonglong(gridType)), QString());
@@ -91,6 +91,10 @@ void GridBatchEditMtl(GridModel* grid, long gridType) {
         const int col = grid->ColIndex(field);
         if (col < 0) Err::Raise(381, QStringLiteral("Subscript out of range"));
         for (const int row : grid->SelectedRowList()) {
+            if (apply) {
+                apply(row, col, text);
+                continue;
+            }
             grid->SetTextMatrix(row, col, text);
             std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row);
             if (!m) {

@@ -1,10 +1,17 @@
 #pragma once
 // Grid helpers on goods lines: the batch edit of a voucher's lines.
+#include <QString>
+
+#include <functional>
+
 class GridModel;
 
 // One column of the selected goods lines set to one value (the input box asks for column and value), in
-// the cells and the lines' records only; the voucher stores its lines when it is saved.
-void GridBatchEditMtl(GridModel* grid, long gridType);
+// the cells and the lines' records only; the voucher stores its lines when it is saved. With apply, each
+// row's value goes through it instead (the voucher window types it into the cell, with the cell's checks
+// and line arithmetic).
+void GridBatchEditMtl(GridModel* grid, long gridType,
+                      const std::function<void(int row, int col, const QString& text)>& apply = {});
 
 // The selected rows of an import grid copied into an opener's line grid: goodsMode not 0 builds goods
 // lines from the catalogue ("CLCode" or "Code" column; unknown codes painted red and left, duplicates

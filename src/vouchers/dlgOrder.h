@@ -312,7 +312,8 @@ public:
     bool SaveProp(clsOrder& cOrder, GridModel* grid);
     bool IsValidMtl();
     // 0 first, 1 previous, 2 next, 3 last stored voucher of the type the user may see.
-    void FindOrder(long lngDirection);
+    // quiet: nothing to step to shows no box (the voucher just deleted was the last one).
+    void FindOrder(long lngDirection, bool quiet = false);
     void ProcOK();
     // Whether the last ProcOrder stored (or deleted, voided, started) what it set out to.
     bool mbOperDone = false;

@@ -2,6 +2,7 @@
 // and gift of hotel bills, the command dispatcher of the menus and keys, header values carried into
 // every line, batch numbers and the batch discount.
 #include <QHash>
+
 #include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "goods/GoodsWindow.h"
@@ -328,7 +329,13 @@ void dlgOrder::CmdBars_Execute(long id, const QString& caption) {
             if (mcHotel) ProcEditStopJS(g, mcHotel.get(), caption == QStringLiteral("重新计时") ? 0 : 1);
             break;
         case 1060: ProcAddDelMtl(2); break;
-        case 1061: GridBatchEditMtl(g, mlngGridTypeC); break;
+        case 1061:
+            // Each selected line as if the value were typed into its cell: the same checks and arithmetic.
+            GridBatchEditMtl(g, mlngGridTypeC, [g](int row, int col, const QString& text) {
+                if (g->MoveTo(row, col) && g->EditCell()) g->CommitEdit(text);
+            });
+            CalcOrderMtlPrice();
+            break;
         case 1062: ProcAddDelMtl(4); break;
         case 1125: ProcAuth(3); break;
         case 1126: GridDelSelRows(grdDetail->grid(), QString(), 0); break;

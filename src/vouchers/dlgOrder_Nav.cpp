@@ -48,7 +48,7 @@ OrderListWindow* FindOrderListWindow(QWidget* parentForm) {
     return nullptr;
 }
 
-void dlgOrder::FindOrder(long lngDirection) {
+void dlgOrder::FindOrder(long lngDirection, bool quiet) {
     if (mbStoring) return;
     try {
         // A save that failed keeps the voucher shown, with what was typed.
@@ -94,6 +94,7 @@ void dlgOrder::FindOrder(long lngDirection) {
         if (!rs) Err::Raise(-1, db->ErrText());
         if (rs->Eof()) {
             rs->Close();
+            if (quiet) return;
             MsgBox(lngDirection == 1   ? QStringLiteral("已经是最前项了")
                    : lngDirection == 2 ? QStringLiteral("已经是最后项了")
                                        : QStringLiteral("数据库中不存在记录！"),

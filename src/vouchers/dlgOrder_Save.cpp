@@ -593,8 +593,9 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             }
             ClearFormControls(this);
             g->SetRows(g->FixedRows());
+            GridSumToFooter(g, grdSum->grid());
             mcOrder.reset();
-            FindOrder(2);
+            FindOrder(2, true);
             return;
         }
         default: return;

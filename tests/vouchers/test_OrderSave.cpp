@@ -12,6 +12,8 @@
 #include <QDateEdit>
 
 #include "goods/MtlRow.h"
+#include "grid/dlgInput.h"
+#include "grid/GridSeams.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
 #include "grid/mdlGridEx_Mtl.h"
@@ -259,6 +261,49 @@ TEST_P(OrderSaveTest, HeaderAmountsAreTheSumOfTheLinesAsShown) {
     QStringList lines;
     ASSERT_TRUE(ReconcileVoucherFigures(lines));
     EXPECT_EQ(lines.filter(QStringLiteral("voucher total")), QStringList());
+}
+
+// 批量修改 of 单价 runs the arithmetic of typing into the cell: amounts, footer, header and the stored lines
+// follow.
+TEST_P(OrderSaveTest, BatchPriceChangeRunsTheLineArithmetic) {
+    NewVoucher(31, {{"G1", 2}, {"G2", 3}});
+    if (HasFatalFailure()) return;
+    GridModel* g = w->grdPage->grid();
+    const int first = g->FixedRows(), code = g->ColIndex(QStringLiteral("CLCode"));
+    g->MoveTo(first, code);
+    g->SetSel(first + 1, code);
+    GridSeams::RunModal = [](QDialog* d) {
+        auto* box = static_cast<dlgInput*>(d);
+        box->cmbField->setCurrentIndex(box->cmbField->findText(QStringLiteral("Price|"), Qt::MatchStartsWith));
+        box->cmbEdit->setEditText(QStringLiteral("5.5"));
+        box->cmdOK_Click();
+        return 0;
+    };
+    const auto restore = qScopeGuard([] { GridSeams::RunModal = [](QDialog* d) { return d->exec(); }; });
+    w->CmdBars_Execute(1061);
+    const int sum = g->ColIndex(QStringLiteral("SumP"));
+    EXPECT_EQ(g->TextMatrix(first, sum), QStringLiteral("11"));
+    EXPECT_EQ(g->TextMatrix(first + 1, sum), QStringLiteral("16.5"));
+    EXPECT_EQ(Val(w->mCtrlItems->GetItem(QStringLiteral("TotalPrice"))->Text()), 27.5);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString bill = w->txtCode->text();
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB Where BillCode='%1' And Price=5.5").arg(bill)), 27.5);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='%1'").arg(bill)), 27.5);
+}
+
+// A delete of the kind's last voucher ends quietly, its footer emptied with its lines.
+TEST_P(OrderSaveTest, DeletingTheLastVoucherEndsQuietlyWithAnEmptyFooter) {
+    NewVoucher(31, {{"G1", 2}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    GridModel* foot = w->grdSum->grid();
+    const int amount = w->grdPage->grid()->ColIndex(QStringLiteral("Amount"));
+    ASSERT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, amount)), 2);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    w->ProcOrder(4, true);
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_FALSE(Boxes().contains(QStringLiteral("已经是最后项了")));
+    EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, amount)), 0);
 }
 
 TEST_P(OrderSaveTest, AReceiptBuildsItsDirectIssueOnce) {
