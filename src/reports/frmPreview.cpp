@@ -36,6 +36,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "services/WriteRights.h"
+#include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/SettingsGlobals.h"
@@ -494,8 +495,12 @@ void frmPreview::chkMainSub_Click() {
     ExcelRpt.SetCellUserValue(1, 1, 1, 1, chkMainSub->isChecked() ? 1 : 0);
 }
 
+// The opener's own print right (the same test it made before it opened the preview), or the export right of
+// a report that shows no kind of record.
+bool frmPreview::OutputRefused() const { return mlngMsgID > 0 ? CheckOperPerm(mlngMsgID, 7) : CheckOutputPerm(0); }
+
 bool frmPreview::PrintReport(ReportControl* report) {
-    if (CheckOutputPerm(mlngMsgID)) return false;
+    if (OutputRefused()) return false;
     if (!report && mbNoTemplate) {
         MsgBox(OpenFailedText(), vbExclamation);
         return false;
@@ -519,7 +524,7 @@ bool frmPreview::PrintReport(ReportControl* report) {
 }
 
 bool frmPreview::ExportReport(ReportControl* report) {
-    if (CheckOutputPerm(mlngMsgID)) return false;
+    if (OutputRefused()) return false;
     if (!report && mbNoTemplate) {
         MsgBox(OpenFailedText(), vbExclamation);
         return false;

@@ -120,8 +120,9 @@ public:
     // A template written under a new name (另存为, or a sheet saved as .tab): its path. The report window
     // lists it at once.
     std::function<void(const QString& path)> TemplateSaved;
-    // The right whose 打印 the window's print and export ask (CheckOutputPerm); 0 for none of a kind.
+    // The right whose 打印 the window's print and export ask; 0 for none of a kind (导出数据's then).
     long mlngMsgID = 0;
+    bool OutputRefused() const;
 
     // Design sheet: the control's cells as shown on the design tab; edits go back to the control.
     void LoadDesignSheet();

@@ -463,7 +463,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
             reloadSheet();
         }
     } else if (key == QLatin1String("Print")) {
-        if (CheckOutputPerm(mlngMsgID)) return;
+        if (OutputRefused()) return;
         if (mbNoTemplate) {
             MsgBox(OpenFailedText(), vbExclamation);
             return;

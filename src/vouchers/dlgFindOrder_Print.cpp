@@ -15,7 +15,6 @@
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "services/WriteRights.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -49,7 +48,6 @@ QString dlgFindOrder::TemplatePath() const {
 }
 
 void dlgFindOrder::PrintOrderList(GridView* grid, long allRows, long mode) {
-    if (CheckOutputPerm(mlngMsgID)) return;
     bool progress = false;
     TrapVoid(WhoOf(this), "PrintOrderList", [&] {
         const QString path = TemplatePath();
@@ -127,7 +125,6 @@ void dlgFindOrder::PrintEachOrder(ReportControl& rc, const QString& path, const 
 }
 
 void dlgFindOrder::ProcPrintPreview(long lPriViewType) {
-    if (CheckOutputPerm(mlngMsgID)) return;
     TrapVoid(WhoOf(this), "ProcPrintPreview", [&] {
         const QString path = TemplatePath();
         const QString start = dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");

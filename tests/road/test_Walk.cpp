@@ -149,7 +149,8 @@ TEST_F(Walk, NoShippedCommandOrTabButtonIsUnbuilt) {
 }
 
 // Every row of every table of a database, in order: what a command may not change. The window positions
-// (RegPostion) are the workstation's own, the registry's stand-in, kept as windows close.
+// (RegPostion) are the workstation's own, the registry's stand-in, kept as windows close; the dates of the
+// daily jobs that run when the staff and contract lists first open each day are the program's, not a command's.
 QString Contents(clsDbAdo& d) {
     QString out;
     RecordsetPtr tables = d.OpenRs(QStringLiteral("Select name From sqlite_master Where type='table' Order By 1"));
@@ -157,7 +158,11 @@ QString Contents(clsDbAdo& d) {
         const QString t = tables->Fields(0).toString();
         if (t.startsWith(QLatin1String("sqlite_")) || t.compare(QLatin1String("RegPostion"), Qt::CaseInsensitive) == 0) continue;
         out += QStringLiteral("## ") + t + u'\n';
-        for (RecordsetPtr rs = d.OpenRs(QStringLiteral("Select * From \"") + t + QStringLiteral("\" Order By rowid")); rs && !rs->Eof(); rs->MoveNext()) {
+        const QString where = t.compare(QLatin1String("Pub_ParmSet"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral(" Where Code Not In ('RSAutoCalcAge', 'HT_ZWBCalc')")
+                                  : QString();
+        for (RecordsetPtr rs = d.OpenRs(QStringLiteral("Select * From \"") + t + QStringLiteral("\"") + where + QStringLiteral(" Order By rowid"));
+             rs && !rs->Eof(); rs->MoveNext()) {
             for (int i = 0; i < rs->FieldCount(); ++i) out += rs->Fields(i).toString() + u'|';
             out += u'\n';
         }
