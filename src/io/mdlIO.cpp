@@ -1,6 +1,7 @@
 #include "io/mdlIO.h"
 
 #include "app/AppGlobals.h"
+#include "app/StartupWindows.h"
 #include "input/mdlControl.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
@@ -97,9 +98,15 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
         switch (dlg.mlngExportType) {
         case 0: {
             BusyCursor wait;
+            // A list of many rows takes seconds: the bar shows it going on.
+            SetProgressOn(QStringLiteral("正在导出数据"));
+            struct ProgressOff {
+                ~ProgressOff() { SetProgressOff(); }
+            } off;
             whole();
             // The tidied form in the one write: reading the written file back to tidy it held a list twice.
-            written = SaveGridXlsx(*grid, target, &error, dlg.chkExcelType->isChecked() && grid->Rows() > 1);
+            written = SaveGridXlsx(*grid, target, &error, dlg.chkExcelType->isChecked() && grid->Rows() > 1,
+                                   [](int percent) { SetProgressValue(percent); });
             break;
         }
         case 1: {

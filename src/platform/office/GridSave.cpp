@@ -82,7 +82,8 @@ QString sheetFormat(const GridModel& g, int c) {
 
 } // namespace
 
-bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool rowHeights) {
+bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool rowHeights,
+                  const std::function<void(int)>& progress) {
     const GridShown s = gridShownCells(g);
     office::Workbook book;
     office::Sheet sh;
@@ -96,7 +97,10 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool 
         colAt.insert(s.cols[j], j);
     QList<QString> formats;
     for (int c : s.cols) formats << sheetFormat(g, c);
+    // The rows go in over the first 70 % of the bar, the file's writing takes the rest.
+    int told = -1;
     for (int i = 0; i < s.rows.size(); ++i) {
+        if (progress && i * 70 / s.rows.size() != told) progress(told = int(i * 70 / s.rows.size()));
         const int r = s.rows[i];
         for (int j = 0; j < s.cols.size(); ++j) {
             const QVariant v = gridCellValue(g, r, s.cols[j]);
@@ -134,7 +138,10 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool 
             for (int r = 0; r < g.Rows(); ++r) sh.rowHeights[r] = pts;
     }
     book.sheets.append(std::move(sh));
-    return book.SaveXlsx(path, error);
+    if (progress) progress(70);
+    const bool written = book.SaveXlsx(path, error);
+    if (progress) progress(100);
+    return written;
 }
 
 bool SaveGridCsv(const GridModel& g, const QString& path, QString* error) {
