@@ -43,6 +43,7 @@
 #include "records/mdlDraw.h"
 #include "records/mdlDoc_Pickers.h"
 #include "services/ServiceGlobals.h"
+#include "services/WriteRights.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "io/AccessCopy.h"
@@ -64,6 +65,9 @@ namespace {
 QString cmdUserText(const QString& middle) {
     return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + RightsRoadText();
 }
+
+// Lists of staff, wages and the like keep no addresses.
+const QString kNoEmailColumn = QStringLiteral("该列表没有Email栏目，无法发送Email！");
 
 bool cmdAdminDenied() { return IsOperDenied(MsgIDUserSet, 1) || IsOperDenied(MsgIDSysAdmin, 1); }
 
@@ -229,11 +233,12 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         case 14: PropCommand(iMsgID); return;
         case 1129:
-            if (const clsProp* tab = CurrentPropTab())
+            if (const clsProp* tab = CurrentPropTab(); tab && !CheckOutputPerm(GetPropMsgID(*tab)))
                 ProcExport(host_, tab->ControlType == 5 ? grdProp->grid() : grdPropPic->grid(), tab->TabCaption);
             return;
         case 1052:
-            if (const clsProp* tab = CurrentPropTab()) ProcExport(host_, grdProp->grid(), tab->TabCaption);
+            if (const clsProp* tab = CurrentPropTab(); tab && !CheckOutputPerm(GetPropMsgID(*tab)))
+                ProcExport(host_, grdProp->grid(), tab->TabCaption);
             return;
         case 1127:
         case -3: {
@@ -647,7 +652,10 @@ void Browser::SendEmail(long variant) {
         if (variant == 1) {
             GridModel* g = GetActiveGrid();
             const int col = g ? g->ColIndex(QStringLiteral("Email")) : -1;
-            if (col < 0) Err::Raise(3265, QStringLiteral("Email"));
+            if (col < 0) {
+                MsgBox(kNoEmailColumn, vbExclamation);
+                return;
+            }
             for (int row : g->SelectedRowsInOrder()) {
                 const QString mail = g->TextMatrix(row, col);
                 list = list.isEmpty() ? mail : list + QLatin1Char(';') + mail;
@@ -663,7 +671,10 @@ void Browser::SendEmail(long variant) {
             RecordsetPtr rs = db ? db->OpenRs(sql) : nullptr;
             if (!rs) Err::Raise(3265, db ? db->ErrText() : QString());
             const int col = rs->FieldIndex(QStringLiteral("Email"));
-            if (col < 0) Err::Raise(3265, QStringLiteral("Email"));
+            if (col < 0) {
+                MsgBox(kNoEmailColumn, vbExclamation);
+                return;
+            }
             for (; !rs->Eof(); rs->MoveNext()) {
                 const QString mail = rs->FieldText(col).trimmed();
                 if (!mail.isEmpty()) list = list.isEmpty() ? mail : list + QLatin1Char(';') + mail;
@@ -673,7 +684,8 @@ void Browser::SendEmail(long variant) {
             MsgBox(QStringLiteral("在选定的用户中没有Email，请重新选择！"), vbExclamation);
             return;
         }
-        Shell::Open(QStringLiteral("mailto:") + list);
+        QString target = QStringLiteral("mailto:") + list;
+        GoWebURL(target);
     } catch (const VbError& e) {
         Err::Clear();
         WriteErrLog(WhoOf(this), QStringLiteral("SendEmail"), QString(), e.Description);

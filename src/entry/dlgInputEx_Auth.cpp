@@ -114,6 +114,8 @@ void dlgInputEx::buildAuthPanel() {
             [this](int row, int col, bool& cancel) { grdAuth_BeforeEdit(row, col, cancel); });
     connect(grdAuth->grid(), &GridModel::CellButtonClick, this,
             [this](int row, int col) { grdAuth_CellButtonClick(row, col); });
+    grdAuth->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdAuth, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
 }
 
 bool dlgInputEx::IsHasStartFlow() {

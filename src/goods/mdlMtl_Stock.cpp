@@ -221,6 +221,11 @@ void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString&, const QVa
 
 QVariant RebuildCKKC(const QString& ckName, clsMtl& mtl, const QVariant&) {
     const QString ck = ckName.trimmed();
+    // A line without goods (a name typed alone) moves no stock: no row is kept for it.
+    if (mtl.Code.trimmed().isEmpty()) {
+        mtl.CurCkSumAmount = 0;
+        return QVariant();
+    }
     clsDbAdo& db = stockDb();
     mtl.CurCkSumAmount = stockSum(
         QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? And CLCode=? "), {ck, mtl.Code});

@@ -191,12 +191,23 @@ void ListViewRenamePic(QListWidget* list, clsDbAdo* db, const QString& table) {
 }
 
 void ListViewSetMainPic(QListWidget* list, clsDbAdo* db, const QString& table, long objId, const QString& ownerTable) {
-    if (!list || !list->currentItem()) return;
+    if (!list) return;
+    if (!list->currentItem()) {
+        MsgBox(list->count() == 0 ? QStringLiteral("该记录还没有照片，请先增加照片！")
+                                  : QStringLiteral("请先选定要作为缺省照片的照片！"),
+               vbExclamation);
+        return;
+    }
     db = drawDb(db);
     const QString path = drawSelectedPath(list, db, table, drawKeyID(list->currentItem()->data(PicKeyRole).toString()));
-    if (path.isEmpty()) return;
-    db->ExecSQL(QStringLiteral("Update  ") + ownerTable + QStringLiteral("  Set ImgUrl =") + SqlQuote(path) +
-                QStringLiteral(" Where ID=") + QString::number(objId), 600);
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("该照片没有文件，不能作为缺省照片！"), vbExclamation);
+        return;
+    }
+    if (!db || !db->ExecSQL(QStringLiteral("Update  ") + ownerTable + QStringLiteral("  Set ImgUrl =") + SqlQuote(path) +
+                                QStringLiteral(" Where ID=") + QString::number(objId),
+                            600))
+        MsgBox(QStringLiteral("没有设置缺省照片：") + (db ? db->ErrText() : QString()), vbExclamation);
 }
 
 void ListViewOpenFile(QListWidget* list, clsDbAdo* db, const QString& table) {

@@ -44,7 +44,11 @@ void ParseBarCode(const QString& code, QString& goodsCode, double& quantity, dou
 }
 
 void BuildPinyinCode(GridModel* grid, const QString& table) {
-    if (!grid || grid->Rows() - 1 < 1) return;
+    if (!grid) return;
+    if (grid->Rows() - 1 < 1) {
+        MsgBox(QStringLiteral("列表中没有记录，没有可生成的拼音码！"), vbInformation);
+        return;
+    }
     const int idCol = grid->ColIndex(QStringLiteral("ID"));
     const int nameCol = grid->ColIndex(QStringLiteral("Name"));
     const int snCol = grid->ColIndex(QStringLiteral("SName"));

@@ -21,6 +21,7 @@
 #include "app/LoginLog.h"
 #include "app/StartLists.h"
 #include "app/SystemSetup.h"
+#include "app/mdlSoftPram.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlColor.h"
 #include "platform/os/ProgramEnd.h"
@@ -86,7 +87,11 @@ frmMain::frmMain() {
     // The workspace keeps the colour it had before any skin, now that start-up puts the skin on first.
     mdiArea->setBackground(PaletteBeforeSkins().brush(QPalette::Dark));
     setCentralWidget(mdiArea);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { FollowActiveModule(); });
+    // The window in front is the module the program works in: 统计报表 and the rights follow it.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        if (IModuleWindow* doc = GetActiveDoc(); doc && doc->SoftID() != SoftID) SwitchModule(doc->SoftID());
+        FollowActiveModule();
+    });
     // A closed window's rows go back to the system once it is deleted (the activation comes before that).
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this, open = std::make_shared<qsizetype>(0)] {
         const qsizetype now = mdiArea->subWindowList().size();
@@ -329,6 +334,23 @@ void frmMain::FollowActiveModule() {
     paneDoc_->SetSelectedItem(doc ? doc->SoftID() : long(SoftID));
 }
 
+void frmMain::SwitchModule(long softID) {
+    if (softID <= 0) return;
+    const long before = SoftID;
+    SoftID = softID;
+    // A module without a product row of its own leaves the program in the one it was in.
+    if (!Trap(WhoOf(this), "SwitchModule", false, [&] {
+            InitSoftParm();
+            return true;
+        })) {
+        SoftID = before;
+        return;
+    }
+    TrapVoid(WhoOf(this), "SwitchModule", [&] {
+        if (gDbData && gDbData->IsOpen()) InitUserPerm();
+    });
+}
+
 void frmMain::ShowNavigationPane(bool show) {
     AttachPane(2);
     pane2_->setVisible(show);
@@ -339,11 +361,14 @@ void frmMain::ShowNavigationPane(bool show) {
 
 bool frmMain::OpenFile(long& lngSoftID) {
     if (lngSoftID == 0) lngSoftID = SoftID;
-    if (RunInfo == 1) {
-        if (IModuleWindow* doc = GetActiveDocEx(lngSoftID, 0, 0)) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(doc->Widget()->parentWidget())) mdiArea->setActiveSubWindow(sub);
-            return false;
+    // A module whose window is open comes to the front, wherever the data folder lies.
+    if (IModuleWindow* doc = GetActiveDocEx(lngSoftID, 0, 0)) {
+        SwitchModule(lngSoftID);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(doc->Widget()->parentWidget())) {
+            if (sub->isMinimized()) sub->showMaximized();
+            mdiArea->setActiveSubWindow(sub);
         }
+        return false;
     }
     if (DBType == 0) {
         DBPwd.clear();
@@ -376,7 +401,8 @@ bool frmMain::OpenFile(long& lngSoftID) {
     panels_[3]->setMinimumWidth(px(2646));
     panels_[3]->setMaximumWidth(qMax(px(2646), panels_[3]->sizeHint().width()));
     panels_[3]->setToolTip(panels_[3]->text());
-    setWindowTitle(App::Title() + DBChineseName);
+    // The title and the account set's name read as two words.
+    setWindowTitle(DBChineseName.isEmpty() ? App::Title() : App::Title() + QStringLiteral(" - ") + DBChineseName);
     panels_[4]->setText(QStringLiteral("当前用户：") + UserName);
 
     if (lngSoftID == 0) EndProgram();
@@ -391,7 +417,11 @@ bool frmMain::OpenFile(long& lngSoftID) {
         mdiArea->setActiveSubWindow(sub);
     }
 
-    AddLoginLog(UserName);
+    // One row per login: switching modules or opening the same account set again is no login.
+    if (loggedLogin_ != LoginSerial) {
+        AddLoginLog(UserName);
+        loggedLogin_ = LoginSerial;
+    }
     timUpdate->start();
     return true;
 }

@@ -40,6 +40,7 @@ public:
 
     // ---- state ----
     bool mbLogin = false; // the account set has been opened (and the login asked)
+    long loggedLogin_ = -1; // the LoginSerial whose login row is written
     long mMinutes = 0;    // ticks of timUpdate; never reset
 
     // ---- load and exit ----
@@ -97,6 +98,8 @@ public:
     void ShowNavigationPane(bool show);
     // The pane highlights the module whose window is active; with none active, the current module.
     void FollowActiveModule();
+    // Makes the module the program's current one: its parameters, report index and rights.
+    void SwitchModule(long softID);
     // The record commands of the bars (add, add alike, change, scrap) take the captions the active module
     // gives them, and one the module has not is not shown.
     void FollowModuleCommands(IModuleWindow* doc);

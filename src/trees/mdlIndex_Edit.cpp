@@ -49,9 +49,10 @@ long editTag(const TreeNode* node) { return CLng(Val(CStr(TreeView::NodeTag(node
 
 bool editIsDummy(const TreeNode* node) { return TreeView::Key(node).contains(QLatin1Char('\r')); }
 
+// The chosen group; none (after saying so) when the user has chosen none yet.
 TreeNode* editSelected(TreeView* tree) {
     TreeNode* node = tree ? tree->SelectedItem() : nullptr;
-    if (!node) Err::Raise(91, QStringLiteral("no node is selected"));
+    if (!node) MsgBox(QStringLiteral("请先在左边的分组中选定一个分组！"), vbExclamation);
     return node;
 }
 
@@ -191,7 +192,9 @@ void IndexAdd(TreeView* tree, clsDbAdo* db, long mode) {
         if (mode == 1) {
             parent = tree->SelectedItem() ? tree->SelectedItem() : tree->topLevelItem(0);
         } else if (!top) {
-            parent = editSelected(tree)->parent();
+            TreeNode* chosen = editSelected(tree);
+            if (!chosen) return;
+            parent = chosen->parent();
             if (!parent) {
                 MsgBox(QStringLiteral("该节点为根节点，不能增加同级节点！"), vbExclamation);
                 return;
@@ -272,7 +275,11 @@ void IndexReName(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
     editGuard("IndexReName", [&] {
         if (!tree || editDenied(3, false)) return;
         TreeNode* node = editSelected(tree);
-        if (editTag(node) == 0) return;
+        if (!node) return;
+        if (editTag(node) == 0) {
+            MsgBox(QStringLiteral("根目录不能重命名！"), vbExclamation);
+            return;
+        }
         const QString table = tree->Tag();
         const long id = GetNodeID(node);
         const RecordsetPtr rs =
@@ -304,7 +311,11 @@ void IndexReNameEx(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
     editGuard("IndexReNameEx", [&] {
         if (!tree || editDenied(3, false)) return;
         TreeNode* node = editSelected(tree);
-        if (editTag(node) == 0) return;
+        if (!node) return;
+        if (editTag(node) == 0) {
+            MsgBox(QStringLiteral("根目录不能重命名！"), vbExclamation);
+            return;
+        }
         const QString text = node->text(0);
         const int dot = int(text.indexOf(QLatin1Char('.')));
         const QString prefix = dot >= 0 ? text.left(dot + 1) : QString();
@@ -326,8 +337,9 @@ void IndexReNameEx(TreeView* tree, clsDbAdo* db, const QString& memberTable) {
 void IndexDelete(TreeView* tree, clsDbAdo* db, const QString& memberTable, bool allow, bool allowTop,
                  const QString& linkColumn) {
     if (!tree) return;
-    TreeNode* node = tree->SelectedItem();
-    if (editDenied(4, false) || !node) return;
+    if (editDenied(4, false)) return;
+    TreeNode* node = editSelected(tree);
+    if (!node) return;
     const long tag = editTag(node);
     if (tag == 1 && !allowTop) {
         MsgBox(QStringLiteral("根目录不能删除！"), vbExclamation);
@@ -378,7 +390,7 @@ void IndexMove(TreeView* tree, clsDbAdo* db, long direction) {
     editGuard("IndexMove", [&] {
         if (!tree || editDenied(3, true)) return;
         TreeNode* node = editSelected(tree);
-        if (TreeView::Key(node) == QLatin1String("0K")) return;
+        if (!node || TreeView::Key(node) == QLatin1String("0K")) return;
         TreeNode* parent = node->parent();
         TreeNode* newParent = nullptr;
         int index = 0;
@@ -408,7 +420,7 @@ void IndexMoveUpDown(TreeView* tree, clsDbAdo* db, long direction) {
     editGuard("IndexMove", [&] {
         if (!tree || editDenied(3, true)) return;
         TreeNode* node = editSelected(tree);
-        if (TreeView::Key(node) == QLatin1String("0K")) return;
+        if (!node || TreeView::Key(node) == QLatin1String("0K")) return;
         const bool up = direction < 1;
         TreeNode* other = editSibling(tree, node, up ? -1 : 1);
         if (!other) Err::Raise(35600, QStringLiteral("no sibling to move past"));

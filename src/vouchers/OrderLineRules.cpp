@@ -59,3 +59,7 @@ QString OrderCellFault(long propType, long orderType, const QString& key, const 
         return QStringLiteral("不能为负数，只有退货单据才能输入负的数量！");
     return QString();
 }
+
+QString OrderGoodsKey(const QString& key, bool gridHasCLCode) {
+    return key == QLatin1String("Code") && !gridHasCLCode ? QStringLiteral("CLCode") : key;
+}

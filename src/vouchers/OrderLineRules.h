@@ -24,3 +24,7 @@ inline constexpr double kOrderCellLimit = 1e9;
 // empty when taken or when the column holds no number. A negative quantity only where the voucher kind
 // books a return (purchase and sales returns, returned material) or a count difference.
 QString OrderCellFault(long propType, long orderType, const QString& key, const QString& text);
+
+// The key a goods line's rules know the column by: an order's grid keys its goods code `Code`, which is
+// the code cell `CLCode` of every other goods grid; a grid that has both keeps them apart.
+QString OrderGoodsKey(const QString& key, bool gridHasCLCode);

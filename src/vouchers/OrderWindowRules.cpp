@@ -1,6 +1,7 @@
 #include "vouchers/OrderWindowRules.h"
 
 #include "services/clsOrder.h"
+#include "services/mdlJxc.h"
 #include "util/vb.h"
 
 long GetPropType(long t) {
@@ -76,4 +77,14 @@ OrderLabels OrderStateLabels(const clsOrder& o) {
     }
     l.FlagF = o.FlagF == 1 ? QStringLiteral("已被引用") : QStringLiteral("未引用");
     return l;
+}
+
+bool OrderMovesABill(long orderType) {
+    return orderType == 2110 || orderType == 2210 || orderType == 2410 || orderType == 2610;
+}
+
+bool OrderKeepsAttachments(long orderType) {
+    if (orderType > 2000 && orderType < 2700) return false;
+    const QString table = GetOrderTableName(orderType);
+    return table == QLatin1String("JXC_Order") || table == QLatin1String("JXC_IOCK") || table == QLatin1String("JXC_SFB");
 }

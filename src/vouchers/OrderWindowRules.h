@@ -9,6 +9,13 @@ class clsOrder;
 // 1 goods lines, 2 fee lines, 4 accounting lines, 0 none.
 long GetPropType(long orderType);
 
+// Does the voucher type keep attachments (a table of its master table's name + "FJ")? Hotel bills are
+// stored elsewhere and keep none.
+bool OrderKeepsAttachments(long orderType);
+
+// A change of room, table or hand tag moves a bill: outside the bill window it has nothing to store.
+bool OrderMovesABill(long orderType);
+
 // The application-wide size-input flag (setting "GCLInPutType").
 inline long GCLInPutType = 1;
 

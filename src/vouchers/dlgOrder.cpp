@@ -512,7 +512,7 @@ void dlgOrder::buildControls() {
         lstProp->setObjectName(QStringLiteral("lstProp"));
         pic->addWidget(lstProp, 1);
     }
-    elcPic->hide(); // no voucher type keeps attachments (mlngShowFJ 0)
+    elcPic->hide(); // until the voucher type is known (mlngShowFJ)
     // A larger window gives its room to the lines; the panes below keep their sizes.
     elcGrid->setStretchFactor(0, 1);
     elcGrid->setStretchFactor(1, 0);
@@ -566,7 +566,7 @@ void dlgOrder::Init(std::shared_ptr<clsOrder> cOrder, long lngID, long lngModal,
         mlngPropType = GetPropType(mlngOrderType);
         mRet = 2;
         mlngRelOper = 0;
-        mlngShowFJ = 0;
+        mlngShowFJ = OrderKeepsAttachments(mlngOrderType) ? 1 : 0;
         if (cOrder && cOrder->OperType == 5) mlngAuthMode = 1;
     }, QStringLiteral("cOrder"));
 }

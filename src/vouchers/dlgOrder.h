@@ -266,6 +266,7 @@ public:
     // The lines, unit states and settlement of the command in one transaction (joining the caller's).
     bool SavePropEx();
     void savePropExWrites(clsDbAdo* db);
+    void settleBillRows(clsDbAdo* db);
     // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
     void HotelAddYJEx(const QString& strBillCode);
     QString hotelNewCode(const QString& table);
@@ -294,8 +295,13 @@ public:
     // ---- line edits (dlgOrder_Edit.cpp) and totals (dlgOrder_Totals.cpp) ----
     void grdPage_BeforeEdit(int row, int col, bool& cancel);
     void grdPage_ValidateEdit(int row, int col, bool& cancel);
+    // The column's key as the goods line rules know it (an order grid's `Code` is the goods code).
+    QString lineKey(const GridModel& g, int col) const;
     void GetFeeFromGridByRow(GridModel* grid, int row, clsFee& fee);
     void CalcOrderMtlPrice();
+    // A goods voucher's header amounts as its lines show them: 金额 the sum of the lines' rounded amounts,
+    // 不含税金额 of their rounded amounts before tax (金额 when no line shows one).
+    void LineTotals(double& total, double& beforeTax);
     void CalcOrderFeePrice(const QString& key);
     void CalcOrderSumField(const QString& key);
     void grdDetail_ValidateEdit(int row, int col, bool& cancel);
@@ -386,6 +392,9 @@ public:
     void tbrProp_ButtonClick(const QString& key);
     void tbrProp_ButtonMenuClick(const QString& key);
     void tbrPropEx_ButtonClick(const QString& key);
+    void lstProp_DblClick();
+    // The shown voucher's attachments into lstProp (none for a new voucher).
+    void LoadAttachments();
     void tbrRelOper_ButtonClick(const QString& key);
     void tbrRelOper_ButtonMenuClick(const QString& key);
     void optInputMode_Click(int index);

@@ -47,6 +47,13 @@ long orderListValue(const GridModel& g, int col, const QString& text) {
 
 } // namespace
 
+QString dlgOrder::lineKey(const GridModel& g, int col) const {
+    const QString key = g.ColKey(col);
+    // Hotel bills key rooms and dishes by `Code` too and pick them through their own choosers.
+    if (mlngPropType != 1 || mbHotel) return key;
+    return OrderGoodsKey(key, g.ColIndex(QStringLiteral("CLCode")) >= 0);
+}
+
 void dlgOrder::grdPage_BeforeEdit(int row, int col, bool& cancel) {
     try {
         GridModel& g = *grdPage->grid();
@@ -64,7 +71,7 @@ void dlgOrder::grdPage_BeforeEdit(int row, int col, bool& cancel) {
 void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
     GridModel& g = *grdPage->grid();
     try {
-        const QString key = g.ColKey(col);
+        const QString key = lineKey(g, col);
         const QString cellText = g.TextMatrix(row, col);
         QString edit = g.EditText();
         if (edit.trimmed() == QStringLiteral("编辑...")) {

@@ -138,7 +138,7 @@ void dlgOrder::grdPage_KeyDownEx(GridModel* grid, int keyCode, int) {
 void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
     GridModel* g = grdPage->grid();
     if (row < g->FixedRows()) return;
-    const QString key = g->ColKey(col);
+    const QString key = lineKey(*g, col);
     auto lineOf = [&] {
         std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
         if (!m) {
@@ -169,7 +169,7 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
             if (!m->IsSaved && onButton && OrderAddsGoodsLine(mlngOrderType) && !(mlngOrderType > 2000 && mlngOrderType <= 2100)) {
                 g->SetRow(row);
                 QString text;
-                if (ShowPopEditor(g, QStringLiteral("CLCode"), QStringLiteral("请选择商品"), text, 2)) {
+                if (ShowPopEditor(g, g->ColKey(col), QStringLiteral("请选择商品"), text, 2)) {
                     if (text.isEmpty()) {
                         UpdateMtlToGrid(g, std::make_shared<clsMtl>(), row, true);
                     } else if (text == QLatin1String("Find")) {

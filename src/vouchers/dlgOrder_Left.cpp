@@ -15,6 +15,7 @@
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
 #include "util/ResumeNext.h"
@@ -98,6 +99,8 @@ void dlgOrder::cmbUnit_GotFocus() {
 void dlgOrder::elcMain_Layout() {
     // Without a line grid the lower half goes.
     if (mlngGridTypeC == 0) elcBottom->hide();
+    // Review opinions of voucher type 9 take the pane's place.
+    elcPic->setVisible(mlngShowFJ == 1 && mlngGridTypeD != 92);
     ResumeNext([&] {
         chkShowFZInPut->setChecked(mlngShowTMInput == 1);
         chkShowFZInPut_Click();
@@ -132,8 +135,17 @@ void dlgOrder::elcMain_Layout() {
             restore(QStringLiteral("elcBottom"), beside, 5, 0);
     if (mlngBarCodeMode == 1 && mlngShowTMInput == 1) restore(QStringLiteral("elcGrid"), elcGrid, 4, 1);
     else if (mlngGridTypeD != 92) narrow(elcGrid, 4, 1);
-    if (mlngShowFJ == 1) restore(QStringLiteral("elcGrid"), elcGrid, 4, 2);
-    else narrow(elcGrid, 4, 2);
+    if (mlngShowFJ == 1) {
+        restore(QStringLiteral("elcGrid"), elcGrid, 4, 2);
+        // Never sized by the user yet: room for a row of attachments.
+        if (elcGrid->sizes().value(2) < TwipsToPixels(600))
+            ResumeNext([&] {
+                SplitterPanel panel(elcGrid);
+                panel.SetPanelSize(4, 2, 1500);
+            });
+    } else {
+        narrow(elcGrid, 4, 2);
+    }
     // Review opinions of voucher type 9 take the anti-counterfeit pane's place.
     if (mlngGridTypeD == 92) {
         narrow(elcGrid, 4, 2);

@@ -89,7 +89,8 @@ void dlgOrder::Form_Load() {
         const bool offered = GetRelOrderCaption(mlngOrderType, relCaption);
         QAction* relorder = Button(QStringLiteral("RelOper"), QStringLiteral("relorder"));
         relorder->setVisible(offered);
-        if (!(LanMul == 1 && LanKind == 1) && offered) relorder->setText(relCaption);
+        // A kind without a caption of its own (goods issue) keeps the button's.
+        if (!(LanMul == 1 && LanKind == 1) && offered && !relCaption.isEmpty()) relorder->setText(relCaption);
 
         setTabOrder(dtpDate, txtCode);
         chkFZUnit->hide();

@@ -19,6 +19,7 @@
 #include "input/ControlItem.h"
 #include "input/mdlControl.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -37,6 +38,7 @@
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
 #include "vouchers/OrderRemove.h"
+#include "vouchers/OrderWindowRules.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     cOrder.OrderCaption = mstrCaption;
     if (cOrder.AuthStatus.isEmpty()) cOrder.AuthStatus = QStringLiteral("未提交/未通过");
     const bool ok = SerialOrderControlsSave(mCtrlItems.get(), &cOrder);
+    // A goods voucher's amounts are its lines', whatever the header's locked fields read back: the
+    // 优惠金额 they show is the lines' tax, not a discount to take off again.
+    if (mlngPropType == 1 && !mbHotel) LineTotals(cOrder.TotalPrice, cOrder.TotalSumHK);
     if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
         cOrder.RealSFMoney = cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio);
     // Stored as shown and printed: to the money decimals of the options.
@@ -110,10 +115,13 @@ bool dlgOrder::IsValidMtl() {
     try {
         const long t = mlngOrderType;
         GridModel* g = grdPage->grid();
-        if (!((t >= 11 && t <= 59) || mlngMsgID == 1164) || t == 56 || t == 58) {
+        const bool stockScope = (t >= 11 && t <= 59) || mlngMsgID == 1164;
+        if (t == 56 || t == 58) {
             result = true;
         } else {
-            bool refused = false;
+            // Every goods voucher: a line the writer would drop (goods without quantity, or a quantity or
+            // price without goods) is refused here, or the header would be stored without it.
+            bool refused = false, stockRefused = false;
             for (int row = g->Rows() - 1; row >= g->FixedRows() && !refused; --row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) {
@@ -121,24 +129,31 @@ bool dlgOrder::IsValidMtl() {
                     UpdateGridRowToMtl(g, row, *m);
                     SetRowMtl(*g, row, m);
                 }
+                const bool noGoods = m->Code.isEmpty() && m->Name.isEmpty();
                 if (m->Amount() == 0 && !m->Code.isEmpty()) {
                     MsgBox(QStringLiteral("商品[") + m->Code + QStringLiteral("]数量为0,请输入数量或者删除！"), vbExclamation);
                     g->SetRow(row);
                     refused = true;
-                } else if (m->Code.isEmpty() && m->Name.isEmpty()) {
+                } else if (noGoods && (m->Amount() != 0 || m->Price() != 0 || m->CJPrice() != 0)) {
+                    MsgBox(QStringLiteral("第") + QString::number(row - g->FixedRows() + 1) +
+                               QStringLiteral("行没有商品，请输入商品编码或者删除！"),
+                           vbExclamation);
+                    g->SetRow(row);
+                    refused = true;
+                } else if (noGoods) {
                     g->RemoveItem(row);
                 }
             }
             const int denom = std::max(1, g->Rows() - 1);
-            for (int row = g->FixedRows(); row < g->Rows() && !refused; ++row) {
+            for (int row = g->FixedRows(); row < g->Rows() && !refused && !stockRefused && stockScope; ++row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) continue;
                 m->BillCode = mcOrder->Code;
                 auto check = [&](const QString& ck, long sign) {
-                    if (refused) return;
+                    if (stockRefused) return;
                     if (!IsValidMtlEx(ck, *m, sign)) {
                         g->SetRow(row);
-                        refused = true;
+                        stockRefused = true;
                     }
                 };
                 if (t == 55) {
@@ -153,7 +168,8 @@ bool dlgOrder::IsValidMtl() {
                 } else if (t == 57) {
                     check(mcOrder->InCK, 1);
                     check(mcOrder->OutCK, -1);
-                } else if (t == 2103 || t == 2203 || t == 2403) {
+                } else if (mlngMsgID == 1164 || t == 2103 || t == 2203 || t == 2403) {
+                    // A bill's consumption leaves the default store, in every module.
                     if (!m->IsSaved) check(DftCK, -1);
                 } else if (mcOrder->InOutType == 1) {
                     check(mcOrder->InCK, 1);
@@ -163,7 +179,8 @@ bool dlgOrder::IsValidMtl() {
                 if (m->KCFlag != 0) g->SetCellBackColor(row, g->FixedCols(), row, g->Cols() - 1, kStockLimitColor);
                 SetProgressValue(int(row * 100 / denom));
             }
-            result = !refused;
+            // With the tip off the stock checks only warn; an error and a line the save would lose still stop it.
+            result = !refused && (!stockRefused || AutoCKTip == 0);
         }
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
@@ -171,10 +188,8 @@ bool dlgOrder::IsValidMtl() {
         Err::Clear();
         trapped = true;
     }
-    // With the tip off the checks only warn; an error still stops the save.
-    if (AutoCKTip == 0 && !trapped) result = true;
     SetProgressOff(QString());
-    return result;
+    return result && !trapped;
 }
 
 // ---- storing ----
@@ -314,12 +329,16 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         }
         if (!CheckOrderHeader(*mcOrder)) return false;
         GridModel* g = grdPage->grid();
-        if (mlngGridTypeC > 0 && g->FixedRows() >= g->Rows()) {
+        auto noLines = [&] {
+            const bool empty = mlngGridTypeC > 0 ? g->FixedRows() >= g->Rows() : OrderMovesABill(mlngOrderType);
+            if (!empty) return false;
             MsgBox(QStringLiteral("单据没有数据，将无法保存！"), vbExclamation);
-            return false;
-        }
+            return true;
+        };
+        if (noLines()) return false;
         if (mlngPropType == 1) {
-            if (!IsValidMtl()) return false;
+            // The check drops rows without goods: only empty rows left is no voucher either.
+            if (!IsValidMtl() || noLines()) return false;
         } else if (mlngPropType == 4 && mlngOrderType == 5101) {
             if (GridSumCol(g, QStringLiteral("DebitMoney")) != GridSumCol(g, QStringLiteral("CreditMoney"))) {
                 MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), vbExclamation);
@@ -337,7 +356,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             clsDbAdo& db = orderDb();
             SavedLineIDs lineIDs(g);
             const QString oldCode = mcOrder->Code;
-            QString failure;
+            QString failure, statement;
             bool stored = false;
             mbStoring = true;
             {
@@ -364,6 +383,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                     } catch (const VbError& e) {
                         failure = e.Description;
                     }
+                    if (!stored) statement = FailedStatement(db);
                 }
             }
             mbStoring = false;
@@ -372,7 +392,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                 mcOrder->Code = oldCode;
                 lineIDs.Restore();
                 MsgBox(QStringLiteral("保存失败，没有保存任何内容！") +
-                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure),
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure, statement),
                        vbExclamation);
                 return false;
             }
@@ -456,20 +476,32 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                 MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r") + yy, vbExclamation);
                 return;
             }
+            // Refused before anything is written, as the delete is: a header its lines no longer match
+            // would be half a voucher.
+            QString next;
+            if (IsHasNextOrder(*mcOrder, next)) {
+                MsgBox(QStringLiteral("该单据后面有相关的出入库单号，无法修改！\r") + next, vbExclamation);
+                return;
+            }
             if (bCheckHeader && !CheckOrderHeader(*mcOrder)) return;
             clsDbAdo& db = orderDb();
-            QString next;
-            const bool headerOnly = IsHasNextOrder(*mcOrder, next);
             SavedLineIDs lineIDs(g);
-            bool stored = false;
-            QString failure;
+            bool stored = false, gone = false;
+            QString failure, statement;
             mbStoring = true;
             {
                 DbTransaction tx(&db);
                 try {
                     if (!tx.Open()) raiseDb(db);
+                    // Another user's delete met first: nothing of the stored voucher is touched.
+                    QString why;
+                    switch (HoldStoredOrder(*mcOrder, &why, &statement)) {
+                    case StoredOrder::Stored: break;
+                    case StoredOrder::Gone: gone = true; Err::Raise(-1, why);
+                    case StoredOrder::Failed: Err::Raise(-1, why);
+                    }
                     GridModel old;
-                    const bool goodsStock = mlngPropType == 1 && t > 10 && !headerOnly;
+                    const bool goodsStock = mlngPropType == 1 && t > 10;
                     const std::shared_ptr<clsOrder> before = mcOrderOld;
                     const clsOrder& storedHeader = before ? *before : *mcOrder;
                     if (goodsStock) {
@@ -478,17 +510,16 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                         if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::Remove)) Err::Raise(-1, QStringLiteral("stock"));
                     }
                     if (!EditOrder(*mcOrder)) raiseDb(db);
-                    if (!headerOnly) {
-                        if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
-                        // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
-                        if (goodsStock)
-                            for (int r = old.FixedRows(); r < old.Rows(); ++r)
-                                if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
-                                    UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
-                    }
+                    if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
+                    // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
+                    if (goodsStock)
+                        for (int r = old.FixedRows(); r < old.Rows(); ++r)
+                            if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
+                                UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {
+                    if (!gone) statement = FailedStatement(db);
                     tx.Rollback();
                     failure = e.Description;
                 }
@@ -496,15 +527,18 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mbStoring = false;
             if (!stored) {
                 lineIDs.Restore();
-                MsgBox(kStoreFailed + QStringLiteral("\r") + DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure),
+                if (gone) {
+                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), statement + QStringLiteral(" (Code=") + mcOrder->Code + u')',
+                                failure);
+                    MsgBox(DeletedByOtherText() + QStringLiteral("，修改没有保存。\r窗口中的内容仍然保留。"), vbExclamation);
+                    return;
+                }
+                MsgBox(kStoreFailed + QStringLiteral("\r") +
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure, statement),
                        vbExclamation);
                 return;
             }
             mbChanged = false;
-            if (headerOnly) {
-                MsgBox(QStringLiteral("已保存主表部分内容，商品出入库信息无法保存！\r") + next, vbExclamation);
-                return;
-            }
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
             MsgBox(QStringLiteral("保存或修改单据成功！"), vbInformation);

@@ -79,6 +79,7 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
     mcOrderOld = std::make_shared<clsOrder>(mcOrder ? mcOrder->Clone() : o.Clone());
     LoadOrderToControls(mCtrlItems.get(), &o);
     LoadProp(o, grdPage->grid());
+    LoadAttachments();
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDraw.h"
+#include "services/WriteRights.h"
 #include "services/clsOrder.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
@@ -37,6 +38,7 @@ void dlgOrder::connectRelToolbars() {
             connect(menu, &QMenu::triggered, this, [this](QAction* item) { tbrProp_ButtonMenuClick(item->objectName()); });
     }
     connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { tbrPropEx_ButtonClick(a->objectName()); });
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
     // The whole bar, the hotel buttons added later included; "评审" is the review opinion's own.
     connect(tbrRelOper, &QToolBar::actionTriggered, this, [this](QAction* a) {
         if (a->objectName().compare(QLatin1String("Auth"), Qt::CaseInsensitive) != 0) tbrRelOper_ButtonClick(a->objectName());
@@ -57,7 +59,9 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
         if (k == QLatin1String("add")) goods ? ProcAddDelMtl(2) : ProcAddDelFee(2);
         else if (k == QLatin1String("addlike")) ProcTDMtl();
         else if (k == QLatin1String("delete")) goods ? ProcAddDelMtl(4) : ProcAddDelFee(4);
-        else if (k == QLatin1String("excel")) ProcExport(this, g, windowTitle());
+        else if (k == QLatin1String("excel")) {
+            if (!CheckOutputPerm(mlngMsgID)) ProcExport(this, g, windowTitle());
+        }
         else if (k == QLatin1String("import")) {
             GridImportMtl(MainWindow(), g, mlngGridTypeC, mstrTableC, mcOrder ? mcOrder->ID : 0);
             // The totals follow the imported lines before the next save.
@@ -84,12 +88,26 @@ void dlgOrder::tbrPropEx_ButtonClick(const QString& key) {
         if (!mcOrder) return;
         ListViewAddPic(lstProp, gDbData.get(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mcOrder->ID, 0);
     } else if (k == QLatin1String("edit") || k == QLatin1String("find")) {
-        ListViewOpenFile(lstProp, gDbData.get(), table);
+        lstProp_DblClick();
     } else if (k == QLatin1String("rename")) {
         ListViewRenamePic(lstProp, gDbData.get(), table);
     } else if (k == QLatin1String("delete")) {
         ListViewDelPic(lstProp, gDbData.get(), table);
     }
+}
+
+// Opens the chosen attachment with the desktop's program; one that would run asks first.
+void dlgOrder::lstProp_DblClick() { ListViewOpenFile(lstProp, gDbData.get(), mstrTable + QStringLiteral("FJ")); }
+
+void dlgOrder::LoadAttachments() {
+    lstProp->clear();
+    if (mlngShowFJ != 1 || !mcOrder || mcOrder->ID <= 0 || !gDbData) return;
+    ResumeNext([&] {
+        RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From ") + mstrTable +
+                                                    QStringLiteral("FJ Where ObjID=? Order By OrderNo, ID"),
+                                                {qlonglong(mcOrder->ID)});
+        if (rs) LoadListViewPic(lstProp, rs.get());
+    });
 }
 
 // ---- the reference toolbar ----

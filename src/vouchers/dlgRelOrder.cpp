@@ -478,8 +478,12 @@ void dlgRelOrder::ProcInsertRelOrder() {
 
 void dlgRelOrder::tbrPropEx_ButtonClick(const QString& key) {
     const QString k = key.toLower();
-    if (k == QLatin1String("insert")) ProcInsert();
-    else if (k == QLatin1String("find")) LoadOrderList(GetFindSql());
+    if (k == QLatin1String("insert")) {
+        // 确定 hands the choice over and is done; a double-click on the list inserts and stays for more.
+        ProcInsert();
+        if (isModal()) accept();
+        else close();
+    } else if (k == QLatin1String("find")) LoadOrderList(GetFindSql());
     else if (k == QLatin1String("close")) {
         if (isModal()) reject();
         else close();

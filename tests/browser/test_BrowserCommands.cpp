@@ -345,6 +345,16 @@ TEST_P(BrowserCmdTest, EmailAddressesTheSelectionOrTheGroup) {
     b->mstrNodeIndexs.clear();
     b->WinCmdMsg(1080);
     EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open mailto:a@x.cn;c@x.cn")});
+
+    // A list that keeps no addresses (staff) says so, and opens nothing.
+    Open(7);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    ASSERT_LT(b->PageGrid()->ColIndex(QStringLiteral("Email")), 0);
+    ShellSeam::ClearLog();
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1149);
+    EXPECT_TRUE(ShellSeam::Log().isEmpty());
+    EXPECT_EQ(LastText(), QStringLiteral("该列表没有Email栏目，无法发送Email！"));
 }
 
 TEST_P(BrowserCmdTest, CardLossNeedsThePasswordAndChangesTheFlag) {

@@ -155,6 +155,22 @@ TEST_P(BrowserPropsTest, DefaultPictureAndViewAttachmentAreBuilt) {
     EXPECT_EQ(CStr(DataValue(QStringLiteral("Select ImgUrl From EquipMent Where ID=3"))), QString());
     b->WinCmdMsg(13);
     for (const auto& box : MsgBoxSeam::Log()) EXPECT_FALSE(box.text.contains(QStringLiteral("尚未完成"))) << box.text.toStdString();
+
+    // A card without a picture, or with none chosen, says so and keeps its main picture.
+    const struct {
+        bool withPicture;
+        const char* text;
+    } cases[] = {{false, "该记录还没有照片，请先增加照片！"}, {true, "请先选定要作为缺省照片的照片！"}};
+    for (const auto& c : cases) {
+        b->lstProp->clear();
+        if (c.withPicture) new QListWidgetItem(QStringLiteral("正面"), b->lstProp);
+        b->lstProp->setCurrentItem(nullptr);
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(23);
+        ASSERT_FALSE(MsgBoxSeam::Log().isEmpty()) << c.text;
+        EXPECT_EQ(MsgBoxSeam::Log().back().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(CStr(DataValue(QStringLiteral("Select ImgUrl From EquipMent Where ID=1"))), QStringLiteral("/pics/front.png"));
+    }
 }
 
 // The list marks its current row whole, and the rows chosen with Shift: what its commands will take.

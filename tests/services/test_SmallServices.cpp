@@ -172,12 +172,15 @@ TEST_P(SmallServicesTest, PinyinCodesOfEveryRow) {
     EXPECT_EQ(SName(2), QStringLiteral("ZS"));
     EXPECT_EQ(SName(1), QStringLiteral("old"));
 
-    // Only the fixed row: nothing at all.
+    // Only the fixed row: nothing is written, and the user is told why.
     MsgBoxSeam::ClearLog();
+    Exec(QStringLiteral("Update RS_Employee Set SName='old'"));
     GridModel empty;
     Grid(empty, true);
     BuildPinyinCode(&empty, QStringLiteral("RS_Employee"));
-    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("列表中没有记录，没有可生成的拼音码！"));
+    EXPECT_EQ(SName(1), QStringLiteral("old"));
 }
 
 TEST_P(SmallServicesTest, PinyinCodesAllOrNothing) {

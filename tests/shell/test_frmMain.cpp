@@ -18,6 +18,7 @@
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
 #include "platform/ui/NotBuilt.h"
+#include "services/SysLog.h"
 #include "shell/ModuleWindow.h"
 #include "platform/ui/grid/GridModel.h"
 #include "wages/dlgWzdGZ.h"
@@ -64,7 +65,9 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Admin"));
     EXPECT_EQ(main->Panel(2)->text(), QStringLiteral("技术支持电话：") + Mobile + QStringLiteral(" QQ:") + QQ);
     // The maximised document adds its own title after the window's.
-    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + DBChineseName));
+    ASSERT_FALSE(DBChineseName.isEmpty());
+    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + QStringLiteral(" - ") + DBChineseName))
+        << main->windowTitle().toStdString();
     EXPECT_TRUE(QFileInfo::exists(DftPathWork + QStringLiteral("/lanxuData.sys")));
     ASSERT_EQ(Children(), 1);
     QWidget* doc = main->mdiArea->subWindowList().first()->widget();
@@ -109,7 +112,9 @@ TEST_F(MainWindowTest, UserToolsFromSettings) {
     EXPECT_EQ(Menu(ID_TOOL)->FindControl(1652)->Caption(), QStringLiteral("我的工具"));
 }
 
-TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
+// Opening again (a module switched to, the same account set) is no login: the log holds the one row of the
+// login until the user logs in again.
+TEST_F(MainWindowTest, SecondOpenKeepsOneWindowAndLogsOnlyTheLogin) {
     UseFakeDocs();
     Start();
     long soft = 0;
@@ -117,8 +122,8 @@ TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
     EXPECT_EQ(soft, 5);
     EXPECT_EQ(Children(), 1);
     EXPECT_EQ(logins, 1);
-    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 2);
-    // A soft type without a module window still logs and starts the minute timer.
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
+    // A soft type without a module window starts the minute timer.
     soft = 22;
     EXPECT_TRUE(main->OpenFile(soft));
     EXPECT_EQ(Children(), 1);
@@ -127,7 +132,11 @@ TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
     soft = 5;
     EXPECT_FALSE(main->OpenFile(soft));
     RunInfo = 0;
-    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 3);
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
+    ++LoginSerial; // the login window answered again (切换用户)
+    soft = 5;
+    EXPECT_TRUE(main->OpenFile(soft));
+    EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 2);
 }
 
 TEST_F(MainWindowTest, OpeningAnAccountSetLoadsTheRowColours) {

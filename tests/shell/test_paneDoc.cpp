@@ -69,6 +69,35 @@ TEST_F(NavigationTest, TheHighlightFollowsTheActiveModuleWindow) {
     EXPECT_EQ(checked(), QList<long>{5}) << "no item for that module: the highlight stays";
 }
 
+// Choosing a module whose window is open brings that window to the front. The module in front is the
+// one the program works in: 统计报表 lists its analyses, also after the user brought its window forward.
+TEST_F(NavigationTest, ChoosingAnOpenModuleBringsItsWindowForwardAndReportsFollowTheFront) {
+    UseFakeDocs();
+    Start();
+    paneDoc* pane = main->NavigationPane();
+    ASSERT_NE(pane, nullptr);
+    const QString assetReports = RptStrIndex;
+    pane->Items()[2].Button->click(); // 合同管理
+    ASSERT_EQ(main->GetActiveDoc()->SoftID(), 4);
+    const QString contractReports = RptStrIndex;
+    ASSERT_NE(contractReports, assetReports);
+
+    pane->Items()[3].Button->click(); // 资产管理, open since start
+    EXPECT_EQ(Children(), 2);
+    ASSERT_TRUE(main->GetActiveDoc());
+    EXPECT_EQ(main->GetActiveDoc()->SoftID(), 5) << "the chosen module's window is in front";
+    EXPECT_EQ(SoftID, 5);
+    EXPECT_EQ(RptStrIndex, assetReports);
+    EXPECT_EQ(CheckedItems(pane), QList<long>{5});
+
+    for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+        if (auto* doc = dynamic_cast<FakeDoc*>(sub->widget()); doc && doc->SoftID() == 4) main->mdiArea->setActiveSubWindow(sub);
+    EXPECT_EQ(main->GetActiveDoc()->SoftID(), 4);
+    EXPECT_EQ(SoftID, 4) << "the window brought forward is the module worked in";
+    EXPECT_EQ(RptStrIndex, contractReports) << "统计报表 lists the contracts' analyses";
+    EXPECT_EQ(CheckedItems(pane), QList<long>{4});
+}
+
 // The module the program starts in is highlighted as soon as the pane exists, before its window opens;
 // with every module window closed the module last switched to stays highlighted.
 TEST_F(NavigationTest, TheStartingModuleIsHighlightedBeforeItsWindowOpens) {

@@ -122,6 +122,37 @@ TEST_P(IndexEditTest, AddWritesRowRelKeyAndOrderAsOne) {
     EXPECT_EQ(Boxes(), QStringLiteral("该节点为根节点，不能增加同级节点！"));
 }
 
+// With no group chosen yet (a list opened on its whole root), every command says so and changes
+// nothing; the root itself is not renamed, and says so.
+TEST_P(IndexEditTest, CommandsWithoutAChosenGroupSaySo) {
+    tree.clearSelection();
+    ASSERT_EQ(tree.SelectedItem(), nullptr);
+    Answer(QStringLiteral("x"), QStringLiteral("新组"));
+    const auto before = Scalar(QStringLiteral("Select Count(*) From grp")).toLongLong();
+    const std::function<void()> commands[] = {
+        [&] { IndexAdd(&tree, &db, 0); },
+        [&] { IndexReName(&tree, &db, QString()); },
+        [&] { IndexDelete(&tree, &db, QStringLiteral("mem2"), true, false); },
+        [&] { IndexMoveUpDown(&tree, &db, 0); },
+    };
+    for (const auto& command : commands) {
+        MsgBoxSeam::ClearLog();
+        command();
+        EXPECT_EQ(Boxes(), QStringLiteral("请先在左边的分组中选定一个分组！"));
+    }
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From grp")).toLongLong(), before);
+
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From grp")));
+    tree.ClearNodes();
+    IndexAdd(&tree, &db, 1);
+    Select(QStringLiteral("1K"));
+    MsgBoxSeam::ClearLog();
+    IndexReName(&tree, &db, QString());
+    EXPECT_EQ(Boxes(), QStringLiteral("根目录不能重命名！"));
+    EXPECT_EQ(dialogs, 0);
+}
+
 TEST_P(IndexEditTest, AddOnEmptyTableWritesRootOnly) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From grp")));
     tree.ClearNodes();

@@ -6,6 +6,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -20,6 +24,7 @@
 #include "grid/GridSeams.h"
 #include "hotel/clsHotel.h"
 #include "input/FieldOwner.h"
+#include "platform/os/Shell.h"
 #include "services/mdlUsers.h"
 #include "vouchers/OrderWindowFixture.h"
 
@@ -410,6 +415,68 @@ TEST_P(OrderCellsTest, BandsGiveTheLinesTheRoomAndRestoreSavedSizes) {
 
     Open(QString(), 101);
     EXPECT_TRUE(w->elcBottom->isHidden()) << "a voucher type without lines";
+}
+
+// A voucher type that keeps attachments shows them below its lines: the stored voucher's files are
+// listed and a double-click opens one with the desktop's program, a program only once the user agrees.
+// The footer follows the lines sideways, and the lines follow the footer.
+TEST_P(OrderCellsTest, AttachmentsOpenFromTheirPaneAndTheFooterScrollsWithTheLines) {
+    QTemporaryDir files;
+    const QString doc = files.filePath(QStringLiteral("说明.txt")), tool = files.filePath(QStringLiteral("setup.sh"));
+    for (const QString& path : {doc, tool}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QFile(tool).setPermissions(QFile::permissions(tool) | QFileDevice::ExeOwner);
+    StoreIOCK(7, 31, QStringLiteral("RK7"), QStringLiteral(", '乙', '', '一号库', '', 'Admin', '2024-05-02', 10, 0, 0, 0, 0"),
+              {{"G1", 1, 10, 1, 0}});
+    int id = 0;
+    for (const QString& path : {doc, tool})
+        Exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, OrderNo, FileName, FilePath) Values (%1, 7, %1, '%2', '%3')")
+                 .arg(++id)
+                 .arg(QFileInfo(path).completeBaseName(), path));
+    ShellSeam::SetDryRun(true);
+    ShellSeam::ClearLog();
+    auto back = qScopeGuard([] { ShellSeam::SetDryRun(false); });
+
+    Open(QStringLiteral("RK7"), 31);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->elcPic->isVisible());
+    EXPECT_GT(w->elcGrid->sizes().value(2), 0) << "the attachment pane has room";
+    ASSERT_EQ(w->lstProp->count(), 2);
+    w->lstProp->setCurrentRow(0);
+    emit w->lstProp->itemDoubleClicked(w->lstProp->item(0));
+    EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + doc});
+    ShellSeam::ClearLog();
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    w->lstProp->setCurrentRow(1);
+    emit w->lstProp->itemDoubleClicked(w->lstProp->item(1));
+    EXPECT_TRUE(MsgBoxSeam::Log().value(0).text.contains(QStringLiteral("是可以运行的程序")));
+    EXPECT_TRUE(ShellSeam::Log().isEmpty()) << "a program declined is not run";
+
+    // Narrow columns make the lines wider than the window.
+    for (int c = 1; c < G()->Cols(); ++c) G()->SetColWidth(c, 3000);
+    for (int c = 1; c < w->grdSum->grid()->Cols(); ++c) w->grdSum->grid()->SetColWidth(c, 3000);
+    QApplication::processEvents();
+    QScrollBar* lines = w->grdPage->horizontalScrollBar();
+    QScrollBar* footer = w->grdSum->horizontalScrollBar();
+    ASSERT_GT(lines->maximum(), 0);
+    lines->setValue(lines->maximum() / 2);
+    EXPECT_EQ(footer->value(), lines->value());
+    footer->setValue(0);
+    EXPECT_EQ(lines->value(), 0);
+    w->close();
+
+    Open(QString(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->elcPic->isVisible()) << "an order keeps attachments too";
+    EXPECT_EQ(w->lstProp->count(), 0) << "a new voucher has none";
+    w->close();
+    Open(QString(), 9);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->elcPic->isVisible()) << "the review opinions take the pane's place";
 }
 
 DB_ENGINES(OrderCellsTest);

@@ -14,6 +14,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
+#include "grid/mdlGridEx_Mtl.h"
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
@@ -27,6 +28,7 @@
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderRemove.h"
 
 namespace {
@@ -167,7 +169,98 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(Stock("W1", "G2"), 0);
 }
 
+// Lines from the line toolbar's import (the import window's preview keyed by its matched columns, copied
+// cell by cell) are stored as shown: goods name, price and amount, and read back the same.
+TEST_P(OrderSaveTest, ImportedLinesAreStoredAsShownAndReadBack) {
+    NewVoucher(31, {{"G1", 1}});
+    const QString code = w->txtCode->text();
+    GridModel src;
+    const char* keys[] = {"", "CLCode", "CLName", "Unit", "Amount", "Price", "SumP"};
+    const char* rows[][6] = {{"G2", "乙", "个", "3", "12.5", "37.5"}, {"G1", "甲", "个", "2", "", "30"}};
+    src.SetCols(7);
+    src.SetRows(3);
+    src.SetFixedRows(1);
+    src.SetSelectionMode(gselListBox);
+    for (int c = 1; c < 7; ++c) src.SetColKey(c, QString::fromLatin1(keys[c]));
+    for (int r = 1; r < 3; ++r) {
+        for (int c = 1; c < 7; ++c) src.SetTextMatrix(r, c, QString::fromUtf8(rows[r - 1][c - 1]));
+        src.SetIsSelected(r, true);
+    }
+    GridCopySrcToDst(&src, w->grdPage->grid(), 0, QString(), 0, 0, 0);
+    w->mbImported = true;
+    ASSERT_EQ(Lines(), 3);
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CLCode, CLName, Amount, Price From JXC_IOCKCJB Where BillCode='") +
+                                code + QStringLiteral("' Order By OrderNo"));
+    ASSERT_TRUE(rs);
+    QStringList stored;
+    for (; !rs->Eof(); rs->MoveNext())
+        stored << QStringList{rs->FieldText(0), rs->FieldText(1), QString::number(Val(rs->Fields(2))),
+                              QString::number(Val(rs->Fields(3)))}.join(u' ');
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("G1 甲 1 6"), QStringLiteral("G2 乙 3 12.5"), QStringLiteral("G1 甲 2 15")}));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\''), 73.5);
+    EXPECT_EQ(Stock("W1", "G2"), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")), 1) << "one stock row per goods";
+
+    w->close();
+    Open(code, 31);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(Lines(), 3);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("CLName"))), QStringLiteral("乙"));
+    EXPECT_EQ(Val(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("SumP")))), 37.5);
+}
+
+// Another user deletes the voucher while it stands open and changed here: the save says so, writes
+// nothing (stock included), keeps the window's lines, and the error log names the voucher and the reason.
+TEST_P(OrderSaveTest, ASaveOfAVoucherAnotherUserDeletedSaysSoAndWritesNothing) {
+    NewVoucher(31, {{"G1", 5}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    AddLine("G2", 2);
+    {
+        std::unique_ptr<clsDbAdo> other = Second();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Delete From JXC_IOCKCJB Where BillCode='") + code + u'\''));
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Delete From JXC_IOCK Where Code='") + code + u'\''));
+    }
+    const double stock = Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB"));
+    Boxes();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("该单据已被其他用户删除，修改没有保存。\r窗口中的内容仍然保留。")});
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_EQ(LinesOf(code), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB")), stock);
+    EXPECT_EQ(Lines(), 2);
+    const std::string log = ReadErrLog();
+    EXPECT_NE(log.find("Select ID From JXC_IOCK Where Code"), std::string::npos) << log;
+    EXPECT_NE(log.find((QStringLiteral("(Code=") + code + u')').toStdString()), std::string::npos) << log;
+    EXPECT_NE(log.find("该单据已被其他用户删除"), std::string::npos) << log;
+    EXPECT_EQ(log.find("statement failed"), std::string::npos) << log;
+}
+
 // AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
+// The header's amounts are the sum of the lines as shown, to the cent: three lines of 3.88, 17.50 and
+// 4.12 whose unrounded amounts sum to 25.4934… store, show and charge 25.50.
+TEST_P(OrderSaveTest, HeaderAmountsAreTheSumOfTheLinesAsShown) {
+    // A receipt prices its lines at cost.
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=3.1415926 Where Code='G1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=7.0000001 Where Code='G2'"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'G3', '丙', '个', 4.1151, 1, 0)"));
+    NewVoucher(31, {{"G1", 1.2345}, {"G2", 2.5}, {"G3", 1}});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalPrice"))->Text(), QStringLiteral("25.5"));
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalSumHK"))->Text(), QStringLiteral("25.5"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->txtCode->text();
+    for (const char* field : {"TotalPrice", "TotalSumHK"})
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select %1 From JXC_IOCK Where Code='%2'").arg(QLatin1String(field), code)), 25.5)
+            << field;
+    QStringList lines;
+    ASSERT_TRUE(ReconcileVoucherFigures(lines));
+    EXPECT_EQ(lines.filter(QStringLiteral("voucher total")), QStringList());
+}
+
 TEST_P(OrderSaveTest, AReceiptBuildsItsDirectIssueOnce) {
     AutoBuildLLD = 1;
     NewVoucher(31, {{"G1", 5}});
@@ -215,6 +308,113 @@ TEST_P(OrderSaveTest, ChecksRefuseInOrderAndWriteNothing) {
         w->mbChanged = false;
         w->close();
     }
+}
+
+// A goods code typed into the code cell fills the line on every kind's grid (an order's grid keys it
+// `Code`), and the save stores that line with its header.
+TEST_P(OrderSaveTest, ATypedGoodsCodeFillsTheLineAndIsStoredWithItsHeader) {
+    for (long type : {1L, 2L, 9L, 31L, 41L}) {
+        const std::string at = "kind " + std::to_string(type);
+        NewVoucher(type, {}, "W1", "W1");
+        GridModel* g = w->grdPage->grid();
+        w->ProcAddDelMtl(2);
+        const int row = g->Rows() - 1;
+        const bool order = type < 20;
+        const int codeCol = g->ColIndex(order ? QStringLiteral("Code") : QStringLiteral("CLCode"));
+        const int nameCol = g->ColIndex(order ? QStringLiteral("Name") : QStringLiteral("CLName"));
+        ASSERT_TRUE(codeCol > 0 && nameCol > 0) << at;
+        ASSERT_TRUE(g->MoveTo(row, codeCol) && g->EditCell()) << at;
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("G1"))) << at;
+        std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+        ASSERT_TRUE(m) << at;
+        EXPECT_EQ(m->Code, QStringLiteral("G1")) << at;
+        EXPECT_EQ(g->TextMatrix(row, nameCol), QStringLiteral("甲")) << at;
+        EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("Unit"))), QStringLiteral("个")) << at;
+        EXPECT_GT(m->Price(), 0) << at;
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("Amount"))) && g->EditCell()) << at;
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("3"))) << at;
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << at << Boxes().join(u'\n').toStdString();
+        const QString code = w->mcOrder->Code;
+        const QString lines = order ? QStringLiteral("JXC_OrderCJB") : QStringLiteral("JXC_IOCKCJB");
+        const QString head = order ? QStringLiteral("JXC_Order") : QStringLiteral("JXC_IOCK");
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where BillCode='") + code +
+                      QStringLiteral("' And CLCode='G1' And Amount=3")),
+                  1)
+            << at;
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From ") + head + QStringLiteral(" Where Code='") + code + u'\''),
+                  Num(QStringLiteral("Select Sum(SumP) From ") + lines + QStringLiteral(" Where BillCode='") + code + u'\''))
+            << at;
+        w->close();
+    }
+}
+
+// A line the line writer would drop is refused before anything is stored, on orders as on stock
+// vouchers and whatever the stock tip says: goods without quantity, a quantity or price without goods.
+TEST_P(OrderSaveTest, ALineTheSaveWouldDropIsRefusedAndNothingIsStored) {
+    struct Case {
+        long type;
+        int tip;
+        std::function<void(clsMtl&)> line;
+        const char* box;
+    };
+    const Case cases[] = {
+        {1, 1, [](clsMtl& m) { m.SetAmount(0); }, "商品[G1]数量为0,请输入数量或者删除！"},
+        {31, 0, [](clsMtl& m) { m.SetAmount(0); }, "商品[G1]数量为0,请输入数量或者删除！"},
+        {2, 1, [](clsMtl& m) { m.Code.clear(); m.Name.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
+        {41, 0, [](clsMtl& m) { m.Code.clear(); m.Name.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
+    };
+    for (const Case& c : cases) {
+        const std::string at = "kind " + std::to_string(c.type);
+        AutoCKTip = c.tip;
+        NewVoucher(c.type, {{"G2", 1}, {"G1", 3}}, "W1", "W1");
+        GridModel* g = w->grdPage->grid();
+        int row = g->FixedRows();
+        while (GetRowMtl(*g, row)->Code != QLatin1String("G1")) ++row;
+        c.line(*GetRowMtl(*g, row));
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << at;
+        EXPECT_EQ(Boxes().value(0), QString::fromUtf8(c.box)) << at;
+        EXPECT_EQ(Lines(), 2) << at << ": the line stays in the grid";
+        const QString head = c.type < 20 ? QStringLiteral("JXC_Order") : QStringLiteral("JXC_IOCK");
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + head), 0) << at;
+        w->mbChanged = false;
+        w->close();
+    }
+
+    // Rows left empty go, and a voucher of empty rows only is no voucher.
+    NewVoucher(1, {});
+    w->ProcAddDelMtl(2);
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("单据没有数据，将无法保存！"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_Order")), 0);
+}
+
+// A change of room, table or hand tag started outside its bill has nothing to store and is refused as
+// empty; a receipt line named without a goods code is stored but keeps no stock row.
+TEST_P(OrderSaveTest, EmptyVouchersAreRefusedAndNoStockRowLacksItsGoods) {
+    for (long type : {2110L, 2210L, 2410L, 2610L}) {
+        Open(QString(), type);
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << type;
+        EXPECT_EQ(Boxes().value(0), QStringLiteral("单据没有数据，将无法保存！")) << type;
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_SFB")), 0) << type;
+        w->mbChanged = false;
+        w->close();
+    }
+
+    NewVoucher(31, {{"G1", 2}});
+    w->ProcAddDelMtl(2);
+    GridModel* g = w->grdPage->grid();
+    std::shared_ptr<clsMtl> named = GetRowMtl(*g, g->Rows() - 1);
+    ASSERT_TRUE(named);
+    named->Name = QStringLiteral("自填");
+    named->SetAmount(1);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(LinesOf(w->mcOrder->Code), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode Is Null Or CLCode=''")), 0);
+    EXPECT_EQ(Stock("W1", "G1"), 2);
+    ExpectReconciled("named line");
 }
 
 // A failure in the middle of the save leaves the database as before and the window as it was.
@@ -565,6 +765,21 @@ TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
         w->ProcOrder(oper, true);
         EXPECT_FALSE(w->mbOperDone) << oper;
         EXPECT_TRUE(Boxes().value(0).contains(oper == 4 ? QStringLiteral("无法删除！") : QStringLiteral("无法作废！"))) << oper;
+        w->close();
+    }
+    // An edit of its lines is refused the same way, before anything is written.
+    {
+        Open(receipt, 31);
+        const double total = Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + receipt + u'\'');
+        GridModel* g = w->grdPage->grid();
+        ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("6")));
+        MsgBoxSeam::ClearLog();
+        w->ProcSaveOrder(false);
+        EXPECT_FALSE(w->mbOperDone);
+        EXPECT_TRUE(Boxes().value(0).startsWith(QStringLiteral("该单据后面有相关的出入库单号，无法修改！")));
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + receipt + u'\''), total);
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode='") + receipt + u'\''), 5);
         w->close();
     }
     EXPECT_EQ(Vouchers(31), 1);

@@ -341,7 +341,9 @@ TEST_P(RelOrderTest, PickerHandsBackVouchersAndLinesInSelectionOrder) {
     owner.calls.clear();
     list->SetIsSelected(list->FixedRows() + 1, true);
     list->SetIsSelected(list->FixedRows(), true);
+    ASSERT_TRUE(w.isVisible());
     w.tbrPropEx_ButtonClick("Insert");
+    EXPECT_FALSE(w.isVisible()) << "确定 hands over and closes the picker";
     // "插入订单" passes each row's own type.
     w.CmdBars_Execute(1);
     EXPECT_EQ(owner.calls, (QStringList{"info CD-2:1,CD-1:1", "mtl CD-2 1  0", "mtl CD-1 1  0"}));

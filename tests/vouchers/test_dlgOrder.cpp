@@ -424,6 +424,23 @@ TEST_P(OrderWindowTest, ClosingAChangedVoucherAsks) {
     EXPECT_EQ(w->mRet, 2);
 }
 
+// The reference button names what it references; a goods issue, which has no caption of its own,
+// keeps the button's.
+TEST_P(OrderWindowTest, TheReferenceButtonAlwaysReads) {
+    const struct {
+        long type;
+        const char* caption;
+    } cases[] = {{31, "引用采购订单"}, {41, "引用销售订单"}, {51, "引用订单"}};
+    for (const auto& c : cases) {
+        Open(QString(), c.type);
+        QAction* rel = w->Button(QStringLiteral("RelOper"), QStringLiteral("relorder"));
+        ASSERT_TRUE(rel) << c.type;
+        EXPECT_TRUE(rel->isVisible()) << c.type;
+        EXPECT_EQ(rel->text().trimmed(), QString::fromUtf8(c.caption)) << c.type;
+        w->close();
+    }
+}
+
 TEST_P(OrderWindowTest, VoucherTypeNineShowsAuthBesideAudit) {
     Open(QString(), 9);
     EXPECT_EQ(w->mlngGridTypeD, 92);
@@ -431,7 +448,7 @@ TEST_P(OrderWindowTest, VoucherTypeNineShowsAuthBesideAudit) {
     EXPECT_TRUE(w->Button(0, QStringLiteral("Audit"))->isVisible());
 }
 
-TEST_P(OrderWindowTest, PriceAdjustmentLinesPriceTheGoodsByCode) {
+TEST_P(OrderWindowTest, StocktakingLinesAreStoredAndLeaveTheCataloguePrices) {
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SalePrice) Values (1, 'G1', '甲', 1)"));
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SalePrice) Values (2, 'G2', '乙', 1)"));
     Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, Code) Values (500, 'OTHER', 'X')"));
@@ -460,9 +477,9 @@ TEST_P(OrderWindowTest, PriceAdjustmentLinesPriceTheGoodsByCode) {
     EXPECT_EQ(rs->Fields(QStringLiteral("CkName")).toString(), QStringLiteral("一号库"));
     RecordsetPtr p = db.OpenRs(QStringLiteral("Select Code, SalePrice From Pub_CJB Order By Code"));
     ASSERT_TRUE(p && p->RecordCount() == 2);
-    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 1);
     p->MoveNext();
-    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 1);
 }
 
 TEST_P(OrderWindowTest, AssemblySaveWritesTheMarkedLine) {
