@@ -29,6 +29,9 @@ bool voucherTotals(clsDbAdo& db, const QString& header, const QString& detail, Q
                    QStringLiteral(" Where OrderType<>54 And OrderType<>58 Order By ID"));
     if (!rs) return false;
     for (; !rs->Eof(); rs->MoveNext()) {
+        // Every goods voucher is saved with its lines: a header alone lost them, whatever its total says.
+        if (!sums.contains(rs->FieldText(0).toLower()))
+            lines << QStringLiteral("voucher without lines\t") + rs->FieldText(0);
         const double stored = Val(CStr(rs->Fields(1)));
         const double made = Round(sums.value(rs->FieldText(0).toLower()), int(MoneyLen));
         if (std::fabs(stored - made) > halfCent())

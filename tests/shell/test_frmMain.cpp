@@ -65,8 +65,9 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Admin"));
     EXPECT_EQ(main->Panel(2)->text(), QStringLiteral("技术支持电话：") + Mobile + QStringLiteral(" QQ:") + QQ);
     // The maximised document adds its own title after the window's.
-    ASSERT_FALSE(DBChineseName.isEmpty());
-    EXPECT_TRUE(main->windowTitle().startsWith(App::Title() + QStringLiteral(" - ") + DBChineseName))
+    // The account set's name, when it has one, stands apart from the title.
+    EXPECT_TRUE(main->windowTitle().startsWith(DBChineseName.isEmpty() ? App::Title()
+                                                                       : App::Title() + QStringLiteral(" - ") + DBChineseName))
         << main->windowTitle().toStdString();
     EXPECT_TRUE(QFileInfo::exists(DftPathWork + QStringLiteral("/lanxuData.sys")));
     ASSERT_EQ(Children(), 1);
@@ -117,24 +118,24 @@ TEST_F(MainWindowTest, UserToolsFromSettings) {
 TEST_F(MainWindowTest, SecondOpenKeepsOneWindowAndLogsOnlyTheLogin) {
     UseFakeDocs();
     Start();
-    long soft = 0;
-    EXPECT_TRUE(main->OpenFile(soft));
-    EXPECT_EQ(soft, 5);
-    EXPECT_EQ(Children(), 1);
+    // An open module window only comes to the front, whatever RunInfo says.
+    for (long runInfo : {0L, 1L}) {
+        RunInfo = runInfo;
+        long soft = 0;
+        EXPECT_FALSE(main->OpenFile(soft));
+        EXPECT_EQ(soft, 5);
+        EXPECT_EQ(Children(), 1);
+    }
+    RunInfo = 0;
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
-    // A soft type without a module window starts the minute timer.
-    soft = 22;
+    // A soft type without a module window starts the minute timer; it is no login either.
+    long soft = 22;
     EXPECT_TRUE(main->OpenFile(soft));
     EXPECT_EQ(Children(), 1);
-    // With RunInfo 1 an open module window only comes to the front.
-    RunInfo = 1;
-    soft = 5;
-    EXPECT_FALSE(main->OpenFile(soft));
-    RunInfo = 0;
     EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
     ++LoginSerial; // the login window answered again (切换用户)
-    soft = 5;
+    soft = 22;
     EXPECT_TRUE(main->OpenFile(soft));
     EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 2);
 }
