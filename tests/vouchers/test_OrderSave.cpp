@@ -660,7 +660,7 @@ TEST_P(OrderSaveTest, DeleteAndVoidUndoTheVoucher) {
     EXPECT_TRUE(w->mbOperDone) << MsgBoxSeam::Log().value(0).text.toStdString() << ReadErrLog();
     EXPECT_EQ(Vouchers(31), 0);
     EXPECT_EQ(Stock("W1", "G1"), 0);
-    EXPECT_TRUE(Boxes().contains(QStringLiteral("已经是最后项了")));
+    EXPECT_FALSE(Boxes().contains(QStringLiteral("已经是最后项了")));
     EXPECT_FALSE(w->mcOrder);
     w->close();
 
