@@ -9,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "app/SystemSetup.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "util/Clock.h"
@@ -64,6 +65,33 @@ QString existingFileOf(const QString& path) {
     return same.isEmpty() ? QString() : fi.absoluteDir().filePath(same.first());
 }
 } // namespace
+
+QString CodeRefusal(clsDbAdo& mng, const QString& code) {
+    if (!IsValidDbCode(code)) return DbCodeProblem(code) + QStringLiteral("，请重新输入!");
+    if (IsListed(mng, code)) return QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!");
+    if (mng.DBType != 1) {
+        const QString existing = existingFileOf(FilePath(code));
+        if (!existing.isEmpty()) return QStringLiteral("帐套") + existing + QStringLiteral(" 已经存在,请重新输入!");
+    }
+    return QString();
+}
+
+QString NotAnAccountSet(clsDbAdo& mng, const QString& code, const QString& source) {
+    // Tables every account set has: the login reads the one, the version the other.
+    const QStringList tables{QStringLiteral("Sys_Users"), QStringLiteral("Sys_DBInfo")};
+    if (mng.DBType != 1) {
+        bool busy = false;
+        QString why;
+        for (const QString& t : tables)
+            if (why.isEmpty()) why = CheckDatabaseFile(source, t, &busy);
+        return busy ? QString() : why;
+    }
+    if (!mng.IsExistDB(code)) return mng.ErrText().isEmpty() ? QStringLiteral("数据库不存在") : QString();
+    QString err;
+    const QStringList missing = MissingServerTables(mng, code, tables, &err);
+    if (!err.isEmpty() || missing.isEmpty()) return QString();
+    return QStringLiteral("缺少帐套的数据表 ") + missing.join(QStringLiteral("、"));
+}
 
 QString CreateFile(const QString& code, QString* path) {
     if (!IsValidDbCode(code)) return DbCodeProblem(code) + QStringLiteral(": ") + code;

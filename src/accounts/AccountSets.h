@@ -31,6 +31,14 @@ bool IsListed(clsDbAdo& mng, const QString& code);
 bool AddEntry(clsDbAdo& mng, const QString& code, const QString& name, const QString& source);
 bool RemoveEntry(clsDbAdo& mng, const QString& code);
 
+// Why a code cannot be taken for a new account set ("请重新输入" texts): not a valid code, listed already, or
+// (single-user) its file exists. Empty when it can. A server database of that name is the caller's question.
+QString CodeRefusal(clsDbAdo& mng, const QString& code);
+// Why the storage an entry names is not an account set of this program: a file or database that is
+// missing, unreadable, or without the account set's tables. Empty when it is one, or when that cannot be
+// told (a server out of reach, a file another program holds). Reading it changes nothing there.
+QString NotAnAccountSet(clsDbAdo& mng, const QString& code, const QString& source);
+
 // Makes the storage of a new account set from the template and gives it its start data. Server: a copy
 // of the template database templateDb when there is one, otherwise the server script run into a new
 // database. Empty text on success, otherwise the reason.

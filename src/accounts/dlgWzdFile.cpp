@@ -19,6 +19,8 @@
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/ServiceGlobals.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "trees/dlgInputDB.h"
 #include "util/Clock.h"
@@ -39,9 +41,10 @@ bool isOn(const QString& text) {
 bool network() { return DBType != 0; }
 
 // Asks for code and name under a caption; false when cancelled or the code is empty.
-bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed, QString* code, QString* name) {
+bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed, const QString& proposedName, QString* code,
+                 QString* name) {
     dlgInputDB input(owner);
-    input.Init(caption, proposed, QString());
+    input.Init(caption, proposed, proposedName);
     AccountSets::RunModal()(&input);
     if (input.Modal != 1) return false;
     *code = input.mstrCode.trimmed();
@@ -149,6 +152,25 @@ void dlgWzdFile::Form_Load() {
     });
 }
 
+bool dlgWzdFile::OpenDefault() {
+    if (!gDbMng) return false;
+    const RecordsetPtr rs = gDbMng->OpenRs(QStringLiteral("Select DBName From DBList Where IsDft=1"));
+    if (!rs || rs->Eof()) return false;
+    const QString code = CStr(rs->Fields(0));
+    rs->Close();
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    for (int r = grid()->FixedRows(); r < grid()->Rows(); ++r) {
+        if (cell(r, QStringLiteral("DBName")) != code) continue;
+        grid()->SetRow(r);
+        ProcOpenFile();
+        return ModalResult == 2;
+    }
+    return false;
+}
+
 void dlgWzdFile::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
@@ -199,6 +221,13 @@ void dlgWzdFile::ProcOpenFile() {
                            vbExclamation);
                     return 0;
                 }
+                const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, DBName, source);
+                if (!notOurs.isEmpty()) {
+                    MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral("：") + notOurs +
+                               QStringLiteral("，它不是可用的帐套，无法打开！可以在列表中删除该行（数据库本身不会被删除）。"),
+                           vbExclamation);
+                    return 0;
+                }
                 if (RunInfo == 1) DBName = QStringLiteral("tmpwq");
             }
             if (!DBAdoConnect(gDbData)) {
@@ -219,7 +248,7 @@ void dlgWzdFile::ProcOpenFile() {
 }
 
 void dlgWzdFile::grdPage_BeforeEdit(int, int col, bool& cancel) {
-    if (grid()->ColKey(col) != QLatin1String("IsDft")) cancel = true;
+    if (grid()->ColKey(col) != QLatin1String("IsDft") || accountSetsRefused()) cancel = true;
 }
 
 void dlgWzdFile::grdPage_AfterEdit(int row, int col) {
@@ -242,6 +271,7 @@ void dlgWzdFile::grdPage_AfterEdit(int row, int col) {
 void dlgWzdFile::grdPage_DblClick() { ProcOpenFile(); }
 
 void dlgWzdFile::RenameDB() {
+    if (accountSetsRefused()) return;
     int row = 0;
     if (!selectedRow(&row)) {
         MsgBox(QStringLiteral("请选定要修改的帐套！"), vbExclamation);
@@ -312,11 +342,17 @@ int dlgWzdFile::ShowListedRow(const QString& code, const QString& name, const QS
     put("DBSource", source);
     put("CreateTime", Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     put("IsDft", QStringLiteral("0"));
+    GridNumberRows(grid(), row);
     grid()->SetRow(row);
     return row;
 }
 
+// Account sets are the administrator's: a user logged in without administration is refused before anything
+// is asked. Before the first login (the chooser at start) nobody is refused: the manager's own login stands.
+bool dlgWzdFile::accountSetsRefused() const { return !UserName.isEmpty() && !PermDict.isEmpty() && CheckAdminPerm(); }
+
 void dlgWzdFile::ProcAddDelFile(long kind) {
+    if (accountSetsRefused()) return;
     BusyCursor busy;
     TrapVoid(WhoOf(this), "ProcAddDelFile", [&] {
         if (kind == 4) {
@@ -331,14 +367,26 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
         }
         QString proposed = AccountSets::ProposeCode(*gDbMng, network(), counter_);
         if (network() && RunInfo == 1 && !gDbMng->IsExistDB(QStringLiteral("wq_tmpdata"))) proposed = QStringLiteral("wq_tmpdata");
-        QString code, name;
-        QApplication::restoreOverrideCursor();
-        const bool typed = askCodeName(this, QStringLiteral("新建") + word_, proposed, &code, &name);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!typed) return;
-        if (!IsValidDbCode(code)) {
-            MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
-            return;
+        QString code, name, proposedName;
+        // A refused code asks again, with what was typed.
+        bool existing = false;
+        for (;;) {
+            QApplication::restoreOverrideCursor();
+            const bool typed = askCodeName(this, QStringLiteral("新建") + word_, proposed, proposedName, &code, &name);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!typed) return;
+            QString refusal = AccountSets::CodeRefusal(*gDbMng, code);
+            existing = refusal.isEmpty() && network() && gDbMng->IsExistDB(code);
+            if (existing) {
+                const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, gDbMng->DBSource);
+                if (!notOurs.isEmpty())
+                    refusal = QStringLiteral("数据库[") + code + QStringLiteral("]已经存在，但它不是帐套（") + notOurs +
+                              QStringLiteral("），不能添加到帐套列表！请换一个帐套编号。");
+            }
+            if (refusal.isEmpty()) break;
+            MsgBox(refusal, vbExclamation);
+            proposed = code;
+            proposedName = name;
         }
         QString source;
         if (!network()) {
@@ -349,30 +397,26 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
             }
             ShowListedRow(code, name, source);
             return;
+        }
+        source = gDbMng->DBSource;
+        if (existing) {
+            if (MsgBox(QStringLiteral("数据库中已经存在帐套[") + code + QStringLiteral("],是否添加到帐套列表！"),
+                       vbQuestion | vbYesNo) != vbYes)
+                return;
         } else {
-            source = gDbMng->DBSource;
-            if (AccountSets::IsListed(*gDbMng, code)) {
-                MsgBox(QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
+            const QString err = AccountSets::CreateServer(*gDbMng, code);
+            if (!err.isEmpty()) {
+                MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + err, vbInformation);
                 return;
             }
-            if (gDbMng->IsExistDB(code)) {
-                if (MsgBox(QStringLiteral("数据库中已经存在帐套[") + code + QStringLiteral("],是否添加到帐套列表！"),
-                           vbQuestion | vbYesNo) != vbYes)
-                    return;
-            } else {
-                const QString err = AccountSets::CreateServer(*gDbMng, code);
-                if (!err.isEmpty()) {
-                    MsgBox(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + err, vbInformation);
-                    return;
-                }
-                MsgBox(QStringLiteral("帐套") + code + QStringLiteral("增加成功"), vbInformation);
-            }
+            MsgBox(QStringLiteral("帐套") + code + QStringLiteral("增加成功"), vbInformation);
         }
         AddListedRow(code, name, source);
     });
 }
 
 void dlgWzdFile::ProcImportDB() {
+    if (accountSetsRefused()) return;
     Trap(WhoOf(this), "ProcImportDB", 0, [&] {
         try {
             if (!gDbMng) return 0;
@@ -384,11 +428,14 @@ void dlgWzdFile::ProcImportDB() {
                 check.DBSource = file;
                 check.DBUser = DBUser;
                 if (!check.OpenDB()) {
-                    MsgBox(QStringLiteral("数据库 不是一个有效的数据库！请检查后再导入！"), vbExclamation);
+                    MsgBox(QStringLiteral("数据库") + QFileInfo(file).fileName() + QStringLiteral(" 不是一个有效的数据库！请检查后再导入！"),
+                           vbExclamation);
                     return 0;
                 }
                 if (!check.OpenRs(QStringLiteral("Select * From Sys_DBInfo"))) {
-                    MsgBox(QStringLiteral("数据库 不是") + SoftName + QStringLiteral("系列的数据库！请检查后再导入！"), vbExclamation);
+                    MsgBox(QStringLiteral("数据库") + QFileInfo(file).fileName() + QStringLiteral(" 不是") + SoftName +
+                               QStringLiteral("系列的数据库！请检查后再导入！"),
+                           vbExclamation);
                     check.CloseDB();
                     return 0;
                 }
@@ -397,7 +444,7 @@ void dlgWzdFile::ProcImportDB() {
             QString code, name, source;
             if (network()) {
                 const QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_);
-                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, &code, &name)) return 0;
+                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, QString(), &code, &name)) return 0;
                 if (!IsValidDbCode(code)) {
                     MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
                     return 0;
@@ -469,19 +516,26 @@ void dlgWzdFile::deleteSelected() {
         return;
     }
     const QString code = cell(row, QStringLiteral("DBName"));
-    DBSource = cell(row, QStringLiteral("DBSource"));
+    const QString source = cell(row, QStringLiteral("DBSource"));
+    // What the row names is no account set (gone, unreadable, another program's database): only the entry
+    // goes. The program removes no storage it did not make.
+    const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, source);
+    if (!notOurs.isEmpty()) {
+        MsgBox((network() ? QStringLiteral("数据库") + code : QStringLiteral("文件") + source) + QStringLiteral("：") + notOurs +
+                   QStringLiteral("，它不是可用的帐套。只从帐套列表中删除该行，") +
+                   (network() ? QStringLiteral("数据库") : QStringLiteral("文件")) + QStringLiteral("本身不会被删除。"),
+               vbExclamation);
+        removeRow(row, code);
+        return;
+    }
+    DBSource = source;
     DBName = code;
     if (!network()) DBPwd.clear();
     if (!DBAdoConnect(gDbData)) {
         MsgBox(QStringLiteral("连接数据库服务器 ") + DBSource + QStringLiteral(" 失败,无法删除！"), vbExclamation);
-        const bool gone = network() ? !gDbMng->IsExistDB(code) : !QFileInfo::exists(DBSource);
-        if (gone) removeRow(row, code);
         return;
     }
-    MsgBox(network() ? QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套")
-                     : QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套"),
-           vbExclamation);
-    offerBackup();
+    // The other set's administrator first: nothing, not even its backup, is written for a user it refuses.
     if (MsgBox(QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"),
                vbQuestion | vbYesNo) != vbYes)
         return;
@@ -493,6 +547,8 @@ void dlgWzdFile::deleteSelected() {
                vbExclamation);
         return;
     }
+    MsgBox(QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套"), vbExclamation);
+    offerBackup();
     gDbData->CloseDB();
     if (!removeRow(row, code)) return;
     if (!network()) {

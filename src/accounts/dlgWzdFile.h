@@ -27,6 +27,9 @@ public:
     // The toolbar button of a key ("OK", "Cancel", "Add", "Delete", "Import", "Set").
     QAction* Button(const QString& key) const;
 
+    // At start: opens the account set ticked 默认 with its login, without showing the list; true when it
+    // was opened (ModalResult 2). A missing mark, or a login not confirmed, leaves the list to choose from.
+    bool OpenDefault();
     void Form_Load();
     void Form_Unload();
     void LoadDbList();
@@ -56,6 +59,7 @@ protected:
 private:
     QString cell(int row, const QString& key) const;
     bool selectedRow(int* row) const;
+    bool accountSetsRefused() const;
     void deleteSelected();
     bool removeRow(int row, const QString& code);
     void offerBackup();

@@ -13,6 +13,7 @@
 #include "accounts/dlgPwd.h"
 #include "services/mdlUsers.h"
 #include "app/AppGlobals.h"
+#include "services/SysLog.h"
 #include "app/LoginLog.h"
 #include "input/mdlControl.h"
 #include "util/App.h"
@@ -222,6 +223,7 @@ bool ShowLogin(QWidget* owner) {
     if (login.Modal != 1) return false;
     UserName = login.mstrUserName;
     UserID = CLng(login.mlngLoginID);
+    ++LoginSerial;
     if (login.mblnEmptyPwd) {
         MsgBox(EmptyPwdNotice(UserName), vbInformation);
         // A run answered from outside puts the change off, as a user may.

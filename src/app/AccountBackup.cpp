@@ -316,6 +316,14 @@ long EndDbSessions(clsDbAdo& server, const QString& database) {
     return rs ? rs->RecordCount() : 0;
 }
 
+QStringList BackupLeftoverFolders() {
+    QStringList folders{DataFolder(), DftPathBackup, JoinPath(DftPathWork, QStringLiteral("Data")), DftPathWork,
+                        QFileInfo(DefaultAccountFile()).absolutePath()};
+    if (DBType == 0 && !DBSource.trimmed().isEmpty()) folders << QFileInfo(DBSource).absolutePath();
+    folders.removeDuplicates();
+    return folders;
+}
+
 void RemoveBackupLeftovers(const QStringList& folders) {
     static const QRegularExpression leftover(QStringLiteral(R"(^(.+\.(?:bak|rst)[0-9a-f]+~)(-journal|-wal|-shm)?$)"));
     for (const QString& folder : folders) {

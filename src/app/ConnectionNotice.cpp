@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 
@@ -29,7 +30,9 @@ void noticeTellOnce() {
     p.armed = false;
     const QList<MsgBoxSeam::Shown> shown = MsgBoxSeam::Log();
     bool told = false;
-    for (qsizetype i = qMin(p.mark, shown.size()); i < shown.size() && !told; ++i) told = shown[i].text.contains(p.text);
+    // One box per failure: a command's own box that named the link's failure (in any of its words) told it.
+    for (qsizetype i = qMin(p.mark, shown.size()); i < shown.size() && !told; ++i)
+        told = shown[i].text.contains(p.text) || TellsServerLink(shown[i].text);
     if (!told) MsgBox(p.text, vbExclamation);
     p.toldText = p.text;
     p.sinceTold.start();
@@ -39,7 +42,12 @@ void noticeTellOnce() {
 void InstallConnectionNotice() {
     SetConnectionNotice([](const QString& text) {
         NoticePending& p = noticePending();
-        if (p.armed || (text == p.toldText && p.sinceTold.isValid() && p.sinceTold.elapsed() < 2000)) return;
+        // A later failure of the same command says more (a link lost, then the login refused anew).
+        if (p.armed) {
+            p.text = text;
+            return;
+        }
+        if (text == p.toldText && p.sinceTold.isValid() && p.sinceTold.elapsed() < 2000) return;
         p.armed = true;
         p.text = text;
         p.mark = MsgBoxSeam::Log().size();

@@ -1,6 +1,7 @@
 #include "app/Installation.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -91,8 +92,7 @@ bool CopyFileOver(const QString& from, const QString& to) {
                                                               QFile::ReadGroup | QFile::ReadOther);
 }
 
-// overwrite false: files already there are left as they are (users' own changes).
-bool CopyFolder(const QString& from, const QString& to, QString* err, bool overwrite = true) {
+bool CopyFolder(const QString& from, const QString& to, QString* err) {
     const QDir src(from);
     if (!src.exists()) return true;
     if (!QDir().mkpath(to)) {
@@ -102,15 +102,81 @@ bool CopyFolder(const QString& from, const QString& to, QString* err, bool overw
     for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = QDir(to).filePath(fi.fileName());
         if (fi.isDir()) {
-            if (!CopyFolder(fi.filePath(), target, err, overwrite)) return false;
-        } else if (!overwrite && QFileInfo::exists(target)) {
-            continue;
+            if (!CopyFolder(fi.filePath(), target, err)) return false;
         } else if (!CopyFileOver(fi.filePath(), target)) {
             if (err) *err = QStringLiteral("cannot copy ") + fi.filePath();
             return false;
         }
     }
     return true;
+}
+
+// A file's git blob name: what the list of earlier shipped templates records.
+QByteArray blobHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArray("blob ") + QByteArray::number(bytes.size()) + '\0');
+    h.addData(bytes);
+    return h.result().toHex();
+}
+
+// "path<TAB>hash" lines; # starts a comment.
+void readShippedList(const QString& path, QSet<QString>& into) {
+    for (const QString& line : ReadText(path).split(u'\n')) {
+        const QString l = line.trimmed();
+        if (!l.isEmpty() && !l.startsWith(u'#')) into.insert(l);
+    }
+}
+
+void reportFiles(const QDir& root, const QString& rel, QStringList& out) {
+    const QDir dir(root.filePath(rel));
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString name = rel.isEmpty() ? fi.fileName() : rel + u'/' + fi.fileName();
+        if (fi.isDir()) reportFiles(root, name, out);
+        else out << name;
+    }
+}
+
+// Report templates are the users' to change: a missing one comes, and one the user never changed (it is
+// a version an earlier installation shipped) becomes the new one; a changed one stays. What was shipped
+// is recorded for the next installation.
+bool layOutReports(const QString& stageDir, const QDir& home, QString* err) {
+    const QDir from(QDir(stageDir).filePath(QStringLiteral("Report")));
+    const QDir to(home.filePath(QStringLiteral("Report")));
+    if (!from.exists()) return true;
+    const QString record = home.filePath(QStringLiteral("Data/ReportShipped.txt"));
+    QSet<QString> known;
+    readShippedList(QDir(stageDir).filePath(QStringLiteral("reports-earlier.txt")), known);
+    readShippedList(record, known);
+    QStringList files, shipped;
+    reportFiles(from, QString(), files);
+    for (const QString& rel : files) {
+        const QString target = to.filePath(rel);
+        const QByteArray now = blobHash(from.filePath(rel));
+        shipped << rel + u'\t' + QString::fromLatin1(now);
+        if (QFileInfo::exists(target)) {
+            const QByteArray installed = blobHash(target);
+            if (installed == now || !known.contains(rel + u'\t' + QString::fromLatin1(installed))) continue;
+        }
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !CopyFileOver(from.filePath(rel), target)) {
+            if (err) *err = QStringLiteral("cannot copy ") + from.filePath(rel);
+            return false;
+        }
+    }
+    if (!WriteText(record, shipped.join(u'\n') + u'\n')) {
+        if (err) *err = QStringLiteral("cannot write ") + record;
+        return false;
+    }
+    return true;
+}
+
+bool copyListed(const QString& from, const QString& to, QString* err) {
+    if (!QFileInfo::exists(from)) return true;
+    if (CopyFileOver(from, to)) return true;
+    if (err) *err = QStringLiteral("cannot copy ") + from;
+    return false;
 }
 
 } // namespace
@@ -634,7 +700,8 @@ bool Generate(const QString& dataDir, const QString& outDir, QString* err) {
         }
     }
     return CopyFolder(data.filePath(QStringLiteral("skins")), QDir(outDir).filePath(QStringLiteral("Skin")), err) &&
-           CopyFolder(data.filePath(QStringLiteral("reports")), QDir(outDir).filePath(QStringLiteral("Report")), err);
+           CopyFolder(data.filePath(QStringLiteral("reports")), QDir(outDir).filePath(QStringLiteral("Report")), err) &&
+           copyListed(data.filePath(QStringLiteral("reports-earlier.txt")), QDir(outDir).filePath(QStringLiteral("reports-earlier.txt")), err);
 }
 
 QString StageDir() {
@@ -701,8 +768,7 @@ bool LayOut(const QString& dir, const QString& stageDir, bool keep, QString* err
         return false;
     }
     if (!CopyFolder(QDir(stageDir).filePath(QStringLiteral("Skin")), home.filePath(QStringLiteral("Skin")), err) ||
-        // Report templates are the users' to change: only the missing ones come.
-        !CopyFolder(QDir(stageDir).filePath(QStringLiteral("Report")), home.filePath(QStringLiteral("Report")), err, false))
+        !layOutReports(stageDir, home, err))
         return false;
 
     const struct {

@@ -4,6 +4,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
+#include "platform/db/ServerLink.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
@@ -123,8 +125,12 @@ void LoadParmSet() {
     for (int attempt = 1;; ++attempt) {
         ParmDict.clear();
         if (!gDbData) return;
+        const long linkFailures = ServerLinkFailures();
         RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From Pub_ParmSet Where ParentID>=0 Order By ID"));
         if (!rs) {
+            // A server out of reach or refusing the login is told by the connection notice, not taken for an
+            // old table.
+            if (ServerLinkFailures() != linkFailures || !gDbData->IsOpen()) return;
             MsgBox(QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"), vbExclamation);
             return;
         }
@@ -203,7 +209,10 @@ QString GetParmValueEx(const QString& code, const QString& defaultValue) {
             return defaultValue;
         }
     }
-    SetParmValue(code, defaultValue);
+    // An empty default reads as a missing row does: reading a list's field settings writes nothing. A
+    // default with a value is stored, as the daily jobs' dates must be to run again the next day.
+    if (defaultValue.isEmpty()) ParmDict.insert(code, defaultValue);
+    else SetParmValue(code, defaultValue);
     return defaultValue;
 }
 

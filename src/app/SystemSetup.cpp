@@ -142,7 +142,7 @@ void InitSysInfo() {
         checkEdition();
         LoadDBSet();
         LoadSysSetting();
-        RemoveBackupLeftovers({DataFolder(), DftPathBackup, JoinPath(DftPathWork, QStringLiteral("Data"))});
+        RemoveBackupLeftovers(BackupLeftoverFolders());
         InitDbSys();
         UsePositionTable(gDbSys);
         InitSoftParm();
@@ -228,7 +228,7 @@ void LoadDBSet() {
     const QString s = QStringLiteral("DBSet");
     DBSource = IniFile().ReadStringEx(s, QStringLiteral("DBSource"), QStringLiteral("127.0.0.1")).toString();
     DBType = CLng(IniFile().ReadStringEx(s, QStringLiteral("DBType"), 0));
-    DBUser = IniFile().ReadStringEx(s, QStringLiteral("DBUser"), QStringLiteral("sa")).toString();
+    DBUser = IniFile().ReadStringEx(s, QStringLiteral("DBUser"), QStringLiteral("postgres")).toString();
     DBPwd = DecodePwd(IniFile().ReadStringEx(s, QStringLiteral("DBPwd"), QString()).toString());
     DBProj = IniFile().ReadStringEx(s, QStringLiteral("DBProj"), App::EXEName() + QStringLiteral("_mgr")).toString();
 }

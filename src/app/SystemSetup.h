@@ -173,6 +173,9 @@ QString RestoreDbFile(const QString& file, const QString& target);
 // Removes the work files a killed backup or restore left in these folders ("*.bak<hex>~",
 // "*.rst<hex>~" and their journals); those of one running now are locked and stay.
 void RemoveBackupLeftovers(const QStringList& folders);
+// The folders whose leftovers the start sweeps: the data folder, the backup folder, and the folders that
+// hold the account-set files (a restore works beside the set it replaces).
+QStringList BackupLeftoverFolders();
 // Compacts the account set (VACUUM) and opens the connection again; false (with the reason shown) when
 // compaction failed. The connection is usable afterwards either way.
 bool CompactDB(std::shared_ptr<clsDbAdo>& conn);

@@ -170,6 +170,7 @@ void PrintPreviewGrid(long lngGridType, GridModel* grid, long lngMsgID, const QS
         clsDbAdo* db = gDbData.get();
         if (!db) Err::Raise(91, QStringLiteral("no account set is open"));
         PreviewRequest request;
+        request.MsgID = lngMsgID;
         request.Mode = lngPrintType == 1 ? 1 : 0;
         request.Template = strRptFile;
         request.Db = db;

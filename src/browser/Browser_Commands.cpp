@@ -43,6 +43,7 @@
 #include "records/mdlDraw.h"
 #include "records/mdlDoc_Pickers.h"
 #include "services/ServiceGlobals.h"
+#include "services/WriteRights.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "io/AccessCopy.h"
@@ -232,11 +233,12 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         case 14: PropCommand(iMsgID); return;
         case 1129:
-            if (const clsProp* tab = CurrentPropTab())
+            if (const clsProp* tab = CurrentPropTab(); tab && !CheckOutputPerm(GetPropMsgID(*tab)))
                 ProcExport(host_, tab->ControlType == 5 ? grdProp->grid() : grdPropPic->grid(), tab->TabCaption);
             return;
         case 1052:
-            if (const clsProp* tab = CurrentPropTab()) ProcExport(host_, grdProp->grid(), tab->TabCaption);
+            if (const clsProp* tab = CurrentPropTab(); tab && !CheckOutputPerm(GetPropMsgID(*tab)))
+                ProcExport(host_, grdProp->grid(), tab->TabCaption);
             return;
         case 1127:
         case -3: {

@@ -29,6 +29,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
@@ -211,7 +212,8 @@ bool dlgTypeSet::Form_Load() {
     loaded_ = true;
     if (CheckOperPerm(1182, 1)) return false;
     if (mlngMsgID >= 1 && CheckOperPerm(mlngMsgID, 1)) return false;
-    if (mlngMsgID > 0 && IsOperDenied(mlngMsgID, 3)) grid()->SetEditable(gedNone);
+    // Entries are everyone's: without the right to change them the cells stay shut.
+    if (IsWriteDenied(mlngMsgID, 3)) grid()->SetEditable(gedNone);
     TrapVoid(WhoOf(this), "Form_Load", [&] {
         showCode_ = CLng(Val(CStr(GetRegSetting(objectName() + QStringLiteral("ShowCode"), 1))));
         ResumeNext([&] { LoadFormPosEx(this, objectName() + listKey_); });
@@ -385,6 +387,7 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString& key) {
             return;
         }
         if (display_ == 1) {
+            if ((k == QLatin1String("left") || k == QLatin1String("right")) && CheckWritePerm(mlngMsgID, 3)) return;
             if (k == QLatin1String("add")) WinCmdMsg(9);
             else if (k == QLatin1String("addchild")) WinCmdMsg(10);
             else if (k == QLatin1String("edit")) WinCmdMsg(13);
@@ -400,13 +403,15 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("delete")) {
             ProcType(4);
         } else if (const int move = ProcGridMoveType(k); move != 0) {
+            // The order of the entries is written at once.
+            if (readOnly_ || CheckWritePerm(mlngMsgID, 3)) return;
             ProcGridMove(grid(), move, true, mDbAdo, table_);
         } else if (k == QLatin1String("import")) {
             // Entries are added: the dialog's add right first, as ProcType(2) asks.
-            if (readOnly_ || (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, 2))) return;
+            if (readOnly_ || CheckWritePerm(mlngMsgID, 2)) return;
             ProcImportProp(this, ListID(), gridType_, navTable_, table_, grid(), QStringLiteral("导入"));
         } else if (k == QLatin1String("export")) {
-            if (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (CheckOutputPerm(mlngMsgID)) return;
             ProcExport(this, grid(), windowTitle());
         }
     });
@@ -415,7 +420,7 @@ void dlgTypeSet::tbrTop_ButtonClick(const QString& key) {
 void dlgTypeSet::ProcType(long oper) {
     TrapVoid(WhoOf(this), "ProcType", [&] {
         if (readOnly_ && oper != 3) return;
-        if (mlngMsgID > 0 && CheckOperPerm(mlngMsgID, oper)) return;
+        if (CheckWritePerm(mlngMsgID, oper)) return;
         if (oper == 2) {
             // A blank line to fill in: the entry is written when its first cell is finished (grdPage_ValidateEdit).
             GridModel* g = grid();
@@ -458,6 +463,10 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool&) {
         QString text = g->EditText();
         const QString old = g->TextMatrix(row, col);
         if (table_.isEmpty() || text == old) return;
+        if (readOnly_ || CheckWritePerm(mlngMsgID, 3)) {
+            g->SetEditText(old);
+            return;
+        }
         const bool inList = typeSetSame(table_, "Pub_TypeDetail") || typeListMode_;
         const int idCol = g->ColIndex(QStringLiteral("ID"));
         const long id = idCol < 0 ? -1 : CLng(Val(g->TextMatrix(row, idCol)));
@@ -490,6 +499,7 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool&) {
 
 void dlgTypeSet::grdPage_AfterEdit(int row, int col) {
     TrapVoid(WhoOf(this), "grdPage_AfterEdit", [&] {
+        if (readOnly_ || IsWriteDenied(mlngMsgID, 3)) return; // told when the edit was refused
         QString why;
         if (!WriteTypeListCode(mDbAdo, table_, grid(), row, col, ListID(), &why))
             MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);
@@ -502,6 +512,9 @@ void dlgTypeSet::grdPage_CellButtonClick(int row, int col) {
         if (table_.isEmpty()) return;
         const QString key = g->ColKey(col);
         QString why;
+        if ((typeSetSame(key, "FileName") || typeSetSame(key, "ForeColor") || typeSetSame(key, "BackColor")) &&
+            (readOnly_ || CheckWritePerm(mlngMsgID, 3)))
+            return;
         if (typeSetSame(key, "FileName")) {
             const QString file = GetOpenFileName(QStringLiteral("打开"), DftPathRpt, QStringLiteral("报表模板 (*.tab)"));
             if (file.isEmpty()) return;
@@ -537,11 +550,16 @@ void dlgTypeSet::WinCmdMsg(long iMsgID) {
     TrapVoid(WhoOf(this), "WinCmdMsg", [&] {
         const bool editing = iMsgID == 1 || iMsgID == 3 || iMsgID == 9 || iMsgID == 10 || iMsgID == 13 || iMsgID == 14;
         if (readOnly_ && editing) return;
-        const auto adminRefused = [] {
-            if (!IsOperDenied(1073, 1) && !IsOperDenied(1249, 1)) return false;
-            MsgBox(OperDeniedText(), vbExclamation);
-            return true;
-        };
+        const auto adminRefused = [] { return CheckAdminPerm(); };
+        // The tree's and the lists' own commands write at once: the right before anything is asked.
+        long oper = 0;
+        switch (iMsgID) {
+        case 9: case 10: oper = 2; break;
+        case 6: case 11: case 12: case 13: case 15: case 16: case 1041: case 1042: oper = 3; break;
+        case 14: oper = 4; break;
+        default: break;
+        }
+        if (oper != 0 && CheckWritePerm(mlngMsgID, oper)) return;
         switch (iMsgID) {
         case 1: ProcType(2); break;
         case 2: ProcType(3); break;

@@ -95,7 +95,8 @@ private:
 // The browser dialog in pick mode, as the record pickers set it up.
 class BrowserListPicker : public IListPicker {
 public:
-    BrowserListPicker() : d_(new dlgCustomer) {}
+    // A picker opens on its list's root with the rows listed: a choice is what it is opened for.
+    BrowserListPicker() : d_(new dlgCustomer) { d_->browser->SetLoadAll(1); }
     void Init(long softType, QWidget* owner) override { d_->browser->Init(softType, owner); }
     void InitEx(long gridType, const QString& table, QWidget* owner) override {
         d_->browser->InitEx(gridType, table, owner);

@@ -26,6 +26,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDraw.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -272,6 +273,7 @@ void frmGoods::tbrProp_ButtonClick(const QString& key) {
         } else if (key == QLatin1String("Import")) {
             GridImportMtl(MainWindow(), bom, 154, QString(), -1);
         } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
+            if (CheckOutputPerm(RightsID())) return;
             ProcExport(this, cur, TabProp->tabText(tab));
         } else if (key == QLatin1String("Top") || key == QLatin1String("First")) {
             GridGotoPosEx(cur, QStringLiteral("first"));
@@ -304,6 +306,9 @@ void frmGoods::tbrPropEx_ButtonClick(const QString& key) {
     clsDbAdo* db = WindowDb();
     const QString table = QStringLiteral("Pub_CJImg");
     ResumeNext([&] {
+        // A goods' pictures are part of the goods: its change right, before the file dialog.
+        const bool writes = k == QLatin1String("add") || k == QLatin1String("rename") || k == QLatin1String("delete");
+        if (writes && refused(3)) return;
         if (k == QLatin1String("add")) ListViewAddPic(lstProp, db, table, QStringLiteral("ContB"), QStringLiteral("ObjID"), propID_, 0);
         else if (k == QLatin1String("edit") || k == QLatin1String("find")) lstProp_DblClick();
         else if (k == QLatin1String("rename")) ListViewRenamePic(lstProp, db, table);

@@ -24,6 +24,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
+#include "services/WriteRights.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "shell/CategoryWindow.h"
@@ -114,8 +115,10 @@ void frmGoods::tbrTop_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("import")) {
             // Imported goods are added ones: the add right first.
             if (refused(2)) return;
-            ProcImport(this, mCurGroupIndex, 4, groupTable_, goodsTable_, g, QStringLiteral("商品资料"));
+            // No group clicked yet (a catalogue of its root alone): the goods go under the root.
+            ProcImport(this, std::max(mCurGroupIndex, 0L), 4, groupTable_, goodsTable_, g, QStringLiteral("商品资料"));
         } else if (k == QLatin1String("export")) {
+            if (CheckOutputPerm(RightsID())) return;
             ProcExportExcel(this, g);
         } else if (k == QLatin1String("top") || k == QLatin1String("bottom") || k == QLatin1String("up") ||
                    k == QLatin1String("down")) {
@@ -164,6 +167,7 @@ void frmGoods::ProcPrintPreview(long mode, long direct) {
             if (idCol >= 0) recordRs_ = OpenRsByID(CLng(Val(g->TextMatrix(g->Row(), idCol))), gDbData.get(), goodsTable_);
         }
         PreviewRequest req;
+        req.MsgID = RightsID();
         req.Mode = mode == 1 ? 1 : 0;
         req.Direct = direct;
         req.Template = path;

@@ -401,6 +401,20 @@ void dlgTypeSetEx::tbrTop_ButtonClick(int index, const QString& key) {
     });
 }
 
+namespace {
+
+// Typing after an add goes to the new row's first shown column, never to a hidden one (the ID).
+void enterFirstShown(GridModel* g, int row) {
+    if (row < g->FixedRows() || row >= g->Rows()) return;
+    for (int c = std::max(1, g->FixedCols()); c < g->Cols(); ++c)
+        if (!g->ColHidden(c)) {
+            g->MoveTo(row, c);
+            return;
+        }
+}
+
+} // namespace
+
 void dlgTypeSetEx::itemAdd(bool same) {
     GridModel* g = ItemGrid();
     if (!list_.IsTable(list_.Row.TableName)) return;
@@ -416,6 +430,7 @@ void dlgTypeSetEx::itemAdd(bool same) {
         g->SetRow(int(row));
         g->SetIsSelected(int(row), true);
     }
+    enterFirstShown(g, int(row));
 }
 
 void dlgTypeSetEx::itemDelete(bool) {
@@ -438,6 +453,7 @@ void dlgTypeSetEx::groupAdd() {
     if (row >= g->FixedRows() && row < g->Rows()) {
         g->SetRow(int(row));
         grdLeft_AfterRowColChange(int(row));
+        enterFirstShown(g, int(row));
     }
 }
 

@@ -129,13 +129,22 @@ bool transfer(Branch& b) {
     const RegisterUpdate& r = b.r_;
     const QString dept = b.textOr("NewDepartMent"), keeper = b.textOr("NewBGMan"), state = b.text("DBState");
     const long group = r.GroupChosen ? r.GroupChosen() : -1;
+    // A scrapped card stays where it was scrapped: the transfer that names one is refused whole.
+    for (int row = b.first(); row < b.rows(); ++row) {
+        RecordsetPtr rs = r.Db->OpenRsParams(QStringLiteral("Select Code From EquipMent Where ID=? And (UseState='已报废' Or DelFlag<>0)"),
+                                             {qlonglong(b.number(row, "ObjID"))});
+        if (!rs) return b.fail(QStringLiteral("资产登记无法读取"));
+        if (!rs->Eof()) return b.fail(QStringLiteral("资产【") + CStr(rs->Fields(0)) + QStringLiteral("】已经报废，不能调拨！"));
+    }
     // The same values for every line: what a completed transfer moves, and the state, set for the lines'
-    // assets a few hundred at a time.
+    // assets a few hundred at a time. A field left empty leaves the card's value as it is.
     QStringList sets;
     QVariantList values;
     if (state == QStringLiteral("已完成")) {
-        sets << QStringLiteral("BGMan=?");
-        values << keeper;
+        if (!keeper.isEmpty()) {
+            sets << QStringLiteral("BGMan=?");
+            values << keeper;
+        }
         if (!dept.isEmpty()) {
             sets << QStringLiteral("UseDepartMent=?");
             values << dept;

@@ -37,6 +37,8 @@
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
+#include "platform/db/ServerLink.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
@@ -385,6 +387,7 @@ long dlgInputEx::ShowModal(QWidget* owner) {
 
 void dlgInputEx::Form_Load() {
     const QString who = WhoOf(this);
+    const long linkFailures = ServerLinkFailures();
     ResumeNext([&] {
         for (QPlainTextEdit* t : txtRemark) t->hide();
         cmdReadCard->hide();
@@ -430,6 +433,13 @@ void dlgInputEx::Form_Load() {
     }
     bool loaded = false;
     ResumeNext([&] { loaded = SerialControls(true, mlngOperType); });
+    // A server that went away or refused the login while the form and the record were read: the window
+    // stays shut rather than open empty (the connection notice says why).
+    if (ServerLinkFailures() != linkFailures) {
+        unloaded_ = true;
+        hide();
+        return;
+    }
     if (unloaded_) return;
     if (loaded) {
         try {

@@ -69,8 +69,9 @@ std::function<int(QDialog*)>& EntryRunModal() {
 
 std::function<void(dlgInputEx&, const EntryPrintJob&)>& EntryPreview() {
     // The preview window registered at start-up, modal over the main window.
-    static std::function<void(dlgInputEx&, const EntryPrintJob&)> preview = [](dlgInputEx&, const EntryPrintJob& job) {
+    static std::function<void(dlgInputEx&, const EntryPrintJob&)> preview = [](dlgInputEx& w, const EntryPrintJob& job) {
         PreviewRequest r;
+        r.MsgID = w.GetMsgID();
         r.Mode = job.Type;
         r.Direct = job.Direct;
         r.Template = job.Template;

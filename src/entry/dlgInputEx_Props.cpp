@@ -27,6 +27,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Pickers.h"
+#include "services/WriteRights.h"
 #include "platform/ui/NotBuilt.h"
 #include "goods/GoodsWindow.h"
 #include "util/Clock.h"
@@ -208,6 +209,7 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("print")) {
             PrintPreviewGrid(mlngGridTypeC, grdPage->grid(), mlngMsgID, TemplatePath(), 0, 0);
         } else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
+            if (CheckOutputPerm(mlngMsgID)) return;
             ProcExport(this, grdPage->grid(), windowTitle());
         }
     } catch (...) {

@@ -18,6 +18,7 @@
 #include "grid/mdlGridEx.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/MsgBox.h"
@@ -208,7 +209,12 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
     autoCodes_ = codesBefore;
     for (auto it = textsBefore.cbegin(); it != textsBefore.cend(); ++it)
         if (field(it.key())) setFieldText(it.key(), it.value());
-    WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"), mstrTableName, saveError_);
+    // The log names the record and the statement that failed, when one did.
+    const QString failed = db ? FailedStatement(*db) : QString();
+    WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"),
+                mstrTableName + QStringLiteral(" ID=") + QString::number(idBefore) +
+                    (failed.isEmpty() ? QString() : QStringLiteral(" SQL: ") + failed),
+                saveError_);
     return false;
 }
 
@@ -235,7 +241,7 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         }
         rs = db.OpenRs(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=") + QString::number(id));
         if (!rs || rs->Eof()) {
-            saveError_ = rs ? QStringLiteral("记录已被其他用户删除") : db.ErrText();
+            saveError_ = rs ? QStringLiteral("该记录已被其他用户删除（窗口中的内容仍然保留）") : db.ErrText();
             return false;
         }
         mlngID = id;

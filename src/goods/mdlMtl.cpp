@@ -165,7 +165,7 @@ const TailKey kMtlTail[] = {
     {"SumP", [](clsMtl& m, int money) { return Round(m.SumP(), money); }},
     {"SumJF", [](clsMtl& m, int) { return m.SumJF(); }},
     {"SumYH", [](clsMtl& m, int) { return m.SumYH(); }},
-    {"SumHK", [](clsMtl& m, int) { return m.SumHK(); }},
+    {"SumHK", [](clsMtl& m, int money) { return Round(m.SumHK(), money); }},
     {"SumPEx", [](clsMtl& m, int) { return m.SumPEx(); }},
     {"SumLR", [](clsMtl& m, int) { return m.SumLR(); }},
     {"SumLRRate", [](clsMtl& m, int) { return m.SumLRRate(); }},
@@ -259,63 +259,58 @@ bool UpdateMtlsToGrid(GridModel* grid, const std::vector<std::shared_ptr<clsMtl>
     return all;
 }
 
+namespace {
+
+// The reader's keys in the order they are read: a later key wins over an earlier one of the same member.
+struct InKey {
+    const char* key;
+    void (*take)(clsMtl&, const QString&);
+};
+#define IN_KEY(k, stmt) {k, [](clsMtl& m, const QString& t) { stmt; }}
+const InKey kMtlIn[] = {
+    IN_KEY("ID", if (cellNumber(t) > 0) m.ID = cellWhole(t)), IN_KEY("Code", m.Code = t),
+    IN_KEY("CLName", m.Name = t), IN_KEY("CLCode", m.Code = t), IN_KEY("CodeEx", m.CodeEx = t),
+    IN_KEY("BarCode", m.BarCode = t), IN_KEY("Color", m.Color = t), IN_KEY("SizeEx", m.SizeEx = t),
+    IN_KEY("PinPai", m.PinPai = t), IN_KEY("PiHao", m.PiHao = t), IN_KEY("ExpDate", m.ExpDate = t),
+    IN_KEY("FCode", m.FCode = t), IN_KEY("PosCode", m.PosCode = t), IN_KEY("EmpMan", m.EmpMan = t),
+    IN_KEY("MoneyType", m.MoneyType = t), IN_KEY("SName", m.sName = t), IN_KEY("Name", m.Name = t),
+    IN_KEY("CostPrice", m.CostPrice = cellNumber(t)), IN_KEY("Price1", m.Price1 = cellNumber(t)),
+    IN_KEY("Price2", m.Price2 = cellNumber(t)),
+    // The price with tax follows from the deal price and the tax rate; the cell is the sale price.
+    IN_KEY("Price", m.SalePrice = cellNumber(t)), IN_KEY("OriginPrice", m.SetOriginPrice(cellNumber(t))),
+    IN_KEY("CJPrice", m.SetCJPrice(cellNumber(t))), IN_KEY("Cess", m.Cess = cellNumber(t)),
+    IN_KEY("Amount", m.SetAmount(cellNumber(t))), IN_KEY("JS", m.JS = cellNumber(t)),
+    IN_KEY("Agio", m.SetAgio(cellNumber(t))), IN_KEY("AgioFlag", m.AgioFlag = cellWhole(t)),
+    IN_KEY("JF", m.JF = cellNumber(t)), IN_KEY("XHType", m.XHType = t), IN_KEY("Unit", m.Unit = t),
+    IN_KEY("ProductArea", m.ProductArea = t), IN_KEY("Remark", m.Remark = t), IN_KEY("Memos", m.Memos = t),
+    IN_KEY("UseDate", m.UseDate = cellWhole(t)), IN_KEY("CusVal1", m.CusVal1 = cellNumber(t)),
+    IN_KEY("CusVal2", m.CusVal2 = cellNumber(t)), IN_KEY("CusVal3", m.CusVal3 = cellNumber(t)),
+    IN_KEY("CusText1", m.CusText1 = t), IN_KEY("CusText2", m.CusText2 = t), IN_KEY("CusText3", m.CusText3 = t),
+    IN_KEY("CusText4", m.CusText4 = t), IN_KEY("CusText5", m.CusText5 = t), IN_KEY("SJJHDate", m.SJJHDate = t),
+    IN_KEY("XQDate", m.XQDate = t),
+};
+#undef IN_KEY
+
+} // namespace
+
 void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& m) {
     TrapVoid(kMtlWho, "UpdateGridRowToMtl", [&] {
-        // The cell of a key the grid has, through rd; keys on column 0 or absent are passed over.
-        auto rd = [&](const char* key, auto&& take) {
-            const int c = grid->ColIndex(QLatin1String(key));
-            if (c > 0) mtlPassOver(3265, [&] { take(grid->TextMatrix(row, c)); });
-        };
-        rd("ID", [&](const QString& t) {
-            if (cellNumber(t) > 0) m.ID = cellWhole(t);
-        });
-        rd("Code", [&](const QString& t) { m.Code = t; });
-        rd("CLName", [&](const QString& t) { m.Name = t; });
-        rd("CLCode", [&](const QString& t) { m.Code = t; });
-        rd("CodeEx", [&](const QString& t) { m.CodeEx = t; });
-        rd("BarCode", [&](const QString& t) { m.BarCode = t; });
-        rd("Color", [&](const QString& t) { m.Color = t; });
-        rd("SizeEx", [&](const QString& t) { m.SizeEx = t; });
-        rd("PinPai", [&](const QString& t) { m.PinPai = t; });
-        rd("PiHao", [&](const QString& t) { m.PiHao = t; });
-        rd("ExpDate", [&](const QString& t) { m.ExpDate = t; });
-        rd("FCode", [&](const QString& t) { m.FCode = t; });
-        rd("PosCode", [&](const QString& t) { m.PosCode = t; });
-        rd("EmpMan", [&](const QString& t) { m.EmpMan = t; });
-        rd("MoneyType", [&](const QString& t) { m.MoneyType = t; });
-        rd("SName", [&](const QString& t) { m.sName = t; });
-        rd("Name", [&](const QString& t) { m.Name = t; });
         m.OrderNo = row;
-        rd("CostPrice", [&](const QString& t) { m.CostPrice = cellNumber(t); });
-        rd("Price1", [&](const QString& t) { m.Price1 = cellNumber(t); });
-        rd("Price2", [&](const QString& t) { m.Price2 = cellNumber(t); });
-        // The price with tax follows from the deal price and the tax rate; the cell is the sale price.
-        rd("Price", [&](const QString& t) { m.SalePrice = cellNumber(t); });
-        rd("OriginPrice", [&](const QString& t) { m.SetOriginPrice(cellNumber(t)); });
-        rd("CJPrice", [&](const QString& t) { m.SetCJPrice(cellNumber(t)); });
-        rd("Cess", [&](const QString& t) { m.Cess = cellNumber(t); });
-        rd("Amount", [&](const QString& t) { m.SetAmount(cellNumber(t)); });
-        rd("JS", [&](const QString& t) { m.JS = cellNumber(t); });
-        rd("Agio", [&](const QString& t) { m.SetAgio(cellNumber(t)); });
-        rd("AgioFlag", [&](const QString& t) { m.AgioFlag = cellWhole(t); });
-        rd("JF", [&](const QString& t) { m.JF = cellNumber(t); });
-        rd("XHType", [&](const QString& t) { m.XHType = t; });
-        rd("Unit", [&](const QString& t) { m.Unit = t; });
-        rd("ProductArea", [&](const QString& t) { m.ProductArea = t; });
-        rd("Remark", [&](const QString& t) { m.Remark = t; });
-        rd("Memos", [&](const QString& t) { m.Memos = t; });
-        rd("UseDate", [&](const QString& t) { m.UseDate = cellWhole(t); });
-        rd("CusVal1", [&](const QString& t) { m.CusVal1 = cellNumber(t); });
-        rd("CusVal2", [&](const QString& t) { m.CusVal2 = cellNumber(t); });
-        rd("CusVal3", [&](const QString& t) { m.CusVal3 = cellNumber(t); });
-        rd("CusText1", [&](const QString& t) { m.CusText1 = t; });
-        rd("CusText2", [&](const QString& t) { m.CusText2 = t; });
-        rd("CusText3", [&](const QString& t) { m.CusText3 = t; });
-        rd("CusText4", [&](const QString& t) { m.CusText4 = t; });
-        rd("CusText5", [&](const QString& t) { m.CusText5 = t; });
-        rd("SJJHDate", [&](const QString& t) { m.SJJHDate = t; });
-        rd("XQDate", [&](const QString& t) { m.XQDate = t; });
+        // Keys on column 0 or absent are passed over.
+        for (const InKey& k : kMtlIn) {
+            const int c = grid->ColIndex(QLatin1String(k.key));
+            if (c > 0) mtlPassOver(3265, [&] { k.take(m, grid->TextMatrix(row, c)); });
+        }
     }, QString::number(row));
+}
+
+bool UpdateCellToMtl(clsMtl& m, const QString& key, const QString& text) {
+    for (const InKey& k : kMtlIn)
+        if (key == QLatin1String(k.key)) {
+            k.take(m, text);
+            return true;
+        }
+    return false;
 }
 
 void UpdateGridRowToMtlEx(GridModel* grid, int row, clsMtl& m) {

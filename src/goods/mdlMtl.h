@@ -29,6 +29,8 @@ bool UpdateMtlsToGrid(GridModel* grid, const std::vector<std::shared_ptr<clsMtl>
 // Fills the record from the row's cells (the row's own record is not consulted). OrderNo becomes the
 // row index; the price setters run list price, deal price, discount; the Price cell goes into SalePrice.
 void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& mtl);
+// One cell of such a row into the record as UpdateGridRowToMtl reads it; false for a key it does not read.
+bool UpdateCellToMtl(clsMtl& mtl, const QString& key, const QString& text);
 // Fills the record from a row of a goods list; Code, Name, Amount, XHType, Unit and ProductArea are
 // read without asking whether the grid has them (a missing one is logged and ends the reading).
 void UpdateGridRowToMtlEx(GridModel* grid, int row, clsMtl& mtl);

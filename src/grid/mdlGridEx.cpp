@@ -170,6 +170,9 @@ void InitGridByType(GridModel* grid, long gridType, bool caption, long msgId) {
 
 void SaveGridColWidth(GridModel* grid, long gridType, long) {
     if (gridType == 0 || !grid) return;
+    // The widths are every user's layout: only an administrator's are kept; closing a window of another
+    // user writes nothing.
+    if (denied(MsgIDUserSet, 1) || denied(MsgIDSysAdmin, 1)) return;
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
         Step([&] {
             if (gDbSys)
@@ -576,6 +579,12 @@ void GridSumToFooter(GridModel* list, GridModel* footer) {
 }
 
 // ---- rows ----
+
+void GridNumberRows(GridModel* grid, int row) {
+    if (!grid) return;
+    for (int r = std::max(row, grid->FixedRows()); r < grid->Rows(); ++r)
+        grid->SetTextMatrix(r, 0, QString::number(r - grid->FixedRows() + 1));
+}
 
 long GridInsertRow(GridModel* grid, bool after) {
     if (!grid) return 0;

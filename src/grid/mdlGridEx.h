@@ -55,6 +55,8 @@ void GridSumToFooter(GridModel* list, GridModel* footer);
 
 // ---- rows ----
 long GridInsertRow(GridModel* grid, bool after);
+// Column 0 of the data rows from row on shows their numbers (1 for the first data row), as a loaded list.
+void GridNumberRows(GridModel* grid, int row);
 
 // ---- outline grids ----
 // A node is a row index; -1 for none (the top level). Each record loaded by LoadGridIndex gets a hidden

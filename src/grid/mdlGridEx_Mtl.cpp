@@ -14,6 +14,32 @@
 #include "util/Err.h"
 #include "util/vb.h"
 
+namespace {
+
+// The goods line of a catalogue code with the imported cells taken as typed: an empty cell leaves the
+// catalogue's value, the price is the price shown (tax included), and a sum without a price gives it.
+std::shared_ptr<clsMtl> importedLine(GridModel& src, int row, const QList<int>& cols, const QString& code) {
+    std::shared_ptr<clsMtl> m = GetMtlByField(code, 1, QString(), QStringLiteral("Code"));
+    std::optional<double> amount, price, sum;
+    for (int c : cols) {
+        const QString key = src.ColKey(c);
+        const QString text = src.TextMatrix(row, c).trimmed();
+        if (text.isEmpty()) continue;
+        if (key == QLatin1String("Amount")) amount = Val(text);
+        else if (key == QLatin1String("Price")) price = Val(text);
+        else if (key == QLatin1String("SumP")) sum = Val(text);
+        else if (key != QLatin1String("ID") && key != QLatin1String("Code") && key != QLatin1String("CLCode") &&
+                 key != QLatin1String("CLName") && key != QLatin1String("Name"))
+            UpdateCellToMtl(*m, key, text);
+    }
+    if (amount) m->SetAmount(*amount);
+    if (price) m->UpdatePrice(*price);
+    else if (sum && m->Amount() != 0) m->UpdatePrice(*sum / m->Amount());
+    return m;
+}
+
+} // namespace
+
 void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, const QString& tableName, long objID,
                       long insertMode, long checkDup) {
     TrapVoid(QStringLiteral("mdlGridEx"), "GridCopySrcToDst", [&] {
@@ -65,17 +91,24 @@ void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, co
                 if (auto t = srcText(row, "XQDate")) m->XQDate = *t;
                 UpdateMtlToGrid(dstGrid, m, at, true);
             } else {
-                m = std::make_shared<clsMtl>();
                 for (int c : shared) dstGrid->SetTextMatrix(at, dstGrid->ColIndex(srcGrid->ColKey(c)), srcGrid->TextMatrix(row, c));
-                m->ID = -1;
-                if (!tableName.isEmpty()) {
-                    m->ObjID = objID;
-                    m->ID = nextID--;
-                }
+                const long id = tableName.isEmpty() ? -1 : nextID--;
                 const int idCol = dstGrid->ColIndex(QStringLiteral("ID"));
                 if (idCol < 0) Err::Raise(381, QStringLiteral("ID"));
+                if (codeCol > 0) {
+                    // A goods line as a picked one with the file's cells typed over it, so the row shows
+                    // what its save stores (the grid's hidden name and price cells included).
+                    m = importedLine(*srcGrid, row, shared, code);
+                    m->ID = id;
+                    UpdateMtlToGrid(dstGrid, m, at, true);
+                } else {
+                    m = std::make_shared<clsMtl>();
+                    m->ID = id;
+                    dstGrid->SetTextMatrix(at, idCol, QString::number(m->ID));
+                    UpdateGridRowToMtl(dstGrid, at, *m);
+                }
+                if (!tableName.isEmpty()) m->ObjID = objID;
                 dstGrid->SetTextMatrix(at, idCol, QString::number(m->ID));
-                UpdateGridRowToMtl(dstGrid, at, *m);
             }
             SetRowMtl(*dstGrid, at, m);
             ++count;

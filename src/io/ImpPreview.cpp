@@ -16,6 +16,13 @@ const QString kImpBookFormat = QStringLiteral(
     "当前导入Excel文件不是预期格式，请用Excel程序打开文件，重新保存一下再导入！");
 const QString kImpAccessFormat = QStringLiteral("请使用MS ACCESS 97数据库格式");
 constexpr int kImpAdoRows = 3000;
+
+// A file refused: the reason, then on a line of its own what the user can do about a file in another
+// format (never for a file past the import's limits, which no saving again makes smaller).
+void impRefused(const QString& error, const QString& advice = QString()) {
+    const bool limit = error.startsWith(office::LimitError(QString()));
+    MsgBox(advice.isEmpty() || limit ? error : error + QStringLiteral("\r\r") + advice, vbExclamation);
+}
 constexpr int kImpYieldRows = 256;
 
 // A sheet as a table: its first line names the fields (an empty name is F and the column number), the
@@ -200,7 +207,7 @@ void ImpPreview::ProcOpenSource(long mode) {
             return;
         }
         if (!loadBook(path, &book_, &error)) {
-            MsgBox(error + kImpBookFormat, vbInformation);
+            impRefused(error, kImpBookFormat);
             // The fall-back reads with the same reader: it would fail alike, so it only empties the
             // preview, as a failed reload does.
             emptyGrid();
@@ -211,7 +218,7 @@ void ImpPreview::ProcOpenSource(long mode) {
     } else if (optDbType == 1) {
         db_ = office::AccessFile::Open(path, &error);
         if (!db_) {
-            MsgBox(kImpAccessFormat + error, vbOKOnly);
+            impRefused(error, kImpAccessFormat);
             loading_ = false;
             return;
         }
@@ -219,7 +226,7 @@ void ImpPreview::ProcOpenSource(long mode) {
     } else if (optDbType == 2) {
         std::vector<QStringList> lines;
         if (!office::ReadCsvFile(path, &lines, &error)) {
-            MsgBox(error, vbInformation);
+            impRefused(error);
             emptyGrid();
             loading_ = false;
             return;
@@ -259,7 +266,7 @@ bool ImpPreview::FillTable(const QString& sTable) {
         if (!db_->ReadTable(sTable, &t, &error)) {
             emptyGrid();
             ImportEnabled = false;
-            MsgBox(error, vbInformation);
+            impRefused(error);
             return false;
         }
     } else {
@@ -281,7 +288,7 @@ bool ImpPreview::FillTableEx(long iSheetNumber, const QString& strFile) {
     std::unique_ptr<office::Workbook> book;
     QString error;
     if (!loadBook(strFile, &book, &error)) {
-        MsgBox(error, vbInformation);
+        impRefused(error);
         return false;
     }
     if (iSheetNumber < 0 || iSheetNumber >= book->sheets.size()) return false;
@@ -319,7 +326,7 @@ bool ImpPreview::FillTableAdo(const QString& /*sTable*/) {
     if (!loadBook(txtFile.trimmed(), &book, &error)) {
         emptyGrid();
         ImportEnabled = false;
-        MsgBox(error, vbInformation);
+        impRefused(error);
         return false;
     }
     const int i = book->findSheet(QStringLiteral("Sheet1"));
@@ -343,7 +350,7 @@ bool ImpPreview::FillExcel(long /*iSheetNumber*/, const QString& strFile) {
     std::unique_ptr<office::Workbook> book;
     QString error;
     if (!loadBook(strFile, &book, &error)) {
-        MsgBox(error, vbInformation);
+        impRefused(error);
         return false;
     }
     // The listed workbook is the source its sheets load from.

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QSignalBlocker>
 
 dlgExport::dlgExport(dlgExportHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
     setObjectName(QStringLiteral("dlgExport"));
@@ -81,10 +82,32 @@ dlgExport::dlgExport(dlgExportHost host, QWidget* parent) : QDialog(parent), hos
     chkUseRptTemp->setChecked(mlngUseRptTemp != 0);
 }
 
+// The folder history as it is kept: first the folder given (if any), each folder once, at most eight.
+void dlgExport::TidyFolderHistory(QComboBox* combo, const QString& first) {
+    QStringList kept;
+    const auto add = [&](const QString& folder) {
+        if (folder.trimmed().isEmpty() || kept.size() == 8) return;
+        for (const QString& k : std::as_const(kept))
+            if (k.compare(folder, Qt::CaseInsensitive) == 0) return;
+        kept << folder;
+    };
+    add(first);
+    for (int i = 0; i < combo->count(); ++i) add(combo->itemText(i));
+    const QString current = first.trimmed().isEmpty() ? combo->currentText() : first;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItems(kept);
+    int at = 0;
+    for (int i = 0; i < kept.size(); ++i)
+        if (kept[i].compare(current, Qt::CaseInsensitive) == 0) at = i;
+    combo->setCurrentIndex(kept.isEmpty() ? -1 : at);
+}
+
 void dlgExport::Init(long lType, QWidget* frmDoc, const QString& strCaption) {
     TrapVoid(WhoOf(this), "Init", [&] {
         cmbFilePath->clear();
         if (host_.loadHistory) host_.loadHistory(this, cmbFilePath);
+        TidyFolderHistory(cmbFilePath, QString());
         caption_ = strCaption;
         if (cmbFilePath->currentText().isEmpty() || cmbFilePath->currentIndex() < 0) {
             // Without the shared combo-list helper the export folder is found or put at the top plainly.
@@ -194,6 +217,8 @@ void dlgExport::cmdOK_Click() {
                 txtFileName->setFocus();
                 return;
             }
+            // The folder used goes first; a history grown with repeats is kept to its eight folders.
+            TidyFolderHistory(cmbFilePath, cmbFilePath->currentText());
             if (host_.saveHistory) host_.saveHistory(this, cmbFilePath);
             if (host_.saveSetting)
                 host_.saveSetting(QStringLiteral("ImpExpcmbFilePath"), cmbFilePath->currentIndex());

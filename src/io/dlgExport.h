@@ -43,6 +43,7 @@ public:
     // The file an export with the accepted choice writes: folder, base name of the typed name and the
     // kind's extension (.xlsx, .mdb, .csv).
     QString Target() const;
+    static void TidyFolderHistory(QComboBox* combo, const QString& first);
     static QString TargetOf(const QString& folder, const QString& fileName, long exportType);
 
     void lstType_Click();

@@ -164,6 +164,12 @@ QString BuildFilterCond(const RptCondInput& in) {
             } else {
                 cond += rcLike(field, row.text);
             }
+        } else if (row.text.contains(u';')) {
+            // Alternatives: each piece a contains-test (an empty one too), joined by or.
+            QStringList tests;
+            for (const QString& piece : row.text.split(u';'))
+                tests << field + QStringLiteral(" like ") + SqlQuoteLike(piece);
+            cond += QStringLiteral(" And (") + tests.join(QStringLiteral(" or  ")) + QStringLiteral(") ");
         } else if (in.SqlLike) {
             cond += rcLike(field, row.text);
         } else {

@@ -89,6 +89,7 @@ void RegisterReportWindows() {
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Init(r.Mode, r.Template, r.Db, r.Main, r.Detail);
         w->SetDirectToPrint(r.Direct);
+        w->mlngMsgID = r.MsgID;
         if (!r.ExportExcel.isEmpty()) w->SetExportExcel(1, r.ExportExcel);
         w->SetParms(std::make_shared<QVariantMap>(r.Parms));
         QPointer<frmPreview> shown(w);

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/StartupWindows.h"
@@ -34,6 +35,7 @@
 #include "platform/report/ReportWorkbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/mdlFile_Dialogs.h"
+#include "services/WriteRights.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/SettingsGlobals.h"
@@ -231,10 +233,15 @@ frmPreview::frmPreview(QWidget* owner) : QWidget(owner, Qt::Window) {
     // A range selected on the sheet is the control's selection, for the pop-up menu's commands.
     connect(sheetRpt, &QTableWidget::itemSelectionChanged, this, [this] {
         if (loadingSheet_) return;
+        // A merged cell may come as several ranges: the selection is all of them, from its first cell on.
         const QList<QTableWidgetSelectionRange> ranges = sheetRpt->selectedRanges();
         if (ranges.isEmpty()) return;
-        const QTableWidgetSelectionRange& r = ranges.back();
-        ExcelRpt.SetSelection(r.topRow() + 1, r.leftColumn() + 1, r.bottomRow() + 1, r.rightColumn() + 1);
+        int r1 = INT_MAX, c1 = INT_MAX, r2 = -1, c2 = -1;
+        for (const QTableWidgetSelectionRange& r : ranges) {
+            r1 = std::min(r1, r.topRow()), c1 = std::min(c1, r.leftColumn());
+            r2 = std::max(r2, r.bottomRow()), c2 = std::max(c2, r.rightColumn());
+        }
+        ExcelRpt.SetSelection(r1 + 1, c1 + 1, r2 + 1, c2 + 1);
     });
     connect(sheetRpt, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& p) { showMenu(p); });
 }
@@ -488,6 +495,7 @@ void frmPreview::chkMainSub_Click() {
 }
 
 bool frmPreview::PrintReport(ReportControl* report) {
+    if (CheckOutputPerm(mlngMsgID)) return false;
     if (!report && mbNoTemplate) {
         MsgBox(OpenFailedText(), vbExclamation);
         return false;
@@ -511,6 +519,7 @@ bool frmPreview::PrintReport(ReportControl* report) {
 }
 
 bool frmPreview::ExportReport(ReportControl* report) {
+    if (CheckOutputPerm(mlngMsgID)) return false;
     if (!report && mbNoTemplate) {
         MsgBox(OpenFailedText(), vbExclamation);
         return false;

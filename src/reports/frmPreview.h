@@ -120,6 +120,8 @@ public:
     // A template written under a new name (另存为, or a sheet saved as .tab): its path. The report window
     // lists it at once.
     std::function<void(const QString& path)> TemplateSaved;
+    // The right whose 打印 the window's print and export ask (CheckOutputPerm); 0 for none of a kind.
+    long mlngMsgID = 0;
 
     // Design sheet: the control's cells as shown on the design tab; edits go back to the control.
     void LoadDesignSheet();
@@ -147,6 +149,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void showMenu(const QPoint& at);

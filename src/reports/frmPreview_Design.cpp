@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
@@ -26,6 +27,7 @@
 #include "platform/ui/ToolbarButton.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "reports/frmPreview.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/PrintSeam.h"
@@ -461,6 +463,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
             reloadSheet();
         }
     } else if (key == QLatin1String("Print")) {
+        if (CheckOutputPerm(mlngMsgID)) return;
         if (mbNoTemplate) {
             MsgBox(OpenFailedText(), vbExclamation);
             return;
@@ -717,6 +720,23 @@ void frmPreview::RefreshDesignToolbar() {
 void frmPreview::setUpDesignSheet() {
     // The sheet draws the control's borders, diagonals and finance slots over its cells.
     sheetRpt->setItemDelegate(new DsnSheetDelegate(ExcelRpt, sheetRpt));
+    sheetRpt->installEventFilter(this);
+}
+
+// Delete and Backspace on the sheet clear the selection's texts, as in a spreadsheet (a cell being typed
+// into has them itself: its editor takes the keys).
+bool frmPreview::eventFilter(QObject* o, QEvent* e) {
+    if (o == sheetRpt && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace) && k->modifiers() == Qt::NoModifier) {
+            const RptRange s = ExcelRpt.Selection();
+            ExcelRpt.ClearCells(s.Row1, s.Col1, s.Row2, s.Col2);
+            mbDesignEdited = true;
+            reloadSheet();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 // A spreadsheet template is saved as a .tab the user names beside it: the control writes its own format,

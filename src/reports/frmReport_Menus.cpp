@@ -35,6 +35,7 @@
 #include "reports/QuickPeriod.h"
 #include "reports/ReportCalls.h"
 #include "reports/frmReport.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
@@ -198,6 +199,8 @@ void frmReport::tbrTop_ButtonMenuClick(QAction* item) {
     TrapVoid(WhoOf(this), "tbrTop_ButtonMenuClick", [&] {
         const QString key = item->objectName().toLower();
         if (key == QLatin1String("setbc")) {
+            // The shift start moves every quick period: the report settings' right, as the reminder days.
+            if (CheckOperPerm(kRptMsgGroups, 3)) return;
             dlgInput* box = dlgInput::Default();
             box->Init(6, DayTimeStart);
             frmReportSeam::RunModal()(box);
@@ -211,11 +214,11 @@ void frmReport::tbrTop_ButtonMenuClick(QAction* item) {
             DayTimeStart = t.toString(QStringLiteral("HH:mm:ss"));
             SaveRegSetting(QStringLiteral("DayTimeStart"), text);
         } else if (key == QLatin1String("settipdays")) {
+            if (CheckOperPerm(kRptMsgGroups, 3)) return;
             const QString answer = InputBox(QStringLiteral("请输入相应提前提醒天数"), QStringLiteral("提醒设置"),
                                             QString::number(Anly.TipDays));
             if (answer.isEmpty()) return;
             if (!IsNumeric(answer)) Err::Raise(13, QStringLiteral("Type mismatch"));
-            if (CheckOperPerm(kRptMsgGroups, 3)) return;
             Anly.TipDays = long(Val(answer));
             if (gDbSys)
                 gDbSys->ExecSQL(QStringLiteral("update  ") + strTablName + QStringLiteral(" set TipDays=") +
@@ -308,6 +311,7 @@ void frmReport::tbrTop_ButtonClick(QAction* button) {
             }
             LoadRsToGrid(Anly.AnlyType);
         } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
+            if (CheckOutputPerm(0)) return;
             ProcExport(this, PageGrid(), windowTitle(), nullptr);
         } else if (key == QLatin1String("set")) {
             RptCalls::ShowTypeSet(28, QString());

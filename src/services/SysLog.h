@@ -8,6 +8,8 @@ bool AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const
                   long lngForceLog = 0, QString* err = nullptr);
 // The login row of this run: bill code StartTime, "登陆", "Login".
 void AddLoginLog(const QString& strUserName);
+// Counts the logins of this run (the login window answered); the main window writes each one's row once.
+inline long LoginSerial = 0;
 
 // For any record object with a Code and an OrderCaption (voucher header, hotel bill).
 template <class Order>

@@ -71,11 +71,18 @@ long GetRelOrderType(long lngOrderType);
 // True when the header table of the record's kind holds a row with the record's Code; an empty Code
 // and a failure (logged) give False.
 bool IsExistOrder(const clsOrder& cOrder);
+// Inside the caller's transaction: whether the voucher's stored header row (its Code and kind) is still
+// there, held against other users' deletes until the transaction ends (a file's write transaction holds
+// the whole file already). Failed with the database's error in *why; *statement is the query asked.
+enum class StoredOrder { Stored, Gone, Failed };
+StoredOrder HoldStoredOrder(const clsOrder& cOrder, QString* why, QString* statement = nullptr);
+// What the user is told when the voucher or record being saved was deleted by another user meanwhile.
+QString DeletedByOtherText();
 bool AddOrder(clsOrder& cOrder);
 bool EditOrder(clsOrder& cOrder);
 // 2 adds a header row with a new ID (a Code of blanks only is refused); any other value rewrites the
 // row of the record's Code and kind. Then the vendor's receipt date and the log line. False, with
-// nothing stored or logged, when the row is missing or a statement fails.
+// nothing stored, when the row is missing or a statement fails (the error log says which).
 bool AddEditOrder(clsOrder& cOrder, long lngOperType);
 // Deletes the header row (by ID), the lines and the review opinions; voids the header row and the
 // lines. Each all or nothing: False, with nothing changed or logged, when a statement fails.

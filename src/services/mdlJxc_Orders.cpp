@@ -137,6 +137,29 @@ bool IsExistOrder(const clsOrder& cOrder) {
     return found;
 }
 
+QString DeletedByOtherText() { return QStringLiteral("该单据已被其他用户删除"); }
+
+StoredOrder HoldStoredOrder(const clsOrder& cOrder, QString* why, QString* statement) {
+    const QString table = GetOrderTableName(cOrder.OrderType());
+    if (!gDbData || table.isEmpty()) {
+        *why = gDbData ? QStringLiteral("no header table") : QStringLiteral("no account set");
+        return StoredOrder::Failed;
+    }
+    const QString sql = QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code =? And OrderType =?") +
+                        (gDbData->DBType == 1 ? QStringLiteral(" For Update") : QString());
+    if (statement) *statement = sql;
+    RecordsetPtr rs = gDbData->OpenRsParams(sql, {cOrder.Code, qint32(cOrder.OrderType())});
+    if (!rs) {
+        *why = storeErr();
+        return StoredOrder::Failed;
+    }
+    const bool stored = !rs->Eof();
+    rs->Close();
+    if (stored) return StoredOrder::Stored;
+    *why = DeletedByOtherText();
+    return StoredOrder::Gone;
+}
+
 bool AddOrder(clsOrder& cOrder) { return AddEditOrder(cOrder, 2); }
 
 bool EditOrder(clsOrder& cOrder) { return AddEditOrder(cOrder, 3); }
@@ -178,7 +201,7 @@ bool AddEditOrder(clsOrder& cOrder, long lngOperType) {
         if (!rs) return fail(storeErr());
         if (rs->Eof()) {
             rs->Close();
-            return false;
+            return fail(DeletedByOtherText());
         }
         cOrder.Serial(false, rs.get());
         if (!rs->Update()) return fail(rs->ErrText());

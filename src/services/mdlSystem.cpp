@@ -1,4 +1,5 @@
 #include "services/mdlSystem.h"
+#include "services/WriteRights.h"
 
 #include <QSet>
 
@@ -45,6 +46,37 @@ void addRoleRows(const QString& sql) {
         if (!PermDict.contains(key)) PermDict.insert(key, perm);
     }
     rs->Close();
+}
+
+// An owner whose rights were set in the permission editor holds what it was given there. The editor shows the
+// system's functions and one module's at a time, so the functions of a module the owner was never edited in
+// would otherwise grant their default operations: they keep viewing only. An owner never edited, and the
+// administrator, keep the defaults.
+void holdOnlyGivenRights() {
+    if (IsAdministrator()) return;
+    QHash<long, long> parentOf;
+    RecordsetPtr roles = openRsOrRaise(QStringLiteral("Select ID, ParentID From Sys_Roles"));
+    for (; !roles->Eof(); roles->MoveNext()) parentOf.insert(svcNum(roles->Fields(0)), svcNum(roles->Fields(1)));
+    roles->Close();
+    const auto moduleOf = [&](long role) {
+        for (int depth = 0; depth < 32 && parentOf.value(role, 0) != 0; ++depth) role = parentOf.value(role);
+        return role;
+    };
+    // Only rows of functions count: a list's group visibility or a report list is no function right.
+    RecordsetPtr rs = openRsOrRaise(QStringLiteral("Select RoleID From Sys_Permission Where UserID=") + QString::number(PermUserID));
+    QSet<long> edited;
+    for (; !rs->Eof(); rs->MoveNext())
+        if (const long role = svcNum(rs->Fields(0)); parentOf.contains(role)) edited.insert(moduleOf(role));
+    rs->Close();
+    if (edited.isEmpty()) return;
+    for (clsPerm& perm : PermDict) {
+        if (perm.UserID != PermUserID || perm.RoleID.isEmpty()) continue;
+        const long module = moduleOf(perm.RoleID.toLong());
+        // The system's own functions (module 1) stand in every module's editor.
+        if (module == 1 || edited.contains(module)) continue;
+        for (int i = 1; i < qMin<int>(7, perm.PermString.size()); ++i)
+            if (perm.PermString.at(i) == QLatin1Char('A')) perm.PermString[i] = QLatin1Char('X');
+    }
 }
 
 void replaceListEntry(long ownerId, long roleId) {
@@ -176,6 +208,7 @@ void InitUserPerm() {
     PermUserID = GetUserPermID(UserID);
     InitUserRoles();
     InitUserPermission(0);
+    TrapVoid(kSvcModule, "InitUserPermission", [] { holdOnlyGivenRights(); });
     InitUserRptPerm();
     LoadUserCKList();
 }
@@ -215,6 +248,30 @@ bool CheckOperPerm(long msgId, long oper) {
     if (denied) MsgBox(OperDeniedText(), vbExclamation);
     return denied;
 }
+
+bool CheckAdminPerm() {
+    if (IsAdministrator()) return false;
+    MsgBox(OperDeniedText(), vbExclamation);
+    return true;
+}
+
+bool PermOffers(long msgId, long oper) {
+    auto it = PermDict.constFind(PermKey(PermUserID, msgId));
+    return it != PermDict.constEnd() && oper >= 1 && oper <= it->PermString.size() &&
+           it->PermString.at(oper - 1) != QLatin1Char('S');
+}
+
+bool IsWriteDenied(long msgId, long oper) {
+    return msgId > 0 && PermOffers(msgId, oper) ? IsOperDenied(msgId, oper) : !IsAdministrator();
+}
+
+bool CheckWritePerm(long msgId, long oper) {
+    const bool denied = IsWriteDenied(msgId, oper);
+    if (denied) MsgBox(OperDeniedText(), vbExclamation);
+    return denied;
+}
+
+bool CheckOutputPerm(long msgId) { return CheckOperPerm(msgId > 0 && PermOffers(msgId, 7) ? msgId : MsgIDExport, 7); }
 
 bool CheckAccountSetPerm(long msgId) {
     bool denied = true;

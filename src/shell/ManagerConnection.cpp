@@ -171,7 +171,8 @@ bool ShowWzdFile(bool chooser) {
             }
             dlgWzdFile chooserWindow(MainWindow());
             SetProgressOff();
-            AccountSets::RunModal()(&chooserWindow);
+            // At start the account set ticked 默认 opens without the list (the list follows a login not confirmed).
+            if (chooser || DBType != 1 || !chooserWindow.OpenDefault()) AccountSets::RunModal()(&chooserWindow);
             // Leaving the chooser without an account set ends the run, as at start.
             if (chooserWindow.ModalResult != 2) endHere(QStringLiteral("没有打开帐套"));
             result = AccountSets::OpenFile()();

@@ -13,6 +13,8 @@
 #include "app/mdlMain.h"
 #include "app/SystemSetup.h"
 #include "grid/mdlColor.h"
+#include "platform/db/ServerLink.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/clsIniFile.h"
@@ -64,8 +66,14 @@ void dlgSysSet::cmdCancel_Click() {
     close();
 }
 
-// The running program keeps the connection it has: what is written here is read at the next start.
+// A changed server, user or password of the network edition in force is taken at once: the open
+// connections are made anew with it, so a password changed on the server needs no restart. The edition
+// and the project database are read at the next start.
 void dlgSysSet::SaveDBSet() {
+    const QString server = txtServer->text().trimmed(), user = txtUserName->text().trimmed();
+    const QString pwd = txtPwd->text() != loadedPwd_ ? txtPwd->text().trimmed() : DBPwd;
+    const bool relogin = DBType == 1 && Filled(QStringLiteral("txtServer")) &&
+                         (server != DBSource || user != DBUser || pwd != DBPwd);
     const QString s = QStringLiteral("DBSet");
     const auto write = [&](const QString& name, const QString& key, const QString& value) {
         if (!Filled(name)) return;
@@ -78,6 +86,20 @@ void dlgSysSet::SaveDBSet() {
         write(QStringLiteral("txtPwd"), QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
     write(QStringLiteral("txtDBName"), QStringLiteral("DBProj"), txtDBName->text().trimmed());
     Err::Clear();
+    if (!relogin) return;
+    QString why;
+    for (clsDbAdo* db : {gDbData.get(), gDbMng.get()})
+        if (db && db->DBType == 1 && db->IsOpen() && !UseLogin(*db, server, user, pwd) && why.isEmpty()) why = db->ErrText();
+    if (!why.isEmpty()) {
+        MsgBox(QStringLiteral("连接设置已经保存，但用新的设置无法连接数据库服务器：") + why +
+                   QStringLiteral("\r请改正后再按【确定】，或重新启动程序。"),
+               vbExclamation);
+        return;
+    }
+    DBSource = server;
+    DBUser = user;
+    DBPwd = pwd;
+    loadedPwd_ = pwd;
 }
 
 void dlgSysSet::SaveSysSetting() {
@@ -199,7 +221,7 @@ void dlgSysSet::SaveParmSetting() {
 void dlgSysSet::cmdTest_Click() {
     TestServerConnection(
         txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
-        QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"));
+        QStringLiteral("连接服务器和数据库成功！按【确定】后程序即改用新的服务器、用户名和密码（版本和项目库的修改在重新启动程序后生效）。"));
     Err::Clear();
 }
 

@@ -417,7 +417,11 @@ bool frmMain::OpenFile(long& lngSoftID) {
         mdiArea->setActiveSubWindow(sub);
     }
 
-    AddLoginLog(UserName);
+    // One row per login: switching modules or opening the same account set again is no login.
+    if (loggedLogin_ != LoginSerial) {
+        AddLoginLog(UserName);
+        loggedLogin_ = LoginSerial;
+    }
     timUpdate->start();
     return true;
 }

@@ -40,6 +40,7 @@ public:
 
     // ---- state ----
     bool mbLogin = false; // the account set has been opened (and the login asked)
+    long loggedLogin_ = -1; // the LoginSerial whose login row is written
     long mMinutes = 0;    // ticks of timUpdate; never reset
 
     // ---- load and exit ----

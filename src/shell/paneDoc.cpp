@@ -12,6 +12,7 @@
 #include "app/AppGlobals.h"
 #include "app/mdlSoftPram.h"
 #include "shell/CommandIcons.h"
+#include "services/mdlSystem.h"
 #include "shell/frmMain.h"
 #include "util/Err.h"
 
@@ -107,10 +108,22 @@ void paneDoc::SetSelectedItem(long id) {
 
 QList<paneDoc::Item> paneDoc::HiddenItems() const { return items_.mid(qMin<qsizetype>(expanded_, items_.size())); }
 
+long paneDoc::ModuleListRight(long id) {
+    // The commands of 其他模块 that open the modules' lists; the asset modules are the program's own.
+    static const QHash<long, long> rights{{2, 1213}, {3, 1189}, {4, 1212}, {7, 1192}, {8, 8101}};
+    return rights.value(id, 0);
+}
+
 void paneDoc::wndShortcutBar_SelectedChanged(long id) {
     QString caption;
     for (const Item& item : items_)
         if (item.Id == id) caption = item.Caption;
+    // A module whose list the user may not view is not opened; the box says why, the highlight goes back.
+    if (const long right = ModuleListRight(id); right != 0 && !UserName.isEmpty() && CheckOperPerm(right, 1)) {
+        if (frmMain* main = MainForm()) main->FollowActiveModule();
+        else SetSelectedItem(SoftID);
+        return;
+    }
     TrapVoid(QStringLiteral("paneDoc."), "wndShortcutBar_SelectedChanged", [&] {
         // The stack shows one tree and hides the others; hiding its pages by hand would leave it empty.
         if (id >= 0 && id < 9) stack_->setCurrentIndex(int(id));

@@ -38,6 +38,8 @@ public:
     // The items that do not fit as large buttons.
     QList<Item> HiddenItems() const;
 
+    // The right (operation 1) that opens the list of a module of the bar; 0 for the asset modules.
+    static long ModuleListRight(long id);
     void wndShortcutBar_SelectedChanged(long id);
     // The bar's menu as a list of (id, caption, enabled, begins group), and choosing from it.
     struct MenuEntry {

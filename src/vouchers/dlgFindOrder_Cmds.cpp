@@ -21,6 +21,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDraw.h"
+#include "services/WriteRights.h"
 #include "services/clsOrder.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
@@ -175,8 +176,9 @@ void dlgFindOrder::tbrTop_ButtonClick(const QString& key) {
             if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别维护"));
         } else if (k == QLatin1String("printpreview")) PrintOrderList(grdPage, 1, 0);
-        else if (k == QLatin1String("export") || k == QLatin1String("excel"))
-            ProcExport(this, grdPage->grid(), windowTitle());
+        else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
+            if (!CheckOutputPerm(mlngMsgID)) ProcExport(this, grdPage->grid(), windowTitle());
+        }
         else if (k == QLatin1String("exit")) close();
     });
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/WriteRights.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -48,6 +49,7 @@ QString dlgFindOrder::TemplatePath() const {
 }
 
 void dlgFindOrder::PrintOrderList(GridView* grid, long allRows, long mode) {
+    if (CheckOutputPerm(mlngMsgID)) return;
     bool progress = false;
     TrapVoid(WhoOf(this), "PrintOrderList", [&] {
         const QString path = TemplatePath();
@@ -62,6 +64,7 @@ void dlgFindOrder::PrintOrderList(GridView* grid, long allRows, long mode) {
             for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, true);
         }
         PreviewRequest req;
+        req.MsgID = mlngMsgID;
         req.Template = path;
         req.Db = gDbData.get();
         if (mode == 1) {
@@ -124,6 +127,7 @@ void dlgFindOrder::PrintEachOrder(ReportControl& rc, const QString& path, const 
 }
 
 void dlgFindOrder::ProcPrintPreview(long lPriViewType) {
+    if (CheckOutputPerm(mlngMsgID)) return;
     TrapVoid(WhoOf(this), "ProcPrintPreview", [&] {
         const QString path = TemplatePath();
         const QString start = dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
@@ -136,6 +140,7 @@ void dlgFindOrder::ProcPrintPreview(long lPriViewType) {
         if (!parm) Err::Raise(-1, gDbData->ErrText());
         mrsParm = parm;
         PreviewRequest req;
+        req.MsgID = mlngMsgID;
         req.Mode = lPriViewType;
         req.Template = path;
         req.Db = gDbData.get();

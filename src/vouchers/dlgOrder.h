@@ -266,6 +266,7 @@ public:
     // The lines, unit states and settlement of the command in one transaction (joining the caller's).
     bool SavePropEx();
     void savePropExWrites(clsDbAdo* db);
+    void settleBillRows(clsDbAdo* db);
     // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
     void HotelAddYJEx(const QString& strBillCode);
     QString hotelNewCode(const QString& table);
@@ -298,6 +299,9 @@ public:
     QString lineKey(const GridModel& g, int col) const;
     void GetFeeFromGridByRow(GridModel* grid, int row, clsFee& fee);
     void CalcOrderMtlPrice();
+    // A goods voucher's header amounts as its lines show them: 金额 the sum of the lines' rounded amounts,
+    // 不含税金额 of their rounded amounts before tax (金额 when no line shows one).
+    void LineTotals(double& total, double& beforeTax);
     void CalcOrderFeePrice(const QString& key);
     void CalcOrderSumField(const QString& key);
     void grdDetail_ValidateEdit(int row, int col, bool& cancel);

@@ -20,6 +20,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDoc_Flow.h"
+#include "services/WriteRights.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -156,15 +157,15 @@ void dlgOrder::tbrTop_ButtonMenuClick(int, const QString& key) {
         else if (k == QLatin1String("execf")) ProcRef(1);
         else if (k == QLatin1String("unexecf")) ProcRef(0);
         else if (const long target = NextOrderTarget(k); target != 0) {
-            if (mcOrder)
+            // The follow-up is a new voucher of its own kind, saved at once.
+            if (mcOrder && !CheckWritePerm(GetMsgIDByOrderType(target), 2))
                 BuildNextOrder(*mcOrder, target, grdPage->grid(), dtpDate->date().toString(QStringLiteral("yyyy-MM-dd")));
         } else if (k == QLatin1String("auth")) ProcAuth(2);
         else if (k == QLatin1String("printset")) ProcPrintPreview(1, 0, 0, 0);
         else if (k == QLatin1String("printdirect")) ProcPrintPreview(0, 1, mlngPrintMergeCode, 0);
         else if (k == QLatin1String("styleimp")) {
             // An imported style changes every user's layout of the window: the administrator's commands.
-            if (IsOperDenied(1249, 1) || IsOperDenied(1073, 1)) MsgBox(OperDeniedText(), vbExclamation);
-            else GridDispImpExp(1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
+            if (!CheckAdminPerm()) GridDispImpExp(1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
         } else if (k == QLatin1String("styleexp")) GridDispImpExp(-1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
         else if (k == QLatin1String("finishwork")) ProcFinish(1);
         else if (k == QLatin1String("unfinishwork")) ProcFinish(0);

@@ -1,6 +1,7 @@
 // The voucher window's line commands: adding and deleting goods and fee lines, the consumption refund
 // and gift of hotel bills, the command dispatcher of the menus and keys, header values carried into
 // every line, batch numbers and the batch discount.
+#include <QHash>
 #include "app/AppGlobals.h"
 #include "app/StartLists.h"
 #include "goods/GoodsWindow.h"
@@ -109,8 +110,19 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
             if (!gDbData->ExecSQLParams(QStringLiteral("Delete From ") + mstrTableC + QStringLiteral(" Where ID=? And BillCode=?"),
                                         {qlonglong(m->ID), mcOrder->Code}))
                 Err::Raise(-1, gDbData->ErrText());
-        if (mlngOrderType > 10)
-            for (const auto& m : stored) UpdateStockByOrder(*mcOrder, *m, StockPass::Remove);
+        if (mlngOrderType > 10) {
+            // The voucher's lines left, and the deleted ones not yet taken out, stay in the goods' average.
+            QHash<QString, double> after;
+            for (const auto& m : stored) after[m->Code.toLower()] += HeldAmount(*mcOrder, *m);
+            for (const auto& m : stored) {
+                double& held = after[m->Code.toLower()];
+                held -= HeldAmount(*mcOrder, *m);
+                RecordsetPtr kept = gDbData->OpenRsParams(
+                    QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where BillCode=? And CLCode=?"), {mcOrder->Code, m->Code});
+                if (!kept) Err::Raise(-1, gDbData->ErrText());
+                UpdateStockByOrder(*mcOrder, *m, StockPass::Remove, held + (kept->Eof() ? 0 : Val(kept->Fields(0))));
+            }
+        }
         if (!tx.Commit()) Err::Raise(-1, gDbData->ErrText());
     });
     if (!renumber) return;

@@ -76,7 +76,22 @@ OrderHeaderEntries& OrderHeaderCalls() {
 
 // Typing changes no header value by itself: totals and look-ups follow Enter and the lists.
 void dlgOrder::mCtrlItems_Change(ControlItem*) {}
-void dlgOrder::mCtrlItems_Validate(ControlItem*, bool&) {}
+
+// A bill's money left by Tab or a click counts as entered: the totals shown are the ones stored.
+void dlgOrder::mCtrlItems_Validate(ControlItem* ctrlItem, bool&) {
+    if (!mbLoaded || !mbHotel || !mcHotel || !ctrlItem) return;
+    const QString key = ctrlItem->FieldName.toLower();
+    const clsHotel& h = *mcHotel;
+    const double typed = Round(Val(ctrlItem->Text()), 2);
+    bool changed = false;
+    if (key == QLatin1String("yhmoney")) changed = typed != h.YHMoney();
+    else if (key == QLatin1String("djqmoney")) changed = typed != Round(h.DJQMoney, 2);
+    else if (key == QLatin1String("bkzfmoney")) changed = typed != Round(h.BKZFMoney, 2);
+    if (!changed) return;
+    ResumeNext([&] { mcHotel->SerialControls(false, mCtrlItems.get()); });
+    ResumeNext([&] { HeaderEnterRule(*ctrlItem, key); });
+    mbChanged = true;
+}
 
 void dlgOrder::mCtrlItems_GotFocus(ControlItem* ctrlItem) {
     // Also while loading: a list is filled once, whatever the moment.

@@ -6,6 +6,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include <cmath>
+
 #include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "goods/MtlRow.h"
@@ -146,7 +148,13 @@ bool dlgOrder::SaveOrderEx() {
     ControlItems* items = mCtrlItems.get();
     auto copyHeader = [&]() {
         QString field;
-        if (h->SerialControls(false, items, &field)) return true;
+        if (h->SerialControls(false, items, &field)) {
+            // A discount typed and not yet taken (the window's OK straight from the field) counts as entered.
+            if (ControlItem* typed = items ? items->GetItem(QStringLiteral("YHMoney")) : nullptr;
+                typed && Round(Val(typed->Text()), 2) != h->YHMoney())
+                h->SetYHMoney(Val(typed->Text()));
+            return true;
+        }
         *mcHotel = *before;
         hsWarn(QStringLiteral("保存失败：") + field + QStringLiteral("的内容无法读取，请重新输入！"));
         return false;
@@ -513,6 +521,7 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
             if (h.JSState == QStringLiteral("退单"))
                 HotelDb::Exec(db, QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {src.BillCode});
         }
+        settleBillRows(db);
         if (onAccount)
             HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set JSState='已结账',SKMode=? Where BillCode=?"),
                           {h.SKMode, src.BillCode});
@@ -582,6 +591,39 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         break;
     default:
         break;
+    }
+}
+
+// What the cashier settled is what the bills keep: each bill its totals from its lines (a minimum-charge
+// top-up included) and the discount those leave; the discount typed at the checkout goes to the bill the
+// window was opened on, so the bills add up to the settlement.
+void dlgOrder::settleBillRows(clsDbAdo* db) {
+    const clsHotel& h = *mcHotel;
+    QStringList bills;
+    GridModel* left = grdLeft->grid();
+    if (const int col = left->ColIndex(QStringLiteral("BillCode")); col >= 0)
+        for (int r = left->FixedRows(); r < left->Rows(); ++r)
+            if (const QString b = left->TextMatrix(r, col); !b.isEmpty() && !bills.contains(b)) bills << b;
+    const QString own = mcHotelSrc->BillCode;
+    if (!own.isEmpty() && !bills.contains(own)) bills << own;
+    auto figures = [&](const QString& bill) {
+        RecordsetPtr rs = HotelDb::Query(db, QStringLiteral("Select TotalPrice, TotalSumHK From Hotel_BKKD Where BillCode=?"), {bill});
+        const std::pair<double, double> f = rs->Eof() ? std::pair{0.0, 0.0}
+                                                      : std::pair{HotelDb::Number(rs->Fields(0)), HotelDb::Number(rs->Fields(1))};
+        rs->Close();
+        return f;
+    };
+    double lines = 0;
+    for (const QString& bill : bills) {
+        if (!CalcHotel(bill, nullptr)) Err::Raise(5, QStringLiteral("CalcHotel failed"));
+        lines += figures(bill).first;
+    }
+    const double adjust = Round(h.TotalPrice - lines, 2);
+    for (const QString& bill : bills) {
+        auto [total, listTotal] = figures(bill);
+        if (bill == own) total = Round(total + adjust, 2);
+        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=? Where BillCode=?"),
+                      {total, Round(std::fabs(listTotal - total), 2), bill});
     }
 }
 

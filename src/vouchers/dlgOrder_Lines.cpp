@@ -71,14 +71,8 @@ bool dlgOrder::SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK
             fields << QStringLiteral("BillCode") << QStringLiteral("CkName");
             values << cOrder.Code << strCK;
             // A fresh ID per row, retried when another user took it first.
+            // A count changes no price of the catalogue.
             if (InsertWithNewID(db, mstrTableC, fields, values) == 0) Err::Raise(3704, db.ErrText());
-            if (cOrder.OrderType() == 54) {
-                const double price = line ? line->PriceNew : 0;
-                const QString code = line ? line->Code : QString();
-                // The goods table is keyed by Code.
-                if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJB Set SalePrice = ? Where Code = ?"), {price, code}))
-                    Err::Raise(3704, db.ErrText());
-            }
         }
         return true;
     } catch (const VbError& e) {

@@ -173,6 +173,7 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
         const QString path = PrintTemplatePath();
         if (!PrintTemplateFound(path)) return;
         PreviewRequest r;
+        r.MsgID = mlngMsgID;
         r.Mode = lPrintType == 1 ? 1 : 0;
         r.Template = path;
         r.Db = db;

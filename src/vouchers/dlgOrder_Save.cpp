@@ -19,6 +19,7 @@
 #include "input/ControlItem.h"
 #include "input/mdlControl.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -87,6 +88,9 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     cOrder.OrderCaption = mstrCaption;
     if (cOrder.AuthStatus.isEmpty()) cOrder.AuthStatus = QStringLiteral("未提交/未通过");
     const bool ok = SerialOrderControlsSave(mCtrlItems.get(), &cOrder);
+    // A goods voucher's amounts are its lines', whatever the header's locked fields read back: the
+    // 优惠金额 they show is the lines' tax, not a discount to take off again.
+    if (mlngPropType == 1 && !mbHotel) LineTotals(cOrder.TotalPrice, cOrder.TotalSumHK);
     if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
         cOrder.RealSFMoney = cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio);
     // Stored as shown and printed: to the money decimals of the options.
@@ -164,7 +168,8 @@ bool dlgOrder::IsValidMtl() {
                 } else if (t == 57) {
                     check(mcOrder->InCK, 1);
                     check(mcOrder->OutCK, -1);
-                } else if (t == 2103 || t == 2203 || t == 2403) {
+                } else if (mlngMsgID == 1164 || t == 2103 || t == 2203 || t == 2403) {
+                    // A bill's consumption leaves the default store, in every module.
                     if (!m->IsSaved) check(DftCK, -1);
                 } else if (mcOrder->InOutType == 1) {
                     check(mcOrder->InCK, 1);
@@ -351,7 +356,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             clsDbAdo& db = orderDb();
             SavedLineIDs lineIDs(g);
             const QString oldCode = mcOrder->Code;
-            QString failure;
+            QString failure, statement;
             bool stored = false;
             mbStoring = true;
             {
@@ -378,6 +383,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                     } catch (const VbError& e) {
                         failure = e.Description;
                     }
+                    if (!stored) statement = FailedStatement(db);
                 }
             }
             mbStoring = false;
@@ -386,7 +392,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                 mcOrder->Code = oldCode;
                 lineIDs.Restore();
                 MsgBox(QStringLiteral("保存失败，没有保存任何内容！") +
-                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure),
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure, statement),
                        vbExclamation);
                 return false;
             }
@@ -470,20 +476,32 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                 MsgBox(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r") + yy, vbExclamation);
                 return;
             }
+            // Refused before anything is written, as the delete is: a header its lines no longer match
+            // would be half a voucher.
+            QString next;
+            if (IsHasNextOrder(*mcOrder, next)) {
+                MsgBox(QStringLiteral("该单据后面有相关的出入库单号，无法修改！\r") + next, vbExclamation);
+                return;
+            }
             if (bCheckHeader && !CheckOrderHeader(*mcOrder)) return;
             clsDbAdo& db = orderDb();
-            QString next;
-            const bool headerOnly = IsHasNextOrder(*mcOrder, next);
             SavedLineIDs lineIDs(g);
-            bool stored = false;
-            QString failure;
+            bool stored = false, gone = false;
+            QString failure, statement;
             mbStoring = true;
             {
                 DbTransaction tx(&db);
                 try {
                     if (!tx.Open()) raiseDb(db);
+                    // Another user's delete met first: nothing of the stored voucher is touched.
+                    QString why;
+                    switch (HoldStoredOrder(*mcOrder, &why, &statement)) {
+                    case StoredOrder::Stored: break;
+                    case StoredOrder::Gone: gone = true; Err::Raise(-1, why);
+                    case StoredOrder::Failed: Err::Raise(-1, why);
+                    }
                     GridModel old;
-                    const bool goodsStock = mlngPropType == 1 && t > 10 && !headerOnly;
+                    const bool goodsStock = mlngPropType == 1 && t > 10;
                     const std::shared_ptr<clsOrder> before = mcOrderOld;
                     const clsOrder& storedHeader = before ? *before : *mcOrder;
                     if (goodsStock) {
@@ -492,17 +510,16 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                         if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::Remove)) Err::Raise(-1, QStringLiteral("stock"));
                     }
                     if (!EditOrder(*mcOrder)) raiseDb(db);
-                    if (!headerOnly) {
-                        if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
-                        // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
-                        if (goodsStock)
-                            for (int r = old.FixedRows(); r < old.Rows(); ++r)
-                                if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
-                                    UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
-                    }
+                    if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
+                    // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
+                    if (goodsStock)
+                        for (int r = old.FixedRows(); r < old.Rows(); ++r)
+                            if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
+                                UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {
+                    if (!gone) statement = FailedStatement(db);
                     tx.Rollback();
                     failure = e.Description;
                 }
@@ -510,15 +527,18 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mbStoring = false;
             if (!stored) {
                 lineIDs.Restore();
-                MsgBox(kStoreFailed + QStringLiteral("\r") + DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure),
+                if (gone) {
+                    WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), statement + QStringLiteral(" (Code=") + mcOrder->Code + u')',
+                                failure);
+                    MsgBox(DeletedByOtherText() + QStringLiteral("，修改没有保存。\r窗口中的内容仍然保留。"), vbExclamation);
+                    return;
+                }
+                MsgBox(kStoreFailed + QStringLiteral("\r") +
+                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcOrder"), failure, statement),
                        vbExclamation);
                 return;
             }
             mbChanged = false;
-            if (headerOnly) {
-                MsgBox(QStringLiteral("已保存主表部分内容，商品出入库信息无法保存！\r") + next, vbExclamation);
-                return;
-            }
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
             MsgBox(QStringLiteral("保存或修改单据成功！"), vbInformation);

@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/mdlDraw.h"
+#include "services/WriteRights.h"
 #include "services/clsOrder.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
@@ -58,7 +59,9 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
         if (k == QLatin1String("add")) goods ? ProcAddDelMtl(2) : ProcAddDelFee(2);
         else if (k == QLatin1String("addlike")) ProcTDMtl();
         else if (k == QLatin1String("delete")) goods ? ProcAddDelMtl(4) : ProcAddDelFee(4);
-        else if (k == QLatin1String("excel")) ProcExport(this, g, windowTitle());
+        else if (k == QLatin1String("excel")) {
+            if (!CheckOutputPerm(mlngMsgID)) ProcExport(this, g, windowTitle());
+        }
         else if (k == QLatin1String("import")) {
             GridImportMtl(MainWindow(), g, mlngGridTypeC, mstrTableC, mcOrder ? mcOrder->ID : 0);
             // The totals follow the imported lines before the next save.

@@ -1,5 +1,6 @@
 // The voucher's header totals from its lines (goods vouchers by the line amounts, fee vouchers by the
 // amounts settled now) and the side grid of anti-counterfeit codes that counts goods quantities.
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
@@ -29,16 +30,22 @@ void orderShow(ControlItems* items, const char* name, double value) {
 
 } // namespace
 
+void dlgOrder::LineTotals(double& total, double& beforeTax) {
+    GridModel* g = grdPage->grid();
+    // The line cells are written rounded, so the totals are sums of rounded line amounts.
+    total = Round(GridSumCol(g, QStringLiteral("SumP")), int(MoneyLen));
+    beforeTax = Round(GridSumCol(g, QStringLiteral("SumHK")), int(MoneyLen));
+    if (beforeTax == 0) beforeTax = total;
+}
+
 void dlgOrder::CalcOrderMtlPrice() {
     ControlItems* items = mCtrlItems.get();
     if (!items || !mcOrder) return;
     try {
         GridModel* g = grdPage->grid();
         clsOrder& o = *mcOrder;
-        // The line cells are written rounded, so the totals are sums of rounded line amounts.
-        const double total = GridSumCol(g, QStringLiteral("SumP"));
-        double beforeTax = GridSumCol(g, QStringLiteral("SumHK"));
-        if (beforeTax == 0) beforeTax = total;
+        double total = 0, beforeTax = 0;
+        LineTotals(total, beforeTax);
         o.TotalPrice = total;
         orderShow(items, "TotalPrice", total);
         orderShow(items, "TotalSumHK", beforeTax);

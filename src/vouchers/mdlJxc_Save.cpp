@@ -70,6 +70,8 @@ RelOrderEntries& RelOrders() {
 
 bool IsCostKind(long kind) { return kind == 31 || kind == 33 || kind == 53; }
 
+double HeldAmount(const clsOrder& cOrder, const clsMtl& mtl) { return double(cOrder.InOutType) * mtl.Amount(); }
+
 double MovingAverageCost(double stock, double cost, double sign, double amount, double lineCost) {
     if (sign * amount + stock == 0) return cost;
     return (amount * lineCost * sign + stock * cost) / (stock + sign * amount);
@@ -108,7 +110,7 @@ bool RecomputeCostPrices(QHash<QString, double>& costs) {
     return true;
 }
 
-bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass) {
+bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass, double held) {
     if (GoodsPriceCalcType == 0 || pass == StockPass::StockOnly) return true;
     return Trap(kSaveWho, "CalcMtlCostPrice", false, [&] {
         clsDbAdo& db = saveDb();
@@ -116,7 +118,8 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass)
             QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where  CLCode=? And BillCode<>? "),
             {mtl.Code, cOrder.Code});
         if (!rs) Err::Raise(-1, db.ErrText());
-        const double s = rs->Eof() ? 0 : Val(rs->Fields(0));
+        // The voucher's other lines of the goods that the average holds count as stock beside the others'.
+        const double s = (rs->Eof() ? 0 : Val(rs->Fields(0))) + held;
         rs->Close();
         rs = db.OpenRsParams(QStringLiteral("Select ID, CostPrice From Pub_CJB Where Code=? Order By ID"), {mtl.Code});
         if (!rs) Err::Raise(-1, db.ErrText());
@@ -141,10 +144,10 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass)
     }, cOrder.Code);
 }
 
-void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass) {
+void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held) {
     auto stock = [&](const QString& ck) { RebuildCKKC(ck, mtl); };
     auto cost = [&] {
-        if (!CalcMtlCostPrice(cOrder, mtl, pass)) Err::Raise(-1, QStringLiteral("CalcMtlCostPrice"));
+        if (!CalcMtlCostPrice(cOrder, mtl, pass, held)) Err::Raise(-1, QStringLiteral("CalcMtlCostPrice"));
     };
     switch (cOrder.OrderType()) {
     case 31: stock(cOrder.InCK); cost(); break;
@@ -166,10 +169,16 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
     const bool done = Trap(kSaveWho, "UpdateStockByOrderAll", false, [&] {
         if (!grid) return true;
         const int rows = std::max(1, grid->Rows());
+        // Lines leave the average one by one: the rows after a row are still in it.
+        QHash<QString, double> after;
+        for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
+            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) after[m->Code.toLower()] += HeldAmount(cOrder, *m);
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
             if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-            UpdateStockByOrder(cOrder, *mtl, pass);
+            double& held = after[mtl->Code.toLower()];
+            held -= HeldAmount(cOrder, *mtl);
+            UpdateStockByOrder(cOrder, *mtl, pass, pass == StockPass::Remove ? held : 0);
             SetProgressValue(int(std::lround(row * 100.0 / rows)));
         }
         return true;
@@ -214,6 +223,8 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
         // a lock on its stock row, so that two savers cannot both issue the last stock.
         const bool guardStock = kind > 10 && sign == -1 && AllowZeroKC == 0 && AutoCKTip != 0;
         std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> referenced;
+        // Each goods' lines saved so far: every line of a voucher counts in its goods' average.
+        QHash<QString, double> held;
         const int idCol = rs->FieldIndex(QStringLiteral("ID"));
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
@@ -261,7 +272,11 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
                 m.ID = id;
                 newIDFlag = 1;
             }
-            if (kind > 10) UpdateStockByOrder(cOrder, m, StockPass::Save);
+            if (kind > 10) {
+                double& before = held[m.Code.toLower()];
+                UpdateStockByOrder(cOrder, m, StockPass::Save, before);
+                before += HeldAmount(cOrder, m);
+            }
             if (guarded) {
                 const double after = stockOf(db, lockCk, m.Code);
                 if (after < 0) {
@@ -333,7 +348,10 @@ bool IsHasYY(const clsOrder& cOrder, QString& text) {
 
 bool IsHasNextOrder(const clsOrder& cOrder, QString& text) {
     return refCheck("IsHasNextOrder", cOrder, text, [&](clsDbAdo& db) {
-        if (cOrder.InOutType != 1 || cOrder.OrderType() == 1 || GoodsPriceCalcType <= 0) return;
+        // Only a stock voucher's goods movements carry the later vouchers' cost: orders, receipts and
+        // payments (whose IDs are of other tables) and stock counts move none.
+        const long kind = cOrder.OrderType();
+        if (cOrder.InOutType != 1 || kind <= 20 || kind >= 60 || kind == 54 || GoodsPriceCalcType <= 0) return;
         text = refCaptionCode(db, QStringLiteral("Select * From JXC_IOCK Where ID>? Order By ID"), {qlonglong(cOrder.ID)});
         if (!text.isEmpty())
             text += QStringLiteral("\r") +

@@ -37,14 +37,18 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
 
 // Stock of the warehouses the voucher's kind touches, and for kinds 31, 33 and 53 the goods' cost
 // (not on a stock-only pass). Raises on failure.
-void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass);
+// held: the signed quantity of the voucher's other lines of the goods that the cost holds beside the
+// other vouchers' stock (every line of a voucher counts in the average, whatever their order or number).
+void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held = 0);
 // The same for every data row of the grid; a failure is logged and stops at that line (False).
 bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass);
 // Moving-average cost of the line's goods (GoodsPriceCalcType not 0), unrounded: on a save
 // (A×c×T + S×C) / (S + T×A), on a removal ((S + T×A)×C − T×A×c) / S, each unchanged when the divisor is
 // 0 (S the other vouchers' stock, C the current cost, T the voucher's sign, A and c the line's quantity
 // and cost). A goods without a catalogue row is logged and passed over; False when a statement failed.
-bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass = StockPass::Save);
+bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass = StockPass::Save, double held = 0);
+// A line's signed quantity in its goods' average: the voucher's sign times the quantity.
+double HeldAmount(const clsOrder& cOrder, const clsMtl& mtl);
 // The kinds whose lines move the cost price (purchase receipts and returns, production receipts).
 bool IsCostKind(long kind);
 // The moving average after a line of quantity amount at lineCost, signed by the voucher, joins stock held at

@@ -20,6 +20,20 @@ long wzdScalar(clsDbAdo* db, const QString& sql, const QVariantList& params = {}
 const QString kWzdInsertRow =
     QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID, ZTID, GZYear, GZMonth) Values (?, ?, ?, ?, ?, ?)");
 
+// The rows of the sheet from ID first on carry who they are: the employee's code, name, department, ID card
+// and post (a member whose employee row is gone keeps them empty).
+bool wzdFillWho(clsDbAdo* db, long gzztId, long first) {
+    static const char* const pairs[][2] = {
+        {"EmpCode", "Code"}, {"EmpMan", "Name"}, {"Department", "NewDepartMent"}, {"IDCard", "IDCard"}, {"HeadShip", "HeadShip"}};
+    QStringList sets;
+    for (const auto& p : pairs)
+        sets << QString::fromLatin1(p[0]) + QStringLiteral("=(Select E.") + QString::fromLatin1(p[1]) +
+                    QStringLiteral(" From RS_Employee E Where E.ID=GZ_GZDetail.EmpID)");
+    return db->ExecSQLParams(QStringLiteral("Update GZ_GZDetail Set ") + sets.join(u',') +
+                                 QStringLiteral(" Where ObjID=? And ID>=? And EmpID In (Select ID From RS_Employee)"),
+                             {qlonglong(gzztId), qlonglong(first)});
+}
+
 } // namespace
 
 QString WzdGZ::SheetName(long year, long month) {
@@ -63,6 +77,8 @@ bool WzdGZ::HasMonth(long ztId, long year, long month) const {
 }
 
 WzdGZResult WzdGZ::AddSheet(long ztId, long year, long month, const QDate& today, long* newId, QString* why) {
+    if (ztId <= 0 || wzdScalar(Db, QStringLiteral("Select Count(*) From GZ_ZTB Where ID=?"), {qlonglong(ztId)}) == 0)
+        return WzdGZResult::NoAccount;
     if (year < 1900 || year > 9999 || month < 1 || month > 12) return WzdGZResult::Invalid;
     if (HasMonth(ztId, year, month)) return WzdGZResult::Exists;
     if (!Db->BeginTrans()) {
@@ -120,6 +136,7 @@ bool WzdGZ::InitGZZTInfo(long gzztId, long ztId, QString* why) {
         if (!Db->ExecSQLParams(kWzdInsertRow,
                                QVariantList{qlonglong(next++), qlonglong(gzztId), qlonglong(CLng(Val(members->FieldText(0))))} + sheet))
             return rollback();
+    if (!wzdFillWho(Db, gzztId, first)) return rollback();
     const long source = wzdScalar(Db, QStringLiteral("Select ID From GZ_GZZT Where ZTID=? And IsDft=1 And ID<>? Order By ID"),
                                   {qlonglong(ztId), qlonglong(gzztId)});
     if (source > 0 && !amounts.isEmpty() && next > first) {
@@ -169,6 +186,7 @@ bool WzdGZ::TopUp(long gzztId, long ztId, long* added, QString* why) {
     if (missing->Eof()) return true;
     if (!Db->BeginTrans()) return fail(why);
     long next = GetMaxID(Db, QStringLiteral("GZ_GZDetail"));
+    const long first = next;
     const QVariantList sheet = sheetOf(gzztId, ztId);
     long count = 0;
     for (; !missing->Eof(); missing->MoveNext(), ++count)
@@ -179,7 +197,7 @@ bool WzdGZ::TopUp(long gzztId, long ztId, long* added, QString* why) {
             Db->RollbackTrans();
             return false;
         }
-    if (!Db->CommitTrans()) {
+    if (!wzdFillWho(Db, gzztId, first) || !Db->CommitTrans()) {
         fail(why);
         Db->RollbackTrans();
         return false;

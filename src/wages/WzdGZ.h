@@ -15,6 +15,7 @@ enum class WzdGZResult {
     Done,
     Invalid,  // a year outside 1900-9999 or a month outside 1-12
     Exists,   // the wage account has that month already (also one stored meanwhile by another user)
+    NoAccount, // no wage account chosen, or one that is gone
     Closed,   // the sheet's month is closed
     NotNumber, // a full-attendance day count that is no number
     Failed,   // a statement failed; nothing of the change stays

@@ -230,6 +230,10 @@ void dlgWzdGZ::ProcAddDelFile(long lType) {
         if ((lType == 2 || lType == 4) && sheetsRefused(lType)) return;
         GridModel* g = Grid();
         if (lType == 2) {
+            if (mlngZTID <= 0) {
+                MsgBox(QStringLiteral("请先选择工资帐套！"), vbExclamation);
+                return;
+            }
             dlgInputDate dlg(this);
             RunModal()(&dlg);
             if (dlg.Modal != 1) return;
@@ -238,6 +242,7 @@ void dlgWzdGZ::ProcAddDelFile(long lType) {
             long id = 0;
             QString why;
             switch (sheets_.AddSheet(mlngZTID, year, month, Today(), &id, &why)) {
+            case WzdGZResult::NoAccount: MsgBox(QStringLiteral("请先选择工资帐套！"), vbExclamation); return;
             case WzdGZResult::Invalid: MsgBox(QStringLiteral("年份或月份无效！"), vbExclamation); return;
             case WzdGZResult::Exists: MsgBox(QStringLiteral("帐套 已经存在,请重新输入!"), vbExclamation); return;
             case WzdGZResult::Done: break;
@@ -262,6 +267,7 @@ void dlgWzdGZ::ProcAddDelFile(long lType) {
             wzdSetCell(g, r, "IsJZ", QStringLiteral("0"));
             wzdSetCell(g, r, "IsDft", QStringLiteral("0"));
             wzdSetCell(g, r, "QQDays", QStringLiteral("0"));
+            GridNumberRows(g, r);
             g->SetRow(r);
         } else if (lType == 4) {
             QString caption;

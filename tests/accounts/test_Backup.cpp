@@ -139,6 +139,14 @@ TEST(BackupFile, LeftoversOfKilledRunsAreRemoved) {
     RemoveBackupLeftovers({bakDir});
     EXPECT_EQ(QDir(bakDir).entryList(others, QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("a1.bakxyz~"), QStringLiteral("notes~")}));
+
+    // The start sweeps the folders of the account sets too: a killed restore's copy beside the live set,
+    // and one beside the set the installation opens, go with the next start.
+    for (const char* n : {"a1.sys.rst9d~", "a1.sys.rst9d~-journal"}) put(setDir, QLatin1String(n));
+    put(QFileInfo(DefaultAccountFile()).absolutePath(), QFileInfo(DefaultAccountFile()).fileName() + QStringLiteral(".rst7~"));
+    RemoveBackupLeftovers(BackupLeftoverFolders());
+    EXPECT_EQ(QDir(setDir).entryList(others, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(QFileInfo(DefaultAccountFile()).absolutePath()).entryList(others, QDir::Files), QStringList());
 }
 
 TEST(CompactFile, ReportsTheOutcomeAndLeavesTheConnectionUsable) {

@@ -1,6 +1,7 @@
 // The account-set chooser, the server connection window and the manager connection, driven through
 // their handlers with the modal windows scripted.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -8,6 +9,8 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLoginDB.h"
+#include "services/ServiceGlobals.h"
+#include "services/mdlSystem.h"
 #include "util/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "shell/ManagerConnection.h"
@@ -108,6 +111,7 @@ TEST(WzdFile, CreatesASecondAccountSetSwitchesToItAndMarksTheDefault) {
     const int row = rowOf(w, QStringLiteral("lanxu1"));
     ASSERT_GT(row, 0);
     EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), QStringLiteral("第二帐套"));
+    EXPECT_EQ(w.grid()->TextMatrix(row, 0), QString::number(row - w.grid()->FixedRows() + 1)) << "the new row is numbered";
 
     // Only the default mark can be edited; ticking one clears every other.
     bool cancel = false;
@@ -192,12 +196,28 @@ TEST(WzdFile, RefusesWhatItCannotDo) {
     EXPECT_EQ(texts(), QStringList{QStringLiteral("文件") + path + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！")});
     EXPECT_EQ(m.logins, 0);
 
-    // Deleting an entry whose file is gone removes it after the row confirmation (the connection and the
-    // deletion each report the failure first).
-    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("Yes")});
+    // Deleting an entry whose file is gone removes it after the row confirmation (one box says why first).
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")});
     w.ProcAddDelFile(4);
     EXPECT_EQ(w.grid()->Rows(), first);
     EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), QStringList());
+
+    // An entry whose file is no account set loses its entry alone: the file stays.
+    const QString stray = env.home.File(QStringLiteral("stray.sys"));
+    {
+        QFile f(stray);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    ASSERT_TRUE(AccountSets::AddEntry(*gDbMng, QStringLiteral("stray"), QString(), stray));
+    w.LoadDbList();
+    w.grid()->SetRow(rowOf(w, QStringLiteral("stray")));
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    w.ProcAddDelFile(4);
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("文件") + stray + QStringLiteral("：不是有效的数据库文件"))) << texts().value(0).toStdString();
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(stray));
 }
 
 TEST(WzdFile, ImportsAnAccountSetFileAndRefusesAForeignOne) {
@@ -219,7 +239,7 @@ TEST(WzdFile, ImportsAnAccountSetFileAndRefusesAForeignOne) {
     MsgBoxSeam::Script({foreign});
     MsgBoxSeam::ClearLog();
     w.ProcImportDB();
-    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库 不是")));
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库foreign.sys 不是"))) << texts().value(0).toStdString();
 
     MsgBoxSeam::Script({outside});
     w.ProcImportDB();
@@ -241,10 +261,18 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     w.show();
     w.grid()->SetRow(rowOf(w, QStringLiteral("gone1")));
     const QString bak = env.home.File(QStringLiteral("gone1.bak"));
-    // Notice, backup file, question, row confirmation.
-    MsgBoxSeam::Script({QStringLiteral("OK"), bak, QStringLiteral("OK"), QStringLiteral("Yes"), QStringLiteral("Yes")});
+    // The set's administrator is asked first: a refused login leaves no backup behind.
+    m.loginOk = false;
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), bak});
     w.ProcAddDelFile(4);
     EXPECT_EQ(m.logins, 1);
+    EXPECT_FALSE(QFileInfo::exists(bak));
+    EXPECT_TRUE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
+    m.loginOk = true;
+    // Question, login, notice, backup file, its success, row confirmation.
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), bak, QStringLiteral("OK"), QStringLiteral("Yes")});
+    w.ProcAddDelFile(4);
+    EXPECT_EQ(m.logins, 2);
     EXPECT_TRUE(QFileInfo::exists(bak));
     EXPECT_FALSE(QFileInfo::exists(AccountSets::FilePath(QStringLiteral("gone1"))));
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
@@ -253,6 +281,95 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     for (const auto& b : MsgBoxSeam::Log()) shown << b.text;
     EXPECT_TRUE(shown.last().startsWith(QStringLiteral("删除下列行：") + QString(25, u' ') + QStringLiteral("\r\r")))
         << shown.join(QLatin1Char('|')).toStdString();
+}
+
+// Account sets are the administrator's: a user logged in without administration is refused before any
+// question, file dialog or backup, and neither the manager's list nor the folder changes.
+TEST(WzdFile, AUserWithoutAdministrationIsRefusedFirst) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    w.grid()->SetRow(w.grid()->FixedRows());
+    const QString savedUser = UserName;
+    UserName = QStringLiteral("只看用户");
+    PermDict.clear();
+    clsPerm view;
+    view.PermString = QStringLiteral("AXXXXXXXXX");
+    PermDict.insert(PermKey(PermUserID, 1133), view);
+    const QStringList before = listed(*gDbMng, QStringLiteral("DBName"));
+    const QStringList files = QDir(DataFolder()).entryList(QDir::Files);
+    for (const char* key : {"Add", "Import", "Delete"}) {
+        SCOPED_TRACE(key);
+        MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), env.home.File(QStringLiteral("x.sys"))});
+        MsgBoxSeam::ClearLog();
+        w.tbrTop_ButtonClick(QString::fromLatin1(key));
+        ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_TRUE(texts().first().contains(QStringLiteral("没有对该操作的权限")));
+    }
+    MsgBoxSeam::ClearLog();
+    w.RenameDB();
+    EXPECT_EQ(texts().size(), 1);
+    EXPECT_TRUE(m.shown.isEmpty());
+    EXPECT_EQ(m.logins, 0);
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), before);
+    EXPECT_EQ(QDir(DataFolder()).entryList(QDir::Files), files);
+    PermDict.clear();
+    UserName = savedUser;
+}
+
+// A server database without the account set's tables is no account set: creation refuses it with why,
+// opening says so, and deleting its entry (or one whose database is gone) leaves the database alone.
+TEST(WzdFile, ServerDatabaseThatIsNoAccountSetIsRefusedAndItsEntryRemovedAlone) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    const QString foreign = env.Name(QStringLiteral("exist"));
+    ASSERT_TRUE(env.admin->ExecSQL(QStringLiteral("Create Database [") + foreign + u']'));
+    {
+        std::shared_ptr<clsDbAdo> f = env.Server(foreign);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->ExecSQL(QStringLiteral("Create Table Theirs (A int)")));
+    }
+    Modals m;
+    dlgWzdFile w;
+    MsgBoxSeam::Script({QStringLiteral("Cancel")}); // the empty list's offer
+    w.show();
+    // The refusal asks again with the code typed; the second answer cancels.
+    m.codes = {foreign, QString()};
+    MsgBoxSeam::ClearLog();
+    w.ProcAddDelFile(2);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("数据库[") + foreign + QStringLiteral("]已经存在，但它不是帐套（缺少帐套的数据表 Sys_Users、Sys_DBInfo）")))
+        << texts()[0].toStdString();
+    EXPECT_EQ(m.proposed.value(1), foreign);
+    EXPECT_FALSE(AccountSets::IsListed(*gDbMng, foreign));
+
+    // Entries an earlier release listed: the foreign database and one that is gone.
+    const QString gone = env.Name(QStringLiteral("gone"));
+    ASSERT_TRUE(AccountSets::AddEntry(*gDbMng, foreign, QStringLiteral("别人的"), DBSource));
+    ASSERT_TRUE(AccountSets::AddEntry(*gDbMng, gone, QStringLiteral("没了"), DBSource));
+    w.LoadDbList();
+    w.grid()->SetRow(rowOf(w, foreign));
+    MsgBoxSeam::ClearLog();
+    w.ProcOpenFile();
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库") + foreign + QStringLiteral("：缺少帐套的数据表"))) << texts().value(0).toStdString();
+    EXPECT_EQ(m.logins, 0);
+    for (const QString& code : {foreign, gone}) {
+        w.grid()->SetRow(rowOf(w, code));
+        MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")}); // why, then the row confirmation
+        MsgBoxSeam::ClearLog();
+        w.ProcAddDelFile(4);
+        EXPECT_TRUE(texts().value(0).contains(QStringLiteral("只从帐套列表中删除该行"))) << texts().value(0).toStdString();
+        EXPECT_EQ(rowOf(w, code), -1);
+        EXPECT_FALSE(AccountSets::IsListed(*gDbMng, code));
+    }
+    EXPECT_EQ(m.logins, 0);
+    EXPECT_TRUE(gDbMng->IsExistDB(foreign));
+    EXPECT_TRUE(env.Server(foreign)->IsExistTable(QStringLiteral("Theirs")));
 }
 
 TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
@@ -452,4 +569,37 @@ TEST(ShowWzdFile, NetworkEditionCreatesTheManagerDatabaseAndOpensAnAccountSet) {
     EXPECT_TRUE(gDbData->IsOpen());
     EXPECT_EQ(listed(*gDbMng, QStringLiteral("ChineseName")), QStringList{QStringLiteral("服务器帐套")});
     EXPECT_EQ(DBChineseName, QStringLiteral("服务器帐套"));
+}
+
+// The account set ticked 默认 opens at start with its login alone; the command that opens an account set
+// still shows the list.
+TEST(ShowWzdFile, AtStartTheDefaultAccountSetOpensWithoutTheList) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    const QString code = env.Name(QStringLiteral("dft"));
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, code, QStringLiteral("默认帐套")), QString());
+    ASSERT_TRUE(gDbMng->ExecSQLParams(QStringLiteral("Update DBList Set IsDft=1 Where DBName=?"), {code}));
+    Modals m;
+    int lists = 0;
+    m.other = [&](QDialog* d) {
+        auto* w = qobject_cast<dlgWzdFile*>(d);
+        if (!w) return 0;
+        ++lists;
+        w->show();
+        w->grid()->SetRow(rowOf(*w, code));
+        w->ProcOpenFile();
+        return 1;
+    };
+    EXPECT_TRUE(ShowWzdFile(false));
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(m.logins, 1);
+    ASSERT_TRUE(gDbData);
+    EXPECT_EQ(gDbData->DBName, code);
+    EXPECT_EQ(DBChineseName, QStringLiteral("默认帐套"));
+
+    EXPECT_TRUE(ShowWzdFile(true));
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(m.logins, 2);
 }

@@ -48,6 +48,10 @@ TEST_P(AcctTest, CacheMissReadsTheStoredValueAndNeverOverwritesIt) {
     EXPECT_EQ(Count(QStringLiteral("Code='RSAutoCalcAge'")), 1);
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Pub_ParmSet Where Code='RSAutoCalcAge'")));
     EXPECT_EQ(GetParmValueEx(QStringLiteral("RSAutoCalcAge"), QStringLiteral("x")), QStringLiteral("2026-01-01"));
+    // An empty default (a list's field settings read when it opens) is no value to keep: nothing is written.
+    EXPECT_EQ(GetParmValueEx(QStringLiteral("5101fieldcrypt"), QString()), QString());
+    EXPECT_EQ(GetParmValueEx(QStringLiteral("5101fieldcrypt"), QString()), QString());
+    EXPECT_EQ(Count(QStringLiteral("Code='5101fieldcrypt'")), 0);
 }
 
 TEST_P(AcctTest, SetAndGetByTable) {

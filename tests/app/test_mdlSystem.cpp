@@ -82,7 +82,7 @@ TEST(SysInfoIni, ConnectionSettings) {
     LoadDBSet();
     EXPECT_EQ(DBSource, QStringLiteral("db.example:5433"));
     EXPECT_EQ(DBType, 1);
-    EXPECT_EQ(DBUser, QStringLiteral("sa"));
+    EXPECT_EQ(DBUser, QStringLiteral("postgres")) << "the engine's own administrator, not another engine's";
     EXPECT_EQ(DBPwd, QStringLiteral("s3cr=t;"));
     EXPECT_EQ(DBProj, QStringLiteral("lanxu_mgr"));
     EXPECT_NE(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd")), QStringLiteral("s3cr=t;"));

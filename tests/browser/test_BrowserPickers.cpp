@@ -64,6 +64,24 @@ TEST_P(BrowserPickersTest, AssetPickerHandsTheRowToTheOpener) {
     EXPECT_FALSE(stillOpen);
 }
 
+// The supplier picker lists the suppliers as it opens, without a click on its root.
+TEST_P(BrowserPickersTest, SupplierPickerListsItsRowsAsItOpens) {
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, GroupID, Code, Name) Values (1, 0, 'V1', '供方')"));
+    PickOpener opener;
+    QStringList shown;
+    Browser::RunModal() = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgCustomer*>(d);
+        if (!dlg) return 0;
+        dlg->show();
+        GridModel* g = dlg->browser->PageGrid();
+        const int name = g->ColIndex(QStringLiteral("Name"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) shown << g->TextMatrix(r, name);
+        return 0;
+    };
+    ShowVenderList(&opener, 0, QString());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("供方")});
+}
+
 // A category dialog that picks one project.
 class ProjectChooser : public ICategoryChooser {
 public:

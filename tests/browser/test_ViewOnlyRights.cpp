@@ -13,6 +13,11 @@
 #include "accounts/PermGrid.h"
 #include "accounts/dlgBackRestore.h"
 #include "accounts/dlgPerm.h"
+#include "browser/dlgTypeSet.h"
+#include "catalogue/frmGoods.h"
+#include "io/mdlIO.h"
+#include "services/clsOrder.h"
+#include "support/ViewOnlyGroup.h"
 #include "browser/BrowserFixture.h"
 #include "browser/frmDocument.h"
 #include "grid/dlgGridSet.h"
@@ -20,6 +25,8 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/frmPreview.h"
+#include "app/mdlSoftPram.h"
+#include "shell/paneDoc.h"
 #include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
 #include "vouchers/dlgFindOrder.h"
@@ -53,7 +60,8 @@ protected:
             RecordsetPtr n = d.OpenRs(QStringLiteral("Select Count(*) From ") + t);
             out += t + u'=' + (n && !n->Eof() ? n->Fields(0).toString() : QStringLiteral("?")) + u'\n';
         }
-        for (const char* t : {"Sys_Permission", "Sys_Users", "Sys_PermGroup", "Sys_Roles", "GridDisp", "GridList"}) {
+        for (const char* t : {"Sys_Permission", "Sys_Users", "Sys_PermGroup", "Sys_Roles", "GridDisp", "GridList",
+                              "Pub_TypeDetail", "Pub_ParmSet", "AnlyList", "Pub_CJImg", "EquipMent"}) {
             RecordsetPtr rs = d.OpenRs(QStringLiteral("Select * From ") + QLatin1String(t) + QStringLiteral(" Order By 1"));
             for (; rs && !rs->Eof(); rs->MoveNext())
                 for (int i = 0; i < rs->FieldCount(); ++i) out += rs->Fields(i).toString() + u'|';
@@ -67,28 +75,8 @@ protected:
         DBVer = 15;
         RoleStrIndex = QStringLiteral("1,5");
         RptStrIndex = QStringLiteral("5");
-        dlgPerm dlg;
-        dlg.Form_Load();
-        IndexRunModal() = [](QDialog* d) {
-            auto* ask = qobject_cast<dlgInputDB*>(d);
-            ask->txtCode->setText(QStringLiteral("09"));
-            ask->txtName->setText(QStringLiteral("只看"));
-            ask->cmdOK_Click();
-            return 1;
-        };
-        dlg.tbrTop_ButtonClick(QStringLiteral("AddPerm"));
-        group = CLng(Nz(Scalar(QStringLiteral("Select ID From Sys_PermGroup Where Name='只看'")), 0));
+        group = ::MakeViewOnlyGroup(db, QStringLiteral("09"), QStringLiteral("只看"));
         ASSERT_GT(group, 2);
-        MsgBoxSeam::ClearLog();
-        dlg.tblSel_ButtonClick(QStringLiteral("UnSelAll"));
-        GridModel* g = dlg.grid();
-        const int all = g->FixedRows(), r1 = g->ColIndex(QStringLiteral("R1"));
-        g->SetTextMatrix(all, r1, QStringLiteral("True"));
-        emit g->AfterEdit(all, r1);
-        SelectTree(dlg.treeRpt, QStringLiteral("selall"));
-        // No bulk tick asks anything: it never reaches the administrator rows.
-        EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
-        ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
         Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (40, '只看用户', 100, %1, 0)")
                  .arg(group));
     }
@@ -126,10 +114,47 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
     const QByteArray shippedTab = bytes(tab);
     const QString backups = DftPathBackup;
     DftPathBackup = files.path();
+    ScopedEnv printed("LANXU_PRINT_DIR", files.path());
+    // Export dialogs and the catalogue's modal windows are not waited for: the refusal comes before them.
+    mdlIOSeam::RunModal() = [](QDialog*) { return 0; };
+    frmGoods::RunModal() = [](QDialog*) { return 0; };
+    Exec(QStringLiteral("Delete From Pub_TypeDetail Where ObjID=51"));
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (901, 51, '01', '财务部', 1)"));
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (902, 51, '02', '行政部', 2)"));
+    Exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FileName) Values (1, 1, 'a.png')"));
+
+    // 类别维护 on the departments, the entry of the given ID current.
+    std::unique_ptr<dlgTypeSet> typeSet;
+    const auto departments = [&](const char* id) {
+        typeSet = std::make_unique<dlgTypeSet>();
+        typeSet->Init(QStringLiteral("51K"), &db, QStringLiteral("Pub_TypeDetail"), false);
+        typeSet->Form_Load();
+        GridModel* g = typeSet->grid();
+        const int r = g->FindRow(QString::fromLatin1(id), g->FixedRows(), g->ColIndex(QStringLiteral("ID")), false, true);
+        if (r >= g->FixedRows()) g->SetRow(r);
+        return typeSet.get();
+    };
+    // A cell finished as a user ends an edit; a shut cell takes nothing.
+    const auto editCell = [](dlgTypeSet* t, int row, const char* key, const QString& text) {
+        GridModel* g = t->grid();
+        g->MoveTo(row, g->ColIndex(QString::fromLatin1(key)));
+        if (g->EditCell()) g->CommitEdit(text);
+    };
+    const auto goods = [](frmGoods& w) {
+        w.Init(0, nullptr, nullptr, nullptr);
+        w.SetMsgID(1175);
+        w.Form_Load();
+    };
+    const auto preview = [&](frmPreview& w, long mode) {
+        w.Init(mode, tab, &db, nullptr, db.OpenRs(QStringLiteral("Select * From EquipMent Order By ID")));
+        w.SetParms(std::make_shared<QVariantMap>());
+        w.Show(false);
+    };
 
     const struct {
         const char* command;
         std::function<void()> press;
+        bool told = true; // false: the control is shut beforehand, nothing to tell
     } commands[] = {
         {"用户设置: grant itself 新增 of the assets", [&] {
              dlgPerm dlg;
@@ -210,6 +235,69 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              dlgFindOrder f;
              f.ProcBuildOrder(1405);
          }},
+        {"采购收货单: 操作 › 生成采购退货单", [&] {
+             dlgOrder o;
+             auto order = std::make_shared<clsOrder>();
+             order->SetOrderType(31);
+             order->Code = QStringLiteral("CG-1");
+             order->Vender = QStringLiteral("甲公司");
+             o.Init(order, 31, 1, 0, QString());
+             o.tbrTop_ButtonMenuClick(0, QStringLiteral("buildcgthd"));
+         }},
+        {"类别维护: 增加, then the new line's cell", [&] {
+             dlgTypeSet* t = departments("901");
+             t->tbrTop_ButtonClick(QStringLiteral("Add"));
+             editCell(t, t->grid()->Rows() - 1, "Name", QStringLiteral("后勤部"));
+         }},
+        {"类别维护: a cell", [&] {
+             dlgTypeSet* t = departments("901");
+             editCell(t, t->grid()->Row(), "Name", QStringLiteral("改名"));
+         }, false},
+        {"类别维护: 向上", [&] { departments("902")->tbrTop_ButtonClick(QStringLiteral("Up")); }},
+        {"类别维护: 删除", [&] { departments("902")->tbrTop_ButtonClick(QStringLiteral("Delete")); }},
+        {"类别维护: 导入", [&] { departments("901")->tbrTop_ButtonClick(QStringLiteral("Import")); }},
+        {"类别维护: 导出", [&] { departments("901")->tbrTop_ButtonClick(QStringLiteral("Export")); }},
+        {"商品管理: 图片 增加", [&] {
+             frmGoods w;
+             goods(w);
+             w.tbrPropEx_ButtonClick(QStringLiteral("add"));
+         }},
+        {"商品管理: 图片 删除", [&] {
+             frmGoods w;
+             goods(w);
+             w.tbrPropEx_ButtonClick(QStringLiteral("delete"));
+         }},
+        {"商品管理: 导出", [&] {
+             frmGoods w;
+             goods(w);
+             w.tbrTop_ButtonClick(QStringLiteral("export"));
+         }},
+        {"资产: 附属设备 导出", [&] {
+             b->TabPropEx->setCurrentIndex(2);
+             b->WinCmdMsg(1129);
+         }},
+        {"单据查询: 导出", [&] {
+             dlgFindOrder f;
+             f.SetMsgID(1210);
+             f.tbrTop_ButtonClick(QStringLiteral("export"));
+         }},
+        {"预览: 打印", [&] {
+             frmPreview w;
+             preview(w, 0);
+             w.PrintReport();
+         }},
+        {"预览: 导出", [&] {
+             frmPreview w;
+             preview(w, 0);
+             MsgBoxSeam::Script({files.filePath(QStringLiteral("r.xlsx"))});
+             w.ExportReport();
+         }},
+        {"报表设计: 打印", [&] {
+             frmPreview w;
+             preview(w, 1);
+             frmPreview::ToolButton(w.tbToolBar, QStringLiteral("Print"))->trigger();
+             w.mbDesignEdited = false;
+         }},
     };
     const QString before = Both();
     for (const auto& c : commands) {
@@ -217,14 +305,82 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
         c.press();
+        typeSet.reset();
         const auto shown = MsgBoxSeam::Log();
-        ASSERT_FALSE(shown.isEmpty());
-        EXPECT_TRUE(shown.first().text.contains(QStringLiteral("没有对该操作的权限"))) << shown.first().text.toStdString();
+        if (c.told) {
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown.first().text.contains(QStringLiteral("没有对该操作的权限"))) << shown.first().text.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.first().text.toStdString();
+        }
         EXPECT_EQ(Both(), before);
     }
+    mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+    frmGoods::RunModal() = [](QDialog* d) { return d->exec(); };
     EXPECT_TRUE(QDir(files.path()).isEmpty());
     EXPECT_EQ(bytes(tab), shippedTab);
     DftPathBackup = backups;
+}
+
+// The group was made on the asset module's functions. The other modules' functions it was never given
+// there grant nothing but viewing: their tabs refuse to write. A group that may not view a module's list
+// does not get the module from the navigation pane.
+TEST_P(ViewOnlyTest, OtherModulesHoldOnlyWhatTheGroupWasGiven) {
+    MakeViewOnlyGroup();
+    if (HasFatalFailure()) return;
+    const QString roles = RoleStrIndex;
+    const struct {
+        long soft;
+        const char* roles;
+        const char* tab;
+    } modules[] = {{2, "1,2", "联系记录"}, {4, "1,4", "收款记录"}, {7, "1,7", "调动记录"}};
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.tab);
+        SoftID = m.soft;
+        RoleStrIndex = QString::fromLatin1(m.roles);
+        LoginAs(QStringLiteral("只看用户"), 40);
+        std::unique_ptr<frmDocument> d(MakeDocument(m.soft));
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        Browser* list = d->browser;
+        QStringList captions;
+        int at = -1;
+        for (int i = 0; i < list->TabPropEx->count(); ++i) {
+            captions << list->TabPropEx->tabText(i);
+            if (list->TabPropEx->tabText(i) == QString::fromUtf8(m.tab)) at = i;
+        }
+        ASSERT_GE(at, 0) << captions.join(u',').toStdString();
+        list->TabPropEx->setCurrentIndex(at);
+        const QString before = Both();
+        for (long id : {1124L, 1125L, 1126L}) {
+            MsgBoxSeam::Script({});
+            MsgBoxSeam::ClearLog();
+            list->WinCmdMsg(id);
+            ASSERT_FALSE(MsgBoxSeam::Log().isEmpty()) << id;
+            EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("没有对该操作的权限")))
+                << id << ' ' << MsgBoxSeam::Log().first().text.toStdString();
+        }
+        EXPECT_EQ(Both(), before);
+    }
+
+    // 浏览 taken from 客户管理 only: the pane leaves the user where he is and says why; 合同管理 opens.
+    SoftID = 5;
+    RoleStrIndex = roles;
+    Exec(QStringLiteral("Update Sys_Permission Set PermString='XSSSSSSXXSXXXXX' Where UserID=%1 And RoleID=1070").arg(group));
+    LoginAs(QStringLiteral("只看用户"), 40);
+    paneDoc pane;
+    MsgBoxSeam::ClearLog();
+    pane.wndShortcutBar_SelectedChanged(2);
+    EXPECT_EQ(SoftID, 5);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("没有对该操作的权限")));
+    MsgBoxSeam::ClearLog();
+    pane.wndShortcutBar_SelectedChanged(4);
+    EXPECT_EQ(SoftID, 4);
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    SoftID = 5;
+    RoleStrIndex = roles;
+    InitSoftParm();
 }
 
 // The two administrator rows are ticked one at a time, and only after a question that names what they give.

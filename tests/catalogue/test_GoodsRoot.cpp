@@ -5,6 +5,8 @@
 #include <QTreeWidgetItem>
 
 #include "catalogue/frmGoods.h"
+#include "io/dlgImpData.h"
+#include "io/mdlIO.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/LookupFixture.h"
@@ -32,6 +34,20 @@ TEST_P(GoodsRootTest, TheShippedGroupsStartWithTheRootThatListsAllGoods) {
     GridModel* g = w.grid();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("Code"))), QStringLiteral("A01"));
+    w.Form_Unload();
+}
+
+// The import from a catalogue of its root alone, no group clicked: the goods are filed under the root.
+TEST_P(GoodsRootTest, AnImportIntoTheRootFilesUnderTheRoot) {
+    LoginAdminWithSettings();
+    frmGoods w;
+    w.Init(0, nullptr, nullptr, nullptr);
+    w.Form_Load();
+    w.tbrTop_ButtonClick(QStringLiteral("import"));
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ImpGroup(), 0);
+    d->close();
     w.Form_Unload();
 }
 

@@ -286,6 +286,7 @@ TEST_P(TypeSetExTest, AddAndAddSameNeedTheAddRightAndFollowTheRowAbove) {
     EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("Name"))), QStringLiteral("手牌11"));
     EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("State"))), QStringLiteral("0"));
     EXPECT_TRUE(g->IsSelected(row));
+    EXPECT_FALSE(g->ColHidden(g->Col())) << "typing goes to a shown column, not the ID";
     EXPECT_EQ(Text(QStringLiteral("Select Code From YL_SP Where ID=%1").arg(id)), QStringLiteral("A011"));
     EXPECT_EQ(Text(QStringLiteral("Select ObjID From YL_SP Where ID=%1").arg(id)), QStringLiteral("1"));
     // In an empty group there is no row above: empty code and name.
@@ -308,6 +309,12 @@ TEST_P(TypeSetExTest, AddAndAddSameNeedTheAddRightAndFollowTheRowAbove) {
     Button(dlg->tbrGroup, "Add");
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From YL_SP")), before);
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From yl_spgroup")), QStringLiteral("4"));
+    MsgBoxSeam::ClearLog();
+    PermDict.remove(PermKey(PermUserID, 1246));
+    for (GridModel* grid : {Items(), dlg->GroupGrid()}) {
+        Button(grid == Items() ? dlg->tbrTop[0] : dlg->tbrGroup, "Add");
+        EXPECT_FALSE(grid->ColHidden(grid->Col())) << "typing after 增加 goes to a shown column";
+    }
 }
 
 TEST_P(TypeSetExTest, AddAndAddSamePutTheNewItemRightAfterTheCurrentOne) {

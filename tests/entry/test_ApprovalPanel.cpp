@@ -429,6 +429,7 @@ TEST_P(ApprovalTest, PrintingIsRefusedUntilConcludedAndWithoutTemplate) {
 
 TEST_P(ApprovalTest, TheAssetCardPrintsThroughItsTemplateAndSetOpensItsDesign) {
     DftPathRpt = QStringLiteral(LANXU_SOURCE_DIR "/data/reports");
+    Exec(QStringLiteral("Update EquipMent Set Amount=2, Price=1234.5 Where ID=1"));
     Open(3, 1);
     w->mstrRptFileName = QStringLiteral("资产卡片");
     ASSERT_TRUE(w->Button(QStringLiteral("Print"))->isVisible());
@@ -440,17 +441,25 @@ TEST_P(ApprovalTest, TheAssetCardPrintsThroughItsTemplateAndSetOpensItsDesign) {
     EXPECT_EQ(seen.Type, 0);
     EXPECT_EQ(seen.Direct, 0);
 
-    // The shipped card filled with what the window hands over: the category above, the asset below.
-    PreviewCore p;
-    p.Init(0, card, &db, seen.Main, seen.Detail);
-    auto vars = std::make_shared<QVariantMap>();
-    for (auto it = seen.Vars.cbegin(); it != seen.Vars.cend(); ++it) vars->insert(it.key(), it.value());
-    p.SetParms(vars);
-    ASSERT_EQ(p.OpenTemplate(card, 0), PreviewCore::OpenResult::Opened);
-    ASSERT_TRUE(p.PrintPreviewEx(false, 0));
-    EXPECT_EQ(p.ExcelRpt.ShownText(6, 1), QStringLiteral("A01"));
-    EXPECT_EQ(p.ExcelRpt.ShownText(6, 2), QStringLiteral("车床"));
-    EXPECT_EQ(p.ExcelRpt.ShownText(4, 2), QStringLiteral("通用设备"));
+    // The shipped card filled with what the window hands over: the card whole in the head, with the card
+    // as the lines and with a kind's approval steps as the lines alike.
+    RecordsetPtr steps = db.OpenRs(QStringLiteral("Select 1 As StepNo, '部门审批' As StepName, 'Admin' As AuthMan, "
+                                                  "'通过' As AuthResult, '同意' As AuthNote, '2024-05-01' As AuthTime"));
+    for (const RecordsetPtr& detail : {seen.Detail, steps}) {
+        PreviewCore p;
+        p.Init(0, card, &db, seen.Main, detail);
+        auto vars = std::make_shared<QVariantMap>();
+        for (auto it = seen.Vars.cbegin(); it != seen.Vars.cend(); ++it) vars->insert(it.key(), it.value());
+        p.SetParms(vars);
+        ASSERT_EQ(p.OpenTemplate(card, 0), PreviewCore::OpenResult::Opened);
+        ASSERT_TRUE(p.PrintPreviewEx(false, 0));
+        EXPECT_EQ(p.ExcelRpt.ShownText(4, 2), QStringLiteral("A01"));
+        EXPECT_EQ(p.ExcelRpt.ShownText(4, 4), QStringLiteral("车床"));
+        EXPECT_EQ(p.ExcelRpt.ShownText(5, 2), QStringLiteral("通用设备"));
+        EXPECT_EQ(p.ExcelRpt.ShownText(6, 2), QStringLiteral("2"));
+        EXPECT_EQ(p.ExcelRpt.ShownText(6, 4), QStringLiteral("1234.50"));
+        EXPECT_EQ(p.ExcelRpt.ShownText(8, 2), detail == steps ? QStringLiteral("部门审批") : QString());
+    }
 
     // "设置" (报表设置): the same template in the designer.
     seen = EntryPrintJob();

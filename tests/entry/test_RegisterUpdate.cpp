@@ -73,6 +73,28 @@ TEST_P(RegisterTest, ATransferOfTwoHundredAssetsMovesThemAll) {
     EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
 }
 
+// An empty 新保管人 leaves every card's keeper; a scrapped card among the lines refuses the whole save.
+TEST_P(RegisterTest, ATransferKeepsWhatItLeavesEmptyAndNeverMovesAScrappedCard) {
+    NewDoc(6053, "Equip_DBM");
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("车间"));
+    Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("车间"));
+    EXPECT_EQ(Reg(1, "BGMan"), QStringLiteral("李四"));
+    EXPECT_EQ(Reg(2, "BGMan"), QStringLiteral("李四"));
+
+    Exec(QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=2"));
+    const QVariant saved = Scalar(QStringLiteral("Select Count(*) From Equip_DBM"));
+    NewDoc(6053, "Equip_DBM");
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("仓储部"));
+    Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+    EXPECT_FALSE(Save());
+    EXPECT_TRUE(w->LastSaveError().contains(QStringLiteral("【A02】已经报废"))) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("车间"));
+    EXPECT_EQ(Reg(2, "UseDepartMent"), QStringLiteral("车间"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBM")), saved);
+}
+
 TEST_P(RegisterTest, AReturnPutsAssetsBackAtTheBase) {
     NewDoc(6073, "Equip_IOM");
     Set(QStringLiteral("ZCIOType"), QStringLiteral("入库"));

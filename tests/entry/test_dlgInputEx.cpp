@@ -16,6 +16,7 @@
 #include "services/mdlUsers.h"
 #include "entry/EntryStore.h"
 #include "support/BusyTimeout.h"
+#include "util/mdlFile.h"
 #include "platform/ui/grid/GridModel.h"
 
 namespace {
@@ -397,6 +398,25 @@ TEST_P(EntryWindowTest, ASaveThatCannotGetTheLockSaysSoAndKeepsTheWindow) {
     EXPECT_TRUE(w->SaveData(true));
     EXPECT_EQ(Assets(), before + 1);
     EXPECT_EQ(CStr(Col(w->mlngID, "Name")), QStringLiteral("癸"));
+}
+
+// Another user deletes the card while it stands open here: the save says so, keeps what was typed and
+// writes nothing; the error log names the record.
+TEST_P(EntryWindowTest, ASaveOfACardAnotherUserDeletedSaysSoAndKeepsTheWindow) {
+    const long before = Assets();
+    Open(3, 4);
+    Set(QStringLiteral("Name"), QStringLiteral("改名"));
+    ASSERT_TRUE(Second()->ExecSQL(QStringLiteral("Delete From EquipMent Where ID=4")));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("记录没有保存！\n该记录已被其他用户删除（窗口中的内容仍然保留）")});
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(T(QStringLiteral("Name")), QStringLiteral("改名"));
+    EXPECT_EQ(Assets(), before - 1);
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("EquipMent ID=4"))) << text.toStdString();
 }
 
 TEST_P(EntryWindowTest, ChangesAfterASaveAreWrittenAndCancelStillReportsIt) {

@@ -95,7 +95,14 @@ TEST(LayoutCache, SavedWidthsComeBackAtTheNextSetUp) {
     GridModel g;
     InitGridByType(&g, 30, true, 0);
     g.SetColWidth(2, 2345);
+    // Another user's widths stay his own: the shared layout and its cache are left as they are.
+    bool admin = false;
+    GridSeams::IsOperDenied = [&](long msgId, long) { return !admin && (msgId == 1073 || msgId == 1249); };
     auto before = GetGridDisp(30);
+    SaveGridColWidth(&g, 30);
+    EXPECT_EQ(GetGridDisp(30), before);
+    EXPECT_EQ(t.Db().OpenRs(QStringLiteral("Select Width From GridDisp Where GridType=30 And [Key]='Name'"))->Fields(0).toInt(), 1000);
+    admin = true;
     SaveGridColWidth(&g, 30);
     auto after = GetGridDisp(30);
     ASSERT_TRUE(after);

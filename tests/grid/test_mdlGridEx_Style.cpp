@@ -7,6 +7,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/Installation.h"
+#include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -52,6 +53,7 @@ protected:
         MsgBoxSeam::ClearLog();
     }
     void TearDown() override {
+        GridSeams::IsOperDenied = ::IsOperDenied;
         gDbSys = saved;
         RunInfo = savedRunInfo;
         DftPathWork = savedWork;
@@ -87,7 +89,9 @@ protected:
 TEST_F(StyleFiles, AWindowsLayoutsGoOutAndComeBack) {
     GridModel g;
     InitGridByType(&g, 20);
-    g.SetColWidth(1, 1500); // the current widths go out with the layout
+    // The administrator's current widths go out with the layout (another user's are not kept).
+    GridSeams::IsOperDenied = [](long, long) { return false; };
+    g.SetColWidth(1, 1500);
     const QString file = File("w.grd");
     MsgBoxSeam::Script({file});
     GridDispImpExp(-1, &g, 20, 3, 7);

@@ -188,11 +188,11 @@ TEST_F(ImpPreviewTest, UnreadableFilesAreToldAndLeaveNoPreview) {
         QString starts;
         QString icon;
     } cases[] = {
-        {0, made("junk.xls"), 0, QString(), QStringLiteral("Information")},
-        {0, made("junk.xls"), 1, QString(), QStringLiteral("Information")},
-        {0, ImpSeed("gbk.csv"), 0, QString(), QStringLiteral("Information")},
-        {1, ImpSeed("book.xlsx"), 0, QStringLiteral("请使用MS ACCESS 97数据库格式"), QString()},
-        {1, made("junk.mdb"), 0, QStringLiteral("请使用MS ACCESS 97数据库格式"), QString()},
+        {0, made("junk.xls"), 0, QString(), QStringLiteral("Exclamation")},
+        {0, made("junk.xls"), 1, QString(), QStringLiteral("Exclamation")},
+        {0, ImpSeed("gbk.csv"), 0, QString(), QStringLiteral("Exclamation")},
+        {1, ImpSeed("book.xlsx"), 0, QStringLiteral("\r\r请使用MS ACCESS 97数据库格式"), QStringLiteral("Exclamation")},
+        {1, made("junk.mdb"), 0, QStringLiteral("\r\r请使用MS ACCESS 97数据库格式"), QStringLiteral("Exclamation")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -204,11 +204,13 @@ TEST_F(ImpPreviewTest, UnreadableFilesAreToldAndLeaveNoPreview) {
         ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
         const auto box = MsgBoxSeam::Log().first();
         EXPECT_EQ(box.icon, c.icon);
+        // The reason first, then the advice on a line of its own.
         if (!c.starts.isEmpty()) {
-            EXPECT_TRUE(box.text.startsWith(c.starts)) << box.text.toStdString();
+            EXPECT_TRUE(box.text.endsWith(c.starts) && box.text.size() > c.starts.size()) << box.text.toStdString();
         }
         if (c.kind == 0 && c.mode == 0) {
-            EXPECT_TRUE(box.text.endsWith(QStringLiteral("重新保存一下再导入！"))) << "no other way of opening is promised";
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\r当前导入Excel文件不是预期格式，请用Excel程序打开文件，重新保存一下再导入！")))
+                << "no other way of opening is promised";
         }
         EXPECT_FALSE(p.ImportEnabled);
         EXPECT_EQ(p.grdTbl.Cols(), 1);
@@ -344,6 +346,8 @@ TEST_F(ImpPreviewTest, FilesPastALimitAreRefusedWithAMessage) {
             const QString text = MsgBoxSeam::Log().first().text;
             EXPECT_TRUE(text.startsWith(QStringLiteral("文件超出导入限制："))) << text.toStdString();
             EXPECT_TRUE(text.contains(c.what)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("重新保存"))) << "saving again makes no file smaller";
+            EXPECT_EQ(MsgBoxSeam::Log().first().icon, QStringLiteral("Exclamation"));
             EXPECT_EQ(p.grdTbl.Cols(), 1);
             EXPECT_FALSE(p.ImportEnabled);
         }

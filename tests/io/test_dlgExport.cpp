@@ -141,3 +141,30 @@ TEST(dlgExport, CloseBoxIsCancelAndBrowseAddsFolders) {
     dlg.cmbBrowFilePath_Click();
     EXPECT_EQ(dlg.cmbFilePath->currentText(), "/new");
 }
+
+// A history that grew with repeats (seventeen entries, one folder fourteen times) comes back as its
+// folders once each, and the folder an export used is kept first; never more than eight.
+TEST(dlgExport, FolderHistoryHoldsEachFolderOnceAndAtMostEight) {
+    FakeStore store;
+    store.folder = QStringLiteral("/data/Exports");
+    for (int i = 0; i < 14; ++i) store.history << QStringLiteral("/data/Exports");
+    store.history << QStringLiteral("/a") << QStringLiteral("/DATA/exports") << QStringLiteral("/b");
+    dlgExport dlg(store.host());
+    dlg.Init(1, nullptr, QStringLiteral("x"));
+    QStringList shown;
+    for (int i = 0; i < dlg.cmbFilePath->count(); ++i) shown << dlg.cmbFilePath->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("/data/Exports"), QStringLiteral("/a"), QStringLiteral("/b")}));
+
+    for (int i = 0; i < 9; ++i) store.history << QStringLiteral("/f%1").arg(i);
+    QTemporaryDir dir;
+    dlgExport again(store.host());
+    again.Init(1, nullptr, QStringLiteral("x"));
+    EXPECT_EQ(again.cmbFilePath->count(), 8);
+    MsgBoxSeam::Script({dir.path()}); // 浏览 chooses a new folder
+    again.cmbBrowFilePath_Click();
+    again.txtFileName->setText(QStringLiteral("r"));
+    again.cmdOK_Click();
+    ASSERT_EQ(store.history.size(), 8);
+    EXPECT_EQ(store.history.first(), dir.path());
+    EXPECT_EQ(store.history.count(QStringLiteral("/data/Exports")), 1);
+}

@@ -565,7 +565,7 @@ TEST(DbFailureForUser, TheEnginesTextNeverReachesTheUser) {
         {"pg_restore: error: connection to server at \"10.0.0.9\", port 5432 failed: Connection refused",
          "无法连接PostgreSQL数据库服务器，请确定服务器已经开启、服务器地址和端口正确、网络连接正常！"},
         {"FATAL:  terminating connection due to idle-session timeout",
-         "连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，未保存的修改已撤销。再次操作即可自动重新连接。"},
+         "连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，没有保存任何内容；窗口中输入的内容仍然保留。再次操作即可自动重新连接。"},
     };
     for (const auto& c : cases) EXPECT_EQ(DbFailureForUser(QString::fromUtf8(c.err)), QString::fromUtf8(c.told)) << c.err;
 }

@@ -54,7 +54,12 @@ TEST(ReportConds, FilterRows) {
         {"a quote stays data", {Row("Name", "O'Brien")}, false, " And Name='O''Brien' "},
         {"a hash stays data", {Row("Name", "#1#")}, true, " And Name like '%\\#1\\#%' ESCAPE '\\' "},
         {"wildcards stay data", {Row("Name", "5%_[")}, true, " And Name like '%5\\%\\_\\[%' ESCAPE '\\' "},
-        {"a semicolon stays data", {Row("Name", "a;b")}, false, " And Name='a;b' "},
+        {"alternatives", {Row("Name", "a;b")}, false, " And (Name like '%a%' ESCAPE '\\' or  Name like '%b%' ESCAPE '\\') "},
+        {"wildcards stay data in each alternative", {Row("Name", "5%;_[")}, true,
+         " And (Name like '%5\\%%' ESCAPE '\\' or  Name like '%\\_\\[%' ESCAPE '\\') "},
+        {"an empty alternative stays", {Row("Name", "a;")}, false, " And (Name like '%a%' ESCAPE '\\' or  Name like '%%' ESCAPE '\\') "},
+        {"each row its own alternatives", {Row("Name", "a;b"), Row("Code", "c;d")}, false,
+         " And (Name like '%a%' ESCAPE '\\' or  Name like '%b%' ESCAPE '\\')  And (Code like '%c%' ESCAPE '\\' or  Code like '%d%' ESCAPE '\\') "},
         {"a number typed stands for itself", {Row("Amount", "12", 5)}, false, " And Amount=12  "},
         {"a category no entry reads finds nothing", {Row("GroupID", "没有这类")}, false, " And 1=0  "},
         {"numeric picked", {Picked("Amount", "12", 12, 3)}, false, " And Amount=12  "},
@@ -259,14 +264,20 @@ TEST_P(ReportCondsDb, StatementsRunOnTheEngine) {
     typed.SqlLike = true;
     typed.Rows = {Row("Name", "'Brien")};
     EXPECT_EQ(ids(typed), QStringLiteral("1"));
-    // Wildcards, separators and brackets typed into a condition find themselves only.
-    for (const char* text : {"%_", "0%", "_;", "[x]", ";["}) {
+    // Wildcards and brackets typed into a condition find themselves only; ";" separates alternatives.
+    for (const char* text : {"%_", "0%", "[x]", "%_;[x]"}) {
         typed.Rows = {Row("Name", QString::fromLatin1(text))};
         EXPECT_EQ(ids(typed), QStringLiteral("5")) << text;
     }
     typed.SqlLike = false;
-    typed.Rows = {Row("Name", "50%_;[x]")};
-    EXPECT_EQ(ids(typed), QStringLiteral("5"));
+    const struct {
+        const char* text;
+        const char* ids;
+    } alternatives[] = {{"车床;铣床", "2,3"}, {"50%;xy", "5,6"}, {"50%_;[x]", "5"}, {"钻;#1", "1,4"}};
+    for (const auto& a : alternatives) {
+        typed.Rows = {Row("Name", QString::fromUtf8(a.text))};
+        EXPECT_EQ(ids(typed), QString::fromLatin1(a.ids)) << a.text;
+    }
 
     // A user allowed the asset groups 3 and 7 sees those alone.
     SoftID = 5;

@@ -48,6 +48,8 @@ protected:
         clsPerm designer;
         designer.PermString = QStringLiteral("AAAAAAAAAA");
         PermDict.insert(PermKey(PermUserID, 1077), designer);
+        // Printing and exporting a report without a kind of its own: 打印 of 导出数据.
+        PermDict.insert(PermKey(PermUserID, 1075), designer);
         Apply(QStringLiteral("CREATE TABLE Equip (ID LONG PRIMARY KEY, Code TEXT(20), Name TEXT(50), Price DOUBLE, "
                              "BuyDate DATETIME);"),
               QStringLiteral("INSERT INTO Equip VALUES (1, 'A001', '车床', 1234.5, '2024-01-05 00:00:00');"

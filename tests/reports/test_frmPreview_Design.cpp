@@ -4,11 +4,14 @@
 // and a template designed from an empty sheet, saved and previewed filled.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -227,6 +230,44 @@ TEST_P(PreviewDesign, FormatCommandsTheCellNotificationAndTheTopmostState) {
     w->mbDesignEdited = false;
     w->RefreshDesignToolbar();
     EXPECT_FALSE(w->mbDesignEdited);
+}
+
+// Clicked as a user clicks it, a merged cell (the title, A1:D1) takes a font chosen on its first cell,
+// where it is drawn; Delete and Backspace clear the selected cells' texts.
+TEST_P(PreviewDesign, AMergedCellTakesItsFormatAndDeleteClearsTheSelection) {
+    {
+        ReportControl t;
+        ASSERT_TRUE(t.OpenFile(path));
+        t.MergeCells(1, 1, 1, 4);
+        ASSERT_TRUE(t.SaveFile(path));
+    }
+    auto w = Open(path);
+    ReportControl& rc = w->ExcelRpt;
+    QTableWidget* sheet = w->sheetRpt;
+    auto click = [&](int r, int c) {
+        const QPoint at = sheet->visualRect(sheet->model()->index(r - 1, c - 1)).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, sheet->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(sheet->viewport(), &e);
+        }
+    };
+    auto key = [&](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(sheet, &e);
+    };
+    click(1, 1);
+    ASSERT_GT(w->cmbFontName->count(), 1);
+    w->cmbFontName->setCurrentIndex(1);
+    w->cmbFontName_Click();
+    EXPECT_EQ(rc.Cell(1, 1)->Style.FontName, w->cmbFontName->itemText(1));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(rc.Cell(1, 1)->Text, QString());
+    EXPECT_EQ(rc.Cell(3, 1)->Text, QStringLiteral("@Code")) << "only the selection";
+    click(3, 1);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(rc.Cell(3, 1)->Text, QString());
+    EXPECT_TRUE(w->mbDesignEdited);
 }
 
 TEST_P(PreviewDesign, SaveKeepsTheBufferSaveAsKeepsTheFile) {

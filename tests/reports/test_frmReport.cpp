@@ -219,7 +219,7 @@ TEST_P(ReportTest, ATypedDateIsTakenAsTyped) {
     w->show();
     for (const QString typed : {QStringLiteral("2025-06-01"), QStringLiteral("2029-01-01"), QStringLiteral("2026-12-31")}) {
         box->setFocus();
-        box->lineEdit()->selectAll();
+        box->findChild<QLineEdit*>()->selectAll();
         for (QChar c : typed) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(box, &key);

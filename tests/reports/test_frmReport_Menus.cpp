@@ -3,6 +3,7 @@
 // export, the edit guard, and the hand-off to printing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@
 #include "reports/frmPreview.h"
 #include "platform/ui/NotBuilt.h"
 #include "grid/dlgInput.h"
+#include "browser/dlgTypeSet.h"
+#include "services/ServiceGlobals.h"
+#include "services/mdlSystem.h"
 
 namespace {
 
@@ -422,3 +426,80 @@ TEST_P(ReportMenuTest, ChartPrintsOnThePrinter) {
     w->ProcPrintPreview(0);
     EXPECT_GT(QFileInfo(jobs + QStringLiteral("/002.pdf")).size(), 0);
 }
+
+namespace {
+
+// A user who views reports but holds no other right: the settings commands and the export are refused
+// before their input box or dialog, 设置缺省报表's list takes no entry, and closing the window keeps the
+// shared column widths; nothing in either database changes.
+TEST_P(ReportMenuTest, AViewingUserChangesNoSettingsAndExportsNothing) {
+    AddAnalysis(5990, 5126, 0, QStringLiteral("Select * From EquipMent"), 0, QStringLiteral("BeginDate"));
+    Open();
+    Choose(5990);
+    Query();
+    const auto state = [&] {
+        QString out;
+        for (const QString& sql : {QStringLiteral("Select ID, TipDays From AnlyList Order By ID"),
+                                   QStringLiteral("Select GridType, [Key], Width From GridDisp Order By ID"),
+                                   QStringLiteral("Select * From AnlyDftRptFile Order By 1")})
+            for (RecordsetPtr rs = sys->OpenRs(sql); rs && !rs->Eof(); rs->MoveNext())
+                for (int i = 0; i < rs->FieldCount(); ++i) out += rs->Fields(i).toString() + u'|';
+        for (RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code, Value From Pub_ParmSet Order By ID")); rs && !rs->Eof(); rs->MoveNext())
+            out += rs->Fields(0).toString() + u'=' + rs->Fields(1).toString() + u'|';
+        return out;
+    };
+    UserName = QStringLiteral("只看用户");
+    PermDict.clear();
+    for (long id : {1034L, 1075L, 1077L, 1182L}) {
+        clsPerm view;
+        view.PermString = QStringLiteral("AXXXXXXXXX");
+        PermDict.insert(PermKey(PermUserID, id), view);
+    }
+    QStringList asked;
+    frmReportSeam::RunModal() = [&](QDialog* d) {
+        asked << d->objectName();
+        return 0;
+    };
+    mdlIOSeam::RunModal() = [&](QDialog* d) {
+        asked << d->objectName();
+        return 0;
+    };
+    w->PageGrid()->SetColWidth(w->PageGrid()->Cols() - 1, 4321);
+    const QString before = state();
+    const QString shift = w->DayTimeStart;
+    const struct {
+        const char* command;
+        std::function<void()> press;
+    } commands[] = {
+        {"设置班次时间", [&] { w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Set"), QStringLiteral("setbc"))); }},
+        {"设置提前提醒天数", [&] { w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Set"), QStringLiteral("settipdays"))); }},
+        {"导出", [&] { w->tbrTop_ButtonClick(w->TopButton(QStringLiteral("Export"))); }},
+        {"设置缺省报表: 增加", [&] {
+             w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Set"), QStringLiteral("dftrpt")));
+             for (QWidget* t : QApplication::topLevelWidgets())
+                 if (auto* list = dynamic_cast<dlgTypeSet*>(t); list && list->isVisible()) {
+                     list->tbrTop_ButtonClick(QStringLiteral("Add"));
+                     list->close();
+                 }
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        MsgBoxSeam::Script({QStringLiteral("15")});
+        MsgBoxSeam::ClearLog();
+        asked.clear();
+        c.press();
+        ASSERT_FALSE(Shown().isEmpty());
+        EXPECT_TRUE(Shown().first().contains(QStringLiteral("没有对该操作的权限"))) << Shown().join(u'|').toStdString();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(w->DayTimeStart, shift);
+    w->close();
+    EXPECT_EQ(state(), before);
+    frmReportSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+    mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+    PermDict.clear();
+}
+
+} // namespace

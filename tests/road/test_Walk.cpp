@@ -1,16 +1,21 @@
 // Every command the program ships on its menus and toolbar, and every button of the asset list's tabs,
 // run once on a fresh account set: none may answer that it is not built yet. Boxes are answered No (an
-// input box gets that text), windows a command opens are closed again.
+// input box gets that text), windows a command opens are closed again. Walked again by a user who may only
+// view, every box answered Yes: neither the account set nor the system database changes.
 #include "road/RoadProgram.h"
 
 #include <QDir>
+#include <QMap>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
 
+#include "services/ServiceGlobals.h"
+#include "services/mdlSystem.h"
 #include "shell/frmMain.h"
 #include "shell/paneDoc.h"
+#include "support/ViewOnlyGroup.h"
 
 using namespace road;
 
@@ -23,6 +28,9 @@ protected:
                                 QStringLiteral("1078"), QStringLiteral("1183")};
     QStringList notBuilt;
     int run = 0;
+    QString answer = QStringLiteral("No");
+    // Runs after each command with where it was chosen (the view-only walk names the writers).
+    std::function<void(const QString&)> afterEach;
 
     QMdiArea* Area() { return Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea")); }
 
@@ -30,7 +38,7 @@ protected:
     void Run(const QString& where, QAction* action) {
         const QWidgetList before = QApplication::topLevelWidgets();
         const QList<QMdiSubWindow*> children = Area()->subWindowList();
-        MsgBoxSeam::Script(QStringList(60, QStringLiteral("No")));
+        MsgBoxSeam::Script(QStringList(60, answer));
         MsgBoxSeam::ClearLog();
         QTimer closer;
         closer.setInterval(20);
@@ -54,6 +62,29 @@ protected:
         for (QMdiSubWindow* sub : Area()->subWindowList())
             if (!children.contains(sub)) sub->close();
         QApplication::processEvents();
+        if (afterEach) afterEach(where + QStringLiteral(" ") + action->text());
+    }
+
+    // Every command of the menus and the toolbar, then every tab button of every module's list.
+    void WalkAll() {
+        auto* main = qobject_cast<QMainWindow*>(mainWindow);
+        ASSERT_TRUE(main);
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu()) WalkMenu(top->text(), top->menu());
+        WalkBar(QStringLiteral("toolbar"), Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard")));
+        WalkTabs(QStringLiteral("资产管理"), list);
+        if (HasFatalFailure()) return;
+        auto* main2 = dynamic_cast<frmMain*>(mainWindow);
+        ASSERT_TRUE(main2 && main2->NavigationPane());
+        for (const paneDoc::Item& item : main2->NavigationPane()->Items()) {
+            if (item.Id == 5) continue;
+            main2->NavigationPane()->wndShortcutBar_SelectedChanged(item.Id);
+            QApplication::processEvents();
+            auto* doc = Area()->activeSubWindow() ? dynamic_cast<frmDocument*>(Area()->activeSubWindow()->widget()) : nullptr;
+            if (!doc) continue; // a module without a window of its own
+            WalkTabs(item.Caption, doc->browser);
+            if (HasFatalFailure()) return;
+        }
     }
 
     // The commands of a menu and its sub-menus that a user can choose now.
@@ -109,30 +140,100 @@ TEST_F(Walk, NoShippedCommandOrTabButtonIsUnbuilt) {
     Start();
     if (HasFatalFailure()) return;
     QDir::setCurrent(home.Path()); // files a command saves under the answer's name stay in the test's folder
-    auto* main = qobject_cast<QMainWindow*>(mainWindow);
-    ASSERT_TRUE(main);
-    for (QAction* top : main->menuBar()->actions())
-        if (top->menu()) WalkMenu(top->text(), top->menu());
-    WalkBar(QStringLiteral("toolbar"), Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard")));
-
-    WalkTabs(QStringLiteral("资产管理"), list);
-    if (HasFatalFailure()) return;
-    // Every other module of the navigation pane: its list's tabs and their buttons.
     QPointer<Browser> assets = list;
-    auto* main2 = dynamic_cast<frmMain*>(mainWindow);
-    ASSERT_TRUE(main2 && main2->NavigationPane());
-    for (const paneDoc::Item& item : main2->NavigationPane()->Items()) {
-        if (item.Id == 5) continue;
-        main2->NavigationPane()->wndShortcutBar_SelectedChanged(item.Id);
-        QApplication::processEvents();
-        auto* doc = Area()->activeSubWindow() ? dynamic_cast<frmDocument*>(Area()->activeSubWindow()->widget()) : nullptr;
-        if (!doc) continue; // a module without a window of its own
-        WalkTabs(item.Caption, doc->browser);
-        if (HasFatalFailure()) return;
-    }
+    WalkAll();
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(assets) << "a tab button closed the asset list";
     EXPECT_GT(run, 60);
     EXPECT_TRUE(notBuilt.isEmpty()) << notBuilt.join(QStringLiteral("\n")).toStdString();
+}
+
+// Every row of every table of a database, in order: what a command may not change. The window positions
+// (RegPostion) are the workstation's own, the registry's stand-in, kept as windows close.
+QString Contents(clsDbAdo& d) {
+    QString out;
+    RecordsetPtr tables = d.OpenRs(QStringLiteral("Select name From sqlite_master Where type='table' Order By 1"));
+    for (; tables && !tables->Eof(); tables->MoveNext()) {
+        const QString t = tables->Fields(0).toString();
+        if (t.startsWith(QLatin1String("sqlite_")) || t.compare(QLatin1String("RegPostion"), Qt::CaseInsensitive) == 0) continue;
+        out += QStringLiteral("## ") + t + u'\n';
+        for (RecordsetPtr rs = d.OpenRs(QStringLiteral("Select * From \"") + t + QStringLiteral("\" Order By rowid")); rs && !rs->Eof(); rs->MoveNext()) {
+            for (int i = 0; i < rs->FieldCount(); ++i) out += rs->Fields(i).toString() + u'|';
+            out += u'\n';
+        }
+    }
+    return out;
+}
+
+// The tables whose rows differ between two Contents.
+QStringList ChangedTables(const QString& before, const QString& after) {
+    const auto split = [](const QString& all) {
+        QMap<QString, QString> byTable;
+        QString table;
+        for (const QString& line : all.split(u'\n')) {
+            if (line.startsWith(QLatin1String("## "))) table = line.mid(3);
+            else byTable[table] += line + u'\n';
+        }
+        return byTable;
+    };
+    const auto a = split(before), b = split(after);
+    QStringList changed;
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (a.value(it.key()) != it.value()) {
+            // The table and the first row it gained or changed.
+            const QStringList was = a.value(it.key()).split(u'\n'), is = it.value().split(u'\n');
+            QString row;
+            for (const QString& line : is)
+                if (!was.contains(line)) {
+                    row = line.left(200);
+                    break;
+                }
+            changed << it.key() + QStringLiteral(": ") + row;
+        }
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (!b.contains(it.key())) changed << it.key();
+    return changed;
+}
+
+// A permission group made as an administrator makes it in the permission editor (增加权限, 全清, 浏览 in
+// the 全选列 row, every report), a user in it logged in, and every command of every module walked with
+// every box answered Yes: both databases stay as they were, row for row.
+TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
+    Start();
+    if (HasFatalFailure()) return;
+    QDir::setCurrent(home.Path());
+    const long group = MakeViewOnlyGroup(*gDbData, QStringLiteral("09"), QStringLiteral("只看"));
+    ASSERT_GT(group, 2);
+    ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (40, '只看用户', 100, %1, 0)").arg(group)));
+    // The login window's answer for that user.
+    UserName = QStringLiteral("只看用户");
+    UserID = 40;
+    InitUserPerm();
+    ASSERT_FALSE(IsAdministrator());
+
+    const QString dataBefore = Contents(*gDbData), sysBefore = Contents(*gDbSys);
+    QStringList writers;
+    long dataChanges = 0, sysChanges = 0;
+    const auto changes = [](clsDbAdo& d) { return CLng(Nz(d.OpenRs(QStringLiteral("Select total_changes()"))->Fields(0), 0)); };
+    dataChanges = changes(*gDbData);
+    sysChanges = changes(*gDbSys);
+    afterEach = [&](const QString& where) {
+        if (!gDbData || !gDbSys) return;
+        const long d = changes(*gDbData), s = changes(*gDbSys);
+        if (d != dataChanges || s != sysChanges) writers << where;
+        dataChanges = d;
+        sysChanges = s;
+    };
+    answer = QStringLiteral("Yes");
+    WalkAll();
+    afterEach = nullptr;
+    if (HasFatalFailure()) return;
+    EXPECT_GT(run, 60);
+    ASSERT_TRUE(gDbData && gDbSys);
+    EXPECT_EQ(ChangedTables(dataBefore, Contents(*gDbData)), QStringList())
+        << "account set; commands that wrote: " << writers.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(ChangedTables(sysBefore, Contents(*gDbSys)), QStringList())
+        << "system database; commands that wrote: " << writers.join(QStringLiteral("\n")).toStdString();
 }
 
 } // namespace

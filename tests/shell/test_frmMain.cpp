@@ -18,6 +18,7 @@
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
 #include "platform/ui/NotBuilt.h"
+#include "services/SysLog.h"
 #include "shell/ModuleWindow.h"
 #include "platform/ui/grid/GridModel.h"
 #include "wages/dlgWzdGZ.h"
@@ -112,10 +113,12 @@ TEST_F(MainWindowTest, UserToolsFromSettings) {
     EXPECT_EQ(Menu(ID_TOOL)->FindControl(1652)->Caption(), QStringLiteral("我的工具"));
 }
 
-TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
+// Opening again (a module switched to, the same account set) is no login: the log holds the one row of the
+// login until the user logs in again.
+TEST_F(MainWindowTest, SecondOpenKeepsOneWindowAndLogsOnlyTheLogin) {
     UseFakeDocs();
     Start();
-    // An open module window only comes to the front, whatever RunInfo says.
+    // An open module window only comes to the front, whatever RunInfo says, and logs nothing.
     for (long runInfo : {0L, 1L}) {
         RunInfo = runInfo;
         long soft = 0;
@@ -126,7 +129,8 @@ TEST_F(MainWindowTest, SecondOpenKeepsOneWindowButLogsAgain) {
     RunInfo = 0;
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(CLng(Scalar("Select Count(*) From Sys_Log Where Action='Login'")), 1);
-    // A soft type without a module window still logs and starts the minute timer.
+    // A soft type without a module window starts the minute timer; a login answered again is logged once.
+    ++LoginSerial; // the login window answered again (切换用户)
     long soft = 22;
     EXPECT_TRUE(main->OpenFile(soft));
     EXPECT_EQ(Children(), 1);

@@ -343,6 +343,37 @@ TEST_P(GoodsSave, CostOfReceiptsAndReturnsAndItsRestorationAfterADelete) {
     EXPECT_DOUBLE_EQ(Cost(), 8);
 }
 
+// Every line of a receipt counts in the moving average, whatever their order or number, and a delete
+// takes them all out again.
+TEST_P(GoodsSave, EveryLineOfAReceiptCountsInTheAverageCost) {
+    const struct {
+        const char* name;
+        double stock; // held at 8 before the receipt
+        QList<Line> lines;
+    } cases[] = {
+        {"two lines of one goods from no stock", 0, {{"G1", 1.2345, 3.1415926}, {"G1", 2.5, 7.0000001}}},
+        {"the same lines the other way round", 0, {{"G1", 2.5, 7.0000001}, {"G1", 1.2345, 3.1415926}}},
+        {"beside stock, another goods between", 30, {{"G1", 10, 12}, {"G2", 1, 5}, {"G1", 10, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From JXC_IOCKCJB");
+        Exec("Delete From JXC_IOCK");
+        Exec("Update Pub_CJB Set CostPrice=8 Where Code='G1'");
+        if (c.stock != 0) Move("R0", "W1", "G1", c.stock, 1, 56);
+        double quantity = c.stock, value = c.stock * 8;
+        for (const Line& l : c.lines)
+            if (QLatin1String(l.code) == QLatin1String("G1")) {
+                quantity += l.amount;
+                value += l.amount * l.price;
+            }
+        ASSERT_TRUE(Save(31, "IN", 1, "W1", "", c.lines));
+        EXPECT_NEAR(Cost(), value / quantity, 1e-9);
+        ASSERT_TRUE(Remove(31, "IN", false));
+        if (c.stock != 0) EXPECT_NEAR(Cost(), 8, 1e-9);
+    }
+}
+
 TEST_P(GoodsSave, SaveTidiesNumbersSignsWarehousesAndIds) {
     Exec("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount) Values (50, 'OTHER', 'X', 1)");
     QStringList calls;
@@ -444,6 +475,14 @@ TEST_P(GoodsSave, ReferenceChecksAndTheirFailureKeepTheVoucher) {
     EXPECT_FALSE(IsHasNextOrder(th, text));
     so.InOutType = -1;
     EXPECT_FALSE(IsHasNextOrder(so, text));
+    // A receipt of money, an order and a stock count move no goods: nothing after them rests on them.
+    for (const long kind : {81L, 2L, 54L}) {
+        clsOrder o;
+        o.SetOrderType(kind);
+        o.ID = 1;
+        o.InOutType = 1;
+        EXPECT_FALSE(IsHasNextOrder(o, text)) << kind;
+    }
     GoodsPriceCalcType = 0;
     EXPECT_FALSE(IsHasNextOrder(in1, text));
     GoodsPriceCalcType = 1;

@@ -130,29 +130,52 @@ TEST_P(HotelSave, OpeningRefusesAUnitInUseAndAFailedSaveWritesNothing) {
     EXPECT_FALSE(w->mbSaved);
 }
 
+// A discount typed at checkout counts however the field is left (Enter, Tab, the window's OK straight from
+// it): what is due drops, and the settlement and the bill row keep the amounts the cashier saw. A bill
+// below its minimum charge is settled and stored with the top-up, its discount 0.
 TEST_P(HotelSave, ADiscountTypedAtCheckoutLowersWhatIsDueAndIsStored) {
-    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
-    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
-    Line(1, "B1", "G1", 800);
-    OpenBill(1166, Board("Hotel", "101"), 21);
-    ASSERT_EQ(Work().TotalPrice, 800);
-    const QString settlement = Work().BillCode;
-    SetHeader("YHMoney", QStringLiteral("50"));
-    ControlItem* discount = w->mCtrlItems->GetItem(QStringLiteral("YHMoney"));
-    int enter = 13;
-    w->mCtrlItems_KeyPress(discount, enter);
-    EXPECT_EQ(Work().TotalPrice, 750);
-    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("750"));
-    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("50"));
-    EXPECT_EQ(Field(QStringLiteral("SSMoney")), QStringLiteral("750"));
-
-    // Paid as due: the settlement keeps the discount and the amounts after it.
-    SetHeader("BKZFMoney", QStringLiteral("750"));
-    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
-    const QString where = QStringLiteral(" From Hotel_SFB Where BillCode='") + settlement + u'\'';
-    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + where), 750);
-    EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + where), 50);
-    EXPECT_EQ(Num(QStringLiteral("Select TotalSumHK") + where), 800);
+    const struct {
+        const char* left;
+        const char* discount; // nullptr: none typed
+        double minConsume, total, listTotal, discountStored;
+    } cases[] = {
+        {"enter", "50", 0, 750, 800, 50},
+        {"tab", "50", 0, 750, 800, 50},
+        {"ok", "50", 0, 750, 800, 50},
+        {"none", nullptr, 0, 800, 800, 0},
+        {"below the minimum charge", nullptr, 1000, 1000, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        Reset();
+        Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1", 0, c.minConsume);
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, MinConsume) Values (1, 'B1', '101', '正在消费', %1)")
+                 .arg(c.minConsume));
+        Line(1, "B1", "G1", 800);
+        OpenBill(1166, Board("Hotel", "101"), 21);
+        const QString settlement = Work().BillCode;
+        if (c.discount) {
+            SetHeader("YHMoney", QString::fromLatin1(c.discount));
+            ControlItem* discount = w->mCtrlItems->GetItem(QStringLiteral("YHMoney"));
+            bool cancel = false;
+            int enter = 13;
+            if (QLatin1String(c.left) == QLatin1String("enter")) w->mCtrlItems_KeyPress(discount, enter);
+            if (QLatin1String(c.left) == QLatin1String("tab")) w->mCtrlItems_Validate(discount, cancel);
+            if (QLatin1String(c.left) != QLatin1String("ok")) {
+                EXPECT_EQ(Work().TotalPrice, c.total);
+                EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QString::number(c.total));
+                EXPECT_EQ(Field(QStringLiteral("SSMoney")), QString::number(c.total));
+            }
+        }
+        SetHeader("BKZFMoney", QString::number(c.total));
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+        for (const QString& row : {QStringLiteral(" From Hotel_SFB Where BillCode='") + settlement + u'\'',
+                                   QStringLiteral(" From Hotel_BKKD Where BillCode='B1'")}) {
+            EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + row), c.total) << row.toStdString();
+            EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + row), c.discountStored) << row.toStdString();
+            EXPECT_EQ(Num(QStringLiteral("Select TotalSumHK") + row), c.listTotal) << row.toStdString();
+        }
+    }
 }
 
 TEST_P(HotelSave, CheckoutSettlesTheGroupAndFreesItsUnits) {

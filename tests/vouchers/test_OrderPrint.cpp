@@ -2,9 +2,12 @@
 // executed by printing), the missing template, export, and the size work table.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -165,6 +168,30 @@ TEST_P(OrderPrintTest, TheShippedTemplatePrintsAndMarksExecuted) {
     EXPECT_EQ(Pdfs().size(), 2);
 }
 
+// Every shipped template with lines repeats the rows above its lines on each page: title, number and
+// column headings.
+TEST(OrderTemplates, EveryTemplateWithLinesRepeatsItsHeadingRows) {
+    QDirIterator it(QStringLiteral(LANXU_SOURCE_DIR "/data/reports"), {QStringLiteral("*.tab")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    static const QRegularExpression band(QStringLiteral("^cell\t(\\d+)\t\\d+\ttext=@"), QRegularExpression::MultilineOption);
+    static const QRegularExpression fixed(QStringLiteral("^fixedrows\t(\\d+)$"), QRegularExpression::MultilineOption);
+    int checked = 0;
+    while (it.hasNext()) {
+        QFile tab(it.next());
+        ASSERT_TRUE(tab.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(tab.readAll());
+        int first = 0;
+        for (auto m = band.globalMatch(text); m.hasNext();) {
+            const int row = m.next().captured(1).toInt();
+            first = first == 0 ? row : std::min(first, row);
+        }
+        if (first == 0) continue;
+        EXPECT_EQ(fixed.match(text).captured(1).toInt(), first - 1) << it.filePath().toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 60);
+}
+
 // What PrintExec and PrintOne do by what happened: a preview closed unprinted, a missing template, a void
 // voucher, a reprint by an ordinary user and by an administrator, design and export.
 TEST_P(OrderPrintTest, PrintRules) {
@@ -215,6 +242,28 @@ TEST_P(OrderPrintTest, PrintRules) {
     w->mstrRptFileName = QStringLiteral("无此报表");
     w->ProcPrintPreview(0, 1, 0, 0);
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:报表文件[") + DftPathRpt + QStringLiteral("/出入库单/无此报表.tab]不存在，请在样式设计中选择相应的报表文件！")});
+}
+
+// A voucher running over several pages: each page starts with the title, the number and the column headings;
+// the totals come once, on the last page, to the cent.
+TEST_P(OrderPrintTest, ALongVoucherHeadsEveryPageAndTotalsOnce) {
+    for (int n = 1; n <= 120; ++n)
+        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, Code, CLCode, Name, CLName, Unit, Amount, Price, "
+                            "OriginPrice, SumP, IOType) Values (%1, %1, 'R1', 'G1', 'G1', '甲%1', '甲%1', '个', 1, 0.25, 0.25, 0.25, 1)")
+                 .arg(1000 + n));
+    Open(QStringLiteral("R1"), 31);
+    w->ProcPrintPreview(0, 1, 0, 0);
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
+    QStringList pages = PdfText(QStringLiteral("001.pdf")).split(u'\f');
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    ASSERT_GE(pages.size(), 3);
+    for (int i = 0; i < pages.size(); ++i) {
+        for (const char* head : {"采购收货单", "单据编号", "R1", "商品编码", "金额"})
+            EXPECT_TRUE(pages[i].contains(QString::fromUtf8(head))) << "page " << i + 1 << " " << head;
+        EXPECT_EQ(pages[i].contains(QStringLiteral("合计")), i == pages.size() - 1) << "page " << i + 1;
+    }
+    // 2×5 + 3×4 + 120×0.25
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("52.00"))) << pages.last().toStdString();
 }
 
 // Export: a cancelled save box exports nothing; a file answered gets the filled report, and PrintExec

@@ -14,6 +14,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
+#include "grid/mdlGridEx_Mtl.h"
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
@@ -27,6 +28,7 @@
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderRemove.h"
 
 namespace {
@@ -167,7 +169,98 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(Stock("W1", "G2"), 0);
 }
 
+// Lines from the line toolbar's import (the import window's preview keyed by its matched columns, copied
+// cell by cell) are stored as shown: goods name, price and amount, and read back the same.
+TEST_P(OrderSaveTest, ImportedLinesAreStoredAsShownAndReadBack) {
+    NewVoucher(31, {{"G1", 1}});
+    const QString code = w->txtCode->text();
+    GridModel src;
+    const char* keys[] = {"", "CLCode", "CLName", "Unit", "Amount", "Price", "SumP"};
+    const char* rows[][6] = {{"G2", "乙", "个", "3", "12.5", "37.5"}, {"G1", "甲", "个", "2", "", "30"}};
+    src.SetCols(7);
+    src.SetRows(3);
+    src.SetFixedRows(1);
+    src.SetSelectionMode(gselListBox);
+    for (int c = 1; c < 7; ++c) src.SetColKey(c, QString::fromLatin1(keys[c]));
+    for (int r = 1; r < 3; ++r) {
+        for (int c = 1; c < 7; ++c) src.SetTextMatrix(r, c, QString::fromUtf8(rows[r - 1][c - 1]));
+        src.SetIsSelected(r, true);
+    }
+    GridCopySrcToDst(&src, w->grdPage->grid(), 0, QString(), 0, 0, 0);
+    w->mbImported = true;
+    ASSERT_EQ(Lines(), 3);
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CLCode, CLName, Amount, Price From JXC_IOCKCJB Where BillCode='") +
+                                code + QStringLiteral("' Order By OrderNo"));
+    ASSERT_TRUE(rs);
+    QStringList stored;
+    for (; !rs->Eof(); rs->MoveNext())
+        stored << QStringList{rs->FieldText(0), rs->FieldText(1), QString::number(Val(rs->Fields(2))),
+                              QString::number(Val(rs->Fields(3)))}.join(u' ');
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("G1 甲 1 6"), QStringLiteral("G2 乙 3 12.5"), QStringLiteral("G1 甲 2 15")}));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\''), 73.5);
+    EXPECT_EQ(Stock("W1", "G2"), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")), 1) << "one stock row per goods";
+
+    w->close();
+    Open(code, 31);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(Lines(), 3);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("CLName"))), QStringLiteral("乙"));
+    EXPECT_EQ(Val(g->TextMatrix(g->FixedRows() + 1, g->ColIndex(QStringLiteral("SumP")))), 37.5);
+}
+
+// Another user deletes the voucher while it stands open and changed here: the save says so, writes
+// nothing (stock included), keeps the window's lines, and the error log names the voucher and the reason.
+TEST_P(OrderSaveTest, ASaveOfAVoucherAnotherUserDeletedSaysSoAndWritesNothing) {
+    NewVoucher(31, {{"G1", 5}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    AddLine("G2", 2);
+    {
+        std::unique_ptr<clsDbAdo> other = Second();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Delete From JXC_IOCKCJB Where BillCode='") + code + u'\''));
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Delete From JXC_IOCK Where Code='") + code + u'\''));
+    }
+    const double stock = Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB"));
+    Boxes();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("该单据已被其他用户删除，修改没有保存。\r窗口中的内容仍然保留。")});
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_EQ(LinesOf(code), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB")), stock);
+    EXPECT_EQ(Lines(), 2);
+    const std::string log = ReadErrLog();
+    EXPECT_NE(log.find("Select ID From JXC_IOCK Where Code"), std::string::npos) << log;
+    EXPECT_NE(log.find((QStringLiteral("(Code=") + code + u')').toStdString()), std::string::npos) << log;
+    EXPECT_NE(log.find("该单据已被其他用户删除"), std::string::npos) << log;
+    EXPECT_EQ(log.find("statement failed"), std::string::npos) << log;
+}
+
 // AutoBuildLLD: a receipt with an issuing department builds its direct issue once.
+// The header's amounts are the sum of the lines as shown, to the cent: three lines of 3.88, 17.50 and
+// 4.12 whose unrounded amounts sum to 25.4934… store, show and charge 25.50.
+TEST_P(OrderSaveTest, HeaderAmountsAreTheSumOfTheLinesAsShown) {
+    // A receipt prices its lines at cost.
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=3.1415926 Where Code='G1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=7.0000001 Where Code='G2'"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'G3', '丙', '个', 4.1151, 1, 0)"));
+    NewVoucher(31, {{"G1", 1.2345}, {"G2", 2.5}, {"G3", 1}});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalPrice"))->Text(), QStringLiteral("25.5"));
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalSumHK"))->Text(), QStringLiteral("25.5"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->txtCode->text();
+    for (const char* field : {"TotalPrice", "TotalSumHK"})
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select %1 From JXC_IOCK Where Code='%2'").arg(QLatin1String(field), code)), 25.5)
+            << field;
+    QStringList lines;
+    ASSERT_TRUE(ReconcileVoucherFigures(lines));
+    EXPECT_EQ(lines.filter(QStringLiteral("voucher total")), QStringList());
+}
+
 TEST_P(OrderSaveTest, AReceiptBuildsItsDirectIssueOnce) {
     AutoBuildLLD = 1;
     NewVoucher(31, {{"G1", 5}});
@@ -672,6 +765,21 @@ TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
         w->ProcOrder(oper, true);
         EXPECT_FALSE(w->mbOperDone) << oper;
         EXPECT_TRUE(Boxes().value(0).contains(oper == 4 ? QStringLiteral("无法删除！") : QStringLiteral("无法作废！"))) << oper;
+        w->close();
+    }
+    // An edit of its lines is refused the same way, before anything is written.
+    {
+        Open(receipt, 31);
+        const double total = Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + receipt + u'\'');
+        GridModel* g = w->grdPage->grid();
+        ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("6")));
+        MsgBoxSeam::ClearLog();
+        w->ProcSaveOrder(false);
+        EXPECT_FALSE(w->mbOperDone);
+        EXPECT_TRUE(Boxes().value(0).startsWith(QStringLiteral("该单据后面有相关的出入库单号，无法修改！")));
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + receipt + u'\''), total);
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode='") + receipt + u'\''), 5);
         w->close();
     }
     EXPECT_EQ(Vouchers(31), 1);

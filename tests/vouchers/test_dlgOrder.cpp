@@ -448,7 +448,7 @@ TEST_P(OrderWindowTest, VoucherTypeNineShowsAuthBesideAudit) {
     EXPECT_TRUE(w->Button(0, QStringLiteral("Audit"))->isVisible());
 }
 
-TEST_P(OrderWindowTest, PriceAdjustmentLinesPriceTheGoodsByCode) {
+TEST_P(OrderWindowTest, StocktakingLinesAreStoredAndLeaveTheCataloguePrices) {
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SalePrice) Values (1, 'G1', '甲', 1)"));
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SalePrice) Values (2, 'G2', '乙', 1)"));
     Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, Code) Values (500, 'OTHER', 'X')"));
@@ -477,9 +477,9 @@ TEST_P(OrderWindowTest, PriceAdjustmentLinesPriceTheGoodsByCode) {
     EXPECT_EQ(rs->Fields(QStringLiteral("CkName")).toString(), QStringLiteral("一号库"));
     RecordsetPtr p = db.OpenRs(QStringLiteral("Select Code, SalePrice From Pub_CJB Order By Code"));
     ASSERT_TRUE(p && p->RecordCount() == 2);
-    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 1);
     p->MoveNext();
-    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(p->Fields(QStringLiteral("SalePrice")).toDouble(), 1);
 }
 
 TEST_P(OrderWindowTest, AssemblySaveWritesTheMarkedLine) {

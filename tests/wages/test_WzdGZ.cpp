@@ -46,7 +46,8 @@ protected:
         };
         Exec(QStringLiteral("Insert Into GZ_ZTB (ID, Code, Name, OrderNo) Values (1, '01', '管理人员', 1)"));
         Exec(QStringLiteral("Insert Into GZ_ZTB (ID, Code, Name, OrderNo) Values (2, '02', '工人', 2)"));
-        for (int e : {1, 2, 3}) Exec(QStringLiteral("Insert Into RS_Employee (ID, Name) Values (%1, 'E%1')").arg(e));
+        for (int e : {1, 2, 3})
+            Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (%1, 'Y00%1', 'E%1', '财务部')").arg(e));
         // Members of set 1: employees 1 and 2 and a member whose employee row is gone (9).
         Exec(QStringLiteral("Insert Into GZ_ZTRYB (ID, ZTID, EmpID) Values (1, 1, 1)"));
         Exec(QStringLiteral("Insert Into GZ_ZTRYB (ID, ZTID, EmpID) Values (2, 1, 2)"));
@@ -132,6 +133,11 @@ TEST_P(WzdGZTest, AddingAMonthCarriesTheDefaultSheetsAmountsOnly) {
     EXPECT_TRUE(Scalar(QStringLiteral("Select EmpName From GZ_GZDetail Where ObjID=%1 And EmpID=1").arg(id)).isNull());
     EXPECT_DOUBLE_EQ(Amount(id, 2, "JBGZ"), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=%1 And EmpID=7").arg(id)), 0);
+    // Each member's row says who it is; the new sheet's row shows its number in the list.
+    EXPECT_EQ(Text(QStringLiteral("Select EmpCode From GZ_GZDetail Where ObjID=%1 And EmpID=1").arg(id)), QStringLiteral("Y001"));
+    EXPECT_EQ(Text(QStringLiteral("Select EmpMan From GZ_GZDetail Where ObjID=%1 And EmpID=2").arg(id)), QStringLiteral("E2"));
+    EXPECT_EQ(Text(QStringLiteral("Select Department From GZ_GZDetail Where ObjID=%1 And EmpID=1").arg(id)), QStringLiteral("财务部"));
+    EXPECT_EQ(G()->TextMatrix(RowOf(id), 0), QString::number(RowOf(id) - G()->FixedRows() + 1));
 
     // Another year's February; a set without a default sheet gives rows without amounts.
     Add(QStringLiteral("2023/2"));
@@ -162,12 +168,19 @@ TEST_P(WzdGZTest, RefusalsChangeNothing) {
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail")), rows) << c.answer;
     }
     EXPECT_EQ(G()->Rows() - G()->FixedRows(), 1);
+    // No wage account chosen: no sheet of account 0.
+    dlg->cmbZT->setCurrentIndex(-1);
+    MsgBoxSeam::ClearLog();
+    Add(QStringLiteral("2024/3"));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请先选择工资帐套！")});
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT")), sheets);
     // The month stored meanwhile by another user: the unique index refuses the second.
     auto other = Second();
     EXPECT_FALSE(other->ExecSQL(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (50, 1, 'x', 2024, 1)")));
     WzdGZ plain;
     plain.Db = &db;
     EXPECT_EQ(plain.AddSheet(1, 2024, 1, QDate(2024, 5, 20), nullptr), WzdGZResult::Exists);
+    for (long zt : {0L, 99L}) EXPECT_EQ(plain.AddSheet(zt, 2024, 3, QDate(2024, 5, 20), nullptr), WzdGZResult::NoAccount) << zt;
 }
 
 TEST_P(WzdGZTest, AFailureLeavesNothingHalfDoneAndIsTold) {
@@ -248,6 +261,8 @@ TEST_P(WzdGZTest, OpeningAsksToAddTheMissingMembers) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=6 And JBGZ=0")), 3);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ObjID=6 And ZTID=1 And GZYear=2024 And GZMonth=2")), 2)
         << "the rows added carry the sheet's month";
+    EXPECT_EQ(Text(QStringLiteral("Select EmpMan From GZ_GZDetail Where ObjID=6 And EmpID=2")), QStringLiteral("E2"))
+        << "and who they are";
 
     Open();
     G()->SetRow(RowOf(5));

@@ -55,6 +55,7 @@ struct clsDbAdo::Impl {
     long cachedType = -1;
     QHash<QString, QString> translated;
     const QString& Native(long type, const QString& sql);
+    QString failedSql;
 };
 
 // An SQLite file opened and its schema read, its SQL functions registered; null (err set) when it is no

@@ -12,6 +12,7 @@
 #include "platform/db/DbConn.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/db/PgLib.h"
+#include "platform/db/ServerLink.h"
 #include "util/Err.h"
 
 namespace {
@@ -64,8 +65,14 @@ void pgDrain(DbConn& c) {
     }
 }
 
+std::atomic<long>& pgLinkFailures() {
+    static std::atomic<long> n{0};
+    return n;
+}
+
 void pgLinkLost(DbConn& c, const char* proc, const QString& driverText, const QString& text, QString* err) {
     c.lost = true;
+    ++pgLinkFailures();
     pgLogDriver(proc, c.where, driverText);
     *err = text;
     pgTellUser(text);
@@ -74,9 +81,24 @@ void pgLinkLost(DbConn& c, const char* proc, const QString& driverText, const QS
 } // namespace
 
 QString ServerLostText() {
-    return QStringLiteral("与PostgreSQL数据库服务器的连接中断了，本次操作没有完成，未保存的修改已撤销。"
+    return QStringLiteral("与PostgreSQL数据库服务器的连接中断了，本次操作没有完成，没有保存任何内容；窗口中输入的内容仍然保留。"
                           "请确定服务器已经开启、网络连接正常，服务器恢复后再次操作即可自动重新连接。");
 }
+
+bool TellsServerLink(const QString& text) {
+    for (const QString& t : {ServerLostText(), DbCauseText(DbCause::Unreachable, QString()),
+                             DbCauseText(DbCause::Idle, QString()), DbCauseText(DbCause::Auth, QString())})
+        if (text.contains(t)) return true;
+    return false;
+}
+
+QString LoginRefusedWhileWorkingText() {
+    return DbCauseText(DbCause::Auth, QString()) +
+           QStringLiteral("服务器上的密码可能已经修改：请在【工具】→【系统选项】→【版本设置】中填写新的用户名和密码，"
+                          "【测试连接】成功后按【确定】即可继续工作，不必重新启动程序。");
+}
+
+long ServerLinkFailures() { return pgLinkFailures(); }
 
 void SetConnectionNotice(std::function<void(const QString&)> notice) {
     std::lock_guard<std::mutex> lock(pgNoticeLock());
@@ -118,8 +140,8 @@ QString DbCauseText(DbCause cause, const QString& dbName) {
     case DbCause::NoDatabase:
         return QStringLiteral("PostgreSQL数据库服务器上没有数据库【") + dbName + QStringLiteral("】！");
     case DbCause::Idle:
-        return QStringLiteral("连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，未保存的修改已撤销。"
-                              "再次操作即可自动重新连接。");
+        return QStringLiteral("连接长时间没有操作，已被PostgreSQL数据库服务器断开了，本次操作没有完成，没有保存任何内容；"
+                              "窗口中输入的内容仍然保留。再次操作即可自动重新连接。");
     case DbCause::Other: break;
     }
     return QStringLiteral("数据库操作失败，详细原因已写入错误日志。");
@@ -134,6 +156,7 @@ bool PgLinkReady(DbConn& c, QString* err) {
     if (!c.pg) return true;
     if (c.lost && c.txDepth > 0) {
         *err = ServerLostText();
+        ++pgLinkFailures();
         return false;
     }
     if (!c.lost) pgDrain(c);
@@ -153,6 +176,7 @@ bool PgLinkReady(DbConn& c, QString* err) {
     const qint64 started = nowMs();
     if (c.lost && started < c.retryAfterMs) {
         *err = ServerLostText();
+        ++pgLinkFailures();
         return false;
     }
     Pq().PQreset(c.pg);
@@ -167,15 +191,17 @@ bool PgLinkReady(DbConn& c, QString* err) {
     const QString driver = QString::fromUtf8(Pq().PQerrorMessage(c.pg)).trimmed();
     const DbCause cause = DbCauseOf(driver);
     // A login the server refuses now is told as such; anything else is the server out of reach.
-    const QString text = cause == DbCause::Auth || cause == DbCause::NoDatabase
-                             ? DbCauseText(cause, c.where.section(u'/', -1))
-                             : ServerLostText();
+    const QString text = cause == DbCause::Auth         ? LoginRefusedWhileWorkingText()
+                         : cause == DbCause::NoDatabase ? DbCauseText(cause, c.where.section(u'/', -1))
+                                                        : ServerLostText();
     pgLinkLost(c, "Reconnect", driver, text, err);
     return false;
 }
 
 void PgStatementFailed(DbConn& c, QString* err) {
-    if (!c.pg || Pq().PQstatus(c.pg) != CONNECTION_BAD) return;
+    if (!c.pg) return;
     const DbCause cause = DbCauseOf(*err);
+    // A server ending the session answers the statement with that before the link reads as closed.
+    if (Pq().PQstatus(c.pg) != CONNECTION_BAD && cause != DbCause::Unreachable) return;
     pgLinkLost(c, "Execute", *err, cause == DbCause::Idle ? DbCauseText(cause, QString()) : ServerLostText(), err);
 }

@@ -19,6 +19,7 @@
 #include "platform/db/PgLink.h"
 #include "platform/db/LiteWait.h"
 #include "platform/db/OpenAhead.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlFunctions.h"
 #include "platform/db/SqliteDates.h"
@@ -314,6 +315,36 @@ bool clsDbAdo::OpenDB() {
     return true;
 }
 
+bool UseLogin(clsDbAdo& db, const QString& source, const QString& user, const QString& pwd) {
+    clsDbAdo::Impl& d = *db.impl();
+    d.err.clear();
+    DbConn& c = *d.conn;
+    if (db.DBType == 1 && c.pg) {
+        if (c.txDepth > 0) {
+            d.err = QStringLiteral("a transaction is open");
+            return false;
+        }
+        const QString name = MaintenanceName(db.DBName);
+        PGconn* fresh = PgConnect(source, name, user, pwd, &d.err);
+        if (!fresh) return false;
+        // The handle is swapped under the connection: recordsets read from it keep writing back through it.
+        Pq().PQfinish(c.pg);
+        c.pg = fresh;
+        c.lost = false;
+        c.retryAfterMs = 0;
+        c.where = source + u'/' + name;
+        c.citextOid = CitextOid(c);
+        if (!c.sessionSetup.isEmpty()) {
+            QString ignored;
+            DbExec(c, c.sessionSetup, {}, &ignored);
+        }
+    }
+    db.DBSource = source;
+    db.DBUser = user;
+    db.DBPwd = pwd;
+    return true;
+}
+
 bool clsDbAdo::CreateDB() {
     d_->err.clear();
     if (DBType == 1) {
@@ -375,7 +406,10 @@ RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& para
     d_->err.clear();
     ++d_->statements;
     auto data = DbQuery(d_->conn, params.isEmpty() ? Translate(DBType, sql) : d_->Native(DBType, sql), params, &d_->err);
-    if (!data) return nullptr;
+    if (!data) {
+        d_->failedSql = sql;
+        return nullptr;
+    }
     return std::make_shared<Recordset>(std::move(data));
 }
 
@@ -384,9 +418,13 @@ bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {});
 bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
-    if (params.isEmpty()) return DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err);
-    return DbExec(*d_->conn, d_->Native(DBType, sql), params, &d_->err);
+    const bool ok = params.isEmpty() ? DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err)
+                                     : DbExec(*d_->conn, d_->Native(DBType, sql), params, &d_->err);
+    if (!ok) d_->failedSql = sql;
+    return ok;
 }
+
+QString FailedStatement(const clsDbAdo& db) { return db.impl()->failedSql; }
 
 bool clsDbAdo::ExecSQLIsoDates(const QString& sql, const QString& table) {
     sqlite3* lite = d_->conn ? d_->conn->lite : nullptr;
@@ -443,6 +481,23 @@ bool clsDbAdo::IsExistDB(const QString& name) {
     return r && r->rows > 0;
 }
 
+QStringList MissingServerTables(const clsDbAdo& login, const QString& database, const QStringList& tables, QString* err) {
+    err->clear();
+    // A plain link: opening the database as the program does would give it the program's functions.
+    PGconn* pg = PgConnect(login.DBSource, MaintenanceName(database), login.DBUser, login.DBPwd, err);
+    if (!pg) return tables;
+    auto c = std::make_shared<DbConn>();
+    c->type = 1;
+    c->pg = pg;
+    QStringList missing;
+    for (const QString& t : tables) {
+        auto r = DbQuery(c, RelSql(1, "", "'r','p'"), {t}, err);
+        if (!r) return tables;
+        if (r->rows == 0) missing << t;
+    }
+    return missing;
+}
+
 void clsDbAdo::CloseDB() {
     if (d_->conn) d_->conn->Close();
     // Recordsets made before keep the old handle and see it closed.
@@ -455,6 +510,7 @@ bool clsDbAdo::BeginTrans() {
     // A file's write lock is taken at the start (waiting for another writer as long as the busy timeout
     // allows): taken at the first write after a read, the engine would fail at once rather than wait.
     const QString begin = c.lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    if (c.txDepth == 0) d_->failedSql.clear();
     if (c.txDepth == 0 && !DbExec(c, begin, {}, &d_->err)) return false;
     ++c.txDepth;
     return true;
@@ -528,7 +584,11 @@ QString TextOverColumn(clsDbAdo& db, const QString& table, const QStringList& fi
 }
 
 QString DbFailureLogged(const QString& who, const QString& proc, const QString& err) {
-    WriteErrLog(who, proc, QString(), err);
+    return DbFailureLogged(who, proc, err, QString());
+}
+
+QString DbFailureLogged(const QString& who, const QString& proc, const QString& err, const QString& statement) {
+    WriteErrLog(who, proc, statement, err);
     return DbFailureForUser(err);
 }
 

@@ -18,4 +18,5 @@ struct PreviewRequest {
     RecordsetPtr Main, Detail;
     QVariantMap Parms;
     QString ExportExcel;
+    long MsgID = 0; // the right whose 打印 the preview's print and export ask; 0 for none of a kind
 };

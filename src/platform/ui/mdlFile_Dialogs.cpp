@@ -1,5 +1,7 @@
 // File and folder dialogs of module mdlFile.
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include "platform/ui/MsgBox.h"
@@ -9,6 +11,12 @@
 namespace {
 
 QString (*fileDlgFolderOf)(const QString&) = nullptr;
+
+// The folder last saved to, by the setting of the default folder.
+QHash<QString, QString>& fileDlgLastFolders() {
+    static QHash<QString, QString> last;
+    return last;
+}
 
 struct FileDlgType {
     const char* words; // type words, "," between them
@@ -111,13 +119,19 @@ void SetFileDlgFolderSource(QString (*folderOf)(const QString& settingName)) {
     fileDlgFolderOf = folderOf;
 }
 
+void ForgetFileDlgFolders() { fileDlgLastFolders().clear(); }
+
 FileDlgSetup SaveFileDlgSetup(const QString& path, const QString& typeWord, const QString& title) {
     FileDlgSetup s;
     const QString word = typeWord.toLower();
     fileDlgSplit(path, &s.folder, &s.file);
     const FileDlgType* type = fileDlgType(fileDlgSaveTypes(), word);
     if (type) s.filter = type->filter;
-    if (s.folder.isEmpty()) s.folder = fileDlgDefaultFolder(type);
+    const QString dft = fileDlgDefaultFolder(type);
+    if (s.folder.isEmpty() || (!dft.isEmpty() && QDir::cleanPath(s.folder) == QDir::cleanPath(dft))) {
+        s.folder = dft;
+        if (type && *type->folder) s.folder = fileDlgLastFolders().value(QString::fromLatin1(type->folder), dft);
+    }
     s.title = title.isEmpty() ? QStringLiteral("另存为...") : title;
     s.suffix = fileDlgSuffix(typeWord);
     if (word == QLatin1String("xls") || word == QLatin1String("xls_pdf")) s.suffix = QStringLiteral("xlsx");
@@ -154,6 +168,8 @@ QString ShowSaveFileDlg(const QString& path, const QString& typeWord, const QStr
         MsgBox(QStringLiteral("[") + chosen + QStringLiteral("]是一个只读文件,是否强行覆盖它?"),
                vbYesNo | vbQuestion) != vbYes)
         return QString();
+    if (const FileDlgType* type = fileDlgType(fileDlgSaveTypes(), typeWord.toLower()); type && *type->folder)
+        fileDlgLastFolders().insert(QString::fromLatin1(type->folder), info.absolutePath());
     return chosen;
 }
 

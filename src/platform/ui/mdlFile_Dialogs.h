@@ -22,6 +22,9 @@ struct FileDlgSetup {
 // The default folders of the type words (the settings DftPathWork, DftPathOutput …) come from the layer
 // that loads the settings; without a source the dialogs have no default folders.
 void SetFileDlgFolderSource(QString (*folderOf)(const QString& settingName));
+// A save dialog offered in its type's default folder starts in the folder a file of that default folder
+// was last saved to in this session; this forgets them.
+void ForgetFileDlgFolders();
 
 FileDlgSetup SaveFileDlgSetup(const QString& path, const QString& typeWord, const QString& title);
 FileDlgSetup OpenFileDlgSetup(const QString& path, const QString& typeWord, bool multiSelect, const QString& rptFolder);

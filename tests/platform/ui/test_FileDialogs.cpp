@@ -21,6 +21,7 @@ class FileDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         SetFileDlgFolderSource(&folderOf);
+        ForgetFileDlgFolders();
         MsgBoxSeam::Script({});
         MsgBoxSeam::ClearLog();
     }
@@ -95,6 +96,24 @@ TEST_F(FileDialogs, ChoicesAndTheirSuffixes) {
     EXPECT_EQ(ShowOpenFileDlg(QString(), "picex", true),
               dir.path() + QChar(0) + "a.jpg" + QChar(0) + "b.jpg");
     EXPECT_EQ(ShowOpenFileDlg(QString(), "picex", true), dir.filePath("c.jpg"));
+}
+
+// A save offered in the default folder starts where the user last saved that kind of file; a folder the
+// caller names is kept, and each default folder remembers its own.
+TEST_F(FileDialogs, ASaveStartsInTheFolderLastUsed) {
+    QTemporaryDir dir;
+    MsgBoxSeam::Script({dir.filePath("list.xlsx"), "Cancel", "Cancel", "Cancel", "Cancel"});
+    EXPECT_EQ(ShowSaveFileDlg("/dft/DftPathOutput/资产.xlsx", "xls"), dir.filePath("list.xlsx"));
+    ShowSaveFileDlg("/dft/DftPathOutput/资产.xlsx", "xls");
+    ShowSaveFileDlg(QString(), "csv");
+    ShowSaveFileDlg("/elsewhere/a.xlsx", "xls");
+    ShowSaveFileDlg(QString(), "bak");
+    const auto& log = MsgBoxSeam::Log();
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_EQ(log[1].text, dir.filePath("资产.xlsx"));
+    EXPECT_EQ(log[2].text, dir.path()) << "csv shares the default folder";
+    EXPECT_EQ(log[3].text, "/elsewhere/a.xlsx");
+    EXPECT_EQ(log[4].text, "/dft/DftPathBackup");
 }
 
 TEST_F(FileDialogs, ReadOnlyFileIsOverwrittenOnlyOnYes) {

@@ -1,0 +1,31 @@
+#pragma once
+// What the windows learn of a connection beyond one statement's result: the statement that failed, the
+// server link's failures while the program works, whether a server database is an account set at all,
+// and a new login for an open server connection.
+#include <QString>
+#include <QStringList>
+
+class clsDbAdo;
+
+// The statement (as the caller wrote it) that failed last on db, since its outermost transaction began.
+QString FailedStatement(const clsDbAdo& db);
+// DbFailureLogged of err with the statement that failed written beside it in the error log.
+QString DbFailureLogged(const QString& who, const QString& proc, const QString& err, const QString& statement);
+
+// The text of a server that refuses the login when a link is made anew while the program works: it
+// names where the login is changed.
+QString LoginRefusedWhileWorkingText();
+// True when a box's text already tells the user that the server link failed (lost, out of reach, refused).
+bool TellsServerLink(const QString& text);
+// How many statements a server link that was down or refused has failed since the program started: a step
+// that sees it change knows its failure was the link's.
+long ServerLinkFailures();
+
+// New login settings for an open server connection: a link is made with them at once and takes the old
+// one's place (no transaction may be open). False with ErrText, the connection left as it was, when the
+// server refuses them. A file connection only takes the values.
+bool UseLogin(clsDbAdo& db, const QString& source, const QString& user, const QString& pwd);
+
+// The tables of the list that the server database lacks, read over a link of its own that changes nothing
+// there; all of them, with *err, when the database cannot be reached.
+QStringList MissingServerTables(const clsDbAdo& login, const QString& database, const QStringList& tables, QString* err);
