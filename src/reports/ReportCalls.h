@@ -26,7 +26,7 @@ struct RptPreviewJob {
     QVariantMap Parms;
     QString Title;
     GridModel* Grid = nullptr;
-    long MsgID = 0; // the right of the printed records' kind, 0 for none
+    long MsgID = -1; // the right of the printed records' kind, -1 for none
     // The designer wrote a template under a new name (its path).
     std::function<void(const QString& path)> TemplateSaved;
 };

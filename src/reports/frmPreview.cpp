@@ -36,7 +36,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "services/WriteRights.h"
-#include "services/mdlSystem.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/SettingsGlobals.h"
@@ -495,9 +494,9 @@ void frmPreview::chkMainSub_Click() {
     ExcelRpt.SetCellUserValue(1, 1, 1, 1, chkMainSub->isChecked() ? 1 : 0);
 }
 
-// The opener's own print right (the same test it made before it opened the preview), or the export right of
-// a report that shows no kind of record.
-bool frmPreview::OutputRefused() const { return mlngMsgID > 0 ? CheckOperPerm(mlngMsgID, 7) : CheckOutputPerm(0); }
+// A window that opened the preview for its records tested its own print right before; a report that shows
+// no kind of record asks the export right here.
+bool frmPreview::OutputRefused() const { return mlngMsgID < 0 && CheckOutputPerm(0); }
 
 bool frmPreview::PrintReport(ReportControl* report) {
     if (OutputRefused()) return false;

@@ -120,8 +120,9 @@ public:
     // A template written under a new name (另存为, or a sheet saved as .tab): its path. The report window
     // lists it at once.
     std::function<void(const QString& path)> TemplateSaved;
-    // The right whose 打印 the window's print and export ask; 0 for none of a kind (导出数据's then).
-    long mlngMsgID = 0;
+    // The right whose 打印 the window's print and export ask, as its opener asked it (0 guards nothing); -1 for a
+    // report of no kind, whose 导出数据 is asked.
+    long mlngMsgID = -1;
     bool OutputRefused() const;
 
     // Design sheet: the control's cells as shown on the design tab; edits go back to the control.
