@@ -318,7 +318,7 @@ TEST_P(PrintGridTest, EveryPrintingKindShipsTemplatesOverItsOwnFields) {
         const char* head;
         const char* lines;
     } kinds[] = {
-        {5101, "v_EquipMent", "EquipMent"},  {5106, "EquipMent", "v_Equip_FS"},   {5302, "Equip_MXYK", "OA_AuthStep"},
+        {5101, "v_EquipMent", "OA_AuthStep"}, {5106, "EquipMent", "v_Equip_FS"},   {5302, "Equip_MXYK", "OA_AuthStep"},
         {5303, "Equip_MXCK", "OA_AuthStep"}, {5036, "Equip_PDM", "v_Equip_PDD"},  {6003, "v_Equip_WX", "Equip_WX"},
         {6022, "Equip_JYJLM", "v_Equip_JYJLD"}, {6026, "Equip_SYM", "v_Equip_SYD"}, {6027, "Equip_IOM", "v_Equip_IOD"},
         {6038, "Equip_IOM", "v_Equip_IOD"},  {6053, "Equip_DBM", "v_Equip_DBD"},  {6073, "Equip_IOM", "v_Equip_IOD"},

@@ -325,10 +325,14 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     EXPECT_EQ(shown()[1], QStringLiteral("Information:已计提2024年3月的折旧：1项资产。"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
     EXPECT_GT(Scalar(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")).toDouble(), 0);
+    // A booked month run again asks once before it replaces the booked figures.
     MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
     list->tbrTop_ButtonClick(0, run);
     mdlRptSeam::RunModal() = saved;
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("Information:2024年3月的折旧已重新计提：1项资产，原计提结果已替换。")});
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("Question:2024年3月"))) << shown()[0].toStdString();
+    EXPECT_EQ(shown()[1], QStringLiteral("Information:2024年3月的折旧已重新计提：1项资产，原计提结果已替换。"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ZJYear=2024 And ZJMonth=3")).toInt(), 1);
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

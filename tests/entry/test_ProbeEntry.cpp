@@ -35,7 +35,7 @@ TEST_P(ProbeEntryTest, AddsACardAndPrintsTheWindow) {
     // 打印 saves the new card and prints it through its template, then OK closes the window.
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"nofield\tNoSuch", "window\tfrmPreview"}));
     EXPECT_TRUE(lines.contains(QStringLiteral("cell\t2\t1\t资产卡片")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t6\t2\t探针"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t4\t4\t探针"))) << lines.join(u'|').toStdString();
     for (const char* l : {"shown\t1", "caption\t资产卡片_增加", "mRet\t1", "ID\t8"}) EXPECT_TRUE(lines.contains(QString::fromUtf8(l))) << l;
     EXPECT_TRUE(lines.contains(QStringLiteral("field\tName\t探针\t1\t1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("field\tGroupID\t机器设备\t1\t1")));

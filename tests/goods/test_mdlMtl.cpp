@@ -384,7 +384,7 @@ TEST_F(MtlGrid, ComputedColumnsRoundMoneyAndPrice) {
     m->CusVal1 = 1;
     ASSERT_TRUE(UpdateMtlToGrid(&g, m, 1, true));
     EXPECT_EQ(Cell(g, 1, "SumP"), QStringLiteral("10.12"));
-    EXPECT_EQ(Cell(g, 1, "SumHK"), QStringLiteral("10.125"));
+    EXPECT_EQ(Cell(g, 1, "SumHK"), QStringLiteral("10.12")); // shown as money, like 金额
     EXPECT_EQ(Cell(g, 1, "SumPEx"), QStringLiteral("11.125"));
     EXPECT_EQ(Cell(g, 1, "SumCost"), QStringLiteral("8"));
     EXPECT_EQ(Cell(g, 1, "SumLR"), QStringLiteral("2.125"));
@@ -411,7 +411,7 @@ TEST_F(MtlGrid, ComputedColumnsRoundMoneyAndPrice) {
     Lay(np, {"Amount", "SumHK"});
     SetRowMtl(np, 1, m);
     UpdateTailGridByRow(&np, 1);
-    EXPECT_EQ(Cell(np, 1, "SumHK"), QStringLiteral("12.5"));
+    EXPECT_EQ(Cell(np, 1, "SumHK"), QStringLiteral("12")); // 12.5 at no money places, halves to even
     EXPECT_TRUE(LogLines().isEmpty());
     // A row without a record: logged, nothing written.
     GridModel none;

@@ -258,10 +258,10 @@ TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {
     EXPECT_EQ(Column(QStringLiteral("Code")).first(), QStringLiteral("A04"));
     EXPECT_EQ(w->ResultRs->RecordCount(), 1);
 
-    // A semicolon is data too, as a wildcard is; and a picked group.
+    // A semicolon splits alternatives; and a picked group.
     Type(QStringLiteral("Name"), QStringLiteral("车床;铣床"));
     Query();
-    EXPECT_EQ(w->ResultRs->RecordCount(), 0);
+    EXPECT_EQ(w->ResultRs->RecordCount(), 2);
     Type(QStringLiteral("Name"), QString());
     QComboBox* g = w->cmbField[size_t(group)];
     int entry = -1;

@@ -204,8 +204,10 @@ TEST_P(ReportMenuTest, PopupMenusPerAnalysis) {
 
     // The tree's rename and the month statistics run their procedures; the plan command wants a row.
     w->ExecCommand(1038);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("请先在左边的分组中选定一个分组！")}); // nothing chosen in the tree
+    MsgBoxSeam::ClearLog();
     w->ExecCommand(18);
-    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
     MsgBoxSeam::ClearLog();
     Choose(6043);
     w->ExecCommand(15);

@@ -388,6 +388,10 @@ TEST_P(OrderPrintTest, AReceiptFromAnOrdersMenu) {
     OrderWindows().Init = [&](QWidget*, std::shared_ptr<clsOrder> o, long, long, long, const QString&) { opened << o; };
     OrderWindows().SetMsgID = [](QWidget*, long) {};
     OrderWindows().Show = [](QWidget*, long) {};
+    // The receipt is a voucher of its own kind: the user may add receipts.
+    clsPerm mayAdd;
+    mayAdd.PermString = QStringLiteral("AAAAAAAAAA");
+    PermDict.insert(PermKey(PermUserID, GetMsgIDByOrderType(31)), mayAdd);
     Open(QStringLiteral("CD1"), 1);
     QAction* item = nullptr;
     for (QAction* i : w->Button(0, QStringLiteral("Oper"))->menu()->actions())

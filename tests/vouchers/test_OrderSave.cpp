@@ -503,10 +503,10 @@ TEST_P(OrderSaveTest, ASaveUnderALockSaysBusyOnceAndKeepsTheVoucher) {
     const QString lock = Pg() ? QStringLiteral("LOCK TABLE JXC_IOCK, JXC_IOCKCJB IN EXCLUSIVE MODE")
                               : QStringLiteral("Update JXC_CK Set Name=Name Where ID=1");
     ASSERT_TRUE(other->ExecSQL(lock)) << other->ErrText().toStdString();
-    // The server's wait ends at the same timeout; there the save says its general failure (the engine's
-    // text goes to the error log), so only the file names the lock.
+    // The server's wait ends at the same timeout, at the save's first look at its stored row: both engines
+    // name the lock (the engine's text goes to the error log).
     const QString busy = QStringLiteral("无法完成此操作\r") +
-                         (Pg() ? DbFailureForUser(QStringLiteral("current transaction is aborted"))
+                         (Pg() ? DbFailureForUser(QStringLiteral("ERROR:  canceling statement due to lock timeout"))
                                : DbFailureForUser(QStringLiteral("database is locked")));
     Boxes();
     w->tbrTop_ButtonClick(1, QStringLiteral("SaveAdd"));
