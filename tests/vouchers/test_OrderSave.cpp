@@ -63,6 +63,7 @@ protected:
         Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (1, 'G1', '甲', '个', 6, 10, 0)"));
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (2, 'G2', '乙', '个', 4, 5, 0)"));
+        Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'K1', '客户')"));
     }
     void TearDown() override {
         RelOrders() = {UpdateRelOrderExec, UpdateRelOrderFlag, UpdateRelOrderInfo};
