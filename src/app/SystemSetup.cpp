@@ -753,10 +753,7 @@ bool DBAdoConnect(std::shared_ptr<clsDbAdo>& conn) {
             }
             // Another program writing is met once here, after one busy wait, and said: the start's own writes
             // would each wait as long again and say nothing.
-            if (conn->BeginTrans()) {
-                conn->RollbackTrans();
-                return true;
-            }
+            if (CanTakeWriteLock(*conn)) return true;
             if (!IsBusyError(conn->ErrText())) return true;
             busy = true;
         }

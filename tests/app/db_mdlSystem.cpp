@@ -68,6 +68,26 @@ TEST_P(Connect, AReadOnlyAccountSetIsSaidAtOpening) {
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
+// The opening only asks for the write lock: the date triggers of every table (a fifth of a start's work) wait
+// for the first write, which still finds its dates stored in the ISO form.
+TEST_P(Connect, OpeningAFileMakesNoDateTriggersUntilItsFirstWrite) {
+    if (Pg()) GTEST_SKIP() << "the file's date triggers";
+    Apply(QStringLiteral("CREATE TABLE Sys_Users (ID LONG); CREATE TABLE Dated (ID LONG, BillDate DATETIME);"), QString());
+    db.CloseDB();
+    ASSERT_TRUE(DBAdoConnect(gDbData));
+    const QString triggers = QStringLiteral("Select Count(*) From sqlite_temp_master Where type='trigger'");
+    auto count = [&] {
+        RecordsetPtr rs = gDbData->OpenRs(triggers);
+        return rs && !rs->Eof() ? rs->Fields(0).toInt() : -1;
+    };
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Dated (ID, BillDate) Values (1, '2024/5/6')")));
+    EXPECT_GT(count(), 0);
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select BillDate From Dated"));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_TRUE(rs->Fields(0).toString().startsWith(QStringLiteral("2024-05-06"))) << rs->Fields(0).toString().toStdString();
+}
+
 // Another program writing (its write lock held, the file still readable) is met once at opening and said to be
 // busy: the start's own writes would each wait as long again without a word.
 TEST_P(Connect, AnAccountSetAnotherProgramWritesIsSaidBusyAtOpening) {

@@ -9,3 +9,9 @@
 void StartOpenAhead(const QString& file);
 // Closes a connection opened ahead that no OpenDB took (after its thread has ended).
 void DropOpenedAhead();
+
+class clsDbAdo;
+// Whether an opened connection can have the write lock now, waiting for it as a write would, without
+// keeping it (its error text says why not). On a file it makes none of the date triggers a transaction's
+// start makes: the opening of the account set only asks.
+bool CanTakeWriteLock(clsDbAdo& db);

@@ -516,6 +516,23 @@ bool clsDbAdo::BeginTrans() {
     return true;
 }
 
+bool CanTakeWriteLock(clsDbAdo& db) {
+    clsDbAdo::Impl& d = *db.impl();
+    DbConn& c = *d.conn;
+    if (!c.lite || c.txDepth > 0) {
+        if (!db.BeginTrans()) return false;
+        db.RollbackTrans();
+        return true;
+    }
+    d.err.clear();
+    if (sqlite3_exec(c.lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        d.err = QString::fromUtf8(sqlite3_errmsg(c.lite));
+        return false;
+    }
+    sqlite3_exec(c.lite, "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
+}
+
 bool clsDbAdo::CommitTrans() {
     d_->err.clear();
     DbConn& c = *d_->conn;
