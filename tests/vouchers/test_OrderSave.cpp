@@ -333,6 +333,10 @@ TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAnd
     EXPECT_EQ(Num(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
                                  "Where H.OrderType=56 And H.OldCode='%1'").arg(count)),
               2 * Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G2'")));
+    // The surplus keeps what was counted: its window shows the book stock (counted less the difference).
+    EXPECT_EQ(Num(QStringLiteral("Select PDAmount - Amount From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
+                                 "Where H.OrderType=56 And H.OldCode='%1'").arg(count)),
+              3);
     ExpectReconciled("after the surplus and the loss");
     QStringList figures;
     EXPECT_TRUE(ReconcileVoucherFigures(figures));
