@@ -946,23 +946,22 @@ TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
 // The customer list's 销售出库单 tab lists 41, 44 and 48 without a kind column: its delete finds each row's
 // own voucher and takes it as the window does, lines, stock and the customer's totals together.
 TEST_P(OrderSaveTest, TheCustomersSalesTabDeletesTheVoucherOfItsRow) {
-    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'C1', '客户')"));
     SaveNew(31, {{"G1", 5}});
     const QString sale = SaveNew(41, {{"G1", 3}}, "", "W1");
-    Exec(QStringLiteral("Update JXC_IOCK Set CustomerCode='C1' Where Code='") + sale + u'\'');
+    Exec(QStringLiteral("Update JXC_IOCK Set CustomerCode='K1' Where Code='") + sale + u'\'');
     clsOrder who;
     who.SetOrderType(41);
-    who.CustomerCode = QStringLiteral("C1");
+    who.CustomerCode = QStringLiteral("K1");
     who.Customer = QStringLiteral("客户");
     UpdateCrmInfoByOrder(who);
-    ASSERT_EQ(Num(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")), 30);
+    ASSERT_EQ(Num(QStringLiteral("Select TotalJE From Pub_Customer Where Code='K1'")), 30);
 
     MsgBoxSeam::ClearLog();
     EXPECT_EQ(DeleteFromList(sale, 48, {QStringLiteral("Yes")}, false), 1) << Boxes().join(u'\n').toStdString();
     EXPECT_EQ(Vouchers(41), 0);
     EXPECT_EQ(LinesOf(sale), 0);
     EXPECT_EQ(Stock("W1", "G1"), 5);
-    EXPECT_EQ(Num(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalJE From Pub_Customer Where Code='K1'")), 0);
     ExpectReconciled("after the tab's delete", true);
 }
 
