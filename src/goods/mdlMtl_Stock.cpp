@@ -1,6 +1,7 @@
 #include "goods/mdlMtl_Stock.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,84 @@ double stockSum(const QString& sql, const QVariantList& params) {
 
 QString stockNum(double v) { return CStr(QVariant(v)); }
 
+// A goods code as the engine compares it: a file's NOCASE folds ASCII letters only, a server's citext
+// every letter.
+QString stockKey(const QString& code) {
+    if (gDbData && gDbData->DBType == 1) return code.toCaseFolded();
+    QString k = code;
+    for (QChar& c : k)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+    return k;
+}
+
+// The goods codes in chunks of at most this many, so that a statement's values stay few.
+constexpr int kStockChunk = 200;
+
+QString stockMarks(qsizetype n) {
+    QString m = QStringLiteral("?");
+    for (qsizetype i = 1; i < n; ++i) m += QStringLiteral(",?");
+    return m;
+}
+
+// Distinct codes (not blank) in the order first met.
+QStringList stockCodes(const QStringList& codes) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& c : codes)
+        if (!c.trimmed().isEmpty() && !seen.contains(stockKey(c))) {
+            seen.insert(stockKey(c));
+            out << c;
+        }
+    return out;
+}
+
 } // namespace
+
+void StockChecks::Read(const QString& ck, const QStringList& allCodes, const QString& billCode) {
+    if (HasRead(ck)) return;
+    if (!read_.isEmpty() && billCode != billCode_) Err::Raise(5, QStringLiteral("StockChecks: another voucher"));
+    billCode_ = billCode;
+    const QStringList codes = stockCodes(allCodes);
+    for (qsizetype from = 0; from < codes.size(); from += kStockChunk) {
+        const QStringList part = codes.mid(from, kStockChunk);
+        QVariantList params{ck, billCode};
+        for (const QString& c : part) params << c;
+        QHash<QString, Figures> got;
+        for (const QString& c : part) got.insert(stockKey(c), Figures{});
+        RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? "
+                                                   "And BillCode <>? And CLCode In (") +
+                                        stockMarks(part.size()) + QStringLiteral(") Group By CLCode"),
+                                    params);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            auto it = got.find(stockKey(rs->FieldText(0)));
+            if (it != got.end()) it->stock += Val(rs->Fields(1));
+        }
+        rs->Close();
+        params.removeAt(1);
+        rs = stockOpen(QStringLiteral("Select CLCode, UpAmount, DownAmount From JXC_CKCJB Where CKName =? And CLCode In (") +
+                           stockMarks(part.size()) + QStringLiteral(") Order By ID"),
+                       params);
+        // The limits of the first row, as the single read takes them.
+        QSet<QString> limited;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString k = stockKey(rs->FieldText(0));
+            auto it = got.find(k);
+            if (it == got.end() || limited.contains(k)) continue;
+            limited.insert(k);
+            it->up = Val(rs->Fields(1));
+            it->down = Val(rs->Fields(2));
+        }
+        rs->Close();
+        for (auto it = got.cbegin(); it != got.cend(); ++it) figures_.insert(ck + QChar(0x1f) + it.key(), it.value());
+    }
+    read_ << ck;
+}
+
+const StockChecks::Figures* StockChecks::Find(const QString& ck, const QString& code, const QString& billCode) const {
+    if (billCode != billCode_) return nullptr;
+    const auto it = figures_.constFind(ck + QChar(0x1f) + stockKey(code));
+    return it == figures_.cend() ? nullptr : &it.value();
+}
 
 QString NegativeStockText(const clsMtl& mtl, const QString& ck, double stock, double newStock) {
     return QStringLiteral("  商品[") + mtl.Code + QStringLiteral("  ") + mtl.Name + QStringLiteral("]在仓库 [") + ck +
@@ -82,19 +160,25 @@ bool IsNegativeStockRefused(long mtlType) {
     return AllowZeroKC == 0 && mtlType != 1 && mtlType != 2 && mtlType != 6;
 }
 
-bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign) {
+bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign, const StockChecks* known) {
     QString sql;
     return Trap(kStockWho, "IsValidMtlEx", false, [&] {
-        sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? And CLCode=? And BillCode <>?");
-        const double stock = stockSum(sql, {ck, mtl.Code, mtl.BillCode});
-        sql = QStringLiteral("Select * From JXC_CKCJB Where CKName =? And CLCode =? Order By ID");
-        RecordsetPtr rs = stockOpen(sql, {ck, mtl.Code});
-        double up = 0, down = 0;
-        if (!rs->Eof()) {
-            up = Val(rs->Fields(QStringLiteral("UpAmount")));
-            down = Val(rs->Fields(QStringLiteral("DownAmount")));
+        double stock = 0, up = 0, down = 0;
+        if (const StockChecks::Figures* f = known ? known->Find(ck, mtl.Code, mtl.BillCode) : nullptr) {
+            stock = f->stock;
+            up = f->up;
+            down = f->down;
+        } else {
+            sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? And CLCode=? And BillCode <>?");
+            stock = stockSum(sql, {ck, mtl.Code, mtl.BillCode});
+            sql = QStringLiteral("Select * From JXC_CKCJB Where CKName =? And CLCode =? Order By ID");
+            RecordsetPtr rs = stockOpen(sql, {ck, mtl.Code});
+            if (!rs->Eof()) {
+                up = Val(rs->Fields(QStringLiteral("UpAmount")));
+                down = Val(rs->Fields(QStringLiteral("DownAmount")));
+            }
+            rs->Close();
         }
-        rs->Close();
         mtl.CurCkSumAmount = stock + double(sign) * mtl.Amount();
         mtl.UpAmount = up;
         mtl.DownAmount = down;
@@ -253,6 +337,98 @@ QVariant RebuildCKKC(const QString& ckName, clsMtl& mtl, const QVariant&) {
     if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount =  ? Where ID=?"), {mtl.CurCkSumAmount, keep}))
         Err::Raise(-1, db.ErrText());
     return QVariant();
+}
+
+void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
+    clsDbAdo& db = stockDb();
+    struct Row {
+        QString ck, code;
+        double stock = 0;
+        qlonglong keep = 0;
+        int rows = 0;
+    };
+    // Each warehouse and goods once, in the order the single pass would first meet them.
+    QHash<QString, int> at;
+    std::vector<Row> order;
+    QHash<QString, QStringList> codesOf; // trimmed warehouse -> its goods
+    QStringList cks;
+    auto keyOf = [](const QString& ck, const QString& code) { return ck + QChar(0x1f) + stockKey(code); };
+    for (const auto& [ckName, m] : moves) {
+        if (m->Code.trimmed().isEmpty()) {
+            m->CurCkSumAmount = 0;
+            continue;
+        }
+        const QString ck = ckName.trimmed(), key = keyOf(ck, m->Code);
+        if (at.contains(key)) continue;
+        at.insert(key, int(order.size()));
+        order.push_back(Row{ck, m->Code});
+        if (!codesOf.contains(ck)) cks << ck;
+        codesOf[ck] << m->Code;
+    }
+    for (const QString& ck : cks) {
+        const QStringList codes = codesOf.value(ck);
+        for (qsizetype from = 0; from < codes.size(); from += kStockChunk) {
+            const QStringList part = codes.mid(from, kStockChunk);
+            QVariantList params{ck};
+            for (const QString& c : part) params << c;
+            RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjkc Where "
+                                                       "CkName=? And CLCode In (") +
+                                            stockMarks(part.size()) + QStringLiteral(") Group By CLCode"),
+                                        params);
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const auto it = at.constFind(keyOf(ck, rs->FieldText(0)));
+                if (it != at.cend()) order[size_t(*it)].stock += Val(rs->Fields(1));
+            }
+            rs->Close();
+            rs = stockOpen(QStringLiteral("Select ID, CLCode From JXC_CKCJB Where CKName =? And CLCode In (") +
+                               stockMarks(part.size()) + QStringLiteral(") Order By ID"),
+                           params);
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const auto it = at.constFind(keyOf(ck, rs->FieldText(1)));
+                if (it == at.cend()) continue;
+                Row& r = order[size_t(*it)];
+                if (r.rows++ == 0) r.keep = rs->Fields(0).toLongLong();
+            }
+            rs->Close();
+        }
+    }
+    for (const auto& [ckName, m] : moves)
+        if (!m->Code.trimmed().isEmpty()) m->CurCkSumAmount = order[size_t(at.value(keyOf(ckName.trimmed(), m->Code)))].stock;
+    // The rows kept get their figures many to a statement; IDs and figures are bound.
+    QString cases, ids;
+    QVariantList caseValues, idValues;
+    int pending = 0;
+    auto flush = [&] {
+        if (pending == 0) return;
+        if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount = Case ID") + cases +
+                                  QStringLiteral(" End Where ID In (") + ids + u')',
+                              caseValues + idValues))
+            Err::Raise(-1, db.ErrText());
+        cases.clear();
+        ids.clear();
+        caseValues.clear();
+        idValues.clear();
+        pending = 0;
+    };
+    for (const Row& r : order) {
+        if (r.rows == 0) {
+            if (InsertWithNewID(db, QStringLiteral("JXC_CKCJB"),
+                                {QStringLiteral("CKName"), QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("GG")},
+                                {r.ck, r.code, r.stock, QStringLiteral("1")}) == 0)
+                Err::Raise(-1, db.ErrText());
+            continue;
+        }
+        // Of duplicates the first row stays, with the limits a user gave it.
+        if (r.rows > 1 && !db.ExecSQLParams(QStringLiteral("Delete From  JXC_CKCJB  Where CKName =? And CLCode =? And ID<>?"),
+                                            {r.ck, r.code, r.keep}))
+            Err::Raise(-1, db.ErrText());
+        cases += QStringLiteral(" When ? Then Cast(? As Float)");
+        caseValues << r.keep << r.stock;
+        ids += pending ? QStringLiteral(",?") : QStringLiteral("?");
+        idValues << r.keep;
+        if (++pending == kStockChunk) flush();
+    }
+    flush();
 }
 
 void UpdatePHByMtl(GridModel*, const QString&, clsMtl&, int, long, const QString&) {}

@@ -5,9 +5,13 @@
 //
 // Stock is the sum of quantity times sign (IOType) over the stock voucher lines (views v_cjio and
 // v_cjkc); warehouses are named by JXC_CK.Name. Values are bound, never spliced into a statement.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <utility>
+#include <vector>
 
 class GridModel;
 class clsMtl;
@@ -28,7 +32,26 @@ bool IsNegativeStockRefused(long mtlType);
 // The line's new stock in the warehouse (without the line's voucher, plus sign × quantity) against the
 // warehouse's limits: a crossed limit warns (KCFlag set), negative stock where it is forbidden refuses
 // (False). Boxes by MsgBox.
-bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign);
+// known: the figures read beforehand for the voucher's goods (StockChecks); a goods it lacks is read alone.
+class StockChecks;
+bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign, const StockChecks* known = nullptr);
+// The figures IsValidMtlEx reads for one line (stock without the voucher, the stock row's limits), read
+// for all the goods of a voucher in a warehouse with a few statements. Raises on failure.
+class StockChecks {
+public:
+    void Read(const QString& ck, const QStringList& codes, const QString& billCode);
+    bool HasRead(const QString& ck) const { return read_.contains(ck); }
+    struct Figures {
+        double stock = 0, up = 0, down = 0;
+    };
+    // Null when the goods was not read for that warehouse and voucher.
+    const Figures* Find(const QString& ck, const QString& code, const QString& billCode) const;
+
+private:
+    QStringList read_;
+    QString billCode_;
+    QHash<QString, Figures> figures_; // ck + 0x1f + folded code
+};
 // Reloads the warehouse cache (JXC_CK by OrderNo, under Name + "K"); emptied when another account set
 // is opened.
 void InitCKInfo();
@@ -53,5 +76,9 @@ void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& unused = Q
 // false when a query failed.
 bool ReconcileStockRows(QStringList& lines);
 QVariant RebuildCKKC(const QString& ck, clsMtl& mtl, const QVariant& unused = QVariant());
+// RebuildCKKC of each (warehouse, line) in turn, once all the lines are stored: the same rows (new ones
+// made in the order the turns first meet them), read with two statements per warehouse and 200 goods
+// rather than three per line. Each line's CurCkSumAmount is the stock after all of them.
+void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves);
 // The batch-stock hook of the voucher window: does nothing.
 void UpdatePHByMtl(GridModel* grid, const QString& ck, clsMtl& mtl, int row, long orderType, const QString& text);

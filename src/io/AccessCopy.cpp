@@ -24,6 +24,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <optional>
+
 std::function<void(const QList<CopiedTable>&)>& ImportCopiedSeam() {
     static std::function<void(const QList<CopiedTable>&)> f;
     return f;
@@ -500,7 +502,14 @@ bool WriteAccessExport(QWidget* window, const QString& target, QString* error, b
         // An SQLite account set is read through the file's own connection (attached, outside the transaction).
         const bool attach = gDbData->DBType == 0 && QFile::exists(gDbData->DBSource) &&
                             file.ExecSQLParams(QStringLiteral("ATTACH DATABASE ? AS lanxu_acct"), {gDbData->DBSource});
-        DbTransaction tx(&file);
+        // With the account set attached the transaction is a deferred one: an immediate one takes a write
+        // lock on every attached file, and its commit then waits for each reader of the account set, such
+        // as the list that is still reading its rows, until the busy timeout gives up. It writes to the
+        // export file alone, which nobody else has open.
+        std::optional<DbTransaction> tx;
+        bool deferred = false;
+        if (attach) deferred = file.ExecSQL(QStringLiteral("BEGIN"));
+        else tx.emplace(&file);
         SetProgressOn(QStringLiteral("正在导出"));
         CopyJob job;
         job.direction = -1;
@@ -508,11 +517,13 @@ bool WriteAccessExport(QWidget* window, const QString& target, QString* error, b
         job.target = &file;
         job.groupTable = t.group;
         if (attach) job.attached = QStringLiteral("lanxu_acct");
-        ok = (t.group.isEmpty() || CopyTable(job, t.group, QString())) && CopyTable(job, t.main, t.props) && tx.Commit();
+        ok = (!attach || deferred) && (t.group.isEmpty() || CopyTable(job, t.group, QString())) &&
+             CopyTable(job, t.main, t.props) && (tx ? tx->Commit() : file.ExecSQL(QStringLiteral("COMMIT")));
         if (!ok) *error = job.error.isEmpty() ? file.ErrText() : job.error;
         if (ok && done) *done = job.done;
         SetProgressOff();
-        tx.Rollback();
+        if (tx) tx->Rollback();
+        else if (!ok && deferred) file.ExecSQL(QStringLiteral("ROLLBACK"));
         if (attach) file.ExecSQL(QStringLiteral("DETACH DATABASE lanxu_acct"));
         file.CloseDB();
     }

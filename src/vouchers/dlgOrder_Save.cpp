@@ -153,13 +153,20 @@ bool dlgOrder::IsValidMtl() {
                 }
             }
             const int denom = std::max(1, g->Rows() - 1);
+            // Each warehouse's figures for all the voucher's goods are read at its first line, not per line.
+            StockChecks known;
+            QStringList codes;
+            if (stockScope && !refused)
+                for (int row = g->FixedRows(); row < g->Rows(); ++row)
+                    if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, row)) codes << m->Code;
             for (int row = g->FixedRows(); row < g->Rows() && !refused && !stockRefused && stockScope; ++row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) continue;
                 m->BillCode = mcOrder->Code;
                 auto check = [&](const QString& ck, long sign) {
                     if (stockRefused) return;
-                    if (!IsValidMtlEx(ck, *m, sign)) {
+                    known.Read(ck, codes, mcOrder->Code);
+                    if (!IsValidMtlEx(ck, *m, sign, &known)) {
                         g->SetRow(row);
                         stockRefused = true;
                     }

@@ -144,24 +144,36 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass,
     }, cOrder.Code);
 }
 
-void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held) {
-    auto stock = [&](const QString& ck) { RebuildCKKC(ck, mtl); };
-    auto cost = [&] {
-        if (!CalcMtlCostPrice(cOrder, mtl, pass, held)) Err::Raise(-1, QStringLiteral("CalcMtlCostPrice"));
-    };
+namespace {
+
+// The warehouses whose stock a line of the voucher's kind moves, in the order the pass takes them.
+QStringList stockWarehouses(const clsOrder& cOrder) {
     switch (cOrder.OrderType()) {
-    case 31: stock(cOrder.InCK); cost(); break;
-    case 33: stock(cOrder.OutCK); cost(); break;
-    case 35: case 36: case 42: case 52: case 56: stock(cOrder.InCK); break;
-    case 41: case 43: case 44: case 46: case 51: stock(cOrder.OutCK); break;
-    case 53: cost(); stock(cOrder.InCK); break;
-    case 57: stock(cOrder.InCK); stock(cOrder.OutCK); break;
-    case 58: stock(cOrder.ZZCXType != 0 ? cOrder.OutCK : cOrder.InCK); break;
-    default:
-        if (!cOrder.InCK.isEmpty()) stock(cOrder.InCK);
-        if (!cOrder.OutCK.isEmpty()) stock(cOrder.OutCK);
-        break;
+    case 31: case 35: case 36: case 42: case 52: case 53: case 56: return {cOrder.InCK};
+    case 33: case 41: case 43: case 44: case 46: case 51: return {cOrder.OutCK};
+    case 57: return {cOrder.InCK, cOrder.OutCK};
+    case 58: return {cOrder.ZZCXType != 0 ? cOrder.OutCK : cOrder.InCK};
+    default: {
+        QStringList cks;
+        if (!cOrder.InCK.isEmpty()) cks << cOrder.InCK;
+        if (!cOrder.OutCK.isEmpty()) cks << cOrder.OutCK;
+        return cks;
     }
+    }
+}
+
+void lineCost(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass, double held) {
+    if (IsCostKind(cOrder.OrderType()) && !CalcMtlCostPrice(cOrder, mtl, pass, held))
+        Err::Raise(-1, QStringLiteral("CalcMtlCostPrice"));
+}
+
+} // namespace
+
+void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held) {
+    const bool costFirst = cOrder.OrderType() == 53;
+    if (costFirst) lineCost(cOrder, mtl, pass, held);
+    for (const QString& ck : stockWarehouses(cOrder)) RebuildCKKC(ck, mtl);
+    if (!costFirst) lineCost(cOrder, mtl, pass, held);
 }
 
 bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass) {
@@ -223,6 +235,19 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
         // a lock on its stock row, so that two savers cannot both issue the last stock.
         const bool guardStock = kind > 10 && sign == -1 && AllowZeroKC == 0 && AutoCKTip != 0;
         std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> referenced;
+        // Without that guard the stock rows follow all the lines at once: on a server three statements per
+        // line were three round trips each.
+        std::vector<std::pair<QString, clsMtl*>> moves;
+        std::vector<std::shared_ptr<clsMtl>> moved;
+        const QStringList cks = stockWarehouses(cOrder);
+        // New lines on a server go in many to a statement once all are known (none of the loop reads them
+        // back before), runs of lines with the same fields together.
+        struct FreshLine {
+            clsMtl* m;
+            QStringList names;
+            QVariantList values;
+        };
+        std::vector<FreshLine> fresh;
         // Each goods' lines saved so far: every line of a voucher counts in its goods' average.
         QHash<QString, double> held;
         const int idCol = rs->FieldIndex(QStringLiteral("ID"));
@@ -267,14 +292,24 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
                     values << v;
                 }
                 rs->CancelUpdate();
-                const long id = InsertWithNewID(db, table, names, values);
-                if (id == 0) Err::Raise(-1, db.ErrText());
-                m.ID = id;
+                if (!guardStock && db.DBType == 1) {
+                    fresh.push_back({&m, names, values});
+                } else {
+                    const long id = InsertWithNewID(db, table, names, values);
+                    if (id == 0) Err::Raise(-1, db.ErrText());
+                    m.ID = id;
+                }
                 newIDFlag = 1;
             }
             if (kind > 10) {
                 double& before = held[m.Code.toLower()];
-                UpdateStockByOrder(cOrder, m, StockPass::Save, before);
+                if (guardStock) {
+                    UpdateStockByOrder(cOrder, m, StockPass::Save, before);
+                } else {
+                    lineCost(cOrder, m, StockPass::Save, before);
+                    for (const QString& c : cks) moves.emplace_back(c, &m);
+                    moved.push_back(mtl);
+                }
                 before += HeldAmount(cOrder, m);
             }
             if (guarded) {
@@ -287,6 +322,17 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             SetProgressValue(int(std::lround(row * 100.0 / n)));
         }
         rs->Close();
+        for (size_t from = 0; from < fresh.size();) {
+            size_t to = from + 1;
+            while (to < fresh.size() && fresh[to].names == fresh[from].names) ++to;
+            std::vector<QVariantList> values;
+            for (size_t i = from; i < to; ++i) values.push_back(fresh[i].values);
+            const std::vector<long> ids = InsertRowsWithNewIDs(db, table, fresh[from].names, values);
+            if (ids.size() != values.size()) Err::Raise(-1, db.ErrText());
+            for (size_t i = from; i < to; ++i) fresh[i].m->ID = ids[i - from];
+            from = to;
+        }
+        if (!moves.empty()) RebuildCKKCMany(moves);
         for (const auto& [code, first] : referenced) {
             if (RelOrders().UpdateRelOrderExec) RelOrders().UpdateRelOrderExec(code, kind, first->RelOrderType, &cOrder);
             if (RelOrders().UpdateRelOrderFlag) RelOrders().UpdateRelOrderFlag(code, first->RelOrderType, kind);

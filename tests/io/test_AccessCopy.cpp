@@ -10,6 +10,7 @@
 #include "grid/GridSeams.h"
 #include "grid/dlgInput.h"
 #include "platform/office/AccessFile.h"
+#include "platform/db/RecordsetFetch.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/grid/GridModel.h"
@@ -414,3 +415,25 @@ TEST_F(ColumnExportTest, CsvWritesTheWholeGridAndAccessNothing) {
 }
 
 } // namespace
+
+// The export while the asset list still reads its rows (a list longer than what its first read takes): the
+// list's open read of the account set does not hold the export up until the busy timeout gives up.
+TEST_P(AccessCopyTest, AListStillReadingItsRowsExports) {
+    ASSERT_TRUE(db.BeginTrans());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name) Values (?, 20, ?, ?)"),
+                                     {100 + i, QStringLiteral("ZC%1").arg(i), QStringLiteral("资产%1").arg(i)}));
+    ASSERT_TRUE(db.CommitTrans());
+    const RecordsetPtr page = OpenRsFirst(db, QStringLiteral("Select * From EquipMent Order By ID"), 101);
+    ASSERT_TRUE(page);
+    // A server result is read whole: only a file's read stays open.
+    if (!Pg()) ASSERT_TRUE(RsFetching(*page));
+    SetBusyTimeout(300);
+    FakeList w;
+    EXPECT_EQ(names(exportList(w)), (QStringList{QStringLiteral("equip_group:%1:0").arg(Num(QStringLiteral("Select Count(*) From equip_group"))),
+                                                 "EquipMent:303:0", "Equip_FS:2:0", "Equip_WX:1:0"}));
+    SetBusyTimeout(5000);
+    // The list reads on.
+    RsFetchMore(*page, -1);
+    EXPECT_EQ(page->RecordCount(), 303);
+}

@@ -695,6 +695,46 @@ TEST_P(OrderSaveTest, TransferLinesLeaveOneWarehouseAndEnterTheOther) {
     EXPECT_EQ(Stock("W2", "G1"), 6);
 }
 
+// A voucher of many lines is checked and stored with a few statements, not some for each line, and stores
+// what line-by-line storing did: lines numbered in their order, one stock row per goods made in the order
+// the goods first appear, a duplicate stock row gone, every stock row its lines' sum.
+TEST_P(OrderSaveTest, ManyLinesAreStoredWithAFewStatements) {
+    constexpr int kGoods = 40;
+    for (int i = 0; i < kGoods; ++i)
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (%1, 'M%2', '物%2', '个', 3, 7, 0)")
+                 .arg(100 + i)
+                 .arg(i, 2, 10, QLatin1Char('0')));
+    // G1 held twice already (the first row stays); G2 held once.
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount) Values (7, 'W1', 'G1', 0, 500)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (9, 'W1', 'g1', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (8, 'W1', 'G2', 0)"));
+    NewVoucher(31, {{"G1", 2}, {"G2", 1}});
+    for (int i = kGoods - 1; i >= 0; --i) AddLine(QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData(), 1 + i % 3);
+    AddLine("G1", 4);
+    const long before = db.StatementCount();
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_LT(db.StatementCount() - before, kGoods);
+    const QString code = w->txtCode->text();
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CLCode From JXC_IOCKCJB Where BillCode='") + code + QStringLiteral("' Order By ID"));
+    ASSERT_TRUE(rs);
+    QStringList lines;
+    for (; !rs->Eof(); rs->MoveNext()) lines << rs->FieldText(0);
+    QStringList expected{QStringLiteral("G1"), QStringLiteral("G2")};
+    for (int i = kGoods - 1; i >= 0; --i) expected << QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0'));
+    expected << QStringLiteral("G1");
+    EXPECT_EQ(lines, expected);
+    rs = db.OpenRs(QStringLiteral("Select CLCode From JXC_CKCJB Where CKName='W1' Order By ID"));
+    ASSERT_TRUE(rs);
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext()) rows << rs->FieldText(0);
+    expected.removeLast();
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where ID=7")), 6);
+    EXPECT_EQ(Num(QStringLiteral("Select UpAmount From JXC_CKCJB Where ID=7")), 500);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 1);
+    ExpectReconciled("many lines");
+}
+
 // A loss names one warehouse, the one its goods leave.
 TEST_P(OrderSaveTest, ALossTakesItsGoodsOutOfTheWarehouseItNames) {
     StoreIOCK(80, 31, QStringLiteral("R0"), QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0"),

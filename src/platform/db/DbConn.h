@@ -25,6 +25,7 @@ struct DbConn {
     pg_conn* pg = nullptr;
     unsigned citextOid = 0; // citext has no fixed type OID
     int txDepth = 0;
+    quint64 txSerial = 0; // counts the transactions begun, so that what one of them learnt is not kept into the next
     // Statements with parameters, which callers run over and over (a renumbering writes one per row),
     // keep their compiled form until the connection closes.
     QHash<QByteArray, sqlite3_stmt*> kept;
@@ -56,6 +57,15 @@ struct clsDbAdo::Impl {
     QHash<QString, QString> translated;
     const QString& Native(long type, const QString& sql);
     QString failedSql;
+    // What a run of inserts in one transaction asks of each table again and again (the text limits of its
+    // columns, the sequence that numbers its IDs on a server), read once in that transaction. Outside a
+    // transaction, and after a statement that may change a table, it is read anew.
+    struct TxShapes {
+        quint64 serial = 0;
+        QHash<QString, std::vector<int>> limits; // "table|fields" -> text limit per field
+        QHash<QString, QString> sequences;       // folded table -> its ID sequence, empty for none
+    } shapes;
+    TxShapes* Shapes();
 };
 
 // An SQLite file opened and its schema read, its SQL functions registered; null (err set) when it is no

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -415,9 +416,20 @@ RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& para
 
 bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {}); }
 
+clsDbAdo::Impl::TxShapes* clsDbAdo::Impl::Shapes() {
+    if (!conn || conn->txDepth == 0) return nullptr;
+    if (shapes.serial != conn->txSerial) {
+        shapes.limits.clear();
+        shapes.sequences.clear();
+        shapes.serial = conn->txSerial;
+    }
+    return &shapes;
+}
+
 bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
     d_->err.clear();
     ++d_->statements;
+    if (IsoMayChangeSchema(sql)) d_->shapes.serial = 0;
     const bool ok = params.isEmpty() ? DbExec(*d_->conn, Translate(DBType, sql), params, &d_->err)
                                      : DbExec(*d_->conn, d_->Native(DBType, sql), params, &d_->err);
     if (!ok) d_->failedSql = sql;
@@ -512,6 +524,7 @@ bool clsDbAdo::BeginTrans() {
     const QString begin = c.lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     if (c.txDepth == 0) d_->failedSql.clear();
     if (c.txDepth == 0 && !DbExec(c, begin, {}, &d_->err)) return false;
+    if (c.txDepth == 0) ++c.txSerial;
     ++c.txDepth;
     return true;
 }
@@ -591,9 +604,18 @@ QString TextOverColumn(clsDbAdo& db, const QString& table, const QStringList& fi
     if (fields.isEmpty() || !IsPlainIdent(table)) return QString();
     for (const QString& f : fields)
         if (!IsPlainIdent(f)) return QString();
-    const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table));
-    for (qsizetype i = 0; shape && i < fields.size() && i < values.size() && i < shape->FieldCount(); ++i) {
-        const int limit = shape->TextLength(int(i));
+    clsDbAdo::Impl::TxShapes* shapes = db.impl()->Shapes();
+    const QString key = table + u'|' + fields.join(u',');
+    std::vector<int> limits;
+    if (shapes && shapes->limits.contains(key)) {
+        limits = shapes->limits.value(key);
+    } else {
+        const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table));
+        for (int i = 0; shape && i < shape->FieldCount(); ++i) limits.push_back(shape->TextLength(i));
+        if (shape && shapes) shapes->limits.insert(key, limits);
+    }
+    for (qsizetype i = 0; i < fields.size() && i < values.size() && i < qsizetype(limits.size()); ++i) {
+        const int limit = limits[size_t(i)];
         if (limit > 0 && values[i].typeId() == QMetaType::QString && values[i].toString().size() > limit)
             return TextTooLongText(fields[i], limit);
     }
@@ -624,6 +646,28 @@ QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
     return QStringLiteral("SELECT MAX(v) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS n");
 }
 
+namespace {
+
+// A server table whose ID the database numbers too (COUNTER) would later hand out an ID given here again:
+// its sequence moves to it. Whether the table has one is asked once in a transaction.
+void followIdSequence(clsDbAdo::Impl& d, const QString& table, const QString& idField, long id) {
+    clsDbAdo::Impl::TxShapes* shapes = d.Shapes();
+    const QString key = table.toLower() + u'.' + idField.toLower();
+    QString ignored;
+    if (shapes && shapes->sequences.contains(key)) {
+        const QString seq = shapes->sequences.value(key);
+        if (!seq.isEmpty()) DbQuery(d.conn, QStringLiteral("SELECT setval(?::regclass, ?)"), {seq, QVariant(qlonglong(id))}, &ignored);
+        return;
+    }
+    const auto r = DbQuery(d.conn,
+                           QStringLiteral("SELECT s, setval(s::regclass, ?) FROM (SELECT pg_get_serial_sequence(?, ?) AS s) AS q "
+                                          "WHERE s IS NOT NULL"),
+                           {QVariant(qlonglong(id)), QVariant(table.toLower()), QVariant(idField.toLower())}, &ignored);
+    if (r && shapes) shapes->sequences.insert(key, r->rows > 0 ? r->Text(0, 0) : QString());
+}
+
+} // namespace
+
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField) {
     clsDbAdo::Impl& d = *db.impl();
@@ -645,40 +689,122 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, (QStringList{idField} + fields).join(u','), marks.join(u','));
     const QString maxSql = QStringLiteral("SELECT COALESCE((%1), 0) + 1").arg(MaxIDQuery(db, table, idField));
+    const bool server = d.conn->type == 1;
+    // On a server each statement is a round trip: the ID is taken inside the insert, which says which it
+    // stored, and whether the table has a sequence to move along is asked once in a transaction.
+    const QString serverInsert = QStringLiteral("INSERT INTO %1 (%2) VALUES ((%3)%4)")
+                                     .arg(table, (QStringList{idField} + fields).join(u','), maxSql,
+                                          QString(QStringLiteral(", ?")).repeated(fields.size()));
     bool guarded = true;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        auto r = DbQuery(d.conn, maxSql, {}, &d.err);
-        if (!r || r->rows < 1) return 0;
-        const long id = long(r->Value(0, 0).toLongLong());
-        QVariantList params{QVariant(qlonglong(id))};
-        params += values;
+        long id = 0;
         qint64 changes = 0;
-        const QString sql = guarded ? insert + QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(idField) : insert;
-        if (!DbExec(*d.conn, sql, params, &d.err, &changes)) {
-            // A table whose ID is no key cannot be guarded: insert it as it is.
-            if (guarded && (d.err.contains(QLatin1String("ON CONFLICT"), Qt::CaseInsensitive) ||
-                            d.err.contains(QLatin1String("no unique or exclusion constraint")))) {
+        if (server) {
+            const QString sql = serverInsert + (guarded ? QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(idField) : QString()) +
+                                QStringLiteral(" RETURNING ") + idField;
+            const auto r = DbQuery(d.conn, sql, values, &d.err);
+            if (r) {
+                changes = r->rows;
+                if (changes > 0) id = long(r->Value(0, 0).toLongLong());
+            } else if (guarded && d.err.contains(QLatin1String("no unique or exclusion constraint"))) {
+                // A table whose ID is no key cannot be guarded: insert it as it is.
                 guarded = false;
                 d.err.clear();
                 --attempt;
                 continue;
+            } else {
+                return 0;
             }
-            return 0;
+        } else {
+            auto r = DbQuery(d.conn, maxSql, {}, &d.err);
+            if (!r || r->rows < 1) return 0;
+            id = long(r->Value(0, 0).toLongLong());
+            QVariantList params{QVariant(qlonglong(id))};
+            params += values;
+            const QString sql = guarded ? insert + QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(idField) : insert;
+            if (!DbExec(*d.conn, sql, params, &d.err, &changes)) {
+                if (guarded && d.err.contains(QLatin1String("ON CONFLICT"), Qt::CaseInsensitive)) {
+                    guarded = false;
+                    d.err.clear();
+                    --attempt;
+                    continue;
+                }
+                return 0;
+            }
         }
         if (changes > 0) {
-            // A server table whose ID the database numbers too (COUNTER) would later hand out this ID again.
-            if (d.conn->type == 1) {
-                QString ignored;
-                DbQuery(d.conn,
-                        QStringLiteral("SELECT setval(s::regclass, ?) FROM (SELECT pg_get_serial_sequence(?, ?) AS s) AS q "
-                                       "WHERE s IS NOT NULL"),
-                        {QVariant(qlonglong(id)), QVariant(table.toLower()), QVariant(idField.toLower())}, &ignored);
-            }
+            if (server) followIdSequence(d, table, idField, id);
             return id;
         }
     }
     d.err = QStringLiteral("no free ID found in ") + table;
     return 0;
+}
+
+std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const QStringList& fields,
+                                       const std::vector<QVariantList>& rows, const QString& idField) {
+    clsDbAdo::Impl& d = *db.impl();
+    std::vector<long> ids;
+    ids.reserve(rows.size());
+    auto alone = [&](size_t from) {
+        for (size_t i = from; i < rows.size(); ++i) {
+            const long id = InsertWithNewID(db, table, fields, rows[i], idField);
+            if (id == 0) return false;
+            ids.push_back(id);
+        }
+        return true;
+    };
+    bool namesOk = IsPlainIdent(table) && IsPlainIdent(idField);
+    for (const QString& f : fields) namesOk = namesOk && IsPlainIdent(f);
+    if (d.conn->type != 1 || !namesOk) return alone(0) ? ids : std::vector<long>{};
+    for (const QVariantList& r : rows) {
+        if (r.size() != fields.size()) return alone(0) ? ids : std::vector<long>{};
+        if (const QString tooLong = TextOverColumn(db, table, fields, r); !tooLong.isEmpty()) {
+            d.err = tooLong;
+            return {};
+        }
+    }
+    const QString maxSql = QStringLiteral("SELECT COALESCE((%1), 0) + 1").arg(MaxIDQuery(db, table, idField));
+    const QString one = QStringLiteral("(?") + QString(QStringLiteral(",?")).repeated(fields.size()) + u')';
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, (QStringList{idField} + fields).join(u','));
+    const QString tail = QStringLiteral(" ON CONFLICT (%1) DO NOTHING RETURNING %1").arg(idField);
+    // At most a hundred rows and 30 000 values to a statement.
+    const size_t per = size_t(std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / (fields.size() + 1))));
+    for (size_t from = 0; from < rows.size(); from += per) {
+        const size_t n = std::min(per, rows.size() - from);
+        d.err.clear();
+        const auto next = DbQuery(d.conn, maxSql, {}, &d.err);
+        if (!next || next->rows < 1) return {};
+        const long first = long(next->Value(0, 0).toLongLong());
+        QString sql = head;
+        QVariantList params;
+        for (size_t i = 0; i < n; ++i) {
+            if (i) sql += u',';
+            sql += one;
+            params << qlonglong(first + long(i));
+            params += rows[from + i];
+        }
+        const auto stored = DbQuery(d.conn, sql + tail, params, &d.err);
+        if (!stored) {
+            // A table whose ID is no key: each row as InsertWithNewID inserts it.
+            if (d.err.contains(QLatin1String("no unique or exclusion constraint"))) return alone(from) ? ids : std::vector<long>{};
+            return {};
+        }
+        QSet<long> taken;
+        for (long r = 0; r < stored->rows; ++r) taken.insert(long(stored->Value(r, 0).toLongLong()));
+        if (!taken.isEmpty()) followIdSequence(d, table, idField, first + long(n) - 1);
+        for (size_t i = 0; i < n; ++i) {
+            if (taken.contains(first + long(i))) {
+                ids.push_back(first + long(i));
+                continue;
+            }
+            // Another user took that ID meanwhile.
+            const long id = InsertWithNewID(db, table, fields, rows[from + i], idField);
+            if (id == 0) return {};
+            ids.push_back(id);
+        }
+    }
+    return ids;
 }
 
 bool clsDbCompact::CompactFile(const QString& path, bool) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/db/Recordset.h"
 
@@ -125,6 +126,12 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text);
 // column is refused (TextTooLongText). Returns the ID used, or 0 with ErrText set on the connection.
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField = QStringLiteral("ID"));
+// InsertWithNewID for each of many rows of the same fields, in their order, giving the same IDs to a user
+// alone. On a server the rows go up to a hundred to a statement, taking the IDs after the largest; a row
+// whose ID another user took meanwhile is inserted alone with a fresh one. The IDs in the rows' order, or
+// empty with ErrText set.
+std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const QStringList& fields,
+                                       const std::vector<QVariantList>& rows, const QString& idField = QStringLiteral("ID"));
 
 class clsDbCompact {
 public:
