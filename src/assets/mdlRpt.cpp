@@ -762,28 +762,29 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                    v) +
                                QStringLiteral(" As zy_b From Equip_ZJDetail Group By ObjID");
         auto n = [](const char* c) { return QStringLiteral("Coalesce(S.") + QString::fromLatin1(c) + QStringLiteral(",0)"); };
-        if (!run.exec(QStringLiteral("Insert   Into   ") + work +
-                      QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
-                                     "DelDate,SYMonths,SYMonths1,SYYears,SYYears1,LjZjVal,LJZJVal1,CurMonthZJVal,"
-                                     "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1) Select E.ID,E.Code,E.Name,E.OriginValue,"
-                                     "E.EndValue,E.UseYears,E.JRate,E.ZJType,E.ZJMethod,E.BeginDate,E.DelFlag,E.DelDate,") +
-                      n("zm_e") + u',' + n("zm_b") + QStringLiteral(",Cast((") + n("zm_e") + QStringLiteral("+11)/12 As Integer),Cast((") +
-                      n("zm_b") + QStringLiteral("+11)/12 As Integer),Coalesce(E.SumZJVal,0)-") + n("za_e") + QStringLiteral(",Coalesce(E.SumZJVal,0)-") +
-                      n("za_b") + u',' + n("zc_e") + u',' + n("zc_b") + u',' + n("zy_e") + u',' + n("zy_b") +
-                      QStringLiteral(" From EquipMent E Left Join (") + booked +
-                      QStringLiteral(") S On S.zk=E.ID Where ZJType>0 ") + cond))
-            return false;
-        // Money to the cent: the figures are sums of booked cents.
+        // Money to the cent: the figures are sums of booked cents. Every figure is written with the row, in
+        // one pass: updates of every row after it took twice as long again.
         auto money = [server](const QString& x) { return zjfMoney(x, server); };
-        const QString upd = QStringLiteral("Update ") + work + QStringLiteral(" Set ");
-        return run.exec(upd + QStringLiteral("LjZjVal=") + money(QStringLiteral("LjZjVal")) + QStringLiteral(",LJZJVal1=") +
-                        money(QStringLiteral("LJZJVal1")) + QStringLiteral(",CurYearZJVal=") +
-                        money(QStringLiteral("CurYearZJVal")) + QStringLiteral(",CurYearZJVal1=") +
-                        money(QStringLiteral("CurYearZJVal1"))) &&
-               run.exec(upd + QStringLiteral("CurVal=") + money(QStringLiteral("Coalesce(OriginValue,0)-LjZjVal")) +
-                        QStringLiteral(",CurVal1=") + money(QStringLiteral("Coalesce(OriginValue,0)-LJZJVal1")) +
-                        QStringLiteral(",PeriodZJVal=") + money(QStringLiteral("LjZjVal-LJZJVal1")) +
-                        QStringLiteral(",PeriodMonth=SYMonths-SYMonths1"));
+        const QString lj = money(QStringLiteral("T.lj")), lj1 = money(QStringLiteral("T.lj1"));
+        const QString figures =
+            QStringLiteral("Select E.ID,E.Code,E.Name,E.OriginValue,E.EndValue,E.UseYears,E.JRate,E.ZJType,E.ZJMethod,"
+                           "E.BeginDate,E.DelFlag,E.DelDate,") +
+            n("zm_e") + QStringLiteral(" As zm_e,") + n("zm_b") + QStringLiteral(" As zm_b,Coalesce(E.SumZJVal,0)-") + n("za_e") +
+            QStringLiteral(" As lj,Coalesce(E.SumZJVal,0)-") + n("za_b") + QStringLiteral(" As lj1,") + n("zc_e") +
+            QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + QStringLiteral(" As zy_e,") +
+            n("zy_b") + QStringLiteral(" As zy_b From EquipMent E Left Join (") + booked +
+            QStringLiteral(") S On S.zk=E.ID Where ZJType>0 ") + cond;
+        return run.exec(QStringLiteral("Insert   Into   ") + work +
+                        QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
+                                       "DelDate,SYMonths,SYMonths1,SYYears,SYYears1,LjZjVal,LJZJVal1,CurMonthZJVal,"
+                                       "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1,CurVal,CurVal1,PeriodZJVal,PeriodMonth) "
+                                       "Select T.ID,T.Code,T.Name,T.OriginValue,T.EndValue,T.UseYears,T.JRate,T.ZJType,"
+                                       "T.ZJMethod,T.BeginDate,T.DelFlag,T.DelDate,T.zm_e,T.zm_b,Cast((T.zm_e+11)/12 As "
+                                       "Integer),Cast((T.zm_b+11)/12 As Integer),") +
+                        lj + u',' + lj1 + QStringLiteral(",T.zc_e,T.zc_b,") + money(QStringLiteral("T.zy_e")) + u',' +
+                        money(QStringLiteral("T.zy_b")) + u',' + money(QStringLiteral("Coalesce(T.OriginValue,0)-") + lj) + u',' +
+                        money(QStringLiteral("Coalesce(T.OriginValue,0)-") + lj1) + u',' + money(lj + u'-' + lj1) +
+                        QStringLiteral(",T.zm_e-T.zm_b From (") + figures + QStringLiteral(") T"));
     };
 
     bool ok = db->BeginTrans();

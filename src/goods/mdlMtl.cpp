@@ -13,6 +13,7 @@
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/RowNumberWidth.h"
 #include "services/mdlIndex_IDs.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -110,7 +111,10 @@ void paintMark(GridModel* grid, quint8 mark, int r1, int r2) {
 void writeMtlCells(GridModel* grid, const std::vector<int>& cols, const std::shared_ptr<clsMtl>& mtl, int row) {
     clsMtl& m = *mtl;
     mtlPassOver(381, [&] { SetRowMtl(*grid, row, mtl); });
-    mtlPassOver(381, [&] { grid->SetTextMatrixWhole(row, 0, qint64(row) - grid->FixedRows() + 1); });
+    mtlPassOver(381, [&] {
+        grid->SetTextMatrixWhole(row, 0, qint64(row) - grid->FixedRows() + 1);
+        GridFitRowNumber(grid, qint64(row) - grid->FixedRows() + 1);
+    });
     for (int i = 0; i < kMtlOutCount; ++i) {
         const int c = cols[size_t(i)];
         if (c < 0) continue;

@@ -209,6 +209,15 @@ void InitGridComboList(GridModel* grid, long, bool editEntry) {
                 if (!zeroNamed) groups.prepend(QStringLiteral("|#0;"));
                 grid->SetColComboList(c, groups);
                 continue;
+            } else if (key == QLatin1String("dbid")) {
+                // A flow's record kind is shown by the name its picker offers; a number no kind has stays shown.
+                QString kinds;
+                const RecordsetPtr rs = gDbSys ? gDbSys->OpenRs(QStringLiteral("Select ID, Caption From DBTblList Order By ID"))
+                                               : nullptr;
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    kinds += QStringLiteral("|#") + CStr(rs->Fields(0)) + u';' + CStr(rs->Fields(1));
+                if (!kinds.isEmpty()) grid->SetColComboList(c, kinds);
+                continue;
             } else if (key == QLatin1String("mtltype")) {
                 grid->SetColComboList(c, QStringLiteral("|#0;一般商品类|#1;人工服务类|#2;房间包房类|#3;菜品类(经营性)|#7;费用杂费类"));
                 continue;

@@ -17,6 +17,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "platform/ui/grid/RowNumberWidth.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -545,6 +546,7 @@ void GridRefreshRowNo(GridModel* grid) {
     if (!grid) return;
     const int fixed = grid->FixedRows();
     for (int r = fixed; r < grid->Rows(); ++r) rowsStep([&] { grid->SetTextMatrix(r, 0, QString::number(r - fixed + 1)); });
+    GridFitRowNumber(grid, grid->Rows() - fixed);
 }
 
 // ---- grid rows to and from tables ----

@@ -222,18 +222,36 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         if (ExcelRpt.GetRows() < s + fixed - 1) ExcelRpt.SetRows(s + fixed - 1);
         for (int h = 0; h < fixed; ++h)
             for (int i = 1; i <= j; ++i) ExcelRpt.SetCellText(s + h, i, MergeText(grid->TextMatrix(h, cols[size_t(i - 1)])));
-        // Room for the data: whole rows, so the template's rows below keep their columns together.
+        // Room for the data: whole rows, so the template's rows below keep their columns together. A long
+        // list is laid out as its first row, one row standing for the middle ones and its last; the middle
+        // rows are made from that one when a page shows them, from a copy of their texts (the grid may
+        // change or go while the preview stays open).
         const int d = s + fixed, data = grid->Rows() - fixed;
-        if (data > 0) ExcelRpt.InsertCells(d, 1, d + data - 1, std::max(1, ExcelRpt.GetCols()), true);
-        for (int g = fixed; g < grid->Rows(); ++g) {
-            for (int i = 1; i <= j; ++i) {
-                const int col = cols[size_t(i - 1)];
-                // Numbers stay numbers in their column's style; other cells print as the grid shows them.
-                const auto [style, decimals] = previewNumberStyle(*grid, col);
-                ExcelRpt.SetCellText(s + g, i, style == 8 ? grid->DisplayText(g, col) : grid->TextMatrix(g, col));
-                ExcelRpt.SetNumberStyle(s + g, i, s + g, i, style, decimals);
+        const bool repeat = data > 3;
+        const int laid = repeat ? 3 : data;
+        auto gridRow = [&](int k) { return repeat && k == laid - 1 ? grid->Rows() - 1 : fixed + k; };
+        std::vector<int> styles(size_t(j) + 1, 8);
+        auto text = [&](int g, int i) {
+            const int col = cols[size_t(i - 1)];
+            return styles[size_t(i)] == 8 ? grid->DisplayText(g, col) : grid->TextMatrix(g, col);
+        };
+        if (laid > 0) ExcelRpt.InsertCells(d, 1, d + laid - 1, std::max(1, ExcelRpt.GetCols()), true);
+        for (int i = 1; i <= j; ++i) {
+            // Numbers stay numbers in their column's style; other cells print as the grid shows them.
+            const auto [style, decimals] = previewNumberStyle(*grid, cols[size_t(i - 1)]);
+            styles[size_t(i)] = style;
+            if (laid > 0) ExcelRpt.SetNumberStyle(d, i, d + laid - 1, i, style, decimals);
+        }
+        for (int k = 0; k < laid; ++k)
+            for (int i = 1; i <= j; ++i) ExcelRpt.SetCellText(d + k, i, text(gridRow(k), i));
+        std::shared_ptr<std::vector<QString>> middle;
+        if (repeat) {
+            middle = std::make_shared<std::vector<QString>>();
+            middle->reserve(size_t(data - 2) * size_t(j));
+            for (int g = fixed + 1; g < grid->Rows() - 1; ++g) {
+                for (int i = 1; i <= j; ++i) middle->push_back(text(g, i));
+                if (g % 4096 == 0) SetProgressValue(int(std::llround(double(g) * 100.0 / grid->Rows())));
             }
-            SetProgressValue(int(std::min<long long>(100, std::llround(double(g) * 100.0 / grid->Rows()))));
         }
         // The header: equal texts top and bottom merge down, runs of equal texts in its first row across.
         const int C = ExcelRpt.GetCols();
@@ -255,6 +273,10 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         ExcelRpt.SetBorders(s, 1, R, C, 0, 0, 0);
         ExcelRpt.SetBorders(s, 1, R, C, 1, 1, 1);
         ExcelRpt.SetRangeSwitch(1, 1, R, C, true);
+        if (middle)
+            ExcelRpt.RepeatRowMade(d + 1, data - 2, [middle, j](int index, std::vector<RptCell>& cells) {
+                for (int i = 0; i < j && i < int(cells.size()); ++i) cells[size_t(i)].Text = (*middle)[size_t(index) * size_t(j) + size_t(i)];
+            });
         return true;
     });
     SetProgressOff();

@@ -299,6 +299,20 @@ QString SpliceDateCond(RptCondInput& in) {
     return statement;
 }
 
+QString SelectOnlyColumns(const QString& statement, const QStringList& columns) {
+    static const QRegularExpression plain(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+[A-Za-z_][A-Za-z0-9_]*(\\s|$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = plain.match(statement);
+    if (columns.isEmpty() || !m.hasMatch()) return QString();
+    // One table: another after a comma or a join would make the names ambiguous.
+    const int from = FindTopLevelKeyword(statement, QStringLiteral("from"));
+    QString tables = statement.mid(from + 4);
+    for (const char* word : {"where", "group by", "order by"})
+        if (const int p = FindTopLevelKeyword(tables, QString::fromLatin1(word)); p >= 0) tables = tables.left(p);
+    if (tables.contains(u',') || FindTopLevelKeyword(tables, QStringLiteral("join")) >= 0) return QString();
+    return QStringLiteral("Select ") + columns.join(u',') + u' ' + statement.mid(from);
+}
+
 QString GetFilterProjectName(const QList<RptFilterRow>& rows) {
     QString name;
     for (const RptFilterRow& row : rows)

@@ -63,6 +63,10 @@ QString BuildDateRangeCond(RptCondInput& in);
 // The analysis's own statement with the date and filter condition, the user's group restriction of its
 // main table and the layout's sort order.
 QString SpliceDateCond(RptCondInput& in);
+// A plain "select * from table …" reading only the columns given (names as the schema spells them): a
+// list that shows ten of a table's hundred columns reads a tenth. Empty for a statement of another form
+// (joins, a select list of its own, several tables) and for no columns.
+QString SelectOnlyColumns(const QString& statement, const QStringList& columns);
 // The project name chosen in the filter rows ("xmname"), or empty.
 QString GetFilterProjectName(const QList<RptFilterRow>& rows);
 

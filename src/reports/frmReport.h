@@ -194,6 +194,9 @@ public:
     long CurPage = 1;
     // The last statement the statement road ran.
     QString LastSql;
+    // The result with every column of its statement: ResultRs itself, or, where the run read only the
+    // layout's columns, the statement read again whole (a template bound to the result may name any).
+    RecordsetPtr WholeResult();
 
     QString PickFieldName;
 
@@ -213,6 +216,8 @@ private:
     void runBuilder();
     void GroupCodeFor();
     bool runStatement(const QString& statement);
+    // The statement reading only the columns of the layout, or empty where it must read its own.
+    QString layoutColumnsStatement(const QString& statement);
     // The period texts handed to builders.
     QString startText() const;
     QString endText() const;
@@ -223,6 +228,8 @@ private:
     bool unloaded_ = false;
     bool panesRestored_ = false;
     bool running_ = false;
+    // The statement as the analysis gives it, where the run read fewer columns; empty otherwise.
+    QString wholeStatement_;
     QList<RptSlice> chartSlices_;
 };
 

@@ -433,7 +433,7 @@ void frmReport::ExecCommand(long id) {
             return;
         }
         case 2:
-            ReClacAmountExec(ResultRs.get());
+            ReClacAmountExec(WholeResult().get());
             return;
         case 9:
             RptCalls::BuildLLDFromGrid(g);

@@ -20,6 +20,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/ReportCalls.h"
+#include "platform/report/ReportControl.h"
 #include "reports/frmReport.h"
 #include "settings/PrintSeam.h"
 #include "trees/mdlIndex.h"
@@ -135,6 +136,14 @@ void frmReport::ProcPrintPreview(int mode) {
         job.Db = gDbData.get();
         job.MainRs = HeaderRs;
         job.DetailRs = ResultRs;
+        // A template bound to the result may name any of its columns; a copy of the grid or a template with
+        // a query of its own reads none of them.
+        if (!wholeStatement_.isEmpty()) {
+            ReportControl shown;
+            const QString code = shown.OpenFile(path) ? shown.GetCellUserText(1, 1) : QString();
+            if (code != QLatin1String("1000") && code != QLatin1String("1001") && code != QLatin1String("1003"))
+                job.DetailRs = WholeResult();
+        }
         job.Parms = parms;
         job.Title = Anly.AnlyName;
         job.Grid = PageGrid();

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "app/AppGlobals.h"
@@ -16,6 +17,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "reports/ReportConds.h"
 #include "reports/frmReport.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
@@ -165,10 +167,15 @@ void frmReport::LoadRsToGrid(long) {
             Anly.ShowXJ = !chkShowXJ->isHidden() && chkShowXJ->isChecked() ? 1 : 0;
             Anly.ShowZJ = !chkShowZJ->isHidden() && chkShowZJ->isChecked() ? 1 : 0;
             ResultDic.reset();
+            wholeStatement_.clear();
             if (Anly.BuildType == 1) {
                 runBuilder();
             } else if (!Anly.SqlQuery.isEmpty()) {
                 statement = SpliceDateCond();
+                if (const QString narrow = layoutColumnsStatement(statement); !narrow.isEmpty()) {
+                    wholeStatement_ = statement;
+                    statement = narrow;
+                }
                 success = runStatement(statement);
             }
             // Whatever filled the grid, a figure wider than its column would show cut at its left.
@@ -381,6 +388,32 @@ bool frmReport::runStatement(const QString& statement) {
     }
     if (Val(Anly.ChartType) > 0) LoadCharToGrid(msChartRpt, ResultRs.get());
     return loaded.has_value() && *loaded;
+}
+
+QString frmReport::layoutColumnsStatement(const QString& statement) {
+    // The chart reads its own fields of the result.
+    if (!gDbData || Val(Anly.ChartType) > 0) return QString();
+    static const QRegularExpression table(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = table.match(statement);
+    if (!m.hasMatch()) return QString();
+    // The names as the table spells them: a layout key that is no column of it is passed over.
+    const RecordsetPtr shape = gDbData->OpenRs(QStringLiteral("Select * From ") + m.captured(1) + QStringLiteral(" Where 1=0"));
+    if (!shape) return QString();
+    QStringList columns;
+    auto add = [&](const QString& key) {
+        const int f = shape->FieldIndex(key);
+        if (f >= 0 && !columns.contains(shape->Field(f).Name, Qt::CaseInsensitive)) columns << shape->Field(f).Name;
+    };
+    add(QStringLiteral("ID"));
+    GridModel* g = PageGrid();
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) add(g->ColKey(c));
+    return SelectOnlyColumns(statement, columns);
+}
+
+RecordsetPtr frmReport::WholeResult() {
+    if (wholeStatement_.isEmpty() || !gDbData) return ResultRs;
+    return gDbData->OpenRs(wholeStatement_, 2, 3, 3, 300);
 }
 
 void frmReport::LoadCharToGrid(QWidget* view, Recordset* rs) {

@@ -95,6 +95,31 @@ bool ocLinesCarry(long orderType, const QString& code) {
     return !rs->Eof() && Val(CStr(rs->Fields(0))) > 0;
 }
 
+// True when rows outside the table still name the code: a scrapped card leaves the register while its scrap
+// row (Equip_BF) keeps its code, and the year's count of cards then falls, so that code would come round
+// again for a new card. Raises when the look-up fails: no code is better than one that may be taken.
+bool ocKeptElsewhere(const QString& table, const QString& field, const QString& code) {
+    static const struct {
+        const char* table;
+        const char* field;
+        const char* keeper;
+    } kKeepers[] = {{"EquipMent", "Code", "Equip_BF"}};
+    if (!gDbData) return false;
+    for (const auto& k : kKeepers) {
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0 ||
+            field.compare(QLatin1String(k.field), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString keeper = QString::fromLatin1(k.keeper);
+        if (!gDbData->IsHasTable(keeper)) continue;
+        RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select 1 From ") + keeper + QStringLiteral(" Where ") +
+                                                    QLatin1String(k.field) + QStringLiteral("=?"),
+                                                {code});
+        if (!rs) Err::Raise(-1, gDbData->ErrText());
+        if (!rs->Eof()) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString& strCodeField,
@@ -135,7 +160,9 @@ QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString
         long n = static_cast<long>(ocStartValue(sql)) + 1;
         for (;; ++n) {
             const QString code = ocBuild(strFormat, prefix, d, n, lngObjID, false);
-            if (!IsExistRs(t, code, strCodeField) && ocReserve(t, strCodeField, code)) return code;
+            if (!IsExistRs(t, code, strCodeField) && !ocKeptElsewhere(t, strCodeField, code) &&
+                ocReserve(t, strCodeField, code))
+                return code;
         }
     }, strTableName);
 }

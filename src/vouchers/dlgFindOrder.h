@@ -20,6 +20,7 @@
 #include "platform/ui/PickOwner.h"
 
 class CommandBar;
+class dlgOrder;
 class CommandBars;
 class GridModel;
 class GridView;
@@ -117,6 +118,9 @@ public:
 
     // ---- filter and list ----
     void LoadRsOrderToGrid();
+    // A voucher window opened from the list: once it stores, audits or removes, the list searches again
+    // (when it was searched) and keeps its place on the voucher it was on.
+    void FollowWindow(dlgOrder* w);
     QString GetSqlContent();
     void InitDynamicControl();
     void LoadProp(long lngID);

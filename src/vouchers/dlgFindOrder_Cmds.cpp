@@ -151,6 +151,7 @@ void dlgFindOrder::ProcSeeOrder() {
         w->Init(order, mlngOrderType, 0, 0, QString());
         w->SetMsgID(GetMsgIDByOrderType(mlngOrderType));
         w->SetSeeMode(2);
+        FollowWindow(w);
         w->LoadAndShow();
     });
 }
@@ -162,6 +163,7 @@ void dlgFindOrder::ProcAddOrder() {
     // No record: the window starts a new voucher with its own number.
     w->Init(nullptr, mlngOrderType, 0, 0, QString());
     w->SetMsgID(GetMsgIDByOrderType(mlngOrderType));
+    FollowWindow(w);
     w->LoadAndShow();
 }
 

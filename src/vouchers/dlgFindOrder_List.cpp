@@ -28,6 +28,7 @@
 #include "util/Err.h"
 #include "util/ResumeNext.h"
 #include "util/vb.h"
+#include "vouchers/dlgOrder.h"
 #include "vouchers/FindOrderSql.h"
 
 namespace {
@@ -92,6 +93,25 @@ void dlgFindOrder::LoadRsOrderToGrid() {
         if ((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1) UpdateWSFMoney(page, 0);
         if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
     });
+}
+
+void dlgFindOrder::FollowWindow(dlgOrder* w) {
+    if (!w) return;
+    QPointer<dlgFindOrder> self(this);
+    w->OnStored = [self] {
+        if (!self || self->mstrListSql.isEmpty() || self->mlngFindMode == 1) return;
+        GridModel* g = self->grdPage->grid();
+        const int codeCol = g->ColIndex(QStringLiteral("Code"));
+        const QString code = codeCol >= 0 && g->Row() >= g->FixedRows() && g->Row() < g->Rows() ? g->TextMatrix(g->Row(), codeCol)
+                                                                                                : QString();
+        self->LoadRsOrderToGrid();
+        if (codeCol < 0 || code.isEmpty()) return;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, codeCol) == code) {
+                g->SetRow(r);
+                break;
+            }
+    };
 }
 
 QString dlgFindOrder::GetSqlContent() {

@@ -269,6 +269,7 @@ void dlgFindOrder::ProcBuildOrder(long lngMsgID) {
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->Init(last, builtType, 0, 0, QString());
             w->SetMsgID(GetMsgIDByOrderType(builtType));
+            FollowWindow(w);
             w->LoadAndShow();
         }
     });

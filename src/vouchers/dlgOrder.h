@@ -65,6 +65,12 @@ public:
     long mRet = 2;
     long mlngRelOper = 0;
     QPointer<QWidget> mfrmParent;
+    // Told after the voucher was stored, audited, executed or removed, so that a list that opened the
+    // window shows it as it now is.
+    std::function<void()> OnStored;
+    void NotifyStored() {
+        if (OnStored) OnStored();
+    }
 
     // ---- set-up state ----
     long mlngID = 0;

@@ -88,6 +88,7 @@ void dlgOrder::ProcAudit(long lFlag) {
             MsgBox(QStringLiteral("单据反审核成功！"), vbInformation);
         }
         mbChanged = false;
+        NotifyStored();
         break;
     }
     if (QAction* b = Button(0, QStringLiteral("Audit"))) b->setText(o.CheckFlag != 0 ? UnAuditText : AuditText);
@@ -125,6 +126,7 @@ static void execOrRef(dlgOrder& w, OrderMark mark, long lFlag) {
             // Taking the mark back leaves the lock as it is.
             MsgBox(exec ? QStringLiteral("单据反执行成功！") : QStringLiteral("单据反引用成功！"), vbInformation);
         }
+        w.NotifyStored();
         break;
     default: MsgBox(QStringLiteral("无法完成此操作"), vbExclamation); break;
     }
@@ -158,7 +160,10 @@ void dlgOrder::tbrTop_ButtonMenuClick(int, const QString& key) {
         else if (k == QLatin1String("unexecf")) ProcRef(0);
         else if (const long target = NextOrderTarget(k); target != 0) {
             // The follow-up is a new voucher of its own kind, saved at once.
-            if (mcOrder && !CheckWritePerm(GetMsgIDByOrderType(target), 2))
+            // A count's differences are taken from the count as stored.
+            if (mcOrder && mlngOrderType == 54 && (mcOrder->ID == 0 || mbChanged))
+                MsgBox(QStringLiteral("请先保存库存盘点单！"), vbExclamation);
+            else if (mcOrder && !CheckWritePerm(GetMsgIDByOrderType(target), 2))
                 BuildNextOrder(*mcOrder, target, grdPage->grid(), dtpDate->date().toString(QStringLiteral("yyyy-MM-dd")));
         } else if (k == QLatin1String("auth")) ProcAuth(2);
         else if (k == QLatin1String("printset")) ProcPrintPreview(1, 0, 0, 0);

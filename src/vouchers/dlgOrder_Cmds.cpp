@@ -310,14 +310,15 @@ void dlgOrder::CmdBars_Execute(long id, const QString& caption) {
         case 20: ProcBacthEdit(QStringLiteral("Agio")); break;
         case 31: GridGotoPosEx(g, QStringLiteral("pre")); break;
         case 32: GridGotoPosEx(g, QStringLiteral("next")); break;
-        case 33: {
-            QString ck;
-            if (warehouse(ck)) StocktakeFill(g, ck);
-            break;
-        }
+        case 33:
         case 34: {
             QString ck;
-            if (warehouse(ck)) UpdateCKKCAll(g, ck, txtCLCode->text());
+            if (!warehouse(ck)) break;
+            if (id == 33) StocktakeFill(g, ck);
+            else UpdateCKKCAll(g, ck, txtCLCode->text());
+            // New lines or new differences: the totals and the footer follow, and leaving asks to save.
+            CalcOrderMtlPrice();
+            mbChanged = true;
             break;
         }
         case 36: ProcSeeImg(0); break;

@@ -44,6 +44,14 @@ namespace {
 
 const QString kStoreFailed = QStringLiteral("无法完成此操作");
 
+// A count records what was found and moves no stock: the saved count says which road takes the
+// differences into the warehouse.
+QString countSavedNote(long orderType) {
+    if (orderType != 54) return QString();
+    return QStringLiteral("\r库存盘点单只记录盘点结果，不改变库存。盘盈、盘亏请用【操作】中的“生成库存报溢单”、"
+                          "“生成库存报损单”记入库存。");
+}
+
 // Row colour of a line outside its warehouse's stock limits.
 constexpr quint32 kStockLimitColor = 250u + 139u * 256u + 181u * 65536u;
 
@@ -403,10 +411,11 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             // The lines now carry the IDs they are stored under.
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
-            MsgBox(QStringLiteral("已经成功保存到数据库中!"), vbInformation);
+            MsgBox(QStringLiteral("已经成功保存到数据库中!") + countSavedNote(mlngOrderType), vbInformation);
             mbChanged = false;
             result = true;
         }
+        if (result) NotifyStored();
         // A failed save leaves the voucher as it was: a new one would ask to save it again.
         if (bAddNew && result) ProcOrder(2, false);
         return result;
@@ -541,7 +550,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mbChanged = false;
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
-            MsgBox(QStringLiteral("保存或修改单据成功！"), vbInformation);
+            MsgBox(QStringLiteral("保存或修改单据成功！") + countSavedNote(mlngOrderType), vbInformation);
             mbOperDone = true;
             return;
         }
@@ -584,6 +593,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             }
             mbOperDone = true;
             mbChanged = false;
+            NotifyStored();
             if (isVoid) {
                 lblFlag->setText(QStringLiteral("作废"));
                 lblFlag->setStyleSheet(QStringLiteral("color: red"));

@@ -18,6 +18,7 @@
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/RowNumberWidth.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
 #include "util/Clock.h"
@@ -111,6 +112,7 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
             for (; !rs->Eof(); rs->MoveNext()) {
                 const int r = grid->AddItem();
                 grid->SetTextMatrix(r, 0, QString::number(r));
+                GridFitRowNumber(grid, r);
                 auto line = std::make_shared<clsMtl>();
                 line->BillCode = code;
                 line->Serial(true, rs.get());
@@ -126,6 +128,7 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
                 }
                 const int r = grid->AddItem();
                 grid->SetTextMatrix(r, 0, QString::number(r));
+                GridFitRowNumber(grid, r);
                 auto line = std::make_shared<clsMtl>();
                 line->Serial(true, rs.get());
                 line->BillCode = code;
@@ -142,6 +145,7 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
             for (; !rs->Eof(); rs->MoveNext()) {
                 const int r = grid->AddItem();
                 grid->SetTextMatrix(r, 0, QString::number(r));
+                GridFitRowNumber(grid, r);
                 for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
                     const QString key = grid->ColKey(c);
                     if (!key.isEmpty() && rs->FieldIndex(key) >= 0) grid->SetTextMatrix(r, c, CStr(rs->Fields(key)));

@@ -111,6 +111,7 @@ void dlgOrder::CalcOrderFeePrice(const QString& key) {
         }
         o.RealSFMoney = o.TotalPrice;
         if (o.Agio != 0) orderShow(items, "RealSFMoney", o.Agio * total);
+        GridSumToFooter(grdPage->grid(), grdSum->grid());
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("CalcOrderFeePrice"), QString(), e.Description);

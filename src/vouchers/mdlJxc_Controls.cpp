@@ -8,7 +8,9 @@
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "services/ServiceGlobals.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -184,6 +186,23 @@ void loadItem(clsOrder& o, ControlItem* item, ControlItems* items) {
     // "code" and every other key: the extension slots would take them; they stay empty.
 }
 
+// The receivables of a partner are found by its code: the code follows the name shown, never a customer
+// picked before the name was typed over. A code of that name already held stays (two customers may share a
+// name); false when no customer has the name.
+bool takeCustomerCode(clsOrder& o, const QString& name) {
+    if (!gDbData) return true;
+    const QString table = CustomerIsMember == 1 ? QStringLiteral("Member") : QStringLiteral("Pub_Customer");
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select Code From ") + table + QStringLiteral(" Where Name=?"), {name});
+    // A list that does not open leaves the header as the user gave it; the save itself reports the store.
+    if (!rs) return true;
+    if (rs->Eof()) return false;
+    const QString first = CStr(rs->Fields(0));
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!o.CustomerCode.isEmpty() && CStr(rs->Fields(0)) == o.CustomerCode) return true;
+    o.CustomerCode = first;
+    return true;
+}
+
 // False when the item refused the header.
 bool saveItem(clsOrder& o, ControlItem* item) {
     const QString key = item->FieldName.toLower();
@@ -222,9 +241,7 @@ bool saveItem(clsOrder& o, ControlItem* item) {
         o.CustomerCode = CStr(GetValueByNameEx(text, QStringLiteral("Pub_Vender"), QStringLiteral("Code")));
     } else if (key == QLatin1String("customer")) {
         if (text.isEmpty()) return refuse(item, QStringLiteral("请选择客户！"));
-        o.Customer = text;
-        if (o.CustomerCode.isEmpty())
-            o.CustomerCode = CStr(GetValueByNameEx(text, QStringLiteral("Pub_Customer"), QStringLiteral("Code")));
+        o.Customer = text; // its code once every item is read, below
     } else if (key == QLatin1String("empman")) {
         o.EmpMan = text;
         saveEmpCode(o, item);
@@ -295,8 +312,17 @@ bool LoadControls(clsOrder& order, ControlItems* mCtrlItems) {
 
 bool SaveControls(clsOrder& order, ControlItems* mCtrlItems) {
     if (!mCtrlItems) return false;
-    for (ControlItem* item : *mCtrlItems)
-        if (!passedOver(item) && !saveItem(order, item)) return false;
+    ControlItem* customer = nullptr;
+    for (ControlItem* item : *mCtrlItems) {
+        if (passedOver(item)) continue;
+        if (!saveItem(order, item)) return false;
+        if (item->FieldName.compare(QLatin1String("customer"), Qt::CaseInsensitive) == 0) customer = item;
+    }
+    // After the items: a 客户编号 field read later would otherwise bring back the code of a customer picked
+    // before the name was typed over.
+    if (customer && !takeCustomerCode(order, order.Customer))
+        return refuse(customer, QStringLiteral("客户“") + order.Customer +
+                                    QStringLiteral("”不在客户资料中，请从客户列表中选择；新客户请先在客户管理中增加！"));
     return kindRules(order);
 }
 

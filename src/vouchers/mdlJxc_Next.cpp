@@ -48,6 +48,7 @@ const std::vector<OperTypeMenu>& menuTable() {
         {31, {{"buildcgthd", "生成采购退货单"}}},
         {41, {{"buildxsthd", "生成销售退货单"}}},
         {53, {{"SelYSD", "选择验收单"}}},
+        {54, {{"buildkcbyd", "生成库存报溢单"}, {"buildkcbsd", "生成库存报损单"}}},
         {4703, {{"SelYSD", "选择验收单"}}},
         {4701, {{"FinishWork", "完工处理"}, {"UnFinishWork", "反完工处理"}}},
         {4702,
@@ -79,13 +80,14 @@ QAction* operMenuItem(QAction* button, const QString& key) {
 bool nextIsIn(long v, std::initializer_list<long> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
 // One row of the follow-up table.
-enum class NextPair { None, OrderToOrder, OrderToStock, Return, Issue, Purchase };
+enum class NextPair { None, OrderToOrder, OrderToStock, Return, Issue, Purchase, Count };
 
 NextPair pairOf(long source, long target) {
     if (nextIsIn(source, {1, 2})) {
         if (nextIsIn(target, {1, 6, 10})) return NextPair::OrderToOrder;
         if (nextIsIn(target, {31, 41})) return NextPair::OrderToStock;
     }
+    if (source == 54 && nextIsIn(target, {55, 56})) return NextPair::Count;
     if (nextIsIn(source, {6, 31, 41, 53, 6003})) {
         if (nextIsIn(target, {33, 42})) return NextPair::Return;
         if (target == 51) return NextPair::Issue;
@@ -162,6 +164,36 @@ void nextCopyLines(GridModel* from, GridModel& to) {
     }
 }
 
+// The count's lines that differ from the book stock of its warehouse, one way: a surplus (56) takes what
+// was counted above the book, a loss (55) what is missing, both valued at the goods' cost price. The
+// count itself moves no stock, so the book is what the warehouse holds now.
+void countDifferenceLines(GridModel* from, const QString& ck, long target, GridModel& to) {
+    nextCopyLines(from, to);
+    for (int row = to.Rows() - 1; row >= to.FixedRows(); --row) {
+        std::shared_ptr<clsMtl> m = GetRowMtl(to, row);
+        double diff = 0;
+        if (m && !m->Code.isEmpty()) {
+            RecordsetPtr rs = gDbData->OpenRsParams(
+                QStringLiteral("Select Coalesce(Sum(IOType*Amount), 0) From v_cjkc Where CKName=? And CLCode=?"), {ck, m->Code});
+            if (!rs) Err::Raise(5, gDbData->ErrText());
+            diff = Round(m->Amount() - (rs->Eof() ? 0.0 : Val(rs->Fields(0))), 6);
+        }
+        if (target == 55) diff = -diff;
+        if (diff <= 0) {
+            to.RemoveItem(row);
+            continue;
+        }
+        RecordsetPtr goods = gDbData->OpenRsParams(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {m->Code});
+        if (!goods) Err::Raise(5, gDbData->ErrText());
+        const double cost = goods->Eof() ? 0.0 : Val(goods->Fields(0));
+        m->PDAmount = 0;
+        m->SetAmount(diff);
+        m->CostPrice = cost;
+        m->SetOriginPrice(cost);
+        m->UpdatePrice(cost);
+    }
+}
+
 void openNextWindow(const std::shared_ptr<clsOrder>& order, long listId, long msgId, long modal) {
     OrderWindowEntries& e = OrderWindows();
     if (!e.New || !e.Init || !e.Show) {
@@ -226,7 +258,7 @@ long NextOrderTarget(const QString& key) {
         {QStringLiteral("buildcgrkd"), 31},     {QStringLiteral("buildcklld"), 51}, {QStringLiteral("buildxsckd"), 41},
         {QStringLiteral("buildcgdd"), 1},       {QStringLiteral("buildscddtocgdd"), 1},
         {QStringLiteral("buildxsddtoscdd"), 6}, {QStringLiteral("buildsczld"), 10}, {QStringLiteral("buildcgthd"), 33},
-        {QStringLiteral("buildxsthd"), 42},
+        {QStringLiteral("buildxsthd"), 42},     {QStringLiteral("buildkcbyd"), 56}, {QStringLiteral("buildkcbsd"), 55},
     };
     return targets.value(key.toLower(), 0);
 }
@@ -251,6 +283,14 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
         copy->InCK = w;
     }
     if (pair == NextPair::Return) copy->InOutType = -copy->InOutType;
+    if (pair == NextPair::Count) {
+        w = cOrder.InCK;
+        copy->InOutType = lngTarget == 56 ? 1 : -1;
+        if (lngTarget == 55) {
+            copy->InCK.clear();
+            copy->OutCK = w;
+        }
+    }
     if (pair == NextPair::Issue || pair == NextPair::Purchase) {
         copy->InCK.clear();
         copy->OutCK = cOrder.InCK;
@@ -276,6 +316,10 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
                                       : QStringLiteral("直拨领用单由采购入库单[") + cOrder.Code + QStringLiteral("]产生");
         break;
     case NextPair::Purchase: copy->Remark = QStringLiteral("生产订单[") + cOrder.Code + QStringLiteral("]采购订单"); break;
+    case NextPair::Count:
+        copy->Remark = cOrder.OrderCaption + QStringLiteral("[") + cOrder.Code + QStringLiteral("]") +
+                       (lngTarget == 56 ? QStringLiteral("盘盈") : QStringLiteral("盘亏"));
+        break;
     case NextPair::None: break;
     }
     QString billDate = strBillDate;
@@ -285,16 +329,34 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
     const bool ok = Trap(kNextModule, "BuildNextOrder", false, [&] {
         DbTransaction tx(gDbData.get());
         if (!tx.Open()) Err::Raise(5, gDbData->ErrText());
-        if (pair == NextPair::OrderToStock || pair == NextPair::Return) {
+        if (pair == NextPair::OrderToStock || pair == NextPair::Return || pair == NextPair::Count) {
             QList<std::shared_ptr<clsOrder>> earlier;
             if (!earlierFollowUps(cOrder, lngTarget, earlier, why)) return false;
             removeFollowUps(earlier);
         }
         copy->Code = GetOrderCode(lngTarget, entry.preCode, entry.format, billDate);
         if (copy->Code.isEmpty()) Err::Raise(5, QStringLiteral("无法取得新的单据编号"));
-        if (!AddOrder(*copy)) Err::Raise(5, gDbData->ErrText());
         GridModel lines;
-        nextCopyLines(grid, lines);
+        if (pair == NextPair::Count) {
+            if (w.isEmpty()) {
+                why = QStringLiteral("请选择要盘点的仓库！");
+                return false;
+            }
+            countDifferenceLines(grid, w, lngTarget, lines);
+            if (lines.Rows() <= lines.FixedRows()) {
+                why = QStringLiteral("盘点数量与账面数量没有") + (lngTarget == 56 ? QStringLiteral("盘盈") : QStringLiteral("盘亏")) +
+                      QStringLiteral("，无需生成[") + entry.caption + QStringLiteral("]。");
+                return false;
+            }
+            // The header totals are its own lines', not the count's.
+            double total = 0;
+            for (int r = lines.FixedRows(); r < lines.Rows(); ++r)
+                if (std::shared_ptr<clsMtl> m = GetRowMtl(lines, r)) total += Round(m->SumP(), int(MoneyLen));
+            copy->TotalPrice = copy->TotalSumHK = copy->RealSFMoney = Round(total, int(MoneyLen));
+        } else {
+            nextCopyLines(grid, lines);
+        }
+        if (!AddOrder(*copy)) Err::Raise(5, gDbData->ErrText());
         long newID = 1;
         const bool stockSign = pair == NextPair::Issue || pair == NextPair::Purchase;
         if (!SaveMtls(*copy, &lines, stockSign ? -1 : copy->InOutType, stockSign ? copy->OutCK : w, newID))
@@ -332,6 +394,11 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
         openNextWindow(copy, lngTarget, 0, 0);
         break;
     case NextPair::Return: openNextWindow(copy, lngTarget, 0, 0); break;
+    case NextPair::Count:
+        MsgBox(QStringLiteral("已经成功生成[") + entry.caption + QStringLiteral("][") + copy->Code + QStringLiteral("]，库存已按盘点结果调整。"),
+               vbInformation);
+        openNextWindow(copy, lngTarget, 0, 0);
+        break;
     case NextPair::Issue:
         if (source == 6 || source == 6003) {
             MsgBox(QStringLiteral("已经成功生成领料单，还有领料仓，领料部门，领料人等信息还未完善，请继续完善"), vbExclamation);

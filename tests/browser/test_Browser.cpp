@@ -364,7 +364,10 @@ TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
     }
     EXPECT_FALSE(OpenListDialog(1134, QString()));
 
-    // The approval flows, their steps as the property tab.
+    // The approval flows, their steps as the property tab; a flow's kind shows by its name, a number no kind
+    // has as the number.
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values "
+                        "(71, '出库审批', 1, 6027, 'Admin'), (72, '旧流程', 2, 99999, 'Admin')"));
     ASSERT_TRUE(OpenListDialog(1218, QStringLiteral("流程设置")));
     dlgCustomer* flows = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -374,6 +377,15 @@ TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
     EXPECT_EQ(flows->browser->mstrTableName, QStringLiteral("OA_FlowList"));
     EXPECT_EQ(flows->browser->mlngMsgID, 1218);
     EXPECT_EQ(flows->browser->mstrPropIDList, QStringLiteral("8165"));
+    {
+        GridModel* g = flows->browser->PageGrid();
+        const int name = g->ColIndex(QStringLiteral("Name")), kind = g->ColIndex(QStringLiteral("DBID"));
+        ASSERT_GE(kind, 0);
+        QStringList shown;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) shown << g->TextMatrix(r, name) + u':' + g->DisplayText(r, kind);
+        EXPECT_TRUE(shown.contains(QStringLiteral("出库审批:设备出库单"))) << shown.join(u' ').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("旧流程:99999"))) << shown.join(u' ').toStdString();
+    }
     flows->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

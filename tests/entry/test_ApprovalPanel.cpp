@@ -448,7 +448,7 @@ TEST_P(ApprovalTest, TheAssetCardPrintsThroughItsTemplateAndSetOpensItsDesign) {
     // The shipped card filled with what the window hands over: the card whole in the head, with the card
     // as the lines and with a kind's approval steps as the lines alike.
     RecordsetPtr steps = db.OpenRs(QStringLiteral("Select 1 As StepNo, '部门审批' As StepName, 'Admin' As AuthMan, "
-                                                  "'通过' As AuthResult, '同意' As AuthNote, '2024-05-01' As AuthTime"));
+                                                  "'通过' As AuthResult, '同意' As AuthNote, '2024-05-01 09:30:15' As AuthTime"));
     for (const RecordsetPtr& detail : {seen.Detail, steps}) {
         PreviewCore p;
         p.Init(0, card, &db, seen.Main, detail);
@@ -463,6 +463,12 @@ TEST_P(ApprovalTest, TheAssetCardPrintsThroughItsTemplateAndSetOpensItsDesign) {
         EXPECT_EQ(p.ExcelRpt.ShownText(6, 2), QStringLiteral("2"));
         EXPECT_EQ(p.ExcelRpt.ShownText(6, 4), QStringLiteral("1234.50"));
         EXPECT_EQ(p.ExcelRpt.ShownText(8, 2), detail == steps ? QStringLiteral("部门审批") : QString());
+        // Every text shows whole: a decision's time with its seconds too.
+        QList<int> widths;
+        for (int c = 1; c <= p.ExcelRpt.GetCols(); ++c) widths << p.ExcelRpt.GetColWidth(c);
+        p.ExcelRpt.WidenColumnsToText();
+        for (int c = 1; c <= p.ExcelRpt.GetCols(); ++c)
+            EXPECT_EQ(p.ExcelRpt.GetColWidth(c), widths.value(c - 1)) << c << ' ' << p.ExcelRpt.ShownText(8, c).toStdString();
     }
 
     // "设置" (报表设置): the same template in the designer.

@@ -327,3 +327,50 @@ TEST(ReportControl, DesignerOperations) {
     EXPECT_EQ(back.FloatPictures()[0].Col, 2);
     EXPECT_EQ(back.FloatPictures()[0].Picture.size(), QSize(8, 8));
 }
+
+// Rows made when read are the rows a sheet of their own would hold: the same file, pages and figures; a
+// change to one keeps, whatever is let go after; a change of every row's columns makes them first.
+TEST(ReportControl, MadeRowsReadAsTheRowsTheyStandFor) {
+    const int n = 200;
+    auto sheet = [&](ReportControl& rc, bool made) {
+        rc.NewSheet(4, 3);
+        rc.SetCellText(1, 1, QStringLiteral("编号"));
+        rc.SetCellText(4, 1, QStringLiteral("=Sum(C2:C3)"));
+        rc.MergeCells(4, 4, 1, 2);
+        const int laid = made ? 3 : n;
+        rc.InsertCells(2, 1, 1 + laid, 3, true);
+        auto texts = [](int i) { return QStringList{QStringLiteral("A%1").arg(i), QStringLiteral("名称%1").arg(i), QString::number(i * 1.5)}; };
+        for (int k = 0; k < laid; ++k) {
+            const int i = made && k == 2 ? n - 1 : k;
+            for (int c = 1; c <= 3; ++c) rc.SetCellText(2 + k, c, texts(i)[c - 1]);
+        }
+        rc.SetNumberStyle(2, 3, 1 + laid, 3, 5, 2);
+        rc.SetBorders(2, 1, rc.GetRows(), 3, 0, 0, 0);
+        rc.SetBorders(2, 1, rc.GetRows(), 3, 1, 1, 1);
+        rc.SetRangeSwitch(1, 1, rc.GetRows(), 3, true);
+        if (made)
+            rc.RepeatRowMade(3, n - 2, [texts](int index, std::vector<RptCell>& cells) {
+                for (int c = 0; c < 3; ++c) cells[size_t(c)].Text = texts(index + 1)[c];
+            });
+        rc.SetPageRows(30);
+    };
+    ReportControl whole, made;
+    sheet(whole, false);
+    sheet(made, true);
+    ASSERT_EQ(made.GetRows(), n + 4);
+    EXPECT_EQ(made.SaveToBuffer(), whole.SaveToBuffer());
+    EXPECT_EQ(made.PageCount(), whole.PageCount());
+    EXPECT_EQ(made.ShownText(n + 4, 1, made.PageCount()), whole.ShownText(n + 4, 1, whole.PageCount()));
+    EXPECT_EQ(made.ShownText(100, 3), QStringLiteral("147.00"));
+    const QImage before = whole.RenderPage(3);
+    EXPECT_EQ(made.RenderPage(3), before);
+
+    made.SetCellText(100, 2, QStringLiteral("改过"));
+    made.ReleaseMadeRows();
+    for (int p = 1; p <= made.PageCount(); ++p) made.RenderPage(p);
+    EXPECT_EQ(made.ShownText(100, 2), QStringLiteral("改过"));
+    EXPECT_EQ(made.ShownText(101, 2), QStringLiteral("名称99"));
+    made.InsertCols(1, 1);
+    EXPECT_EQ(made.ShownText(150, 3), QStringLiteral("名称148"));
+    EXPECT_EQ(made.Cell(150, 4)->Style.NumStyle, 5);
+}

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,6 +24,9 @@
 namespace {
 
 QString shown(const ReportControl& rc, int r, int c) { return rc.ShownText(r, c); }
+
+// A figure of the grid's "#,###.##" column as the report prints it.
+QString rptNumberText(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
 
 // Opens the template as the window does and fills it as its preview does.
 bool openAndFill(PreviewCore& p, const QString& path) {
@@ -296,6 +300,39 @@ TEST(PreviewGrid, GridCopiedUnderItsHeaderWithTheTemplateRowsBelow) {
     ASSERT_TRUE(p.PrintPreviewEx(false, 0));
     EXPECT_EQ(shown(rc, 3, 1), QString());
     EXPECT_EQ(rc.GetCols(), 6);
+}
+
+// Every length of list prints each grid row once, in order, above the template's rows, and keeps what it
+// printed when the grid changes or goes while the preview stays open.
+TEST(PreviewGrid, EveryRowOnceInOrderWhateverTheGridDoesAfter) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("g.tab"));
+    ReportControl t;
+    t.NewSheet(5, 6);
+    t.SetCellUserText(1, 1, QStringLiteral("1000"));
+    t.SetCellText(5, 1, QStringLiteral("制表"));
+    ASSERT_TRUE(t.SaveFile(path));
+    for (const int rows : {1, 2, 3, 4, 7, 300}) {
+        SCOPED_TRACE(rows);
+        auto g = std::make_unique<GridModel>();
+        fillGrid(*g, rows);
+        PreviewCore p;
+        p.Init(0, path);
+        p.SetParms(std::make_shared<QVariantMap>(), QString(), g.get());
+        ASSERT_TRUE(openAndFill(p, path));
+        fillGrid(*g, 2);
+        g.reset();
+        const ReportControl& rc = p.ExcelRpt;
+        ASSERT_EQ(rc.GetRows(), 5 + rows);
+        for (int r = 0; r < rows; ++r) {
+            EXPECT_EQ(shown(rc, 5 + r, 1), QStringLiteral("A%1").arg(r + 1, 3, 10, QLatin1Char('0')));
+            EXPECT_EQ(shown(rc, 5 + r, 3), rptNumberText(QString::number(1234.5 * (r + 1)).toDouble()));
+            EXPECT_EQ(rc.Cell(5 + r, 1)->Style.Left.Style, 1);
+            EXPECT_EQ(rc.Cell(5 + r, 2)->Style.Left.Style, 0);
+        }
+        EXPECT_EQ(shown(rc, 5 + rows, 1), QStringLiteral("制表"));
+        for (int page = 1; page <= rc.PageCount(); ++page) EXPECT_FALSE(rc.RenderPage(page, 24).isNull());
+    }
 }
 
 // The shipped default list printed as a PDF and read back: numbers in their column's format, dates

@@ -291,3 +291,25 @@ TEST_P(ReportCondsDb, StatementsRunOnTheEngine) {
 }
 
 DB_ENGINES(ReportCondsDb);
+
+// Only a plain statement of one table reads fewer columns; the rest of it stays as it was.
+TEST(ReportConds, SelectOnlyColumnsOfOnePlainTable) {
+    const QStringList cols{QStringLiteral("ID"), QStringLiteral("Code")};
+    const struct {
+        const char* statement;
+        const char* narrowed;
+    } cases[] = {
+        {"select * from equipment Where 1=1 And Name like '%*%'  Order By Code",
+         "Select ID,Code from equipment Where 1=1 And Name like '%*%'  Order By Code"},
+        {"  SELECT *  FROM EquipMent", "Select ID,Code FROM EquipMent"},
+        {"select * from equipment e where e.ID>0", "Select ID,Code from equipment e where e.ID>0"},
+        {"select * from equipment, equip_group", ""},
+        {"select * from equipment e left join equip_group g on g.ID=e.GroupID", ""},
+        {"select Code from equipment", ""},
+        {"select *, 1 As One from equipment", ""},
+        {"select * from (select * from equipment) x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectOnlyColumns(QString::fromUtf8(c.statement), cols), QString::fromUtf8(c.narrowed)) << c.statement;
+    EXPECT_EQ(SelectOnlyColumns(QStringLiteral("select * from equipment"), {}), QString());
+}

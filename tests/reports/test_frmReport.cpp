@@ -251,6 +251,14 @@ TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {
                            QStringLiteral("A05")}));
     EXPECT_FALSE(w->LastSql.contains(QStringLiteral("Order By ID"), Qt::CaseInsensitive));
     EXPECT_TRUE(w->LastSql.endsWith(QStringLiteral(" Order By Code")));
+    // The list reads the layout's columns and the key, not the card's every field; a template bound to the
+    // result reads it again whole.
+    EXPECT_EQ(w->ResultRs->FieldCount(), 11);
+    EXPECT_EQ(w->ResultRs->FieldIndex(QStringLiteral("Remark")), -1);
+    const RecordsetPtr whole = w->WholeResult();
+    ASSERT_TRUE(whole);
+    EXPECT_GT(whole->FieldCount(), 50);
+    EXPECT_EQ(whole->RecordCount(), w->ResultRs->RecordCount());
 
     // Typed text is data: a quote finds the asset that carries it.
     Type(QStringLiteral("Name"), QStringLiteral("O'Brien"));

@@ -103,6 +103,18 @@ TEST_P(OrderCodeTest, WidthGrowsAndFailuresGiveNothing) {
     EXPECT_EQ(LogLines().size(), 2);
 }
 
+// A scrapped card leaves the register with its scrap row kept: the year's count falls by one, and the card's
+// code would be handed to the next new card while the scrap row still names it.
+TEST_P(OrderCodeTest, ScrappedCardsCodeIsNotHandedOutAgain) {
+    for (int i = 1; i <= 3; ++i)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, BuyDate) Values (%1, 'ZC2024000%1', '2024-0%1-10')").arg(i));
+    Exec(QStringLiteral("Insert Into Equip_BF (ID, ObjID, Code, Name) Values (1, 4, 'ZC20240004', '报废的')"));
+    QString date = QStringLiteral("2024-05-20");
+    EXPECT_EQ(GetOrderCodeEx(0, QStringLiteral("EquipMent"), QStringLiteral("Code"), QStringLiteral("ZC"),
+                             QStringLiteral("yyyy0000"), date, QStringLiteral("BuyDate")),
+              QStringLiteral("ZC20240005"));
+}
+
 TEST_P(OrderCodeTest, VoucherPatterns) {
     for (int i = 1; i <= 4; ++i) Voucher(i, 31, QStringLiteral("v%1").arg(i), QStringLiteral("2024-05-06 09:00:00"));
     Voucher(5, 33, QStringLiteral("other"), QStringLiteral("2024-05-06 00:00:00"));

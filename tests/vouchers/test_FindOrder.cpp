@@ -619,6 +619,44 @@ TEST_P(FindOrderTest, AStockCountStartedFromTheFinderFillsItselfWithTheBookStock
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), code), QStringLiteral("G1"));
     EXPECT_EQ(Val(g->TextMatrix(g->FixedRows(), book)), 7);
     EXPECT_EQ(Val(g->TextMatrix(g->FixedRows(), counted)), 7);
+    // Book and counted quantity stand beside the goods; the footer sums the new lines, and leaving asks.
+    EXPECT_LT(book, g->ColIndex(QStringLiteral("Amount")));
+    EXPECT_LT(counted, g->ColIndex(QStringLiteral("Amount")));
+    GridModel* foot = opened->grdSum->grid();
+    EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, book)), 7);
+    EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, counted)), 7);
+    EXPECT_TRUE(opened->mbChanged);
+    opened->mbChanged = false;
+    opened->close();
+}
+
+// A voucher opened from the list and audited, taken back and deleted in its window: the open list follows
+// each step and stays on the voucher.
+TEST_P(FindOrderTest, TheListFollowsAnAuditAndADeleteInTheVoucherWindow) {
+    Voucher(1, 31, "SH-1", "2024-05-05");
+    Line(1, "SH-1", "G1", 2, "3");
+    Voucher(2, 31, "SH-2", "2024-05-06");
+    Line(2, "SH-2", "G1", 1, "3");
+    OpenFinder();
+    Range("2024-05-01", "2024-05-31");
+    f->cmbType->setCurrentIndex(f->cmbType->findData(qlonglong(31)));
+    f->cmbType_Click();
+    f->LoadRsOrderToGrid();
+    ASSERT_EQ(Listed(), (QStringList{"SH-1", "SH-2"}));
+    GridModel* g = f->grdPage->grid();
+    g->SetRow(DataRow(2));
+    f->ProcSeeOrder();
+    dlgOrder* opened = f->findChild<dlgOrder*>();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->mcOrder->Code, QStringLiteral("SH-2"));
+    opened->ProcAudit(1);
+    EXPECT_EQ(Listed("CheckFlag"), (QStringList{"0", "1"}));
+    EXPECT_EQ(g->Row(), DataRow(2));
+    opened->ProcAudit(0);
+    EXPECT_EQ(Listed("CheckFlag"), (QStringList{"0", "0"}));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    opened->ProcOrder(4, false);
+    EXPECT_EQ(Listed(), QStringList{"SH-1"});
     opened->close();
 }
 

@@ -181,6 +181,7 @@ TEST(OperMenu, ItemsByTypeAndTheWorkOrdersFinishState) {
         {31, {"hidden", "buildcgthd"}},
         {41, {"hidden", "buildxsthd"}},
         {53, {"hidden", "SelYSD"}},
+        {54, {"hidden", "buildkcbyd", "buildkcbsd"}},
         {4703, {"shown", "SelYSD"}},
         {4701, {"shown", "FinishWork", "UnFinishWork"}},
         {4704, {"shown", "SelJGD", "CheckBom"}},
@@ -203,6 +204,8 @@ TEST(OperMenu, ItemsByTypeAndTheWorkOrdersFinishState) {
     EXPECT_EQ(NextOrderTarget(QStringLiteral("BuildCGRKD")), 31);
     EXPECT_EQ(NextOrderTarget(QStringLiteral("buildxsthd")), 42);
     EXPECT_EQ(NextOrderTarget(QStringLiteral("buildsczld")), 10);
+    EXPECT_EQ(NextOrderTarget(QStringLiteral("BuildKCBYD")), 56);
+    EXPECT_EQ(NextOrderTarget(QStringLiteral("buildkcbsd")), 55);
     EXPECT_EQ(NextOrderTarget(QStringLiteral("FinishWork")), 0);
 }
 

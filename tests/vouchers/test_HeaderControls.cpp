@@ -136,7 +136,7 @@ TEST_P(HeaderControlsTest, SaveReadsConvertsAndLooksUp) {
     EXPECT_EQ(o.TotalJF, 0);
     EXPECT_EQ(o.SFKTimeLimit, 2) << "halves to even";
     EXPECT_EQ(o.Customer, QStringLiteral("乙店"));
-    EXPECT_EQ(o.CustomerCode, QStringLiteral("KEEP")) << "a code already present stays";
+    EXPECT_EQ(o.CustomerCode, QStringLiteral("C9")) << "the code follows the name shown";
     EXPECT_EQ(o.EmpCode, QStringLiteral("E3"));
     EXPECT_EQ(o.AgioType, QStringLiteral("九折"));
     EXPECT_EQ(o.Agio, 0.9);
@@ -154,6 +154,45 @@ TEST_P(HeaderControlsTest, SaveReadsConvertsAndLooksUp) {
     EXPECT_EQ(o.CustomerCode, QString());
     EXPECT_EQ(o.SFKTimeLimit, 4);
     EXPECT_EQ(o.Agio, 1);
+}
+
+// Receivables are found by the customer's code: a name typed over a picked customer, or typed without a
+// pick, must not leave the voucher with the other customer's code or none.
+TEST_P(HeaderControlsTest, TypedCustomerTakesItsCodeOrIsRefused) {
+    for (const char* row : {"1, 'C1', '甲店'", "2, 'C2', '乙店'", "3, 'C3', '乙店'"})
+        Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (") + QString::fromUtf8(row) + u')');
+    struct {
+        const char* items;
+        const char* heldCode;
+        const char* code; // empty: refused
+    } cases[] = {
+        {"customer:0=甲店", "", "C1"},
+        // typed over 乙店 picked before, its code still in the 客户编号 field read after the name
+        {"customer:0=甲店;CustomerCode:0=C3", "C3", "C1"},
+        // two customers of one name: the one picked stays
+        {"customer:0=乙店;CustomerCode:0=C3", "C3", "C3"},
+        {"customer:0=乙店", "", "C2"},
+        {"customer:0=无此店;remark:0=later", "C1", ""},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        MsgBoxSeam::ClearLog();
+        for (const QString& spec : QString::fromUtf8(c.items).split(u';')) Add(spec);
+        clsOrder o;
+        o.SetOrderType(41);
+        o.CustomerCode = QString::fromUtf8(c.heldCode);
+        const bool refused = !*c.code;
+        EXPECT_EQ(SaveControls(o, items.get()), !refused) << c.items;
+        if (refused) {
+            EXPECT_EQ(Messages(), QStringList{QStringLiteral("Exclamation|客户“无此店”不在客户资料中，请从客户列表中选择；"
+                                                             "新客户请先在客户管理中增加！")});
+            QWidget* w = items->GetItem(QStringLiteral("customer"))->txtBox;
+            EXPECT_TRUE(w->hasFocus() || QApplication::focusWidget() == w || form->focusWidget() == w);
+        } else {
+            EXPECT_EQ(o.CustomerCode, QString::fromUtf8(c.code)) << c.items;
+            EXPECT_TRUE(Messages().isEmpty()) << c.items;
+        }
+    }
 }
 
 TEST_P(HeaderControlsTest, RefusalsStopTheWalk) {

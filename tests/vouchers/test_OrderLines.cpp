@@ -411,6 +411,24 @@ protected:
     }
 };
 
+// A settlement's footer follows what its lines settle when a line goes.
+TEST_P(OrderFeeLinesTest, TheFooterFollowsADeletedLine) {
+    Open(QString(), 71);
+    AddFee("CG1", 300, 100);
+    AddFee("CG2", 80, 50);
+    w->CalcOrderFeePrice(QString());
+    GridModel* foot = w->grdSum->grid();
+    const int col = G()->ColIndex(QStringLiteral("BCSFMoney"));
+    ASSERT_GT(col, 0);
+    EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, col)), 150);
+    G()->SetRow(R(1));
+    G()->SetIsSelected(R(1), true);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcAddDelFee(4);
+    ASSERT_EQ(G()->Rows() - G()->FixedRows(), 1);
+    EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, col)), 50);
+}
+
 TEST_P(OrderFeeLinesTest, AmountsSettledNowAndTheVoucherTotals) {
     Open(QString(), 71);
     ASSERT_EQ(w->mlngPropType, 2);

@@ -10,9 +10,11 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QDateEdit>
+#include <QFontMetrics>
 
 #include "goods/MtlRow.h"
 #include "grid/dlgInput.h"
+#include "platform/ui/Twips.h"
 #include "grid/GridSeams.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Find.h"
@@ -28,6 +30,8 @@
 #include "util/vb.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
+#include "reports/mdlRpt_Stocktake.h"
+#include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
 #include "vouchers/OrderReconcile.h"
@@ -59,6 +63,7 @@ protected:
         Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (1, 'G1', '甲', '个', 6, 10, 0)"));
         Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (2, 'G2', '乙', '个', 4, 5, 0)"));
+        Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'K1', '客户')"));
     }
     void TearDown() override {
         RelOrders() = {UpdateRelOrderExec, UpdateRelOrderFlag, UpdateRelOrderInfo};
@@ -289,6 +294,80 @@ TEST_P(OrderSaveTest, BatchPriceChangeRunsTheLineArithmetic) {
     const QString bill = w->txtCode->text();
     EXPECT_EQ(Num(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB Where BillCode='%1' And Price=5.5").arg(bill)), 27.5);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='%1'").arg(bill)), 27.5);
+}
+
+// A count moves no stock and says so when saved; its 操作 menu turns what was counted above and below the
+// book stock into a surplus (库存报溢单) and a loss voucher (库存报损单), after which the warehouse holds what
+// was counted and every stock row still equals its lines.
+TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAndLoss) {
+    LoginAdminWithSettings();
+    OrderWindows().New = []() -> QWidget* { return nullptr; };
+    OrderWindows().Init = [](QWidget*, std::shared_ptr<clsOrder>, long, long, long, const QString&) {};
+    OrderWindows().Show = [](QWidget*, long) {};
+    auto windows = qScopeGuard([] { OrderWindows() = {}; });
+    NewVoucher(31, {{"G1", 10}, {"G2", 3}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    NewVoucher(54, {{"G1", 9}, {"G2", 5}}, "W1");
+    const QString count = w->mcOrder->Code;
+    // Asked before the count is stored: its differences are taken from the stored count.
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbyd"));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请先保存库存盘点单！")});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QStringList saved = Boxes();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].contains(QStringLiteral("不改变库存"))) << saved[0].toStdString();
+    EXPECT_EQ(Stock("W1", "G1"), 10);
+
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbyd"));
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbsd"));
+    const QStringList built = Boxes();
+    ASSERT_EQ(built.size(), 2) << built.join(u'\n').toStdString();
+    EXPECT_TRUE(built[0].startsWith(QStringLiteral("已经成功生成[库存报溢单]"))) << built[0].toStdString();
+    EXPECT_TRUE(built[1].startsWith(QStringLiteral("已经成功生成[库存报损单]"))) << built[1].toStdString();
+    EXPECT_EQ(Stock("W1", "G1"), 9);
+    EXPECT_EQ(Stock("W1", "G2"), 5);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='%1' And OrderType=56 And InCK='W1'").arg(count)), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='%1' And OrderType=55 And OutCK='W1'").arg(count)), 1);
+    // The surplus enters at the goods' cost price: it leaves the cost as it was.
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
+                                 "Where H.OrderType=56 And H.OldCode='%1'").arg(count)),
+              2 * Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G2'")));
+    ExpectReconciled("after the surplus and the loss");
+    QStringList figures;
+    EXPECT_TRUE(ReconcileVoucherFigures(figures));
+    EXPECT_TRUE(figures.isEmpty()) << figures.join(u'\n').toStdString();
+
+    // Generated again, it replaces its own; a count that matches the book has nothing to make.
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbsd"));
+    Boxes();
+    EXPECT_EQ(Vouchers(55), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 9);
+    NewVoucher(54, {{"G1", 9}}, "W1");
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    Boxes();
+    w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbsd"));
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("盘点数量与账面数量没有盘亏，无需生成[库存报损单]。")});
+    EXPECT_EQ(Vouchers(55), 1);
+}
+
+// Line numbers of three digits show whole in the line grid's number column.
+TEST_P(OrderSaveTest, LineNumbersAboveNinetyNineShowWhole) {
+    StoreIOCK(1, 31, QStringLiteral("SH-110"), QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0"), {});
+    for (int n = 1; n <= 110; ++n)
+        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, Code, CLCode, CLName, Amount, IOType, CKName) "
+                            "Values (%1, %1, 'SH-110', 'G1', 'G1', '甲', 1, 1, 'W1')")
+                 .arg(n));
+    Open(QStringLiteral("SH-110"), 31);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 110);
+    EXPECT_EQ(g->TextMatrix(g->Rows() - 1, 0), QStringLiteral("110"));
+    const int shown = TwipsToPixels(g->ColWidth(0));
+    EXPECT_GE(shown, QFontMetrics(w->grdPage->font()).horizontalAdvance(QStringLiteral("110")) + 4) << g->ColWidth(0);
+    // A line added later leaves the column as wide.
+    const int before = g->ColWidth(0);
+    AddLine("G2", 1);
+    EXPECT_GE(g->ColWidth(0), before);
 }
 
 // A delete of the kind's last voucher ends quietly, its footer emptied with its lines.
@@ -846,6 +925,80 @@ TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
     EXPECT_EQ(Stock("W1", "G1"), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 0);
     ExpectReconciled("after the receipt's delete");
+}
+
+// The stock road under weighted average costing, at the window: receipts, a sale, its return, a transfer,
+// a surplus, a purchase return, a count turned into its surplus and loss, a stock count filled by 自动盘点,
+// then every voucher deleted in reverse order; every figure agrees with what it is made of after each step.
+TEST_P(OrderSaveTest, TheStockRoadReconcilesAfterEveryStep) {
+    LoginAdminWithSettings();
+    GoodsPriceCalcType = 1;
+    RegisterStocktakeFill();
+    OrderWindows().New = []() -> QWidget* { return nullptr; };
+    OrderWindows().Init = [](QWidget*, std::shared_ptr<clsOrder>, long, long, long, const QString&) {};
+    OrderWindows().Show = [](QWidget*, long) {};
+    auto windows = qScopeGuard([] { OrderWindows() = {}; });
+    auto clean = [&](const QString& step) {
+        QStringList figures;
+        EXPECT_TRUE(ReconcileVoucherFigures(figures)) << step.toStdString();
+        EXPECT_TRUE(figures.isEmpty()) << step.toStdString() << "\n" << figures.join(u'\n').toStdString();
+    };
+    QList<std::pair<long, QString>> made;
+    auto save = [&](const char* step) {
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << step << Boxes().join(u'\n').toStdString();
+        made << std::make_pair(w->mlngOrderType, w->mcOrder->Code);
+        clean(QString::fromUtf8(step));
+    };
+    NewVoucher(31, {{"G1", 10}, {"G2", 4}, {"G1", 2}});
+    save("receipt");
+    NewVoucher(31, {{"G1", 5}});
+    save("second receipt");
+    NewVoucher(41, {{"G1", 3}}, "", "W1");
+    save("sale");
+    NewVoucher(42, {{"G1", 1}}, "W1");
+    save("sales return");
+    NewVoucher(57, {{"G1", 2}}, "W2", "W1");
+    save("transfer");
+    NewVoucher(56, {{"G2", 1}}, "W1");
+    save("surplus");
+    NewVoucher(33, {{"G1", 1}}, "", "W1");
+    save("purchase return");
+    EXPECT_EQ(Stock("W1", "G1"), 12);
+
+    NewVoucher(54, {{"G1", 11}, {"G2", 7}}, "W1");
+    save("count");
+    for (const char* key : {"buildkcbyd", "buildkcbsd"}) {
+        w->tbrTop_ButtonMenuClick(0, QString::fromLatin1(key));
+        clean(QString::fromLatin1(key));
+    }
+    EXPECT_EQ(Stock("W1", "G1"), 11);
+    EXPECT_EQ(Stock("W1", "G2"), 7);
+    const QString count = made.last().second;
+    for (long kind : {56L, 55L}) {
+        const QString code =
+            Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType=%1 And OldCode='%2'").arg(kind).arg(count)).toString();
+        ASSERT_FALSE(code.isEmpty()) << kind;
+        made << std::make_pair(kind, code);
+    }
+
+    Open(QString(), 56);
+    SetField("InCK", QStringLiteral("W2"));
+    w->CmdBars_Execute(33);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("PDAmount"))) && g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("1")));
+    save("stock count by 自动盘点");
+    EXPECT_EQ(Stock("W2", "G1"), 1);
+
+    for (auto it = made.crbegin(); it != made.crend(); ++it) {
+        Open(it->second, it->first);
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        w->ProcOrder(4, true);
+        EXPECT_TRUE(w->mbOperDone) << it->second.toStdString() << Boxes().join(u'\n').toStdString();
+        clean(QStringLiteral("delete ") + it->second);
+    }
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK")), 0);
 }
 
 // Where negative stock is forbidden, removing the receipt an issue lives on is refused whole, whatever

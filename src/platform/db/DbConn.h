@@ -124,7 +124,12 @@ public:
             perBlock_ = (size_t(1) << shift_) * width_;
         }
         while (rows > 0) {
-            if (blocks_.empty() || blocks_.back().size() == perBlock_) blocks_.emplace_back();
+            if (blocks_.empty() || blocks_.back().size() == perBlock_) {
+                blocks_.emplace_back();
+                // Past the first block the result is large: each further one is taken whole at once, not
+                // grown by copies of itself.
+                if (blocks_.size() > 1) blocks_.back().reserve(perBlock_);
+            }
             std::vector<Cell>& b = blocks_.back();
             const size_t take = std::min(rows, (perBlock_ - b.size()) / width_);
             b.resize(b.size() + take * width_);

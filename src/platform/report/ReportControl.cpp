@@ -64,6 +64,8 @@ ReportControl::~ReportControl() = default;
 
 void ReportControl::NewSheet(int rows, int cols) {
     rows_.clear();
+    made_.clear();
+    madeHeld_ = 0;
     cols_ = 0;
     colWidths_.clear();
     fixedRows_ = pageRows_ = footerRows_ = preFooterRows_ = 0;
@@ -80,9 +82,76 @@ void ReportControl::NewSheet(int rows, int cols) {
     modified_ = false;
 }
 
-ReportControl::Row* ReportControl::row(int r) { return r >= 1 && r <= GetRows() ? &rows_[size_t(r - 1)] : nullptr; }
+ReportControl::Row* ReportControl::row(int r) {
+    if (r < 1 || r > GetRows()) return nullptr;
+    Row& x = rows_[size_t(r - 1)];
+    if (x.Made >= 0) {
+        if (x.Cells.empty()) makeCells(x, x.Cells);
+        x.Made = -1;
+    }
+    return &x;
+}
 const ReportControl::Row* ReportControl::row(int r) const {
-    return r >= 1 && r <= GetRows() ? &rows_[size_t(r - 1)] : nullptr;
+    if (r < 1 || r > GetRows()) return nullptr;
+    const Row& x = rows_[size_t(r - 1)];
+    if (x.Made >= 0 && x.Cells.empty()) {
+        makeCells(x, x.Cells);
+        ++madeHeld_;
+    }
+    return &x;
+}
+
+void ReportControl::makeCells(const Row& x, std::vector<RptCell>& out) const {
+    const MadeRows& m = *made_[size_t(x.Made)];
+    out = m.Proto;
+    if (m.Make) m.Make(x.MadeIndex, out);
+}
+
+void ReportControl::makeAll() {
+    for (Row& x : rows_)
+        if (x.Made >= 0) {
+            if (x.Cells.empty()) makeCells(x, x.Cells);
+            x.Made = -1;
+        }
+    made_.clear();
+    madeHeld_ = 0;
+}
+
+void ReportControl::ReleaseMadeRows() const {
+    if (madeHeld_ == 0) return;
+    for (const Row& x : rows_)
+        if (x.Made >= 0 && !x.Cells.empty()) std::vector<RptCell>().swap(x.Cells);
+    madeHeld_ = 0;
+}
+
+const RptCell* ReportControl::styleCell(int r, int c) const {
+    if (r < 1 || r > GetRows() || c < 1 || c > cols_) return nullptr;
+    const Row& x = rows_[size_t(r - 1)];
+    if (x.Made >= 0 && x.Cells.empty()) return &made_[size_t(x.Made)]->Proto[size_t(c - 1)];
+    return &x.Cells[size_t(c - 1)];
+}
+
+void ReportControl::RepeatRowMade(int r, int n, RowMaker make) {
+    if (r < 1 || r > GetRows() || n < 1) return;
+    Row* first = row(r);
+    auto m = std::make_shared<MadeRows>();
+    m->Proto = std::move(first->Cells);
+    m->Make = std::move(make);
+    Row proto;
+    proto.Height = first->Height;
+    proto.Made = int(made_.size());
+    made_.push_back(std::move(m));
+    *first = proto;
+    if (n > 1) {
+        // Ranges that hold row r hold all of its rows.
+        for (auto& [h, code] : headers_)
+            if (h.Row1 <= r && h.Row2 >= r) h.Row2 += n - 1;
+        for (RptRange& x : switches_)
+            if (x.Row1 <= r && x.Row2 >= r) x.Row2 += n - 1;
+        insertRows(r + 1, n - 1, proto);
+        for (int k = 1; k < n; ++k) rows_[size_t(r - 1 + k)].MadeIndex = k;
+    }
+    touch();
 }
 RptCell* ReportControl::cell(int r, int c) {
     Row* x = row(r);
@@ -111,6 +180,7 @@ void ReportControl::SetRows(int n) {
 }
 
 void ReportControl::SetCols(int n) {
+    makeAll();
     n = std::max(0, n);
     cols_ = n;
     colWidths_.resize(size_t(n), kRptDefaultColWidth);
@@ -144,7 +214,7 @@ QVariant ReportControl::GetCellValue(int r, int c) const {
     return x ? x->Value : QVariant();
 }
 double ReportControl::GetCellUserValue(int r, int c) const {
-    const RptCell* x = Cell(r, c);
+    const RptCell* x = styleCell(r, c);
     return x ? x->UserValue : 0;
 }
 void ReportControl::SetCellUserValue(int r1, int c1, int r2, int c2, double value) {
@@ -155,7 +225,7 @@ void ReportControl::SetCellUserValue(int r1, int c1, int r2, int c2, double valu
     touch();
 }
 QString ReportControl::GetCellUserText(int r, int c) const {
-    const RptCell* x = Cell(r, c);
+    const RptCell* x = styleCell(r, c);
     return x ? x->UserText : QString();
 }
 void ReportControl::SetCellUserText(int r, int c, const QString& text) {
@@ -169,13 +239,14 @@ void ReportControl::SetColWidth(int c1, int c2, int pixels, int) {
     touch();
 }
 int ReportControl::GetRowHeight(int r) const {
-    const Row* x = row(r);
-    return x ? (x->Height > 0 ? x->Height : kRptDefaultRowHeight) : 0;
+    if (r < 1 || r > GetRows()) return 0;
+    const Row& x = rows_[size_t(r - 1)];
+    return x.Height > 0 ? x.Height : kRptDefaultRowHeight;
 }
 void ReportControl::SetRowHeight(int r1, int r2, int pixels) {
     rptOrder(r1, r2);
     for (int r = r1; r <= r2; ++r)
-        if (Row* x = row(r)) x->Height = std::max(0, pixels);
+        if (r >= 1 && r <= GetRows()) rows_[size_t(r - 1)].Height = std::max(0, pixels);
     touch();
 }
 
@@ -286,6 +357,7 @@ void ReportControl::DeleteCells(int r1, int c1, int r2, int c2) {
 }
 
 void ReportControl::InsertCols(int c1, int c2) {
+    makeAll();
     rptOrder(c1, c2);
     if (c1 < 1 || c1 > cols_ + 1) return;
     const int n = c2 - c1 + 1;
@@ -301,6 +373,7 @@ void ReportControl::InsertCols(int c1, int c2) {
 }
 
 void ReportControl::DeleteCols(int c1, int c2) {
+    makeAll();
     rptOrder(c1, c2);
     c1 = std::max(1, c1), c2 = std::min(c2, cols_);
     if (c1 > c2) return;
@@ -353,6 +426,20 @@ void ReportControl::SwapSheet(ReportControl& o) noexcept {
     swap(preFooterRows_, o.preFooterRows_), swap(dataQuery_, o.dataQuery_), swap(merges_, o.merges_);
     swap(floats_, o.floats_), swap(headers_, o.headers_), swap(switches_, o.switches_), swap(layout_, o.layout_);
     swap(filled_, o.filled_), swap(bandFields_, o.bandFields_), swap(bandData_, o.bandData_), swap(pages_, o.pages_);
+    swap(made_, o.made_), swap(madeHeld_, o.madeHeld_);
+}
+
+void ReportControl::insertRows(int r1, int n, const Row& blank) {
+    rows_.insert(rows_.begin() + (r1 - 1), size_t(n), blank);
+    for (RptRange& m : merges_)
+        if (m.Row1 >= r1) m.Row1 += n, m.Row2 += n;
+        else if (m.Row2 >= r1) m.Row2 += n;
+    for (auto& [h, code] : headers_)
+        if (h.Row1 >= r1) h.Row1 += n, h.Row2 += n;
+    for (RptRange& s : switches_)
+        if (s.Row1 >= r1) s.Row1 += n, s.Row2 += n;
+    for (RptFloatPicture& f : floats_)
+        if (f.Row >= r1) f.Row += n;
 }
 
 void ReportControl::InsertCells(int r1, int c1, int r2, int c2, bool down) {
@@ -364,16 +451,7 @@ void ReportControl::InsertCells(int r1, int c1, int r2, int c2, bool down) {
         if (c1 == 1 && c2 >= cols_) {
             Row blank;
             blank.Cells.resize(size_t(cols_));
-            rows_.insert(rows_.begin() + (r1 - 1), size_t(n), blank);
-            for (RptRange& m : merges_)
-                if (m.Row1 >= r1) m.Row1 += n, m.Row2 += n;
-                else if (m.Row2 >= r1) m.Row2 += n;
-            for (auto& [h, code] : headers_)
-                if (h.Row1 >= r1) h.Row1 += n, h.Row2 += n;
-            for (RptRange& s : switches_)
-                if (s.Row1 >= r1) s.Row1 += n, s.Row2 += n;
-            for (RptFloatPicture& f : floats_)
-                if (f.Row >= r1) f.Row += n;
+            insertRows(r1, n, blank);
         } else {
             // Only these columns move: the sheet grows by the rows the last cells need.
             int last = GetRows();
@@ -398,6 +476,7 @@ void ReportControl::InsertCells(int r1, int c1, int r2, int c2, bool down) {
                 for (int c = c1; c <= c2; ++c) *cell(r, c) = RptCell{};
         }
     } else {
+        makeAll();
         const int n = c2 - c1 + 1;
         const int oldCols = cols_;
         SetCols(cols_ + n);
@@ -584,6 +663,8 @@ void ReportControl::Fill() {
         x.Value = i >= 0 && !mainRows.empty() ? mainRows[0][size_t(i)] : QVariant();
     };
 
+    // Made rows are the sheet's own copies of a list: nothing in them is bound.
+    ReleaseMadeRows();
     int b1 = 0, b2 = 0;
     for (int r = 1; r <= GetRows(); ++r)
         for (const RptCell& x : rows_[size_t(r - 1)].Cells)

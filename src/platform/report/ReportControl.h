@@ -164,6 +164,16 @@ public:
     // not wrapped), so nothing is cut when drawn; page formulas count with the last page.
     void WidenColumnsToText(const QSet<int>& keep = {});
 
+    // Rows whose cells are made only when read (a page drawn, printed or exported) and let go again: a list
+    // of a hundred thousand rows held as cells took hundreds of megabytes and seconds before its first
+    // page showed. Row r becomes the first of n rows; each is made from row r's cells as they stand now,
+    // with make(i, cells) putting in the i-th row's texts and values (nothing else may differ). A change
+    // of such a row's cells makes it for good.
+    using RowMaker = std::function<void(int index, std::vector<RptCell>& cells)>;
+    void RepeatRowMade(int r, int n, RowMaker make);
+    // The rows made for reading are let go; no cell pointer of theirs may be held across it.
+    void ReleaseMadeRows() const;
+
     // style 1 number, 4 percent, 5 thousands separators, 8 text; decimals for the first three.
     void SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals);
     // down: the range's cells and those below move down by its height (the whole rows when it spans
@@ -268,10 +278,17 @@ public:
 
 private:
     struct Row {
-        std::vector<RptCell> Cells;
+        // A made row's cells are filled when read through a const look (and emptied again after).
+        mutable std::vector<RptCell> Cells;
         int Height = 0;   // pixels; 0: the default
         int Origin = 0;   // the template row it came from; 0 for rows inserted since
         long Record = -1; // the band record it shows, -1 for none
+        int Made = -1;    // its entry in made_ while its cells are made when read; -1 for a row of its own
+        int MadeIndex = 0;
+    };
+    struct MadeRows {
+        std::vector<RptCell> Proto;
+        RowMaker Make;
     };
     struct Pager;
     friend struct ReportFile;
@@ -279,6 +296,15 @@ private:
 
     Row* row(int r);
     const Row* row(int r) const;
+    // The cells of a made row, filled into out; its prototype's where it has no maker.
+    void makeCells(const Row& x, std::vector<RptCell>& out) const;
+    // n copies of blank before row r1; what stands below moves down.
+    void insertRows(int r1, int n, const Row& blank);
+    // Every made row becomes a row of its own: before a change that reaches every row.
+    void makeAll();
+    // The cell for what a maker never changes (styles, user values, pictures): a made row's prototype cell
+    // when its cells are not made.
+    const RptCell* styleCell(int r, int c) const;
     RptCell* cell(int r, int c);
     void touch() { modified_ = true; pages_.reset(); }
     const Pager& pager() const;
@@ -307,6 +333,8 @@ private:
     QStringList bandFields_;
     std::vector<std::vector<QVariant>> bandData_;
     mutable std::shared_ptr<Pager> pages_;
+    std::vector<std::shared_ptr<const MadeRows>> made_;
+    mutable size_t madeHeld_ = 0; // rows whose cells were made for reading since they were last let go
     Switches switches2_;
     RptRange selection_{1, 1, 1, 1};
     std::vector<RptMenuEntry> menu_;

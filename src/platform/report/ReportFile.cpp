@@ -287,6 +287,8 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
     if (!ok || !sized) return false;
     // Taken over whole; what the control is bound to and its modes stay.
     rc.rows_ = std::move(t.rows_);
+    rc.made_.clear();
+    rc.madeHeld_ = 0;
     rc.cols_ = t.cols_;
     rc.colWidths_ = std::move(t.colWidths_);
     rc.fixedRows_ = t.fixedRows_, rc.pageRows_ = t.pageRows_, rc.footerRows_ = t.footerRows_, rc.preFooterRows_ = t.preFooterRows_;

@@ -410,6 +410,8 @@ void rptDrawFinance(QPainter& painter, const QRectF& rect, const RptCell& cl, co
 } // namespace
 
 void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
+    // The rows made for the pages drawn before go, so paging through a long list keeps a few pages' cells.
+    if (madeHeld_ > 4096) ReleaseMadeRows();
     const std::vector<int> rows = PageRows(page);
     if (rows.empty()) return;
     const int n = int(rows.size());
@@ -567,11 +569,17 @@ void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
         return a.FontName == b.FontName && a.FontSize == b.FontSize && a.Bold == b.Bold && a.Italic == b.Italic &&
                a.Underline == b.Underline;
     };
-    for (int r = 1; r <= GetRows(); ++r)
+    // A made row is made into one scratch row here, not kept.
+    std::vector<RptCell> scratch;
+    for (int r = 1; r <= GetRows(); ++r) {
+        const Row& line = rows_[size_t(r - 1)];
+        const std::vector<RptCell>* cells = &line.Cells;
+        if (line.Made >= 0 && line.Cells.empty()) {
+            makeCells(line, scratch);
+            cells = &scratch;
+        }
         for (int c = 1; c <= cols_; ++c) {
-            const RptCell* cell = Cell(r, c);
-            if (!cell) continue;
-            const RptCell& x = *cell;
+            const RptCell& x = (*cells)[size_t(c - 1)];
             if (x.Style.Wrap || x.Style.Finance || (x.Text.isEmpty() && IsNull(x.Value))) continue;
             if (!(MergeOf(r, c) == RptRange{r, c, r, c})) continue;
             const QString text = shownValue(x, r, c, x.Text.startsWith(u'=') ? last : 0);
@@ -581,6 +589,7 @@ void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
             if (it == fonts.end()) it = fonts.insert(fonts.end(), {x.Style, std::make_unique<WidestText>(rptCellFont(x.Style))});
             it->texts->Add(text);
         }
+    }
     for (int c = 1; c <= cols_; ++c) {
         int need = 0;
         // The text's room inside the cell's 3-pixel margins, and a pixel each for the rounding of the

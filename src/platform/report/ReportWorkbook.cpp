@@ -123,7 +123,7 @@ bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* er
     s.name = QStringLiteral("Sheet1");
     // The page footer belongs to the printed pages, not to the sheet.
     const int rows = rc.GetRows() - std::min(rc.GetRows(), rc.GetFooterRows());
-    for (int r = 1; r <= rows; ++r)
+    for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= rc.GetCols(); ++c) {
             const QVariant v = rwbExportValue(rc, r, c);
             if (!v.isValid()) continue;
@@ -134,6 +134,9 @@ bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* er
                 s.setStyle(r - 1, c - 1, st);
             }
         }
+        // A long list's rows made for the sheet go again as it is written.
+        if (r % 4096 == 0) rc.ReleaseMadeRows();
+    }
     for (const RptRange& m : rc.Merges())
         if (m.Row1 <= rows) s.merges.append({m.Row1 - 1, m.Col1 - 1, std::min(m.Row2, rows) - 1, m.Col2 - 1});
     for (int c = 1; c <= rc.GetCols(); ++c) s.colWidths[c - 1] = rwbPixelsToChars(rc.GetColWidth(c));
