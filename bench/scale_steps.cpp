@@ -151,6 +151,11 @@ int main(int argc, char** argv) {
     std::printf("building %d cards and %d vouchers of %d lines...\n", kCards, kVouchers, kLinesPerVoucher);
     std::fflush(stdout);
     Fill(*inst.acct);
+    // The filled account set kept for a walk at the windows (docs/timings.md).
+    if (const QString keep = qEnvironmentVariable("LANXU_SCALE_SAVE"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        if (!QFile::copy(inst.acct->DBSource, keep)) std::printf("  (not kept as %s)\n", qPrintable(keep));
+    }
     inst.LoginAdmin();
     SysVerNo = 15;
     ShowDebug = 0;

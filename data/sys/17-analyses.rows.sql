@@ -8,7 +8,8 @@ INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, Buil
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlConType) VALUES (8, 0, '工资管理报表', 8, 0, 0, 0, 0, -1);
 
 -- The asset module's analyses: the depreciation analysis in its three forms (ID = grid type, run by the
--- builder of that grid type), the asset list and the assets per department with its pie chart.
+-- builder of that grid type), the asset list and the assets per department with its pie chart (cards counted, not
+-- their quantities: units differ from card to card).
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (5026, 5, '资产折旧明细表', 1, 0, 0, 5026, 1, '', 0, '', '', 'EquipMent', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (5035, 5, '部门折旧汇总表', 2, 0, 0, 5035, 1, '', 0, '', '', 'EquipMent', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (5074, 5, '资产类型折旧汇总表', 3, 0, 0, 5074, 1, '', 0, '', '', 'EquipMent', '', 0, 0, 1, 0, 0, 0);
@@ -76,7 +77,7 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (5127, 5, 'EquipMent', '部门资产分布', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'Name', '使用部门', '使用部门', 1600, 1, '', 8, 0, 1, 0, '', 0, 'tpEdit', 0, 0);
-INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'SumCount', '资产数量', '资产数量', 1000, 7, '', 5, 0, 2, 1, 'Desc', 0, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'SumCount', '卡片数', '卡片数', 1000, 7, '', 5, 0, 2, 1, 'Desc', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (5127, 'SumOriginValue', '原值合计', '原值合计', 1300, 7, '#,##0.00', 5, 0, 3, 0, '', 0, 'tpEdit', 0, 0);
 -- Further report templates of an analysis ("设置缺省报表"): the type row the category dialog opens on and
 -- its list layout.

@@ -470,7 +470,7 @@ const QString& shippedStamp() {
     static const QString stamp = [] {
         QCryptographicHash h(QCryptographicHash::Sha1);
         // The revision of the rules here goes in too: a change of them is a new version to every account set.
-        h.addData(QByteArrayLiteral("rules 3\n"));
+        h.addData(QByteArrayLiteral("rules 4\n"));
         const QDir dir(QStringLiteral(":/acctdata"));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;
@@ -501,8 +501,12 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
         !RunSchemaStatements(db, ddl, err))
         return false;
     // Cards saved before the card kept its value (quantity times price) show 0: filled once, from their own
-    // columns; a value written by the records is never 0 where the product is not.
-    QList<UpgradeStatement> steps{{QStringLiteral("Update EquipMent Set SumP=Amount*Price Where (SumP Is Null Or SumP=0) And "
+    // columns; a value written by the records is never 0 where the product is not. A card given its original
+    // value without a price gets the price per unit and that value, as the card now keeps them.
+    QList<UpgradeStatement> steps{{QStringLiteral("Update EquipMent Set Price=OriginValue/Amount, SumP=OriginValue Where "
+                                                  "(Price Is Null Or Price=0) And Amount<>0 And OriginValue<>0"),
+                                   {}},
+                                  {QStringLiteral("Update EquipMent Set SumP=Amount*Price Where (SumP Is Null Or SumP=0) And "
                                                   "Amount*Price<>0"),
                                    {}},
                                   // Wage rows made before they carried their sheet's month cannot be found by it.

@@ -525,11 +525,16 @@ void AssetCardComplete(QVariantHash& values) {
         return !v.isNull() && !CStr(v).trimmed().isEmpty();
     };
     const auto number = [&](const char* key) { return Val(CStr(values.value(QString::fromLatin1(key)))); };
-    if (given("amount") && given("price")) {
+    if (given("amount") && given("price") && number("price") != 0) {
         const double sum = Round(number("amount") * number("price"), int(MoneyLen));
         if (values.contains(QStringLiteral("sump"))) values.insert(QStringLiteral("sump"), sum);
         if (!given("originvalue") && values.contains(QStringLiteral("originvalue")))
             values.insert(QStringLiteral("originvalue"), sum);
+    } else if (given("originvalue") && number("amount") != 0 && number("originvalue") != 0) {
+        // A value without a price, as the card keeps it: the price per unit, the amount the value.
+        if (values.contains(QStringLiteral("price")))
+            values.insert(QStringLiteral("price"), number("originvalue") / number("amount"));
+        if (values.contains(QStringLiteral("sump"))) values.insert(QStringLiteral("sump"), number("originvalue"));
     }
     // The depreciation kind follows the method, as the card's list sets it; the analyses take kinds above 0.
     if (given("zjmethod") && values.contains(QStringLiteral("zjtype")))
@@ -543,7 +548,7 @@ void AssetCardComplete(QVariantHash& values) {
 }
 
 QStringList AssetCardComputedFields() {
-    return {QStringLiteral("SumP"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate"),
+    return {QStringLiteral("SumP"), QStringLiteral("Price"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate"),
             QStringLiteral("ZJType")};
 }
 

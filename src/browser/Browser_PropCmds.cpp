@@ -127,10 +127,17 @@ void Browser::ProcProp(long oper) {
         if ((oper == 2 || oper == 3) && prop.OrderType != 0) {
             msgId = GetMsgIDByOrderType(prop.OrderType);
             auto order = std::make_shared<clsOrder>();
+            long type = prop.OrderType;
+            // The tab of 48 lists 41 and 44 too: the current row's kind, from the store where the grid has no
+            // kind column.
+            if (type == 48 && pg->Row() > 0) {
+                type = long(Round(Val(masterCell(pg, "OrderType"))));
+                if (type == 0) type = StoredOrderKind(masterCell(pg, "Code"), 48);
+            }
             if (oper == 3) {
                 order->Code = masterCell(pg, "Code");
                 RecordsetPtr found;
-                GetOrderInfo(*order, prop.OrderType == 3651 ? 51 : prop.OrderType, found);
+                GetOrderInfo(*order, type == 3651 ? 51 : type, found);
             }
             order->ObjID = mlngCurID;
             const QString masterCode = masterCell(g, "Code");
@@ -140,8 +147,6 @@ void Browser::ProcProp(long oper) {
             case 51: case 3651: order->OldCode = masterCode; break;
             default: order->Customer = masterName;
             }
-            long type = prop.OrderType;
-            if (type == 48 && pg->Row() > 0) type = long(Round(Val(masterCell(pg, "OrderType"))));
             order->SetOrderType(type);
             if (::SoftID == 3 && mAdoRs) order->Agio = Val(mAdoRs->Fields(QStringLiteral("YHAgio")));
             const QString member = mAdoRs ? GetMemberInfoText(*order, *mAdoRs) : QString();

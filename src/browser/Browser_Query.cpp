@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,7 +232,12 @@ void Browser::listRowsChanged() {
 
 void Browser::fetchStep() {
     if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) return;
-    RsFetchMore(*mAdoRsPage, 5000);
+    // A slice of time, not of rows: a wide list's 5 000 rows held the window (and a window still being set
+    // up, whose events run) for a third of a second on a busy machine.
+    QElapsedTimer slice;
+    slice.start();
+    do RsFetchMore(*mAdoRsPage, 1000);
+    while (RsFetching(*mAdoRsPage) && slice.elapsed() < 50);
     if (RsFetching(*mAdoRsPage)) fetchTimer_->start();
 }
 

@@ -98,8 +98,12 @@ void frmGoods::ProcDelMtlInfo() {
         if (!ShowDelMsg(g, caption, rows)) return;
         QList<qlonglong> ids;
         for (int r : rows) ids << qlonglong(Val(g->TextMatrix(r, g->ColIndex(QStringLiteral("ID")))));
-        QString err;
-        if (!DeleteGoods(*WindowDb(), ids, &err)) Err::Raise(-1, err);
+        QString err, refused;
+        if (!DeleteGoods(*WindowDb(), ids, &err, &refused)) {
+            if (refused.isEmpty()) Err::Raise(-1, err);
+            MsgBox(refused, vbExclamation);
+            return;
+        }
         // The rows go once the goods are gone, so a refused delete leaves the list as the database is.
         std::sort(rows.begin(), rows.end());
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) g->RemoveItem(*it);

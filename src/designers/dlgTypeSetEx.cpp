@@ -431,6 +431,8 @@ void dlgTypeSetEx::itemAdd(bool same) {
         g->SetIsSelected(int(row), true);
     }
     enterFirstShown(g, int(row));
+    // What is typed next fills the new row: a toolbar click leaves the keys with no widget.
+    grdPage[TreeArrangement() ? 1 : 0]->setFocus();
 }
 
 void dlgTypeSetEx::itemDelete(bool) {
@@ -454,6 +456,7 @@ void dlgTypeSetEx::groupAdd() {
         g->SetRow(int(row));
         grdLeft_AfterRowColChange(int(row));
         enterFirstShown(g, int(row));
+        grdLeft->setFocus();
     }
 }
 

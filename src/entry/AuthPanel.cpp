@@ -54,6 +54,8 @@ AuthPanelState LoadAuthPanel(long kind, bool approve, long operType, long gridTy
         s.NextApprovers = GetFlowStepApprovers(s.FlowID, s.Step + 1, s.Starter, nextName);
     }
     if (!approve) s.SubmitEnabled = s.Status.isEmpty() || s.Status == kAuthNotSubmitted;
+    // "当前正在审核…" is said of a record in its flow, not of one still to be submitted or sent back.
+    s.AuthingShown = approve || s.Status == kAuthWaiting;
     if (s.Step > 1) s.OkEnabled = false;
     if (s.Step == 0) {
         s.NextShown = s.NextLabelShown = false;

@@ -33,6 +33,7 @@ struct AuthPanelState {
     QString NextCaption;     // lblAuthManListNext
     QString NextApprovers;   // txtNextAuthManList
     QString AuthingCaption;  // lblAuthing
+    bool AuthingShown = true;   // lblAuthing: only while the record is in its flow
     bool NextShown = true;      // txtNextAuthManList and cmdSelAuth
     bool NextLabelShown = true; // lblAuthManListNext
     bool DecisionShown = true;  // result, opinion and this step's approvers

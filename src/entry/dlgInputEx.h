@@ -271,6 +271,10 @@ public:
 
     // The keeper list of BGMan: the users of the group who may approve.
     void ReloadKeepers(long groupId, bool restore);
+    // The group field's list from the layout's group table, limited to the user's groups; on loading the
+    // record (atLoad) the employee and user groups are limited too and goods groups come from the
+    // window's own database.
+    void LoadGroupList(ControlItem& group, bool atLoad);
 
     // ---- owner button (dlgInputEx_Pick.cpp) ----
     void cmdSelObj_Click();

@@ -172,6 +172,7 @@ void dlgInputEx::LoadAuthInfo() {
     if (s.Concluded) {
         lblStepNo->setText(s.StepCaption);
         lblAuthing->setText(s.AuthingCaption);
+        lblAuthing->show();
         for (QLabel* l : {lblAuthStatus, lblStepNo}) {
             QFont f = l->font();
             f.setPointSize(15);
@@ -195,6 +196,7 @@ void dlgInputEx::LoadAuthInfo() {
         return;
     }
     lblStepNo->setText(s.StepCaption);
+    lblAuthing->setVisible(s.AuthingShown);
     lblAuthManList->setText(s.ManListCaption);
     txtNextAuthManList->setVisible(s.NextShown);
     cmdSelAuth->setVisible(s.NextShown);

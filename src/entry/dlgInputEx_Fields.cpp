@@ -317,22 +317,6 @@ const QHash<QString, FieldRule>& enterRules() {
 
 // ---- focus ----
 
-void groupList(dlgInputEx& w, ControlItem& i) {
-    if (i.IsLoadList || w.mstrTableGroup.isEmpty() || !i.cmbBox) return;
-    static const char* const limited[] = {"pub_cusgroup", "equip_group", "mem_group", "ht_group"};
-    const QString lower = w.mstrTableGroup.toLower();
-    QString cond;
-    for (const char* t : limited)
-        if (lower == QLatin1String(t)) cond = GetGroupPermSql(w.mstrTableGroup, QStringLiteral("ID"));
-    // The group table is the layout's own, never typed text.
-    const QString sql = cond.isEmpty()
-                            ? QStringLiteral("Select * From ") + w.mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
-                            : QStringLiteral("Select * From ") + w.mstrTableGroup + QStringLiteral(" Where ") + cond +
-                                  QStringLiteral("  Order By ParentID, OrderNo");
-    LoadComboListBySql(i.cmbBox, gDbData.get(), sql, QStringLiteral("Name"));
-    i.IsLoadList = true;
-}
-
 void planList(dlgInputEx& w, ControlItem& i) {
     if (i.IsLoadList || !i.cmbBox) return;
     // Without the parent contract the list stays empty.
@@ -391,7 +375,11 @@ void dlgInputEx::CalcZJFFields(ControlItem* item) {
     zjf.SerialControls(false, mCtrlItems.get());
     const QString key = item->FieldName.toLower();
     const double v = num(*item);
-    if (key == QLatin1String("originvalue")) zjf.SetOriginValue(v);
+    if (key == QLatin1String("originvalue")) {
+        zjf.SetOriginValue(v);
+        // A value typed without a price gives the price per unit, as the save keeps it.
+        if (zjf.Price == 0 && zjf.Amount != 0 && v != 0) zjf.Price = v / zjf.Amount;
+    }
     else if (key == QLatin1String("endvalue")) zjf.SetEndValue(v);
     else if (key == QLatin1String("jrate")) zjf.SetJRate(v);
     else if (key == QLatin1String("amount")) zjf.SetAmount(v);
@@ -455,7 +443,7 @@ void dlgInputEx::CtrlItems_GotFocus(ControlItem* item) {
     if (!item || !mCtrlItems || item->ControlType != 1) return;
     TrapVoid(WhoOf(this), "mCtrlItems_GotFocus", [&] {
         const QString key = item->FieldName.toLower();
-        if (key == QLatin1String("groupid")) groupList(*this, *item);
+        if (key == QLatin1String("groupid")) LoadGroupList(*item, false);
         else if (key == QLatin1String("sfkname")) planList(*this, *item);
         else FillCtrlListOnFocus(mCtrlItems.get(), item, mlngGridType);
     });

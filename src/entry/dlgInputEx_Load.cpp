@@ -101,25 +101,32 @@ bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
     return false;
 }
 
+void dlgInputEx::LoadGroupList(ControlItem& group, bool atLoad) {
+    if (group.IsLoadList || mstrTableGroup.isEmpty() || !group.cmbBox) return;
+    static const char* const limited[] = {"pub_cusgroup", "equip_group", "mem_group", "ht_group", "rs_empgroup", "sys_ugroup"};
+    QStringList conds;
+    const QString lower = mstrTableGroup.toLower();
+    for (int t = 0; t < (atLoad ? 6 : 4); ++t)
+        if (lower == QLatin1String(limited[t]) && !(atLoad && mlngGridType == 6082))
+            if (const QString perm = GetGroupPermSql(mstrTableGroup, QStringLiteral("ID")); !perm.isEmpty()) conds << perm;
+    // The card refuses the root of the categories ("所有"): it is not offered.
+    if (mlngGridType == 5101) conds << QStringLiteral("ID<>0");
+    // The group table is the layout's own, never typed text.
+    const QString sql = conds.isEmpty()
+                            ? QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
+                            : QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ") +
+                                  conds.join(QStringLiteral(" And ")) + QStringLiteral("  Order By ParentID, OrderNo");
+    clsDbAdo* db = atLoad && mDbAdo && lower == QLatin1String("pub_cjgroup") ? mDbAdo : gDbData.get();
+    LoadComboListBySql(group.cmbBox, db, sql, QStringLiteral("Name"));
+    group.IsLoadList = true;
+}
+
 void dlgInputEx::LoadDataToControls(Recordset* rs) {
     const bool objid = hasColumn(rs, "objid"), checkflag = hasColumn(rs, "checkflag"), xmid = hasColumn(rs, "xmid");
     const bool row = hasRow(rs);
     // Passwords are never shown: the fields start empty, and an empty password keeps the stored one.
     ResumeNext([&] {
-        ControlItem* group = field(QStringLiteral("groupid"));
-        if (!group || group->IsLoadList || mstrTableGroup.isEmpty() || !group->cmbBox) return;
-        static const char* const limited[] = {"pub_cusgroup", "equip_group", "mem_group", "ht_group", "rs_empgroup", "sys_ugroup"};
-        QString cond;
-        const QString lower = mstrTableGroup.toLower();
-        for (const char* t : limited)
-            if (lower == QLatin1String(t) && mlngGridType != 6082) cond = GetGroupPermSql(mstrTableGroup, QStringLiteral("ID"));
-        const QString sql = cond.isEmpty()
-                                ? QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
-                                : QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ") + cond +
-                                      QStringLiteral("  Order By ParentID, OrderNo");
-        clsDbAdo* db = mDbAdo && lower == QLatin1String("pub_cjgroup") ? mDbAdo : gDbData.get();
-        LoadComboListBySql(group->cmbBox, db, sql, QStringLiteral("Name"));
-        group->IsLoadList = true;
+        if (ControlItem* group = field(QStringLiteral("groupid"))) LoadGroupList(*group, true);
     });
     ResumeNext([&] {
         ControlItem* objName = field(QStringLiteral("ObjName"));
@@ -186,13 +193,11 @@ bool dlgInputEx::PreLoadSerialControl() {
         if (ControlItem* group = field(QStringLiteral("GroupID"))) {
             if (mlngObjID == 0) mlngObjID = GetDftDeptID(mstrTableGroup);
             selectByItemData(group, mlngObjID);
-            // A card cannot be kept under the root of the categories: it is not offered as its category.
-            if (mlngGridType == 5101 && group->cmbBox) {
-                const int at = ComboListIndex(group->cmbBox);
-                if (at >= 0 && ComboItemData(group->cmbBox, at) == 0) {
-                    group->cmbBox->setCurrentIndex(-1);
-                    if (group->cmbBox->isEditable()) group->cmbBox->setEditText(QString());
-                }
+            // A card cannot be kept under the root of the categories, which its list leaves out: added from
+            // the root, it starts without a category.
+            if (mlngGridType == 5101 && group->cmbBox && mlngObjID == 0) {
+                group->cmbBox->setCurrentIndex(-1);
+                if (group->cmbBox->isEditable()) group->cmbBox->setEditText(QString());
             }
         }
         setFieldText(QStringLiteral("ObjID"), QString::number(mlngObjID));

@@ -305,7 +305,15 @@ void dlgInputEx::SaveExtraFields(Recordset& rs) {
         // The asset's value is its quantity times its price; a card without the field still keeps it.
         if (!has("sump") || field(QStringLiteral("SumP")) || !has("amount") || !has("price")) return;
         if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0) return;
-        rs.SetField(QStringLiteral("SumP"), Val(rs.Fields(QStringLiteral("Amount"))) * Val(rs.Fields(QStringLiteral("Price"))));
+        const double amount = Val(rs.Fields(QStringLiteral("Amount"))), price = Val(rs.Fields(QStringLiteral("Price")));
+        const double origin = has("originvalue") ? Val(rs.Fields(QStringLiteral("OriginValue"))) : 0;
+        // A card given its value without a price: the price is the value per unit, the amount the value.
+        if (price == 0 && origin != 0 && amount != 0) {
+            rs.SetField(QStringLiteral("Price"), origin / amount);
+            rs.SetField(QStringLiteral("SumP"), origin);
+            return;
+        }
+        rs.SetField(QStringLiteral("SumP"), amount * price);
     });
     ResumeNext([&] {
         if (!has("sname")) return;

@@ -52,11 +52,39 @@ bool WriteGoodsRow(clsDbAdo& db, clsMtl& mtl, QString* err) {
     return true;
 }
 
-bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err) {
+bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err, QString* refused) {
     DbTransaction tx(&db);
     if (!tx.Open()) return bomFail(err, db.ErrText());
+    auto count = [&](const QString& sql, const QVariantList& params, double& n) {
+        RecordsetPtr rs = db.OpenRsParams(sql, params);
+        if (!rs) return false;
+        n = rs->Eof() ? 0 : rs->Fields(0).toDouble();
+        return true;
+    };
     for (qlonglong id : ids) {
         if (id <= 0) continue;
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Code, Name From Pub_CJB Where ID=?"), {id});
+        if (!rs) return bomFail(err, db.ErrText());
+        const QString code = rs->Eof() ? QString() : rs->FieldText(0), name = rs->Eof() ? QString() : rs->FieldText(1);
+        rs->Close();
+        double twins = 0, moved = 0;
+        if (!code.isEmpty() &&
+            !count(QStringLiteral("Select Count(*) From Pub_CJB Where Code=? And ID<>?"), {code, id}, twins))
+            return bomFail(err, db.ErrText());
+        // The last goods of a code takes its stock rows along; stock its vouchers moved keeps it.
+        if (!code.isEmpty() && twins == 0) {
+            if (!count(QStringLiteral("Select Count(*) From v_cjkc Where CLCode=?"), {code}, moved))
+                return bomFail(err, db.ErrText());
+            if (moved > 0) {
+                if (refused)
+                    *refused = QStringLiteral("商品[") + code + QStringLiteral("  ") + name +
+                               QStringLiteral("]已有出入库单据，不能删除！请先删除或作废这些单据。");
+                return bomFail(err, QStringLiteral("goods with stock lines: ") + code);
+            }
+            if (!db.ExecSQLParams(QStringLiteral("Delete From JXC_CKCJB Where CLCode=?"), {code}) ||
+                !db.ExecSQLParams(QStringLiteral("Delete From JXC_CKCJBPH Where CLCode=?"), {code}))
+                return bomFail(err, db.ErrText());
+        }
         if (!db.ExecSQLParams(QStringLiteral("Delete From Pub_CJB Where ID=?"), {id}) ||
             !db.ExecSQLParams(QStringLiteral("Delete From Pub_CJImg Where ObjID=?"), {id}))
             return bomFail(err, db.ErrText());

@@ -21,6 +21,7 @@ bool SaveBomLines(clsDbAdo& db, const QString& parent, const std::vector<BomLine
 // Writes the record into its Pub_CJB row by ID; false when there is no such row or the write is refused.
 bool WriteGoodsRow(clsDbAdo& db, clsMtl& mtl, QString* err = nullptr);
 
-// Deletes the goods of these IDs and their pictures. An ID of 0 or below names no row and deletes
-// nothing, so rows without an ID are never taken along.
-bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err = nullptr);
+// Deletes the goods of these IDs and their pictures, and, with the last goods of a code, that code's stock
+// rows. An ID of 0 or below names no row and deletes nothing, so rows without an ID are never taken along.
+// A goods whose stock live vouchers moved is refused (the user's text in refused): nothing is deleted.
+bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err = nullptr, QString* refused = nullptr);

@@ -70,6 +70,14 @@ QString NegativeStockOptionText() {
     return QStringLiteral("您可以在【工具】-【系统选项】的【进销存设置】页【仓库选项设置】中设置是否允许负库存出库！");
 }
 
+QString StockShortText(const clsMtl& mtl, const QString& ck, double stock, double newStock, const QString& after) {
+    return QStringLiteral("  商品[") + mtl.Code + QStringLiteral("  ") + mtl.Name + QStringLiteral("]在仓库 [") + ck +
+           QStringLiteral("]中当前库存为 [ ") + stockNum(stock) + QStringLiteral("]，库存不足，") + after +
+           QStringLiteral("库存为") + stockNum(newStock) + QStringLiteral("！");
+}
+
+bool IsStockShortTold(long mtlType) { return AutoCKTip != 0 && mtlType != 1 && mtlType != 2 && mtlType != 6; }
+
 bool IsNegativeStockRefused(long mtlType) {
     return AllowZeroKC == 0 && mtlType != 1 && mtlType != 2 && mtlType != 6;
 }
@@ -97,12 +105,8 @@ bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign) {
         }
         if (!warn.isEmpty()) MsgBox(warn, vbExclamation);
         // Negative stock allowed: the option's reminder that the stock does not cover the line.
-        else if (sign < 0 && AutoCKTip != 0 && mtl.CurCkSumAmount < 0 && mtl.MtlType != 1 && mtl.MtlType != 2 &&
-                 mtl.MtlType != 6)
-            MsgBox(QStringLiteral("  商品[") + mtl.Code + QStringLiteral("  ") + mtl.Name + QStringLiteral("]在仓库 [") + ck +
-                       QStringLiteral("]中当前库存为 [ ") + stockNum(stock) + QStringLiteral("]，库存不足，出库后库存为") +
-                       stockNum(mtl.CurCkSumAmount) + QStringLiteral("！"),
-                   vbInformation);
+        else if (sign < 0 && IsStockShortTold(mtl.MtlType) && mtl.CurCkSumAmount < 0)
+            MsgBox(StockShortText(mtl, ck, stock, mtl.CurCkSumAmount, QStringLiteral("出库后")), vbInformation);
         return true;
     }, sql);
 }

@@ -17,6 +17,11 @@ class clsMtl;
 QString NegativeStockText(const clsMtl& mtl, const QString& ck, double stock, double newStock);
 // Where the negative-stock option is set, as a sentence for the messages that name it.
 QString NegativeStockOptionText();
+// The reminder of 当前库存不足时自动提醒 where negative stock is allowed: the stock before and after, after
+// what ("出库后" for a save).
+QString StockShortText(const clsMtl& mtl, const QString& ck, double stock, double newStock, const QString& after);
+// Whether that reminder is shown for goods of this type: the option on, and a type that holds stock.
+bool IsStockShortTold(long mtlType);
 // True when negative stock is refused for goods of that type (AllowZeroKC 0; types 1, 2, 6 excepted).
 bool IsNegativeStockRefused(long mtlType);
 

@@ -1,11 +1,13 @@
 #include "input/InputWidgets.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include "platform/ui/Twips.h"
+#include "util/Clock.h"
 
 CmbBox::CmbBox(QWidget* parent) : QComboBox(parent) {}
 
@@ -54,6 +56,25 @@ QValidator::State DateBox::validate(QString& text, int& pos) const {
     return QDateTimeEdit::validate(text, pos);
 }
 
+QString DateBox::textFromDateTime(const QDateTime& d) const {
+    return IsNoDate(d) ? QString() : QDateTimeEdit::textFromDateTime(d);
+}
+
+void DateBox::stepBy(int steps) {
+    // Stepping an empty box starts from today.
+    if (IsNoDate(dateTime())) {
+        setDateTime(displayFormat().contains(u' ') ? Now() : QDateTime(Today(), QTime(0, 0)));
+        return;
+    }
+    QDateTimeEdit::stepBy(steps);
+}
+
+void DateBox::mousePressEvent(QMouseEvent* e) {
+    QDateTimeEdit::mousePressEvent(e);
+    // The calendar of an empty box opens on this month, not on the year that stands for no date.
+    if (IsNoDate(dateTime()) && calendarWidget()) calendarWidget()->setCurrentPage(Today().year(), Today().month());
+}
+
 QDateTime DateBox::dateTimeFromText(const QString& text) const {
     const QDateTime d = typedDate(text);
     return d.isValid() ? d : QDateTimeEdit::dateTimeFromText(text);
@@ -84,7 +105,7 @@ void DateBox::keyPressEvent(QKeyEvent* e) {
         t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     QLineEdit* edit = lineEdit();
     if (printable || e->key() == Qt::Key_Backspace) {
-        if (edit->hasSelectedText() && edit->selectedText() == edit->text()) {
+        if ((edit->hasSelectedText() && edit->selectedText() == edit->text()) || edit->text().isEmpty()) {
             freeTyping_ = true;
             typed_.clear();
         }

@@ -40,15 +40,21 @@ private:
 // A date picker that takes a date typed whole: over a selection the text is edited freely, and its value
 // changes only when the text is a whole date within the picker's range. Text that is not (2026-02-30, or
 // a date out of range) stays as typed, and TypedFault says why it is not taken.
+//
+// The date that stands for no date (1901-01-01, what a column without a date loads as) shows as an empty box.
 class DateBox : public QDateTimeEdit {
 public:
     explicit DateBox(QWidget* parent = nullptr) : QDateTimeEdit(parent) {}
     // Empty when the text shown is the picker's value; else the message that refuses it.
     QString TypedFault() const;
     QValidator::State validate(QString& text, int& pos) const override;
+    static bool IsNoDate(const QDateTime& d) { return d.date() == QDate(1901, 1, 1) && d.time() == QTime(0, 0); }
+    void stepBy(int steps) override;
 
 protected:
+    QString textFromDateTime(const QDateTime& d) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
+    void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;

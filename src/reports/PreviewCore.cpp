@@ -1,6 +1,7 @@
 #include "reports/PreviewCore.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -231,9 +232,18 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         const int laid = repeat ? 3 : data;
         auto gridRow = [&](int k) { return repeat && k == laid - 1 ? grid->Rows() - 1 : fixed + k; };
         std::vector<int> styles(size_t(j) + 1, 8);
+        // A column shown through a format (dates) mostly repeats its values: each is formatted once.
+        std::vector<QHash<QString, QString>> formatted(size_t(j) + 1);
         auto text = [&](int g, int i) {
             const int col = cols[size_t(i - 1)];
-            return styles[size_t(i)] == 8 ? grid->DisplayText(g, col) : grid->TextMatrix(g, col);
+            if (styles[size_t(i)] != 8) return grid->TextMatrix(g, col);
+            if (grid->ColFormat(col).isEmpty()) return grid->DisplayText(g, col);
+            QHash<QString, QString>& seen = formatted[size_t(i)];
+            const QString held = grid->TextMatrix(g, col);
+            if (const auto it = seen.constFind(held); it != seen.constEnd()) return *it;
+            QString shown = grid->DisplayText(g, col);
+            if (seen.size() < 4096) seen.insert(held, shown);
+            return shown;
         };
         if (laid > 0) ExcelRpt.InsertCells(d, 1, d + laid - 1, std::max(1, ExcelRpt.GetCols()), true);
         for (int i = 1; i <= j; ++i) {

@@ -343,6 +343,7 @@ void frmReport::Form_Load() {
         chkShowPiHao->setChecked(ShowPiHao == 1);
         chkUnitHB->setChecked(UnitHB == 1);
         chkQMShowZero->setChecked(QMShowZero == 1);
+        HideAnalysisOptions();
         txtSql->setVisible(ShowDebug == 1);
         txtSql->setReadOnly(ShowDebug != 1);
 
@@ -428,8 +429,16 @@ void frmReport::treeGroup_NodeClick(QTreeWidgetItem* node) {
     });
 }
 
+void frmReport::HideAnalysisOptions() {
+    for (QCheckBox* b : {chkUnitHB, chkShowZero, chkQMShowZero, chkShowUnExec, chkShowSizeColor, chkShowPiHao, chkNotShowDel, chkHideBF})
+        b->hide();
+}
+
 void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
     TrapVoid(WhoOf(this), "InitAnlyInfo", [&] {
+        // The options of one kind of analysis are offered only once such an analysis is chosen: a folder of the
+        // tree (the asset reports' own) offers none of the goods options.
+        HideAnalysisOptions();
         if (!gDbSys || !ReadAnlyInfo(*gDbSys, strTablName, lID, Anly)) {
             tabRpt->setCurrentIndex(1);
             tabRpt->tabBar()->hide();
@@ -443,9 +452,6 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
         chkUnitHB->setChecked(UnitHB != 0);
         chkShowXJ->show();
         chkShowZJ->show();
-        for (QCheckBox* b : {chkUnitHB, chkShowZero, chkQMShowZero, chkShowUnExec, chkShowSizeColor, chkShowPiHao,
-                             chkNotShowDel, chkHideBF})
-            b->hide();
         setPageBarShown(false);
         Anly.UsePaging = false;
 

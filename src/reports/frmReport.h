@@ -56,6 +56,8 @@ public:
     void treeGroup_Expand(QTreeWidgetItem* node);
     void treeGroup_NodeClick(QTreeWidgetItem* node);
     void InitAnlyInfo(long lID, bool bShowFrame);
+    // Hides the options that only some analyses offer (the goods and stock options, 不显示报废资产).
+    void HideAnalysisOptions();
     void txtPageSize_Change();
     void txtSql_Validate();
     void UpDownYear_Change(int index);

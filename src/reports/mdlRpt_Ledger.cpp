@@ -92,7 +92,9 @@ QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString&
         run.Exec(QStringLiteral("insert into ") + t1 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(",BillDate) select ") +
                  names + u',' + kLedgerSumColumns + QStringLiteral(",BillDate from ") + t2);
 
-        // The movement rows carry colour and size always, and the optional columns both sides have.
+        // The movement rows carry colour and size always, and the optional columns both sides have. Their
+        // values take the quantity's sign, whichever way a kind stores an outgoing line (a sale as +Amount
+        // going out, a counted loss as −Amount coming in): opening plus movements is closing for every column.
         RecordsetPtr viewProbe = run.Open(QStringLiteral("Select * From v_cjkc Where 1=-1"));
         rs = run.Open(QStringLiteral("Select * From ") + t1 + QStringLiteral(" Where 1=-1"));
         QStringList moved = RptGroupFields(groupList);
@@ -114,7 +116,7 @@ QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString&
                  (byWarehouse ? QStringLiteral("Coalesce(CKName,'')") : QStringLiteral("CKName")) + u',' + mSelect +
                  QStringLiteral(",BarCode,Amount*IOType,Coalesce(CusVal1*IOType,0),Coalesce(CusVal2*IOType,0),"
                                 "Coalesce(CusVal3*IOType,0),CusText1,CusText2,CusText3,CostPrice,Price,CJPrice,"
-                                "Coalesce(Amount*CostPrice,0),Coalesce(Amount*Price,0),Coalesce(Amount*OriginPrice,0) "
+                                "Coalesce(Amount*CostPrice*IOType,0),Coalesce(Amount*Price*IOType,0),Coalesce(Amount*OriginPrice*IOType,0) "
                                 "From v_cjkc Where ") +
                  c + QStringLiteral("BillDate >= ") + start + QStringLiteral(" And BillDate <= ") + end);
 

@@ -91,6 +91,9 @@ bool VoidOrder(clsOrder& cOrder);
 // Loads the stored voucher of that kind and the record's Code into the record; the query's rows are
 // handed back in rs (null when the query failed). False when there is none.
 bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs);
+// The kind of the stored voucher of that number in listedKind's table: a list shows more kinds than its own
+// (a customer's 销售出库单 tab, kind 48, lists 41 and 44 too). listedKind when no single voucher has the number.
+long StoredOrderKind(const QString& code, long listedKind);
 
 // Running totals: a vendor's or customer's business total, money paid or received and open balance
 // from the stored vouchers; the vendor's last receipt date; a member's card balance, points and
@@ -99,6 +102,18 @@ bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs);
 // vouchers and every hotel settlement of the member's code; card consumption the card-paid ones of
 // both; the balance the top-ups less that. A failure leaves all four as they were (logged).
 void UpdateCrmInfoByOrder(const clsOrder& cOrder);
+// The open balance of the voucher's partner as UpdateCrmInfoByOrder stores it (business total less money
+// received or paid), the stored receipt or payment leaveOut left out. False for a kind without a partner
+// or a sum that could not be read.
+bool PartnerOpenBalance(const clsOrder& cOrder, double& balance, const QString& leaveOut = QString());
+// A receipt (81) or payment (71) of amount that would take its partner's open balance below zero asks
+// first, naming the balance before and after; an advance (预收款, 预付款) does not. True to go on.
+bool ConfirmPartnerOverpay(const clsOrder& cOrder, double amount, const QString& leaveOut = QString());
+// A partner's returns that no sale names (entered without 引用) are set against its oldest open sales
+// (kind 41, for a vendor 31): each sale's YTMoney is what the returns naming it gave back plus its share,
+// up to its open amount, so the settlement list no longer offers what was returned. Runs for a partner
+// with live returns, or always with force (its last return just went). False when a statement failed.
+bool NetPartnerReturns(bool vendor, const QString& code, const QString& name, bool force);
 // The vouchers a partner's totals are summed from, every partner's: business (vendors' receipts and returns,
 // customers' deliveries and returns) or money (payments, receipts); voided ones left out from version 11.
 QString PartnerVoucherWhere(bool vendor, bool money);

@@ -277,3 +277,12 @@ bool GetOrderInfo(clsOrder& cOrder, long lngOrderType, RecordsetPtr& rs) {
     cOrder.Serial(true, rs.get());
     return true;
 }
+
+long StoredOrderKind(const QString& code, long listedKind) {
+    const QString table = GetOrderTableName(listedKind);
+    if (!gDbData || code.isEmpty() || !IsPlainIdent(table)) return listedKind;
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select OrderType From ") + table + QStringLiteral(" Where Code=?"), {code});
+    if (!rs || rs->RecordCount() != 1) return listedKind;
+    const long kind = long(Val(rs->Fields(0)));
+    return kind != 0 ? kind : listedKind;
+}

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ui/MsgBox.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -11,7 +12,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,24 +43,125 @@ QString PartnerVoucherWhere(bool vendor, bool money) {
     return where;
 }
 
+namespace {
+
+// A voucher's partner side: vendor vouchers 31, 33, 71; customer vouchers 41, 42, 48, 81.
+bool partnerSide(long kind, bool& vendor) {
+    vendor = kind == 31 || kind == 33 || kind == 71;
+    return vendor || kind == 41 || kind == 42 || kind == 48 || kind == 81;
+}
+
+// Business total and money of the voucher's partner, matched by code and name; leaveOut is a stored
+// receipt or payment left out of the money.
+bool partnerSums(const clsOrder& o, bool vendor, double& je, double& paid, const QString& leaveOut = QString()) {
+    const QString partner = vendor ? o.Vender : o.Customer;
+    const QString who = QStringLiteral(" And CustomerCode=") + SqlQuote(o.CustomerCode) +
+                        (vendor ? QStringLiteral(" And Vender=") : QStringLiteral(" And Customer=")) + SqlQuote(partner);
+    const QString other = leaveOut.isEmpty() ? QString() : QStringLiteral(" And Code<>") + SqlQuote(leaveOut);
+    if (!totalsSum(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"), PartnerVoucherWhere(vendor, false) + who, je) ||
+        !totalsSum(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), PartnerVoucherWhere(vendor, true) + who + other, paid))
+        return false;
+    if (!vendor) je = -je;
+    return true;
+}
+
+} // namespace
+
+bool PartnerOpenBalance(const clsOrder& cOrder, double& balance, const QString& leaveOut) {
+    bool vendor = false;
+    double je = 0, paid = 0;
+    if (!partnerSide(cOrder.OrderType(), vendor) || !partnerSums(cOrder, vendor, je, paid, leaveOut)) return false;
+    balance = je - paid;
+    return true;
+}
+
+bool NetPartnerReturns(bool vendor, const QString& code, const QString& name, bool force) {
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    const qlonglong sale = vendor ? 31 : 41, ret = vendor ? 33 : 42;
+    const QString who = QStringLiteral(" And Coalesce(FlagE,0)<>-1 And CustomerCode=? And ") +
+                        (vendor ? QStringLiteral("Vender=?") : QStringLiteral("Customer=?"));
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Count(*), Sum(TotalPrice) From JXC_IOCK Where OrderType=?") + who,
+                                      {ret, code, name});
+    if (!rs) return false;
+    const bool anyReturn = !rs->Eof() && Val(CStr(rs->Fields(0))) > 0;
+    double credit = rs->Eof() ? 0 : Val(CStr(rs->Fields(1)));
+    rs->Close();
+    if (!anyReturn && !force) return true;
+    // What the partner's returns give back against named sales, per sale.
+    rs = db.OpenRsParams(QStringLiteral("Select RelBillCode, Sum(SumP) From v_cjio Where OrderType=? And RelBillCode In "
+                                        "(Select Code From JXC_IOCK Where OrderType=?") +
+                             who + QStringLiteral(") Group By RelBillCode"),
+                         {ret, sale, code, name});
+    if (!rs) return false;
+    QHash<QString, double> named;
+    for (; !rs->Eof(); rs->MoveNext()) named.insert(rs->FieldText(0).toLower(), Val(CStr(rs->Fields(1))));
+    rs->Close();
+    struct Sale {
+        QVariant id;
+        double open, named, stored;
+    };
+    std::vector<Sale> sales;
+    rs = db.OpenRsParams(QStringLiteral("Select ID, Code, TotalPrice, YSFMoney, YUSFK, YTMoney From JXC_IOCK Where OrderType=?") +
+                             who + QStringLiteral(" Order By BillDate, ID"),
+                         {sale, code, name});
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const double n = named.value(rs->FieldText(1).toLower());
+        credit -= n;
+        sales.push_back({rs->Fields(0),
+                         Val(CStr(rs->Fields(2))) - Val(CStr(rs->Fields(3))) - Val(CStr(rs->Fields(4))) - n, n,
+                         Val(CStr(rs->Fields(5)))});
+    }
+    rs->Close();
+    const double cent = 0.5 / std::pow(10.0, double(MoneyLen));
+    if (credit < cent) credit = 0;
+    for (const Sale& s : sales) {
+        const double take = std::min(std::max(s.open, 0.0), credit);
+        credit -= take;
+        const double returned = s.named + take;
+        if (std::fabs(returned - s.stored) > 1e-9 &&
+            !db.ExecSQLParams(QStringLiteral("Update JXC_IOCK Set YTMoney=? Where ID=?"), {returned, s.id}))
+            return false;
+    }
+    return true;
+}
+
+bool ConfirmPartnerOverpay(const clsOrder& cOrder, double amount, const QString& leaveOut) {
+    const long kind = cOrder.OrderType();
+    bool vendor = false;
+    if (kind != 71 && kind != 81) return true;
+    // An advance is money ahead of the business on purpose.
+    if ((kind == 81 ? cOrder.SKType : cOrder.FKType) == 1) return true;
+    double before = 0;
+    if (!partnerSide(kind, vendor) || !PartnerOpenBalance(cOrder, before, leaveOut)) return true;
+    const int places = int(MoneyLen);
+    const double after = Round(before - amount, places);
+    if (after > -0.5 / std::pow(10.0, double(places))) return true;
+    const QString money = vendor ? QStringLiteral("付款") : QStringLiteral("收款");
+    const QString open = vendor ? QStringLiteral("应付") : QStringLiteral("应收");
+    return MsgBox((vendor ? QStringLiteral("供应商[") + cOrder.Vender : QStringLiteral("客户[") + cOrder.Customer) +
+                      QStringLiteral("]的") + open + QStringLiteral("余额为") + CStr(Round(before, places)) +
+                      QStringLiteral("，本次") + money + CStr(Round(amount, places)) + QStringLiteral("后余额将为") +
+                      CStr(after) + QStringLiteral("，") + money + QStringLiteral("超过了") + open +
+                      QStringLiteral("金额。\r\r是否继续？"),
+                  vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
+}
+
 void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
     const long kind = cOrder.OrderType();
-    const bool vendor = kind == 31 || kind == 33 || kind == 71;
-    const bool customer = kind == 41 || kind == 42 || kind == 48 || kind == 81;
-    if (!vendor && !customer) return;
+    bool vendor = false;
+    if (!partnerSide(kind, vendor)) return;
     const QString partner = vendor ? cOrder.Vender : cOrder.Customer;
-    const QString who = QStringLiteral(" And CustomerCode=") + SqlQuote(cOrder.CustomerCode) +
-                        (vendor ? QStringLiteral(" And Vender=") : QStringLiteral(" And Customer=")) + SqlQuote(partner);
     double je = 0, paid = 0;
-    if (!totalsSum(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"), PartnerVoucherWhere(vendor, false) + who, je) ||
-        !totalsSum(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"), PartnerVoucherWhere(vendor, true) + who, paid)) {
+    if (!partnerSums(cOrder, vendor, je, paid)) {
         WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
         return;
     }
-    if (!vendor) je = -je;
     const QString sql = QStringLiteral("Update ") + (vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer")) +
                         QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?");
-    if (!gDbData || !gDbData->ExecSQLParams(sql, {je, paid, je - paid, cOrder.CustomerCode, partner}))
+    if (!gDbData || !gDbData->ExecSQLParams(sql, {je, paid, je - paid, cOrder.CustomerCode, partner}) ||
+        !NetPartnerReturns(vendor, cOrder.CustomerCode, partner, kind == 33 || kind == 42))
         WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
 }
 

@@ -78,7 +78,7 @@ QStringList warehousesOf(const clsOrder& o) {
 }
 
 // One voucher's removal inside the caller's transaction; a refusal raises with its text in why.
-void removeOne(clsDbAdo& db, clsOrder& o, bool isVoid, GridModel* feeLines, QString& why) {
+void removeOne(clsDbAdo& db, clsOrder& o, bool isVoid, GridModel* feeLines, QString& why, QStringList& short_) {
     const long kind = o.OrderType();
     GridModel stored;
     if (isFeeKind(kind)) {
@@ -95,6 +95,7 @@ void removeOne(clsDbAdo& db, clsOrder& o, bool isVoid, GridModel* feeLines, QStr
         QString ck, code;
         double before;
         bool refuse;
+        long type;
         std::shared_ptr<clsMtl> line;
     };
     std::vector<Watch> watched;
@@ -110,7 +111,7 @@ void removeOne(clsDbAdo& db, clsOrder& o, bool isVoid, GridModel* feeLines, QStr
             for (const QString& ck : warehousesOf(o)) {
                 bool known = false;
                 for (const Watch& w : watched) known = known || (w.ck == ck && w.code == m->Code);
-                if (!known) watched.push_back({ck, m->Code, stockIn(db, ck, m->Code), IsNegativeStockRefused(type), m});
+                if (!known) watched.push_back({ck, m->Code, stockIn(db, ck, m->Code), IsNegativeStockRefused(type), type, m});
             }
             costs.insert(m->Code);
         }
@@ -124,8 +125,12 @@ void removeOne(clsDbAdo& db, clsOrder& o, bool isVoid, GridModel* feeLines, QStr
     if (goods && !UpdateStockByOrderAll(o, lines, StockPass::Remove)) Err::Raise(-1, QStringLiteral("UpdateStockByOrderAll"));
 
     for (const Watch& w : watched) {
-        if (!w.refuse) continue;
         const double after = stockIn(db, w.ck, w.code);
+        // Where negative stock is allowed, the reminder a save of the same lines would give.
+        if (!w.refuse && after < 0 && after < w.before && IsStockShortTold(w.type))
+            short_ << StockShortText(*w.line, w.ck, w.before, after,
+                                     QStringLiteral("删除或作废单据【") + o.Code + QStringLiteral("】后"));
+        if (!w.refuse) continue;
         if (after < 0 && after < w.before) {
             why = QStringLiteral("  商品[") + w.line->Code + QStringLiteral("  ") + w.line->Name + QStringLiteral("]在仓库 [") +
                   w.ck + QStringLiteral("]中当前库存为 [ ") + QString::number(w.before) +
@@ -184,11 +189,12 @@ bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& wh
     std::vector<Saved> saved;
     for (clsOrder* o : orders) saved.push_back({o->FlagE});
     bool done = false;
+    QStringList short_;
     {
         DbTransaction tx(&db);
         try {
             if (!tx.Open()) raiseDb(db);
-            for (clsOrder* o : orders) removeOne(db, *o, isVoid, orders.size() == 1 ? feeLines : nullptr, why);
+            for (clsOrder* o : orders) removeOne(db, *o, isVoid, orders.size() == 1 ? feeLines : nullptr, why, short_);
             if (!tx.Commit()) raiseDb(db);
             done = true;
         } catch (const VbError& e) {
@@ -202,6 +208,9 @@ bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& wh
     }
     if (!done)
         for (size_t i = 0; i < saved.size(); ++i) orders[int(i)]->FlagE = saved[i].flagE;
+    // Told once the transaction let go, as the save tells before it stores.
+    if (done)
+        for (const QString& text : short_) MsgBox(text, vbInformation);
     return done;
 }
 
@@ -222,7 +231,8 @@ int DeleteListedOrders(GridModel* grid, long orderType, long msgId) {
         auto o = std::make_unique<clsOrder>();
         o->Code = grid->TextMatrix(r, codeCol);
         long kind = typeCol >= 0 ? long(Val(grid->TextMatrix(r, typeCol))) : 0;
-        if (kind == 0) kind = orderType;
+        // A list without the kind column may show several kinds: the stored voucher tells its own.
+        if (kind == 0) kind = StoredOrderKind(o->Code, orderType);
         RecordsetPtr rs;
         if (o->Code.isEmpty() || !GetOrderInfo(*o, kind, rs)) {
             MsgBox(QStringLiteral("单据【") + o->Code + QStringLiteral("】不在数据库中，无法删除！"), vbExclamation);

@@ -18,11 +18,12 @@ QString OrderRemoveRefusal(const clsOrder& cOrder, bool isVoid);
 // Deletes (or voids) the vouchers and takes back their effects, in one transaction. feeLines: the fee
 // lines of a single receipt or payment as its window shows them (null: as stored). Refused, with why,
 // when a warehouse would be left below zero where negative stock is forbidden or a cost price would fall
-// below zero. False: nothing changed, why says what happened.
+// below zero. False: nothing changed, why says what happened. Where negative stock is allowed and
+// 当前库存不足时自动提醒 is on, each warehouse the removal took below zero is told afterwards, as a save tells.
 bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& why, GridModel* feeLines = nullptr);
 
 // The list command: deletes the vouchers of the grid's selected rows (the current row when none is
-// selected), found by their Code and OrderType cells (orderType when the grid has no such column), after
+// selected), found by their Code and OrderType cells (the stored voucher's kind when the grid has no such column), after
 // the rights test, the refusals and one question naming them. The removed rows leave the grid; the number
 // of vouchers deleted.
 int DeleteListedOrders(GridModel* grid, long orderType, long msgId);

@@ -191,6 +191,14 @@ void dlgFindOrder::ProcBuildOrder(long lngMsgID) {
             return 0;
 
         if (!gDbData) Err::Raise(-1, QStringLiteral("no account set"));
+        // Each partner's voucher as it will be built, asked about before anything is written.
+        for (const SettleGroup& grp : groups) {
+            clsOrder probe;
+            probe.SetOrderType(builtType);
+            probe.CustomerCode = settleCell(g, grp.startRow, QStringLiteral("CustomerCode"));
+            (receipt ? probe.Customer : probe.Vender) = settleCell(g, grp.startRow, partnerKey);
+            if (!ConfirmPartnerOverpay(probe, grp.total)) return 0;
+        }
         clsDbAdo& db = *gDbData;
         DbTransaction tx(&db);
         if (!tx.Open()) Err::Raise(-1, db.ErrText());

@@ -125,6 +125,9 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                     if (!IsExistMtlCode(edit)) {
                         QString code = edit;
                         if (!ShowPopCodeList(&g, code, QString())) {
+                            // Emptied, and said: a typing slip must not pass unseen.
+                            if (!edit.trimmed().isEmpty())
+                                MsgBox(QStringLiteral("商品编码[") + edit + QStringLiteral("]不存在，请重新输入！"), vbExclamation);
                             m->Code.clear();
                             edit.clear();
                             ended = true;

@@ -331,6 +331,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
     try {
         if (mbHotel) return hotelSave();
         if (!mcOrder) return false;
+        // The right is asked before any check shows a box: a user who may not save hears nothing else.
+        if (CheckOperPerm(mlngMsgID, mcOrder->ID != 0 ? 3 : 2)) return false;
         if (mcOrder->CheckFlag == 1) {
             MsgBox(QStringLiteral("单据已经审核过，不能修改!"), vbInformation);
             return false;
@@ -354,6 +356,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             }
         }
         if (mCtrlItems && !IsValidData(mCtrlItems.get())) return false;
+        if (!ConfirmPartnerOverpay(*mcOrder, mcOrder->TotalPrice, mcOrder->ID != 0 ? mcOrder->Code : QString())) return false;
 
         bool result = false;
         // Stored or new goes by the record's ID, never by looking its number up.

@@ -171,8 +171,9 @@ void countDifferenceLines(GridModel* from, const QString& ck, long target, GridM
     nextCopyLines(from, to);
     for (int row = to.Rows() - 1; row >= to.FixedRows(); --row) {
         std::shared_ptr<clsMtl> m = GetRowMtl(to, row);
-        double diff = 0;
+        double diff = 0, counted = 0;
         if (m && !m->Code.isEmpty()) {
+            counted = m->Amount();
             RecordsetPtr rs = gDbData->OpenRsParams(
                 QStringLiteral("Select Coalesce(Sum(IOType*Amount), 0) From v_cjkc Where CKName=? And CLCode=?"), {ck, m->Code});
             if (!rs) Err::Raise(5, gDbData->ErrText());
@@ -186,7 +187,8 @@ void countDifferenceLines(GridModel* from, const QString& ck, long target, GridM
         RecordsetPtr goods = gDbData->OpenRsParams(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {m->Code});
         if (!goods) Err::Raise(5, gDbData->ErrText());
         const double cost = goods->Eof() ? 0.0 : Val(goods->Fields(0));
-        m->PDAmount = 0;
+        // A surplus keeps what was counted beside its difference, so its window shows the book stock too.
+        m->PDAmount = target == 56 ? counted : 0;
         m->SetAmount(diff);
         m->CostPrice = cost;
         m->SetOriginPrice(cost);

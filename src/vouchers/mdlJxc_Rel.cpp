@@ -97,6 +97,16 @@ void relExec(const QString& code, long kind, long relKind, const clsOrder* cOrde
         const double money = relSum(db, QStringLiteral("Select Sum(SumP) As YTMoneyEx From v_cjIO Where RelBillCode=? And OrderType=?"),
                                    {code, qlonglong(kind)});
         relRun(db, QStringLiteral("Update ") + relTable(refHead) + QStringLiteral(" Set YTMoney=? Where Code=?"), {money, code});
+        // A sale also carries its share of the partner's returns entered without a reference.
+        if (relKind == 31 || relKind == 41) {
+            const bool vendor = relKind == 31;
+            RecordsetPtr p = db.OpenRsParams(QStringLiteral("Select CustomerCode, ") +
+                                                 (vendor ? QStringLiteral("Vender") : QStringLiteral("Customer")) +
+                                                 QStringLiteral(" From JXC_IOCK Where Code=? And OrderType=?"),
+                                             {code, qlonglong(relKind)});
+            if (!p) Err::Raise(-1, db.ErrText());
+            if (!p->Eof() && !NetPartnerReturns(vendor, p->FieldText(0), p->FieldText(1), true)) Err::Raise(-1, db.ErrText());
+        }
         std::vector<std::shared_ptr<clsMtl>> behind;
         for (const auto& line : relLines(db, relTable(refLines), code, liveCond())) {
             if (!line->RelBillCode.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -21,6 +22,61 @@
 #include "util/Clock.h"
 #include "util/vb.h"
 
+namespace {
+
+// An up-down control: the two arrows of a spin box, one above the other, without its text. It draws its own
+// buttons: a spin box cut to the width of its arrows leaves them no room under a style sheet that gives the
+// box a border and padding.
+class YearArrows : public QSpinBox {
+public:
+    explicit YearArrows(QWidget* parent) : QSpinBox(parent) {
+        lineEdit()->hide();
+        setButtonSymbols(QAbstractSpinBox::NoButtons);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return {18, QSpinBox::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {18, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (const bool up : {true, false}) {
+            QStyleOptionToolButton opt;
+            opt.initFrom(this);
+            opt.rect = half(up);
+            opt.state |= QStyle::State_Raised;
+            if (pressed_ == (up ? 1 : -1)) opt.state = (opt.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+            opt.features = QStyleOptionToolButton::Arrow;
+            opt.arrowType = up ? Qt::UpArrow : Qt::DownArrow;
+            opt.toolButtonStyle = Qt::ToolButtonIconOnly;
+            // Drawn as plain buttons: a skin's rules for spin boxes are meant for the whole box.
+            style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &p, nullptr);
+            QStyleOption arrow = opt;
+            arrow.rect = opt.rect.adjusted(3, 1, -3, -1);
+            style()->drawPrimitive(up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow, &p, nullptr);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !isEnabled()) return;
+        pressed_ = e->position().y() < height() / 2.0 ? 1 : -1;
+        stepBy(pressed_);
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        pressed_ = 0;
+        update();
+    }
+
+private:
+    QRect half(bool up) const {
+        const int top = height() / 2;
+        return up ? QRect(0, 0, width(), top) : QRect(0, top, width(), height() - top);
+    }
+    int pressed_ = 0;
+};
+
+} // namespace
+
 dlgInputDate::dlgInputDate(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgInputDate"));
     setWindowTitle(QStringLiteral("时间选择"));
@@ -29,20 +85,13 @@ dlgInputDate::dlgInputDate(QWidget* parent) : QDialog(parent) {
     fraDate->setFrameShape(QFrame::NoFrame);
     lblYear = Named(new QLabel(QStringLiteral("年份："), fraDate), "lblYear");
     txtYear = Named(new QLineEdit(fraDate), "txtYear");
-    UpDownYear = Named(new QSpinBox(fraDate), "UpDownYear");
+    UpDownYear = Named(new YearArrows(fraDate), "UpDownYear");
     UpDownYear->setRange(0, 3000);
     UpDownYear->setSingleStep(1);
-    // Only the arrows show beside the year box, as an up-down control as tall as the box and as wide as
-    // the style draws its arrows.
+    // Only the arrows show beside the year box, as tall as the box.
     {
-        QStyleOptionSpinBox opt;
-        opt.initFrom(UpDownYear);
-        opt.frame = true;
-        opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
         const int height = std::max(txtYear->sizeHint().height(), UpDownYear->sizeHint().height());
-        opt.rect = QRect(0, 0, 200, height);
-        const QRect up = UpDownYear->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, UpDownYear);
-        UpDownYear->setFixedSize(std::max(18, opt.rect.right() - up.left() + 4), height);
+        UpDownYear->setFixedSize(UpDownYear->sizeHint().width(), height);
         txtYear->setFixedHeight(height);
     }
     lblMonth = Named(new QLabel(QStringLiteral("月份："), fraDate), "lblMonth");

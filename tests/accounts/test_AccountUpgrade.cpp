@@ -52,6 +52,21 @@ TEST_P(AccountUpgradeTest, WageRowsGetTheMonthOfTheirSheet) {
     EXPECT_EQ(row(3), 0) << "a row without its sheet is left";
 }
 
+// Cards stored with their original value but no price get the price per unit and the value as their
+// amount; a card with a price keeps it.
+TEST_P(AccountUpgradeTest, CardsStoredWithAValueButNoPriceGetThePricePerUnit) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount, Price, SumP, OriginValue) Values (71, 'V1', '无单价', 4, 0, 0, 1000)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount, Price, SumP, OriginValue) Values (72, 'V2', '有单价', 2, 300, 600, 500)")));
+    AccountSets::UpgradeAccountSet(db);
+    const auto num = [&](const char* col, int id) {
+        return Scalar(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QString::fromLatin1(col)).arg(id)).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(num("Price", 71), 250);
+    EXPECT_DOUBLE_EQ(num("SumP", 71), 1000);
+    EXPECT_DOUBLE_EQ(num("Price", 72), 300);
+    EXPECT_DOUBLE_EQ(num("SumP", 72), 600);
+}
+
 // What the administrators' group of an older account set gets: the shipped rights of functions it had no
 // definition for and of analyses it never knew; a right the user took away or changed stays as he left it.
 TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {

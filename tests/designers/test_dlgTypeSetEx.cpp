@@ -5,6 +5,7 @@
 #include "support/ProbeFixture.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -467,6 +468,16 @@ TEST_P(TypeSetExTest, ANewWageAccountTakesTheItemsOfItsAutoFill) {
     ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From GZ_ZTB")).toLongLong(), before + 1);
     const long added = long(Scalar(QStringLiteral("Select Max(ID) From GZ_ZTB")).toLongLong());
     EXPECT_EQ(dlg->mlngCurTypeID, added) << "the new account is the current one";
+    // Keys typed right after 增加 fill the new account's first shown cell.
+    ASSERT_EQ(dlg->focusWidget(), dlg->grdLeft);
+    const auto type = [&](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(dlg->focusWidget(), &press);
+    };
+    type(Qt::Key_0, QStringLiteral("0"));
+    type(Qt::Key_7, QStringLiteral("7"));
+    type(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Text(QStringLiteral("Select Code From GZ_ZTB Where ID=%1").arg(added)), QStringLiteral("07"));
     MsgBoxSeam::Script({QStringLiteral("OK")});
     dlg->CmdBars_Execute(4);
     EXPECT_GT(Scalar(QStringLiteral("Select Count(*) From GZ_ZTDetail Where ObjID=%1").arg(added)).toLongLong(), 16);

@@ -78,7 +78,7 @@ TEST_P(ApprovalTest, PanelStatesFollowTheFlow) {
     EXPECT_EQ(s.LastStep, 2);
     EXPECT_EQ(s.StepCaption, QStringLiteral("完善数据"));
     EXPECT_TRUE(s.FlowEnabled && s.SubmitEnabled && s.PropEnabled);
-    EXPECT_FALSE(s.NextShown || s.Concluded || s.DecisionShown);
+    EXPECT_FALSE(s.NextShown || s.Concluded || s.DecisionShown || s.AuthingShown);
     EXPECT_EQ(s.OkCaption, QStringLiteral("保存"));
 
     // A stored record without a flow takes its maker's first flow: Li may start only the open one.
@@ -97,12 +97,13 @@ TEST_P(ApprovalTest, PanelStatesFollowTheFlow) {
     EXPECT_EQ(s.StepCaption, QStringLiteral("部门审核"));
     EXPECT_EQ(s.ManListCaption, QStringLiteral("本阶段审核人:Li,"));
     EXPECT_EQ(s.NextApprovers, QStringLiteral("Wang"));
-    EXPECT_TRUE(s.NextShown && s.DecisionShown);
+    EXPECT_TRUE(s.NextShown && s.DecisionShown && s.AuthingShown);
     EXPECT_FALSE(s.OkEnabled);
-    // The maker meanwhile sees it submitted and may not submit again.
+    // The maker meanwhile sees it submitted and under review, and may not submit again.
     s = LoadAuthPanel(6027, false, 3, 6028, rec.get(), QStringLiteral("Admin"));
     EXPECT_EQ(s.StepCaption, QStringLiteral("完善数据"));
     EXPECT_FALSE(s.SubmitEnabled);
+    EXPECT_TRUE(s.AuthingShown);
 
     // Passed by Li: Wang decides the final step.
     UserName = QStringLiteral("Li");
@@ -541,6 +542,8 @@ TEST_P(ApprovalTest, ShippedUnitRelocationGoesThroughItsFlow) {
     ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
     EXPECT_EQ(w->mlngNeedAuth, 1);
     EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("完善数据"));
+    // Nothing is under review before the submission.
+    EXPECT_TRUE(w->lblAuthing->isHidden());
     Set(QStringLiteral("BillCode"), QStringLiteral("YK01"));
     Set(QStringLiteral("AmountEx"), QStringLiteral("1"));
     Set(QStringLiteral("MXList"), QStringLiteral("31"));
@@ -559,6 +562,7 @@ TEST_P(ApprovalTest, ShippedUnitRelocationGoesThroughItsFlow) {
     Open(5, id, 1, 5302, table);
     EXPECT_EQ(w->mlngAuthFlag, 1);
     EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("库管审批"));
+    EXPECT_FALSE(w->lblAuthing->isHidden());
     w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
     w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
     EXPECT_TRUE(w->isHidden()) << Texts().join(u'|').toStdString();

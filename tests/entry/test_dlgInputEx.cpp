@@ -177,9 +177,14 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
 // the value (quantity times price).
 TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
     const long before = Assets();
-    // Opened under the root of the categories, a new card offers no category rather than one it refuses.
+    // Opened under the root of the categories, a new card offers no category rather than one it refuses,
+    // and its list leaves the root out.
     Open(2, 0, 0);
-    EXPECT_NE(F(QStringLiteral("GroupID"))->Text(), QStringLiteral("所有"));
+    EXPECT_EQ(F(QStringLiteral("GroupID"))->Text(), QString());
+    QComboBox* groups = F(QStringLiteral("GroupID"))->cmbBox;
+    ASSERT_TRUE(groups);
+    EXPECT_GT(groups->count(), 0);
+    EXPECT_EQ(groups->findText(QStringLiteral("所有")), -1);
     Open(2);
     FillNew(QStringLiteral("丁"));
     ControlItem* method = F(QStringLiteral("ZJMethod"));
@@ -212,7 +217,8 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         {"Amount", "4", nullptr},
         {"ZJMethod", "工作量法", "折旧方法【工作量法】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！"},
         {"ZJMethod", "双倍余额法", nullptr},
-        {"GroupID", "所有", "资产类别不能是根节点【所有】，请选择一个具体的类别！"},
+        // The root is no entry of the list: typed, it is refused as any text the list lacks.
+        {"GroupID", "所有", "请选定资产类别！"},
         {"GroupID", "机器设备", nullptr},
         // Dates a run would count months from are kept within 1900 to 2099.
         {"BeginDate", "1899-12-31", "启用日期【1899-12-31】不在 1900-01-01 至 2099-12-31 之间！"},
@@ -257,6 +263,23 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
     EXPECT_EQ(CStr(Col(8, "ZJMethod")), QStringLiteral("年数总和法"));
     EXPECT_EQ(Val(Col(8, "ZJType")), 2);
     EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("丁二"));
+}
+
+// A card given its original value without a price shows the price per unit once the value is left, and
+// keeps it with the value as its amount.
+TEST_P(EntryWindowTest, AValueWithoutAPriceGivesThePricePerUnit) {
+    Open(2);
+    FillNew(QStringLiteral("庚"));
+    Set(QStringLiteral("Amount"), QStringLiteral("4"));
+    Set(QStringLiteral("OriginValue"), QStringLiteral("1000"));
+    w->CalcZJFFields(F(QStringLiteral("OriginValue"))); // left: the rule of the value
+    EXPECT_DOUBLE_EQ(Val(T(QStringLiteral("Price"))), 250);
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    const long id = Scalar(QStringLiteral("Select ID From EquipMent Where Name='庚'")).toLongLong();
+    EXPECT_DOUBLE_EQ(Val(Col(id, "Price")), 250);
+    EXPECT_DOUBLE_EQ(Val(Col(id, "SumP")), 1000);
+    EXPECT_DOUBLE_EQ(Val(Col(id, "OriginValue")), 1000);
 }
 
 // A number refused where it was typed stays refused: the program writing the field again (as entering it
@@ -339,6 +362,40 @@ TEST_P(EntryWindowTest, AnImpossibleDateIsToldOnTabAndAtEverySave) {
         EXPECT_EQ(Texts(), QStringList{told}) << press;
     }
     EXPECT_EQ(Assets(), before);
+}
+
+// A card without 出厂日期 and 启用日期 (as an import leaves them) shows the boxes empty, keeps them empty
+// when saved, and an empty box takes a date typed into it.
+TEST_P(EntryWindowTest, ADateTheCardLacksShowsEmptyAndStaysSo) {
+    Open(2);
+    FillNew(QStringLiteral("辛"));
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    const long id = w->mlngID;
+    Exec(QStringLiteral("Update EquipMent Set BuildDate=Null, BeginDate=Null Where ID=%1").arg(id));
+    Open(3, id);
+    const auto edit = [&](const char* key) {
+        ControlItem* f = F(QString::fromLatin1(key));
+        return f && f->dtp ? f->dtp->findChild<QLineEdit*>() : nullptr;
+    };
+    for (const char* key : {"BuildDate", "BeginDate"}) {
+        ASSERT_TRUE(edit(key)) << key;
+        EXPECT_EQ(edit(key)->text(), QString()) << key;
+    }
+    Set(QStringLiteral("Name"), QStringLiteral("辛二"));
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(Col(id, "BuildDate").isNull());
+    EXPECT_TRUE(Col(id, "BeginDate").isNull());
+
+    Open(3, id);
+    QDateTimeEdit* d = F(QStringLiteral("BeginDate"))->dtp;
+    for (QChar c : QStringLiteral("2020-05-06")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(d, &press);
+    }
+    EXPECT_EQ(edit("BeginDate")->text(), QStringLiteral("2020-05-06"));
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CStr(Col(id, "BeginDate")).left(10), QStringLiteral("2020-05-06"));
+    EXPECT_TRUE(Col(id, "BuildDate").isNull());
 }
 
 TEST_P(EntryWindowTest, AFailingStepLeavesNothingWritten) {

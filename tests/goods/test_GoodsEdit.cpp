@@ -7,6 +7,7 @@
 #include "goods/GoodsEdit.h"
 #include "goods/GoodsStockTab.h"
 #include "goods/clsMtl.h"
+#include "vouchers/OrderReconcile.h"
 
 namespace {
 
@@ -231,6 +232,31 @@ TEST_P(GoodsEdit, GoodsRowWrittenByIdAndDeletedOnlyByIt) {
     ASSERT_TRUE(DeleteGoods(db, {3, 0}, &err)) << err.toStdString();
     EXPECT_EQ(Text(QStringLiteral("Select ID From Pub_CJB")), QStringLiteral("0"));
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From Pub_CJImg")), QStringLiteral("0"));
+}
+
+// The last goods of a code takes its stock rows along; a goods whose stock vouchers moved stays, and says
+// why, with the others of the same delete.
+TEST_P(GoodsEdit, DeletedGoodsTakeTheirStockRowsUnlessVouchersMovedThem) {
+    for (const char* sql : {"Insert Into Pub_CJB (ID, Code, Name) Values (3, 'A', '甲')",
+                            "Insert Into Pub_CJB (ID, Code, Name) Values (4, 'B', '乙')",
+                            "Insert Into Pub_CJB (ID, Code, Name) Values (5, 'B', '乙二')",
+                            "Insert Into Pub_CJB (ID, Code, Name) Values (6, 'C', '丙')",
+                            "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount) Values (1, 'W1', 'A', 0, 50)",
+                            "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (2, 'W1', 'B', 0)",
+                            "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (3, 'W1', 'C', 2)",
+                            "Insert Into JXC_IOCK (ID, OrderType, Code, TotalPrice) Values (1, 31, 'RK1', 0)",
+                            "Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType, CKName) Values (1, 'RK1', 'C', 2, 1, 'W1')"})
+        Exec(QString::fromUtf8(sql));
+    QString err, refused;
+    ASSERT_TRUE(DeleteGoods(db, {3, 4}, &err, &refused)) << err.toStdString();
+    // B's row stays with the other goods of its code.
+    EXPECT_EQ(Text(QStringLiteral("Select ID, CLCode From JXC_CKCJB Order By ID")), QStringLiteral("2|B;3|C"));
+    EXPECT_FALSE(DeleteGoods(db, {5, 6}, &err, &refused));
+    EXPECT_EQ(refused, QStringLiteral("商品[C  丙]已有出入库单据，不能删除！请先删除或作废这些单据。"));
+    EXPECT_EQ(Text(QStringLiteral("Select ID From Pub_CJB Order By ID")), QStringLiteral("5;6"));
+    QStringList lines;
+    ASSERT_TRUE(ReconcileVoucherFigures(lines));
+    EXPECT_EQ(lines, QStringList());
 }
 
 DB_ENGINES(GoodsEdit);

@@ -182,6 +182,17 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
         EXPECT_TRUE(last().endsWith(kCancelled));
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
     }
+    // A card given its value without a price, as the card window keeps it: the price per unit, the value as
+    // its amount.
+    Exec(QStringLiteral("Delete From EquipMent"));
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"EquipType", "资产类型"}, {"Amount", "数量"}, {"OriginValue", "原值"}},
+            {{"Z3", "刨床", "固定资产", "4", "1000"}});
+    EXPECT_TRUE(run(in).Committed()) << last().toStdString();
+    const QString z3 = QStringLiteral(" From EquipMent Where Code='Z3'");
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Price") + z3), 250);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP") + z3), 1000);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue") + z3), 1000);
+
     // A file without a required column names it.
     Exec(QStringLiteral("Delete From EquipMent"));
     preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"Amount", "数量"}}, {{"Z9", "无类型", "1"}});

@@ -135,7 +135,7 @@ TEST_P(LedgerTest, OpeningMovementsAndClosingAtThePeriodBounds) {
     Line({31, "2024-01-05 00:00:00", "C", 1, 7});                          // only before: no movement
     EXPECT_EQ(Ledger(false, QString(), 0, 0, {QStringLiteral("CorpName"), QStringLiteral("SumP")}),
               QStringList({QStringLiteral("期初 A 10  20"), QStringLiteral("单据31 A 4 客户甲供应商乙 8"),
-                           QStringLiteral("单据41 A -3 供应商乙 6"), QStringLiteral("期末 A 11  22"),
+                           QStringLiteral("单据41 A -3 供应商乙 -6"), QStringLiteral("期末 A 11  22"),
                            QStringLiteral("期初 B 0  0"), QStringLiteral("单据31 B 5 客户甲 10"),
                            QStringLiteral("期末 B 5  10"), QStringLiteral("期初 C 7  14"), QStringLiteral("期末 C 7  14")}));
     // The user's two tables; the pattern table stays empty.
@@ -157,6 +157,21 @@ TEST_P(LedgerTest, OpeningMovementsAndClosingAtThePeriodBounds) {
     // Nothing up to the end: an empty ledger.
     Exec(QStringLiteral("Delete From JXC_IOCKCJB"));
     EXPECT_EQ(Ledger(false), QStringList());
+}
+
+// A movement's values take its quantity's sign whichever way its kind stores the line: a sale (+3 going out),
+// a transfer's outgoing line, a counted loss (−2 coming in) and a return all add up from opening to closing.
+TEST_P(LedgerTest, EveryOutgoingKindsCostTakesTheQuantitysSign) {
+    Line({31, "2024-02-01 00:00:00", "A", 1, 10});
+    Line({41, "2024-03-02 00:00:00", "A", -1, 3});
+    Line({57, "2024-03-03 00:00:00", "A", -1, 1});
+    Line({56, "2024-03-04 00:00:00", "A", 1, -2});
+    Line({42, "2024-03-05 00:00:00", "A", 1, 1});
+    const QStringList more{QStringLiteral("SumP"), QStringLiteral("SumPrice"), QStringLiteral("SumHK")};
+    EXPECT_EQ(Ledger(false, QString(), 0, 0, more),
+              QStringList({QStringLiteral("期初 A 10 20 30 40"), QStringLiteral("单据41 A -3 -6 -9 -12"),
+                           QStringLiteral("单据57 A -1 -2 -3 -4"), QStringLiteral("单据56 A -2 -4 -6 -8"),
+                           QStringLiteral("单据42 A 1 2 3 4"), QStringLiteral("期末 A 5 10 15 20")}));
 }
 
 TEST_P(LedgerTest, WarehousesGetTheirOwnOpeningAndTheFilterKeepsOpeningAndClosing) {

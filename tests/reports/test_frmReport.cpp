@@ -65,14 +65,23 @@ TEST_P(ReportTest, OpensOnTheTreeWithNothingChosen) {
     EXPECT_TRUE(w->chkShowRemind->isHidden());
     for (QComboBox* c : w->cmbField) EXPECT_TRUE(c->isHidden());
     EXPECT_EQ(w->txtPageSize->text(), QStringLiteral("600"));
+    // Nothing chosen, no analysis's options: the goods options least of all.
+    const auto optionsShown = [&] {
+        QStringList shown;
+        for (QCheckBox* b : {w->chkUnitHB, w->chkShowZero, w->chkQMShowZero, w->chkShowUnExec, w->chkShowSizeColor,
+                             w->chkShowPiHao, w->chkNotShowDel, w->chkHideBF})
+            if (!b->isHidden()) shown << b->text();
+        return shown;
+    };
+    EXPECT_EQ(optionsShown(), QStringList());
 
     // A group node does nothing; the frame and options follow the chosen row.
     w->treeGroup_NodeClick(w->treeGroup->NodeByKey(QStringLiteral("5K")));
     EXPECT_EQ(w->Anly.AnlyType, -1);
+    EXPECT_EQ(optionsShown(), QStringList());
     Choose(5026);
     EXPECT_FALSE(w->frameSql[0]->isHidden());
-    EXPECT_FALSE(w->chkHideBF->isHidden());
-    EXPECT_TRUE(w->chkShowPiHao->isHidden());
+    EXPECT_EQ(optionsShown(), QStringList{QStringLiteral("不显示报废资产")});
     EXPECT_EQ(w->Anly.TipDays, 30);
     EXPECT_EQ(w->cmbFile->currentText(), QStringLiteral("默认报表"));
     EXPECT_EQ(w->Anly.RptFileName, QStringLiteral("默认报表"));
@@ -322,6 +331,11 @@ TEST_P(ReportTest, ChartAndPaging) {
     EXPECT_EQ(w->ChartSlices()[0].Label, QStringLiteral("1. 设备部[3]"));
     EXPECT_EQ(w->ChartSlices()[0].Percent, QStringLiteral("60.00%"));
     EXPECT_EQ(w->ChartSlices()[1].Percent, QStringLiteral("40.00%"));
+    // What is counted is named: cards, not the sum of their quantities that 资产清单 shows as 数量.
+    GridModel* g = w->PageGrid();
+    const int counted = g->ColIndex(QStringLiteral("SumCount"));
+    ASSERT_GE(counted, 0);
+    EXPECT_EQ(g->TextMatrix(0, counted), QStringLiteral("卡片数"));
 
     // Analysis 5313 is shown page by page from the one result.
     AddAnalysis(5313, 5126, 0, QStringLiteral("Select * From EquipMent"));

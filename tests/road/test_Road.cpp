@@ -282,12 +282,14 @@ void Road::Walk() {
                             [&](QWidget* w) {
                                 AllReachable(w);
                                 if (HasFatalFailure()) return;
-                                // The step and the hint above the fields are whole, not cut to one line.
-                                for (const char* name : {"lblStepNo", "lblAuthing"}) {
-                                    auto* line = Named<QLabel>(w, QString::fromLatin1(name));
-                                    ASSERT_TRUE(line);
-                                    EXPECT_GE(line->height(), line->sizeHint().height()) << name;
-                                }
+                                // The step above the fields is whole, not cut to one line; nothing is under
+                                // review before the submission.
+                                auto* step = Named<QLabel>(w, QStringLiteral("lblStepNo"));
+                                ASSERT_TRUE(step);
+                                EXPECT_GE(step->height(), step->sizeHint().height());
+                                auto* authing = Named<QLabel>(w, QStringLiteral("lblAuthing"));
+                                ASSERT_TRUE(authing);
+                                EXPECT_FALSE(authing->isVisible());
                             });
              const QString row = QStringLiteral("Select %1 From Equip_MXYK Where BillCode='YK0001'");
              ASSERT_EQ(CStr(Scalar(row.arg(QStringLiteral("AuthStatus")))), QStringLiteral("等待办理")) << Boxes();

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "platform/report/ReportControl.h"
+#include "services/mdlJxc.h"
 #include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
@@ -32,13 +33,15 @@ protected:
         FindOrderRunModal() = [](QDialog* d) { return d->exec(); };
         OrderWindowTest::TearDown();
     }
-    // A listed voucher of type 41 or 31 whose partner is both customer and vendor.
+    // A voucher of type 41, 31 or their returns 42, 33 whose partner is both customer and vendor.
     void Voucher(long id, long type, const QString& code, const QString& partnerCode, const QString& partner,
                  const QString& date, double total, double paid = 0, double returned = 0, double advance = 0) {
-        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, CustomerCode, Customer, Vender, BillMan, BillDate, "
-                            "TotalPrice, YSFMoney, YTMoney, YUSFK, CheckFlag, FlagE) Values (%1, %2, %3, '%4', '%5', '%5', "
-                            "'Admin', '%6', %7, %8, %9, %10, 0, 0)")
-                 .arg(id).arg(type).arg(SqlQuote(code), partnerCode, partner, date).arg(total).arg(paid).arg(returned).arg(advance));
+        const int io = type == 31 || type == 42 ? 1 : -1;
+        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, InOutType, Code, CustomerCode, Customer, Vender, BillMan, "
+                            "BillDate, TotalPrice, YSFMoney, YTMoney, YUSFK, CheckFlag, FlagE) Values (%1, %2, %11, %3, '%4', "
+                            "'%5', '%5', 'Admin', '%6', %7, %8, %9, %10, 0, 0)")
+                 .arg(id).arg(type).arg(SqlQuote(code), partnerCode, partner, date).arg(total).arg(paid).arg(returned).arg(advance)
+                 .arg(io));
     }
     dlgFindOrder& OpenList(long msgId) {
         f = std::make_unique<dlgFindOrder>();
@@ -230,6 +233,36 @@ TEST_P(FindSettleTest, NothingEnteredOrAFailureMidBuildWritesNothing) {
     EXPECT_EQ(One("Select Count(*) From JXC_SFDetail"), "0");
     EXPECT_EQ(One("Select Sum(YSFMoney) From JXC_IOCK"), "0");
     EXPECT_EQ(Cell("X-1", "BCSFMoney"), "100"); // the entries stay for another try
+}
+
+// A return entered without 引用 lowers the customer's oldest open sales: the list offers only what is still
+// owed; a build that would take the customer below zero (a hand receipt took part already) asks first,
+// and No writes nothing.
+TEST_P(FindSettleTest, AnUnreferencedReturnLowersWhatTheListOffers) {
+    Voucher(1, 41, "CK-1", "A", "客A", "2024-05-02 00:00:00", 100);
+    Voucher(2, 41, "CK-2", "A", "客A", "2024-05-03 00:00:00", 80);
+    Voucher(3, 42, "XT-1", "A", "客A", "2024-05-04 00:00:00", 130);
+    clsOrder ret;
+    ret.Code = QStringLiteral("XT-1");
+    RecordsetPtr rs;
+    ASSERT_TRUE(GetOrderInfo(ret, 42, rs));
+    UpdateCrmInfoByOrder(ret);
+    EXPECT_EQ(One("Select YTMoney From JXC_IOCK Where Code='CK-1'"), "100");
+    EXPECT_EQ(One("Select YTMoney From JXC_IOCK Where Code='CK-2'"), "30");
+    OpenList(1404);
+    EXPECT_TRUE(RowOf("CK-1") < 0 || Cell("CK-1", "WSFMoney") == "0");
+    EXPECT_EQ(Cell("CK-2", "WSFMoney"), "50");
+
+    Exec("Insert Into JXC_SFB (ID, OrderType, Code, CustomerCode, Customer, TotalPrice, FlagE) "
+         "Values (1, 81, 'SK-0', 'A', '客A', 30, 0)");
+    ASSERT_TRUE(Edit("CK-2", "SFKFlag", "1"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({"OK", "No"});
+    f->tbrTop_ButtonClick("Build");
+    ASSERT_EQ(Shown().size(), 2) << Shown().join('\n').toStdString();
+    EXPECT_EQ(Shown()[1], QStringLiteral("客户[客A]的应收余额为20，本次收款50后余额将为-30，收款超过了应收金额。\r\r是否继续？"));
+    EXPECT_EQ(One("Select Count(*) From JXC_SFB"), "1");
+    EXPECT_EQ(One("Select YSFMoney From JXC_IOCK Where Code='CK-2'"), "0");
 }
 
 // In the second language the variants carry their own captions.

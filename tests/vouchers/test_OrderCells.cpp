@@ -314,6 +314,24 @@ TEST_P(OrderCellsTest, TheCodeCellsButtonEmptiesFillsOrFindsTheLine) {
     EXPECT_EQ(asked, 4) << "a stored line's button does nothing";
 }
 
+// A typed code no goods has empties the cell and says so; a known one becomes the line.
+TEST_P(OrderCellsTest, AnUnknownTypedGoodsCodeIsSaid) {
+    Open(QString(), 41);
+    Add("G1", 3);
+    const int col = Col("CLCode");
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(StartEdit(1, col));
+    G()->CommitEdit(QStringLiteral("NOPE"));
+    EXPECT_EQ(G()->TextMatrix(R(1), col), QString());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("商品编码[NOPE]不存在，请重新输入！"));
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(StartEdit(1, col));
+    G()->CommitEdit(QStringLiteral("G2"));
+    EXPECT_EQ(Rec(1)->Code, QStringLiteral("G2"));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
 TEST_P(OrderCellsTest, TheSignBillPanelNeedsAKnownUserAndPassword) {
     Exec(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, IsGroup) Values (5, '0105', 'u5', ") +
          SqlQuote(HashUserPwd(QStringLiteral("pw"))) + QStringLiteral(", 100, 0)"));

@@ -22,6 +22,7 @@
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
 #include "support/BusyTimeout.h"
 #include "support/ProbeFixture.h"
 #include "support/OwnPgCluster.h"
@@ -113,8 +114,9 @@ protected:
         QFile f(home.File(QStringLiteral("Log/ErrorOper.log")));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
     }
-    // Every stock row equals the sum of its lines, and no cost price is below zero.
-    void ExpectReconciled(const char* at) {
+    // Every stock row equals the sum of its lines and no cost price is below zero; with everyFigure, every figure
+    // the figure check reads agrees with what it is made of too.
+    void ExpectReconciled(const char* at, bool everyFigure = false) {
         RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CKName, CLCode, Amount From JXC_CKCJB"));
         ASSERT_TRUE(rs) << at;
         for (; !rs->Eof(); rs->MoveNext())
@@ -122,23 +124,37 @@ protected:
                                                 rs->Fields(1).toString().toUtf8().constData()))
                 << at << " " << rs->Fields(1).toString().toStdString();
         EXPECT_GE(Num(QStringLiteral("Select Min(CostPrice) From Pub_CJB")), 0) << at;
+        if (!everyFigure) return;
+        QStringList figures;
+        ASSERT_TRUE(ReconcileVoucherFigures(figures)) << at;
+        EXPECT_EQ(figures, QStringList()) << at;
     }
     int LinesOf(const QString& code) {
         return int(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code + u'\''));
     }
-    // The stored voucher as a list shows it: one selected row with its code.
-    int DeleteFromList(const QString& code, long type, const QStringList& answers) {
+    // The stored voucher as a list shows it: one selected row with its code (and its kind, where the list has
+    // the column).
+    int DeleteFromList(const QString& code, long type, const QStringList& answers, bool kindColumn = true) {
         GridModel list;
         list.SetCols(3);
         list.SetRows(2);
         list.SetFixedRows(1);
         list.SetColKey(1, QStringLiteral("Code"));
-        list.SetColKey(2, QStringLiteral("OrderType"));
+        list.SetColKey(2, kindColumn ? QStringLiteral("OrderType") : QStringLiteral("ID"));
         list.SetTextMatrix(1, 1, code);
-        list.SetTextMatrix(1, 2, QString::number(type));
+        if (kindColumn) list.SetTextMatrix(1, 2, QString::number(type));
         list.SetRow(1);
         MsgBoxSeam::Script(answers);
         return DeleteListedOrders(&list, type, 0);
+    }
+    // A new voucher entered and saved from its window; its number.
+    QString SaveNew(long type, std::initializer_list<std::pair<const char*, double>> lines, const char* inCK = "W1",
+                    const char* outCK = "") {
+        NewVoucher(type, lines, inCK, outCK);
+        EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+        const QString code = w->mcOrder->Code;
+        w->close();
+        return code;
     }
     QStringList Boxes() {
         QStringList out;
@@ -333,6 +349,10 @@ TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAnd
     EXPECT_EQ(Num(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
                                  "Where H.OrderType=56 And H.OldCode='%1'").arg(count)),
               2 * Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G2'")));
+    // The surplus keeps what was counted: its window shows the book stock (counted less the difference).
+    EXPECT_EQ(Num(QStringLiteral("Select PDAmount - Amount From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
+                                 "Where H.OrderType=56 And H.OldCode='%1'").arg(count)),
+              3);
     ExpectReconciled("after the surplus and the loss");
     QStringList figures;
     EXPECT_TRUE(ReconcileVoucherFigures(figures));
@@ -925,6 +945,88 @@ TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
     EXPECT_EQ(Stock("W1", "G1"), 0);
     EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 0);
     ExpectReconciled("after the receipt's delete");
+}
+
+// The customer list's 销售出库单 tab lists 41, 44 and 48 without a kind column: its delete finds each row's
+// own voucher and takes it as the window does, lines, stock and the customer's totals together.
+TEST_P(OrderSaveTest, TheCustomersSalesTabDeletesTheVoucherOfItsRow) {
+    SaveNew(31, {{"G1", 5}});
+    const QString sale = SaveNew(41, {{"G1", 3}}, "", "W1");
+    Exec(QStringLiteral("Update JXC_IOCK Set CustomerCode='K1' Where Code='") + sale + u'\'');
+    clsOrder who;
+    who.SetOrderType(41);
+    who.CustomerCode = QStringLiteral("K1");
+    who.Customer = QStringLiteral("客户");
+    UpdateCrmInfoByOrder(who);
+    ASSERT_EQ(Num(QStringLiteral("Select TotalJE From Pub_Customer Where Code='K1'")), 30);
+
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(DeleteFromList(sale, 48, {QStringLiteral("Yes")}, false), 1) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Vouchers(41), 0);
+    EXPECT_EQ(LinesOf(sale), 0);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalJE From Pub_Customer Where Code='K1'")), 0);
+    ExpectReconciled("after the tab's delete", true);
+}
+
+// A removal that takes a warehouse below zero where negative stock is allowed says so, as a save of the
+// same lines does, when 当前库存不足时自动提醒 is on; with it off it goes quietly.
+TEST_P(OrderSaveTest, ARemovalBelowZeroIsToldByTheShortageOption) {
+    SaveNew(31, {{"G1", 5}});
+    const QStringList transfers{SaveNew(57, {{"G1", 1}}, "W2", "W1"), SaveNew(57, {{"G1", 1}}, "W2", "W1")};
+    SaveNew(41, {{"G1", 2}}, "", "W2");
+    const struct {
+        long tip;
+        double stock;
+        const char* told;
+    } cases[] = {{0, -1, ""}, {1, -2, "  商品[G1  甲]在仓库 [W2]中当前库存为 [ -1]，库存不足，删除或作废单据【%1】后库存为-2！"}};
+    for (int i = 0; i < 2; ++i) {
+        AutoCKTip = cases[i].tip;
+        MsgBoxSeam::ClearLog();
+        EXPECT_EQ(DeleteFromList(transfers[i], 57, {QStringLiteral("Yes")}), 1);
+        const QStringList boxes = Boxes();
+        EXPECT_EQ(boxes.mid(1), *cases[i].told ? QStringList{QString::fromUtf8(cases[i].told).arg(transfers[i])} : QStringList{})
+            << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(Stock("W2", "G1"), cases[i].stock);
+        ExpectReconciled("after the transfer's delete", true);
+    }
+}
+
+// A user who may not save hears the rights refusal first and nothing else: a stored voucher needs the edit
+// right, a new one the add right, before any stock check shows its box.
+TEST_P(OrderSaveTest, TheRightIsAskedBeforeAnyStockBox) {
+    SaveNew(31, {{"G1", 1}});
+    const QString sale = SaveNew(41, {{"G1", 1}}, "", "W1");
+    const long msgId = GetMsgIDByOrderType(41);
+    const struct {
+        bool stored;
+        const char* perm;
+    } cases[] = {{true, "AAXAAAAAAA"}, {false, "AXAAAAAAAA"}};
+    for (const auto& c : cases) {
+        PermDict.clear();
+        clsPerm p;
+        p.PermString = QString::fromLatin1(c.perm);
+        PermDict.insert(PermKey(PermUserID, msgId), p);
+        if (c.stored) Open(sale, 41);
+        else NewVoucher(41, {}, "", "W1");
+        w->SetMsgID(msgId);
+        // Three more than the warehouse holds: the save's check would tell the shortage.
+        if (c.stored) {
+            GridModel* g = w->grdPage->grid();
+            ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+            ASSERT_TRUE(g->CommitEdit(QStringLiteral("3")));
+        } else {
+            AddLine("G1", 3);
+        }
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false));
+        const QStringList boxes = Boxes();
+        EXPECT_EQ(boxes, QStringList{OperDeniedText()}) << c.stored << boxes.join(u'\n').toStdString();
+        w->close();
+    }
+    PermDict.clear();
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode='") + sale + u'\''), 1);
+    EXPECT_EQ(Vouchers(41), 1);
 }
 
 // The stock road under weighted average costing, at the window: receipts, a sale, its return, a transfer,

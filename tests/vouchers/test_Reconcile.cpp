@@ -15,6 +15,8 @@
 #include "support/ProbeHome.h"
 #include "util/vb.h"
 #include "vouchers/OrderReconcile.h"
+#include "vouchers/OrderRemove.h"
+#include "platform/ui/MsgBox.h"
 #include "vouchers/mdlJxc_Save.h"
 
 namespace {
@@ -142,6 +144,58 @@ TEST_P(ReconcileTest, SilentOnTheStoresFiguresAndNamesEachOnePutWrong) {
     Exec("Delete From JXC_IOCK Where Code='RK2'");
     const long id = long(Scalar(QStringLiteral("Select Min(ID) From JXC_IOCKCJB Where BillCode='RK2'")).toLongLong());
     EXPECT_TRUE(Reconciled().contains(QStringLiteral("JXC_IOCKCJB\t%1\tRK2\tno voucher").arg(id)));
+}
+
+// A return entered without 引用 is set against the partner's oldest open business, so that nothing is
+// offered for settling twice; a receipt that would take the customer below zero asks first; taking the
+// return back restores what is open. Every figure reconciles after each step.
+TEST_P(ReconcileTest, AnUnreferencedReturnIsNettedAgainstTheOldestOpenVouchers) {
+    auto returned = [&](const char* code) {
+        return Val(Scalar(QStringLiteral("Select YTMoney From JXC_IOCK Where Code='%1'").arg(QLatin1String(code))));
+    };
+    Save(31, "RK0", 1, {{"G1", 20, 8}}, "供应商甲");
+    Save(41, "XS1", -1, {{"G1", 5, 20}}, "客户乙");
+    Save(41, "XS2", -1, {{"G1", 2, 20}}, "客户乙");
+    Save(42, "XT1", 1, {{"G1", 6, 20}}, "客户乙");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(returned("XS1"), 100);
+    EXPECT_EQ(returned("XS2"), 20);
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select TotalWSFMoney From Pub_Customer Where Code='C1'"))), 20);
+    EXPECT_EQ(Reconciled(), QStringList());
+
+    // What is still owed may be received without a word; more asks, an advance never.
+    clsOrder receipt;
+    receipt.SetOrderType(81);
+    receipt.CustomerCode = QStringLiteral("C1");
+    receipt.Customer = QStringLiteral("客户乙");
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(ConfirmPartnerOverpay(receipt, 20));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    EXPECT_FALSE(ConfirmPartnerOverpay(receipt, 100));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text,
+              QStringLiteral("客户[客户乙]的应收余额为20，本次收款100后余额将为-80，收款超过了应收金额。\r\r是否继续？"));
+    receipt.SKType = 1;
+    EXPECT_TRUE(ConfirmPartnerOverpay(receipt, 100));
+    EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+
+    // The return goes: both sales are open again.
+    clsOrder back;
+    back.Code = QStringLiteral("XT1");
+    RecordsetPtr rs;
+    ASSERT_TRUE(GetOrderInfo(back, 42, rs));
+    QString why;
+    ASSERT_TRUE(RemoveStoredOrders({&back}, false, why)) << why.toStdString();
+    EXPECT_EQ(returned("XS1"), 0);
+    EXPECT_EQ(returned("XS2"), 0);
+    EXPECT_EQ(Reconciled(), QStringList());
+
+    // A vendor's return is set against its receipts the same way.
+    Save(33, "TH1", -1, {{"G1", 4, 8}}, "供应商甲");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(returned("RK0"), 32);
+    EXPECT_EQ(Reconciled(), QStringList());
 }
 
 TEST_P(ReconcileTest, ProbeExitsNonZeroWhileAFigureDisagrees) {

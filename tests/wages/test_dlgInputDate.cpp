@@ -2,7 +2,9 @@
 // back, the ways it closes, its caption and its saved position.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -151,14 +153,43 @@ TEST_F(InputDateTest, CaptionAndSavedPosition) {
     EXPECT_EQ(again.pos(), QPoint(140, 90));
 }
 
-// The year's arrows are as tall as the year box and as wide as the style draws them; a press in the month
-// box's text opens its list of twelve months.
+// The year's arrows are as tall as the year box and drawn whole under a skin that gives spin boxes a border
+// and padding (as every shipped skin does); each steps the year. A press in the month box's text opens its
+// list of twelve months.
 TEST_F(InputDateTest, ArrowsFitAndTheMonthBoxOpensItsList) {
+    const QString skin = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QLineEdit, QSpinBox { border: 1px solid #8a9bb0; border-radius: 2px; padding: 2px; }"));
     dlgInputDate dlg;
     dlg.show();
     QApplication::processEvents();
     EXPECT_EQ(dlg.UpDownYear->height(), dlg.txtYear->height());
     EXPECT_GT(dlg.UpDownYear->width(), 18 - 1);
+    // Each half holds an arrow: dark pixels in a light button.
+    const QImage shown = dlg.UpDownYear->grab().toImage();
+    const auto dark = [&](bool top) {
+        int n = 0;
+        const int from = top ? 0 : shown.height() / 2, to = top ? shown.height() / 2 : shown.height();
+        for (int y = from; y < to; ++y)
+            for (int x = 3; x < shown.width() - 3; ++x) n += qGray(shown.pixel(x, y)) < 90 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GE(dark(true), 4);
+    EXPECT_GE(dark(false), 4);
+    const auto pressAt = [&](int y) {
+        const QPointF at(dlg.UpDownYear->width() / 2.0, y);
+        QMouseEvent down(QEvent::MouseButtonPress, at, dlg.UpDownYear->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(dlg.UpDownYear, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, dlg.UpDownYear->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(dlg.UpDownYear, &up);
+    };
+    pressAt(3);
+    EXPECT_EQ(dlg.txtYear->text(), QStringLiteral("2025"));
+    pressAt(dlg.UpDownYear->height() - 3);
+    pressAt(dlg.UpDownYear->height() - 3);
+    EXPECT_EQ(dlg.txtYear->text(), QStringLiteral("2023"));
+    qApp->setStyleSheet(skin);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(dlg.cmbPeriod->lineEdit(), &press);

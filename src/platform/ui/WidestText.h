@@ -20,6 +20,8 @@ class WidestText {
 public:
     explicit WidestText(const QFont& font) : exact_(font), advances_(font), slack_(std::max(2, exact_.averageCharWidth())) {
         ascii_.fill(-1);
+        tabular_ = true;
+        for (char16_t d = u'1'; d <= u'9'; ++d) tabular_ = tabular_ && advance(QChar(d)) == advance(QChar(u'0'));
     }
 
     void Add(const QString& text) {
@@ -36,6 +38,15 @@ public:
         best_ = std::max(best_, estimate);
         // Codes are mostly of one length, so nearly all of them would be near the widest and measured.
         if (!exactWanted_) return;
+        // Where the font's digits are all as wide, texts that differ only in their digits (codes, numbered
+        // names, dates) are drawn as wide: one of each shape is measured.
+        if (tabular_) {
+            QString shape = text;
+            for (QChar& ch : shape)
+                if (ch >= u'1' && ch <= u'9') ch = u'0';
+            if (shapes_.contains(shape)) return;
+            shapes_.insert(shape);
+        }
         near_.emplace_back(estimate, text);
         if (near_.size() > 2 * kept_ + 64) prune();
     }
@@ -82,5 +93,7 @@ private:
     std::vector<std::pair<qreal, QString>> near_;
     size_t kept_ = 0;
     bool exactWanted_ = true;
+    bool tabular_ = false;
+    QSet<QString> shapes_;
 };
 
