@@ -444,7 +444,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     if (!ok) {
         result.rerun = false;
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), run.failedSql, run.failedErr);
-        result.message = QStringLiteral("计提折旧失败，本次计提已全部撤销：") + run.failedErr;
+        result.message = QStringLiteral("计提折旧失败，本次计提已全部撤销：") + DbFailureForUser(run.failedErr);
         MsgBox(result.message, vbExclamation);
         return result;
     }

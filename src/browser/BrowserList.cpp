@@ -37,6 +37,8 @@ QString ComposeListSql(const BrowserConfig& cfg, const QString& condition, long 
         else if (lower == QLatin1String("groupid"))
             sql = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, M.* From ") + cfg.mstrTableGroup +
                   QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName + QStringLiteral(" As M On G.ID=M.GroupID ");
+        else if (field.trimmed().isEmpty()) // a layout without a group field (设备调拨单) joins no group
+            sql = QStringLiteral("Select M.* From ") + cfg.mstrTableName + QStringLiteral(" As M ");
         else
             sql = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, M.* From ") + cfg.mstrTableGroup +
                   QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName + QStringLiteral(" As M On G.ID=M.") + field +

@@ -115,7 +115,8 @@ void popupMainCommon(const PopupState& s, QList<PopupItem>& m) {
     if (s.PageKeys.indexOf(QStringLiteral("FilePath")) > 0) popupAddRow(m, 13, "查看附件", true);
     if (s.GridType == 5101 && s.GlobalSoftID == 95) popupAddRow(m, 1829, "自动生成附属设备", true);
     else if (s.GridType == 5121 && s.ShowTree == 1) popupAddRow(m, 12, "增加子节点");
-    else if (s.GridType == 5301) popupAddRow(m, 1829, "自动生成资产明细", true);
+    // The asset list too: a unit document (资产移库, 资产出库) names units that only this command makes.
+    else if (s.GridType == 5301 || s.GridType == 5101) popupAddRow(m, 1829, "自动生成资产明细", true);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "browser/Browser.h"
 #include "browser/BrowserList.h"
 #include "records/mdlDoc.h"
+#include "records/mdlDoc_Flow.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -180,8 +181,15 @@ void Browser::ObjectAddDel(long mode) {
 }
 
 void Browser::openCurrentRecord(long oper, const QString& detail, RecordsetPtr parent) {
-    if (ObjectAddEdit(oper, mCurGroupIndex, grdPage->grid(), mlngGridType, mstrTableName, detail, parent, mstrTableGroup,
-                      mlngMsgID) == 1)
+    // A record waiting on this user's decision opens for approval, as on a tab: seeing the list is enough, the
+    // flow's approver list decides the rest.
+    GridModel* g = grdPage->grid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    const long id = idCol >= 0 && rowsIsDataRow(g, g->Row()) ? long(Val(g->TextMatrix(g->Row(), idCol))) : 0;
+    const bool approve = oper == 3 && id > 0 && AwaitsUserDecision(mlngGridType, mstrTableName, id, UserName);
+    if (approve && CheckOperPerm(mlngMsgID, 1)) return;
+    if (ObjectAddEdit(approve ? 5 : oper, mCurGroupIndex, g, mlngGridType, mstrTableName, detail, parent, mstrTableGroup,
+                      approve ? 0 : mlngMsgID) == 1)
         showCurrentRow();
 }
 

@@ -5,6 +5,7 @@
 #include "accounts/AccountSets.h"
 #include "browser/Browser.h"
 #include "platform/ui/Twips.h"
+#include "records/mdlDoc_Flow.h"
 #include "shell/frmMain.h"
 
 dlgCustomer::dlgCustomer(QWidget* parent) : QDialog(parent) {
@@ -78,6 +79,10 @@ bool OpenListDialog(long commandId, const QString& caption) {
     case 1211:
         b->SetMsgID(commandId);
         b->InitEx(commandId == 1210 ? 31 : 51, QStringLiteral("OrderList"));
+        break;
+    case 1206: // the whole-asset transfers under their kind's right: 增加 starts one, a row opens it again
+        b->SetMsgID(KindAuditMsgID(6053));
+        b->InitEx(6053, QStringLiteral("DBTblList"));
         break;
     case 1230: // the depreciation list, its top bar running the month
         b->InitEx(5076, QStringLiteral("DBTblList"));

@@ -71,6 +71,7 @@ RegisterUpdate registerUpdateOf(dlgInputEx& w) {
     r.Db = gDbData.get();
     r.Rs = w.mAdoRs;
     r.RemoveScrapped = w.mblnScrapRemove;
+    r.AwaitsFlow = w.mlngNeedAuth == 1;
     return r;
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "records/CardTransfer.h"
 #include "records/mdlDoc.h"
 #include "services/SysLog.h"
 #include "util/Clock.h"
@@ -127,47 +128,17 @@ bool issue(Branch& b, bool back) {
 
 bool transfer(Branch& b) {
     const RegisterUpdate& r = b.r_;
-    const QString dept = b.textOr("NewDepartMent"), keeper = b.textOr("NewBGMan"), state = b.text("DBState");
-    const long group = r.GroupChosen ? r.GroupChosen() : -1;
+    CardTransfer t;
+    t.Department = b.textOr("NewDepartMent");
+    t.Keeper = b.textOr("NewBGMan");
+    t.State = b.text("DBState");
+    t.Group = r.GroupChosen ? r.GroupChosen() : -1;
+    for (int row = b.first(); row < b.rows(); ++row) t.Cards << qlonglong(b.number(row, "ObjID"));
     // A scrapped card stays where it was scrapped: the transfer that names one is refused whole.
-    for (int row = b.first(); row < b.rows(); ++row) {
-        RecordsetPtr rs = r.Db->OpenRsParams(QStringLiteral("Select Code From EquipMent Where ID=? And (UseState='已报废' Or DelFlag<>0)"),
-                                             {qlonglong(b.number(row, "ObjID"))});
-        if (!rs) return b.fail(QStringLiteral("资产登记无法读取"));
-        if (!rs->Eof()) return b.fail(QStringLiteral("资产【") + CStr(rs->Fields(0)) + QStringLiteral("】已经报废，不能调拨！"));
-    }
-    // The same values for every line: what a completed transfer moves, and the state, set for the lines'
-    // assets a few hundred at a time. A field left empty leaves the card's value as it is.
-    QStringList sets;
-    QVariantList values;
-    if (state == QStringLiteral("已完成")) {
-        if (!keeper.isEmpty()) {
-            sets << QStringLiteral("BGMan=?");
-            values << keeper;
-        }
-        if (!dept.isEmpty()) {
-            sets << QStringLiteral("UseDepartMent=?");
-            values << dept;
-        }
-        if (group > 0) {
-            sets << QStringLiteral("GroupID=?");
-            values << qlonglong(group);
-        }
-    }
-    sets << QStringLiteral("DBState=?");
-    values << state;
-    const QString head = QStringLiteral("Update EquipMent Set ") + sets.join(u',') + QStringLiteral(" Where ID In (");
-    constexpr int kChunk = 500;
-    QVariantList ids;
-    for (int row = b.first(); row < b.rows(); ++row) {
-        ids << qlonglong(b.number(row, "ObjID"));
-        if (ids.size() < kChunk && row + 1 < b.rows()) continue;
-        QStringList marks(ids.size(), QStringLiteral("?"));
-        if (!b.exec(head + marks.join(u',') + u')', values + ids)) return false;
-        ids.clear();
-        b.progress(row);
-    }
-    return true;
+    if (const QString why = ScrappedCardRefusal(*r.Db, t.Cards); !why.isEmpty()) return b.fail(why);
+    // Under a flow the cards move when it concludes, not before.
+    if (r.AwaitsFlow && r.GridType == 6053) return true;
+    return MoveTransferredCards(*r.Db, t, b.why_, [&](int done) { b.progress(b.first() + done - 1); });
 }
 
 bool running(Branch& b) {

@@ -27,6 +27,7 @@ struct RegisterUpdate {
     clsDbAdo* Db = nullptr;
     RecordsetPtr Rs;           // the saved row
     bool RemoveScrapped = false; // the scrap question was answered with OK
+    bool AwaitsFlow = false;     // the record goes through approval: its effect comes when the flow concludes
 };
 
 // Carries the record into the register. False with *why when a statement was refused (the save is then

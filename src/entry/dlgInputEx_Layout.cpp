@@ -13,6 +13,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
+#include "records/mdlDoc_Flow.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
@@ -67,6 +68,7 @@ void dlgInputEx::InitDynamicControl() {
         layoutText(r, "DateField", mstrDateField);
         layoutText(r, "Format", mstrFormat);
         layoutNumber(r, "NeedAuth", mlngNeedAuth);
+        mlngNeedAuth = KindNeedAuthFlag(mlngGridType, mlngNeedAuth);
         mstrRelField = QStringLiteral("PID");
         if (SysVerNo > 0) {
             layoutText(r, "TableView", mstrTableView);

@@ -10,6 +10,7 @@
 #include "app/AppGlobals.h"
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
+#include "input/dlgUnitPick.h"
 #include "input/FieldOwner.h"
 #include "input/mdlControl.h"
 #include "platform/ui/MsgBox.h"
@@ -144,6 +145,14 @@ void departmentGroupPicker(QWidget* owner, ControlItem& field) {
         ShowNotBuilt(QStringLiteral("部门选择"));
 }
 
+// A unit document's 资产明细: the units of its asset (登记单, ObjID) ticked in a list, their IDs into the field.
+void unitPicker(ControlItems& items, QWidget* owner, ControlItem& field) {
+    ControlItem* asset = items.GetItem(QStringLiteral("ObjID"));
+    if (!gDbData) return;
+    QString text = field.Text();
+    if (PickAssetUnits(owner, *gDbData, asset ? long(Round(Val(asset->Text()))) : 0, &text)) field.SetText(text);
+}
+
 void categoryChooser(ControlItems& items, QWidget* owner, ControlItem& field) {
     if (long(Val(field.Tag())) == 0) field.SetTag(QString::number(CheckCmbListField(field.FieldName)));
     const long tag = long(Val(field.Tag()));
@@ -202,6 +211,8 @@ void CtrlItems_ButtonClick(ControlItems& ctrlItems, ControlItem& ctrlItem, const
         openPicker(p.ShowZLList, QStringLiteral("选择租赁物"), owner);
     } else if (is({"empman", "userlistsee"})) {
         openPicker(p.ShowEmpList, QStringLiteral("选择员工"), owner, 0L);
+    } else if (is({"mxlist"})) {
+        unitPicker(ctrlItems, owner, *field);
     } else if (is({"subname"})) {
         subjectChooser(owner, *field);
     } else if (is({"department"}) && UseSysUGruopDept == 1) {

@@ -176,7 +176,10 @@ void ImpRecords::run(bool sub) {
         if (tx) tx->Rollback();
         imported_ = 0;
         WriteErrLog(kWho, QString::fromLatin1(proc), QString(), err);
-        MsgBox(QStringLiteral("导入时出错：") + err + kCancelled, vbExclamation);
+        // The engine's own words stay in the error log; a lock is told as the busy wait it is.
+        QString why = DbFailureForUser(err);
+        if (why.endsWith(u'。')) why.chop(1);
+        MsgBox(QStringLiteral("导入时出错：") + why + kCancelled, vbExclamation);
     };
     if (!g || !db || !db->IsOpen()) {
         failed(QStringLiteral("没有打开的账套"));

@@ -14,6 +14,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "records/CardTransfer.h"
 #include "records/ParentUpdater.h"
 #include "grid/dlgInput.h"
 #include "util/Err.h"
@@ -162,6 +163,18 @@ bool CheckFinalAuthFields(long kind, Recordset* rec) {
         MsgBox(QStringLiteral("转入仓库") + u'\r' + kFinalFix, vbExclamation);
         return false;
     }
+    // A transfer whose flow concludes moves its cards: a card scrapped since it was saved stops the pass.
+    if (kind == 6053 && gDbData) {
+        CardTransfer t;
+        QString why;
+        const long id = long(Round(recNum(rec, "ID")));
+        if (!ReadCardTransfer(*gDbData, QStringLiteral("Equip_DBM"), id, &t, &why)) why = QStringLiteral("调拨单无法读取");
+        else why = ScrappedCardRefusal(*gDbData, t.Cards);
+        if (!why.isEmpty()) {
+            MsgBox(why + u'\r' + QStringLiteral("不能通过终审！"), vbExclamation);
+            return false;
+        }
+    }
     // A concluded document moves every unit it names: one it cannot move stops the pass.
     if (isUnitKind(kind) && gDbData) {
         const QString why = UnitLinesRefusal(*gDbData, long(Round(recNum(rec, "ObjID"))), recText(rec, "MXList"), true);
@@ -224,6 +237,18 @@ bool SaveAuthInfoOneAfter(long kind, const QString& table, long recordId) {
                          SqlQuote(CStr(rs->Fields(QStringLiteral("LYType")))) + where);
                 authExec(QStringLiteral("Update   Equip_MX  Set  DBState='完成'") + where);
             }
+            break;
+        }
+        case 6053: {
+            // The cards move as the saved document says, completed by the flow.
+            CardTransfer t;
+            QString why;
+            if (!ReadCardTransfer(*gDbData, table, recordId, &t, &why)) Err::Raise(-1, why);
+            if (why = ScrappedCardRefusal(*gDbData, t.Cards); !why.isEmpty()) Err::Raise(-1, why);
+            t.State = kTransferDone;
+            if (!MoveTransferredCards(*gDbData, t, &why)) Err::Raise(-1, why);
+            authExec(QStringLiteral("Update ") + table + QStringLiteral(" Set DBState='") + kTransferDone +
+                     QStringLiteral("' Where ID=") + id);
             break;
         }
         case 4249:

@@ -334,13 +334,11 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
     case ID_OBJECT_SY:
         ObjectAddEdit(2, 0, nullptr, 6026, QStringLiteral("Equip_SYM"), QString(), nullptr, QString(), 218138);
         return true;
-    case ID_OBJECT_DBGL: // a transfer of whole assets between departments
-        ObjectAddEdit(2, 0, nullptr, 6053, QStringLiteral("Equip_DBM"), QString(), nullptr, QString(), 219438);
-        return true;
     case ID_OBJECT_WX:
         ObjectAddEdit(2, -1, nullptr, 6003, QStringLiteral("Equip_WX"), QString(), nullptr, QString(), 218038);
         return true;
     case ID_PERSON: // the list windows
+    case ID_OBJECT_DBGL: // the transfers of whole assets between departments
     case ID_OBJECT_CRM:
     case ID_OBJECT_PD:
     case ID_OA_FLOWSET:

@@ -9,6 +9,7 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLoginDB.h"
+#include "app/SystemSetup.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/App.h"
@@ -249,6 +250,44 @@ TEST(WzdFile, ImportsAnAccountSetFileAndRefusesAForeignOne) {
     ASSERT_GT(row, 0);
     EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), QString());
     EXPECT_TRUE(AccountSets::IsListed(*gDbMng, code));
+}
+
+// The program's own backup of a file account set (.bak, a copy of the file) imports like the file itself; a
+// .bak that is no database is refused naming it.
+TEST(WzdFile, ImportsTheProgramsOwnBackupAndNamesAFileItRefuses) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    const QString set = env.home.File(QStringLiteral("own.sys"));
+    ASSERT_TRUE(QFile::copy(DataFolder() + QStringLiteral("tmpwq.sys"), set));
+    const QString bak = env.home.File(QStringLiteral("own20260101120000.bak"));
+    {
+        clsDbAdo own;
+        own.DBType = 0;
+        own.DBSource = set;
+        ASSERT_TRUE(own.OpenDB()) << own.ErrText().toStdString();
+        ASSERT_EQ(DBBackupDatabase(bak, QString(), &own, false), QString());
+    }
+    const QString broken = env.home.File(QStringLiteral("broken.bak"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    MsgBoxSeam::Script({broken});
+    MsgBoxSeam::ClearLog();
+    w.ProcImportDB();
+    EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("数据库broken.bak 不是"))) << texts().value(0).toStdString();
+
+    const QStringList before = listed(*gDbMng, QStringLiteral("DBName"));
+    MsgBoxSeam::Script({bak});
+    MsgBoxSeam::ClearLog();
+    w.ProcImportDB();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")).size(), before.size() + 1);
 }
 
 TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {

@@ -21,6 +21,7 @@
 #include "support/TestEnv.h"
 #include "util/mdlFile.h"
 #include "wages/dlgInputDate.h"
+#include "support/BusyTimeout.h"
 
 namespace {
 
@@ -430,6 +431,25 @@ TEST_P(DeprRunTest, AFailingStatementUndoesTheWholeRun) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=1")), 190);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190);
     EXPECT_EQ(Count(QStringLiteral("EquipMent Where DelFlag Is Null")), 1);
+}
+
+// Another user's lock outlasting the wait: the run is told busy in the user's words on both engines, the
+// engine's text only in the error log, and nothing is booked.
+TEST_P(DeprRunTest, ALockOutlastingTheWaitIsToldAsBusy) {
+    ScopedBusyTimeout shortWait(200);
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    std::unique_ptr<clsDbAdo> other = Second();
+    ASSERT_TRUE(other->BeginTrans()) << other->ErrText().toStdString();
+    ASSERT_TRUE(other->ExecSQL(Pg() ? QStringLiteral("LOCK TABLE EquipMent IN EXCLUSIVE MODE")
+                                    : QStringLiteral("Update EquipMent Set Name=Name Where ID=1")))
+        << other->ErrText().toStdString();
+    const ZJRunResult r = Run(2024, 2);
+    ASSERT_TRUE(other->RollbackTrans());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("计提折旧失败，本次计提已全部撤销：") + DbFailureForUser(QStringLiteral("database is locked")));
+    EXPECT_FALSE(ErrLog().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 0);
 }
 
 TEST_P(DeprRunTest, OnePeriodRowPerMonth) {

@@ -54,7 +54,9 @@ TEST(BrowserMenus, MainGridVariantsBySoftType) {
                                              "0 1159 重新编码"}));
     const QList<long> assetIds = popupIds(BuildPopupItems(s, 1));
     for (long absent : {1138L, 1156L, 1149L, 1468L, 13L, 1515L}) EXPECT_FALSE(assetIds.contains(absent)) << absent;
-    EXPECT_EQ(assets.last(), QStringLiteral("0 -2 批量修改 sep"));
+    // The asset's units, which 资产移库 and 资产出库 name, are made from the list.
+    EXPECT_EQ(assets.mid(assets.size() - 2),
+              (QStringList{QStringLiteral("0 -2 批量修改 sep"), QStringLiteral("0 1829 自动生成资产明细 sep")}));
 
     // 2082 is 2, 82 is 4, 35 is 5; soft type 1 and unknown ones take the default variant.
     for (auto [a, b] : {std::pair{2082L, 2L}, {82L, 4L}, {35L, 5L}, {1L, 77L}}) {

@@ -88,6 +88,9 @@ TEST_P(BrowserConfigTest, ListStatements) {
     joined.mstrGroupField = QStringLiteral("ObjID");
     BrowserConfig fixed = view;
     fixed.SetSqlCont(QStringLiteral("DelFlag=0"));
+    // A layout that names no group field (设备调拨单) lists its table without the group.
+    BrowserConfig ungrouped = joined;
+    ungrouped.mstrGroupField.clear();
     BrowserConfig tree = joined;
     tree.SetShowTree(1);
     const QString order = GetGridOrderBy(5101, true);
@@ -108,6 +111,7 @@ TEST_P(BrowserConfigTest, ListStatements) {
         {&fixed, "", 0, "", QStringLiteral("Select  * From v_EquipMent Where 1=1 and DelFlag=0") + order},
         {&joined, "", 10, "4", joinHead + QStringLiteral(" Where GroupID In (4) Order By M.ID desc")},
         {&tree, "", 0, "", joinHead + QStringLiteral(" Where 1=1 And M.ParentID=0 ") + orderM},
+        {&ungrouped, "", 0, "", QStringLiteral("Select M.* From EquipMent As M  Where 1=1") + orderM},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComposeListSql(*c.cfg, QString::fromUtf8(c.cond), c.top, QString::fromLatin1(c.nodes)), c.sql) << c.cond;

@@ -18,6 +18,9 @@
 #include "records/mdlDoc_Flow.h"
 #include "grid/dlgGridSet.h"
 #include "grid/dlgInput.h"
+#include "grid/GridSeams.h"
+#include "input/dlgUnitPick.h"
+#include "input/mdlControl.h"
 #include "reports/PreviewCore.h"
 
 namespace {
@@ -48,6 +51,7 @@ protected:
     void TearDown() override {
         EntryRunModal() = [](QDialog* d) { return d->exec(); };
         EntryPreview() = nullptr;
+        GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
         EntryTest::TearDown();
     }
     dlgInputEx* Issue(long mode, long id = 1) { return Open(mode, id, 0, 6027, kIssueTable); }
@@ -566,6 +570,46 @@ TEST_P(ApprovalTest, ShippedUnitRelocationGoesThroughItsFlow) {
     EXPECT_FALSE(AwaitsUserDecision(5302, table, id, UserName));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=31"))), QStringLiteral("二库"));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=32"))), QStringLiteral("一库"));
+}
+
+// 资产明细 of a unit relocation offers the asset's units to tick, those the field names ticked already; an asset
+// without units says where they are made, and Cancel keeps the field.
+TEST_P(ApprovalTest, UnitListOffersTheAssetsUnitsToPick) {
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, BarCode, CKName) Values (51, 1, 'A01', 'A01001', '一库')"));
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, BarCode, CKName) Values (52, 1, 'A01', 'A01002', '一库')"));
+    Exec(QStringLiteral("Insert Into Equip_MX (ID, ObjID, Code, BarCode, CKName) Values (53, 2, 'A02', 'A02001', '一库')"));
+    Open(2, 0, 1, 5302, QStringLiteral("Equip_MXYK"));
+    ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+    ControlItem* button = nullptr;
+    for (ControlItem* i : *w->mCtrlItems)
+        if (i->ControlType == 4 && i->FieldName.compare(QLatin1String("MXList"), Qt::CaseInsensitive) == 0) button = i;
+    ASSERT_TRUE(button) << "资产明细 has no button";
+    Set(QStringLiteral("MXList"), QStringLiteral("52"));
+    QStringList offered;
+    bool tickFirst = true;
+    GridSeams::RunModal = [&](QDialog* d) {
+        auto* pick = dynamic_cast<dlgUnitPick*>(d);
+        if (!pick) return int(QDialog::Rejected);
+        offered.clear();
+        for (int i = 0; i < pick->list->count(); ++i)
+            offered << pick->list->item(i)->text() + (pick->list->item(i)->checkState() == Qt::Checked ? "*" : "");
+        if (!tickFirst) return int(QDialog::Rejected);
+        pick->list->item(0)->setCheckState(Qt::Checked);
+        return int(QDialog::Accepted);
+    };
+    CtrlItems_Click(*w->mCtrlItems, *button);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("A01001  一库"), QStringLiteral("A01002  一库*")}));
+    EXPECT_EQ(T(QStringLiteral("MXList")), QStringLiteral("51,52"));
+    tickFirst = false;
+    CtrlItems_Click(*w->mCtrlItems, *button);
+    EXPECT_EQ(T(QStringLiteral("MXList")), QStringLiteral("51,52"));
+
+    Exec(QStringLiteral("Delete From Equip_MX Where ObjID=1"));
+    offered.clear();
+    MsgBoxSeam::ClearLog();
+    CtrlItems_Click(*w->mCtrlItems, *button);
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_TRUE(Texts().value(0).contains(QStringLiteral("自动生成资产明细"))) << Texts().join(u'|').toStdString();
 }
 
 // The card's flow warning shows where a flow is chosen that OK does not keep; the submission, which keeps

@@ -3,6 +3,7 @@
 #include "entry/EntryFixture.h"
 
 #include "platform/ui/grid/GridModel.h"
+#include "records/mdlDoc_Flow.h"
 
 namespace {
 
@@ -93,6 +94,78 @@ TEST_P(RegisterTest, ATransferKeepsWhatItLeavesEmptyAndNeverMovesAScrappedCard) 
     EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("车间"));
     EXPECT_EQ(Reg(2, "UseDepartMent"), QStringLiteral("车间"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBM")), saved);
+}
+
+// A flow set for the transfer kind under 流程设置: the document is saved and submitted without moving a card;
+// the approver's final pass moves them as the document says (an empty 新保管人 keeps the keeper), and a card
+// scrapped meanwhile stops the pass with nothing moved.
+TEST_P(RegisterTest, UnderAFlowTheCardsMoveWhenItConcludes) {
+    AddUser(21, QStringLiteral("Li"));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (20, '调拨审批', 1, 6053, '[所有人]')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (20, 20, 1, '主管审批', 'Li')"));
+    const auto doc = [&](const char* col, long id) {
+        return CStr(Scalar(QStringLiteral("Select %1 From Equip_DBM Where ID=%2").arg(QString::fromLatin1(col)).arg(id)));
+    };
+    const auto submit = [&] {
+        NewDoc(6053, "Equip_DBM");
+        EXPECT_EQ(w->mlngNeedAuth, 1);
+        EXPECT_EQ(w->lblStepNo->text(), QStringLiteral("完善数据"));
+        Set(QStringLiteral("NewDepartMent"), QStringLiteral("仓储部"));
+        Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+        EXPECT_TRUE(Save()) << w->LastSaveError().toStdString();
+        EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
+        const long id = w->mlngID;
+        Open(3, id, 0, 6053, QStringLiteral("Equip_DBM"));
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+        EXPECT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+        EXPECT_EQ(doc("AuthStatus", id), QStringLiteral("等待办理"));
+        EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
+        return id;
+    };
+    const auto pass = [&](long id) {
+        LoginAs(QStringLiteral("Li"), 21);
+        EXPECT_TRUE(AwaitsUserDecision(6053, QStringLiteral("Equip_DBM"), id, UserName));
+        Open(5, id, 0, 6053, QStringLiteral("Equip_DBM"));
+        EXPECT_EQ(w->mlngAuthFlag, 1);
+        w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+        MsgBoxSeam::ClearLog();
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+        LoginAs(QStringLiteral("Admin"), 1);
+    };
+
+    const long first = submit();
+    pass(first);
+    EXPECT_EQ(doc("AuthStatus", first), QStringLiteral("办理审结")) << Texts().join(u'|').toStdString();
+    for (long a : {1L, 2L}) {
+        EXPECT_EQ(Reg(a, "UseDepartMent"), QStringLiteral("仓储部"));
+        EXPECT_EQ(Reg(a, "BGMan"), QStringLiteral("李四"));
+        EXPECT_EQ(Reg(a, "DBState"), QStringLiteral("已完成"));
+    }
+    EXPECT_EQ(Reg(3, "UseDepartMent"), QStringLiteral("办公室"));
+
+    Exec(QStringLiteral("Update EquipMent Set UseDepartMent='办公室'"));
+    const long second = submit();
+    Exec(QStringLiteral("Update EquipMent Set UseState='已报废' Where ID=2"));
+    pass(second);
+    EXPECT_TRUE(Texts().join(u'|').contains(QStringLiteral("资产【A02】已经报废，不能调拨！"))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(doc("AuthStatus", second), QStringLiteral("等待办理"));
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
+}
+
+// The transfer's save asks the kind's own right (设备调拨单): a user who may only look at it is refused.
+TEST_P(RegisterTest, ATransferNeedsTheKindsAddRight) {
+    AddUser(22, QStringLiteral("Wang"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (22, 1141, 'AXXXXXXXXXXXXXX')"));
+    LoginAs(QStringLiteral("Wang"), 22);
+    const QVariant saved = Scalar(QStringLiteral("Select Count(*) From Equip_DBM"));
+    NewDoc(6053, "Equip_DBM");
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("车间"));
+    Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(Save());
+    EXPECT_TRUE(Texts().value(0).contains(QStringLiteral("没有对该操作的权限"))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBM")), saved);
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
 }
 
 TEST_P(RegisterTest, AReturnPutsAssetsBackAtTheBase) {

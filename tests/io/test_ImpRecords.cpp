@@ -7,6 +7,7 @@
 #include "services/LookupFixture.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
+#include "support/BusyTimeout.h"
 #include "util/App.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,27 @@ TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile
     EXPECT_EQ(MsgBoxSeam::Log().last().icon, QStringLiteral("Exclamation"));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 6);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='Z9'")), 0);
+}
+
+// Another user's lock outlasting the wait: the import says busy in the user's words on both engines (the
+// engine's text, with its statement, only in the error log) and keeps nothing.
+TEST_P(ImpRecordsTest, ALockOutlastingTheWaitIsToldAsBusy) {
+    ScopedBusyTimeout shortWait(200);
+    db.CloseDB();
+    ASSERT_TRUE(db.OpenDB()) << db.ErrText().toStdString();
+    std::unique_ptr<clsDbAdo> other = Second();
+    ASSERT_TRUE(other->BeginTrans()) << other->ErrText().toStdString();
+    ASSERT_TRUE(other->ExecSQL(Pg() ? QStringLiteral("LOCK TABLE Equip_FS IN ACCESS EXCLUSIVE MODE")
+                                    : QStringLiteral("Insert Into Equip_FS (ID, Code, Name) Values (99, 'X', 'x')")))
+        << other->ErrText().toStdString();
+    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("R1"), QStringLiteral("n1")}});
+    const ImpRecords imp = run(input(QStringLiteral("Equip_FS")));
+    ASSERT_TRUE(other->RollbackTrans());
+    EXPECT_FALSE(imp.Committed());
+    QString busy = DbFailureForUser(QStringLiteral("database is locked"));
+    busy.chop(1);
+    EXPECT_EQ(last(), QStringLiteral("导入时出错：") + busy + kCancelled);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 0);
 }
 
 TEST_P(ImpRecordsTest, CodesTheRegisterOrTheFileHasTakeSuffixesUnlessTheUserLetsThemIn) {
