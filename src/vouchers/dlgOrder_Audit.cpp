@@ -196,6 +196,7 @@ void dlgOrder::ProcFinish(long lFlag) {
         if (!mcOrder->mcSCD) mcOrder->mcSCD = std::make_shared<QObject>();
         mcOrder->mcSCD->setProperty("FlagFinish", qlonglong(lFlag));
         SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
+        UpdateToolbarState();
     });
 }
 

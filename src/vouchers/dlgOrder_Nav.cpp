@@ -112,6 +112,8 @@ void dlgOrder::FindOrder(long lngDirection, bool quiet) {
         if (GetOrderInfo(*mcOrder, mlngOrderType, found)) ReadFinishMark(found);
         LoadUIFromOrder(mcOrder);
         if (!mbHotel) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
+        // The menu state hides the button of most kinds; the window's own rules show it again, as at load.
+        UpdateToolbarState();
         mbChanged = false;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);

@@ -846,6 +846,8 @@ TEST_P(OrderSaveTest, NavigationStepsByIDWithinTheStoreList) {
     EXPECT_EQ(w->mcOrder->Code, QStringLiteral("B"));
     w->FindOrder(0);
     EXPECT_EQ(w->mcOrder->Code, QStringLiteral("A"));
+    // The follow-up commands stay reachable on the voucher stepped to.
+    EXPECT_TRUE(w->Button(0, QStringLiteral("Oper"))->isVisible());
     MsgBoxSeam::ClearLog();
     w->FindOrder(1);
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("已经是最前项了")});
