@@ -497,6 +497,12 @@ bool runUpgradeStatements(clsDbAdo& db, const QList<UpgradeStatement>& statement
 bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordKept, QString* where, QString* err) {
     QStringList ddl, filled;
     *where = QStringLiteral("schema");
+    // Views shipped in a changed form: dropped so that the schema step makes them as shipped (they hold no data).
+    for (const char* view : {"v_Equip_ZCOper", "v_Equip_ZCIOEx"})
+        if (!db.ExecSQL(QStringLiteral("Drop View If Exists ") + QLatin1String(view))) {
+            *err = db.ErrText();
+            return false;
+        }
     if (!UpgradeSchemaStatements(db, shipped.schemaText, shipped.rowsText, &ddl, &filled, err) ||
         !RunSchemaStatements(db, ddl, err))
         return false;

@@ -67,6 +67,26 @@ TEST_P(AccountUpgradeTest, CardsStoredWithAValueButNoPriceGetThePricePerUnit) {
     EXPECT_DOUBLE_EQ(num("SumP", 72), 600);
 }
 
+// The movement views name the department the in and out documents fill; an older account set's views, which
+// read only the document's own department, are made again.
+TEST_P(AccountUpgradeTest, MovementViewsNameTheDocumentsDepartment) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_Equip_ZCOper")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Create View v_Equip_ZCOper As Select ID, DepartMent As Department From Equip_ZCIO")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_ZCIO (ID, ObjID, InDepartMent) Values (81, 0, '设备部')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_ZCIO (ID, ObjID, OutDepartMent) Values (82, 0, '仓储部')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_ZCIO (ID, ObjID, DepartMent, InDepartMent) Values (83, 0, '财务部', '设备部')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_IOM (ID, OutDepartMent) Values (84, '生产部')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (85, 84, 0)")));
+    AccountSets::UpgradeAccountSet(db);
+    const auto dept = [&](const char* view, int id) {
+        return Scalar(QStringLiteral("Select Department From %1 Where ID=%2").arg(QString::fromLatin1(view)).arg(id)).toString();
+    };
+    EXPECT_EQ(dept("v_Equip_ZCOper", 81), QStringLiteral("设备部"));
+    EXPECT_EQ(dept("v_Equip_ZCOper", 82), QStringLiteral("仓储部"));
+    EXPECT_EQ(dept("v_Equip_ZCOper", 83), QStringLiteral("财务部"));
+    EXPECT_EQ(dept("v_Equip_ZCIOEx", 85), QStringLiteral("生产部"));
+}
+
 // What the administrators' group of an older account set gets: the shipped rights of functions it had no
 // definition for and of analyses it never knew; a right the user took away or changed stays as he left it.
 TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {
