@@ -308,34 +308,7 @@ void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString&, const QVa
 }
 
 QVariant RebuildCKKC(const QString& ckName, clsMtl& mtl, const QVariant&) {
-    const QString ck = ckName.trimmed();
-    // A line without goods (a name typed alone) moves no stock: no row is kept for it.
-    if (mtl.Code.trimmed().isEmpty()) {
-        mtl.CurCkSumAmount = 0;
-        return QVariant();
-    }
-    clsDbAdo& db = stockDb();
-    mtl.CurCkSumAmount = stockSum(
-        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? And CLCode=? "), {ck, mtl.Code});
-    RecordsetPtr rs = stockOpen(QStringLiteral("Select ID From JXC_CKCJB Where CKName =? And CLCode =? Order By ID"),
-                                {ck, mtl.Code});
-    if (rs->Eof()) {
-        rs->Close();
-        if (InsertWithNewID(db, QStringLiteral("JXC_CKCJB"),
-                            {QStringLiteral("CKName"), QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("GG")},
-                            {ck, mtl.Code, mtl.CurCkSumAmount, QStringLiteral("1")}) == 0)
-            Err::Raise(-1, db.ErrText());
-        return QVariant();
-    }
-    // Of duplicates the first row stays, with the limits a user gave it.
-    const qlonglong keep = rs->Fields(0).toLongLong();
-    const bool duplicates = rs->RecordCount() > 1;
-    rs->Close();
-    if (duplicates &&
-        !db.ExecSQLParams(QStringLiteral("Delete From  JXC_CKCJB  Where CKName =? And CLCode =? And ID<>?"), {ck, mtl.Code, keep}))
-        Err::Raise(-1, db.ErrText());
-    if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount =  ? Where ID=?"), {mtl.CurCkSumAmount, keep}))
-        Err::Raise(-1, db.ErrText());
+    RebuildCKKCMany({{ckName, &mtl}});
     return QVariant();
 }
 
