@@ -217,7 +217,8 @@ TEST_P(EntryUserListTest, TheFlowsKindIsPickedByName) {
     Set(QStringLiteral("UserListPerm"), QStringLiteral("Admin"));
     QStringList offered;
     for (int i = 0; i < kinds->count(); ++i) offered << kinds->itemText(i);
-    for (const char* kind : {"资产移库", "资产出库"}) EXPECT_TRUE(offered.contains(QString::fromUtf8(kind))) << kind;
+    // Every kind of the module that can go through a flow, the whole-asset transfer included.
+    for (const char* kind : {"资产移库", "资产出库", "设备调拨单"}) EXPECT_TRUE(offered.contains(QString::fromUtf8(kind))) << kind;
     ASSERT_TRUE(w->SaveData(true)) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("Select DBID From OA_FlowList Where Name='移库审批'")).toLongLong(), 5302);
 }
