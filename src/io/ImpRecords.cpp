@@ -458,10 +458,10 @@ void ImpRecords::run(bool sub) {
             unmatched << QStringLiteral("【") + (heading.isEmpty() ? QStringLiteral("第%1列").arg(c) : heading) + QStringLiteral("】");
         }
     }
+    const QString unmatchedList =
+        unmatched.isEmpty() ? QString() : QStringLiteral("\n以下列没有对应的字段，没有导入：") + unmatched.join(QString());
     const QString unmatchedNote =
-        unmatched.isEmpty() ? QString()
-                            : QStringLiteral("\n以下列没有对应的字段，没有导入：") + unmatched.join(QString()) +
-                                  QStringLiteral("（可在第二行为它们选择字段后再导入）");
+        unmatchedList.isEmpty() ? QString() : unmatchedList + QStringLiteral("（可在第二行为它们选择字段后再导入）");
     // The fields a record cannot be without: a row that has none of them is passed over.
     QList<int> keyCols;
     QStringList keyCaptions, skipCaptions;
@@ -482,7 +482,7 @@ void ImpRecords::run(bool sub) {
         const QString why = !sub && hasKey ? QStringLiteral("文件中没有与") + keyCaptions.join(QStringLiteral("或")) +
                                                  QStringLiteral("对应的列。")
                                            : QStringLiteral("文件的列都没有对应的字段。");
-        MsgBox(QStringLiteral("没有导入任何记录：") + why + unmatchedNote +
+        MsgBox(QStringLiteral("没有导入任何记录：") + why + unmatchedList +
                    QStringLiteral("\n请在第二行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。"),
                vbExclamation);
         return;

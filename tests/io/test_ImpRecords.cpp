@@ -441,8 +441,8 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
     const Case cases[] = {
         {"goods under other headings", QStringLiteral("Pub_CJB"), {{"", "商品编号"}, {"", "商品名"}},
          {{QStringLiteral("G1"), QStringLiteral("螺丝")}, {QStringLiteral("G2"), QStringLiteral("螺母")}},
-         QStringLiteral("没有导入任何记录：文件中没有与【编码】或【名称】对应的列。\n以下列没有对应的字段，没有导入：【商品编号】【商品名】"
-                        "（可在第二行为它们选择字段后再导入）") + fixCols,
+         QStringLiteral("没有导入任何记录：文件中没有与【编码】或【名称】对应的列。\n以下列没有对应的字段，没有导入：【商品编号】【商品名】") +
+             fixCols,
          0},
         {"partners with a column of no field", QStringLiteral("Pub_Customer"), {{"Code", "编码"}, {"Name", "名称"}, {"", "开户行"}},
          {{QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("工行")},
@@ -456,8 +456,7 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
          QStringLiteral("没有导入任何记录！\n跳过2行（【资产名称】为空），没有导入：第1、2行"), 0},
         {"sub-records under other headings", QStringLiteral("Mem_Pay"), {{"", "会员"}, {"", "金额"}},
          {{QStringLiteral("M3"), QStringLiteral("5")}},
-         QStringLiteral("没有导入任何记录：文件的列都没有对应的字段。\n以下列没有对应的字段，没有导入：【会员】【金额】"
-                        "（可在第二行为它们选择字段后再导入）") + fixCols,
+         QStringLiteral("没有导入任何记录：文件的列都没有对应的字段。\n以下列没有对应的字段，没有导入：【会员】【金额】") + fixCols,
          0, true},
     };
     for (const Case& c : cases) {
