@@ -46,7 +46,7 @@ Refusal classify(const QString& err) {
     return Refusal::Other;
 }
 
-// The field of fields a constraint refusal names: the column itself, or the field whose name the
+// The field a constraint refusal names: the column itself, or the field whose name the
 // constraint's own name or expression holds (a check named table_field_check, "Qty >= 0"); empty when
 // none can be told.
 QString refusedColumn(const QString& err, const QStringList& fields) {
