@@ -1,8 +1,9 @@
 // The steps a user takes on a large SQLite account set, timed as the windows run them: 100 000 asset
 // cards (30 categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. Each step
 // prints its time against its limit (1 s, or 5 s for the work that shows its progress: the run, the
-// export, the ledger) and the process's memory against 500 MB. Not a ratio: the limits are what a user
-// waits, so the figures hold only on an idle machine.
+// export, the ledger) and the process's memory, at its end and at its peak, against 500 MB. Not a ratio:
+// the limits are what a user waits, so the figures hold only on an idle machine. The peak mark is set back
+// before each step, so the maximum `/usr/bin/time` reports is only that of the last step.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
