@@ -198,12 +198,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                               "SYYears integer, SYMonths integer, CurMonthZJVal double precision, "
                                               "Opening double precision Default 0, LastMonth integer Default 0, "
                                               "Base double precision Default 0, Carried double precision, NewSum double precision, "
-                                              "Later double precision Default 0, LaterRows integer Default 0, "
+                                              "Later double precision Default 0, LaterRows integer Default 0, HasRow integer Default 0, "
                                               "Lj double precision, Yr double precision) On Commit Drop")
                              : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
                                               "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, "
                                               "Opening Real Default 0, LastMonth Integer Default 0, Base Real Default 0, "
-                                              "Carried Real, NewSum Real, Later Real Default 0, LaterRows Integer Default 0, Lj Real, "
+                                              "Carried Real, NewSum Real, Later Real Default 0, LaterRows Integer Default 0, "
+                                              "HasRow Integer Default 0, Lj Real, "
                                               "Yr Real)")))
             return false;
 
@@ -335,7 +336,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         // Then each card's detail rows, read once, give its total once this month is booked and the month's
         // row its figures as of the month: that total less the months booked after it, the year's months up to
-        // it. A card with months booked after this one has those rows brought in line below.
+        // it. A card with months booked after this one has those rows brought in line below, one without a row
+        // of this month gets it.
         const QString month = QStringLiteral("D.ZJYear*12+D.ZJMonth");
         auto sumWhen = [](const QString& when, const QString& then, const QString& otherwise) {
             return QStringLiteral("Coalesce(Sum(Case When ") + when + QStringLiteral(" Then ") + then +
@@ -352,8 +354,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         const QString newSum =
             money(opening(QStringLiteral("(Coalesce(zj_run.Carried,0)-Coalesce(Sum(D.CurMonthZJVal),0))")) + u'+' +
                   sumWhen(thisMonth, QStringLiteral("0"), QStringLiteral("D.CurMonthZJVal")) + u'+' + cur);
-        if (!run.exec(QStringLiteral("Update zj_run Set (NewSum,Later,LaterRows,Lj,Yr)=(Select ") + newSum + u',' + later +
-                      QStringLiteral(",Count(Case When ") + month + u'>' + before + QStringLiteral(" Then 1 End),") +
+        if (!run.exec(QStringLiteral("Update zj_run Set (NewSum,Later,LaterRows,HasRow,Lj,Yr)=(Select ") + newSum + u',' +
+                      later + QStringLiteral(",Count(Case When ") + month + u'>' + before +
+                      QStringLiteral(" Then 1 End),Count(Case When ") + thisMonth + QStringLiteral(" Then 1 End),") +
                       money(newSum + u'-' + later) + u',' +
                       money(sumWhen(QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth<") + m,
                                     QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0")) +
@@ -412,9 +415,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       QStringLiteral(") Select R.ObjID,E.") + copied.join(QStringLiteral(",E.")) + u',' + id + u',' +
                       date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) + u',' +
                       accruedOf.join(u',') +
-                      QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.ObjID Not In "
-                                     "(Select ObjID From Equip_ZJDetail Where ") +
-                      inPeriod + QStringLiteral(" And ObjID Is Not Null)")))
+                      QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.HasRow=0")))
             return false;
         if (!keepOnePerAsset(QStringLiteral("Equip_ZJDetail"), inPeriod)) return false;
 
