@@ -21,8 +21,6 @@ bool stockTabFail(clsDbAdo& db, QString* err, const QString& why = QString()) {
 
 // Adds the stock row of ck and code when there is none; false when the look-up or the insert fails.
 bool ensureRow(clsDbAdo& db, const QString& ck, const QString& code) {
-    // No goods shown (an empty list, a goods not yet saved): a row without a code would stand for no goods.
-    if (code.trimmed().isEmpty()) return true;
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CKName=? And CLCode=?"), {ck, code});
     if (!rs) return false;
     const bool found = !rs->Eof();

@@ -62,11 +62,6 @@ TEST_P(GoodsEdit, StockTabAddsOneRowPerWarehouseOnceWithNewIds) {
     EXPECT_EQ(Text(QStringLiteral("Select ID, CKName From JXC_CKCJB Order By ID")), QStringLiteral("7|W2;8|W1;9|W3"));
     ASSERT_TRUE(LoadStockRows(db, QStringLiteral("A"), {QStringLiteral("W1"), QStringLiteral("W3")}, rows, &err));
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("3"));
-    // The tab of an empty catalogue (no goods shown) lists the warehouses and stores no row for them.
-    ASSERT_TRUE(LoadStockRows(db, QString(), {QStringLiteral("W1")}, rows, &err));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Amount, 0);
-    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("3"));
 }
 
 // The catalogue's 增加 shows the stock tab of its new row before the row has a code: no row for no goods.
