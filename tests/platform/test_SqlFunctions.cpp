@@ -148,3 +148,30 @@ TEST(SqlFunctions, ClockStatementOnlyForAValidFixedTime) {
     ScopedEnv none("LANXU_NOW", "");
     EXPECT_TRUE(PgClockStatement().isEmpty());
 }
+
+// Round takes numbers straight from the engine and anything else through VB's conversions: both give VB's
+// half-to-even figure, a whole result as an integer, and Null or the error as before.
+TEST(SqlFunctions, SqliteRoundsEveryKindOfValueAsVb) {
+    SqliteDb db;
+    const struct {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"vb_round(2.5)", "2"},
+        {"vb_round(3.5)", "4"},
+        {"vb_round(-2.5)", "-2"},
+        {"vb_round(0.125, 2)", "0.12"},
+        {"vb_round(12.345, 2)", "12.34"},
+        {"vb_round('12.345', 2)", "12.34"},
+        {"vb_round(2.675, '2')", "2.68"},
+        {"vb_round(1234567.891, 2)", "1234567.89"},
+        {"vb_round(7, 2)", "7"},
+        {"typeof(vb_round(7.004, 2))", "integer"},
+        {"typeof(vb_round(7.25, 1))", "real"},
+        {"vb_round(Null, 2)", "<null>"},
+        {"vb_round(1.5, Null)", "<null>"},
+        {"vb_round(1.25, -1)", "error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db.Value(QStringLiteral("Select ") + QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
+}

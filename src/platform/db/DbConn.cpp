@@ -185,23 +185,25 @@ int liteReadRows(Recordset::Data* d, LitePending& p, long limit, long* read) {
         Cell* row = d->cells.Row(size_t(d->rows));
         for (int i = 0; i < n; ++i) {
             Cell& cell = row[i];
-            switch (sqlite3_column_type(st, i)) {
+            // One call a cell, not two: the value is read where the statement holds it.
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 cell.tag = Cell::Int;
-                cell.i = sqlite3_column_int64(st, i);
+                cell.i = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
                 cell.tag = Cell::Real;
-                cell.d = sqlite3_column_double(st, i);
+                cell.d = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT: {
-                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                d->StoreText(cell, s, size_t(sqlite3_column_bytes(st, i)), Cell::Text);
+                const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                d->StoreText(cell, s, size_t(sqlite3_value_bytes(v)), Cell::Text);
                 break;
             }
             case SQLITE_BLOB: {
-                const char* s = static_cast<const char*>(sqlite3_column_blob(st, i));
-                d->StoreText(cell, s, size_t(sqlite3_column_bytes(st, i)), Cell::Blob);
+                const char* s = static_cast<const char*>(sqlite3_value_blob(v));
+                d->StoreText(cell, s, size_t(sqlite3_value_bytes(v)), Cell::Blob);
                 break;
             }
             default: break;

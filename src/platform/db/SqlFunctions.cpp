@@ -63,6 +63,12 @@ QDateTime DateOf(const QVariant& v) {
 QString TextOf(const QVariant& v) { return CStr(v); }
 int IntOf(const QVariant& v) { return int(CLng(v)); }
 
+void ResultNumber(sqlite3_context* ctx, double d) {
+    // Whole numbers come back as integers, so that Val('12abc') reads 12, not 12.0.
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) sqlite3_result_int64(ctx, qint64(d));
+    else sqlite3_result_double(ctx, d);
+}
+
 void Result(sqlite3_context* ctx, const QVariant& r) {
     switch (r.typeId()) {
     case QMetaType::UnknownType:
@@ -76,13 +82,9 @@ void Result(sqlite3_context* ctx, const QVariant& r) {
     case QMetaType::LongLong:
         sqlite3_result_int64(ctx, r.toLongLong());
         break;
-    case QMetaType::Double: {
-        const double d = r.toDouble();
-        // Whole numbers come back as integers, so that Val('12abc') reads 12, not 12.0.
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) sqlite3_result_int64(ctx, qint64(d));
-        else sqlite3_result_double(ctx, d);
+    case QMetaType::Double:
+        ResultNumber(ctx, r.toDouble());
         break;
-    }
     case QMetaType::QDateTime: {
         const QByteArray s = r.toDateTime().toString(kIso).toUtf8();
         sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
@@ -116,6 +118,17 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
+}
+
+// vb_round of a number to a count of places straight from SQLite's values: an analysis rounds every figure of
+// every row, and the values' round trip through variants was most of its own statement's time.
+void RoundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const int t = sqlite3_value_type(argv[0]);
+    const bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    const bool places = argc == 1 || (sqlite3_value_type(argv[1]) == SQLITE_INTEGER && sqlite3_value_int64(argv[1]) >= 0 &&
+                                      sqlite3_value_int64(argv[1]) <= 15);
+    if (!number || !places) return Call(ctx, argc, argv);
+    ResultNumber(ctx, Round(sqlite3_value_double(argv[0]), argc == 1 ? 0 : int(sqlite3_value_int64(argv[1]))));
 }
 
 const SqliteFn kSqlite[] = {
@@ -394,8 +407,9 @@ bool RegisterSqliteFunctions(sqlite3* db) {
     if (!db) return false;
     for (const SqliteFn& fn : kSqlite) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (fn.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(db, fn.name, fn.nArg, flags, const_cast<SqliteFn*>(&fn), Call, nullptr,
-                                       nullptr, nullptr) != SQLITE_OK)
+        const bool round = qstrcmp(fn.name, "vb_round") == 0;
+        if (sqlite3_create_function_v2(db, fn.name, fn.nArg, flags, const_cast<SqliteFn*>(&fn), round ? RoundNumber : Call,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
