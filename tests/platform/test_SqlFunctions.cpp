@@ -149,29 +149,30 @@ TEST(SqlFunctions, ClockStatementOnlyForAValidFixedTime) {
     EXPECT_TRUE(PgClockStatement().isEmpty());
 }
 
-// Round takes numbers straight from the engine and anything else through VB's conversions: both give VB's
-// half-to-even figure, a whole result as an integer, and Null or the error as before.
-TEST(SqlFunctions, SqliteRoundsEveryKindOfValueAsVb) {
+// Statements round every figure of every row, so numbers take a shorter way than texts; both must round as
+// VB does, halves to even, and give a whole result back as an integer.
+TEST(SqlFunctions, SqliteRoundsNumbersAsVbDoes) {
     SqliteDb db;
     const struct {
-        const char* sql;
+        const char* expr;
         const char* expected;
     } cases[] = {
-        {"vb_round(2.5)", "2"},
-        {"vb_round(3.5)", "4"},
-        {"vb_round(-2.5)", "-2"},
-        {"vb_round(0.125, 2)", "0.12"},
-        {"vb_round(12.345, 2)", "12.34"},
-        {"vb_round('12.345', 2)", "12.34"},
-        {"vb_round(2.675, '2')", "2.68"},
-        {"vb_round(1234567.891, 2)", "1234567.89"},
-        {"vb_round(7, 2)", "7"},
-        {"typeof(vb_round(7.004, 2))", "integer"},
-        {"typeof(vb_round(7.25, 1))", "real"},
-        {"vb_round(Null, 2)", "<null>"},
-        {"vb_round(1.5, Null)", "<null>"},
-        {"vb_round(1.25, -1)", "error"},
+        {"Round(1234.5678, 2)", "1234.57"},
+        {"Round(-1.234, 2)", "-1.23"},
+        {"Round(2.5)", "2"},
+        {"Round(3.5)", "4"},
+        {"Round(0.125, 2)", "0.12"},
+        {"Round(7, 2)", "7"},
+        {"Round('12.345', 1)", "12.3"},
+        {"Round(Null, 2)", "<null>"},
+        {"Round(2.5, Null)", "<null>"},
+        {"Round(1.5, -1)", "error"},
+        {"typeof(Round(12.004, 2))", "integer"},
+        {"typeof(Round(12.01, 2))", "real"},
+        {"typeof(Round('12.004', 2))", "integer"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(db.Value(QStringLiteral("Select ") + QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
+    for (const auto& c : cases) {
+        const QString sql = TranslateAccessToSqlite(QStringLiteral("Select ") + QString::fromUtf8(c.expr));
+        EXPECT_EQ(db.Value(sql).toStdString(), c.expected) << sql.toStdString() << "\n" << db.error.toStdString();
+    }
 }

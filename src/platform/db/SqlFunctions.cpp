@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,12 +64,6 @@ QDateTime DateOf(const QVariant& v) {
 QString TextOf(const QVariant& v) { return CStr(v); }
 int IntOf(const QVariant& v) { return int(CLng(v)); }
 
-void ResultNumber(sqlite3_context* ctx, double d) {
-    // Whole numbers come back as integers, so that Val('12abc') reads 12, not 12.0.
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) sqlite3_result_int64(ctx, qint64(d));
-    else sqlite3_result_double(ctx, d);
-}
-
 void Result(sqlite3_context* ctx, const QVariant& r) {
     switch (r.typeId()) {
     case QMetaType::UnknownType:
@@ -82,9 +77,13 @@ void Result(sqlite3_context* ctx, const QVariant& r) {
     case QMetaType::LongLong:
         sqlite3_result_int64(ctx, r.toLongLong());
         break;
-    case QMetaType::Double:
-        ResultNumber(ctx, r.toDouble());
+    case QMetaType::Double: {
+        const double d = r.toDouble();
+        // Whole numbers come back as integers, so that Val('12abc') reads 12, not 12.0.
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) sqlite3_result_int64(ctx, qint64(d));
+        else sqlite3_result_double(ctx, d);
         break;
+    }
     case QMetaType::QDateTime: {
         const QByteArray s = r.toDateTime().toString(kIso).toUtf8();
         sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
@@ -120,15 +119,18 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
-// vb_round of a number to a count of places straight from SQLite's values: an analysis rounds every figure of
-// every row, and the values' round trip through variants was most of its own statement's time.
+// Round of a number, without the trip through QVariant: statements round every figure of every row.
 void RoundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int t = sqlite3_value_type(argv[0]);
-    const bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT;
-    const bool places = argc == 1 || (sqlite3_value_type(argv[1]) == SQLITE_INTEGER && sqlite3_value_int64(argv[1]) >= 0 &&
-                                      sqlite3_value_int64(argv[1]) <= 15);
-    if (!number || !places) return Call(ctx, argc, argv);
-    ResultNumber(ctx, Round(sqlite3_value_double(argv[0]), argc == 1 ? 0 : int(sqlite3_value_int64(argv[1]))));
+    const bool digitsWhole = argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_INTEGER;
+    const sqlite3_int64 digits = argc == 1 ? 0 : sqlite3_value_int64(argv[1]);
+    if ((t != SQLITE_INTEGER && t != SQLITE_FLOAT) || !digitsWhole || digits < 0 || digits > 15)
+        return Call(ctx, argc, argv);
+    const double x = t == SQLITE_INTEGER ? double(sqlite3_value_int64(argv[0])) : sqlite3_value_double(argv[0]);
+    const double r = Round(x, int(digits));
+    // As Result gives it: a whole number comes back as an integer.
+    if (std::isfinite(r) && r == std::floor(r) && std::fabs(r) < 9.0e15) return sqlite3_result_int64(ctx, sqlite3_int64(r));
+    sqlite3_result_double(ctx, r);
 }
 
 const SqliteFn kSqlite[] = {
@@ -407,7 +409,7 @@ bool RegisterSqliteFunctions(sqlite3* db) {
     if (!db) return false;
     for (const SqliteFn& fn : kSqlite) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (fn.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const bool round = qstrcmp(fn.name, "vb_round") == 0;
+        const bool round = std::strcmp(fn.name, "vb_round") == 0;
         if (sqlite3_create_function_v2(db, fn.name, fn.nArg, flags, const_cast<SqliteFn*>(&fn), round ? RoundNumber : Call,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
