@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/db/DbConn.h"
 #include "platform/db/OpenAhead.h"
 #include "platform/db/SchemaDdl.h"
@@ -75,6 +79,23 @@ TEST_P(DbAdo, FieldTypesAndValues) {
     EXPECT_TRUE(rs->Fields(QStringLiteral("Made")).isNull());
     EXPECT_TRUE(rs->Fields(QStringLiteral("Price")).isNull());
     EXPECT_EQ(rs->Fields(QStringLiteral("Qty")), QVariant(0.0)); // the column default
+}
+
+// A server sends numbers as text: each is read as the double nearest to it, the same as strtod reads it,
+// the plain decimals of the quick reading and the rest alike.
+TEST_P(DbAdo, ServerNumbersReadAsTheNearestDouble) {
+    if (!Pg()) GTEST_SKIP() << "a file's numbers are stored as doubles";
+    const char* texts[] = {"0.1", "1234.565", "-0.5", "19000000.35", "99999999999999.99", "123456789012345.6",
+                           "0.000000000000000000000001", "7", "1e+20", "Infinity", "-Infinity"};
+    for (const char* text : texts)
+        for (const char* type : {"float8", "numeric"}) {
+            if (std::isinf(std::strtod(text, nullptr)) && std::strcmp(type, "numeric") == 0) continue;
+            SCOPED_TRACE(std::string(text) + " " + type);
+            auto rs = db.OpenRs(QStringLiteral("Select Cast('%1' As %2) As v").arg(QLatin1String(text), QLatin1String(type)));
+            ASSERT_TRUE(rs) << db.ErrText().toStdString();
+            const double got = rs->Fields(0).toDouble(), want = std::strtod(text, nullptr);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+        }
 }
 
 TEST_P(DbAdo, TextComparesWithoutCase) {

@@ -267,7 +267,11 @@ std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err, bool wai
         return nullptr;
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection serves one thread at a time (the one opened ahead is handed over once its thread has
+    // ended), so it goes without the serialized mode's lock: taken by every call, per column of every row, it
+    // was a third of reading a wide result.
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         *err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
         return nullptr;
