@@ -40,6 +40,23 @@ bool isOn(const QString& text) {
 
 bool network() { return DBType != 0; }
 
+// What to do when the server does not let the program in.
+QString serverAdvice() {
+    return QStringLiteral("请确定服务器已经开启，并在【工具】→【系统选项】→【版本设置】中检查服务器地址、用户名和密码"
+                          "（【测试连接】成功后再打开帐套）。");
+}
+
+// Connects to the account set the connection globals name; a failure is told in one box, why and what to
+// do (an account-set file's reasons are told by the connection itself).
+bool connectAccountSet() {
+    if (DBAdoConnect(gDbData)) return true;
+    if (gDbData)
+        MsgBox(QStringLiteral("连接帐套数据库【") + DBName + QStringLiteral("】失败：") + gDbData->ErrText() + QStringLiteral("\n") +
+                   serverAdvice(),
+               vbExclamation);
+    return false;
+}
+
 // Asks for code and name under a caption; false when cancelled or the code is empty.
 bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed, const QString& proposedName, QString* code,
                  QString* name) {
@@ -217,8 +234,16 @@ void dlgWzdFile::ProcOpenFile() {
                 }
             } else {
                 if (!gDbMng || !gDbMng->IsExistDB(DBName)) {
-                    MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral(" 不存在！请联系系统管理员删掉该帐套后新建一个帐套！"),
-                           vbExclamation);
+                    // A server that did not answer says so, not that the database is gone.
+                    const QString linkFailure = gDbMng ? gDbMng->ErrText() : QString();
+                    if (!linkFailure.isEmpty())
+                        MsgBox(QStringLiteral("连接数据库服务器失败：") + DbFailureForUser(linkFailure) + QStringLiteral("\n") +
+                                   serverAdvice(),
+                               vbExclamation);
+                    else
+                        MsgBox(QStringLiteral("数据库") + DBName +
+                                   QStringLiteral(" 不存在！请联系系统管理员删掉该帐套后新建一个帐套！"),
+                               vbExclamation);
                     return 0;
                 }
                 const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, DBName, source);
@@ -230,10 +255,7 @@ void dlgWzdFile::ProcOpenFile() {
                 }
                 if (RunInfo == 1) DBName = QStringLiteral("tmpwq");
             }
-            if (!DBAdoConnect(gDbData)) {
-                MsgBox(QStringLiteral("连接数据库 ") + DBSource + QStringLiteral(" 失败！"), vbExclamation);
-                return 0;
-            }
+            if (!connectAccountSet()) return 0;
             if (AccountSets::Login()(this)) {
                 ModalResult = 2;
                 hide();
@@ -531,10 +553,7 @@ void dlgWzdFile::deleteSelected() {
     DBSource = source;
     DBName = code;
     if (!network()) DBPwd.clear();
-    if (!DBAdoConnect(gDbData)) {
-        MsgBox(QStringLiteral("连接数据库服务器 ") + DBSource + QStringLiteral(" 失败,无法删除！"), vbExclamation);
-        return;
-    }
+    if (!connectAccountSet()) return;
     // The other set's administrator first: nothing, not even its backup, is written for a user it refuses.
     if (MsgBox(QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"),
                vbQuestion | vbYesNo) != vbYes)

@@ -928,4 +928,9 @@ void Browser::treeGroup_NodeClick(QTreeWidgetItem* node) {
 
 // ---- entries of the parts built later, and the daily jobs ----
 
-void Browser::ProcAutoCalc() { ::ProcAutoCalc(mstrTableName, false); }
+void Browser::ProcAutoCalc() {
+    // The job rewrites the listed records (and keeps its date in the account set): opening the list runs
+    // it only for a user who may edit them, and says nothing to one who may not.
+    if (IsOperDenied(mlngMsgID == 0 ? 1133 : mlngMsgID, 3)) return;
+    ::ProcAutoCalc(mstrTableName, false);
+}

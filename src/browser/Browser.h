@@ -246,7 +246,7 @@ public:
     // The batch-submit button and the submit column after a navigation click (records needing audit).
     void UpdateUI();
     QString mstrNavNode; // the text of the navigation node clicked last
-    // The once-a-day jobs of the listed table.
+    // The once-a-day jobs of the listed table, for a user who may edit its records.
     void ProcAutoCalc();
 
     // A toolbar button (or separator) by key; null when the toolbar has none.

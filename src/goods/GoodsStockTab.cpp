@@ -34,6 +34,16 @@ bool ensureRow(clsDbAdo& db, const QString& ck, const QString& code) {
 bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehouses, std::vector<StockTabRow>& rows,
                    QString* err) {
     rows.clear();
+    // A goods without a code (the catalogue's row just added, before its fields arrive) keeps no stock row:
+    // one made for it would belong to no goods.
+    if (code.trimmed().isEmpty()) {
+        for (const QString& ck : warehouses) {
+            StockTabRow r;
+            r.CKName = ck;
+            rows.push_back(r);
+        }
+        return true;
+    }
     {
         DbTransaction tx(&db);
         if (!tx.Open()) return stockTabFail(db, err);

@@ -22,6 +22,7 @@ struct StockTabRow {
 };
 
 // The stock rows of goods code for the warehouses, in their order; a warehouse without a row gets one
+// (an empty code gets the warehouses listed without rows)
 // (all added in one transaction). False with err when the rows could not be read or added (none added).
 bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehouses, std::vector<StockTabRow>& rows,
                    QString* err = nullptr);

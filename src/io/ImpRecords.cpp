@@ -46,13 +46,38 @@ Refusal classify(const QString& err) {
     return Refusal::Other;
 }
 
-// The column a constraint refusal names, when it names one.
-QString refusedColumn(const QString& err) {
-    static const QRegularExpression lite(QStringLiteral(R"(constraint failed: (?:\w+\.)?(\w+))"));
-    static const QRegularExpression pg(QStringLiteral(R"(column \"([^\"]+)\")"));
-    if (const auto m = lite.match(err); m.hasMatch()) return m.captured(1);
-    if (const auto m = pg.match(err); m.hasMatch()) return m.captured(1);
-    return QString();
+// The field a constraint refusal names: the column itself, or the field whose name the
+// constraint's own name or expression holds (a check named table_field_check, "Qty >= 0"); empty when
+// none can be told.
+QString refusedColumn(const QString& err, const QStringList& fields) {
+    static const QRegularExpression lite(QStringLiteral(R"(constraint failed: (.*))"));
+    static const QRegularExpression pgColumn(QStringLiteral(R"(column \"([^\"]+)\")"));
+    static const QRegularExpression pgConstraint(QStringLiteral(R"(constraint \"([^\"]+)\")"));
+    const QString first = err.section(u'\n', 0, 0);
+    if (const auto m = pgColumn.match(first); m.hasMatch()) return m.captured(1);
+    QString said;
+    if (const auto m = lite.match(first); m.hasMatch()) said = m.captured(1);
+    else if (const auto m = pgConstraint.match(first); m.hasMatch()) said = m.captured(1);
+    QString best;
+    for (const QString& f : fields) {
+        const QRegularExpression word(QStringLiteral("(^|[^A-Za-z0-9])") + QRegularExpression::escape(f) +
+                                          QStringLiteral("($|[^A-Za-z0-9])"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (f.size() > best.size() && word.match(said).hasMatch()) best = f;
+    }
+    return best;
+}
+
+// A constraint refusal in the user's words.
+QString constraintText(const QString& err) {
+    const QString e = err.section(u'\n', 0, 0);
+    if (e.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive) || e.contains(QLatin1String("not-null")))
+        return QStringLiteral("不能为空");
+    if (e.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+        return QStringLiteral("引用的记录不存在");
+    if (e.contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
+        return QStringLiteral("不符合数据库对该字段的限制（如取值范围）");
+    return QStringLiteral("数据库不接受该内容");
 }
 
 struct ColumnRule {
@@ -408,6 +433,65 @@ void ImpRecords::run(bool sub) {
         return MsgBox(text, vbQuestion + vbYesNo) == vbYes;
     };
 
+    // Columns of the file that name no field of the table are not imported; the closing message names
+    // those that hold anything. A file none of whose columns gives a record's code or name stores nothing:
+    // its rows would all be blank records.
+    QSet<QString> tableFields;
+    bool hasKey = false;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QString name = rs->Field(i).Name;
+        tableFields.insert(name.toLower());
+        hasKey = hasKey || sameName(name, "Code") || sameName(name, "Name");
+    }
+    QList<int> usedCols;
+    QStringList unmatched;
+    for (int c = 1; c < g->Cols(); ++c) {
+        const QString key = g->ColKey(c).toLower();
+        const bool used = !key.isEmpty() && (tableFields.contains(key) || key == QLatin1String("groupname") ||
+                                             (sub && (key == QLatin1String("objcode") || key == QLatin1String("objname"))));
+        if (used) {
+            usedCols << c;
+            continue;
+        }
+        if (std::any_of(rows.begin(), rows.end(), [&](int r) { return !Trim(g->TextMatrix(r, c)).isEmpty(); })) {
+            const QString heading = Trim(g->TextMatrix(0, c));
+            unmatched << QStringLiteral("【") + (heading.isEmpty() ? QStringLiteral("第%1列").arg(c) : heading) + QStringLiteral("】");
+        }
+    }
+    const QString unmatchedList =
+        unmatched.isEmpty() ? QString() : QStringLiteral("\n以下列没有对应的字段，没有导入：") + unmatched.join(QString());
+    const QString unmatchedNote =
+        unmatchedList.isEmpty() ? QString() : unmatchedList + QStringLiteral("（可在第二行为它们选择字段后再导入）");
+    // The fields a record cannot be without: a row that has none of them is passed over.
+    QList<int> keyCols;
+    QStringList keyCaptions, skipCaptions;
+    if (!sub && hasKey) {
+        for (const char* key : {"Code", "Name"})
+            if (tableFields.contains(QString::fromLatin1(key).toLower()))
+                keyCaptions << QStringLiteral("【") + captionOf(QString::fromLatin1(key), colOf(QString::fromLatin1(key))) +
+                                   QStringLiteral("】");
+        for (int c : {codeCol, nameCol})
+            if (c >= 0) {
+                keyCols << c;
+                skipCaptions << QStringLiteral("【") + g->TextMatrix(0, c) + QStringLiteral("】");
+            }
+    } else {
+        keyCols = usedCols;
+    }
+    if (keyCols.isEmpty()) {
+        const QString why = !sub && hasKey ? QStringLiteral("文件中没有与") + keyCaptions.join(QStringLiteral("或")) +
+                                                 QStringLiteral("对应的列。")
+                                           : QStringLiteral("文件的列都没有对应的字段。");
+        MsgBox(QStringLiteral("没有导入任何记录：") + why + unmatchedList +
+                   QStringLiteral("\n请在第二行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。"),
+               vbExclamation);
+        return;
+    }
+    const auto blankRow = [&](int r) {
+        return std::all_of(keyCols.begin(), keyCols.end(), [&](int c) { return cleanCode(g->TextMatrix(r, c)).isEmpty(); });
+    };
+    QStringList skipped;
+
     // ---- the rows, all in one transaction ----
     DbTransaction run(db);
     if (!run.Open()) {
@@ -447,6 +531,11 @@ void ImpRecords::run(bool sub) {
                 QCoreApplication::processEvents();
             }
         };
+        if (blankRow(r)) {
+            skipped << g->TextMatrix(r, 0);
+            pump();
+            continue;
+        }
         long mergeID = 0;
         if (merge) {
             const RecordsetPtr m = db->OpenRsParams(
@@ -621,10 +710,12 @@ void ImpRecords::run(bool sub) {
                 return;
             }
             if (why == Refusal::Constraint) {
-                const QString column = refusedColumn(err);
-                int col = column.isEmpty() ? -1 : colOf(column);
-                badRow(r, column.isEmpty() ? QStringLiteral("记录") : captionOf(column, col),
-                       QStringLiteral("数据库拒绝保存（") + err.section(u'\n', 0, 0) + QStringLiteral("）"));
+                // The engine's words stay in the error log; the user is told the row, the field and the rule.
+                WriteErrLog(kWho, QString::fromLatin1(proc), QStringLiteral("第") + g->TextMatrix(r, 0) + QStringLiteral("行"), err);
+                QStringList fieldNames;
+                for (const Plan::Field& f : plan.fields) fieldNames << f.name;
+                const QString column = refusedColumn(err, fieldNames);
+                badRow(r, column.isEmpty() ? QStringLiteral("记录") : captionOf(column, colOf(column)), constraintText(err));
                 return;
             }
             // Someone else took the ID: a fresh one.
@@ -665,8 +756,21 @@ void ImpRecords::run(bool sub) {
 
     // ---- afterwards: the opener, member totals, the count ----
     const QString count = QString::number(imported_);
+    QString notes = unmatchedNote;
+    if (!skipped.isEmpty()) {
+        const QString why = skipCaptions.isEmpty() ? QStringLiteral("没有任何内容")
+                                                   : skipCaptions.join(QStringLiteral("和")) +
+                                                         (skipCaptions.size() > 1 ? QStringLiteral("都为空") : QStringLiteral("为空"));
+        QStringList shown = skipped.mid(0, 20);
+        notes += QStringLiteral("\n跳过%1行（%2），没有导入：第").arg(skipped.size()).arg(why) + shown.join(u'、') +
+                 QStringLiteral("行") + (skipped.size() > shown.size() ? QStringLiteral("等") : QString());
+    }
+    if (imported_ == 0 && !skipped.isEmpty()) {
+        MsgBox(QStringLiteral("没有导入任何记录！") + notes, vbExclamation);
+        return;
+    }
     if (!sub && in_.tree) {
-        MsgBox(QStringLiteral("已成功导入") + count + kDone + QStringLiteral(",请退出后重新加载窗体！"), vbInformation);
+        MsgBox(QStringLiteral("已成功导入") + count + kDone + QStringLiteral(",请退出后重新加载窗体！") + notes, vbInformation);
         return;
     }
     if (in_.opener && imported_ > 0) {
@@ -688,7 +792,7 @@ void ImpRecords::run(bool sub) {
     // Member totals only follow their own payments and consumption.
     if (sub && sameName(in_.tableGroup, "Member"))
         for (const Parent& x : parents) UpdateMemberTotals(QStringLiteral("Mem_Pay"), x.id, x.code);
-    MsgBox(QStringLiteral("已成功导入") + count + kDone, vbInformation);
+    MsgBox(QStringLiteral("已成功导入") + count + kDone + notes, vbInformation);
 }
 
 // ---- look-ups --------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLoginDB.h"
 #include "app/SystemSetup.h"
+#include "platform/db/PgLink.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/App.h"
@@ -159,6 +160,68 @@ TEST(WzdFile, WithoutALayoutTheNameFillsItsOwnColumn) {
     DBChineseName.clear();
     w.ProcOpenFile();
     EXPECT_EQ(DBChineseName, name);
+}
+
+// An account set that cannot be opened is told in one box that says why and what to do.
+TEST(WzdFile, AnAccountSetThatDoesNotOpenIsToldInOneBox) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    const int first = w.grid()->FixedRows();
+    ASSERT_LT(first, w.grid()->Rows());
+    const QString path = w.grid()->TextMatrix(first, w.grid()->ColIndex(QStringLiteral("DBSource")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    w.grid()->SetRow(first);
+    MsgBoxSeam::ClearLog();
+    w.ProcOpenFile();
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("请用备份恢复该帐套"))) << texts()[0].toStdString();
+    EXPECT_EQ(m.logins, 0);
+}
+
+TEST(WzdFile, AServerThatRefusesTheAccountSetIsToldInOneBox) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    const QString code = env.Name(QStringLiteral("refused"));
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, code, QStringLiteral("拒绝登录")), QString());
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    const int row = rowOf(w, code);
+    ASSERT_GE(row, 0);
+    const QString advice = QStringLiteral("请确定服务器已经开启，并在【工具】→【系统选项】→【版本设置】中检查服务器地址、用户名和密码"
+                                          "（【测试连接】成功后再打开帐套）。");
+    // The account set's own login refused.
+    const QString user = DBUser;
+    DBUser = QStringLiteral("lanxu_no_such_role");
+    w.grid()->SetRow(row);
+    MsgBoxSeam::ClearLog();
+    w.ProcOpenFile();
+    DBUser = user;
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("连接帐套数据库【") + code + QStringLiteral("】失败：") +
+                                   DbCauseText(DbCause::Auth, QString()) + QStringLiteral("\n") + advice});
+    // The server not answering at all is not told as a database that is gone.
+    const auto mng = gDbMng;
+    auto away = std::make_shared<clsDbAdo>();
+    away->DBType = 1;
+    away->DBSource = QStringLiteral("127.0.0.1:1");
+    away->DBUser = DBUser;
+    gDbMng = away;
+    w.grid()->SetRow(row);
+    MsgBoxSeam::ClearLog();
+    w.ProcOpenFile();
+    gDbMng = mng;
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("连接数据库服务器失败：") + DbCauseText(DbCause::Unreachable, QString()) +
+                                   QStringLiteral("\n") + advice});
+    EXPECT_EQ(m.logins, 0);
 }
 
 TEST(WzdFile, RefusesWhatItCannotDo) {

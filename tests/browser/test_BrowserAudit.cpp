@@ -150,6 +150,41 @@ TEST_P(BrowserAuditTest, CombinedApprovalRowsOpenAfterTheKindsRight) {
     EXPECT_EQ(LastText(), OperDeniedText());
 }
 
+// A card of a kind that needs approval, waiting in its flow on a user, opens from the asset list for that
+// user's decision (the entry window's approve state); for anyone else it opens as before.
+TEST_P(BrowserAuditTest, ACardWaitingOnTheUserOpensForTheDecision) {
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=1 Where ID=5101")));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (11, '资产审批', 1, 5101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (11, 11, 1, '审批', 'Admin')"));
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    FakeEntry::answer = 2;
+    Open(5);
+    GridModel* g = b->PageGrid();
+    ASSERT_GT(g->Rows(), g->FixedRows());
+    const int row = g->FixedRows();
+    const long id = long(Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")))));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理', NextAuthMan='Admin,', FlowID=11, BillMan='Admin' Where ID=%1").arg(id));
+    const struct {
+        const char* user;
+        long userId;
+        bool decides;
+    } users[] = {{"Admin", 1, true}, {"张三", 5, false}};
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.user);
+        LoginAs(QString::fromUtf8(u.user), u.userId);
+        g->SetRow(row);
+        FakeEntry::oper = 0;
+        b->grdPage_DblClick();
+        if (u.decides) {
+            EXPECT_EQ(FakeEntry::oper, 5);
+            EXPECT_EQ(FakeEntry::gridType, 5101);
+        } else {
+            EXPECT_NE(FakeEntry::oper, 5);
+        }
+    }
+}
+
 TEST_P(BrowserAuditTest, VouchersTestTheOpenRightFirst) {
     Open(5);
     MsgBoxSeam::ClearLog();

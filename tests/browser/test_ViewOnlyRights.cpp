@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "accounts/PermGrid.h"
+#include "app/ParmSet.h"
 #include "accounts/dlgBackRestore.h"
 #include "accounts/dlgPerm.h"
 #include "browser/dlgTypeSet.h"
@@ -378,6 +379,40 @@ TEST_P(ViewOnlyTest, OtherModulesHoldOnlyWhatTheGroupWasGiven) {
     pane.wndShortcutBar_SelectedChanged(4);
     EXPECT_EQ(SoftID, 4);
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    SoftID = 5;
+    RoleStrIndex = roles;
+    InitSoftParm();
+}
+
+// The staff list's daily job rewrites ages and work years: opening the list runs it for a user who may
+// edit the staff, and for a user who only views them it writes nothing and says nothing.
+TEST_P(ViewOnlyTest, OpeningAListRunsItsDailyJobOnlyForAUserWhoMayEdit) {
+    MakeViewOnlyGroup();
+    if (HasFatalFailure()) return;
+    const QString roles = RoleStrIndex;
+    SetParmValue(QStringLiteral("RSAutoCalcAge"), QStringLiteral("2024-05-01"));
+    Exec(QStringLiteral("Delete From RS_Employee"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Name, Birthday, Age) Values (1, '甲', '2000-03-01 00:00:00', 0)"));
+    SoftID = 7;
+    RoleStrIndex = QStringLiteral("1,7");
+    const struct {
+        const char* user;
+        long id;
+        long age;
+        const char* ran;
+    } logins[] = {{"只看用户", 40, 0, "2024-05-01"}, {"Admin", 1, 24, "2024-05-20"}};
+    for (const auto& l : logins) {
+        SCOPED_TRACE(l.user);
+        LoginAs(QString::fromUtf8(l.user), l.id);
+        MsgBoxSeam::ClearLog();
+        std::unique_ptr<frmDocument> d(MakeDocument(7));
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        EXPECT_EQ(Scalar(QStringLiteral("Select Age From RS_Employee Where ID=1")).toLongLong(), l.age);
+        EXPECT_EQ(Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='RSAutoCalcAge'")).toString(),
+                  QString::fromLatin1(l.ran));
+        EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    }
     SoftID = 5;
     RoleStrIndex = roles;
     InitSoftParm();

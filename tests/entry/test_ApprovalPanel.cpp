@@ -641,6 +641,34 @@ TEST_P(ApprovalTest, CardFlowWarningOnlyWhereAChosenFlowIsNotKept) {
     EXPECT_FALSE(Texts().contains(warning));
 }
 
+// A card of a kind set to need approval, submitted and waiting on its approver, is decided at its window by
+// that approver: the approve state offers the result, and the pass moves the card to its next step.
+TEST_P(ApprovalTest, ACardWaitingInItsFlowIsDecidedAtItsWindow) {
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=1 Where ID=5101")));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (11, '资产审批', 1, 5101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (11, 11, 1, '部门审核', 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (12, 11, 2, '主管审批', 'Wang')"));
+    Open(2);
+    FillNew(QStringLiteral("待审批卡片"));
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    ASSERT_EQ(w->mRet, 1) << Texts().join(u'|').toStdString();
+    const long id = w->mlngID;
+    ASSERT_TRUE(AwaitsUserDecision(5101, QStringLiteral("EquipMent"), id, QStringLiteral("Admin")));
+    Open(5, id);
+    ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+    ASSERT_EQ(w->mlngAuthFlag, 1);
+    EXPECT_TRUE(w->cmbAuthResult->isVisible());
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    w->cmbAuthResult_Click();
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    const QString card = QStringLiteral(" From EquipMent Where ID=%1").arg(id);
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStepNo") + card)), QStringLiteral("1")) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthStatus") + card)), QStringLiteral("等待办理"));
+    EXPECT_TRUE(AwaitsUserDecision(5101, QStringLiteral("EquipMent"), id, QStringLiteral("Wang")));
+    EXPECT_FALSE(AwaitsUserDecision(5101, QStringLiteral("EquipMent"), id, QStringLiteral("Admin")));
+}
+
 // On a fresh account set the administrator records a unit relocation (a transfer) and a unit issue through
 // the shipped one-step flows: started, approved and concluded by Admin alone.
 TEST_P(ApprovalTest, ShippedFlowsLetTheAdministratorRecordTransfersAndIssues) {

@@ -64,6 +64,19 @@ TEST_P(GoodsEdit, StockTabAddsOneRowPerWarehouseOnceWithNewIds) {
     EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("3"));
 }
 
+// The catalogue's 增加 shows the stock tab of its new row before the row has a code: no row for no goods.
+TEST_P(GoodsEdit, StockTabOfAGoodsWithoutCodeAddsNoRow) {
+    std::vector<StockTabRow> rows;
+    QString err;
+    for (const QString& code : {QString(), QStringLiteral("  ")}) {
+        ASSERT_TRUE(LoadStockRows(db, code, {QStringLiteral("W1"), QStringLiteral("W2")}, rows, &err)) << err.toStdString();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].CKName, QStringLiteral("W2"));
+        EXPECT_EQ(rows[1].ID, 0);
+    }
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("0"));
+}
+
 TEST_P(GoodsEdit, LimitSetForAllSelectedGoodsOrNone) {
     Stock(1, "W", "A", 0, 0, 0);
     QString err;

@@ -95,18 +95,19 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
              {"GroupName", "分组"}, {"Nothing", "其他"}},
             {{QStringLiteral(" 甲 "), QStringLiteral(" A1\r\n"), QStringLiteral(" 1,200.5 "), QString(),
               QStringLiteral("  x  "), QStringLiteral("办公"), QStringLiteral("y")},
-             {QString(), QString(), QString(), QStringLiteral("2024-03-05"), QString(), QString(), QString()},
+             {QStringLiteral("乙"), QString(), QString(), QStringLiteral("2024-03-05"), QString(), QString(), QString()},
              {QStringLiteral("丙"), QStringLiteral("C3"), QStringLiteral("-3"), QString(), QString(), QString(), QString()}});
     ImpRecordsInput in = input(QStringLiteral("EquipMent"));
     in.impGroup = 7;
     const ImpRecords imp = run(in);
-    EXPECT_EQ(last(), done(3));
+    // A column of no field of the table is named as not imported.
+    EXPECT_EQ(last(), done(3) + QStringLiteral("\n以下列没有对应的字段，没有导入：【其他】（可在第二行为它们选择字段后再导入）"));
     EXPECT_TRUE(imp.Committed());
     struct Row {
         int id;
         const char *name, *code, *amount, *buy, *xh;
     };
-    const Row want[] = {{42, " 甲 ", "A1", "1200.5", "", "x"}, {43, "", "", "", "2024-03-05", ""}, {44, "丙", "C3", "-3", "", ""}};
+    const Row want[] = {{42, " 甲 ", "A1", "1200.5", "", "x"}, {43, "乙", "", "", "2024-03-05", ""}, {44, "丙", "C3", "-3", "", ""}};
     for (const Row& w : want) {
         SCOPED_TRACE(w.id);
         const QString where = QStringLiteral(" From EquipMent Where ID=%1").arg(w.id);
@@ -371,9 +372,9 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
         {"number out of range", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"WXPeriod", "周期"}},
          {QStringLiteral("b"), QStringLiteral("3000000000")}, QStringLiteral("第2行【周期】的内容无法导入：数值超出范围"), false,
          {QStringLiteral("a"), QStringLiteral("3")}},
-        {"small number out of range", QStringLiteral("ImpReq"), {{"Must", "必填"}, {"Qty", "件数"}},
-         {QStringLiteral("b"), QStringLiteral("40000")}, QStringLiteral("第2行【件数】的内容无法导入：数值超出范围"), false,
-         {QStringLiteral("a"), QStringLiteral("1,000")}},
+        {"small number out of range", QStringLiteral("ImpReq"), {{"Code", "编码"}, {"Must", "必填"}, {"Qty", "件数"}},
+         {QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("40000")}, QStringLiteral("第2行【件数】的内容无法导入：数值超出范围"),
+         false, {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("1,000")}},
         {"number in words", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"Price", "单价"}},
          {QStringLiteral("b"), QStringLiteral("十二元")}, QStringLiteral("第2行【单价】的内容无法导入：“十二元”不是数字"), false,
          {QStringLiteral("a"), QStringLiteral("12.5")}},
@@ -414,6 +415,78 @@ TEST_P(ImpRecordsTest, ABadRowNamesRowAndFieldAndKeepsNothing) {
         EXPECT_EQ(MsgBoxSeam::Log()[0].text, c.message + kCancelled);
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + c.table), 0);
     }
+}
+
+// A file whose headings are not the list's captions stores no blank records: columns that name no field
+// are left out and named, a row without code and name is passed over and named, and the count is what
+// was stored. The same for the goods, the partners and the assets (one import serves them all).
+TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored) {
+    CalcParmDict captions;
+    for (const auto& [key, name] : {std::pair{"Code", "编码"}, std::pair{"Name", "名称"}}) {
+        clsCalcParm p;
+        p.Key = QString::fromLatin1(key);
+        p.Name = QString::fromUtf8(name);
+        captions.Add(p.Key, p);
+    }
+    const QString fixCols = QStringLiteral("\n请在第二行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。");
+    struct Case {
+        const char* name;
+        QString table;
+        QList<std::pair<QString, QString>> cols;
+        QList<QStringList> rows;
+        QString message;
+        int stored;
+        bool sub = false;
+    };
+    const Case cases[] = {
+        {"goods under other headings", QStringLiteral("Pub_CJB"), {{"", "商品编号"}, {"", "商品名"}},
+         {{QStringLiteral("G1"), QStringLiteral("螺丝")}, {QStringLiteral("G2"), QStringLiteral("螺母")}},
+         QStringLiteral("没有导入任何记录：文件中没有与【编码】或【名称】对应的列。\n以下列没有对应的字段，没有导入：【商品编号】【商品名】") +
+             fixCols,
+         0},
+        {"partners with a column of no field", QStringLiteral("Pub_Customer"), {{"Code", "编码"}, {"Name", "名称"}, {"", "开户行"}},
+         {{QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("工行")},
+          {QString(), QStringLiteral(" "), QStringLiteral("农行")},
+          {QStringLiteral("C3"), QString(), QString()}},
+         done(2) + QStringLiteral("\n以下列没有对应的字段，没有导入：【开户行】（可在第二行为它们选择字段后再导入）"
+                                  "\n跳过1行（【编码】和【名称】都为空），没有导入：第2行"),
+         2},
+        {"assets without a name in any row", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"XHType", "规格型号"}},
+         {{QString(), QStringLiteral("x")}, {QStringLiteral("\r\n"), QStringLiteral("y")}},
+         QStringLiteral("没有导入任何记录！\n跳过2行（【资产名称】为空），没有导入：第1、2行"), 0},
+        {"sub-records under other headings", QStringLiteral("Mem_Pay"), {{"", "会员"}, {"", "金额"}},
+         {{QStringLiteral("M3"), QStringLiteral("5")}},
+         QStringLiteral("没有导入任何记录：文件的列都没有对应的字段。\n以下列没有对应的字段，没有导入：【会员】【金额】") + fixCols,
+         0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgBoxSeam::ClearLog();
+        preview(c.cols, c.rows);
+        ImpRecordsInput in = input(c.table, c.sub ? QStringLiteral("Member") : QString());
+        in.fields = &captions;
+        const ImpRecords imp = run(in, c.sub);
+        EXPECT_EQ(imp.Imported(), c.stored);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_EQ(MsgBoxSeam::Log()[0].text, c.message);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + c.table), c.stored);
+    }
+    EXPECT_EQ(text(QStringLiteral("Select Code From Pub_Customer Where Name=''")), QStringLiteral("C3"));
+}
+
+// A row the database itself refuses is told by its row and field in the user's words; the engine's text
+// goes to the error log.
+TEST_P(ImpRecordsTest, ARowTheDatabaseRefusesIsToldInTheUsersWords) {
+    Exec(QStringLiteral("CREATE TABLE ImpChk (ID INTEGER PRIMARY KEY, Code VARCHAR(10), Qty INTEGER CHECK (Qty >= 0))"));
+    preview({{"Code", "编码"}, {"Qty", "件数"}}, {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("-2")}});
+    const qsizetype logged = LogLines().size();
+    const ImpRecords imp = run(input(QStringLiteral("ImpChk")));
+    EXPECT_FALSE(imp.Committed());
+    EXPECT_EQ(last(), QStringLiteral("第2行【件数】的内容无法导入：不符合数据库对该字段的限制（如取值范围）") + kCancelled);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ImpChk")), 0);
+    const QStringList lines = LogLines();
+    ASSERT_GT(lines.size(), logged);
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("check"), Qt::CaseInsensitive)) << lines.last().toStdString();
 }
 
 TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
