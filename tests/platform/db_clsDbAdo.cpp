@@ -193,21 +193,23 @@ TEST_P(DbAdo, NumberedTablesTakeBothKindsOfInsertInOneTransaction) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 4);
 }
 
-// Many rows of the same fields take the IDs that one insert after another would, in their order; the
-// database's own numbering follows them; a table whose ID is no key gets its rows too.
+// Many rows of the same fields take the IDs that one insert after another would, in their order (more
+// rows than one statement takes); the database's own numbering follows them; a table whose ID is no key
+// gets its rows too.
 TEST_P(DbAdo, RowsWithNewIdsTakeTheIdsOfSingleInserts) {
     Apply(QStringLiteral("CREATE TABLE Cost (ID COUNTER, PID LONG, Memo TEXT(10)); CREATE TABLE Loose (ID LONG, Name TEXT(10));"),
           QString());
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Cost (PID, Memo) VALUES (0, 'run')")));
     ASSERT_TRUE(db.BeginTrans());
     std::vector<QVariantList> rows;
-    for (int i = 0; i < 150; ++i) rows.push_back({i, QStringLiteral("doc")});
+    for (int i = 0; i < 1050; ++i) rows.push_back({i, QStringLiteral("doc")});
     const std::vector<long> ids = InsertRowsWithNewIDs(db, QStringLiteral("Cost"), {QStringLiteral("PID"), QStringLiteral("Memo")}, rows);
     ASSERT_EQ(ids.size(), rows.size()) << db.ErrText().toStdString();
     for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], long(i) + 2);
     EXPECT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Cost (PID, Memo) VALUES (0, 'run')"))) << db.ErrText().toStdString();
     ASSERT_TRUE(db.CommitTrans()) << db.ErrText().toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 152);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 1052);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PID FROM Cost WHERE ID = 1051")).toInt(), 1049);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT PID FROM Cost WHERE ID = 101")).toInt(), 99);
     EXPECT_EQ(InsertRowsWithNewIDs(db, QStringLiteral("Loose"), {QStringLiteral("Name")}, {{QStringLiteral("a")}, {QStringLiteral("b")}}),
               (std::vector<long>{1, 2}));
