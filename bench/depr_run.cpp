@@ -1,8 +1,8 @@
 // The monthly depreciation run over 100 000 straight-line assets of an SQLite account set (a month run
 // again: its rows replaced, its cost rows and the totals rewritten, in one transaction), against one
 // set-based UPDATE that computes the same figures over the same detail rows. Prints both times and their
-// ratio; the run must stay within three times the UPDATE. The month is also run again after every asset
-// changed, for the cost of rewriting everything.
+// ratio; the run must stay within three times the UPDATE, also when the month is run again after every asset
+// changed, so that every row, cost row and total is rewritten.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,6 +20,8 @@
 #include "support/BenchTimes.h"
 
 namespace {
+
+constexpr double kLimit = 3;
 
 QString& DeprPath() {
     static QTemporaryDir dir;
@@ -140,8 +142,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["SetUpdate/min_time:2.000"], run = reporter.ms["RunMonth/min_time:2.000"];
     const double changed = reporter.ms["RunMonthChanged/min_time:2.000"];
-    if (set > 0 && run > 0) std::printf("depreciation run / set-based update = %.2f\n", run / set);
-    if (set > 0 && changed > 0) std::printf("every figure changed: run / set-based update = %.2f\n", changed / set);
+    if (set > 0 && run > 0) std::printf("depreciation run / set-based update = %.2f (limit %g)\n", run / set, kLimit);
+    if (set > 0 && changed > 0)
+        std::printf("every figure changed: run / set-based update = %.2f (limit %g)\n", changed / set, kLimit);
     benchmark::Shutdown();
     return 0;
 }

@@ -27,6 +27,9 @@ namespace {
 
 const QString kRptWho = QStringLiteral("mdlRpt");
 
+// The page cache of a run in a file, in KiB: 100 000 cards' register, detail and cost rows.
+constexpr int kZjfCacheKiB = 64 * 1024;
+
 // One run's statements inside its transaction; the first failing one ends it.
 struct ZjfRun {
     clsDbAdo& db;
@@ -194,24 +197,29 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!run.exec(server ? QStringLiteral("Create Temp Table zj_run (ObjID integer Primary Key, Booked integer, "
                                               "SYYears integer, SYMonths integer, CurMonthZJVal double precision, "
                                               "Opening double precision Default 0, LastMonth integer Default 0, "
-                                              "Base double precision Default 0) On Commit Drop")
+                                              "Base double precision Default 0, Carried double precision, NewSum double precision, "
+                                              "Later double precision Default 0, LaterRows integer Default 0, HasRow integer Default 0, "
+                                              "Lj double precision, Yr double precision) On Commit Drop")
                              : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
                                               "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, "
-                                              "Opening Real Default 0, LastMonth Integer Default 0, Base Real Default 0)")))
+                                              "Opening Real Default 0, LastMonth Integer Default 0, Base Real Default 0, "
+                                              "Carried Real, NewSum Real, Later Real Default 0, LaterRows Integer Default 0, "
+                                              "HasRow Integer Default 0, Lj Real, "
+                                              "Yr Real)")))
             return false;
 
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj From EquipMent Where 1=1 ") +
+                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal From EquipMent Where 1=1 ") +
                          cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
         if (!rs) return false;
 
         // Rows go to the work table many at a time: one statement per asset is a round trip to a server.
-        constexpr int kBatch = 500, kPerRow = 6;
+        constexpr int kBatch = 500, kPerRow = 7;
         const QString head = QStringLiteral(
-            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base) Values ");
-        const QString one = QStringLiteral("(?,1,?,?,?,?,?)");
+            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base,Carried) Values ");
+        const QString one = QStringLiteral("(?,1,?,?,?,?,?,?)");
         QString full = head + one;
         for (int i = 1; i < kBatch; ++i) full += u',' + one;
         QVariantList batch;
@@ -261,7 +269,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             const double base = Round(zjf.OriginValue - zjf.EndValue, int(MoneyLen));
             const bool last = zjf.CurMonthZJVal > 0 && zjf.LjZjVal >= zjf.OriginValue - zjf.EndValue - 0.005;
             batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths)
-                  << Round(zjf.CurMonthZJVal, int(MoneyLen)) << qlonglong(last ? 1 : 0) << base;
+                  << Round(zjf.CurMonthZJVal, int(MoneyLen)) << qlonglong(last ? 1 : 0) << base
+                  << RptFieldNumber(rs->Fields(14));
             ++rows;
             if (batch.size() >= kBatch * kPerRow && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
@@ -308,20 +317,51 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         // What a card carries beyond its booked months (depreciation brought in with an import) stays in its
         // total; a total below its booked months is made whole again.
-        if (!run.exec(QStringLiteral("Update zj_run Set Opening=(Select Coalesce(E.SumZJVal,0)-Coalesce((Select "
-                                     "Sum(D.CurMonthZJVal) From Equip_ZJDetail D Where D.ObjID=E.ID),0) From EquipMent E "
-                                     "Where E.ID=zj_run.ObjID) Where Booked<>0")))
-            return false;
-        if (!run.exec(QStringLiteral("Update zj_run Set Opening=0 Where Opening Is Null Or Opening<0.005"))) return false;
+        auto opening = [](const QString& total) {
+            return QStringLiteral("Case When %1>=0.005 Then %1 Else 0 End").arg(total);
+        };
         // The last month of a life: value less residual less what the card carried in and booked before it.
         const QString before = QString::number(lngYear * 12 + lngMonth);
-        if (!run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("Base-Opening")) +
+        if (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
+                      opening(QStringLiteral("Coalesce(E.SumZJVal,0)-Coalesce((Select Sum(D.CurMonthZJVal) From "
+                                             "Equip_ZJDetail D Where D.ObjID=E.ID),0)")) +
+                      QStringLiteral(" From EquipMent E Where E.ID=zj_run.ObjID),0) Where LastMonth=1 And Booked=1")) ||
+            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("Base-Opening")) +
                       QStringLiteral(" Where LastMonth=1 And Booked=1")) ||
             !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("zj_run.CurMonthZJVal-S.s")) +
                       QStringLiteral(" From (Select D.ObjID,Sum(D.CurMonthZJVal) As s From Equip_ZJDetail D Join zj_run R "
                                      "On R.ObjID=D.ObjID And R.LastMonth=1 And R.Booked=1 Where D.ZJYear*12+D.ZJMonth<") +
                       before + QStringLiteral(" Group By D.ObjID) S Where zj_run.ObjID=S.ObjID")) ||
             !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
+            return false;
+        // Then each card's detail rows, read once, give its total once this month is booked and the month's
+        // row its figures as of the month: that total less the months booked after it, the year's months up to
+        // it. A card with months booked after this one has those rows brought in line below, one without a row
+        // of this month gets it.
+        const QString month = QStringLiteral("D.ZJYear*12+D.ZJMonth");
+        auto sumWhen = [](const QString& when, const QString& then, const QString& otherwise) {
+            return QStringLiteral("Coalesce(Sum(Case When ") + when + QStringLiteral(" Then ") + then +
+                   QStringLiteral(" Else ") + otherwise + QStringLiteral(" End),0)");
+        };
+        const QString thisMonth = QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth=") + m;
+        // The run read the booked totals with the register; a card that left the month is read here.
+        if (!run.exec(QStringLiteral("Update zj_run Set Carried=(Select E.SumZJVal From EquipMent E Where "
+                                     "E.ID=zj_run.ObjID) Where Booked=2")))
+            return false;
+        // A subquery per card: a grouped join would have the engine set every card's sums aside first.
+        const QString cur = QStringLiteral("Case When zj_run.Booked=1 Then zj_run.CurMonthZJVal Else 0 End");
+        const QString later = sumWhen(month + u'>' + before, QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0"));
+        const QString newSum =
+            money(opening(QStringLiteral("(Coalesce(zj_run.Carried,0)-Coalesce(Sum(D.CurMonthZJVal),0))")) + u'+' +
+                  sumWhen(thisMonth, QStringLiteral("0"), QStringLiteral("D.CurMonthZJVal")) + u'+' + cur);
+        if (!run.exec(QStringLiteral("Update zj_run Set (NewSum,Later,LaterRows,HasRow,Lj,Yr)=(Select ") + newSum + u',' +
+                      later + QStringLiteral(",Count(Case When ") + month + u'>' + before +
+                      QStringLiteral(" Then 1 End),Count(Case When ") + thisMonth + QStringLiteral(" Then 1 End),") +
+                      money(newSum + u'-' + later) + u',' +
+                      money(sumWhen(QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth<") + m,
+                                    QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0")) +
+                            QStringLiteral("+zj_run.CurMonthZJVal")) +
+                      QStringLiteral(" From Equip_ZJDetail D Where D.ObjID=zj_run.ObjID) Where Booked<>0")))
             return false;
         RecordsetPtr dropped = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=2"));
         if (!dropped) return false;
@@ -342,8 +382,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                  QStringLiteral("ZJType"),   QStringLiteral("ZJMethod"),  QStringLiteral("BeginDate"),
                                  QStringLiteral("DelFlag"),  QStringLiteral("DelDate")};
         const QStringList texts{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZJMethod")};
-        // The accumulated figures are the card's own and follow below, once the totals are known.
+        // The month's figures, and the card's accumulated ones as of this month: its new total less the months
+        // booked after it, the year's months up to it, and what is left of the value.
         const QStringList results{QStringLiteral("SYYears"), QStringLiteral("SYMonths"), QStringLiteral("CurMonthZJVal")};
+        const QStringList accrued{QStringLiteral("LjZjVal"), QStringLiteral("CurYearZJVal"), QStringLiteral("CurVal")};
+        const QStringList accruedOf{QStringLiteral("R.Lj"), QStringLiteral("R.Yr"),
+                                    money(QStringLiteral("Coalesce(E.OriginValue,0)-R.Lj"))};
         const QString d = QStringLiteral("Equip_ZJDetail.");
         QStringList set, changed;
         for (const QString& c : copied) {
@@ -356,6 +400,10 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             set << c + QStringLiteral("=R.") + c;
             changed << differs(d + c, QStringLiteral("R.") + c, false);
         }
+        for (qsizetype i = 0; i < accrued.size(); ++i) {
+            set << accrued[i] + u'=' + accruedOf[i];
+            changed << differs(d + accrued[i], accruedOf[i], false);
+        }
         if (!run.exec(QStringLiteral("Update Equip_ZJDetail Set ") + set.join(u',') +
                       QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where Equip_ZJDetail.ZJYear=") + y +
                       QStringLiteral(" And Equip_ZJDetail.ZJMonth=") + m +
@@ -363,12 +411,11 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       changed.join(QStringLiteral(" Or ")) + u')'))
             return false;
         if (!run.exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID,") + copied.join(u',') +
-                      QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') +
+                      QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') + u',' + accrued.join(u',') +
                       QStringLiteral(") Select R.ObjID,E.") + copied.join(QStringLiteral(",E.")) + u',' + id + u',' +
-                      date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) +
-                      QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.ObjID Not In "
-                                     "(Select ObjID From Equip_ZJDetail Where ") +
-                      inPeriod + QStringLiteral(" And ObjID Is Not Null)")))
+                      date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) + u',' +
+                      accruedOf.join(u',') +
+                      QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.HasRow=0")))
             return false;
         if (!keepOnePerAsset(QStringLiteral("Equip_ZJDetail"), inPeriod)) return false;
 
@@ -389,16 +436,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         if (!keepOnePerAsset(QStringLiteral("Equip_FY"), ofPeriod)) return false;
 
-        // Each total from one grouped pass; only totals that change are written: a register row is wide.
-        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=S.v From (Select R.ObjID,") +
-                      money(QStringLiteral("R.Opening+Coalesce(Sum(D.CurMonthZJVal),0)")) +
-                      QStringLiteral(" As v From zj_run R Left Join Equip_ZJDetail D On "
-                                     "D.ObjID=R.ObjID Where R.Booked<>0 Group By R.ObjID,R.Opening) S Where "
-                                     "EquipMent.ID=S.ObjID And Coalesce(EquipMent.SumZJVal,0)<>S.v")))
+        // Only totals that change are written: a register row is wide.
+        if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=R.NewSum From zj_run R Where EquipMent.ID=R.ObjID And "
+                                     "R.Booked<>0 And Coalesce(EquipMent.SumZJVal,0)<>R.NewSum")))
             return false;
-        // Each detail row from this month on shows its card's figures as of its month: what the card carried
+        // Each detail row after this month shows its card's figures as of its month: what the card carried
         // in and its booked months up to then, so a month booked late moves the later months' figures too.
-        const QString sinceMonth = QString::number(lngYear * 12 + lngMonth - 1);
         const QString lj = QStringLiteral("S.lj"), net = money(QStringLiteral("Coalesce(Equip_ZJDetail.OriginValue,0)-S.lj"));
         // One grouped pass over each row's months of the same card: a subquery per row would be run again
         // for every row the engine joins it to.
@@ -411,8 +454,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                            "L.CurMonthZJVal Else 0 End),0)")) +
                       QStringLiteral(" As yr From Equip_ZJDetail D Join EquipMent E On "
                                      "E.ID=D.ObjID Join Equip_ZJDetail L On L.ObjID=D.ObjID Where D.ObjID In (Select "
-                                     "ObjID From zj_run Where Booked<>0) And D.ZJYear*12+D.ZJMonth-1>=") +
-                      sinceMonth + QStringLiteral(" Group By D.ID,E.SumZJVal) S Where Equip_ZJDetail.ID=S.ID And (") +
+                                     "ObjID From zj_run Where Booked<>0 And LaterRows>0) And D.ZJYear*12+D.ZJMonth>") +
+                      before + QStringLiteral(" Group By D.ID,E.SumZJVal) S Where Equip_ZJDetail.ID=S.ID And (") +
                       differs(d + QStringLiteral("LjZjVal"), lj, false) + QStringLiteral(" Or ") +
                       differs(d + QStringLiteral("CurYearZJVal"), QStringLiteral("S.yr"), false) + QStringLiteral(" Or ") +
                       differs(d + QStringLiteral("CurVal"), net, false) + u')'))
@@ -421,6 +464,17 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         return true;
     };
 
+    // In a file the run rewrites most pages of three tables: held in memory until the commit they are written
+    // once, instead of spilled to the file (and the journal synced first) many times on the way.
+    QString cacheWas;
+    if (db.DBType != 1) {
+        const RecordsetPtr c = db.OpenRs(QStringLiteral("PRAGMA cache_size"));
+        const qlonglong was = c && !c->Eof() ? c->Fields(0).toLongLong() : -kZjfCacheKiB;
+        // A positive size counts pages (of 4 KiB unless the file says otherwise), a negative one KiB.
+        if ((was < 0 ? -was : was * 4) < kZjfCacheKiB &&
+            db.ExecSQL(QStringLiteral("PRAGMA cache_size=-%1").arg(kZjfCacheKiB)))
+            cacheWas = QString::number(was);
+    }
     bool ok = db.BeginTrans();
     if (!ok) {
         run.failedSql = QStringLiteral("BeginTrans");
@@ -440,6 +494,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         }
         if (!ok) db.RollbackTrans();
     }
+    if (!cacheWas.isEmpty()) db.ExecSQL(QStringLiteral("PRAGMA cache_size=") + cacheWas);
     SetProgressOff();
     if (!ok) {
         result.rerun = false;

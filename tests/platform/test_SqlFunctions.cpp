@@ -148,3 +148,31 @@ TEST(SqlFunctions, ClockStatementOnlyForAValidFixedTime) {
     ScopedEnv none("LANXU_NOW", "");
     EXPECT_TRUE(PgClockStatement().isEmpty());
 }
+
+// Statements round every figure of every row, so numbers take a shorter way than texts; both must round as
+// VB does, halves to even, and give a whole result back as an integer.
+TEST(SqlFunctions, SqliteRoundsNumbersAsVbDoes) {
+    SqliteDb db;
+    const struct {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"Round(1234.5678, 2)", "1234.57"},
+        {"Round(-1.234, 2)", "-1.23"},
+        {"Round(2.5)", "2"},
+        {"Round(3.5)", "4"},
+        {"Round(0.125, 2)", "0.12"},
+        {"Round(7, 2)", "7"},
+        {"Round('12.345', 1)", "12.3"},
+        {"Round(Null, 2)", "<null>"},
+        {"Round(2.5, Null)", "<null>"},
+        {"Round(1.5, -1)", "error"},
+        {"typeof(Round(12.004, 2))", "integer"},
+        {"typeof(Round(12.01, 2))", "real"},
+        {"typeof(Round('12.004', 2))", "integer"},
+    };
+    for (const auto& c : cases) {
+        const QString sql = TranslateAccessToSqlite(QStringLiteral("Select ") + QString::fromUtf8(c.expr));
+        EXPECT_EQ(db.Value(sql).toStdString(), c.expected) << sql.toStdString() << "\n" << db.error.toStdString();
+    }
+}

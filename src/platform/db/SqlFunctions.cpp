@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -116,6 +117,20 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
+}
+
+// Round of a number, without the trip through QVariant: statements round every figure of every row.
+void RoundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const int t = sqlite3_value_type(argv[0]);
+    const bool digitsWhole = argc == 1 || sqlite3_value_type(argv[1]) == SQLITE_INTEGER;
+    const sqlite3_int64 digits = argc == 1 ? 0 : sqlite3_value_int64(argv[1]);
+    if ((t != SQLITE_INTEGER && t != SQLITE_FLOAT) || !digitsWhole || digits < 0 || digits > 15)
+        return Call(ctx, argc, argv);
+    const double x = t == SQLITE_INTEGER ? double(sqlite3_value_int64(argv[0])) : sqlite3_value_double(argv[0]);
+    const double r = Round(x, int(digits));
+    // As Result gives it: a whole number comes back as an integer.
+    if (std::isfinite(r) && r == std::floor(r) && std::fabs(r) < 9.0e15) return sqlite3_result_int64(ctx, sqlite3_int64(r));
+    sqlite3_result_double(ctx, r);
 }
 
 const SqliteFn kSqlite[] = {
@@ -394,8 +409,9 @@ bool RegisterSqliteFunctions(sqlite3* db) {
     if (!db) return false;
     for (const SqliteFn& fn : kSqlite) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (fn.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(db, fn.name, fn.nArg, flags, const_cast<SqliteFn*>(&fn), Call, nullptr,
-                                       nullptr, nullptr) != SQLITE_OK)
+        const bool round = std::strcmp(fn.name, "vb_round") == 0;
+        if (sqlite3_create_function_v2(db, fn.name, fn.nArg, flags, const_cast<SqliteFn*>(&fn), round ? RoundNumber : Call,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
