@@ -1,8 +1,9 @@
 // The steps a user takes on a large SQLite account set, timed as the windows run them: 100 000 asset
 // cards (30 categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. Each step
 // prints its time against its limit (1 s, or 5 s for the work that shows its progress: the run, the
-// export, the ledger) and the process's memory against 500 MB. Not a ratio: the limits are what a user
-// waits, so the figures hold only on an idle machine.
+// export, the ledger) and the process's memory, at its end and at its peak, against 500 MB. Not a ratio:
+// the limits are what a user waits, so the figures hold only on an idle machine. The peak mark is set back
+// before each step, so the maximum `/usr/bin/time` reports is only that of the last step.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -43,26 +45,39 @@ constexpr int kLinesPerVoucher = 10;
 constexpr int kGoods = 1000;
 constexpr double kMemoryLimitMb = 500;
 
-double RssMb() {
+double StatusMb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray key(field);
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+double RssMb() { return StatusMb("VmRSS:"); }
+
+// The highest the process's memory reached since the last call: a step's peak, which its end may no
+// longer show (the kernel sets the mark back to the present size on "5" in clear_refs).
+double PeakMbSinceLast() {
+    const double peak = StatusMb("VmHWM:");
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+    return peak;
 }
 
 int failures = 0;
 
 void Step(const char* name, double limitMs, const std::function<void()>& work) {
+    PeakMbSinceLast();
     QElapsedTimer t;
     t.start();
     work();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const double mb = RssMb();
-    const bool over = ms > limitMs || mb > kMemoryLimitMb;
+    const double peak = std::max(mb, PeakMbSinceLast());
+    const bool over = ms > limitMs || peak > kMemoryLimitMb;
     if (over) ++failures;
-    std::printf("%-44s %8.0f ms (limit %5.0f)  memory %5.0f MB (limit %.0f)%s\n", name, ms, limitMs, mb, kMemoryLimitMb,
-                over ? "  OVER" : "");
+    std::printf("%-44s %8.0f ms (limit %5.0f)  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n", name, ms, limitMs, mb, peak,
+                kMemoryLimitMb, over ? "  OVER" : "");
     std::fflush(stdout);
 }
 

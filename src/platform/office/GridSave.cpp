@@ -82,37 +82,23 @@ QString sheetFormat(const GridModel& g, int c) {
 
 } // namespace
 
+// The rows go to the file as they are read from the grid, one row held at a time: a list of many rows is
+// never copied whole.
 bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool rowHeights,
                   const std::function<void(int)>& progress) {
     const GridShown s = gridShownCells(g);
-    office::Workbook book;
-    office::Sheet sh;
-    sh.name = QStringLiteral("Sheet1");
+    office::Sheet layout;
+    layout.name = QStringLiteral("Sheet1");
     for (int j = 0; j < s.cols.size(); ++j) {
         const double px = g.ColWidth(s.cols[j]) / double(kTwipsPerPixel);
-        sh.colWidths[j] = px >= 12 ? std::round((px - 5) / 7.0 * 100) / 100 : std::max(0.0, px / 12.0);
+        layout.colWidths[j] = px >= 12 ? std::round((px - 5) / 7.0 * 100) / 100 : std::max(0.0, px / 12.0);
     }
-    QHash<int, int> colAt;
-    for (int j = 0; j < s.cols.size(); ++j)
-        colAt.insert(s.cols[j], j);
-    QList<QString> formats;
-    for (int c : s.cols) formats << sheetFormat(g, c);
-    // The rows go in over the first 70 % of the bar, the file's writing takes the rest.
-    int told = -1;
-    for (int i = 0; i < s.rows.size(); ++i) {
-        if (progress && i * 70 / s.rows.size() != told) progress(told = int(i * 70 / s.rows.size()));
+    // Header cells merged on screen are merged in the sheet (over the columns that are shown); the fixed rows
+    // come first among the rows shown.
+    int headRows = 0;
+    while (headRows < s.rows.size() && s.rows[headRows] < g.FixedRows()) ++headRows;
+    for (int i = 0; i < headRows; ++i) {
         const int r = s.rows[i];
-        for (int j = 0; j < s.cols.size(); ++j) {
-            const QVariant v = gridCellValue(g, r, s.cols[j]);
-            sh.setValue(i, j, v);
-            if (r >= g.FixedRows() && !formats[j].isEmpty() && v.isValid() && v.typeId() != QMetaType::QString) {
-                office::CellStyle st;
-                st.numFormat = formats[j];
-                sh.setStyle(i, j, st);
-            }
-        }
-        if (r >= g.FixedRows()) continue;
-        // Header cells merged on screen are merged in the sheet (over the columns that are shown).
         for (int j = 0; j < s.cols.size(); ++j) {
             int r1, c1, r2, c2;
             g.MergedRange(r, s.cols[j], &r1, &c1, &r2, &c2);
@@ -121,25 +107,47 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool 
             while (last + 1 < s.cols.size() && s.cols[last + 1] <= c2)
                 ++last;
             int lastRow = i;
-            while (lastRow + 1 < s.rows.size() && s.rows[lastRow + 1] <= std::min(r2, g.FixedRows() - 1))
+            while (lastRow + 1 < headRows && s.rows[lastRow + 1] <= r2)
                 ++lastRow;
             if (last > j || lastRow > i) {
-                sh.merges.append({i, j, lastRow, last});
+                layout.merges.append({i, j, lastRow, last});
                 office::CellStyle st;
                 st.h = office::HAlign::Center;
                 st.v = office::VAlign::Center;
-                sh.setStyle(i, j, st);
+                layout.setStyle(i, j, st);
             }
         }
     }
-    if (rowHeights) {
-        const double pts = g.RowHeight(g.FixedRows()) / double(kTwipsPerPixel);
-        if (pts >= 0 && pts <= 409)
-            for (int r = 0; r < g.Rows(); ++r) sh.rowHeights[r] = pts;
+    std::vector<office::CellStyle> dataStyles;
+    for (int c : s.cols) {
+        office::CellStyle st;
+        st.numFormat = sheetFormat(g, c);
+        dataStyles.push_back(st);
     }
-    book.sheets.append(std::move(sh));
-    if (progress) progress(70);
-    const bool written = book.SaveXlsx(path, error);
+    office::XlsxWriter w(path);
+    if (!w.beginSheet(layout, error)) return false;
+    const double pts = g.RowHeight(g.FixedRows()) / double(kTwipsPerPixel);
+    const bool heights = rowHeights && pts >= 0 && pts <= 409;
+    static const office::CellStyle plain;
+    // The rows go in over the first 80 % of the bar, packing the file takes the rest.
+    int told = -1;
+    for (int i = 0; i < s.rows.size(); ++i) {
+        if (progress && i * 80 / s.rows.size() != told) progress(told = int(i * 80 / s.rows.size()));
+        const int r = s.rows[i];
+        if (heights) w.setRow(i, pts);
+        for (int j = 0; j < s.cols.size(); ++j) {
+            const QVariant v = gridCellValue(g, r, s.cols[j]);
+            if (i < headRows)
+                w.setCell(i, j, v, layout.styles.isEmpty() ? plain : layout.style(i, j));
+            else
+                w.setCell(i, j, v, v.isValid() && v.typeId() != QMetaType::QString ? dataStyles[j] : plain);
+        }
+    }
+    // Every row of the grid as high as its first data row, as many sheet rows as the grid has.
+    if (heights)
+        for (int r = s.rows.size(); r < g.Rows(); ++r) w.setRow(r, pts);
+    if (progress) progress(80);
+    const bool written = w.close({}, error);
     if (progress) progress(100);
     return written;
 }

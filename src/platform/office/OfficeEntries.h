@@ -4,7 +4,7 @@
 // files that call the libraries, after everything else.
 #include "platform/office/OfficeLibs.h"
 
-#define workbook_new (::office::XlsxLib().workbook_new)
+#define workbook_new_opt (::office::XlsxLib().workbook_new_opt)
 #define workbook_add_worksheet (::office::XlsxLib().workbook_add_worksheet)
 #define workbook_add_format (::office::XlsxLib().workbook_add_format)
 #define workbook_define_name (::office::XlsxLib().workbook_define_name)

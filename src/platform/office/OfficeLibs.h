@@ -18,7 +18,7 @@ extern "C" {
 }
 
 #define LANXU_XLSX_FUNCTIONS(X)                                                                                     \
-    X(workbook_new) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_define_name) X(workbook_close)       \
+    X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_define_name) X(workbook_close)       \
     X(lxw_strerror) X(format_set_align) X(format_set_text_wrap) X(format_set_pattern) X(format_set_bg_color)        \
     X(format_set_font_color) X(format_set_num_format) X(worksheet_set_column_opt) X(worksheet_set_row_opt)          \
     X(worksheet_merge_range) X(worksheet_write_blank) X(worksheet_write_number) X(worksheet_write_boolean)          \

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "platform/office/OfficeEntries.h"
@@ -877,112 +878,36 @@ QString absRef(const DefinedName& n) {
     return s;
 }
 
-bool writeSheet(lxw_workbook* wb, XlsxFormats& formats, const Sheet& sh, QString* error) {
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sh.name.toUtf8().constData());
-    if (!ws) {
-        if (error) *error = QStringLiteral("bad sheet name: ") + sh.name;
-        return false;
-    }
-    // Columns: width and hidden, as runs of equal settings.
-    QSet<int> cols(sh.hiddenCols);
-    for (const auto& [c, w] : sh.colWidths)
-        cols.insert(c);
-    for (int c : cols) {
-        lxw_row_col_options o{};
-        o.hidden = sh.hiddenCols.contains(c);
-        worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), sh.colWidth(c), nullptr, &o);
-    }
-    QSet<int> rowsWithOpts(sh.hiddenRows);
+// A workbook's sheet given to the writer in row order: each row's settings, its formatted blank cells and
+// its values.
+void writeSheetRows(XlsxWriter& w, const Sheet& sh) {
+    std::vector<int> optRows;
+    optRows.reserve(sh.rowHeights.size() + size_t(sh.hiddenRows.size()));
     for (const auto& [r, h] : sh.rowHeights)
-        rowsWithOpts.insert(r);
-    QList<int> sortedRows(rowsWithOpts.begin(), rowsWithOpts.end());
-    std::sort(sortedRows.begin(), sortedRows.end());
-    for (int r : sortedRows) {
-        lxw_row_col_options o{};
-        o.hidden = sh.hiddenRows.contains(r);
-        worksheet_set_row_opt(ws, lxw_row_t(r), sh.rowHeight(r), nullptr, &o);
-    }
-    for (const auto& m : sh.merges) {
-        const CellStyle st = sh.style(m[0], m[1]);
-        worksheet_merge_range(ws, lxw_row_t(m[0]), lxw_col_t(m[1]), lxw_row_t(m[2]), lxw_col_t(m[3]), "",
-                              formats.get(st, 0));
-    }
-    QByteArray buf;
-    for (const SheetRow& row : sh.rows) {
-        const int r = row.row;
-        for (const auto& [c, v] : row.cells) {
-            const CellStyle st = sh.styles.isEmpty() ? CellStyle{} : sh.style(r, c);
-            switch (v.typeId()) {
-            case QMetaType::UnknownType:
-                if (!st.isDefault())
-                    worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), formats.get(st, 0));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), formats.get(st, 0));
-                break;
-            case QMetaType::Bool:
-                worksheet_write_boolean(ws, lxw_row_t(r), lxw_col_t(c), v.toBool(), formats.get(st, 0));
-                break;
-            case QMetaType::QDate: {
-                lxw_datetime d = toLxw(QDateTime(v.toDate(), QTime(0, 0)));
-                worksheet_write_datetime(ws, lxw_row_t(r), lxw_col_t(c), &d, formats.get(st, 1));
-                break;
-            }
-            case QMetaType::QDateTime: {
-                lxw_datetime d = toLxw(v.toDateTime());
-                worksheet_write_datetime(ws, lxw_row_t(r), lxw_col_t(c), &d, formats.get(st, 2));
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                if (s.isEmpty()) {
-                    if (!st.isDefault())
-                        worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), formats.get(st, 0));
-                    break;
-                }
-                buf = s.toUtf8();
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), buf.constData(), formats.get(st, 0));
-                break;
-            }
-            }
+        optRows.push_back(r);
+    for (int r : sh.hiddenRows)
+        optRows.push_back(r);
+    std::sort(optRows.begin(), optRows.end());
+    optRows.erase(std::unique(optRows.begin(), optRows.end()), optRows.end());
+    std::vector<quint64> blanks; // by row, then column
+    for (auto it = sh.styles.constBegin(); it != sh.styles.constEnd(); ++it)
+        if (!sh.value(int(it.key() >> 32), int(it.key() & 0xFFFFFFFFu)).isValid()) blanks.push_back(it.key());
+    std::sort(blanks.begin(), blanks.end());
+    size_t ri = 0, oi = 0, bi = 0;
+    while (ri < sh.rows.size() || oi < optRows.size() || bi < blanks.size()) {
+        int r = std::numeric_limits<int>::max();
+        if (ri < sh.rows.size()) r = std::min(r, sh.rows[ri].row);
+        if (oi < optRows.size()) r = std::min(r, optRows[oi]);
+        if (bi < blanks.size()) r = std::min(r, int(blanks[bi] >> 32));
+        if (oi < optRows.size() && optRows[oi] == r) w.setRow(r, sh.rowHeight(r), sh.hiddenRows.contains(r)), ++oi;
+        for (; bi < blanks.size() && int(blanks[bi] >> 32) == r; ++bi)
+            w.setCell(r, int(blanks[bi] & 0xFFFFFFFFu), QVariant(), sh.styles.value(blanks[bi]));
+        if (ri < sh.rows.size() && sh.rows[ri].row == r) {
+            for (const auto& [c, v] : sh.rows[ri].cells)
+                w.setCell(r, c, v, sh.styles.isEmpty() ? CellStyle{} : sh.style(r, c));
+            ++ri;
         }
     }
-    // Styles of cells without a value (a formatted empty range).
-    for (auto it = sh.styles.constBegin(); it != sh.styles.constEnd(); ++it) {
-        const int r = int(it.key() >> 32), c = int(it.key() & 0xFFFFFFFFu);
-        if (!sh.value(r, c).isValid())
-            worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), formats.get(it.value(), 0));
-    }
-    const Margins& mg = sh.margins;
-    worksheet_set_margins(ws, mg.m[4] / 72.0, mg.m[5] / 72.0, mg.m[2] / 72.0, mg.m[3] / 72.0);
-    lxw_header_footer_options ho{};
-    ho.margin = mg.m[0] / 72.0;
-    worksheet_set_header_opt(ws, "", &ho);
-    lxw_header_footer_options fo{};
-    fo.margin = mg.m[1] / 72.0;
-    worksheet_set_footer_opt(ws, "", &fo);
-    // The writer copies the zero-ended break lists.
-    if (!sh.rowBreaks.isEmpty()) {
-        std::vector<lxw_row_t> arr;
-        for (int b : sh.rowBreaks)
-            if (b > 0) arr.push_back(lxw_row_t(b));
-        std::sort(arr.begin(), arr.end());
-        arr.push_back(0);
-        worksheet_set_h_pagebreaks(ws, arr.data());
-    }
-    if (!sh.colBreaks.isEmpty()) {
-        std::vector<lxw_col_t> arr;
-        for (int b : sh.colBreaks)
-            if (b > 0) arr.push_back(lxw_col_t(b));
-        std::sort(arr.begin(), arr.end());
-        arr.push_back(0);
-        worksheet_set_v_pagebreaks(ws, arr.data());
-    }
-    return true;
 }
 
 } // namespace
@@ -1003,51 +928,246 @@ int RemoveLeftoverTemps(const QString& folder) {
     return removed;
 }
 
-bool Workbook::SaveXlsx(const QString& path, QString* error) const {
-    if (sheets.isEmpty()) {
-        if (error) *error = QStringLiteral("a workbook needs a sheet");
-        return false;
+// In the library's constant-memory mode: a row's cells go to a temporary file when the next row begins, and
+// texts are written in their cells rather than in a table of shared strings.
+struct XlsxWriter::Impl {
+    struct Merge {
+        int r1, c1, r2, c2;
+        lxw_format* format;
+    };
+    QString path, tmp, error;
+    lxw_workbook* wb = nullptr;
+    std::unique_ptr<XlsxFormats> formats;
+    QStringList sheetNames;
+    lxw_worksheet* ws = nullptr;
+    int row = -1; // the row the library holds; the ones before it are written
+    std::vector<Merge> merges; // of the sheet, by first row
+    size_t nextMerge = 0;
+    std::vector<Merge> active; // those over the present row
+    QByteArray buf;
+
+    // A merged range's blanks go in with each row it covers, the range itself once its last row is reached:
+    // the library pads the range with blanks of its format when it is merged, and would otherwise move
+    // past rows not yet written.
+    void startRow(int r) {
+        row = r;
+        for (; nextMerge < merges.size() && merges[nextMerge].r1 <= r; ++nextMerge)
+            active.push_back(merges[nextMerge]);
+        std::erase_if(active, [r](const Merge& m) { return m.r2 < r; });
+        for (const Merge& m : active)
+            if (m.format)
+                for (int c = m.c1; c <= m.c2; ++c) worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), m.format);
+        for (const Merge& m : active)
+            if (m.r2 == r)
+                worksheet_merge_range(ws, lxw_row_t(m.r1), lxw_col_t(m.c1), lxw_row_t(m.r2), lxw_col_t(m.c2), "",
+                                      m.format);
     }
-    if (!OfficeLibLoaded(OfficeLib::Xlsx, error)) return false;
+    // Moves on to row r through the rows before it that a merged range covers; false for a row passed.
+    bool reach(int r) {
+        if (!ws || r < row) return false;
+        while (row < r) {
+            int next = r;
+            for (const Merge& m : active)
+                if (m.r2 > row) next = row + 1;
+            if (nextMerge < merges.size() && merges[nextMerge].r1 < next) next = std::max(merges[nextMerge].r1, row + 1);
+            startRow(next);
+        }
+        return true;
+    }
+    void endSheet() {
+        if (!ws) return;
+        int last = row;
+        for (const Merge& m : active)
+            last = std::max(last, m.r2);
+        for (size_t i = nextMerge; i < merges.size(); ++i)
+            last = std::max(last, merges[i].r2);
+        reach(last);
+        ws = nullptr;
+    }
+};
+
+XlsxWriter::XlsxWriter(const QString& path) : d(std::make_unique<Impl>()) {
+    d->path = path;
+    if (!OfficeLibLoaded(OfficeLib::Xlsx, &d->error)) return;
     // Written beside the target and moved over it, so a failed write leaves the old file.
-    const QString tmp = LeftoverTempName(path);
-    QFile::remove(tmp);
-    lxw_workbook* wb = workbook_new(QFile::encodeName(tmp).constData());
-    if (!wb) {
-        if (error) *error = QStringLiteral("cannot create ") + path;
+    d->tmp = LeftoverTempName(path);
+    QFile::remove(d->tmp);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    d->wb = workbook_new_opt(QFile::encodeName(d->tmp).constData(), &options);
+    if (!d->wb) {
+        d->error = QStringLiteral("cannot create ") + path;
+        return;
+    }
+    d->formats = std::make_unique<XlsxFormats>(d->wb);
+}
+
+XlsxWriter::~XlsxWriter() {
+    if (!d->wb) return;
+    workbook_close(d->wb);
+    QFile::remove(d->tmp);
+}
+
+bool XlsxWriter::beginSheet(const Sheet& layout, QString* error) {
+    if (!d->wb) {
+        if (error) *error = d->error;
         return false;
     }
-    XlsxFormats formats(wb);
-    bool ok = true;
-    for (const Sheet& sh : sheets)
-        if (!writeSheet(wb, formats, sh, error)) {
-            ok = false;
+    d->endSheet();
+    lxw_worksheet* ws = workbook_add_worksheet(d->wb, layout.name.toUtf8().constData());
+    if (!ws) {
+        if (error) *error = QStringLiteral("bad sheet name: ") + layout.name;
+        return false;
+    }
+    d->ws = ws;
+    d->sheetNames << layout.name;
+    d->row = -1;
+    QSet<int> cols(layout.hiddenCols);
+    for (const auto& [c, w] : layout.colWidths)
+        cols.insert(c);
+    for (int c : cols) {
+        lxw_row_col_options o{};
+        o.hidden = layout.hiddenCols.contains(c);
+        worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), layout.colWidth(c), nullptr, &o);
+    }
+    d->merges.clear();
+    d->active.clear();
+    d->nextMerge = 0;
+    for (const auto& m : layout.merges) {
+        if (m.size() < 4) continue;
+        const int r1 = std::min(m[0], m[2]), r2 = std::max(m[0], m[2]);
+        const int c1 = std::min(m[1], m[3]), c2 = std::max(m[1], m[3]);
+        if (r1 < 0 || c1 < 0 || r2 >= kMaxRows || c2 >= kMaxCols || (r1 == r2 && c1 == c2)) continue;
+        d->merges.push_back({r1, c1, r2, c2, d->formats->get(layout.style(m[0], m[1]), 0)});
+    }
+    std::stable_sort(d->merges.begin(), d->merges.end(), [](const Impl::Merge& a, const Impl::Merge& b) { return a.r1 < b.r1; });
+    const Margins& mg = layout.margins;
+    worksheet_set_margins(ws, mg.m[4] / 72.0, mg.m[5] / 72.0, mg.m[2] / 72.0, mg.m[3] / 72.0);
+    lxw_header_footer_options ho{};
+    ho.margin = mg.m[0] / 72.0;
+    worksheet_set_header_opt(ws, "", &ho);
+    lxw_header_footer_options fo{};
+    fo.margin = mg.m[1] / 72.0;
+    worksheet_set_footer_opt(ws, "", &fo);
+    // The writer copies the zero-ended break lists.
+    if (!layout.rowBreaks.isEmpty()) {
+        std::vector<lxw_row_t> arr;
+        for (int b : layout.rowBreaks)
+            if (b > 0) arr.push_back(lxw_row_t(b));
+        std::sort(arr.begin(), arr.end());
+        arr.push_back(0);
+        worksheet_set_h_pagebreaks(ws, arr.data());
+    }
+    if (!layout.colBreaks.isEmpty()) {
+        std::vector<lxw_col_t> arr;
+        for (int b : layout.colBreaks)
+            if (b > 0) arr.push_back(lxw_col_t(b));
+        std::sort(arr.begin(), arr.end());
+        arr.push_back(0);
+        worksheet_set_v_pagebreaks(ws, arr.data());
+    }
+    return true;
+}
+
+void XlsxWriter::setRow(int row, double height, bool hidden) {
+    if (!d->reach(row)) return;
+    lxw_row_col_options o{};
+    o.hidden = hidden;
+    worksheet_set_row_opt(d->ws, lxw_row_t(row), height, nullptr, &o);
+}
+
+void XlsxWriter::setCell(int row, int col, const QVariant& v, const CellStyle& st) {
+    if (col < 0 || !d->reach(row)) return;
+    lxw_worksheet* ws = d->ws;
+    XlsxFormats& formats = *d->formats;
+    const lxw_row_t r = lxw_row_t(row);
+    const lxw_col_t c = lxw_col_t(col);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        if (!st.isDefault()) worksheet_write_blank(ws, r, c, formats.get(st, 0));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+        worksheet_write_number(ws, r, c, v.toDouble(), formats.get(st, 0));
+        break;
+    case QMetaType::Bool:
+        worksheet_write_boolean(ws, r, c, v.toBool(), formats.get(st, 0));
+        break;
+    case QMetaType::QDate: {
+        lxw_datetime dt = toLxw(QDateTime(v.toDate(), QTime(0, 0)));
+        worksheet_write_datetime(ws, r, c, &dt, formats.get(st, 1));
+        break;
+    }
+    case QMetaType::QDateTime: {
+        lxw_datetime dt = toLxw(v.toDateTime());
+        worksheet_write_datetime(ws, r, c, &dt, formats.get(st, 2));
+        break;
+    }
+    default: {
+        const QString s = v.toString();
+        if (s.isEmpty()) {
+            if (!st.isDefault()) worksheet_write_blank(ws, r, c, formats.get(st, 0));
             break;
         }
+        d->buf = s.toUtf8();
+        worksheet_write_string(ws, r, c, d->buf.constData(), formats.get(st, 0));
+        break;
+    }
+    }
+}
+
+bool XlsxWriter::close(const QList<DefinedName>& names, QString* error) {
+    if (!d->wb) {
+        if (error) *error = d->error;
+        return false;
+    }
+    d->endSheet();
+    bool ok = true;
+    if (d->sheetNames.isEmpty()) {
+        if (error) *error = QStringLiteral("a workbook needs a sheet");
+        ok = false;
+    }
     if (ok)
         for (const DefinedName& n : names) {
-            if (n.sheet < 0 || n.sheet >= sheets.size()) continue;
+            if (n.sheet < 0 || n.sheet >= d->sheetNames.size()) continue;
             const QString formula =
-                QLatin1Char('=') + quotedSheet(sheets[n.sheet].name) + QLatin1Char('!') + absRef(n);
-            if (workbook_define_name(wb, n.name.toUtf8().constData(), formula.toUtf8().constData()) !=
+                QLatin1Char('=') + quotedSheet(d->sheetNames[n.sheet]) + QLatin1Char('!') + absRef(n);
+            if (workbook_define_name(d->wb, n.name.toUtf8().constData(), formula.toUtf8().constData()) !=
                 LXW_NO_ERROR) {
                 if (error) *error = QStringLiteral("bad name: ") + n.name;
                 ok = false;
                 break;
             }
         }
-    const lxw_error rc = workbook_close(wb);
+    const lxw_error rc = workbook_close(d->wb);
+    d->wb = nullptr;
     if (ok && rc != LXW_NO_ERROR) {
         if (error) *error = QString::fromUtf8(lxw_strerror(rc));
         ok = false;
     }
     if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(tmp, path);
-        if (!ok && error) *error = QStringLiteral("cannot write ") + path;
+        QFile::remove(d->path);
+        ok = QFile::rename(d->tmp, d->path);
+        if (!ok && error) *error = QStringLiteral("cannot write ") + d->path;
     }
-    if (!ok) QFile::remove(tmp);
+    if (!ok) QFile::remove(d->tmp);
     return ok;
+}
+
+bool Workbook::SaveXlsx(const QString& path, QString* error) const {
+    if (sheets.isEmpty()) {
+        if (error) *error = QStringLiteral("a workbook needs a sheet");
+        return false;
+    }
+    XlsxWriter w(path);
+    for (const Sheet& sh : sheets) {
+        if (!w.beginSheet(sh, error)) return false;
+        writeSheetRows(w, sh);
+    }
+    return w.close(names, error);
 }
 
 } // namespace office

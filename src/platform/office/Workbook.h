@@ -102,6 +102,31 @@ public:
     int findSheet(const QString& name) const;
 };
 
+// Writes an .xlsx a row at a time, holding one row of cells: sheets one after the other, each sheet's rows
+// in ascending order (a cell of a row before the last one touched is lost). A sheet's columns, merges,
+// margins and breaks come from its layout when it begins (its cells and row settings there are not read);
+// a merged range takes the layout's style of its first cell. The file replaces the target only when close()
+// succeeds; a writer not closed leaves nothing.
+class XlsxWriter {
+public:
+    explicit XlsxWriter(const QString& path);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    bool beginSheet(const Sheet& layout, QString* error = nullptr);
+    // Height in points.
+    void setRow(int row, double height, bool hidden = false);
+    // An empty value with a style other than the default is a formatted blank cell.
+    void setCell(int row, int col, const QVariant& value, const CellStyle& style = {});
+    // names: by the index of the sheets begun.
+    bool close(const QList<DefinedName>& names = {}, QString* error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // The name an export file is written under until it is whole, then renamed to path ("NAME.xlsx.~tmp").
 QString LeftoverTempName(const QString& path);
 // Removes what an export (SaveXlsx, the Access export) left in folder when the program was killed during it

@@ -117,30 +117,35 @@ bool RptLoadWorkbook(ReportControl& rc, const QString& path, QString* err) {
     return true;
 }
 
+// The rows go to the file as they are made: a long list is never held as a second whole copy.
 bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* err) {
-    office::Workbook wb;
-    office::Sheet s;
-    s.name = QStringLiteral("Sheet1");
+    office::Sheet layout;
+    layout.name = QStringLiteral("Sheet1");
     // The page footer belongs to the printed pages, not to the sheet.
     const int rows = rc.GetRows() - std::min(rc.GetRows(), rc.GetFooterRows());
+    const auto styleOf = [&rc](int r, int c, const QVariant& v) {
+        office::CellStyle st;
+        if (v.typeId() == QMetaType::Double) st.numFormat = rwbNumberFormat(rc, r, c);
+        return st;
+    };
+    // A merged range takes the format of its first cell.
+    for (const RptRange& m : rc.Merges())
+        if (m.Row1 <= rows) {
+            layout.merges.append({m.Row1 - 1, m.Col1 - 1, std::min(m.Row2, rows) - 1, m.Col2 - 1});
+            layout.setStyle(m.Row1 - 1, m.Col1 - 1, styleOf(m.Row1, m.Col1, rwbExportValue(rc, m.Row1, m.Col1)));
+        }
+    rc.ReleaseMadeRows();
+    for (int c = 1; c <= rc.GetCols(); ++c) layout.colWidths[c - 1] = rwbPixelsToChars(rc.GetColWidth(c));
+    office::XlsxWriter w(path);
+    if (!w.beginSheet(layout, err)) return false;
     for (int r = 1; r <= rows; ++r) {
+        w.setRow(r - 1, rc.GetRowHeight(r) * 72.0 / 96.0);
         for (int c = 1; c <= rc.GetCols(); ++c) {
             const QVariant v = rwbExportValue(rc, r, c);
-            if (!v.isValid()) continue;
-            s.setValue(r - 1, c - 1, v);
-            if (const QString f = rwbNumberFormat(rc, r, c); !f.isEmpty() && v.typeId() == QMetaType::Double) {
-                office::CellStyle st = s.style(r - 1, c - 1);
-                st.numFormat = f;
-                s.setStyle(r - 1, c - 1, st);
-            }
+            if (v.isValid()) w.setCell(r - 1, c - 1, v, styleOf(r, c, v));
         }
         // A long list's rows made for the sheet go again as it is written.
         if (r % 4096 == 0) rc.ReleaseMadeRows();
     }
-    for (const RptRange& m : rc.Merges())
-        if (m.Row1 <= rows) s.merges.append({m.Row1 - 1, m.Col1 - 1, std::min(m.Row2, rows) - 1, m.Col2 - 1});
-    for (int c = 1; c <= rc.GetCols(); ++c) s.colWidths[c - 1] = rwbPixelsToChars(rc.GetColWidth(c));
-    for (int r = 1; r <= rows; ++r) s.rowHeights[r - 1] = rc.GetRowHeight(r) * 72.0 / 96.0;
-    wb.sheets.append(s);
-    return wb.SaveXlsx(path, err);
+    return w.close({}, err);
 }
