@@ -37,20 +37,25 @@ enum : unsigned {
 
 bool ContainsCI(const QByteArray& hay, const char* needle) { return hay.contains(needle); }
 
-// "?" placeholders become $1, $2 … outside quotes and comments.
-QString PgPlaceholders(const QString& sql) {
-    QString out;
-    out.reserve(sql.size() + 8);
+// "?" placeholders become $1, $2 … outside quotes, in the statement's UTF-8 bytes (quotes and "?" are
+// single bytes there). A statement of some thousand values is rewritten for every run.
+QByteArray PgPlaceholders(const QString& sql) {
+    const QByteArray in = sql.toUtf8();
+    if (!in.contains('?')) return in;
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 2 + 8);
     int n = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-        } else if (ch == u'\'' || ch == u'"') {
+    char quote = 0;
+    char digits[16];
+    for (const char ch : in) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '\'' || ch == '"') {
             quote = ch;
-        } else if (ch == u'?') {
-            out += u'$' + QString::number(++n);
+        } else if (ch == '?') {
+            out += '$';
+            const auto r = std::to_chars(digits, digits + sizeof digits, ++n);
+            out.append(digits, r.ptr - digits);
             continue;
         }
         out += ch;
@@ -58,16 +63,33 @@ QString PgPlaceholders(const QString& sql) {
     return out;
 }
 
+// A number's text as printf's %.17g writes it: Qt's own formatting of 17 digits takes the slow exact path
+// for most values, several microseconds each.
+QByteArray PgNumberText(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    return QByteArray(buf, r.ptr - buf);
+}
+
 QByteArray PgParamText(const QVariant& v, int* format) {
     *format = 0;
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short: {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        return QByteArray(buf, r.ptr - buf);
+    }
     case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Float: return PgNumberText(v.toDouble());
     case QMetaType::QDateTime: return IsoDateTime(v.toDateTime()).toUtf8();
     case QMetaType::QDate: return IsoDateTime(v.toDate().startOfDay()).toUtf8();
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::QByteArray: *format = 1; return v.toByteArray();
+    case QMetaType::QString: return v.toString().toUtf8();
     default: return v.toString().toUtf8();
     }
 }
@@ -122,7 +144,7 @@ QString PgErr(PGconn* pg, PGresult* r) {
 
 PGresult* PgRun(DbConn& c, const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) return Pq().PQexec(c.pg, sql.toUtf8().constData());
-    const QByteArray text = PgPlaceholders(sql).toUtf8();
+    const QByteArray text = PgPlaceholders(sql);
     std::vector<QByteArray> vals(size_t(params.size()));
     std::vector<const char*> ptrs(size_t(params.size()));
     std::vector<int> lens(size_t(params.size())), formats(size_t(params.size()));
@@ -420,6 +442,49 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
 }
 
 } // namespace
+
+bool PgArrayElement(const QVariant& v, QByteArray* out) {
+    if (!v.isValid() || v.isNull()) {
+        out->append("NULL", 4);
+        return true;
+    }
+    char buf[32];
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        out->append(buf, r.ptr - buf);
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::general, 17);
+        out->append(buf, r.ptr - buf);
+        return true;
+    }
+    default: break;
+    }
+    int format = 0;
+    const QByteArray text = PgParamText(v, &format);
+    if (format != 0) return false;
+    // Quoted, so that no text reads as NULL, a separator or a nested array.
+    out->append('"');
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* stop = p;
+        while (stop < end && *stop != '"' && *stop != '\\') ++stop;
+        out->append(p, stop - p);
+        if (stop == end) break;
+        out->append('\\');
+        out->append(*stop);
+        p = stop + 1;
+    }
+    out->append('"');
+    return true;
+}
 
 LitePending::~LitePending() {
     if (st) sqlite3_finalize(st);
