@@ -884,7 +884,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     else
         sums = QStringLiteral("Sum(Z.OriginValue) As SumOriginValue,Sum(Z.EndValue) As SumEndValue,Sum(Z.CurVal) As "
                               "SumCurVal, Sum(Z.CurMonthZJVal) As SumCurMonthZJVal, Sum(Z.LJZJVal) As SumLJZJVal");
-    const QString join = QStringLiteral(" FROM EquipMent AS E RIGHT JOIN ") + work + QStringLiteral(" AS Z ON E.ID = Z.ID ");
+    // The work table leads: read in its key's order, the per-asset form needs no sort of its wide rows.
+    const QString join = QStringLiteral(" FROM ") + work + QStringLiteral(" AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ID ");
     QString sql;
     if (lngType == 1) {
         sql = QStringLiteral("SELECT UseDepartMent,") + sums + join + QStringLiteral(" Group By UseDepartMent");

@@ -448,11 +448,19 @@ bool ReconcileStockRows(QStringList& lines) {
     }
     for (const QString& k : order) {
         const Figure& f = figures[k];
+        // Lines without a goods code have no stock row to agree with: each is named below by its voucher.
+        if (f.code.trimmed().isEmpty()) continue;
         if (f.rows > 1) lines << QStringLiteral("stock rows\t") + f.ck + u'\t' + f.code + u'\t' + QString::number(f.rows);
         if (std::fabs(f.stored - f.lines) > 1e-9 * std::max(1.0, std::fabs(f.lines)))
             lines << QStringLiteral("stock\t") + f.ck + u'\t' + f.code + QStringLiteral("\tstored ") + stockNum(f.stored) +
                          QStringLiteral("\tlines ") + stockNum(f.lines);
     }
+    rs = db.OpenRs(QStringLiteral("Select BillCode, OrderNo, CLName, CKName, Amount*IOType From v_cjkc Where CLCode Is Null Or "
+                                  "CLCode='' Order By BillCode, OrderNo, ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext())
+        lines << QStringLiteral("line without goods\t") + rs->FieldText(0) + QStringLiteral("\tline ") + rs->FieldText(1) +
+                     u'\t' + rs->FieldText(2) + u'\t' + rs->FieldText(3).trimmed() + u'\t' + stockNum(Val(CStr(rs->Fields(4))));
     lines << orphans;
     return true;
 }

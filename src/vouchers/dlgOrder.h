@@ -395,6 +395,9 @@ public:
                              long lID = 0) override;
     bool InsertFeeBySQD(const QString& sCode, long lngOrderType) override;
     bool InsertFeeByRelOrder(const QString& sCode, long lngOrderType);
+    // A settlement line's voucher number typed in: the line takes that voucher's figures as the reference
+    // button gives them; false (and told) when the partner has no such voucher.
+    bool FillFeeByTypedCode(int row, const QString& sCode);
     // The buttons and drop-down items of tbrProp, tbrPropEx and tbrRelOper by key (letter case aside).
     void tbrProp_ButtonClick(const QString& key);
     void tbrProp_ButtonMenuClick(const QString& key);

@@ -267,6 +267,15 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                     return;
                 }
                 (key == QLatin1String("BCSFMoney") ? fee->BCSFMoney : fee->BCJHMoney) = num();
+            } else if (key == QLatin1String("RelBillCode")) {
+                edit = edit.trimmed();
+                if (!FillFeeByTypedCode(row, edit)) {
+                    cancel = true;
+                    return;
+                }
+                fee = GetRowFee(g, row);
+                if (!fee) Err::Raise(91, QStringLiteral("Object variable not set"));
+                fee->RelBillCode = edit;
             } else if (key == QLatin1String("Remark")) fee->Remark = edit;
             else if (key == QLatin1String("Memos")) fee->Memos = edit;
             else if (key == QLatin1String("FeeType")) fee->FeeType = edit;

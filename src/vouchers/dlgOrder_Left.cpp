@@ -151,4 +151,16 @@ void dlgOrder::elcMain_Layout() {
         narrow(elcGrid, 4, 2);
         restore(QStringLiteral("elcGrid"), elcGrid, 4, 1);
     }
+    // Sizes saved in a taller window would leave the lines a row or two: they keep half the band at least.
+    ResumeNext([&] {
+        QList<int> sizes = elcGrid->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        const int others = total - sizes.value(0);
+        if (sizes.size() < 2 || others <= 0 || sizes[0] * 2 >= total) return;
+        const int keep = total - (total + 1) / 2;
+        int left = total;
+        for (int i = 1; i < sizes.size(); ++i) left -= (sizes[i] = int(qint64(sizes[i]) * keep / others));
+        sizes[0] = left;
+        elcGrid->setSizes(sizes);
+    });
 }

@@ -78,6 +78,10 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
         },
         [&] {
             if (row >= 0) UpdateTailGridByRow(g, row);
+        },
+        [&] {
+            // A line put between others moves the numbers of those after it.
+            if (row >= 0 && row < g->Rows() - 1) GridRefreshRowNo(g);
         });
 }
 

@@ -182,6 +182,51 @@ bool dlgOrder::InsertFeeByRelOrder(const QString& sCode, long lngOrderType) {
     });
 }
 
+bool dlgOrder::FillFeeByTypedCode(int row, const QString& sCode) {
+    // Receipts settle sales, payments purchase receipts: the kinds their reference buttons offer.
+    const long relType = mlngOrderType == 81 ? 41 : mlngOrderType == 71 ? 31 : 0;
+    if (relType == 0 || sCode.isEmpty()) return true;
+    GridModel* g = grdPage->grid();
+    return Trap(WhoOf(this), "FillFeeByTypedCode", false, [&] {
+        QString sql = QStringLiteral("Select *, YUSFK+YSFMoney As SYSFMoney, BillDate As RelBillDate, TotalPrice As "
+                                     "RelTotalPrice, (TotalPrice-YUSFK-YSFMoney-YTMoney) As WSFMoney From JXC_IOCK Where "
+                                     "Code=? And OrderType=?");
+        QVariantList params{sCode, qlonglong(relType)};
+        // Only the header partner's own vouchers settle against it.
+        const QString partner = mcOrder ? (relType == 41 ? mcOrder->Customer : mcOrder->Vender) : QString();
+        if (!partner.isEmpty()) {
+            sql += relType == 41 ? QStringLiteral(" And Customer=?") : QStringLiteral(" And Vender=?");
+            params << partner;
+        }
+        RecordsetPtr rs = relOpen(sql, params);
+        if (rs->Eof()) {
+            MsgBox(QStringLiteral("单据编号[") + sCode + QStringLiteral("]不存在，请重新输入！"), vbExclamation);
+            return false;
+        }
+        for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+            const QString key = g->ColKey(c);
+            if (key.compare(QLatin1String("BCSFMoney"), Qt::CaseInsensitive) == 0 ||
+                key.compare(QLatin1String("BCJHMoney"), Qt::CaseInsensitive) == 0)
+                continue;
+            QString field = key;
+            if (key.compare(QLatin1String("YSFMoney"), Qt::CaseInsensitive) == 0) field = QStringLiteral("SYSFMoney");
+            else if (key.compare(QLatin1String("RelBillCode"), Qt::CaseInsensitive) == 0) field = QStringLiteral("Code");
+            else if (key.compare(QLatin1String("RelOrderType"), Qt::CaseInsensitive) == 0) {
+                g->SetTextMatrix(row, c, QString::number(relType));
+                continue;
+            }
+            const int f = rs->FieldIndex(field);
+            if (f >= 0) g->SetTextMatrix(row, c, rs->FieldText(f));
+        }
+        std::shared_ptr<clsFee> fee = GetRowFee(*g, row);
+        if (!fee) fee = std::make_shared<clsFee>();
+        fee->RelOrderType = relType;
+        GetFeeFromGridByRow(g, row, *fee);
+        g->SetRowData(row, QVariant::fromValue(fee));
+        return true;
+    });
+}
+
 bool dlgOrder::InsertFeeBySQD(const QString& sCode, long lngOrderType) {
     return Trap(WhoOf(this), "InsertFeeBySQD", false, [&] {
         RecordsetPtr rs = relOpen(QStringLiteral("Select  *  From v_JXC_SQDetail Where RelBillCode =? Order By ID"), {sCode});

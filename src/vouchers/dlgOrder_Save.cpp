@@ -222,17 +222,16 @@ bool dlgOrder::SaveProp(clsOrder& cOrder, GridModel* grid) {
         if (!db.ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {cOrder.Code}))
             raiseDb(db);
         long newID = 0;
-        auto goods = [&](long sign, const QString& ck) {
-            if (!SaveMtls(cOrder, grid, sign, ck, newID)) Err::Raise(-1, QStringLiteral("SaveMtls"));
+        auto goods = [&] {
+            if (!SaveOrderGoodsLines(cOrder, grid, newID)) Err::Raise(-1, QStringLiteral("SaveMtls"));
         };
-        const QString dftCK = cOrder.InOutType == 1 ? cOrder.InCK : cOrder.OutCK;
         if (t <= 19) {
-            goods(cOrder.InOutType, QString());
+            goods();
         } else if (t >= 21 && t <= 59) {
             switch (t) {
             case 31:
             case 53:
-                goods(cOrder.InOutType, dftCK);
+                goods();
                 if (AutoBuildLLD == 1 && !cOrder.InDepartMent.isEmpty()) {
                     // One direct issue per receipt: a later save builds none while one built from it exists.
                     RecordsetPtr rs = db.OpenRsParams(
@@ -245,31 +244,16 @@ bool dlgOrder::SaveProp(clsOrder& cOrder, GridModel* grid) {
                         Err::Raise(-1, QStringLiteral("BuildNextOrder"));
                 }
                 break;
-            case 36:
-            case 44:
-                if (!db.ExecSQLParams(QStringLiteral("Update ") + mstrTable + QStringLiteral(" Set YSFMoney=TotalPrice Where Code=?"),
-                                      {cOrder.Code}))
-                    raiseDb(db);
-                goods(cOrder.InOutType, dftCK);
-                break;
             case 54:
                 if (!SavePDCJB(cOrder, grid, cOrder.InCK)) Err::Raise(-1, QStringLiteral("SavePDCJB"));
-                break;
-            case 56:
-                cOrder.InOutType = 1;
-                goods(1, cOrder.InCK);
-                break;
-            case 57:
-                goods(-1, cOrder.OutCK);
-                newID = 1;
-                goods(1, cOrder.InCK);
                 break;
             case 58:
                 SerailMtl(cOrder, false);
                 if (!mcMtl) Err::Raise(-1, QStringLiteral("SerailMtl"));
-                goods(cOrder.ZZCXType != 0 ? 1 : -1, cOrder.InCK);
+                if (!SaveMtls(cOrder, grid, cOrder.ZZCXType != 0 ? 1 : -1, cOrder.InCK, newID))
+                    Err::Raise(-1, QStringLiteral("SaveMtls"));
                 break;
-            default: goods(cOrder.InOutType, dftCK); break;
+            default: goods(); break;
             }
             if (mbCKChanged && mcOrderOld) {
                 // The warehouses the voucher was stored under lose its effect.
@@ -280,8 +264,7 @@ bool dlgOrder::SaveProp(clsOrder& cOrder, GridModel* grid) {
             }
             mcOrderOld = std::make_shared<clsOrder>(cOrder.Clone());
         } else if (t >= 4701 && t <= 4704) {
-            goods(cOrder.InOutType, cOrder.InCK);
-            if (t == 4702) UpdateRelOrderExec(cOrder.RelBillCode, 4702, 0, &cOrder);
+            goods();
         } else if (t == 5101) {
             if (!SaveCWDetail(cOrder.Code, grid, 5101, table)) Err::Raise(-1, QStringLiteral("SaveCWDetail"));
         } else if (t != 20 && t != 60) {

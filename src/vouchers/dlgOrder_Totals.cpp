@@ -15,6 +15,7 @@
 #include "util/vb.h"
 #include "vouchers/OrderLineRules.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Save.h"
 
 #include <cmath>
 
@@ -30,13 +31,7 @@ void orderShow(ControlItems* items, const char* name, double value) {
 
 } // namespace
 
-void dlgOrder::LineTotals(double& total, double& beforeTax) {
-    GridModel* g = grdPage->grid();
-    // The line cells are written rounded, so the totals are sums of rounded line amounts.
-    total = Round(GridSumCol(g, QStringLiteral("SumP")), int(MoneyLen));
-    beforeTax = Round(GridSumCol(g, QStringLiteral("SumHK")), int(MoneyLen));
-    if (beforeTax == 0) beforeTax = total;
-}
+void dlgOrder::LineTotals(double& total, double& beforeTax) { GoodsLineTotals(grdPage->grid(), total, beforeTax); }
 
 void dlgOrder::CalcOrderMtlPrice() {
     ControlItems* items = mCtrlItems.get();
@@ -50,6 +45,11 @@ void dlgOrder::CalcOrderMtlPrice() {
         orderShow(items, "TotalPrice", total);
         orderShow(items, "TotalSumHK", beforeTax);
         o.TotalSumHK = beforeTax;
+        // The amount to settle follows the lines as the save computes it, so a saved voucher shows it too.
+        if (orderField(items, "RealSFMoney")) {
+            o.RealSFMoney = Round(total * (o.Agio == 0 ? 1 : o.Agio), int(MoneyLen));
+            orderShow(items, "RealSFMoney", o.RealSFMoney);
+        }
         const ControlItem* amountItem = orderField(items, "Amount");
         const double quantity = amountItem ? Val(amountItem->Text()) : 0;
         orderShow(items, "Price", total / (quantity != 0 ? quantity : 1));

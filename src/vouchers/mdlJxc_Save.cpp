@@ -13,6 +13,7 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtl_Stock.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -343,6 +344,45 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
     SetProgressOff(QString());
     if (!refusal.isEmpty()) MsgBox(refusal, vbExclamation);
     return saved;
+}
+
+void GoodsLineTotals(GridModel* grid, double& total, double& beforeTax) {
+    // The line cells are written rounded, so the totals are sums of rounded line amounts.
+    total = Round(GridSumCol(grid, QStringLiteral("SumP")), int(MoneyLen));
+    beforeTax = Round(GridSumCol(grid, QStringLiteral("SumHK")), int(MoneyLen));
+    if (beforeTax == 0) beforeTax = total;
+}
+
+bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag) {
+    const long t = cOrder.OrderType();
+    const QString dftCK = cOrder.InOutType == 1 ? cOrder.InCK : cOrder.OutCK;
+    if (t <= 19) return SaveMtls(cOrder, grid, cOrder.InOutType, QString(), newIDFlag);
+    if (t >= 4701 && t <= 4704) {
+        if (!SaveMtls(cOrder, grid, cOrder.InOutType, cOrder.InCK, newIDFlag)) return false;
+        if (t == 4702) UpdateRelOrderExec(cOrder.RelBillCode, 4702, 0, &cOrder);
+        return true;
+    }
+    if (t < 21 || t > 59 || t == 54 || t == 58) return false;
+    switch (t) {
+    case 36:
+    case 44: {
+        clsDbAdo& db = saveDb();
+        if (!db.ExecSQLParams(QStringLiteral("Update ") + GetOrderTableName(t) + QStringLiteral(" Set YSFMoney=TotalPrice Where Code=?"),
+                              {cOrder.Code})) {
+            WriteErrLog(kSaveWho, QStringLiteral("SaveOrderGoodsLines"), cOrder.Code, db.ErrText());
+            return false;
+        }
+        return SaveMtls(cOrder, grid, cOrder.InOutType, dftCK, newIDFlag);
+    }
+    case 56:
+        cOrder.InOutType = 1;
+        return SaveMtls(cOrder, grid, 1, cOrder.InCK, newIDFlag);
+    case 57:
+        if (!SaveMtls(cOrder, grid, -1, cOrder.OutCK, newIDFlag)) return false;
+        newIDFlag = 1;
+        return SaveMtls(cOrder, grid, 1, cOrder.InCK, newIDFlag);
+    default: return SaveMtls(cOrder, grid, cOrder.InOutType, dftCK, newIDFlag);
+    }
 }
 
 // ---- reference checks ----

@@ -35,6 +35,15 @@ RelOrderEntries& RelOrders();
 // with the refusal box. False after a logged failure, with nothing written.
 bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, long& newIDFlag);
 
+// A goods voucher's header amounts from its lines as shown: the total the sum of the line amounts, the
+// amount before tax that of the lines' (the total where the lines carry none), each to the money decimals.
+void GoodsLineTotals(GridModel* grid, double& total, double& beforeTax);
+// Writes a goods voucher's lines by its kind's rule, in the caller's transaction: the warehouse and sign
+// they move with (a surplus into InCK, a transfer out of OutCK and into InCK, other kinds by InOutType),
+// the settled amount of kinds 36 and 44 and the executed amounts of a 4702. Kinds 54 and 58, and what a
+// save builds beside its lines, are the caller's. False after a logged failure.
+bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag);
+
 // Stock of the warehouses the voucher's kind touches, and for kinds 31, 33 and 53 the goods' cost
 // (not on a stock-only pass). Raises on failure.
 // held: the signed quantity of the voucher's other lines of the goods that the cost holds beside the

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/db/DbConn.h"
 #include "platform/db/OpenAhead.h"
 #include "platform/db/SchemaDdl.h"
@@ -75,6 +79,23 @@ TEST_P(DbAdo, FieldTypesAndValues) {
     EXPECT_TRUE(rs->Fields(QStringLiteral("Made")).isNull());
     EXPECT_TRUE(rs->Fields(QStringLiteral("Price")).isNull());
     EXPECT_EQ(rs->Fields(QStringLiteral("Qty")), QVariant(0.0)); // the column default
+}
+
+// A server sends numbers as text: each is read as the double nearest to it, the same as strtod reads it,
+// the plain decimals of the quick reading and the rest alike.
+TEST_P(DbAdo, ServerNumbersReadAsTheNearestDouble) {
+    if (!Pg()) GTEST_SKIP() << "a file's numbers are stored as doubles";
+    const char* texts[] = {"0.1", "1234.565", "-0.5", "19000000.35", "99999999999999.99", "123456789012345.6",
+                           "0.000000000000000000000001", "7", "1e+20", "Infinity", "-Infinity"};
+    for (const char* text : texts)
+        for (const char* type : {"float8", "numeric"}) {
+            if (std::isinf(std::strtod(text, nullptr)) && std::strcmp(type, "numeric") == 0) continue;
+            SCOPED_TRACE(std::string(text) + " " + type);
+            auto rs = db.OpenRs(QStringLiteral("Select Cast('%1' As %2) As v").arg(QLatin1String(text), QLatin1String(type)));
+            ASSERT_TRUE(rs) << db.ErrText().toStdString();
+            const double got = rs->Fields(0).toDouble(), want = std::strtod(text, nullptr);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+        }
 }
 
 TEST_P(DbAdo, TextComparesWithoutCase) {
@@ -193,25 +214,67 @@ TEST_P(DbAdo, NumberedTablesTakeBothKindsOfInsertInOneTransaction) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 4);
 }
 
-// Many rows of the same fields take the IDs that one insert after another would, in their order; the
-// database's own numbering follows them; a table whose ID is no key gets its rows too.
+// Many rows of the same fields take the IDs that one insert after another would, in their order (more
+// rows than one statement takes); the database's own numbering follows them; a table whose ID is no key
+// gets its rows too.
 TEST_P(DbAdo, RowsWithNewIdsTakeTheIdsOfSingleInserts) {
     Apply(QStringLiteral("CREATE TABLE Cost (ID COUNTER, PID LONG, Memo TEXT(10)); CREATE TABLE Loose (ID LONG, Name TEXT(10));"),
           QString());
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Cost (PID, Memo) VALUES (0, 'run')")));
     ASSERT_TRUE(db.BeginTrans());
     std::vector<QVariantList> rows;
-    for (int i = 0; i < 150; ++i) rows.push_back({i, QStringLiteral("doc")});
+    for (int i = 0; i < 1050; ++i) rows.push_back({i, QStringLiteral("doc")});
     const std::vector<long> ids = InsertRowsWithNewIDs(db, QStringLiteral("Cost"), {QStringLiteral("PID"), QStringLiteral("Memo")}, rows);
     ASSERT_EQ(ids.size(), rows.size()) << db.ErrText().toStdString();
     for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], long(i) + 2);
     EXPECT_TRUE(db.ExecSQL(QStringLiteral("INSERT INTO Cost (PID, Memo) VALUES (0, 'run')"))) << db.ErrText().toStdString();
     ASSERT_TRUE(db.CommitTrans()) << db.ErrText().toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 152);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Cost")).toInt(), 1052);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PID FROM Cost WHERE ID = 1051")).toInt(), 1049);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT PID FROM Cost WHERE ID = 101")).toInt(), 99);
     EXPECT_EQ(InsertRowsWithNewIDs(db, QStringLiteral("Loose"), {QStringLiteral("Name")}, {{QStringLiteral("a")}, {QStringLiteral("b")}}),
               (std::vector<long>{1, 2}));
     EXPECT_TRUE(InsertRowsWithNewIDs(db, QStringLiteral("Loose; DROP TABLE Loose"), {QStringLiteral("Name")}, {{QStringLiteral("c")}}).empty());
+}
+
+// Many rows store each value as a single insert stores it: texts that an array's text would misread
+// (quotes, backslashes, braces, separators, the word NULL), Nulls, numbers to their last digit, dates, yes/no
+// and, bound as bytes, pictures.
+TEST_P(DbAdo, RowsWithNewIdsStoreEveryKindOfValue) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    const QStringList fields{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Price"),
+                             QStringLiteral("Made"), QStringLiteral("IsHide"), QStringLiteral("Memo"), QStringLiteral("Num")};
+    const QDateTime made(QDate(2024, 3, 5), QTime(8, 0, 1));
+    std::vector<QVariantList> rows{
+        {QStringLiteral("q\"1"), QStringLiteral("a\\b"), 0.1, 12.3456, made, true, QStringLiteral("{x,y}"), 7},
+        {QStringLiteral("NULL"), QString(), -1e-7, QVariant(), QVariant(), false, QStringLiteral(" 长 , 文 "), QVariant()},
+        {QStringLiteral("e"), QStringLiteral(""), 1e20 / 3, 0, made.addDays(400), QVariant(), QStringLiteral("'; --"), -3},
+    };
+    ASSERT_TRUE(db.BeginTrans());
+    const std::vector<long> ids = InsertRowsWithNewIDs(db, QStringLiteral("Goods"), fields, rows);
+    ASSERT_EQ(ids, (std::vector<long>{4, 5, 6})) << db.ErrText().toStdString();
+    const std::vector<long> pictures = InsertRowsWithNewIDs(
+        db, QStringLiteral("Goods"), {QStringLiteral("Code"), QStringLiteral("Photo")},
+        {{QStringLiteral("p1"), QByteArray("\x00{\"\xff", 4)}, {QStringLiteral("p2"), QVariant()}});
+    ASSERT_EQ(pictures, (std::vector<long>{7, 8})) << db.ErrText().toStdString();
+    ASSERT_TRUE(db.CommitTrans()) << db.ErrText().toStdString();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM Goods WHERE ID = ?"),
+                                          {qlonglong(ids[r])});
+        ASSERT_TRUE(rs && !rs->Eof()) << r;
+        for (int f = 0; f < fields.size(); ++f) {
+            const QVariant want = rows[r][f], got = rs->Fields(f);
+            SCOPED_TRACE(QStringLiteral("row %1 %2").arg(r).arg(fields[f]).toStdString());
+            if (want.isNull()) EXPECT_TRUE(got.isNull() || (fields[f] == QLatin1String("Name") && got.toString().isEmpty()))
+                << got.toString().toStdString();
+            else if (want.typeId() == QMetaType::Double) EXPECT_EQ(got.toDouble(), want.toDouble());
+            else if (want.typeId() == QMetaType::QDateTime) EXPECT_EQ(got.toDateTime(), want.toDateTime());
+            else if (want.typeId() == QMetaType::Bool) EXPECT_EQ(got.toBool(), want.toBool());
+            else EXPECT_EQ(got.toString(), want.toString());
+        }
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Photo FROM Goods WHERE ID = 7")).toByteArray(), QByteArray("\x00{\"\xff", 4));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Photo FROM Goods WHERE ID = 8")).isNull());
 }
 
 TEST_P(DbAdo, TablesAndViewsAreFoundWithoutCase) {

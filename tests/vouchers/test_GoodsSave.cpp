@@ -577,6 +577,14 @@ TEST_P(GoodsSave, ProbeSavesChecksAndDeletes) {
     EXPECT_EQ(Probe({"vdel", "31", "IN1"}), QStringLiteral("True"));
     EXPECT_DOUBLE_EQ(Cost(), 8);
     EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 30);
+    // A sale given no direction and no total: the kind's direction and the lines' total, as the window saves.
+    EXPECT_TRUE(Probe({"vsave", "41", "OUT2", "OutCK=W1", "--line", "CLCode=G1,Amount=1,Price=3.88", "--line",
+                       "CLCode=G1,Amount=1,Price=17.5"})
+                    .startsWith(QStringLiteral("True\n")));
+    EXPECT_EQ(Num(QStringLiteral("Select InOutType From JXC_IOCK Where Code='OUT2'")), -1);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='OUT2'")), 21.38);
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(IOType) From JXC_IOCKCJB Where BillCode='OUT2'")), -2);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 28);
 }
 
 // An account set from before the stock tables gets them, the views and the per-goods index when opened.

@@ -4,6 +4,8 @@
 // the band sizes, the code cell's button and the sign-bill panel.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -429,6 +431,17 @@ TEST_P(OrderCellsTest, BandsGiveTheLinesTheRoomAndRestoreSavedSizes) {
     EXPECT_NEAR(w->elcGrid->sizes()[1], TwipsToPixels(1500), TwipsToPixels(300)) << "the saved pane";
     EXPECT_GT(w->elcGrid->sizes()[0], 0) << "beside the lines";
     EXPECT_FALSE(w->Frame1->isHidden()) << "the auxiliary input row";
+    w->close();
+
+    // A pane saved in a taller window leaves the lines half the band at least.
+    sysExec(QStringLiteral("Update RegPostion Set Height=30000 Where Name='dlgOrderelcGrid31'"));
+    SaveRegSetting(QStringLiteral("dlgOrderBarCodeMode31"), qlonglong(0));
+    Open(QString(), 31);
+    QApplication::processEvents();
+    const QList<int> reopened = w->elcGrid->sizes();
+    EXPECT_GT(reopened.value(2), 0) << "the attachment pane";
+    EXPECT_GE(2 * reopened[0] + 1, std::accumulate(reopened.begin(), reopened.end(), 0)) << "the lines' share";
+    EXPECT_GT(w->grdPage->height(), 5 * TwipsToPixels(G()->RowHeight(0))) << "several lines show after a reopening";
     w->close();
 
     Open(QString(), 101);

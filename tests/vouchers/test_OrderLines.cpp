@@ -156,6 +156,11 @@ TEST_P(OrderLinesTest, WherePickedAndTypedGoodsLand) {
     EXPECT_EQ(Rec(3)->Code, QStringLiteral("ABCDEFGHI1"));
     EXPECT_EQ(Rec(4)->Code, QStringLiteral("G2"));
     EXPECT_EQ(Cell(4, "ID"), QStringLiteral("-1"));
+    G()->SetRow(R(1));
+    w->InsertMtl(Picked("G2").get(), true);
+    ASSERT_EQ(Lines(), 5);
+    EXPECT_EQ(Rec(2)->Code, QStringLiteral("G2"));
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(G()->TextMatrix(R(n), 0), QString::number(n)) << "line numbers follow their places";
 }
 
 TEST_P(OrderLinesTest, HotelBillDiscountAndRoomLines) {
@@ -463,6 +468,30 @@ TEST_P(OrderFeeLinesTest, AmountsSettledNowAndTheVoucherTotals) {
     EXPECT_TRUE(w->mbChanged);
 }
 
+// A sale's number typed into a receipt line brings the sale's figures as the reference button does, so the
+// receipt settles that sale; a number the customer has no sale under is refused where typed.
+TEST_P(OrderFeeLinesTest, ATypedVoucherNumberBringsItsFigures) {
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Customer, BillDate, TotalPrice, YSFMoney, YTMoney, YUSFK) "
+                        "Values (1, 41, 'XS9', '甲客户', '2024-05-01', 60, 10, 20, 0)"));
+    Open(QString(), 81);
+    w->mcOrder->Customer = QStringLiteral("甲客户");
+    AddFee("", 0, 0);
+    EXPECT_FALSE(Edit(1, "RelBillCode", QStringLiteral("XS8")));
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().back().text, QStringLiteral("单据编号[XS8]不存在，请重新输入！"));
+    ASSERT_TRUE(Edit(1, "RelBillCode", QStringLiteral("XS9")));
+    std::shared_ptr<clsFee> fee = GetRowFee(*G(), R(1));
+    ASSERT_TRUE(fee);
+    EXPECT_EQ(fee->RelBillCode, QStringLiteral("XS9"));
+    EXPECT_EQ(fee->RelOrderType, 41);
+    EXPECT_DOUBLE_EQ(fee->WSFMoney, 30);
+    EXPECT_EQ(Val(Cell(1, "RelTotalPrice")), 60);
+    EXPECT_FALSE(Edit(1, "BCSFMoney", QStringLiteral("30.01"))) << "no more than is open";
+    ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("30")));
+    w->mcOrder->Customer = QStringLiteral("乙客户");
+    EXPECT_FALSE(Edit(1, "RelBillCode", QStringLiteral("XS9"))) << "another customer's sale";
+}
+
 TEST_P(OrderFeeLinesTest, AFeeRowIsReadByColumnKey) {
     Open(QString(), 71);
     AddFee("CG9", 40, 15);
@@ -523,7 +552,7 @@ TEST_P(ProbeOrderLinesTest, OrderActionsInsertEditAndPrintTheLines) {
     for (const char* want : {"refused\t1\tAmount", "refused\t1\tSumP", "canedit\t2\tCLName\t0", "canedit\t2\tPrice\t1",
                              "cell\t1\tAmount\t3",
                              "cell\t1\tCLCode\tG1", "rec\t1\t-1\tG1\t3\t10\t1\t10\t0", "rec\t2\t-1\tG2\t0\t5\t1\t5\t0",
-                             "totals\t30\t30\t0\t0", "changed\t1"})
+                             "totals\t30\t30\t0\t30", "changed\t1"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
 }
 

@@ -274,9 +274,14 @@ TEST_P(OrderSaveTest, HeaderAmountsAreTheSumOfTheLinesAsShown) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalPrice"))->Text(), QStringLiteral("25.5"));
     EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("TotalSumHK"))->Text(), QStringLiteral("25.5"));
+    // 实收付金额 shows what the save stores, before and after it.
+    ControlItem* settled = w->mCtrlItems->GetItem(QStringLiteral("RealSFMoney"));
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->Text(), QStringLiteral("25.5"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(settled->Text(), QStringLiteral("25.5"));
     const QString code = w->txtCode->text();
-    for (const char* field : {"TotalPrice", "TotalSumHK"})
+    for (const char* field : {"TotalPrice", "TotalSumHK", "RealSFMoney"})
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select %1 From JXC_IOCK Where Code='%2'").arg(QLatin1String(field), code)), 25.5)
             << field;
     QStringList lines;

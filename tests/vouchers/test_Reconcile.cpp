@@ -130,6 +130,7 @@ TEST_P(ReconcileTest, SilentOnTheStoresFiguresAndNamesEachOnePutWrong) {
         {"Update Pub_Vender Set TotalWSFMoney=0", "Pub_Vender\tV1\t供应商甲\tTotalWSFMoney\tstored 0\tvouchers 140"},
         {"Update Pub_Customer Set TotalJE=0", "Pub_Customer\tC1\t客户乙\tTotalJE\tstored 0\tvouchers 100"},
         {"Delete From Pub_CJB Where Code='G2'", "JXC_CKCJB\t仓库A\tG2\tno goods"},
+        {"Update JXC_IOCKCJB Set CLCode='' Where BillCode='RK2' And CLCode='G2'", "line without goods\tRK2\tline 2\tG2\t仓库A\t4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tamper);

@@ -521,7 +521,11 @@ int cmdVSave(Ctx& c) {
     o.Code = c.args[1];
     const long kind = o.OrderType();
     GridModel g;
-    keyedGrid(g, {QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Amount"), QStringLiteral("Price")}, 0);
+    // The amount columns the window's totals sum.
+    keyedGrid(g,
+              {QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Amount"), QStringLiteral("Price"),
+               QStringLiteral("SumP"), QStringLiteral("SumHK")},
+              0);
     for (const QString& line : lines) {
         auto m = std::make_shared<clsMtl>();
         m->ID = -1;
@@ -536,7 +540,8 @@ int cmdVSave(Ctx& c) {
         }
         catalogueGoods(*m);
         g.SetRows(g.Rows() + 1);
-        UpdateMtlToGrid(&g, m, g.Rows() - 1, false);
+        // As the window writes a line: its amount cells with it.
+        UpdateMtlToGrid(&g, m, g.Rows() - 1, true);
     }
     const bool feeKind = (kind >= 61 && kind <= 4700) || (kind > 4704 && kind != 5101);
     if (feeKind &&
@@ -552,6 +557,19 @@ int cmdVSave(Ctx& c) {
                    QStringLiteral("CreditMoney")},
                   cws, false))
         return usage(use);
+    const bool goodsKind = kind <= 19 || (kind >= 21 && kind <= 59 && kind != 54 && kind != 58) || (kind >= 4701 && kind <= 4704);
+    // As the window's save: the kind's direction, then the header fields given, then a goods voucher's
+    // amounts from its lines.
+    auto header = [&] {
+        long childGrid = 0, softID = 0, relGrid = 0, inOut = o.InOutType;
+        QString caption, preCode, format, parentPath, rptFile;
+        InitOrderInfo(kind, childGrid, caption, softID, inOut, preCode, format, relGrid, parentPath, rptFile);
+        o.InOutType = inOut;
+        bool ok = true;
+        for (const QString& a : sets) ok = ok && SetOrderField(o, a.left(a.indexOf(u'=')), a.mid(a.indexOf(u'=') + 1));
+        if (goodsKind) GoodsLineTotals(&g, o.TotalPrice, o.TotalSumHK);
+        return ok;
+    };
     DbTransaction tx(gDbData.get());
     bool result = tx.Open();
     if (result && IsExistOrder(o)) {
@@ -561,30 +579,17 @@ int cmdVSave(Ctx& c) {
         GridModel stored;
         loadStoredLines(o, stored);
         if (kind > 10) result = UpdateStockByOrderAll(o, &stored, StockPass::Remove);
-        for (const QString& a : sets) result = result && SetOrderField(o, a.left(a.indexOf(u'=')), a.mid(a.indexOf(u'=') + 1));
-        result = result && EditOrder(o);
+        result = result && header() && EditOrder(o);
     } else if (result) {
-        for (const QString& a : sets) result = result && SetOrderField(o, a.left(a.indexOf(u'=')), a.mid(a.indexOf(u'=') + 1));
-        result = result && AddOrder(o);
+        result = header() && AddOrder(o);
     }
     const QString table = GetDetailTableName(kind);
     result = result && !table.isEmpty() &&
              gDbData->ExecSQLParams(QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode = ?"), {o.Code});
     long newID = 0;
     if (result) {
-        if (kind >= 1 && kind <= 19) result = SaveMtls(o, &g, o.InOutType, QString(), newID);
-        else if (kind == 56) result = SaveMtls(o, &g, 1, o.InCK, newID);
-        else if (kind == 57) {
-            result = SaveMtls(o, &g, -1, o.OutCK, newID);
-            newID = 1;
-            result = result && SaveMtls(o, &g, 1, o.InCK, newID);
-        } else if (kind >= 21 && kind <= 59 && kind != 54 && kind != 58) {
-            if (kind == 36 || kind == 44) o.YSFMoney = o.TotalPrice;
-            result = SaveMtls(o, &g, o.InOutType, o.InOutType == 1 ? o.InCK : o.OutCK, newID);
-        } else if (kind >= 4701 && kind <= 4704) {
-            result = SaveMtls(o, &g, o.InOutType, o.InCK, newID);
-            if (result && kind == 4702) UpdateRelOrderExec(o.RelBillCode, 4702, 0, &o);
-        } else if (feeKind) result = SaveFee(o.Code, &g, kind, table);
+        if (goodsKind) result = SaveOrderGoodsLines(o, &g, newID);
+        else if (feeKind) result = SaveFee(o.Code, &g, kind, table);
         else if (kind == 5101) result = SaveCWDetail(o.Code, &g, kind, table);
     }
     if (result) UpdateCrmInfoByOrder(o);

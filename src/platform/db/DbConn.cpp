@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,20 +37,25 @@ enum : unsigned {
 
 bool ContainsCI(const QByteArray& hay, const char* needle) { return hay.contains(needle); }
 
-// "?" placeholders become $1, $2 … outside quotes and comments.
-QString PgPlaceholders(const QString& sql) {
-    QString out;
-    out.reserve(sql.size() + 8);
+// "?" placeholders become $1, $2 … outside quotes, in the statement's UTF-8 bytes (quotes and "?" are
+// single bytes there). A statement of some thousand values is rewritten for every run.
+QByteArray PgPlaceholders(const QString& sql) {
+    const QByteArray in = sql.toUtf8();
+    if (!in.contains('?')) return in;
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 2 + 8);
     int n = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-        } else if (ch == u'\'' || ch == u'"') {
+    char quote = 0;
+    char digits[16];
+    for (const char ch : in) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '\'' || ch == '"') {
             quote = ch;
-        } else if (ch == u'?') {
-            out += u'$' + QString::number(++n);
+        } else if (ch == '?') {
+            out += '$';
+            const auto r = std::to_chars(digits, digits + sizeof digits, ++n);
+            out.append(digits, r.ptr - digits);
             continue;
         }
         out += ch;
@@ -57,16 +63,33 @@ QString PgPlaceholders(const QString& sql) {
     return out;
 }
 
+// A number's text as printf's %.17g writes it: Qt's own formatting of 17 digits takes the slow exact path
+// for most values, several microseconds each.
+QByteArray PgNumberText(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    return QByteArray(buf, r.ptr - buf);
+}
+
 QByteArray PgParamText(const QVariant& v, int* format) {
     *format = 0;
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short: {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        return QByteArray(buf, r.ptr - buf);
+    }
     case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Float: return PgNumberText(v.toDouble());
     case QMetaType::QDateTime: return IsoDateTime(v.toDateTime()).toUtf8();
     case QMetaType::QDate: return IsoDateTime(v.toDate().startOfDay()).toUtf8();
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::QByteArray: *format = 1; return v.toByteArray();
+    case QMetaType::QString: return v.toString().toUtf8();
     default: return v.toString().toUtf8();
     }
 }
@@ -121,7 +144,7 @@ QString PgErr(PGconn* pg, PGresult* r) {
 
 PGresult* PgRun(DbConn& c, const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) return Pq().PQexec(c.pg, sql.toUtf8().constData());
-    const QByteArray text = PgPlaceholders(sql).toUtf8();
+    const QByteArray text = PgPlaceholders(sql);
     std::vector<QByteArray> vals(size_t(params.size()));
     std::vector<const char*> ptrs(size_t(params.size()));
     std::vector<int> lens(size_t(params.size())), formats(size_t(params.size()));
@@ -185,23 +208,25 @@ int liteReadRows(Recordset::Data* d, LitePending& p, long limit, long* read) {
         Cell* row = d->cells.Row(size_t(d->rows));
         for (int i = 0; i < n; ++i) {
             Cell& cell = row[i];
-            switch (sqlite3_column_type(st, i)) {
+            // One call a cell, not two: the value is read where the statement holds it.
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 cell.tag = Cell::Int;
-                cell.i = sqlite3_column_int64(st, i);
+                cell.i = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
                 cell.tag = Cell::Real;
-                cell.d = sqlite3_column_double(st, i);
+                cell.d = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT: {
-                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                d->StoreText(cell, s, size_t(sqlite3_column_bytes(st, i)), Cell::Text);
+                const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                d->StoreText(cell, s, size_t(sqlite3_value_bytes(v)), Cell::Text);
                 break;
             }
             case SQLITE_BLOB: {
-                const char* s = static_cast<const char*>(sqlite3_column_blob(st, i));
-                d->StoreText(cell, s, size_t(sqlite3_column_bytes(st, i)), Cell::Blob);
+                const char* s = static_cast<const char*>(sqlite3_value_blob(v));
+                d->StoreText(cell, s, size_t(sqlite3_value_bytes(v)), Cell::Blob);
                 break;
             }
             default: break;
@@ -309,6 +334,36 @@ std::shared_ptr<Recordset::Data> LoadLite(DbConn& c, const QString& sql, const Q
     return d;
 }
 
+// A server's plain decimal text ("-1234.5", at most 15 digits and 22 places) as a double: the digits are
+// a whole number a double holds exactly, and so is the power of ten, so their quotient is the nearest
+// double to the decimal, as strtod gives it. Anything else is left to the general readers.
+bool PlainDecimal(const char* v, size_t len, double* out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = v;
+    const char* const end = v + len;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    quint64 whole = 0;
+    int digits = 0, places = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++digits > 15) return false;
+            whole = whole * 10 + quint64(*p - '0');
+            if (point) ++places;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || places > 22) return false;
+    const double d = double(whole) / kPow10[places];
+    *out = negative ? -d : d;
+    return true;
+}
+
 std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVariantList& params, QString* err) {
     if (!PgLinkReady(c, err)) return nullptr;
     PGresult* r = PgRun(c, sql, params);
@@ -333,27 +388,35 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
         d->src.back().tableCol = Pq().PQftablecol(r, i);
     }
     d->cells.AddRows(size_t(rows), n);
+    // Per cell of a large result: the library's table looked up once, numbers read without strtod (the same
+    // nearest double in a fraction of its time; strtod still reads what the others leave).
+    const PgApi& pq = Pq();
     for (int row = 0; row < rows; ++row) {
         Cell* cells = d->cells.Row(size_t(row));
         for (int i = 0; i < n; ++i) {
-            if (Pq().PQgetisnull(r, row, i)) continue;
+            if (pq.PQgetisnull(r, row, i)) continue;
             Cell& cell = cells[i];
-            const char* v = Pq().PQgetvalue(r, row, i);
-            const size_t len = size_t(Pq().PQgetlength(r, row, i));
+            const char* v = pq.PQgetvalue(r, row, i);
+            const size_t len = size_t(pq.PQgetlength(r, row, i));
             switch (oids[size_t(i)]) {
             case kInt2:
             case kInt4:
             case kInt8:
-            case kOid:
+            case kOid: {
                 cell.tag = Cell::Int;
-                cell.i = std::strtoll(v, nullptr, 10);
+                const auto [end, ec] = std::from_chars(v, v + len, cell.i);
+                if (ec != std::errc() || end != v + len) cell.i = std::strtoll(v, nullptr, 10);
                 break;
+            }
             case kFloat4:
             case kFloat8:
-            case kNumeric:
+            case kNumeric: {
                 cell.tag = Cell::Real;
-                cell.d = std::strtod(v, nullptr);
+                if (PlainDecimal(v, len, &cell.d)) break;
+                const auto [end, ec] = std::from_chars(v, v + len, cell.d);
+                if (ec != std::errc() || end != v + len) cell.d = std::strtod(v, nullptr);
                 break;
+            }
             case kBool:
                 cell.tag = Cell::Int;
                 cell.i = v[0] == 't' ? 1 : 0;
@@ -379,6 +442,49 @@ std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVa
 }
 
 } // namespace
+
+bool PgArrayElement(const QVariant& v, QByteArray* out) {
+    if (!v.isValid() || v.isNull()) {
+        out->append("NULL", 4);
+        return true;
+    }
+    char buf[32];
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        out->append(buf, r.ptr - buf);
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::general, 17);
+        out->append(buf, r.ptr - buf);
+        return true;
+    }
+    default: break;
+    }
+    int format = 0;
+    const QByteArray text = PgParamText(v, &format);
+    if (format != 0) return false;
+    // Quoted, so that no text reads as NULL, a separator or a nested array.
+    out->append('"');
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* stop = p;
+        while (stop < end && *stop != '"' && *stop != '\\') ++stop;
+        out->append(p, stop - p);
+        if (stop == end) break;
+        out->append('\\');
+        out->append(*stop);
+        p = stop + 1;
+    }
+    out->append('"');
+    return true;
+}
 
 LitePending::~LitePending() {
     if (st) sqlite3_finalize(st);

@@ -64,6 +64,7 @@ struct clsDbAdo::Impl {
         quint64 serial = 0;
         QHash<QString, std::vector<int>> limits; // "table|fields" -> text limit per field
         QHash<QString, QString> sequences;       // folded table -> its ID sequence, empty for none
+        QHash<QString, QHash<QString, QString>> types; // folded table -> folded column -> server type
     } shapes;
     TxShapes* Shapes();
 };
@@ -76,6 +77,9 @@ std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err, bool wai
 // The connection StartOpenAhead made for file, when it is still that file; null otherwise.
 std::shared_ptr<DbConn> TakeOpenedAhead(const QString& file);
 
+// Appends the value as an element of a server array's text, for a parameter cast to an array of the
+// column's type; false for a value that has no text form there (bytes).
+bool PgArrayElement(const QVariant& v, QByteArray* out);
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
 // Makes the ISO date triggers that the connection put off, when it has; before anything writes.

@@ -267,7 +267,11 @@ std::shared_ptr<DbConn> OpenLiteFile(const QString& file, QString* err, bool wai
         return nullptr;
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection serves one thread at a time (the one opened ahead is handed over once its thread has
+    // ended), so it goes without the serialized mode's lock: taken by every call, per column of every row, it
+    // was a third of reading a wide result.
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         *err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
         return nullptr;
@@ -421,6 +425,7 @@ clsDbAdo::Impl::TxShapes* clsDbAdo::Impl::Shapes() {
     if (shapes.serial != conn->txSerial) {
         shapes.limits.clear();
         shapes.sequences.clear();
+        shapes.types.clear();
         shapes.serial = conn->txSerial;
     }
     return &shapes;
@@ -600,26 +605,47 @@ QString SqlQuoteLike(const QString& text) {
     return SqlQuote(u'%' + p + u'%') + QStringLiteral(" ESCAPE '\\'");
 }
 
-QString TextOverColumn(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values) {
-    if (fields.isEmpty() || !IsPlainIdent(table)) return QString();
-    for (const QString& f : fields)
-        if (!IsPlainIdent(f)) return QString();
+namespace {
+
+// The text limit of each field, asked once in a transaction; false when the table cannot be read.
+bool columnLimits(clsDbAdo& db, const QString& table, const QStringList& fields, std::vector<int>* limits) {
     clsDbAdo::Impl::TxShapes* shapes = db.impl()->Shapes();
     const QString key = table + u'|' + fields.join(u',');
-    std::vector<int> limits;
-    if (shapes && shapes->limits.contains(key)) {
-        limits = shapes->limits.value(key);
-    } else {
-        const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table));
-        for (int i = 0; shape && i < shape->FieldCount(); ++i) limits.push_back(shape->TextLength(i));
-        if (shape && shapes) shapes->limits.insert(key, limits);
-    }
+    if (shapes)
+        if (const auto it = shapes->limits.constFind(key); it != shapes->limits.cend()) {
+            *limits = *it;
+            return true;
+        }
+    const RecordsetPtr shape = db.OpenRs(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(fields.join(u','), table));
+    limits->clear();
+    for (int i = 0; shape && i < shape->FieldCount(); ++i) limits->push_back(shape->TextLength(i));
+    if (shape && shapes) shapes->limits.insert(key, *limits);
+    return bool(shape);
+}
+
+QString textOverLimits(const QStringList& fields, const QVariantList& values, const std::vector<int>& limits) {
     for (qsizetype i = 0; i < fields.size() && i < values.size() && i < qsizetype(limits.size()); ++i) {
         const int limit = limits[size_t(i)];
         if (limit > 0 && values[i].typeId() == QMetaType::QString && values[i].toString().size() > limit)
             return TextTooLongText(fields[i], limit);
     }
     return QString();
+}
+
+bool plainNames(const QString& table, const QStringList& fields) {
+    if (fields.isEmpty() || !IsPlainIdent(table)) return false;
+    for (const QString& f : fields)
+        if (!IsPlainIdent(f)) return false;
+    return true;
+}
+
+} // namespace
+
+QString TextOverColumn(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values) {
+    if (!plainNames(table, fields)) return QString();
+    std::vector<int> limits;
+    columnLimits(db, table, fields, &limits);
+    return textOverLimits(fields, values, limits);
 }
 
 QString DbFailureLogged(const QString& who, const QString& proc, const QString& err) {
@@ -647,6 +673,33 @@ QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
 }
 
 namespace {
+
+// The server's type of each field (without its length, which the column itself holds the value to), read
+// once in a transaction; empty when the catalogue lacks one of them.
+QStringList serverColumnTypes(clsDbAdo::Impl& d, const QString& table, const QStringList& fields) {
+    clsDbAdo::Impl::TxShapes* shapes = d.Shapes();
+    const QString key = table.toLower();
+    QHash<QString, QString> types;
+    if (shapes && shapes->types.contains(key)) {
+        types = shapes->types.value(key);
+    } else {
+        QString err;
+        const auto r = DbQuery(d.conn,
+                               QStringLiteral("SELECT lower(attname), format_type(atttypid, NULL) FROM pg_attribute "
+                                              "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped"),
+                               {table}, &err);
+        if (!r) return {};
+        for (long i = 0; i < r->rows; ++i) types.insert(r->Text(i, 0), r->Text(i, 1));
+        if (shapes) shapes->types.insert(key, types);
+    }
+    QStringList out;
+    for (const QString& f : fields) {
+        const QString t = types.value(f.toLower());
+        if (t.isEmpty()) return {};
+        out << t;
+    }
+    return out;
+}
 
 // A server table whose ID the database numbers too (COUNTER) would later hand out an ID given here again:
 // its sequence moves to it. Whether the table has one is asked once in a transaction.
@@ -757,34 +810,68 @@ std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const
     bool namesOk = IsPlainIdent(table) && IsPlainIdent(idField);
     for (const QString& f : fields) namesOk = namesOk && IsPlainIdent(f);
     if (d.conn->type != 1 || !namesOk) return alone(0) ? ids : std::vector<long>{};
-    for (const QVariantList& r : rows) {
+    for (const QVariantList& r : rows)
         if (r.size() != fields.size()) return alone(0) ? ids : std::vector<long>{};
-        if (const QString tooLong = TextOverColumn(db, table, fields, r); !tooLong.isEmpty()) {
+    // The limits are asked once for all rows: a key built and looked up per row cost more than the insert.
+    std::vector<int> limits;
+    if (!fields.isEmpty()) columnLimits(db, table, fields, &limits);
+    for (const QVariantList& r : rows)
+        if (const QString tooLong = textOverLimits(fields, r, limits); !tooLong.isEmpty()) {
             d.err = tooLong;
             return {};
         }
-    }
     const QString maxSql = QStringLiteral("SELECT COALESCE((%1), 0) + 1").arg(MaxIDQuery(db, table, idField));
-    const QString one = QStringLiteral("(?") + QString(QStringLiteral(",?")).repeated(fields.size()) + u')';
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, (QStringList{idField} + fields).join(u','));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) ").arg(table, (QStringList{idField} + fields).join(u','));
     const QString tail = QStringLiteral(" ON CONFLICT (%1) DO NOTHING RETURNING %1").arg(idField);
-    // At most a hundred rows and 30 000 values to a statement.
-    const size_t per = size_t(std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / (fields.size() + 1))));
-    for (size_t from = 0; from < rows.size(); from += per) {
-        const size_t n = std::min(per, rows.size() - from);
+    // Each field's values go as one array: the server parses and plans one row of the statement, not one
+    // per line. A statement of a hundred rows of values took the server longer to compile than to store.
+    const QStringList types = serverColumnTypes(d, table, QStringList{idField} + fields);
+    QString unnest;
+    if (!types.isEmpty()) {
+        QStringList marks;
+        for (const QString& t : types) marks << QStringLiteral("?::") + t + QStringLiteral("[]");
+        unnest = QStringLiteral("SELECT * FROM unnest(") + marks.join(u',') + u')';
+    }
+    const QString one = QStringLiteral("(?") + QString(QStringLiteral(",?")).repeated(fields.size()) + u')';
+    // At most a hundred rows and 30 000 values to a statement of values; a thousand rows of arrays.
+    const size_t perValues = size_t(std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / (fields.size() + 1))));
+    for (size_t from = 0; from < rows.size();) {
         d.err.clear();
         const auto next = DbQuery(d.conn, maxSql, {}, &d.err);
         if (!next || next->rows < 1) return {};
         const long first = long(next->Value(0, 0).toLongLong());
-        QString sql = head;
+        QString sql;
         QVariantList params;
-        for (size_t i = 0; i < n; ++i) {
-            if (i) sql += u',';
-            sql += one;
-            params << qlonglong(first + long(i));
-            params += rows[from + i];
+        size_t n = std::min<size_t>(1000, rows.size() - from);
+        if (!unnest.isEmpty()) {
+            bool ok = true;
+            QByteArray literal;
+            for (qsizetype f = -1; ok && f < fields.size(); ++f) {
+                literal.resize(0);
+                literal.append('{');
+                for (size_t i = 0; ok && i < n; ++i) {
+                    if (i) literal.append(',');
+                    ok = f < 0 ? PgArrayElement(qlonglong(first + long(i)), &literal) : PgArrayElement(rows[from + i][f], &literal);
+                }
+                literal.append('}');
+                params << QString::fromUtf8(literal);
+            }
+            if (ok) sql = head + unnest + tail;
         }
-        const auto stored = DbQuery(d.conn, sql + tail, params, &d.err);
+        if (sql.isEmpty()) {
+            // Values the arrays cannot carry (bytes), or a table the catalogue did not describe.
+            n = std::min(perValues, rows.size() - from);
+            params.clear();
+            sql = head + QStringLiteral("VALUES ");
+            for (size_t i = 0; i < n; ++i) {
+                if (i) sql += u',';
+                sql += one;
+                params << qlonglong(first + long(i));
+                params += rows[from + i];
+            }
+            sql += tail;
+        }
+        const auto stored = DbQuery(d.conn, sql, params, &d.err);
         if (!stored) {
             // A table whose ID is no key: each row as InsertWithNewID inserts it.
             if (d.err.contains(QLatin1String("no unique or exclusion constraint"))) return alone(from) ? ids : std::vector<long>{};
@@ -803,6 +890,7 @@ std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const
             if (id == 0) return {};
             ids.push_back(id);
         }
+        from += n;
     }
     return ids;
 }

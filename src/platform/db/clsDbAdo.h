@@ -127,7 +127,8 @@ bool ApplyConnectString(clsDbAdo& db, const QString& text);
 long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fields, const QVariantList& values,
                      const QString& idField = QStringLiteral("ID"));
 // InsertWithNewID for each of many rows of the same fields, in their order, giving the same IDs to a user
-// alone. On a server the rows go up to a hundred to a statement, taking the IDs after the largest; a row
+// alone. On a server the rows go up to a thousand to a statement (each field's values as one array), taking
+// the IDs after the largest; a row
 // whose ID another user took meanwhile is inserted alone with a fresh one. The IDs in the rows' order, or
 // empty with ErrText set.
 std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const QStringList& fields,
