@@ -147,6 +147,17 @@ QRect FitOnScreen(const QRect& want, const QList<QRect>& available) {
     return QRect(QPoint(left, top), size);
 }
 
+void KeepOnScreen(QWidget* form) {
+    if (!form) return;
+    QWidget* frame = frameOf(form);
+    // With its title bar and borders: a move places the frame, a resize sizes what is inside it.
+    const QRect now = frame->frameGeometry();
+    const QRect fit = FitOnScreen(now, availableFor(frame));
+    if (fit == now) return;
+    frame->move(fit.topLeft());
+    if (fit.size() != now.size()) frame->resize(frame->size() - (now.size() - fit.size()));
+}
+
 void UsePositionTable(std::shared_ptr<clsDbAdo> db) {
     gUsePosTable = db != nullptr;
     gDbPos = std::move(db);

@@ -24,6 +24,10 @@ struct FormPlace {
 // larger than the screen or out of sight.
 QRect FitOnScreen(const QRect& want, const QList<QRect>& available);
 
+// A shown window whose layout made it taller or wider than its stored place moved (and shrunk as far as it
+// allows) back onto the screen.
+void KeepOnScreen(QWidget* form);
+
 // Table mode from here on, on the given connection (start-up passes gDbSys); a null connection goes
 // back to the registry.
 void UsePositionTable(std::shared_ptr<clsDbAdo> db);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -25,6 +26,7 @@
 #include "app/StartupWindows.h"
 #include "platform/db/clsDbAdo.h"
 #include "services/mdlJxc.h"
+#include "settings/FormPos.h"
 #include "util/ResumeNext.h"
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/ToolbarButton.h"
@@ -658,6 +660,12 @@ void dlgOrder::showEvent(QShowEvent* event) {
         Form_Load();
     }
     QDialog::showEvent(event);
+    // The header and the lines' minimum heights are known only once laid out: the first opening's centred
+    // place could leave the window's foot below the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (layout()) layout()->activate();
+        KeepOnScreen(this);
+    });
 }
 
 void dlgOrder::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTimer>
 
 #include <numeric>
 
@@ -44,8 +45,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->height() > 0) {
             watched->removeEventFilter(this);
-            w_->elcGrid->setProperty("bandsPending", false);
-            w_->elcMain_Layout();
+            // After the event: bands set inside it resize the pane again, and the layout would then take the
+            // outer event's older size, leaving the lines a strip with empty room below the footer.
+            QTimer::singleShot(0, w_, [w = w_] {
+                w->elcGrid->setProperty("bandsPending", false);
+                w->elcMain_Layout();
+            });
             deleteLater();
         }
         return QObject::eventFilter(watched, event);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QWheelEvent>
@@ -427,6 +428,7 @@ TEST_P(OrderCellsTest, BandsGiveTheLinesTheRoomAndRestoreSavedSizes) {
     SaveRegSetting(QStringLiteral("dlgOrderBarCodeMode31"), qlonglong(1));
     Open(QString(), 31);
     ASSERT_EQ(w->mlngBarCodeMode, 1);
+    QApplication::processEvents();
     // Restored at the window's first layout; later layout passes may scale it a little.
     EXPECT_NEAR(w->elcGrid->sizes()[1], TwipsToPixels(1500), TwipsToPixels(300)) << "the saved pane";
     EXPECT_GT(w->elcGrid->sizes()[0], 0) << "beside the lines";
@@ -446,6 +448,19 @@ TEST_P(OrderCellsTest, BandsGiveTheLinesTheRoomAndRestoreSavedSizes) {
 
     Open(QString(), 101);
     EXPECT_TRUE(w->elcBottom->isHidden()) << "a voucher type without lines";
+}
+
+// The window's layout makes it taller than the place it was given: it is moved back onto the screen.
+TEST_P(OrderCellsTest, TheWindowOpensWhollyOnTheScreen) {
+    Open(QString(), 31);
+    QApplication::processEvents();
+    const QRect screen = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    EXPECT_GE(frame.top(), screen.top());
+    EXPECT_GE(frame.left(), screen.left());
+    if (frame.height() <= screen.height()) EXPECT_LE(frame.bottom(), screen.bottom()) << frame.height();
+    if (frame.width() <= screen.width()) EXPECT_LE(frame.right(), screen.right());
+    w->close();
 }
 
 // A voucher type that keeps attachments shows them below its lines: the stored voucher's files are
