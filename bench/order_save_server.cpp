@@ -66,6 +66,12 @@ bool Fill(clsDbAdo& db, bool schema) {
         std::fprintf(stderr, "rows: %s\n", qPrintable(db.ErrText()));
         return false;
     }
+    // A server account set in use has its statistics (the server gathers them within a minute of a fill),
+    // and the planner then weighs what a statement names against them: the save is timed as users meet it.
+    if (db.DBType == 1 && !db.ExecSQL(QStringLiteral("ANALYZE Pub_CJB, JXC_CK, JXC_IOCK, JXC_IOCKCJB"))) {
+        std::fprintf(stderr, "analyze: %s\n", qPrintable(db.ErrText()));
+        return false;
+    }
     return true;
 }
 

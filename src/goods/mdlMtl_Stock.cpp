@@ -10,6 +10,7 @@
 #include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "platform/db/DbConn.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -70,9 +71,27 @@ QString stockKey(const QString& code) {
 // The goods codes in chunks of at most this many, so that a statement's values stay few.
 constexpr int kStockChunk = 200;
 
-QString stockMarks(qsizetype n) {
+// What goes inside "CLCode In (…)" for these codes, their values added to params. On a server the codes go
+// as one array: a list of values has the planner weigh each one against the column's statistics, which cost
+// more than the read itself once a used account set has them.
+QString stockCodeList(const QStringList& codes, QVariantList& params) {
+    if (gDbData && gDbData->DBType == 1) {
+        QByteArray literal("{");
+        bool ok = true;
+        for (qsizetype i = 0; ok && i < codes.size(); ++i) {
+            if (i) literal.append(',');
+            ok = PgArrayElement(codes[i], &literal);
+        }
+        literal.append('}');
+        if (ok) {
+            params << QString::fromUtf8(literal);
+            // _citext is citext[] by its own name: the statement's brackets would be read as a quoted name.
+            return QStringLiteral("Select unnest(?::_citext)");
+        }
+    }
     QString m = QStringLiteral("?");
-    for (qsizetype i = 1; i < n; ++i) m += QStringLiteral(",?");
+    for (qsizetype i = 1; i < codes.size(); ++i) m += QStringLiteral(",?");
+    for (const QString& c : codes) params << c;
     return m;
 }
 
@@ -98,12 +117,12 @@ void StockChecks::Read(const QString& ck, const QStringList& allCodes, const QSt
     for (qsizetype from = 0; from < codes.size(); from += kStockChunk) {
         const QStringList part = codes.mid(from, kStockChunk);
         QVariantList params{ck, billCode};
-        for (const QString& c : part) params << c;
+        const QString in = stockCodeList(part, params);
         QHash<QString, Figures> got;
         for (const QString& c : part) got.insert(stockKey(c), Figures{});
         RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? "
                                                    "And BillCode <>? And CLCode In (") +
-                                        stockMarks(part.size()) + QStringLiteral(") Group By CLCode"),
+                                        in + QStringLiteral(") Group By CLCode"),
                                     params);
         for (; !rs->Eof(); rs->MoveNext()) {
             auto it = got.find(stockKey(rs->FieldText(0)));
@@ -112,7 +131,7 @@ void StockChecks::Read(const QString& ck, const QStringList& allCodes, const QSt
         rs->Close();
         params.removeAt(1);
         rs = stockOpen(QStringLiteral("Select CLCode, UpAmount, DownAmount From JXC_CKCJB Where CKName =? And CLCode In (") +
-                           stockMarks(part.size()) + QStringLiteral(") Order By ID"),
+                           in + QStringLiteral(") Order By ID"),
                        params);
         // The limits of the first row, as the single read takes them.
         QSet<QString> limited;
@@ -343,10 +362,10 @@ void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
         for (qsizetype from = 0; from < codes.size(); from += kStockChunk) {
             const QStringList part = codes.mid(from, kStockChunk);
             QVariantList params{ck};
-            for (const QString& c : part) params << c;
+            const QString in = stockCodeList(part, params);
             RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjkc Where "
                                                        "CkName=? And CLCode In (") +
-                                            stockMarks(part.size()) + QStringLiteral(") Group By CLCode"),
+                                            in + QStringLiteral(") Group By CLCode"),
                                         params);
             for (; !rs->Eof(); rs->MoveNext()) {
                 const auto it = at.constFind(keyOf(ck, rs->FieldText(0)));
@@ -354,7 +373,7 @@ void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
             }
             rs->Close();
             rs = stockOpen(QStringLiteral("Select ID, CLCode From JXC_CKCJB Where CKName =? And CLCode In (") +
-                               stockMarks(part.size()) + QStringLiteral(") Order By ID"),
+                               in + QStringLiteral(") Order By ID"),
                            params);
             for (; !rs->Eof(); rs->MoveNext()) {
                 const auto it = at.constFind(keyOf(ck, rs->FieldText(1)));
