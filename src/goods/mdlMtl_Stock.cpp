@@ -71,6 +71,10 @@ QString stockKey(const QString& code) {
 // The goods codes in chunks of at most this many, so that a statement's values stay few.
 constexpr int kStockChunk = 200;
 
+// A server takes the codes as one array, so a voucher's goods go in one read: each read of the stock views
+// scans the warehouse's lines once, whatever the number of codes.
+qsizetype stockReadChunk() { return gDbData && gDbData->DBType == 1 ? 10000 : kStockChunk; }
+
 // What goes inside "CLCode In (…)" for these codes, their values added to params. On a server the codes go
 // as one array: a list of values has the planner weigh each one against the column's statistics, which cost
 // more than the read itself once a used account set has them.
@@ -114,8 +118,8 @@ void StockChecks::Read(const QString& ck, const QStringList& allCodes, const QSt
     if (!read_.isEmpty() && billCode != billCode_) Err::Raise(5, QStringLiteral("StockChecks: another voucher"));
     billCode_ = billCode;
     const QStringList codes = stockCodes(allCodes);
-    for (qsizetype from = 0; from < codes.size(); from += kStockChunk) {
-        const QStringList part = codes.mid(from, kStockChunk);
+    for (qsizetype from = 0; from < codes.size(); from += stockReadChunk()) {
+        const QStringList part = codes.mid(from, stockReadChunk());
         QVariantList params{ck, billCode};
         const QString in = stockCodeList(part, params);
         QHash<QString, Figures> got;
@@ -359,8 +363,8 @@ void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
     }
     for (const QString& ck : cks) {
         const QStringList codes = codesOf.value(ck);
-        for (qsizetype from = 0; from < codes.size(); from += kStockChunk) {
-            const QStringList part = codes.mid(from, kStockChunk);
+        for (qsizetype from = 0; from < codes.size(); from += stockReadChunk()) {
+            const QStringList part = codes.mid(from, stockReadChunk());
             QVariantList params{ck};
             const QString in = stockCodeList(part, params);
             RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjkc Where "
