@@ -10,7 +10,6 @@
 #include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
-#include "platform/db/DbConn.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -79,19 +78,11 @@ qsizetype stockReadChunk() { return gDbData && gDbData->DBType == 1 ? 10000 : kS
 // as one array: a list of values has the planner weigh each one against the column's statistics, which cost
 // more than the read itself once a used account set has them.
 QString stockCodeList(const QStringList& codes, QVariantList& params) {
-    if (gDbData && gDbData->DBType == 1) {
-        QByteArray literal("{");
-        bool ok = true;
-        for (qsizetype i = 0; ok && i < codes.size(); ++i) {
-            if (i) literal.append(',');
-            ok = PgArrayElement(codes[i], &literal);
-        }
-        literal.append('}');
-        if (ok) {
-            params << QString::fromUtf8(literal);
-            // _citext is citext[] by its own name: the statement's brackets would be read as a quoted name.
-            return QStringLiteral("Select unnest(?::_citext)");
-        }
+    QString array;
+    if (gDbData && gDbData->DBType == 1 && ServerArrayText(QVariantList(codes.begin(), codes.end()), &array)) {
+        params << array;
+        // _citext is citext[] by its own name: the statement's brackets would be read as a quoted name.
+        return QStringLiteral("Select unnest(?::_citext)");
     }
     QString m = QStringLiteral("?");
     for (qsizetype i = 1; i < codes.size(); ++i) m += QStringLiteral(",?");

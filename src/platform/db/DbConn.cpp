@@ -89,7 +89,6 @@ QByteArray PgParamText(const QVariant& v, int* format) {
     case QMetaType::QDate: return IsoDateTime(v.toDate().startOfDay()).toUtf8();
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::QByteArray: *format = 1; return v.toByteArray();
-    case QMetaType::QString: return v.toString().toUtf8();
     default: return v.toString().toUtf8();
     }
 }
@@ -448,27 +447,18 @@ bool PgArrayElement(const QVariant& v, QByteArray* out) {
         out->append("NULL", 4);
         return true;
     }
-    char buf[32];
+    int format = 0;
+    const QByteArray text = PgParamText(v, &format);
+    if (format != 0) return false;
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Long:
-    case QMetaType::Short: {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-        out->append(buf, r.ptr - buf);
-        return true;
-    }
+    case QMetaType::Short:
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::general, 17);
-        out->append(buf, r.ptr - buf);
-        return true;
-    }
+    case QMetaType::Float: out->append(text); return true;
     default: break;
     }
-    int format = 0;
-    const QByteArray text = PgParamText(v, &format);
-    if (format != 0) return false;
     // Quoted, so that no text reads as NULL, a separator or a nested array.
     out->append('"');
     const char* p = text.constData();
@@ -483,6 +473,16 @@ bool PgArrayElement(const QVariant& v, QByteArray* out) {
         p = stop + 1;
     }
     out->append('"');
+    return true;
+}
+
+bool PgArrayText(qsizetype n, const std::function<QVariant(qsizetype)>& at, QByteArray* out) {
+    out->append('{');
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i) out->append(',');
+        if (!PgArrayElement(at(i), out)) return false;
+    }
+    out->append('}');
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <algorithm>
@@ -80,6 +81,8 @@ std::shared_ptr<DbConn> TakeOpenedAhead(const QString& file);
 // Appends the value as an element of a server array's text, for a parameter cast to an array of the
 // column's type; false for a value that has no text form there (bytes).
 bool PgArrayElement(const QVariant& v, QByteArray* out);
+// Appends a server array's text of n elements, the i-th given by at(i); false as PgArrayElement.
+bool PgArrayText(qsizetype n, const std::function<QVariant(qsizetype)>& at, QByteArray* out);
 // Native statements: no dialect translation; "?" marks a bound parameter on both engines.
 bool DbExec(DbConn& c, const QString& sql, const QVariantList& params, QString* err, qint64* changes = nullptr);
 // Makes the ISO date triggers that the connection put off, when it has; before anything writes.

@@ -848,12 +848,9 @@ std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const
             QByteArray literal;
             for (qsizetype f = -1; ok && f < fields.size(); ++f) {
                 literal.resize(0);
-                literal.append('{');
-                for (size_t i = 0; ok && i < n; ++i) {
-                    if (i) literal.append(',');
-                    ok = f < 0 ? PgArrayElement(qlonglong(first + long(i)), &literal) : PgArrayElement(rows[from + i][f], &literal);
-                }
-                literal.append('}');
+                ok = PgArrayText(qsizetype(n), [&](qsizetype i) {
+                    return f < 0 ? QVariant(qlonglong(first + long(i))) : rows[from + size_t(i)][f];
+                }, &literal);
                 params << QString::fromUtf8(literal);
             }
             if (ok) sql = head + unnest + tail;
@@ -893,6 +890,13 @@ std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const
         from += n;
     }
     return ids;
+}
+
+bool ServerArrayText(const QVariantList& values, QString* text) {
+    QByteArray literal;
+    if (!PgArrayText(values.size(), [&](qsizetype i) { return values[i]; }, &literal)) return false;
+    *text = QString::fromUtf8(literal);
+    return true;
 }
 
 bool clsDbCompact::CompactFile(const QString& path, bool) {

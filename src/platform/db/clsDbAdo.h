@@ -133,6 +133,9 @@ long InsertWithNewID(clsDbAdo& db, const QString& table, const QStringList& fiel
 // empty with ErrText set.
 std::vector<long> InsertRowsWithNewIDs(clsDbAdo& db, const QString& table, const QStringList& fields,
                                        const std::vector<QVariantList>& rows, const QString& idField = QStringLiteral("ID"));
+// The text of a server array parameter holding the values, for a statement that casts it to an array
+// type ("?::_citext"); false when a value has no text form there (bytes).
+bool ServerArrayText(const QVariantList& values, QString* text);
 
 class clsDbCompact {
 public:
