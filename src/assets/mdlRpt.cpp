@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
@@ -29,6 +30,8 @@ const QString kRptWho = QStringLiteral("mdlRpt");
 
 // The page cache of a run in a file, in KiB: 100 000 cards' register, detail and cost rows.
 constexpr int kZjfCacheKiB = 64 * 1024;
+// The same for the run's work table: 100 000 cards' figures.
+constexpr int kZjfTempKiB = 16 * 1024;
 
 // One run's statements inside its transaction; the first failing one ends it.
 struct ZjfRun {
@@ -338,7 +341,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         // row its figures as of the month: that total less the months booked after it, the year's months up to
         // it. A card with months booked after this one has those rows brought in line below, one without a row
         // of this month gets it.
-        const QString month = QStringLiteral("D.ZJYear*12+D.ZJMonth");
+        // Both terms products: the translator then leaves the sum to the engine instead of a function call
+        // per detail row.
+        const QString month = QStringLiteral("(D.ZJYear*12+D.ZJMonth*1)");
         auto sumWhen = [](const QString& when, const QString& then, const QString& otherwise) {
             return QStringLiteral("Coalesce(Sum(Case When ") + when + QStringLiteral(" Then ") + then +
                    QStringLiteral(" Else ") + otherwise + QStringLiteral(" End),0)");
@@ -376,7 +381,11 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         result.kept = kept->Eof() ? 0 : long(kept->Fields(0).toLongLong());
         kept.reset();
 
-        // Detail rows: rewritten where the register or the figures changed, added where missing.
+        // Detail rows: rewritten where the register or the figures changed, added where missing. Their dates,
+        // and the cost rows', are the period's own and the register's, stored in the one form already: the
+        // per-row date check of both tables would double the writes' cost.
+        std::optional<IsoDatesSkipped> isoKept(std::in_place, db,
+                                               QStringList{QStringLiteral("Equip_ZJDetail"), QStringLiteral("Equip_FY")});
         const QStringList copied{QStringLiteral("Code"),     QStringLiteral("Name"),      QStringLiteral("OriginValue"),
                                  QStringLiteral("EndValue"), QStringLiteral("UseYears"),  QStringLiteral("JRate"),
                                  QStringLiteral("ZJType"),   QStringLiteral("ZJMethod"),  QStringLiteral("BeginDate"),
@@ -435,6 +444,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       ofPeriod + QStringLiteral(" And ObjID Is Not Null)")))
             return false;
         if (!keepOnePerAsset(QStringLiteral("Equip_FY"), ofPeriod)) return false;
+        isoKept.reset();
 
         // Only totals that change are written: a register row is wide.
         if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=R.NewSum From zj_run R Where EquipMent.ID=R.ObjID And "
@@ -465,15 +475,18 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     };
 
     // In a file the run rewrites most pages of three tables: held in memory until the commit they are written
-    // once, instead of spilled to the file (and the journal synced first) many times on the way.
-    QString cacheWas;
+    // once, instead of spilled to the file (and the journal synced first) many times on the way. The work
+    // table stays in memory too, instead of going to a temporary file and back.
+    QStringList cacheWas; // "PRAGMA schema.cache_size=n" statements that put the sizes back
     if (db.DBType != 1) {
-        const RecordsetPtr c = db.OpenRs(QStringLiteral("PRAGMA cache_size"));
-        const qlonglong was = c && !c->Eof() ? c->Fields(0).toLongLong() : -kZjfCacheKiB;
-        // A positive size counts pages (of 4 KiB unless the file says otherwise), a negative one KiB.
-        if ((was < 0 ? -was : was * 4) < kZjfCacheKiB &&
-            db.ExecSQL(QStringLiteral("PRAGMA cache_size=-%1").arg(kZjfCacheKiB)))
-            cacheWas = QString::number(was);
+        for (const auto& [schema, kib] : {std::pair{QStringLiteral("main"), kZjfCacheKiB}, {QStringLiteral("temp"), kZjfTempKiB}}) {
+            const QString pragma = QStringLiteral("PRAGMA ") + schema + QStringLiteral(".cache_size");
+            const RecordsetPtr c = db.OpenRs(pragma);
+            const qlonglong was = c && !c->Eof() ? c->Fields(0).toLongLong() : -kib;
+            // A positive size counts pages (of 4 KiB unless the file says otherwise), a negative one KiB.
+            if ((was < 0 ? -was : was * 4) < kib && db.ExecSQL(pragma + QStringLiteral("=-%1").arg(kib)))
+                cacheWas << pragma + u'=' + QString::number(was);
+        }
     }
     bool ok = db.BeginTrans();
     if (!ok) {
@@ -494,7 +507,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         }
         if (!ok) db.RollbackTrans();
     }
-    if (!cacheWas.isEmpty()) db.ExecSQL(QStringLiteral("PRAGMA cache_size=") + cacheWas);
+    for (const QString& back : cacheWas) db.ExecSQL(back);
     SetProgressOff();
     if (!ok) {
         result.rerun = false;
