@@ -325,16 +325,20 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         };
         // The last month of a life: value less residual less what the card carried in and booked before it.
         const QString before = QString::number(lngYear * 12 + lngMonth);
+        const QString earlier = QStringLiteral("D.ObjID=zj_run.ObjID And D.ZJYear*12+D.ZJMonth<") + before;
         if (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
                       opening(QStringLiteral("Coalesce(E.SumZJVal,0)-Coalesce((Select Sum(D.CurMonthZJVal) From "
                                              "Equip_ZJDetail D Where D.ObjID=E.ID),0)")) +
                       QStringLiteral(" From EquipMent E Where E.ID=zj_run.ObjID),0) Where LastMonth=1 And Booked=1")) ||
             !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("Base-Opening")) +
                       QStringLiteral(" Where LastMonth=1 And Booked=1")) ||
-            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("zj_run.CurMonthZJVal-S.s")) +
-                      QStringLiteral(" From (Select D.ObjID,Sum(D.CurMonthZJVal) As s From Equip_ZJDetail D Join zj_run R "
-                                     "On R.ObjID=D.ObjID And R.LastMonth=1 And R.Booked=1 Where D.ZJYear*12+D.ZJMonth<") +
-                      before + QStringLiteral(" Group By D.ObjID) S Where zj_run.ObjID=S.ObjID")) ||
+            // Looked up per card in its last month (few): grouped over the detail rows, the engine read every
+            // card's rows.
+            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") +
+                      money(QStringLiteral("zj_run.CurMonthZJVal-(Select Sum(D.CurMonthZJVal) From Equip_ZJDetail D Where ") +
+                            earlier + u')') +
+                      QStringLiteral(" Where LastMonth=1 And Booked=1 And Exists (Select 1 From Equip_ZJDetail D Where ") +
+                      earlier + u')') ||
             !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
             return false;
         // Then each card's detail rows, read once, give its total once this month is booked and the month's
@@ -368,18 +372,17 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                             QStringLiteral("+zj_run.CurMonthZJVal")) +
                       QStringLiteral(" From Equip_ZJDetail D Where D.ObjID=zj_run.ObjID) Where Booked<>0")))
             return false;
-        RecordsetPtr dropped = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=2"));
-        if (!dropped) return false;
-        if (!dropped->Eof() && dropped->Fields(0).toLongLong() > 0) {
+        RecordsetPtr counts = run.open(
+            QStringLiteral("Select Count(Case When Booked=2 Then 1 End),Count(Case When Booked=0 Then 1 End) From zj_run"));
+        if (!counts) return false;
+        const qlonglong dropped = counts->Eof() ? 0 : counts->Fields(0).toLongLong();
+        result.kept = counts->Eof() ? 0 : long(counts->Fields(1).toLongLong());
+        counts.reset();
+        if (dropped > 0) {
             const QString gone = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=2)");
             if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + gone)) return false;
             if (!run.exec(QStringLiteral("Delete From Equip_FY Where ") + ofPeriod + gone)) return false;
         }
-        dropped.reset();
-        RecordsetPtr kept = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=0"));
-        if (!kept) return false;
-        result.kept = kept->Eof() ? 0 : long(kept->Fields(0).toLongLong());
-        kept.reset();
 
         // Detail rows: rewritten where the register or the figures changed, added where missing. Their dates,
         // and the cost rows', are the period's own and the register's, stored in the one form already: the
