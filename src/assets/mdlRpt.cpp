@@ -241,6 +241,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         };
 
         const long count = rs->RecordCount();
+        long lastMonths = 0, belowZero = 0; // cards in their life's last month; months computed below zero
         long done = 0;
         int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -271,9 +272,11 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // left, so that its months sum to value less residual exactly.
             const double base = Round(zjf.OriginValue - zjf.EndValue, int(MoneyLen));
             const bool last = zjf.CurMonthZJVal > 0 && zjf.LjZjVal >= zjf.OriginValue - zjf.EndValue - 0.005;
-            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths)
-                  << Round(zjf.CurMonthZJVal, int(MoneyLen)) << qlonglong(last ? 1 : 0) << base
-                  << RptFieldNumber(rs->Fields(14));
+            const double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
+            lastMonths += last ? 1 : 0;
+            belowZero += cur < 0 ? 1 : 0;
+            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << cur
+                  << qlonglong(last ? 1 : 0) << base << RptFieldNumber(rs->Fields(14));
             ++rows;
             if (batch.size() >= kBatch * kPerRow && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
@@ -326,7 +329,10 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         // The last month of a life: value less residual less what the card carried in and booked before it.
         const QString before = QString::number(lngYear * 12 + lngMonth);
         const QString earlier = QStringLiteral("D.ObjID=zj_run.ObjID And D.ZJYear*12+D.ZJMonth<") + before;
-        if (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
+        // These statements change only cards in their last month or below zero, which the pass above counted:
+        // without any, each would only read the whole work table.
+        if (lastMonths > 0 &&
+            (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
                       opening(QStringLiteral("Coalesce(E.SumZJVal,0)-Coalesce((Select Sum(D.CurMonthZJVal) From "
                                              "Equip_ZJDetail D Where D.ObjID=E.ID),0)")) +
                       QStringLiteral(" From EquipMent E Where E.ID=zj_run.ObjID),0) Where LastMonth=1 And Booked=1")) ||
@@ -338,8 +344,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       money(QStringLiteral("zj_run.CurMonthZJVal-(Select Sum(D.CurMonthZJVal) From Equip_ZJDetail D Where ") +
                             earlier + u')') +
                       QStringLiteral(" Where LastMonth=1 And Booked=1 And Exists (Select 1 From Equip_ZJDetail D Where ") +
-                      earlier + u')') ||
-            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
+                      earlier + u')')))
+            return false;
+        if ((lastMonths > 0 || belowZero > 0) && !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
             return false;
         // Then each card's detail rows, read once, give its total once this month is booked and the month's
         // row its figures as of the month: that total less the months booked after it, the year's months up to
