@@ -177,6 +177,13 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code + u'\''), 2);
     EXPECT_EQ(Stock("W1", "G1"), 5);
     EXPECT_EQ(Scalar(QStringLiteral("Select Vender From JXC_IOCK Where Code='") + code + u'\'').toString(), QStringLiteral("供方"));
+    // The unpaid label follows the stored figures at once, after the first save and after an edit.
+    auto owed = [&] {
+        return QStringLiteral("未收付款：") +
+               CStr(QVariant(Num(QStringLiteral("Select TotalPrice-YSFMoney-YTMoney-YUSFK From JXC_IOCK Where Code='") + code + u'\'')));
+    };
+    EXPECT_EQ(w->lblSFK->text(), owed());
+    EXPECT_TRUE(w->lblSFK->isVisibleTo(w.get()));
     // The second save goes by the stored ID: the edit road, no second header.
     AddLine("G1", 3);
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
@@ -184,6 +191,7 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(w->mcOrder->ID, id);
     EXPECT_EQ(Vouchers(31), 1);
     EXPECT_EQ(Stock("W1", "G1"), 8);
+    EXPECT_EQ(w->lblSFK->text(), owed());
     // A goods taken out of the grid leaves the stock too.
     GridModel* g = w->grdPage->grid();
     for (int r = g->Rows() - 1; r >= g->FixedRows(); --r)
@@ -738,6 +746,23 @@ TEST_P(OrderSaveTest, ManyLinesAreStoredWithAFewStatements) {
     EXPECT_EQ(Num(QStringLiteral("Select UpAmount From JXC_CKCJB Where ID=7")), 500);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 1);
     ExpectReconciled("many lines");
+}
+
+// New stock rows stored together take the IDs one by one would: those made before a duplicate row is
+// deleted still count its ID as the largest, those made after do not.
+TEST_P(OrderSaveTest, NewStockRowsTakeTheIdsOfOneByOne) {
+    for (int i = 0; i < 2; ++i)
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (%1, 'N%1', '新%1', '个', 3, 7, 0)")
+                 .arg(200 + i));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (7, 'W1', 'G1', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (500, 'W1', 'G1', 0)"));
+    NewVoucher(31, {{"N200", 1}, {"G1", 2}, {"N201", 3}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select ID From JXC_CKCJB Where CKName='W1' And CLCode='N200'")), 501);
+    EXPECT_EQ(Num(QStringLiteral("Select ID From JXC_CKCJB Where CKName='W1' And CLCode='N201'")), 502);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where ID=500")), 0);
+    EXPECT_EQ(Stock("W1", "N201"), 3);
+    ExpectReconciled("new stock rows");
 }
 
 // A loss names one warehouse, the one its goods leave.
