@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
             std::printf("%s, depreciation analysis %s of %d booked cards: %.0f ms (limit %.0f ms)\n", engine, forms[form],
                         kBenchRows, at->second, kLimitMs);
         }
-    if (!qEnvironmentVariableIsEmpty("LANXU_TEST_PG")) {
+    // LANXU_BENCH_KEEP_DB keeps the server's account set for a look at its statements afterwards.
+    if (!qEnvironmentVariableIsEmpty("LANXU_BENCH_KEEP_DB"))
+        std::printf("kept: lanxu_bench_anly_%lld\n", qlonglong(QCoreApplication::applicationPid()));
+    else if (!qEnvironmentVariableIsEmpty("LANXU_TEST_PG")) {
         clsDbAdo admin;
         ApplyConnectString(admin, qEnvironmentVariable("LANXU_TEST_PG"));
         admin.DBName = QStringLiteral("master");

@@ -64,6 +64,18 @@ QString zjfMoney(const QString& x, bool server) {
     return (server ? QStringLiteral("Round(Cast(%1 As numeric),%2)") : QStringLiteral("Round(%1,%2)")).arg(x).arg(MoneyLen);
 }
 
+// zjfMoney of a double on a server, as a double, mostly without numeric: a server's numeric goes by text
+// both ways, the better part of the analysis's time. A figure within a thousandth of its last place of a
+// whole number of places is that number of places (what numeric's rounding of its 15 digits gives too,
+// bit for bit, below 10^(12 - places)); any other figure goes the numeric way. x is read several times.
+QString zjfMoneyOfDouble(const QString& x) {
+    const QString scale = QString::number(std::pow(10.0, double(MoneyLen)), 'f', 0);
+    const QString bound = QStringLiteral("1e%1").arg(12 - MoneyLen);
+    const QString scaled = u'(' + x + QStringLiteral(")*") + scale;
+    return QStringLiteral("(Case When Abs(%1)<%2 And Abs(%3-Round(%3))<0.001 Then Round(%3)/%4+0 Else Cast(%5 As double precision) End)")
+        .arg(x, bound, scaled, scale, zjfMoney(x, true));
+}
+
 bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
 
 // The period date: the day follows the day of the run, at most the 28th, so that every month has it.
@@ -798,7 +810,8 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
 }
 
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
-                  QString& strCondition, long lngType, long lngHideBF) {
+                  QString& strCondition, long lngType, long lngHideBF, QString* wholeStatement) {
+    if (wholeStatement) wholeStatement->clear();
     clsDbAdo* db = gDbData.get();
     if (!db) return;
     SetProgressOn(QStringLiteral("正在计算折旧费"));
@@ -846,9 +859,9 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                QStringLiteral(" As zy_b From Equip_ZJDetail Group By ObjID");
         auto n = [](const char* c) { return QStringLiteral("Coalesce(S.") + QString::fromLatin1(c) + QStringLiteral(",0)"); };
         // Money to the cent: the figures are sums of booked cents. Every figure is written with the row, in
-        // one pass: updates of every row after it took twice as long again.
-        auto money = [server](const QString& x) { return zjfMoney(x, server); };
-        const QString lj = money(QStringLiteral("T.lj")), lj1 = money(QStringLiteral("T.lj1"));
+        // one pass: updates of every row after it took twice as long again. The closing and opening totals
+        // are rounded once (on a server the level is kept whole, so it is not worked out again for each use).
+        auto money = [server](const QString& x) { return server ? zjfMoneyOfDouble(x) : zjfMoney(x, false); };
         const QString figures =
             QStringLiteral("Select E.ID,E.Code,E.Name,E.OriginValue,E.EndValue,E.UseYears,E.JRate,E.ZJType,E.ZJMethod,"
                            "E.BeginDate,E.DelFlag,E.DelDate,") +
@@ -857,17 +870,21 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + QStringLiteral(" As zy_e,") +
             n("zy_b") + QStringLiteral(" As zy_b From EquipMent E Left Join (") + booked +
             QStringLiteral(") S On S.zk=E.ID Where ZJType>0 ") + cond;
+        const QString rounded = QStringLiteral("Select U.*,") + money(QStringLiteral("U.lj")) + QStringLiteral(" As rlj,") +
+                                money(QStringLiteral("U.lj1")) + QStringLiteral(" As rlj1 From (") + figures +
+                                (server ? QStringLiteral(") U Offset 0") : QStringLiteral(") U"));
         return run.exec(QStringLiteral("Insert   Into   ") + work +
                         QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
                                        "DelDate,SYMonths,SYMonths1,SYYears,SYYears1,LjZjVal,LJZJVal1,CurMonthZJVal,"
                                        "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1,CurVal,CurVal1,PeriodZJVal,PeriodMonth) "
                                        "Select T.ID,T.Code,T.Name,T.OriginValue,T.EndValue,T.UseYears,T.JRate,T.ZJType,"
                                        "T.ZJMethod,T.BeginDate,T.DelFlag,T.DelDate,T.zm_e,T.zm_b,Cast((T.zm_e+11)/12 As "
-                                       "Integer),Cast((T.zm_b+11)/12 As Integer),") +
-                        lj + u',' + lj1 + QStringLiteral(",T.zc_e,T.zc_b,") + money(QStringLiteral("T.zy_e")) + u',' +
-                        money(QStringLiteral("T.zy_b")) + u',' + money(QStringLiteral("Coalesce(T.OriginValue,0)-") + lj) + u',' +
-                        money(QStringLiteral("Coalesce(T.OriginValue,0)-") + lj1) + u',' + money(lj + u'-' + lj1) +
-                        QStringLiteral(",T.zm_e-T.zm_b From (") + figures + QStringLiteral(") T"));
+                                       "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,T.zc_e,T.zc_b,") +
+                        money(QStringLiteral("T.zy_e")) + u',' + money(QStringLiteral("T.zy_b")) + u',' +
+                        money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj")) + u',' +
+                        money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj1")) + u',' +
+                        money(QStringLiteral("T.rlj-T.rlj1")) + QStringLiteral(",T.zm_e-T.zm_b From (") + rounded +
+                        QStringLiteral(") T"));
     };
 
     bool ok = db->BeginTrans();
@@ -914,16 +931,21 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         sql = QStringLiteral("SELECT UseDepartMent,") + sums + join + QStringLiteral(" Group By UseDepartMent");
     } else if (lngType == 2) {
         sql = QStringLiteral("SELECT EquipType,") + sums + join + QStringLiteral(" Group By EquipType");
-    } else if (DBVer >= 16) {
-        sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, Z.LJZJVal, "
-                             "Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,Z.CurYearZJVal1, "
-                             "Z.LJZJVal1,Z.PeriodZJVal,Z.PeriodMonth") +
-              join;
     } else {
-        sql = QStringLiteral("SELECT E.*, Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal, Z.LJZJVal") + join;
+        const QString figures = DBVer >= 16 ? QStringLiteral(", Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, "
+                                                             "Z.LJZJVal, Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,"
+                                                             "Z.CurYearZJVal1, Z.LJZJVal1,Z.PeriodZJVal,Z.PeriodMonth")
+                                            : QStringLiteral(", Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal, Z.LJZJVal");
+        // The assets in the register's order: a server returns rows in the order it last wrote them.
+        const QString whole = QStringLiteral("SELECT E.*") + figures + join + QStringLiteral(" Order By Z.ID");
+        // The grid shows a few of the register's hundred-odd columns: the result reads those (the figures
+        // after them, as before), and what needs every column reads the whole statement.
+        QStringList shown;
+        for (const QString& column : GridTableColumns(*db, QStringLiteral("EquipMent"), grid)) shown << QStringLiteral("E.") + column;
+        const bool narrow = grid && !shown.isEmpty();
+        sql = narrow ? QStringLiteral("SELECT ") + shown.join(u',') + figures + join + QStringLiteral(" Order By Z.ID") : whole;
+        if (wholeStatement) *wholeStatement = narrow ? whole : QString();
     }
-    // The assets in the register's order: a server returns rows in the order it last wrote them.
-    if (lngType != 1 && lngType != 2) sql += QStringLiteral(" Order By Z.ID");
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
     // No asset qualifies: the grid keeps nothing of an earlier result.

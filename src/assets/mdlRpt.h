@@ -68,9 +68,11 @@ bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
 // negative), the month's and the year's figures those booked for the last month (closing) and the month
 // before the period (opening). Nothing is computed for months not booked: the figures are the card's own,
 // as its detail rows show them. One grouped pass over the booked rows, in one transaction.
-// With no qualifying asset the grid is left with its fixed rows alone.
+// With no qualifying asset the grid is left with its fixed rows alone. One line per asset reads the register's
+// columns that the grid names (and its ID) with the figures; wholeStatement, when given, receives the
+// statement of the same rows with every column of the register (empty when the result has them all).
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
-                  QString& strCondition, long lngType, long lngHideBF);
+                  QString& strCondition, long lngType, long lngHideBF, QString* wholeStatement = nullptr);
 
 // ---- a change of a card's values ----
 // The values a card depreciates by, as a row of EquipMent holds them.

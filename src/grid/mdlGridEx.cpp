@@ -348,6 +348,21 @@ QString ShowPageInfo(Recordset* rs, long pageSize, long& pageCount, long curPage
     return caption;
 }
 
+QStringList GridTableColumns(clsDbAdo& db, const QString& table, const GridModel* grid) {
+    const RecordsetPtr shape = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    QStringList columns;
+    if (!shape) return columns;
+    // A key that is no column of the table is passed over.
+    auto add = [&](const QString& key) {
+        const int f = shape->FieldIndex(key);
+        if (f >= 0 && !columns.contains(shape->Field(f).Name, Qt::CaseInsensitive)) columns << shape->Field(f).Name;
+    };
+    add(QStringLiteral("ID"));
+    if (grid)
+        for (int c = grid->FixedCols(); c < grid->Cols(); ++c) add(grid->ColKey(c));
+    return columns;
+}
+
 // ---- sums ----
 
 std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, bool total, bool clear,

@@ -4,6 +4,7 @@
 // moves, rows added to and deleted from tables, selection and sums.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@ void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear = true);
 // Writes the page count and the caption "当前页[2]共[3]页：共[45]条记录"; gives the caption.
 QString ShowPageInfo(Recordset* rs, long pageSize, long& pageCount, long curPage, QLabel* label = nullptr);
 void GridFitRowNoWidth(GridModel* grid);
+
+// The columns of table that the grid's keys name, as the table spells them, its ID first: what a result
+// shown in the grid needs to read. Empty when the table cannot be read.
+QStringList GridTableColumns(clsDbAdo& db, const QString& table, const GridModel* grid);
 
 // ---- sums ----
 // True after a completed load, false after a logged failure, none when nothing was loaded.

@@ -208,7 +208,7 @@ void frmReport::runBuilder() {
     case 5074: {
         QString filter = BuildFilterCond();
         AnlyEquipZJF(ResultRs, PageGrid(), startText(), endText(), filter, type == 5026 ? 0 : type == 5035 ? 1 : 2,
-                     chkHideBF->isChecked() ? 1 : 0);
+                     chkHideBF->isChecked() ? 1 : 0, &wholeStatement_);
         return;
     }
     case 5029: {
@@ -397,17 +397,7 @@ QString frmReport::layoutColumnsStatement(const QString& statement) {
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = table.match(statement);
     if (!m.hasMatch()) return QString();
-    // The names as the table spells them: a layout key that is no column of it is passed over.
-    const RecordsetPtr shape = gDbData->OpenRs(QStringLiteral("Select * From ") + m.captured(1) + QStringLiteral(" Where 1=0"));
-    if (!shape) return QString();
-    QStringList columns;
-    auto add = [&](const QString& key) {
-        const int f = shape->FieldIndex(key);
-        if (f >= 0 && !columns.contains(shape->Field(f).Name, Qt::CaseInsensitive)) columns << shape->Field(f).Name;
-    };
-    add(QStringLiteral("ID"));
-    GridModel* g = PageGrid();
-    for (int c = g->FixedCols(); c < g->Cols(); ++c) add(g->ColKey(c));
+    const QStringList columns = GridTableColumns(*gDbData, m.captured(1), PageGrid());
     return SelectOnlyColumns(statement, columns);
 }
 

@@ -19,6 +19,7 @@ class DeprAnlyTest : public AcctTest {
 protected:
     TempHome home;
     GridModel grid;
+    QString whole; // the last run's statement of every column
 
     void SetUp() override {
         AcctTest::SetUp();
@@ -72,7 +73,7 @@ protected:
     RecordsetPtr Run(long form, long hideBF = 0, QString condition = QString(),
                      const QString& begin = QStringLiteral("2024-01-01"), const QString& end = QStringLiteral("2024-03-31")) {
         RecordsetPtr rs;
-        AnlyEquipZJF(rs, &grid, begin, end, condition, form, hideBF);
+        AnlyEquipZJF(rs, &grid, begin, end, condition, form, hideBF, &whole);
         return rs;
     }
     static QVariant Of(const RecordsetPtr& rs, const QString& keyField, const QString& key, const QString& field) {
@@ -111,11 +112,71 @@ TEST_P(DeprAnlyTest, PerAssetFiguresOfThePeriod) {
     for (int id : {4, 6})
         for (const char* f : {"SYMonths", "SYMonths1", "PeriodMonth", "LJZJVal", "PeriodZJVal", "CurMonthZJVal"})
             EXPECT_EQ(a(id, f), 0) << id << f;
-    // The register's own columns come along.
-    EXPECT_EQ(CStr(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("EquipType"))), QStringLiteral("机床"));
+    // The register's columns that the grid shows come along, the others only with the whole statement, which
+    // reads the same rows and figures.
+    EXPECT_EQ(CStr(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("UseDepartMent"))), QStringLiteral("设备部"));
+    EXPECT_LT(rs->FieldIndex(QStringLiteral("EquipType")), 0);
+    ASSERT_FALSE(whole.isEmpty());
+    const RecordsetPtr all = db.OpenRs(whole);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->RecordCount(), 5);
+    EXPECT_EQ(CStr(Of(all, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("EquipType"))), QStringLiteral("机床"));
+    EXPECT_DOUBLE_EQ(Val(Of(all, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("PeriodZJVal"))), 570);
+    // Without a grid the result has every column.
+    RecordsetPtr plain;
+    QString condition;
+    AnlyEquipZJF(plain, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-03-31"), condition, 0, 0, &whole);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(CStr(Of(plain, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("EquipType"))), QStringLiteral("机床"));
+    EXPECT_TRUE(whole.isEmpty());
     // Five asset rows and the total row.
     ASSERT_EQ(grid.Rows(), 7);
     EXPECT_EQ(grid.TextMatrix(6, 1), QStringLiteral("合计："));
+}
+
+// Carried figures that are no whole cents come out as the engine's own rounding of them gives them: those
+// stored a hair off a half cent (1.005), exact halves, sums of tenths, a negative one that rounds to nothing,
+// and figures on either side of the size up to which a server rounds without its decimal type.
+TEST_P(DeprAnlyTest, CarriedFiguresRoundAsTheEngineRounds) {
+    const struct {
+        int id;
+        double origin, carried;
+    } cases[] = {{21, 12000, 1.005},
+                 {22, 12000, 2.675},
+                 {23, 12000, -1.005},
+                 {24, 12000, 0.1 + 0.2},
+                 {25, 12000, -0.001},
+                 {26, 20000000000.0, 12345678901.235},
+                 {27, 20000000000.0, 1234567.125},
+                 {28, 12000, 1234.5600000001}};
+    for (const auto& c : cases)
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, "
+                                                    "ZJType, ZJMethod, BeginDate, DelFlag, SumZJVal) Values (?, ?, 'x', ?, 0, 0, 5, 1, "
+                                                    "'平均年限法', '2030-01-01', 0, ?)"),
+                                     {c.id, QStringLiteral("C%1").arg(c.id), c.origin, c.carried}))
+            << db.ErrText().toStdString();
+    // The engine's rounding of a double to the cent, by itself.
+    const auto rounded = [&](double x) {
+        const QString figure = QStringLiteral("Cast(%1 As double precision)").arg(QString::number(x, 'g', 17));
+        return Scalar(db.DBType == 1 ? QStringLiteral("Select Cast(Round(Cast(%1 As numeric),2) As double precision)").arg(figure)
+                                     : QStringLiteral("Select Round(%1,2)").arg(QString::number(x, 'g', 17)))
+            .toDouble();
+    };
+    const RecordsetPtr rs = Run(0, 0, QStringLiteral("Code Like 'C%'"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto f = [&](const char* name) { return Of(rs, QStringLiteral("ID"), QString::number(c.id), QString::fromLatin1(name)); };
+        const double closing = rounded(c.carried), net = rounded(c.origin - closing);
+        for (const char* name : {"LJZJVal", "LJZJVal1"}) {
+            EXPECT_EQ(Val(f(name)), closing) << name;
+            EXPECT_EQ(CStr(f(name)), CStr(QVariant(closing + 0.0))) << name;
+        }
+        EXPECT_EQ(Val(f("CurVal")), net);
+        EXPECT_EQ(Val(f("CurVal1")), net);
+        EXPECT_EQ(CStr(f("PeriodZJVal")), QStringLiteral("0"));
+    }
 }
 
 // Opening, period and closing of other periods: the booked months alone decide, and no month count is ever

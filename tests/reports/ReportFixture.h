@@ -92,6 +92,15 @@ protected:
             ASSERT_TRUE(EquipZJFOfMonth(db, k / 12, k % 12 + 1, condition).ok) << k;
         }
     }
+    // The months booked, the window opened on the depreciation analysis per asset and its first quarter of
+    // 2024 run.
+    void QueryDepreciationOfFirstQuarter2024() {
+        BookMonthsToMarch2024();
+        Open();
+        Choose(5026);
+        SetPeriod(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+        Query();
+    }
     void LoginAs(const QString& name, long id) {
         UserName = name;
         UserID = id;

@@ -127,11 +127,7 @@ TEST_P(ReportTest, TreeModes) {
 }
 
 TEST_P(ReportTest, DepreciationInItsThreeForms) {
-    BookMonthsToMarch2024();
-    Open();
-    Choose(5026);
-    SetPeriod(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
-    Query();
+    QueryDepreciationOfFirstQuarter2024();
     ASSERT_TRUE(w->ResultRs);
     EXPECT_EQ(w->ResultRs->RecordCount(), 5);
     EXPECT_EQ(Column(QStringLiteral("Code")).mid(0, 5),

@@ -354,6 +354,37 @@ TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {
     EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("报表分组名称[../x]"))) << Shown()[0].toStdString();
 }
 
+// The depreciation analysis per asset reads the register's columns its grid shows; a template bound to the
+// result still prints any column of the register beside the figures.
+TEST_P(ReportMenuTest, DepreciationPerAssetPrintsAnyColumnOfTheRegister) {
+    Exec(QStringLiteral("Update EquipMent Set Remark='北楼' Where ID=1"));
+    QueryDepreciationOfFirstQuarter2024();
+    ASSERT_TRUE(w->ResultRs);
+    EXPECT_LT(w->ResultRs->FieldIndex(QStringLiteral("Remark")), 0);
+    EXPECT_LT(w->ResultRs->FieldCount(), 40);
+
+    const QString path = w->GetRptFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ReportControl t;
+    t.NewSheet(2, 3);
+    t.SetCellText(1, 1, QStringLiteral("编号"));
+    t.SetCellText(2, 1, QStringLiteral("@Code"));
+    t.SetCellText(2, 2, QStringLiteral("@Remark"));
+    t.SetCellText(2, 3, QStringLiteral("@PeriodZJVal"));
+    t.SetFixedRows(1);
+    ASSERT_TRUE(t.SaveFile(path));
+    MsgBoxSeam::ClearLog();
+    w->ProcPrintPreview(0);
+    EXPECT_EQ(Shown(), QStringList{});
+    auto* preview = dynamic_cast<frmPreview*>(w->findChild<QWidget*>(QStringLiteral("frmPreview")));
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->ExcelRpt.GetRows(), 6); // the header and five assets
+    EXPECT_EQ(preview->ExcelRpt.ShownText(2, 1), QStringLiteral("A01"));
+    EXPECT_EQ(preview->ExcelRpt.ShownText(2, 2), QStringLiteral("北楼"));
+    EXPECT_EQ(preview->ExcelRpt.ShownText(2, 3), QStringLiteral("570"));
+    preview->close();
+}
+
 // A template the designer saves under a new name in the analysis's folder is in the template list at
 // once, and stays there (a row of the analysis's further templates); one saved elsewhere is not.
 TEST_P(ReportMenuTest, ATemplateSavedAsIsListedAtOnce) {

@@ -237,11 +237,12 @@ int cmdAnly(Ctx& c) {
     if (!w->pageBar->isHidden()) println(QStringLiteral("page\t") + w->lblPageInfo->text());
     if (!a.gridCols.isEmpty()) printGridCols(*w, a.gridCols);
     if (!a.cols.isEmpty()) {
-        if (rs) {
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        // Any column of the result: the grid's own columns may be all that the window read.
+        if (const RecordsetPtr all = rs ? w->WholeResult() : nullptr) {
+            for (all->MoveFirst(); !all->Eof(); all->MoveNext()) {
                 QStringList cells;
                 for (const QString& k : a.cols) {
-                    const QVariant v = rs->Fields(k);
+                    const QVariant v = all->Fields(k);
                     cells << (v.isNull() ? QStringLiteral("<null>") : ProbeCell(v));
                 }
                 println(cells.join(u'\t'));
