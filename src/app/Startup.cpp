@@ -8,7 +8,6 @@
 void StartSystem(const StartupStages& windows) {
     InstallConnectionNotice();
     InitSoftConst();
-    StartSystemDbAhead();
     if (windows.afterConstants) windows.afterConstants();
     InitSysInfo();
     if (windows.afterSystem) windows.afterSystem();

@@ -20,7 +20,6 @@
 #include "platform/db/OpenAhead.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
-#include "platform/os/IniText.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/os/Shell.h"
@@ -129,11 +128,6 @@ void checkEdition() {
     EndProgram();
 }
 
-QString dataFolderOf(long runInfo) {
-    const QString base = runInfo == 1 ? GetParentFolder(QString()) : App::Path();
-    return base + QStringLiteral("/Data/");
-}
-
 QString sysDbPath() { return DataFolder() + QStringLiteral("wqcfg.sys"); }
 } // namespace
 
@@ -143,9 +137,8 @@ void InitSysInfo() {
         UnAuditText = QStringLiteral("反审");
         InitSettingsStore();
         InitIniInfo();
-        // The system database is read on a second thread while the next steps read their settings (from
-        // before the splash window when its folder was known then).
-        if (!OpeningAhead(sysDbPath())) StartOpenAhead(sysDbPath());
+        // The system database is read on a second thread while the next steps read their settings.
+        StartOpenAhead(sysDbPath());
         checkEdition();
         LoadDBSet();
         LoadSysSetting();
@@ -160,16 +153,6 @@ void InitSysInfo() {
         WinUserName = GetWinUserName();
         StartTime = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     });
-}
-
-void StartSystemDbAhead() {
-    // A missing or blank SysInfo.ini is made anew by InitIniInfo, which then names the folder.
-    const QString ini = App::Path() + QStringLiteral("/SysInfo.ini");
-    if (!QFileInfo::exists(ini) || isBlankFile(ini)) return;
-    // As iniWhole reads it: an empty or missing value takes the default 1.
-    const std::optional<QByteArray> run = IniText::Load(ini).Value(QStringLiteral("SysInfo"), QStringLiteral("RunInfo"));
-    const QString text = run ? QString::fromUtf8(*run).trimmed() : QString();
-    StartOpenAhead(dataFolderOf(CLng(Val(text.isEmpty() ? QStringLiteral("1") : text))) + QStringLiteral("wqcfg.sys"));
 }
 
 void InitSettingsStore() {
@@ -256,7 +239,10 @@ bool SaveDBSet(clsIniFile& ini, const QString& server, const QString& user, cons
            ini.WriteString(s, QStringLiteral("DBPwd"), EncodePwd(pwd)) && ini.WriteString(s, QStringLiteral("DBProj"), proj);
 }
 
-QString DataFolder() { return dataFolderOf(RunInfo); }
+QString DataFolder() {
+    const QString base = RunInfo == 1 ? GetParentFolder(QString()) : App::Path();
+    return base + QStringLiteral("/Data/");
+}
 
 QString SysFilePwd() {
     return IniFile().ReadStringEx(QStringLiteral("DBSet"), QStringLiteral("SysFilePwd"), QStringLiteral("pq417")).toString();

@@ -16,9 +16,6 @@ class clsIniFile;
 // ---- start-up ----
 // The system initialisation of start-up, in its fixed order.
 void InitSysInfo();
-// Starts opening the system database on a second thread before the splash window, its folder read from
-// SysInfo.ini as InitIniInfo reads it; InitSysInfo takes that opening over when it names the same file.
-void StartSystemDbAhead();
 
 // The settings store's key paths, and named settings switched to Config.ini of the program folder.
 void InitSettingsStore();

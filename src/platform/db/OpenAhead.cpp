@@ -69,8 +69,6 @@ void StartOpenAhead(const QString& file) {
     });
 }
 
-bool OpeningAhead(const QString& file) { return gAhead && gAhead->file == file; }
-
 std::shared_ptr<DbConn> TakeOpenedAhead(const QString& file) {
     if (!gAhead || gAhead->file != file) return nullptr;
     joinAhead();

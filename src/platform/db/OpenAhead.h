@@ -7,8 +7,6 @@
 
 // Starts opening file; one file at a time (a second start drops the first).
 void StartOpenAhead(const QString& file);
-// Whether file is the one being opened ahead (or opened and not yet taken).
-bool OpeningAhead(const QString& file);
 // Closes a connection opened ahead that no OpenDB took (after its thread has ended).
 void DropOpenedAhead();
 
