@@ -25,6 +25,17 @@ bool makeOwnerWritable(const QString& path) {
     return QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
 }
 
+// The user is told the file's fault in his words; the engine's own text goes to the error log.
+QString damagedFile(const QString& path, const QString& engineText) {
+    WriteErrLog(kWzdFileModule, QStringLiteral("CheckDatabaseFile"), path, engineText);
+    return QStringLiteral("不是有效的数据库文件");
+}
+
+QString unopenedFile(const QString& path, const QString& engineText) {
+    WriteErrLog(kWzdFileModule, QStringLiteral("CheckDatabaseFile"), path, engineText);
+    return QStringLiteral("无法打开（原因已写入错误日志）");
+}
+
 } // namespace
 
 QString FileBusyText() { return QStringLiteral("正在被其他程序使用，请稍后再试"); }
@@ -44,7 +55,7 @@ QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy)
         return true;
     };
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        why = QStringLiteral("无法打开: ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        why = unopenedFile(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
     } else {
         WaitOnLocks(db);
         sqlite3_stmt* st = nullptr;
@@ -52,13 +63,12 @@ QString CheckDatabaseFile(const QString& path, const QString& table, bool* busy)
         const int prepared = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
                                                 -1, &st, nullptr);
         if (prepared != SQLITE_OK) {
-            if (!locked(prepared))
-                why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
+            if (!locked(prepared)) why = damagedFile(path, QString::fromUtf8(sqlite3_errmsg(db)));
         } else {
             sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
-                why = QStringLiteral("不是有效的数据库文件（") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral("）");
+                why = damagedFile(path, QString::fromUtf8(sqlite3_errmsg(db)));
             else if (rc != SQLITE_ROW && !locked(rc))
                 why = QStringLiteral("缺少数据表 ") + table;
         }
@@ -82,8 +92,8 @@ QString CheckDatabaseFile(clsDbAdo& db, const QString& table, bool* busy) {
         const QString err = db.ErrText();
         if (locked()) return FileBusyText();
         if (err.contains(QLatin1String("not a database")) || err.contains(QLatin1String("malformed")))
-            return QStringLiteral("不是有效的数据库文件（") + err + QStringLiteral("）");
-        return QStringLiteral("无法打开: ") + err;
+            return damagedFile(db.DBSource, err);
+        return unopenedFile(db.DBSource, err);
     }
     if (db.IsExistTable(table)) return QString();
     return locked() ? FileBusyText() : QStringLiteral("缺少数据表 ") + table;

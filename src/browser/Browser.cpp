@@ -274,6 +274,8 @@ void Browser::buildControls() {
     qb->setContentsMargins(2, 0, 2, 0);
     cmbField = new QComboBox(queryBar);
     cmbField->setObjectName(QStringLiteral("cmbField"));
+    // Its list is filled after the first show: sized then, a longer caption ("供应商编号") was cut.
+    cmbField->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     frameSql0 = new QFrame(queryBar);
     frameSql0->setObjectName(QStringLiteral("frameSql0"));
     auto* f0 = new QHBoxLayout(frameSql0);

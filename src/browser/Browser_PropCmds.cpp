@@ -173,6 +173,8 @@ void Browser::ProcProp(long oper) {
                 }
                 ObjectDel(prop.GridType, msgId, pg, table, true, nullptr, child);
             }
+            // The rows left are numbered from 1 again, as the list above is after a delete.
+            GridNumberRows(pg, 0);
             UpdateParentByChild(nullptr, table, mlngCurID, 0);
             RefreshMasterAfterProp(table);
         }

@@ -509,8 +509,9 @@ void dlgDBStyle::LoadTableField(long layoutId) {
                 g->SetTextMatrix(f.Row, f.Col, f.Field);
                 g->SetCellData(f.Row, f.Col, qlonglong(f.ID));
             }
-            g->SetTextMatrix(f.Row, 0, QString::number(f.Row));
         }
+        // Every line shows its number, also the empty ones between fields.
+        GridNumberRows(g, 0);
     });
     g->SetRedraw(redraw);
 }
@@ -684,6 +685,7 @@ void dlgDBStyle::ProcAdd() {
         if (line < g->FixedRows()) return;
         if (!Style.InsertLine(curLayout_, line)) return;
         g->AddItem(QString(), line);
+        GridNumberRows(g, line);
     });
 }
 
@@ -705,6 +707,7 @@ void dlgDBStyle::ProcDel(int kind) {
             if (!Style.DeleteLines(curLayout_, rows)) return;
             std::sort(rows.begin(), rows.end(), std::greater<int>());
             for (int r : rows) g->RemoveItem(r);
+            GridNumberRows(g, 0);
         } else if (kind == 3) {
             int col = g->Col();
             if (isTitleCol(g, col)) ++col;

@@ -217,6 +217,8 @@ public:
     bool SerialOrderEx(ControlItems* items, Recordset* rs, bool bLoad);
     void UpdateToolbarState();
     void ShowOrderState(bool bLock);
+    // The unpaid-amount label of receipts and payments, from the voucher's figures.
+    void ShowSFKLabel(const clsOrder& o);
     // True while the header and the lines are locked.
     bool HeaderLocked() const { return headerLocked_; }
 

@@ -29,6 +29,15 @@
 
 namespace {
 
+// What a picker can change: the header's texts and the number of lines.
+QStringList hdrSnapshot(const dlgOrder& w) {
+    QStringList out;
+    if (w.mCtrlItems)
+        for (ControlItem* i : *w.mCtrlItems) out << i->Text();
+    out << QString::number(w.grdPage ? w.grdPage->grid()->Rows() : 0);
+    return out;
+}
+
 bool hdrIs(const QString& key, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
         if (key == QLatin1String(k)) return true;
@@ -222,6 +231,8 @@ void dlgOrder::mCtrlItems_Click(ControlItem* ctrlItem) {
             }
             break;
         case 4: {
+            // A picker closed without a choice leaves the voucher as it was: only what it wrote counts.
+            const QStringList before = hdrSnapshot(*this);
             const QString key = GetBaseFieldKey(c.FieldName).toLower();
             const FieldPickerEntries& p = FieldPickers();
             if (key == QLatin1String("vender")) {
@@ -232,9 +243,7 @@ void dlgOrder::mCtrlItems_Click(ControlItem* ctrlItem) {
                 hdrOpen(p.ShowCustomerList, QStringLiteral("选择客户"), this, 0L, QString());
             } else if (key == QLatin1String("oldcode")) {
                 mstrSelField = QStringLiteral("OldCode");
-                mbChanged = true;
                 hdrOpen(p.ShowSoftList, QStringLiteral("选择"), this, SoftID == 36 ? 6L : 4L);
-                return;
             } else if (hdrIs(key, {"clcode", "custom10"})) {
                 mstrSelField = key;
                 hdrOpen(p.ShowGoodsForField, QStringLiteral("商品目录"), this);
@@ -264,7 +273,8 @@ void dlgOrder::mCtrlItems_Click(ControlItem* ctrlItem) {
                     field->SetText(CStr(dlg->GridValue(QStringLiteral("Name"))));
                 }
             }
-            break;
+            if (hdrSnapshot(*this) != before) mbChanged = true;
+            return;
         }
         default: break;
         }

@@ -404,6 +404,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             // The lines now carry the IDs they are stored under.
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
+            // The amount still owed follows what was stored, not the empty voucher the window began with.
+            ShowSFKLabel(*mcOrder);
             MsgBox(QStringLiteral("已经成功保存到数据库中!") + countSavedNote(mlngOrderType), vbInformation);
             mbChanged = false;
             result = true;
@@ -543,6 +545,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mbChanged = false;
             for (int r = g->FixedRows(); r < g->Rows(); ++r)
                 if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) m->IsSaved = true;
+            ShowSFKLabel(*mcOrder);
             MsgBox(QStringLiteral("保存或修改单据成功！") + countSavedNote(mlngOrderType), vbInformation);
             mbOperDone = true;
             return;

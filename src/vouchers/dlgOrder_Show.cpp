@@ -71,9 +71,7 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
     }
     Button(0, QStringLiteral("Audit"))->setText(l.AuditShowsUnAudit ? UnAuditText : AuditText);
     if (l.FlagRed) lblFlag->setStyleSheet(QStringLiteral("color: red"));
-    lblSFK->setVisible(l.SFKVisible);
-    lblSFK->setText(l.SFK);
-    lblSFK->setStyleSheet(l.SFKRed ? QStringLiteral("color: red") : QString());
+    ShowSFKLabel(o);
     if (l.Lock) ShowOrderState(true);
     lblFlagF->setText(l.FlagF);
 
@@ -82,6 +80,13 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
     LoadProp(o, grdPage->grid());
     LoadAttachments();
     return false;
+}
+
+void dlgOrder::ShowSFKLabel(const clsOrder& o) {
+    const OrderLabels l = OrderStateLabels(o);
+    lblSFK->setVisible(l.SFKVisible);
+    lblSFK->setText(l.SFK);
+    lblSFK->setStyleSheet(l.SFKRed ? QStringLiteral("color: red") : QString());
 }
 
 void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {

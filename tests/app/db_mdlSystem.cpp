@@ -1,5 +1,6 @@
 // The account-set connection, the version readers and the group view, on both engines.
 #include <QFile>
+#include <QRegularExpression>
 
 #include <thread>
 
@@ -7,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
+#include "util/mdlFile.h"
 #include "platform/db_TestDb.h"
 #include "platform/ui/MsgBox.h"
 #include "support/BusyTimeout.h"
@@ -121,11 +123,19 @@ TEST_P(Connect, FailedOpen) {
         f.write(QByteArray(4096, 'x'));
         f.close();
         DBSource = f.fileName();
+        QFile::remove(ErrLogPath());
         EXPECT_FALSE(DBAdoConnect(gDbData));
         EXPECT_FALSE(gDbData);
         ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
         EXPECT_TRUE(MsgBoxSeam::Log()[0].text.endsWith(QStringLiteral("连接失败！")));
         EXPECT_TRUE(MsgBoxSeam::Log()[0].icon.isEmpty());
+        // The box is in the user's words only; the engine's reason is in the error log.
+        QString told = MsgBoxSeam::Log()[0].text;
+        told.remove(f.fileName());
+        EXPECT_FALSE(told.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << told.toStdString();
+        QFile log(ErrLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("not a database"));
         // An empty file, or a database that is no account set, would open and fail later without a word.
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.close();

@@ -431,6 +431,7 @@ TEST_P(BrowserPropsTest, DeletingTabRowsRefreshesTheMasterAndTotals) {
     b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Delete")));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where ObjID=1")), 1.0);
     EXPECT_EQ(PropCells("Code"), QStringList{QStringLiteral("F2")});
+    EXPECT_EQ(pg->TextMatrix(pg->FixedRows(), 0), QStringLiteral("1"));
 
     // A user without the tab's delete right sees only the refusal.
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 5201, 'AXXXXXXXXXXXXXX')"));

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
@@ -147,6 +149,31 @@ TEST_P(BrowserQueryTest, QueryBarConditions) {
     EXPECT_EQ(b->GetSqlContent(), QStringLiteral("M.Code like '%A0%' ESCAPE '\\'"));
     EXPECT_TRUE(b->LoadData(b->GetSqlContent(), 0));
     EXPECT_EQ(Ids(b).size(), 7);
+}
+
+// The field box of a picker opened on the vendors shows every caption of its list whole ("供应商编号").
+TEST_P(BrowserQueryTest, TheQueryFieldShowsItsCaptionWhole) {
+    QueryOwner owner;
+    auto* d = new dlgCustomer;
+    host.reset(d);
+    b = d->browser;
+    b->Init(1, &owner);
+    d->show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QComboBox* cmb = b->cmbField;
+    ASSERT_GT(cmb->count(), 0);
+    EXPECT_GE(cmb->findText(QStringLiteral("供应商编号")), 0);
+    for (int i = 0; i < cmb->count(); ++i) {
+        cmb->setCurrentIndex(i);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox opt;
+        opt.initFrom(cmb);
+        opt.editable = cmb->isEditable();
+        const QRect field = cmb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cmb);
+        EXPECT_GE(field.width(), cmb->fontMetrics().horizontalAdvance(cmb->itemText(i))) << cmb->itemText(i).toStdString();
+    }
 }
 
 TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {

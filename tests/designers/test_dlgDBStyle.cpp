@@ -113,6 +113,13 @@ protected:
         for (const auto& s : MsgBoxSeam::Log()) out << s.text;
         return out;
     }
+    // The layout lines whose fixed cell does not show the line's number.
+    QList<int> Unnumbered() {
+        QList<int> out;
+        for (int r = F()->FixedRows(); r < F()->Rows(); ++r)
+            if (F()->TextMatrix(r, 0) != QString::number(r)) out << r;
+        return out;
+    }
 };
 
 TEST_P(DBStyleTest, OpensOnTheLayoutOfItsModuleAndLaysItOutCellByCell) {
@@ -136,6 +143,8 @@ TEST_P(DBStyleTest, OpensOnTheLayoutOfItsModuleAndLaysItOutCellByCell) {
     EXPECT_EQ(F()->TextMatrix(2, 2), QStringLiteral("@规格型号"));
     EXPECT_EQ(F()->CellData(2, 2).toLongLong(), 4);
     EXPECT_EQ(F()->TextMatrix(9, 0), QStringLiteral("9"));
+    // Lines without a field are numbered too.
+    EXPECT_EQ(Unnumbered(), QList<int>());
     // The list offers the grid type's fields and the remark line.
     EXPECT_TRUE(dlg->Style.FieldList.endsWith(QStringLiteral("|#-1;@备注说明行")));
     EXPECT_TRUE(dlg->Style.CaptionList.contains(QStringLiteral("|规格型号|")));
@@ -269,6 +278,7 @@ TEST_P(DBStyleTest, LinesAreInsertedAndDeletedInGridAndTableAlike) {
     EXPECT_EQ(F()->TextMatrix(3, 2), QStringLiteral("@规格型号"));
     EXPECT_EQ(F()->TextMatrix(2, 2), QString());
     EXPECT_EQ(SysOne(QStringLiteral("Select Rows From DBTblList Where ID=5101")), QStringLiteral("12"));
+    EXPECT_EQ(Unnumbered(), QList<int>());
     // Lines 2 (empty now) and 4 (the old line 3) go, without a record holding their values.
     F()->MoveTo(2, 2);
     F()->SetIsSelected(2, true);
@@ -280,6 +290,7 @@ TEST_P(DBStyleTest, LinesAreInsertedAndDeletedInGridAndTableAlike) {
     EXPECT_EQ(SysOne(QStringLiteral("Select Row From DBTblField Where ID=10")), QStringLiteral("3"));
     EXPECT_EQ(SysOne(QStringLiteral("Select Max(Row) From DBTblField Where ObjID=5101")), QStringLiteral("8"));
     EXPECT_EQ(F()->TextMatrix(3, 2), QStringLiteral("@单位"));
+    EXPECT_EQ(Unnumbered(), QList<int>());
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("是否删除下列行？")));
 }

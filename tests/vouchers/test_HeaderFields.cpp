@@ -267,7 +267,11 @@ TEST_P(HeaderFieldsTest, PaymentTypeShowsOrHidesTheSettlementColumns) {
 
 TEST_P(HeaderFieldsTest, ButtonsOpenTheirPickersAndAnswersComeBack) {
     QStringList opened;
-    FieldPickers().ShowVenderList = [&](QWidget*, long, const QString&) { opened << QStringLiteral("vender"); };
+    QString venderAnswer;  // empty: the picker is closed without a choice
+    FieldPickers().ShowVenderList = [&](QWidget* owner, long, const QString&) {
+        opened << QStringLiteral("vender");
+        if (!venderAnswer.isEmpty()) static_cast<dlgOrder*>(owner)->SetControlText(QStringLiteral("V01"), venderAnswer, 1);
+    };
     FieldPickers().ShowEmpList = [&](QWidget*, long) { opened << QStringLiteral("emp"); };
     FieldPickers().ShowSoftList = [&](QWidget*, long soft) { opened << QStringLiteral("soft") + QString::number(soft); };
     FieldPickers().ShowGoodsForField = [&](QWidget*) { opened << QStringLiteral("goods"); };
@@ -293,9 +297,16 @@ TEST_P(HeaderFieldsTest, ButtonsOpenTheirPickersAndAnswersComeBack) {
         w->mCtrlItems_Click(button(name));
         EXPECT_EQ(w->mstrSelField, QString::fromLatin1(sel));
         EXPECT_EQ(opened, QStringList{QString::fromLatin1(picker)});
-        EXPECT_TRUE(w->mbChanged);
+        EXPECT_FALSE(w->mbChanged) << name << ": a picker closed without a choice changes nothing";
     }
     SoftID = 5;
+    // A choice changes the voucher; the same partner chosen again does not.
+    venderAnswer = QStringLiteral("北方厂");
+    w->mCtrlItems_Click(button("Vender"));
+    EXPECT_TRUE(w->mbChanged);
+    w->mbChanged = false;
+    w->mCtrlItems_Click(button("Vender"));
+    EXPECT_FALSE(w->mbChanged);
     // The answers of the pickers opened last.
     w->mstrSelField = QStringLiteral("Vender");
     w->SetControlText(QStringLiteral("V01"), QStringLiteral("北方厂"), 1);

@@ -177,6 +177,13 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code + u'\''), 2);
     EXPECT_EQ(Stock("W1", "G1"), 5);
     EXPECT_EQ(Scalar(QStringLiteral("Select Vender From JXC_IOCK Where Code='") + code + u'\'').toString(), QStringLiteral("供方"));
+    // The unpaid label follows the stored figures at once, after the first save and after an edit.
+    auto owed = [&] {
+        return QStringLiteral("未收付款：") +
+               CStr(QVariant(Num(QStringLiteral("Select TotalPrice-YSFMoney-YTMoney-YUSFK From JXC_IOCK Where Code='") + code + u'\'')));
+    };
+    EXPECT_EQ(w->lblSFK->text(), owed());
+    EXPECT_TRUE(w->lblSFK->isVisibleTo(w.get()));
     // The second save goes by the stored ID: the edit road, no second header.
     AddLine("G1", 3);
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
@@ -184,6 +191,7 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
     EXPECT_EQ(w->mcOrder->ID, id);
     EXPECT_EQ(Vouchers(31), 1);
     EXPECT_EQ(Stock("W1", "G1"), 8);
+    EXPECT_EQ(w->lblSFK->text(), owed());
     // A goods taken out of the grid leaves the stock too.
     GridModel* g = w->grdPage->grid();
     for (int r = g->Rows() - 1; r >= g->FixedRows(); --r)
