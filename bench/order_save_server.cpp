@@ -1,12 +1,17 @@
 // The voucher window's save of a new 500-line purchase receipt on a server account set against the same
 // save on an SQLite file, both holding 2 000 goods and 5 000 earlier lines. The server is the throw-away
 // PostgreSQL that scripts/test starts (LANXU_TEST_PG; scripts/bench-server starts one and runs this).
-// Each side the median of three saves after an untimed one; prints both and their ratio (limit 2).
+// Each side the median of three saves after an untimed one, the two sides' saves taken in turns; prints both
+// and their ratio (limit 2). This machine's virtual CPUs run at two speeds that change from minute to minute,
+// and the server process keeps to the CPU it started on: the program and the server's process for its
+// connection are held on one CPU, so that both sides are timed on the same one.
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,18 +108,24 @@ struct Side {
             for (const auto& b : MsgBoxSeam::Log()) std::fprintf(stderr, "%s\n", qPrintable(b.text));
         return ok ? ms : -1;
     }
-    double Median() {
-        if (Save() < 0) return -1;
-        std::vector<double> runs;
-        for (int i = 0; i < 3; ++i) {
-            const double ms = Save();
-            if (ms < 0) return -1;
-            runs.push_back(ms);
-        }
-        std::sort(runs.begin(), runs.end());
-        return runs[1];
-    }
 };
+
+double Median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// Holds this process and the server's process of db's connection on the CPU this one runs on.
+void OnOneCpu(clsDbAdo& db) {
+    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select pg_backend_pid()"));
+    const int cpu = sched_getcpu();
+    if (!rs || rs->Eof() || cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0 || sched_setaffinity(rs->Fields(0).toInt(), sizeof one, &one) != 0)
+        std::fprintf(stderr, "(the two sides could not be held on one CPU)\n");
+}
 
 } // namespace
 
@@ -148,8 +159,16 @@ int main(int argc, char** argv) {
         InitGridDispFromDB();
         file.Open();
         server.Open();
-        const double onFile = file.Median(), onServer = server.Median();
-        if (onFile > 0 && onServer > 0) {
+        OnOneCpu(*server.db);
+        std::vector<double> fileRuns, serverRuns;
+        bool ok = file.Save() > 0 && server.Save() > 0;
+        for (int i = 0; ok && i < 3; ++i) {
+            fileRuns.push_back(file.Save());
+            serverRuns.push_back(server.Save());
+            ok = fileRuns.back() > 0 && serverRuns.back() > 0;
+        }
+        if (ok) {
+            const double onFile = Median(fileRuns), onServer = Median(serverRuns);
             std::printf("500-line receipt: file %.0f ms, server %.0f ms; server / file = %.2f (limit 2)\n", onFile, onServer,
                         onServer / onFile);
             rc = 0;

@@ -20,12 +20,19 @@ double money(double v) { return Round(v, int(MoneyLen)); }
 QDate zjfDate(const QString& text) {
     if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-' &&
         (text.size() == 10 || text[10] == u' ' || text[10] == u'T')) {
-        bool okY = false, okM = false, okD = false;
-        const int y = QStringView(text).mid(0, 4).toInt(&okY);
-        const int m = QStringView(text).mid(5, 2).toInt(&okM);
-        const int d = QStringView(text).mid(8, 2).toInt(&okD);
-        const QDate date(y, m, d);
-        if (okY && okM && okD && date.isValid()) return date;
+        // The stored form read digit by digit: a run reads two dates of every card.
+        bool ok = true;
+        auto digits = [&](int from, int n) {
+            int v = 0;
+            for (int i = from; i < from + n; ++i) {
+                const char16_t c = text[i].unicode();
+                ok = ok && c >= u'0' && c <= u'9';
+                v = v * 10 + (c - u'0');
+            }
+            return v;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (ok && QDate::isValid(y, m, d)) return QDate(y, m, d);
     }
     if (!IsDate(text)) Err::Raise(13, QStringLiteral("日期无效：") + text);
     return CDate(text).date();

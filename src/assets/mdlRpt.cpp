@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
@@ -29,6 +30,8 @@ const QString kRptWho = QStringLiteral("mdlRpt");
 
 // The page cache of a run in a file, in KiB: 100 000 cards' register, detail and cost rows.
 constexpr int kZjfCacheKiB = 64 * 1024;
+// The same for the run's work table: 100 000 cards' figures.
+constexpr int kZjfTempKiB = 16 * 1024;
 
 // One run's statements inside its transaction; the first failing one ends it.
 struct ZjfRun {
@@ -238,6 +241,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         };
 
         const long count = rs->RecordCount();
+        long lastMonths = 0, belowZero = 0; // cards in their life's last month; months computed below zero
         long done = 0;
         int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -268,9 +272,11 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // left, so that its months sum to value less residual exactly.
             const double base = Round(zjf.OriginValue - zjf.EndValue, int(MoneyLen));
             const bool last = zjf.CurMonthZJVal > 0 && zjf.LjZjVal >= zjf.OriginValue - zjf.EndValue - 0.005;
-            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths)
-                  << Round(zjf.CurMonthZJVal, int(MoneyLen)) << qlonglong(last ? 1 : 0) << base
-                  << RptFieldNumber(rs->Fields(14));
+            const double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
+            lastMonths += last ? 1 : 0;
+            belowZero += cur < 0 ? 1 : 0;
+            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << cur
+                  << qlonglong(last ? 1 : 0) << base << RptFieldNumber(rs->Fields(14));
             ++rows;
             if (batch.size() >= kBatch * kPerRow && !flush()) return false;
             const int percent = int(std::lround(done * 100.0 / count));
@@ -322,23 +328,33 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         };
         // The last month of a life: value less residual less what the card carried in and booked before it.
         const QString before = QString::number(lngYear * 12 + lngMonth);
-        if (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
+        const QString earlier = QStringLiteral("D.ObjID=zj_run.ObjID And D.ZJYear*12+D.ZJMonth<") + before;
+        // These statements change only cards in their last month or below zero, which the pass above counted:
+        // without any, each would only read the whole work table.
+        if (lastMonths > 0 &&
+            (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
                       opening(QStringLiteral("Coalesce(E.SumZJVal,0)-Coalesce((Select Sum(D.CurMonthZJVal) From "
                                              "Equip_ZJDetail D Where D.ObjID=E.ID),0)")) +
                       QStringLiteral(" From EquipMent E Where E.ID=zj_run.ObjID),0) Where LastMonth=1 And Booked=1")) ||
             !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("Base-Opening")) +
                       QStringLiteral(" Where LastMonth=1 And Booked=1")) ||
-            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") + money(QStringLiteral("zj_run.CurMonthZJVal-S.s")) +
-                      QStringLiteral(" From (Select D.ObjID,Sum(D.CurMonthZJVal) As s From Equip_ZJDetail D Join zj_run R "
-                                     "On R.ObjID=D.ObjID And R.LastMonth=1 And R.Booked=1 Where D.ZJYear*12+D.ZJMonth<") +
-                      before + QStringLiteral(" Group By D.ObjID) S Where zj_run.ObjID=S.ObjID")) ||
-            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
+            // Looked up per card in its last month (few): grouped over the detail rows, the engine read every
+            // card's rows.
+            !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=") +
+                      money(QStringLiteral("zj_run.CurMonthZJVal-(Select Sum(D.CurMonthZJVal) From Equip_ZJDetail D Where ") +
+                            earlier + u')') +
+                      QStringLiteral(" Where LastMonth=1 And Booked=1 And Exists (Select 1 From Equip_ZJDetail D Where ") +
+                      earlier + u')')))
+            return false;
+        if ((lastMonths > 0 || belowZero > 0) && !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
             return false;
         // Then each card's detail rows, read once, give its total once this month is booked and the month's
         // row its figures as of the month: that total less the months booked after it, the year's months up to
         // it. A card with months booked after this one has those rows brought in line below, one without a row
         // of this month gets it.
-        const QString month = QStringLiteral("D.ZJYear*12+D.ZJMonth");
+        // Both terms products: the translator then leaves the sum to the engine instead of a function call
+        // per detail row.
+        const QString month = QStringLiteral("(D.ZJYear*12+D.ZJMonth*1)");
         auto sumWhen = [](const QString& when, const QString& then, const QString& otherwise) {
             return QStringLiteral("Coalesce(Sum(Case When ") + when + QStringLiteral(" Then ") + then +
                    QStringLiteral(" Else ") + otherwise + QStringLiteral(" End),0)");
@@ -363,20 +379,23 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                             QStringLiteral("+zj_run.CurMonthZJVal")) +
                       QStringLiteral(" From Equip_ZJDetail D Where D.ObjID=zj_run.ObjID) Where Booked<>0")))
             return false;
-        RecordsetPtr dropped = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=2"));
-        if (!dropped) return false;
-        if (!dropped->Eof() && dropped->Fields(0).toLongLong() > 0) {
+        RecordsetPtr counts = run.open(
+            QStringLiteral("Select Count(Case When Booked=2 Then 1 End),Count(Case When Booked=0 Then 1 End) From zj_run"));
+        if (!counts) return false;
+        const qlonglong dropped = counts->Eof() ? 0 : counts->Fields(0).toLongLong();
+        result.kept = counts->Eof() ? 0 : long(counts->Fields(1).toLongLong());
+        counts.reset();
+        if (dropped > 0) {
             const QString gone = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=2)");
             if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + gone)) return false;
             if (!run.exec(QStringLiteral("Delete From Equip_FY Where ") + ofPeriod + gone)) return false;
         }
-        dropped.reset();
-        RecordsetPtr kept = run.open(QStringLiteral("Select Count(*) From zj_run Where Booked=0"));
-        if (!kept) return false;
-        result.kept = kept->Eof() ? 0 : long(kept->Fields(0).toLongLong());
-        kept.reset();
 
-        // Detail rows: rewritten where the register or the figures changed, added where missing.
+        // Detail rows: rewritten where the register or the figures changed, added where missing. Their dates,
+        // and the cost rows', are the period's own and the register's, stored in the one form already: the
+        // per-row date check of both tables would double the writes' cost.
+        std::optional<IsoDatesSkipped> isoKept(std::in_place, db,
+                                               QStringList{QStringLiteral("Equip_ZJDetail"), QStringLiteral("Equip_FY")});
         const QStringList copied{QStringLiteral("Code"),     QStringLiteral("Name"),      QStringLiteral("OriginValue"),
                                  QStringLiteral("EndValue"), QStringLiteral("UseYears"),  QStringLiteral("JRate"),
                                  QStringLiteral("ZJType"),   QStringLiteral("ZJMethod"),  QStringLiteral("BeginDate"),
@@ -435,6 +454,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       ofPeriod + QStringLiteral(" And ObjID Is Not Null)")))
             return false;
         if (!keepOnePerAsset(QStringLiteral("Equip_FY"), ofPeriod)) return false;
+        isoKept.reset();
 
         // Only totals that change are written: a register row is wide.
         if (!run.exec(QStringLiteral("Update EquipMent Set SumZJVal=R.NewSum From zj_run R Where EquipMent.ID=R.ObjID And "
@@ -465,15 +485,18 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     };
 
     // In a file the run rewrites most pages of three tables: held in memory until the commit they are written
-    // once, instead of spilled to the file (and the journal synced first) many times on the way.
-    QString cacheWas;
+    // once, instead of spilled to the file (and the journal synced first) many times on the way. The work
+    // table stays in memory too, instead of going to a temporary file and back.
+    QStringList cacheWas; // "PRAGMA schema.cache_size=n" statements that put the sizes back
     if (db.DBType != 1) {
-        const RecordsetPtr c = db.OpenRs(QStringLiteral("PRAGMA cache_size"));
-        const qlonglong was = c && !c->Eof() ? c->Fields(0).toLongLong() : -kZjfCacheKiB;
-        // A positive size counts pages (of 4 KiB unless the file says otherwise), a negative one KiB.
-        if ((was < 0 ? -was : was * 4) < kZjfCacheKiB &&
-            db.ExecSQL(QStringLiteral("PRAGMA cache_size=-%1").arg(kZjfCacheKiB)))
-            cacheWas = QString::number(was);
+        for (const auto& [schema, kib] : {std::pair{QStringLiteral("main"), kZjfCacheKiB}, {QStringLiteral("temp"), kZjfTempKiB}}) {
+            const QString pragma = QStringLiteral("PRAGMA ") + schema + QStringLiteral(".cache_size");
+            const RecordsetPtr c = db.OpenRs(pragma);
+            const qlonglong was = c && !c->Eof() ? c->Fields(0).toLongLong() : -kib;
+            // A positive size counts pages (of 4 KiB unless the file says otherwise), a negative one KiB.
+            if ((was < 0 ? -was : was * 4) < kib && db.ExecSQL(pragma + QStringLiteral("=-%1").arg(kib)))
+                cacheWas << pragma + u'=' + QString::number(was);
+        }
     }
     bool ok = db.BeginTrans();
     if (!ok) {
@@ -494,7 +517,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         }
         if (!ok) db.RollbackTrans();
     }
-    if (!cacheWas.isEmpty()) db.ExecSQL(QStringLiteral("PRAGMA cache_size=") + cacheWas);
+    for (const QString& back : cacheWas) db.ExecSQL(back);
     SetProgressOff();
     if (!ok) {
         result.rerun = false;

@@ -381,6 +381,10 @@ void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
     }
     for (const auto& [ckName, m] : moves)
         if (!m->Code.trimmed().isEmpty()) m->CurCkSumAmount = order[size_t(at.value(keyOf(ckName.trimmed(), m->Code)))].stock;
+    // On a server the rows kept get their figures in one statement, IDs and figures as two arrays: the
+    // server joins them to the rows instead of trying a branch of a Case for each row.
+    std::vector<const Row*> kept;
+    const bool arrays = db.DBType == 1;
     // The rows kept get their figures many to a statement; IDs and figures are bound.
     QString cases, ids;
     QVariantList caseValues, idValues;
@@ -397,18 +401,31 @@ void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
         idValues.clear();
         pending = 0;
     };
+    // New rows go many to a statement with the IDs one by one would take: a run of them is stored before
+    // a duplicate's delete, which may free the largest ID.
+    std::vector<QVariantList> fresh;
+    auto storeFresh = [&] {
+        if (fresh.empty()) return;
+        if (InsertRowsWithNewIDs(db, QStringLiteral("JXC_CKCJB"),
+                                 {QStringLiteral("CKName"), QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("GG")},
+                                 fresh).size() != fresh.size())
+            Err::Raise(-1, db.ErrText());
+        fresh.clear();
+    };
     for (const Row& r : order) {
         if (r.rows == 0) {
-            if (InsertWithNewID(db, QStringLiteral("JXC_CKCJB"),
-                                {QStringLiteral("CKName"), QStringLiteral("CLCode"), QStringLiteral("Amount"), QStringLiteral("GG")},
-                                {r.ck, r.code, r.stock, QStringLiteral("1")}) == 0)
-                Err::Raise(-1, db.ErrText());
+            fresh.push_back({r.ck, r.code, r.stock, QStringLiteral("1")});
             continue;
         }
+        if (r.rows > 1) storeFresh();
         // Of duplicates the first row stays, with the limits a user gave it.
         if (r.rows > 1 && !db.ExecSQLParams(QStringLiteral("Delete From  JXC_CKCJB  Where CKName =? And CLCode =? And ID<>?"),
                                             {r.ck, r.code, r.keep}))
             Err::Raise(-1, db.ErrText());
+        if (arrays) {
+            kept.push_back(&r);
+            continue;
+        }
         cases += QStringLiteral(" When ? Then Cast(? As Float)");
         caseValues << r.keep << r.stock;
         ids += pending ? QStringLiteral(",?") : QStringLiteral("?");
@@ -416,6 +433,21 @@ void RebuildCKKCMany(const std::vector<std::pair<QString, clsMtl*>>& moves) {
         if (++pending == kStockChunk) flush();
     }
     flush();
+    storeFresh();
+    if (kept.empty()) return;
+    QVariantList keepIds, figures;
+    for (const Row* r : kept) {
+        keepIds << r->keep;
+        figures << r->stock;
+    }
+    QString idArray, figureArray;
+    if (!ServerArrayText(keepIds, &idArray) || !ServerArrayText(figures, &figureArray))
+        Err::Raise(-1, QStringLiteral("RebuildCKKCMany: figures the server cannot take as an array"));
+    // _int8 and _float8 are the array types by their own names: brackets would read as a quoted name.
+    if (!db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount = V.A From unnest(?::_int8, ?::_float8) As "
+                                         "V(I, A) Where JXC_CKCJB.ID = V.I"),
+                          {idArray, figureArray}))
+        Err::Raise(-1, db.ErrText());
 }
 
 void UpdatePHByMtl(GridModel*, const QString&, clsMtl&, int, long, const QString&) {}

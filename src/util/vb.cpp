@@ -520,6 +520,23 @@ double Round(double number, int digits) {
             if (q == 0) return 0;
             return number < 0 ? -(q / p) : q / p;
         }
+        // Near a half (common: a residual of 5 % of a price in cents) the fifteen significant digits decide.
+        // The product's exact distance from the half (fma gives what its rounding lost) tells them: within
+        // half a step of the fifteenth digit they read an exact half, which goes to even; beyond it the
+        // distance's sign decides. A distance close to that half step takes the decimal way below.
+        if (a < 1e8) {
+            const double lost = std::fma(std::fabs(number), p, -a);
+            const double dist = (a - (whole + 0.5)) + lost;
+            const int e10 = int(std::floor(std::log10(std::fabs(number))));
+            const double halfStep = std::pow(10.0, e10 - 14 + digits) / 2;
+            const double off = std::fabs(dist);
+            if (off < 0.98 * halfStep || off > 1.02 * halfStep) {
+                const bool up = off < halfStep ? std::fmod(whole, 2) == 1 : dist > 0;
+                const double q = up ? whole + 1 : whole;
+                if (q == 0) return 0;
+                return number < 0 ? -(q / p) : q / p;
+            }
+        }
     }
     const Decimal d = roundDecimal(decimalOf(number), digits, true);
     if (d.digits.isEmpty()) return 0;

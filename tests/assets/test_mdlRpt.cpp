@@ -219,6 +219,23 @@ TEST_P(DeprRunTest, AMonthRunAgainMendsItsRows) {
     ExpectTotalsMatchDetails();
 }
 
+// The run writes its rows without the file's per-row date check: its own dates are in the stored form, and
+// the check is back for every write after it, also after a run that failed.
+TEST_P(DeprRunTest, DatesStayInTheStoredFormAroundTheRun) {
+    ASSERT_TRUE(Run(2024, 2).ok);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1 And ZJDate='2024-02-28 00:00:00' And "
+                                   "BeginDate='2023-01-10 00:00:00'")),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=1 And TJDate='2024-02-28 00:00:00'")), 1);
+    Exec(QStringLiteral("Alter Table Equip_FY Rename Column FYLY To FYLY2"));
+    EXPECT_FALSE(Run(2024, 2).ok);
+    Exec(QStringLiteral("Alter Table Equip_FY Rename Column FYLY2 To FYLY"));
+    Exec(QStringLiteral("Update Equip_ZJDetail Set DelDate='2024-4-5' Where ObjID=1"));
+    Exec(QStringLiteral("Update Equip_FY Set TJDate='2024/4/5' Where ObjID=1"));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1 And DelDate='2024-04-05 00:00:00'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=1 And TJDate='2024-04-05 00:00:00'")), 1);
+}
+
 TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     QString given = QStringLiteral("  and Code In ('A1','A2')");
     ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, given);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <functional>
 
@@ -111,6 +114,48 @@ TEST(Vb, Numbers) {
         {"Second", [] { return double(Second(D(2024, 5, 6, 7, 8, 9))); }, 9},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.got(), c.want) << c.name;
+}
+
+// Round as its definition reads: the number's fifteen significant digits, rounded half to even in decimal.
+double RoundByDigits(double x, int places) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    long long digits = 0;
+    for (const char* c = buf; *c != 'e'; ++c)
+        if (*c != '.') digits = digits * 10 + (*c - '0');
+    const int shift = std::atoi(std::strchr(buf, 'e') + 1) - 14 + places;
+    long long q = digits;
+    for (int i = 0; i < shift; ++i) q *= 10;
+    if (shift < 0) {
+        long long step = 1;
+        for (int i = 0; i < -shift; ++i) step *= 10;
+        q = digits / step;
+        const long long rest = digits % step;
+        if (rest * 2 > step || (rest * 2 == step && q % 2 == 1)) ++q;
+    }
+    const double v = double(q) / std::pow(10.0, places);
+    return q == 0 ? 0 : x < 0 ? -v : v;
+}
+
+// Halves and the binary neighbours of halves, where the product's bits and the decimal digits disagree:
+// amounts in cents of money sizes, rates in ten-thousandths, whole units.
+TEST(Vb, RoundNearHalvesFollowsTheDecimalDigits) {
+    long checked = 0;
+    for (int places : {0, 1, 2, 4, 6})
+        for (long n = 0; n < 40000; n += n < 2000 ? 1 : 37) {
+            const double p = std::pow(10.0, places);
+            for (double base : {(n + 0.5) / p, (n * 1000003 % 99999999 + 0.5) / p, n * 0.05 + 0.005, 1000 + n * 37.5 * 0.95}) {
+                double x = base;
+                for (int i = 0; i < 2; ++i) x = std::nextafter(x, 0.0);
+                for (int k = -2; k <= 2; ++k, x = std::nextafter(x, 1e300)) {
+                    if (x * p >= 1e8) continue;
+                    ASSERT_EQ(Round(x, places), RoundByDigits(x, places)) << x << " to " << places;
+                    ASSERT_EQ(Round(-x, places), RoundByDigits(-x, places)) << -x << " to " << places;
+                    ++checked;
+                }
+            }
+        }
+    EXPECT_GT(checked, 100000);
 }
 
 TEST(Vb, Texts) {

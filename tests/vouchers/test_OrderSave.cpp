@@ -748,6 +748,23 @@ TEST_P(OrderSaveTest, ManyLinesAreStoredWithAFewStatements) {
     ExpectReconciled("many lines");
 }
 
+// New stock rows stored together take the IDs one by one would: those made before a duplicate row is
+// deleted still count its ID as the largest, those made after do not.
+TEST_P(OrderSaveTest, NewStockRowsTakeTheIdsOfOneByOne) {
+    for (int i = 0; i < 2; ++i)
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (%1, 'N%1', '新%1', '个', 3, 7, 0)")
+                 .arg(200 + i));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (7, 'W1', 'G1', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (500, 'W1', 'G1', 0)"));
+    NewVoucher(31, {{"N200", 1}, {"G1", 2}, {"N201", 3}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select ID From JXC_CKCJB Where CKName='W1' And CLCode='N200'")), 501);
+    EXPECT_EQ(Num(QStringLiteral("Select ID From JXC_CKCJB Where CKName='W1' And CLCode='N201'")), 502);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where ID=500")), 0);
+    EXPECT_EQ(Stock("W1", "N201"), 3);
+    ExpectReconciled("new stock rows");
+}
+
 // A loss names one warehouse, the one its goods leave.
 TEST_P(OrderSaveTest, ALossTakesItsGoodsOutOfTheWarehouseItNames) {
     StoreIOCK(80, 31, QStringLiteral("R0"), QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 0, 0, 0, 0, 0"),

@@ -444,13 +444,21 @@ bool clsDbAdo::ExecSQLParams(const QString& sql, const QVariantList& params) {
 QString FailedStatement(const clsDbAdo& db) { return db.impl()->failedSql; }
 
 bool clsDbAdo::ExecSQLIsoDates(const QString& sql, const QString& table) {
-    sqlite3* lite = d_->conn ? d_->conn->lite : nullptr;
-    if (!lite) return ExecSQL(sql);
-    IsoDatesDue(*d_->conn);
-    const bool suspended = SuspendIsoDateTriggers(lite, table);
-    const bool ok = ExecSQL(sql);
-    if (suspended) RestoreIsoDateTriggers(lite, table);
-    return ok;
+    const IsoDatesSkipped skip(*this, {table});
+    return ExecSQL(sql);
+}
+
+IsoDatesSkipped::IsoDatesSkipped(clsDbAdo& db, const QStringList& tables) : db_(db) {
+    sqlite3* lite = db.impl()->conn ? db.impl()->conn->lite : nullptr;
+    if (!lite) return;
+    IsoDatesDue(*db.impl()->conn);
+    for (const QString& t : tables)
+        if (SuspendIsoDateTriggers(lite, t)) skipped_ << t;
+}
+
+IsoDatesSkipped::~IsoDatesSkipped() {
+    sqlite3* lite = db_.impl()->conn ? db_.impl()->conn->lite : nullptr;
+    if (lite && !skipped_.isEmpty()) EnsureIsoDateTriggers(lite, skipped_);
 }
 
 void clsDbAdo::ClearTable(const QString& table, int) {

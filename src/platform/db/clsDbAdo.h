@@ -97,6 +97,21 @@ public:
     QuietConnectionNotices(const QuietConnectionNotices&) = delete;
     QuietConnectionNotices& operator=(const QuietConnectionNotices&) = delete;
 };
+// While one lives, writes to the named tables of an SQLite file skip the per-row date check, as
+// ExecSQLIsoDates does for one statement: for bulk writes whose dates are the program's own literals or
+// copies of date columns the check already keeps in the stored form. Made inside a transaction, the check
+// comes back with its rollback too. Nothing on a server.
+class IsoDatesSkipped {
+public:
+    IsoDatesSkipped(clsDbAdo& db, const QStringList& tables);
+    ~IsoDatesSkipped();
+    IsoDatesSkipped(const IsoDatesSkipped&) = delete;
+    IsoDatesSkipped& operator=(const IsoDatesSkipped&) = delete;
+
+private:
+    clsDbAdo& db_;
+    QStringList skipped_;
+};
 // The text of a server link lost while the program works.
 QString ServerLostText();
 
