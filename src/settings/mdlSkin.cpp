@@ -313,7 +313,8 @@ void LoadSkin(QWidget* mainWindow) {
             }
         }
         ctl.ApplyWindow(mainWindow);
-        ctl.SetApplyOptions(ctl.ApplyOptions() | SkinFramework::Metrics);
+        // Setting the options applies the whole skin again (its files read anew): only when they change.
+        if (!(ctl.ApplyOptions() & SkinFramework::Metrics)) ctl.SetApplyOptions(ctl.ApplyOptions() | SkinFramework::Metrics);
         if (!matched) ctl.LoadSkin(QString(), QString());
     } catch (...) {
     }

@@ -22,16 +22,6 @@ paneDoc::paneDoc(QWidget* parent) : QWidget(parent) {
     wndShortcutBar = new QWidget(this);
     wndShortcutBar->setObjectName(QStringLiteral("wndShortcutBar"));
     stack_ = new QStackedWidget(wndShortcutBar);
-    for (int i = 0; i < 9; ++i) {
-        auto* tree = new QTreeWidget(stack_);
-        tree->setObjectName(QStringLiteral("treeNavigate%1").arg(i));
-        tree->setHeaderHidden(true);
-        connect(tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int column) {
-            if (column == 0) treeNavigate_NodeCheck(node);
-        });
-        treeNavigate[i] = tree;
-        stack_->addWidget(tree);
-    }
     buttons_ = new QVBoxLayout;
     buttons_->setSpacing(1);
     auto* box = new QVBoxLayout(wndShortcutBar);
@@ -42,6 +32,21 @@ paneDoc::paneDoc(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(wndShortcutBar);
     CreateShortcutBar();
+}
+
+QTreeWidget* paneDoc::treeNavigate(int index) {
+    if (index < 0 || index >= 9) return nullptr;
+    if (!trees_[index]) {
+        auto* tree = new QTreeWidget(stack_);
+        tree->setObjectName(QStringLiteral("treeNavigate%1").arg(index));
+        tree->setHeaderHidden(true);
+        connect(tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int column) {
+            if (column == 0) treeNavigate_NodeCheck(node);
+        });
+        trees_[index] = tree;
+        stack_->addWidget(tree);
+    }
+    return trees_[index];
 }
 
 void paneDoc::CreateShortcutBar() {
@@ -82,11 +87,12 @@ void paneDoc::SetExpandedLinesCount(int lines) {
 }
 
 void paneDoc::syncButtons() {
+    QTreeWidget* tree = nullptr;
     for (const Item& item : items_)
-        if (item.Id == selected_) stack_->setCurrentIndex(item.Content);
-    // The trees carry no nodes of their own: an empty one gives its room to the large buttons, which
-    // then share the pane's height instead of standing under a blank area.
-    const auto* tree = qobject_cast<const QTreeWidget*>(stack_->currentWidget());
+        if (item.Id == selected_) tree = trees_[item.Content];
+    if (tree) stack_->setCurrentWidget(tree);
+    // The trees carry no nodes of their own: an empty or unmade one gives its room to the large buttons,
+    // which then share the pane's height instead of standing under a blank area.
     const bool content = tree && tree->topLevelItemCount() > 0;
     stack_->setVisible(content);
     for (int i = 0; i < items_.size(); ++i) {
@@ -126,7 +132,8 @@ void paneDoc::wndShortcutBar_SelectedChanged(long id) {
     }
     TrapVoid(QStringLiteral("paneDoc."), "wndShortcutBar_SelectedChanged", [&] {
         // The stack shows one tree and hides the others; hiding its pages by hand would leave it empty.
-        if (id >= 0 && id < 9) stack_->setCurrentIndex(int(id));
+        // An unmade tree is empty, and the hidden stack shows nothing until a tree has nodes.
+        if (id >= 0 && id < 9 && !stack_->isHidden()) stack_->setCurrentWidget(treeNavigate(int(id)));
         SoftID = id;
         InitSoftParm();
         if (frmMain* main = MainForm()) main->OpenFile(long(id));

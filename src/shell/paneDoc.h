@@ -24,7 +24,9 @@ public:
     };
 
     QWidget* wndShortcutBar;
-    QTreeWidget* treeNavigate[9];
+    // The tree behind content index 0 to 8, made when first asked for: the program adds no nodes to them,
+    // so a start builds none.
+    QTreeWidget* treeNavigate(int index);
 
     void CreateShortcutBar();
     void WinCmdMsg(long, const QVariant& = QVariant(), const QVariant& = QVariant()) {}
@@ -58,6 +60,7 @@ protected:
 private:
     void syncButtons();
 
+    QTreeWidget* trees_[9] = {};
     QList<Item> items_;
     long selected_ = 0;
     int expanded_ = 9;

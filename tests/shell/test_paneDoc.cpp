@@ -147,7 +147,7 @@ TEST_F(NavigationTest, TheButtonsFillThePaneWhileTheTreeIsEmpty) {
         EXPECT_GE(bottom, pane.height() - 5);
     }
     pane.SetExpandedLinesCount(9);
-    new QTreeWidgetItem(pane.treeNavigate[pane.Items()[1].Content], QStringList{QStringLiteral("节点")});
+    new QTreeWidgetItem(pane.treeNavigate(pane.Items()[1].Content), QStringList{QStringLiteral("节点")});
     pane.SetSelectedItem(3);
     const auto [top, bottom] = span();
     EXPECT_GE(top, 100) << "the tree stands above the buttons";
@@ -158,6 +158,8 @@ TEST_F(NavigationTest, ThePaneIsAttachedAtLoadAndTheViewMenuShowsOrHidesItForGoo
     UseFakeDocs();
     Start();
     ASSERT_NE(main->NavigationPane(), nullptr);
+    // Its trees never get nodes, so none is built at start.
+    EXPECT_TRUE(main->NavigationPane()->findChildren<QTreeWidget*>().isEmpty());
     auto* dock = main->findChild<QDockWidget*>(QStringLiteral("Pane2"));
     ASSERT_TRUE(dock);
     EXPECT_FALSE(dock->isHidden());

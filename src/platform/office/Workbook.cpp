@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -919,12 +920,19 @@ int RemoveLeftoverTemps(const QString& folder) {
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
     int removed = 0;
     const QString tmp = QLatin1String(kLeftoverSuffix);
-    const QFileInfoList files = QDir(folder).entryInfoList(
-        {QStringLiteral("*.xlsx") + tmp, QStringLiteral("*.mdb") + tmp, QStringLiteral("*.mdb") + tmp + QStringLiteral("-journal"),
-         QStringLiteral("*.mdb") + tmp + QStringLiteral("-wal"), QStringLiteral("*.mdb") + tmp + QStringLiteral("-shm")},
-        QDir::Files | QDir::Hidden);
-    for (const QFileInfo& f : files)
-        if (f.lastModified() < settled && QFile::remove(f.filePath())) ++removed;
+    const QString endings[] = {QStringLiteral(".xlsx") + tmp, QStringLiteral(".mdb") + tmp,
+                               QStringLiteral(".mdb") + tmp + QStringLiteral("-journal"),
+                               QStringLiteral(".mdb") + tmp + QStringLiteral("-wal"),
+                               QStringLiteral(".mdb") + tmp + QStringLiteral("-shm")};
+    // Sifted by their endings, as name filters would (without case): filters compile a pattern each, at every start.
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) {
+        it.next();
+        const QString name = it.fileName();
+        if (std::none_of(std::begin(endings), std::end(endings),
+                         [&](const QString& e) { return name.endsWith(e, Qt::CaseInsensitive); }))
+            continue;
+        if (it.fileInfo().lastModified() < settled && QFile::remove(it.filePath())) ++removed;
+    }
     return removed;
 }
 
