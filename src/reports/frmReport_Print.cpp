@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -22,6 +24,8 @@
 #include "reports/ReportCalls.h"
 #include "platform/report/ReportControl.h"
 #include "reports/frmReport.h"
+
+#include <algorithm>
 #include "settings/PrintSeam.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
@@ -136,13 +140,18 @@ void frmReport::ProcPrintPreview(int mode) {
         job.Db = gDbData.get();
         job.MainRs = HeaderRs;
         job.DetailRs = ResultRs;
-        // A template bound to the result may name any of its columns; a copy of the grid or a template with
-        // a query of its own reads none of them.
-        if (!wholeStatement_.isEmpty()) {
+        // A template bound to the result may name any of its columns: one that names a column the shown
+        // result lacks reads the rows again whole. A copy of the grid or a template with a query of its own
+        // reads none of them.
+        if (!wholeStatement_.isEmpty() && ResultRs) {
             ReportControl shown;
-            const QString code = shown.OpenFile(path) ? shown.GetCellUserText(1, 1) : QString();
-            if (code != QLatin1String("1000") && code != QLatin1String("1001") && code != QLatin1String("1003"))
-                job.DetailRs = WholeResult();
+            const bool opened = shown.OpenFile(path);
+            const QString code = opened ? shown.GetCellUserText(1, 1) : QString();
+            if (code != QLatin1String("1000") && code != QLatin1String("1001") && code != QLatin1String("1003")) {
+                const QStringList named = opened ? shown.DetailFieldNames() : QStringList{QString()};
+                if (std::any_of(named.begin(), named.end(), [&](const QString& f) { return ResultRs->FieldIndex(f) < 0; }))
+                    job.DetailRs = WholeResult();
+            }
         }
         job.Parms = parms;
         job.Title = Anly.AnlyName;

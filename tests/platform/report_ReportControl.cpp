@@ -196,6 +196,21 @@ TEST(ReportControl, FormulasShowTheirValueOrERR) {
     EXPECT_EQ(rc.ShownText(2, 1), QStringLiteral("1,234.50"));
 }
 
+// The fields a template names decide whether a narrowed result can fill it: bound cells and formulas count,
+// a main-row field, a plain text or an "@" inside other text do not.
+TEST(ReportControl, DetailFieldNamesAreTheBoundCellsAndFormulaFields) {
+    ReportControl rc;
+    rc.NewSheet(2, 6);
+    rc.SetCellText(1, 1, QStringLiteral("#CorpName"));
+    rc.SetCellText(1, 2, QStringLiteral("邮箱 a@b"));
+    rc.SetCellText(2, 1, QStringLiteral(" @Code "));
+    rc.SetCellText(2, 2, QStringLiteral("@code"));
+    rc.SetCellText(2, 3, QStringLiteral("=FieldPageCount(\"@Amount\",0)&FieldPageCount(\"@Price\",0)"));
+    rc.SetCellText(2, 4, QStringLiteral("=\"@\""));
+    rc.SetCellText(2, 5, QStringLiteral("@Two words"));
+    EXPECT_EQ(rc.DetailFieldNames(), (QStringList{QStringLiteral("Code"), QStringLiteral("Amount"), QStringLiteral("Price")}));
+}
+
 TEST(ReportControl, RowsFitThePaperWithoutRowsPerPage) {
     ReportControl rc;
     rc.NewSheet(101, 2);

@@ -374,13 +374,30 @@ TEST_P(ReportMenuTest, DepreciationPerAssetPrintsAnyColumnOfTheRegister) {
     t.SetFixedRows(1);
     ASSERT_TRUE(t.SaveFile(path));
     MsgBoxSeam::ClearLog();
+    long statements = gDbData->StatementCount();
     w->ProcPrintPreview(0);
+    const long whole = gDbData->StatementCount() - statements;
     EXPECT_EQ(Shown(), QStringList{});
     auto* preview = dynamic_cast<frmPreview*>(w->findChild<QWidget*>(QStringLiteral("frmPreview")));
     ASSERT_TRUE(preview);
     ASSERT_EQ(preview->ExcelRpt.GetRows(), 6); // the header and five assets
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 1), QStringLiteral("A01"));
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 2), QStringLiteral("北楼"));
+    EXPECT_EQ(preview->ExcelRpt.ShownText(2, 3), QStringLiteral("570"));
+    preview->close();
+
+    // A template naming only columns the window holds prints them without reading the rows again.
+    t.SetCellText(2, 2, QStringLiteral("=FieldPageCount(\"@PeriodZJVal\", 0)"));
+    ASSERT_TRUE(t.SaveFile(path));
+    statements = gDbData->StatementCount();
+    w->ProcPrintPreview(0);
+    EXPECT_EQ(Shown(), QStringList{});
+    EXPECT_EQ(gDbData->StatementCount() - statements, whole - 1);
+    preview = nullptr;
+    for (QWidget* p : w->findChildren<QWidget*>(QStringLiteral("frmPreview")))
+        if (p->isVisible() && dynamic_cast<frmPreview*>(p)) preview = dynamic_cast<frmPreview*>(p);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->ExcelRpt.ShownText(2, 1), QStringLiteral("A01"));
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 3), QStringLiteral("570"));
     preview->close();
 }

@@ -197,6 +197,25 @@ void ReportControl::SetFooterRows(int n) { footerRows_ = std::max(0, n), touch()
 void ReportControl::SetPreFooterRows(int n) { preFooterRows_ = std::max(0, n), touch(); }
 void ReportControl::SetDataQuery(const QString& sql) { dataQuery_ = sql, touch(); }
 
+QStringList ReportControl::DetailFieldNames() const {
+    QStringList names;
+    auto add = [&](const QString& name) {
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive)) names << name;
+    };
+    for (const Row& row : rows_)
+        for (const RptCell& x : row.Cells) {
+            add(rptBoundName(x.Text, u'@'));
+            if (!x.Text.startsWith(u'=')) continue;
+            // A formula names a field as a quoted "@Field".
+            for (qsizetype at = x.Text.indexOf(QLatin1String("\"@")); at >= 0; at = x.Text.indexOf(QLatin1String("\"@"), at + 1)) {
+                const qsizetype end = x.Text.indexOf(u'"', at + 2);
+                if (end < 0) break;
+                add(x.Text.mid(at + 2, end - at - 2).trimmed());
+            }
+        }
+    return names;
+}
+
 QString ReportControl::GetCellText(int r, int c) const {
     const RptCell* x = Cell(r, c);
     if (!x) return QString();

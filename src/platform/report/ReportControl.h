@@ -154,6 +154,8 @@ public:
     QString GetCellUserText(int r, int c) const;
     void SetCellUserText(int r, int c, const QString& text);
     const RptCell* Cell(int r, int c) const;
+    // The detail fields the sheet names: its "@Field" cells and the "@Field" of its formulas.
+    QStringList DetailFieldNames() const;
 
     // Widths and heights in pixels at 96 dpi; unit is the caller's mark and always 1 here.
     int GetColWidth(int c) const;
