@@ -86,7 +86,12 @@ void RegisterStartupEntries() {
         w->ShowModal(owner);
     };
     GridSeams::PopEditor = ShowPopParms;
-    FindOrderCategoryWindow() = [] { OpenCategoryWindow(MainWindow()); };
+    // Over a modal window (a voucher opened from its list) the editor must be that window's child: a
+    // window beside it takes no input until the modal one closes.
+    FindOrderCategoryWindow() = [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        OpenCategoryWindow(modal ? modal : MainWindow());
+    };
     OrderLayoutDesigner() = [](long type, long softId) {
         dlgDBStyle designer(MainWindow());
         designer.Init(type, softId, QStringLiteral("OrderDftRpt"));

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 
 #include "shell/CommandIds.h"
 #include "shell/MainFixture.h"
+#include "browser/dlgTypeSet.h"
 #include "vouchers/dlgFindOrder.h"
 
 namespace {
@@ -32,6 +34,29 @@ TEST_F(FindOrderCommandTest, OpensTheFinderInFindModeOnce) {
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
     f->close();
     dlgFindOrder::ReleaseShared();
+}
+
+// The category editor opens over the main window, or as the child of a modal window showing (a voucher
+// opened from its list), whose input it would otherwise wait for.
+TEST_F(FindOrderCommandTest, TheCategoryEditorOpensOverTheModalWindow) {
+    RegisterCategoryWindow();
+    UseFakeDocs();
+    Start();
+    FindOrderCategoryWindow()();
+    dlgTypeSet* free = main->findChild<dlgTypeSet*>();
+    ASSERT_TRUE(free);
+    EXPECT_TRUE(free->isVisible());
+    free->close();
+    QDialog modal(main);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    FindOrderCategoryWindow()();
+    dlgTypeSet* over = modal.findChild<dlgTypeSet*>();
+    ASSERT_TRUE(over);
+    EXPECT_TRUE(over->isVisible());
+    over->close();
+    modal.close();
 }
 
 // 应收管理, 应付管理 and 项目审核 open the same window in their variant, each switching the one before.
