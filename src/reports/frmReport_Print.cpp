@@ -24,8 +24,6 @@
 #include "reports/ReportCalls.h"
 #include "platform/report/ReportControl.h"
 #include "reports/frmReport.h"
-
-#include <algorithm>
 #include "settings/PrintSeam.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
