@@ -76,6 +76,18 @@ QString zjfMoneyOfDouble(const QString& x) {
         .arg(x, bound, scaled, scale, zjfMoney(x, true));
 }
 
+// zjfMoney of a figure of the run, worked out here where the engine's rounding is known: the file's is Round
+// itself; on a server a figure within a thousandth of its last place of a whole number of places is that
+// number of places, bit for bit what numeric gives below 10^(12 - places) (see zjfMoneyOfDouble). Any other
+// figure is left to the engine.
+std::optional<double> zjfMoneyNear(double x, bool server) {
+    if (!server) return Round(x, int(MoneyLen));
+    const double scale = std::pow(10.0, double(MoneyLen));
+    const double scaled = x * scale, whole = std::nearbyint(scaled);
+    if (!(std::fabs(x) < std::pow(10.0, 12.0 - double(MoneyLen))) || std::fabs(scaled - whole) >= 0.001) return std::nullopt;
+    return whole / scale + 0.0; // numeric has no negative zero
+}
+
 bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
 
 // The period date: the day follows the day of the run, at most the 28th, so that every month has it.
@@ -163,6 +175,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     result.month = lngMonth;
 
     const QString cond = zjfCondition(strCondition, zjDate);
+    const bool someCards = !Trim(strCondition).isEmpty(); // the caller's own condition picks the cards
     strCondition = cond;
 
     SetProgressOn(QStringLiteral("正在计算折旧费"));
@@ -223,37 +236,84 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                               "Yr Real)")))
             return false;
 
+        const QString y = QString::number(lngYear), m = QString::number(lngMonth), id = QString::number(pid);
+        const QString before = QString::number(lngYear * 12 + lngMonth);
+        // Both terms products: the translator then leaves the sum to the engine instead of a function call
+        // per detail row.
+        const QString month = QStringLiteral("(D.ZJYear*12+D.ZJMonth*1)");
+        const QString thisMonth = QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth=") + m;
+        auto sumWhen = [](const QString& when, const QString& then, const QString& otherwise) {
+            return QStringLiteral("Coalesce(Sum(Case When ") + when + QStringLiteral(" Then ") + then +
+                   QStringLiteral(" Else ") + otherwise + QStringLiteral(" End),0)");
+        };
+        // What each card's booked months sum to: all of them, all but this month, the months after it and
+        // how many, whether this month has a row, this year's months before it.
+        const QStringList monthSums{QStringLiteral("Coalesce(Sum(D.CurMonthZJVal),0)"),
+                                    sumWhen(thisMonth, QStringLiteral("0"), QStringLiteral("D.CurMonthZJVal")),
+                                    sumWhen(month + u'>' + before, QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0")),
+                                    QStringLiteral("Count(Case When ") + month + u'>' + before + QStringLiteral(" Then 1 End)"),
+                                    QStringLiteral("Count(Case When ") + thisMonth + QStringLiteral(" Then 1 End)"),
+                                    sumWhen(QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth<") + m,
+                                            QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0"))};
+        enum { kAll = 1, kOther, kLater, kLaterRows, kHasRow, kYearBefore };
+
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
                                         "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal From EquipMent Where 1=1 ") +
                          cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
         if (!rs) return false;
+        // The sums, grouped in one pass over the detail rows in card order and met card by card as the register
+        // is read: asked per card after the pass, each card's row of the work table was written twice. A run
+        // over some cards sums only theirs.
+        QString sumsSql = QStringLiteral("Select D.ObjID,") + monthSums.join(u',') +
+                          QStringLiteral(" From Equip_ZJDetail D Where D.ObjID Is Not Null");
+        if (someCards)
+            sumsSql += QStringLiteral(" And D.ObjID In (Select ID From EquipMent Where 1=1 ") + cond + u')';
+        sumsSql += QStringLiteral(" Group By D.ObjID Order By D.ObjID");
+        if (server) sumsSql.replace(u'#', u'\'');
+        RecordsetPtr sums = run.open(sumsSql);
+        if (!sums) return false;
+        auto sumAt = [&sums](int i) {
+            const Recordset::Number n = sums->FieldNumber(i);
+            return n.kind == Recordset::Number::Whole ? double(n.whole) : n.kind == Recordset::Number::Real ? n.real : 0.0;
+        };
 
-        // Rows go to the work table many at a time: one statement per asset is a round trip to a server.
-        constexpr int kBatch = 500, kPerRow = 7;
-        const QString head = QStringLiteral(
-            "Insert Into zj_run (ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base,Carried) Values ");
-        const QString one = QStringLiteral("(?,1,?,?,?,?,?,?)");
-        QString full = head + one;
-        for (int i = 1; i < kBatch; ++i) full += u',' + one;
-        QVariantList batch;
-        batch.reserve(kBatch * kPerRow);
-        auto flush = [&]() {
-            if (batch.isEmpty()) return true;
-            const qsizetype n = batch.size() / kPerRow;
-            QString sql = full;
+        // Rows go to the work table many at a time: one statement per asset is a round trip to a server. A card
+        // the pass works out whole brings its figures; one left to the statements below brings their inputs.
+        constexpr int kBatch = 500;
+        struct Batch {
+            QString head, one, full;
+            int perRow;
+            QVariantList values;
+        };
+        auto shape = [](const QString& columns, int perRow) {
+            Batch b{QStringLiteral("Insert Into zj_run (") + columns + QStringLiteral(") Values "), {}, {}, perRow, {}};
+            QStringList marks(perRow - 1, QStringLiteral("?"));
+            b.one = QStringLiteral("(?,1,") + marks.join(u',') + u')';
+            b.full = b.head + b.one;
+            for (int i = 1; i < kBatch; ++i) b.full += u',' + b.one;
+            b.values.reserve(kBatch * perRow);
+            return b;
+        };
+        Batch whole = shape(QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,NewSum,LaterRows,HasRow,Lj,Yr"), 9);
+        Batch inputs = shape(QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base,Carried,LaterRows,HasRow"), 9);
+        auto flush = [&](Batch& b) {
+            if (b.values.isEmpty()) return true;
+            const qsizetype n = b.values.size() / b.perRow;
+            QString sql = b.full;
             if (n < kBatch) {
-                sql = head + one;
-                for (qsizetype i = 1; i < n; ++i) sql += u',' + one;
+                sql = b.head + b.one;
+                for (qsizetype i = 1; i < n; ++i) sql += u',' + b.one;
             }
-            const bool done = run.exec(sql, batch);
-            batch.clear();
+            const bool done = run.exec(sql, b.values);
+            b.values.clear();
             return done;
         };
 
         const long count = rs->RecordCount();
-        long lastMonths = 0, belowZero = 0; // cards in their life's last month; months computed below zero
+        long lastMonths = 0; // cards in their life's last month
+        long deferred = 0;   // cards whose figures the engine works out after the pass
         long done = 0;
         int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -284,13 +344,38 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // left, so that its months sum to value less residual exactly.
             const double base = Round(zjf.OriginValue - zjf.EndValue, int(MoneyLen));
             const bool last = zjf.CurMonthZJVal > 0 && zjf.LjZjVal >= zjf.OriginValue - zjf.EndValue - 0.005;
-            const double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
+            double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
             lastMonths += last ? 1 : 0;
-            belowZero += cur < 0 ? 1 : 0;
-            batch << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << cur
-                  << qlonglong(last ? 1 : 0) << base << RptFieldNumber(rs->Fields(14));
+            const double carried = RptFieldNumber(rs->Fields(14));
+            while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
+            const bool booked = !sums->Eof() && sumAt(0) == zjf.ID;
+            const double later = booked ? sumAt(kLater) : 0;
+            // The figures as the statement below works them out for the cards it is left with: the last month
+            // takes what is left after the booked months, and a figure off the money places goes to the engine.
+            QVariant total, lj, year;
+            if (!last) {
+                if (cur < 0) cur = 0;
+                // What the card carries beyond its booked months stays in its total; a total below them is
+                // made whole again.
+                const double beyond = carried - (booked ? sumAt(kAll) : 0);
+                const std::optional<double> sum = zjfMoneyNear((beyond >= 0.005 ? beyond : 0) + (booked ? sumAt(kOther) : 0) + cur, server);
+                const std::optional<double> asOf = sum ? zjfMoneyNear(*sum - later, server) : std::nullopt;
+                const std::optional<double> inYear = zjfMoneyNear((booked ? sumAt(kYearBefore) : 0) + cur, server);
+                if (sum && asOf && inYear) {
+                    total = *sum;
+                    lj = *asOf;
+                    year = *inYear;
+                }
+            }
+            Batch& b = total.isNull() ? inputs : whole;
+            b.values << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << cur;
+            if (&b == &whole) b.values << total;
+            else b.values << qlonglong(last ? 1 : 0) << base << carried;
+            b.values << qlonglong(booked ? sumAt(kLaterRows) : 0) << qlonglong(booked ? sumAt(kHasRow) : 0);
+            if (&b == &whole) b.values << lj << year;
+            deferred += &b == &inputs ? 1 : 0;
             ++rows;
-            if (batch.size() >= kBatch * kPerRow && !flush()) return false;
+            if (b.values.size() >= kBatch * b.perRow && !flush(b)) return false;
             const int percent = int(std::lround(done * 100.0 / count));
             if (percent != shown) {
                 shown = percent;
@@ -298,9 +383,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             }
         }
         rs.reset();
-        if (!flush()) return false;
+        sums.reset();
+        if (!flush(whole) || !flush(inputs)) return false;
 
-        const QString y = QString::number(lngYear), m = QString::number(lngMonth), id = QString::number(pid);
         const QString inPeriod = QStringLiteral("ZJYear=") + y + QStringLiteral(" And ZJMonth=") + m;
         const QString ofPeriod = QStringLiteral("ZJID=") + id;
         const QString date = server ? u'\'' + zjDate + u'\'' : u'#' + zjDate + u'#';
@@ -339,10 +424,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return QStringLiteral("Case When %1>=0.005 Then %1 Else 0 End").arg(total);
         };
         // The last month of a life: value less residual less what the card carried in and booked before it.
-        const QString before = QString::number(lngYear * 12 + lngMonth);
         const QString earlier = QStringLiteral("D.ObjID=zj_run.ObjID And D.ZJYear*12+D.ZJMonth<") + before;
-        // These statements change only cards in their last month or below zero, which the pass above counted:
-        // without any, each would only read the whole work table.
+        // These statements change only cards in their last month, which the pass above counted: without any,
+        // each would only read the whole work table.
         if (lastMonths > 0 &&
             (!run.exec(QStringLiteral("Update zj_run Set Opening=Coalesce((Select ") +
                       opening(QStringLiteral("Coalesce(E.SumZJVal,0)-Coalesce((Select Sum(D.CurMonthZJVal) From "
@@ -358,38 +442,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       QStringLiteral(" Where LastMonth=1 And Booked=1 And Exists (Select 1 From Equip_ZJDetail D Where ") +
                       earlier + u')')))
             return false;
-        if ((lastMonths > 0 || belowZero > 0) && !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
-            return false;
-        // Then each card's detail rows, read once, give its total once this month is booked and the month's
-        // row its figures as of the month: that total less the months booked after it, the year's months up to
-        // it. A card with months booked after this one has those rows brought in line below, one without a row
-        // of this month gets it.
-        // Both terms products: the translator then leaves the sum to the engine instead of a function call
-        // per detail row.
-        const QString month = QStringLiteral("(D.ZJYear*12+D.ZJMonth*1)");
-        auto sumWhen = [](const QString& when, const QString& then, const QString& otherwise) {
-            return QStringLiteral("Coalesce(Sum(Case When ") + when + QStringLiteral(" Then ") + then +
-                   QStringLiteral(" Else ") + otherwise + QStringLiteral(" End),0)");
-        };
-        const QString thisMonth = QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth=") + m;
-        // The run read the booked totals with the register; a card that left the month is read here.
-        if (!run.exec(QStringLiteral("Update zj_run Set Carried=(Select E.SumZJVal From EquipMent E Where "
-                                     "E.ID=zj_run.ObjID) Where Booked=2")))
-            return false;
-        // A subquery per card: a grouped join would have the engine set every card's sums aside first.
-        const QString cur = QStringLiteral("Case When zj_run.Booked=1 Then zj_run.CurMonthZJVal Else 0 End");
-        const QString later = sumWhen(month + u'>' + before, QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0"));
-        const QString newSum =
-            money(opening(QStringLiteral("(Coalesce(zj_run.Carried,0)-Coalesce(Sum(D.CurMonthZJVal),0))")) + u'+' +
-                  sumWhen(thisMonth, QStringLiteral("0"), QStringLiteral("D.CurMonthZJVal")) + u'+' + cur);
-        if (!run.exec(QStringLiteral("Update zj_run Set (NewSum,Later,LaterRows,HasRow,Lj,Yr)=(Select ") + newSum + u',' +
-                      later + QStringLiteral(",Count(Case When ") + month + u'>' + before +
-                      QStringLiteral(" Then 1 End),Count(Case When ") + thisMonth + QStringLiteral(" Then 1 End),") +
-                      money(newSum + u'-' + later) + u',' +
-                      money(sumWhen(QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth<") + m,
-                                    QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0")) +
-                            QStringLiteral("+zj_run.CurMonthZJVal")) +
-                      QStringLiteral(" From Equip_ZJDetail D Where D.ObjID=zj_run.ObjID) Where Booked<>0")))
+        if (lastMonths > 0 && !run.exec(QStringLiteral("Update zj_run Set CurMonthZJVal=0 Where CurMonthZJVal<0")))
             return false;
         RecordsetPtr counts = run.open(
             QStringLiteral("Select Count(Case When Booked=2 Then 1 End),Count(Case When Booked=0 Then 1 End) From zj_run"));
@@ -397,6 +450,29 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         const qlonglong dropped = counts->Eof() ? 0 : counts->Fields(0).toLongLong();
         result.kept = counts->Eof() ? 0 : long(counts->Fields(1).toLongLong());
         counts.reset();
+        // The cards the pass left without figures, those in their last month or off the money places and those
+        // that left the month, get
+        // them here from their detail rows, a subquery per card: a grouped join would have the engine set every
+        // card's sums aside first. The figures are the pass's: the card's total once this month is booked, that
+        // total less the months booked after it, the year's months up to it. A card with months booked after this
+        // one has those rows brought in line below, one without a row of this month gets it.
+        if (deferred > 0 || dropped > 0) {
+            // The run read the booked totals with the register; a card that left the month is read here.
+            if (!run.exec(QStringLiteral("Update zj_run Set Carried=(Select E.SumZJVal From EquipMent E Where "
+                                         "E.ID=zj_run.ObjID) Where Booked=2")))
+                return false;
+            const QString cur = QStringLiteral("Case When zj_run.Booked=1 Then zj_run.CurMonthZJVal Else 0 End");
+            const QString newSum = money(opening(QStringLiteral("(Coalesce(zj_run.Carried,0)-") + monthSums[kAll - 1] + u')') +
+                                         u'+' + monthSums[kOther - 1] + u'+' + cur);
+            QStringList figures{newSum, monthSums[kLater - 1], monthSums[kLaterRows - 1], monthSums[kHasRow - 1],
+                                money(newSum + u'-' + monthSums[kLater - 1]),
+                                money(monthSums[kYearBefore - 1] + QStringLiteral("+zj_run.CurMonthZJVal"))};
+            if (!run.exec(QStringLiteral("Update zj_run Set (NewSum,Later,LaterRows,HasRow,Lj,Yr)=(Select ") +
+                          figures.join(u',') +
+                          QStringLiteral(" From Equip_ZJDetail D Where D.ObjID=zj_run.ObjID) Where Booked=2 Or (Booked=1 "
+                                         "And NewSum Is Null)")))
+                return false;
+        }
         if (dropped > 0) {
             const QString gone = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=2)");
             if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + gone)) return false;

@@ -355,6 +355,22 @@ TEST_P(DeprRunTest, ARunNeverLowersWhatACardCarries) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
 }
 
+// A total off the money places is rounded as the engine rounds it: 290.125 is exact in binary; the file rounds
+// its half cent to even, the server's decimal rounding up.
+TEST_P(DeprRunTest, ATotalOffTheMoneyPlacesRoundsAsTheEngineRounds) {
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=100.125 Where ID=1"));
+    const double total = db.DBType == 1 ? 290.13 : 290.12;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Run(2024, 2).ok);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), total);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal From Equip_ZJDetail Where ObjID=1")), total);
+        EXPECT_NEAR(Num(QStringLiteral("Select CurVal From Equip_ZJDetail Where ObjID=1")), 12000 - total, 1e-9);
+        // The cards beside it keep the figures of their own months.
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=4")), 190);
+    }
+}
+
 // Months run in order: a month after one not yet booked asks first, naming the missing month.
 TEST_P(DeprRunTest, AMonthAfterAGapAsksFirst) {
     Exec(QStringLiteral("Update EquipMent Set ZJMethod='' Where ID=8")); // left out of every run
