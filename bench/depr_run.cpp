@@ -1,23 +1,29 @@
 // The monthly depreciation run over 100 000 straight-line assets of an SQLite account set (a month run
 // again: its rows replaced, its cost rows and the totals rewritten, in one transaction), against one
-// set-based UPDATE that computes the same figures over the same detail rows. Prints both times and their
-// ratio; the run must stay within three times the UPDATE, also when the month is run again after every asset
+// set-based UPDATE that computes the same figures over the same detail rows. Prints the times and their
+// ratios; the run must stay within three times the UPDATE, also when the month is run again after every asset
 // changed, so that every row, cost row and total is rewritten.
-#include <benchmark/benchmark.h>
+// Each figure the median of five, the UPDATE, the run and the run after every asset changed taken in turns on
+// one CPU and the same file: this machine's virtual CPUs run at two speeds that change from minute to minute,
+// and the UPDATE runs about a quarter faster on the file as first built than once runs have rewritten its rows.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "assets/mdlRpt.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "support/BenchTable.h"
-#include "support/BenchTimes.h"
 
 namespace {
 
@@ -72,33 +78,6 @@ FROM (SELECT D.ID AS xid,
       WHERE D.ZJYear = 2024 AND D.ZJMonth = 2 GROUP BY D.ID, E.SumZJVal) AS x
 WHERE Equip_ZJDetail.ID = x.xid)";
 
-void RunMonth(benchmark::State& state) {
-    clsDbAdo& db = DeprDb();
-    QString cond;
-    EquipZJFOfMonth(db, 2024, 2, cond); // once untimed: the month exists, as when a month is run again
-    for (auto _ : state) {
-        cond.clear();
-        const ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, cond);
-        if (!r.ok || r.rows != kBenchRows) state.SkipWithError("the run did not book every asset");
-    }
-}
-
-// The month run again after every asset's residual rate changed, so that every row, cost row and total is
-// rewritten; the rate goes back and forth between 5 and 6 outside the timing.
-void RunMonthChanged(benchmark::State& state) {
-    clsDbAdo& db = DeprDb();
-    QString cond;
-    EquipZJFOfMonth(db, 2024, 2, cond);
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.ExecSQL(QStringLiteral("UPDATE EquipMent SET JRate = 11 - JRate"));
-        state.ResumeTiming();
-        cond.clear();
-        const ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, cond);
-        if (!r.ok || r.rows != kBenchRows) state.SkipWithError("the run did not book every asset");
-    }
-}
-
 double SumOf(sqlite3* lite, const char* sql) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(lite, sql, -1, &st, nullptr);
@@ -107,44 +86,80 @@ double SumOf(sqlite3* lite, const char* sql) {
     return v;
 }
 
-void SetUpdate(benchmark::State& state) {
-    clsDbAdo& db = DeprDb();
-    QString cond;
-    EquipZJFOfMonth(db, 2024, 2, cond);
-    sqlite3* lite = nullptr;
-    sqlite3_open(DeprPath().toUtf8().constData(), &lite);
-    const char* sums = "SELECT SUM(LjZjVal) + SUM(CurYearZJVal) + SUM(CurVal) + SUM(SYMonths) + SUM(SYYears) FROM "
-                       "Equip_ZJDetail";
-    const double byRun = SumOf(lite, sums);
-    for (auto _ : state) {
-        sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(lite, kSetUpdate, nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError(sqlite3_errmsg(lite));
-        sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    // Both sides must have computed the same figures.
-    const double bySet = SumOf(lite, sums);
-    if (std::fabs(byRun - bySet) > 1e-6 * std::fabs(byRun)) state.SkipWithError("the figures differ");
-    sqlite3_close(lite);
+double Median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 
-BENCHMARK(SetUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RunMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RunMonthChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The run of the month, in ms; negative when it did not book every asset.
+double TimedRun(clsDbAdo& db) {
+    QString cond;
+    QElapsedTimer t;
+    t.start();
+    const ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, cond);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return r.ok && r.rows == kBenchRows ? ms : -1;
+}
+
+// The set-based UPDATE in its own transaction, in ms; negative when it failed.
+double TimedUpdate(sqlite3* lite) {
+    QElapsedTimer t;
+    t.start();
+    bool ok = sqlite3_exec(lite, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(lite, kSetUpdate, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!ok) std::fprintf(stderr, "set-based update: %s\n", sqlite3_errmsg(lite));
+    return ok ? ms : -1;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double set = reporter.ms["SetUpdate/min_time:2.000"], run = reporter.ms["RunMonth/min_time:2.000"];
-    const double changed = reporter.ms["RunMonthChanged/min_time:2.000"];
-    if (set > 0 && run > 0) std::printf("depreciation run / set-based update = %.2f (limit %g)\n", run / set, kLimit);
-    if (set > 0 && changed > 0)
-        std::printf("every figure changed: run / set-based update = %.2f (limit %g)\n", changed / set, kLimit);
-    benchmark::Shutdown();
+    const int cpu = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu < 0 ? 0 : cpu, &one);
+    if (cpu < 0 || sched_setaffinity(0, sizeof one, &one) != 0) std::fprintf(stderr, "(not held on one CPU)\n");
+
+    clsDbAdo& db = DeprDb();
+    // Once untimed: the month exists, as when a month is run again.
+    if (TimedRun(db) < 0) {
+        std::fprintf(stderr, "the run did not book every asset\n");
+        return 1;
+    }
+    sqlite3* lite = nullptr;
+    sqlite3_open(DeprPath().toUtf8().constData(), &lite);
+    const char* sums = "SELECT SUM(LjZjVal) + SUM(CurYearZJVal) + SUM(CurVal) + SUM(SYMonths) + SUM(SYYears) FROM "
+                       "Equip_ZJDetail";
+    const double byRun = SumOf(lite, sums);
+    std::vector<double> set, run, changed;
+    bool ok = TimedUpdate(lite) >= 0;
+    // Both sides must have computed the same figures.
+    const double bySet = SumOf(lite, sums);
+    if (std::fabs(byRun - bySet) > 1e-6 * std::fabs(byRun)) {
+        std::fprintf(stderr, "the figures differ: run %.6f, set-based update %.6f\n", byRun, bySet);
+        ok = false;
+    }
+    for (int i = 0; ok && i < 5; ++i) {
+        set.push_back(TimedUpdate(lite));
+        run.push_back(TimedRun(db));
+        // Every asset's residual rate goes back and forth between 5 and 6 outside the timing, so that the run
+        // after it rewrites every row, cost row and total.
+        db.ExecSQL(QStringLiteral("UPDATE EquipMent SET JRate = 11 - JRate"));
+        changed.push_back(TimedRun(db));
+        ok = set.back() >= 0 && run.back() >= 0 && changed.back() >= 0;
+    }
+    sqlite3_close(lite);
+    if (!ok) {
+        std::fprintf(stderr, "a side failed\n");
+        return 1;
+    }
+    std::printf("%d assets: set-based update %.0f ms, run %.0f ms, every figure changed %.0f ms (medians of five, in turns)\n",
+                kBenchRows, Median(set), Median(run), Median(changed));
+    std::printf("depreciation run / set-based update = %.2f (limit %g)\n", Median(run) / Median(set), kLimit);
+    std::printf("every figure changed: run / set-based update = %.2f (limit %g)\n", Median(changed) / Median(set), kLimit);
     return 0;
 }
