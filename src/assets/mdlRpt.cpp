@@ -348,8 +348,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             lastMonths += last ? 1 : 0;
             const double carried = RptFieldNumber(rs->Fields(14));
             while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
-            const bool booked = !sums->Eof() && sumAt(0) == zjf.ID;
-            const double later = booked ? sumAt(kLater) : 0;
+            const bool withMonths = !sums->Eof() && sumAt(0) == zjf.ID;
+            const double later = withMonths ? sumAt(kLater) : 0;
             // The figures as the statement below works them out for the cards it is left with: the last month
             // takes what is left after the booked months, and a figure off the money places goes to the engine.
             QVariant total, lj, year;
@@ -357,10 +357,10 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 if (cur < 0) cur = 0;
                 // What the card carries beyond its booked months stays in its total; a total below them is
                 // made whole again.
-                const double beyond = carried - (booked ? sumAt(kAll) : 0);
-                const std::optional<double> sum = zjfMoneyNear((beyond >= 0.005 ? beyond : 0) + (booked ? sumAt(kOther) : 0) + cur, server);
+                const double beyond = carried - (withMonths ? sumAt(kAll) : 0);
+                const std::optional<double> sum = zjfMoneyNear((beyond >= 0.005 ? beyond : 0) + (withMonths ? sumAt(kOther) : 0) + cur, server);
                 const std::optional<double> asOf = sum ? zjfMoneyNear(*sum - later, server) : std::nullopt;
-                const std::optional<double> inYear = zjfMoneyNear((booked ? sumAt(kYearBefore) : 0) + cur, server);
+                const std::optional<double> inYear = zjfMoneyNear((withMonths ? sumAt(kYearBefore) : 0) + cur, server);
                 if (sum && asOf && inYear) {
                     total = *sum;
                     lj = *asOf;
@@ -371,7 +371,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             b.values << qlonglong(zjf.ID) << qlonglong(zjf.SYYears) << qlonglong(zjf.SYMonths) << cur;
             if (&b == &whole) b.values << total;
             else b.values << qlonglong(last ? 1 : 0) << base << carried;
-            b.values << qlonglong(booked ? sumAt(kLaterRows) : 0) << qlonglong(booked ? sumAt(kHasRow) : 0);
+            b.values << qlonglong(withMonths ? sumAt(kLaterRows) : 0) << qlonglong(withMonths ? sumAt(kHasRow) : 0);
             if (&b == &whole) b.values << lj << year;
             deferred += &b == &inputs ? 1 : 0;
             ++rows;
@@ -450,12 +450,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         const qlonglong dropped = counts->Eof() ? 0 : counts->Fields(0).toLongLong();
         result.kept = counts->Eof() ? 0 : long(counts->Fields(1).toLongLong());
         counts.reset();
-        // The cards the pass left without figures, those in their last month or off the money places and those
-        // that left the month, get
-        // them here from their detail rows, a subquery per card: a grouped join would have the engine set every
-        // card's sums aside first. The figures are the pass's: the card's total once this month is booked, that
-        // total less the months booked after it, the year's months up to it. A card with months booked after this
-        // one has those rows brought in line below, one without a row of this month gets it.
+        // The cards the pass left without figures (in their last month, or a figure off the money places) and
+        // those that left the month get them here from their detail rows, a subquery per card: a grouped join
+        // would have the engine set every card's sums aside first. The figures are the pass's: the card's total
+        // once this month is booked, that total less the months booked after it, the year's months up to it. A
+        // card with months booked after this one has those rows brought in line below, one without a row of this
+        // month gets it.
         if (deferred > 0 || dropped > 0) {
             // The run read the booked totals with the register; a card that left the month is read here.
             if (!run.exec(QStringLiteral("Update zj_run Set Carried=(Select E.SumZJVal From EquipMent E Where "
