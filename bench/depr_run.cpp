@@ -4,8 +4,7 @@
 // ratios; the run must stay within three times the UPDATE, also when the month is run again after every asset
 // changed, so that every row, cost row and total is rewritten.
 // Each figure the median of five, the UPDATE, the run and the run after every asset changed taken in turns on
-// one CPU and the same file: this machine's virtual CPUs run at two speeds that change from minute to minute,
-// and the UPDATE runs about a quarter faster on the file as first built than once runs have rewritten its rows.
+// one CPU and the same file: this machine's virtual CPUs run at two speeds that change from minute to minute.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -143,14 +142,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the figures differ: run %.6f, set-based update %.6f\n", byRun, bySet);
         ok = false;
     }
+    // Each side is timed after an untimed one of its own: the UPDATE stores its figures unrounded, so the first
+    // of it after a run, and the first run after it, move rows between pages as their stored length changes.
     for (int i = 0; ok && i < 5; ++i) {
+        ok = TimedUpdate(lite) >= 0;
         set.push_back(TimedUpdate(lite));
+        ok = ok && TimedRun(db) >= 0;
         run.push_back(TimedRun(db));
         // Every asset's residual rate goes back and forth between 5 and 6 outside the timing, so that the run
         // after it rewrites every row, cost row and total.
         db.ExecSQL(QStringLiteral("UPDATE EquipMent SET JRate = 11 - JRate"));
         changed.push_back(TimedRun(db));
-        ok = set.back() >= 0 && run.back() >= 0 && changed.back() >= 0;
+        ok = ok && set.back() >= 0 && run.back() >= 0 && changed.back() >= 0;
     }
     sqlite3_close(lite);
     if (!ok) {
