@@ -142,8 +142,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the figures differ: run %.6f, set-based update %.6f\n", byRun, bySet);
         ok = false;
     }
-    // Each side is timed after an untimed one of its own: the UPDATE stores its figures unrounded, so the first
-    // of it after a run, and the first run after it, move rows between pages as their stored length changes.
+    // Each side is timed after an untimed one of its own, on the file as the runs leave it: on the file as first
+    // built the UPDATE is timed about a quarter faster than once a run after every asset changed has rewritten
+    // it, and the first of either side after the other is slower than the next.
     for (int i = 0; ok && i < 5; ++i) {
         ok = TimedUpdate(lite) >= 0;
         set.push_back(TimedUpdate(lite));
