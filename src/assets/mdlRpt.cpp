@@ -349,7 +349,6 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             const double carried = RptFieldNumber(rs->Fields(14));
             while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
             const bool withMonths = !sums->Eof() && sumAt(0) == zjf.ID;
-            const double later = withMonths ? sumAt(kLater) : 0;
             // The figures as the statement below works them out for the cards it is left with: the last month
             // takes what is left after the booked months, and a figure off the money places goes to the engine.
             QVariant total, lj, year;
@@ -359,6 +358,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 // made whole again.
                 const double beyond = carried - (withMonths ? sumAt(kAll) : 0);
                 const std::optional<double> sum = zjfMoneyNear((beyond >= 0.005 ? beyond : 0) + (withMonths ? sumAt(kOther) : 0) + cur, server);
+                const double later = withMonths ? sumAt(kLater) : 0;
                 const std::optional<double> asOf = sum ? zjfMoneyNear(*sum - later, server) : std::nullopt;
                 const std::optional<double> inYear = zjfMoneyNear((withMonths ? sumAt(kYearBefore) : 0) + cur, server);
                 if (sum && asOf && inYear) {
