@@ -331,6 +331,17 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             }
             // The months up to a change of the card's values stay as they were booked.
             if (why.isEmpty() && zjf.ChangeMonth >= lngYear * 12 + lngMonth - 1) continue;
+            // Figures the card itself refuses (a life under a month, a residual above the value) give no month
+            // anyone meant: the card is named, not booked by a guess.
+            if (why.isEmpty() && clsZJF::MethodOf(zjf.ZJMethod) != QStringLiteral("不计提折旧")) {
+                const CardRefusal no = AssetCardRefusal([&rs](const QString& key) -> std::optional<QString> {
+                    static const QStringList figures{QStringLiteral("OriginValue"), QStringLiteral("EndValue"),
+                                                     QStringLiteral("UseYears"), QStringLiteral("ZJMethod")};
+                    if (!figures.contains(key)) return std::nullopt;
+                    return rs->FieldText(rs->FieldIndex(key));
+                });
+                why = no.text;
+            }
             if (!why.isEmpty()) {
                 // One asset that cannot be computed stays out of the month as it was booked; the others are
                 // booked.

@@ -32,6 +32,7 @@
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
 #include "designers/dlgDBStyle.h"
+#include "entry/AuthPanel.h"
 #include "entry/EntryHooks.h"
 #include "entry/SubRecordPage.h"
 #include "grid/mdlGridEx.h"
@@ -423,9 +424,10 @@ void dlgInputEx::Form_Load() {
     ResumeNext([&] { LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType), false); });
     // A size stored while the form had fewer or narrower fields never hides them.
     ResumeNext([&] { resize(size().expandedTo(fittingSize())); });
-    // Kinds that need approval: a user who may start no flow of the kind adds nothing.
+    // Kinds that need approval: a user who may start no flow of the kind adds nothing. A stored record
+    // opens for whoever reads or decides it without that word.
     bool startable = true;
-    ResumeNext([&] { startable = EntryHooks::IsHasStartFlow(*this); });
+    if (mlngOperType == 2 || mlngOperType == 8) ResumeNext([&] { startable = EntryHooks::IsHasStartFlow(*this); });
     if (!startable && (mlngOperType == 2 || mlngOperType == 8)) {
         unloaded_ = true;
         hide();
@@ -502,9 +504,12 @@ void dlgInputEx::InitFormState() {
     // for 6003).
     const bool audited = (QStringLiteral(",") + CheckList).contains(u',' + QString::number(mlngGridType) + u',');
     if (audited) {
+        // A concluded flow is the record's audit.
+        const bool concluded = mlngNeedAuth == 1 && mAdoRs && !mAdoRs->Eof() &&
+                               CStr(mAdoRs->Fields(QStringLiteral("AuthStatus"))) == kAuthConcluded;
         Button(QStringLiteral("Audit"))->setVisible(true);
         lblFlag->show();
-        lblFlag->setText(mlngCheckFlag == 1 ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+        lblFlag->setText(mlngCheckFlag == 1 || concluded ? QStringLiteral("已审核") : QStringLiteral("未审核"));
         Button(QStringLiteral("Audit"))->setText(mlngCheckFlag != 0 ? UnAuditText : AuditText);
     } else {
         lblFlag->hide();

@@ -211,8 +211,10 @@ public:
     bool CheckFinanceFlags();
     bool CheckContractMoney();
     // The asset card's own refusals: a method the calculator does not know, a residual above the value,
-    // a life under a month, no quantity, the root category.
+    // a life under a month, no quantity, the root category. Every layout over the register's rows asks them.
     bool CheckAssetCard();
+    // Does the window edit a row of the asset register (the card, its depreciation, its disposal …)?
+    bool editsAssetCard() const;
     // The unit lines of a unit document (资产移库, 资产出库): each unit the asset's own, no more than its quantity.
     bool CheckUnitLines();
     bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);

@@ -156,6 +156,21 @@ void dlgInputEx::ProcAudit(long lngFlag) {
         const QString clicked = button->text();
         clsDbAdo* db = dataDb();
         if (!db) Err::Raise(91, QStringLiteral("no database"));
+        // A record in its flow is the flow's to decide, as it stands now: an audit beside a waiting one would
+        // mark it and move nothing, and one taken back from a concluded one would undo what the flow did.
+        if (mlngNeedAuth == 1 && mlngID > 0 && IsPlainIdent(mstrTableName)) {
+            const RecordsetPtr rs = db->OpenRsParams(
+                QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"), {qlonglong(mlngID)});
+            const QString state = rs && !rs->Eof() ? CStr(rs->Fields(QStringLiteral("AuthStatus"))) : QString();
+            if (state == QStringLiteral("等待办理")) {
+                MsgBox(QStringLiteral("单据正在审批流程中，只能由本阶段审核人在审批流程中审批！"), vbExclamation);
+                return;
+            }
+            if (state == kAuthConcluded && lngFlag != 1) {
+                MsgBox(QStringLiteral("单据已办理审结，不能反审核！"), vbExclamation);
+                return;
+            }
+        }
         switch (SetRecordMark(*db, RecordMark::Audit, mstrTableName, mlngID, lngFlag, UserName)) {
         case MarkOutcome::Unsupported: MsgBox(QStringLiteral("不支持审核操作！"), vbExclamation); return;
         case MarkOutcome::NotSaved: MsgBox(QStringLiteral("还未保存不能审核！"), vbExclamation); return;

@@ -247,8 +247,9 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         mlngID = id;
     }
     storedPwd_ = rs->Fields(QStringLiteral("Pwd"));
-    // A card saved over its former values: a change of what it depreciates by is recorded with it.
-    const AssetDeprInputs before = mlngGridType == 5101 && !adding ? AssetDeprInputsOf(*rs) : AssetDeprInputs{};
+    // A card saved over its former values, from whichever layout: a change of what it depreciates by is
+    // recorded with it.
+    const AssetDeprInputs before = editsAssetCard() && !adding ? AssetDeprInputsOf(*rs) : AssetDeprInputs{};
     // A value its column cannot take stops the save: a half-moved row is never written.
     if (!SerialAdoRs(mCtrlItems.get(), rs.get(), false)) {
         saveError_ = QStringLiteral("字段值无法保存");
@@ -456,8 +457,12 @@ bool dlgInputEx::CheckContractMoney() {
     return answer;
 }
 
+bool dlgInputEx::editsAssetCard() const {
+    return mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+}
+
 bool dlgInputEx::CheckAssetCard() {
-    if (mlngGridType != 5101 || !mCtrlItems) return true;
+    if (!editsAssetCard() || !mCtrlItems) return true;
     const auto refuse = [this](const char* key, const QString& why) {
         MsgBox(why, vbExclamation);
         if (ControlItem* f = field(QString::fromLatin1(key))) f->SetFocus();

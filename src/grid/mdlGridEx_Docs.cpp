@@ -171,7 +171,7 @@ void GridGotoMark(GridModel* grid, long direction) {
     });
 }
 
-void InitGridComboList(GridModel* grid, long, bool editEntry) {
+void InitGridComboList(GridModel* grid, long gridType, bool editEntry) {
     TrapVoid(kDocsModule, "InitGridComboList", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
         static const QHash<QString, QString> fixed{
@@ -217,6 +217,20 @@ void InitGridComboList(GridModel* grid, long, bool editEntry) {
                 for (; rs && !rs->Eof(); rs->MoveNext())
                     kinds += QStringLiteral("|#") + CStr(rs->Fields(0)) + u';' + CStr(rs->Fields(1));
                 if (!kinds.isEmpty()) grid->SetColComboList(c, kinds);
+                continue;
+            } else if (key == QLatin1String("groupid")) {
+                // A list that keeps its rows' group by number (the transfers' 资产类别) shows the group's name.
+                const RecordsetPtr kind = gDbSys ? gDbSys->OpenRsParams(
+                                                       QStringLiteral("Select TableGroup From DBTblList Where GridType=?"),
+                                                       {qlonglong(gridType)})
+                                                 : nullptr;
+                const QString table = kind && !kind->Eof() ? kind->FieldText(0).trimmed() : QString();
+                if (table.isEmpty() || !IsPlainIdent(table) || !gDbData) continue;
+                QString groups;
+                const RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID, Name From ") + table + QStringLiteral(" Order By ID"));
+                for (; rs && !rs->Eof(); rs->MoveNext())
+                    groups += QStringLiteral("|#") + CStr(rs->Fields(0)) + u';' + CStr(rs->Fields(1));
+                if (!groups.isEmpty()) grid->SetColComboList(c, groups);
                 continue;
             } else if (key == QLatin1String("mtltype")) {
                 grid->SetColComboList(c, QStringLiteral("|#0;一般商品类|#1;人工服务类|#2;房间包房类|#3;菜品类(经营性)|#7;费用杂费类"));

@@ -72,6 +72,24 @@ bool groupLeaders(clsDbAdo& db, long groupId, QString& leaders) {
     return true;
 }
 
+// The code a record is known by: its BillCode where it has one, unless its kind's layout shows the Code
+// and not the BillCode (the card's BillCode is a second number the window never shows).
+QString ownCode(Recordset& rec, long kind) {
+    const bool bill = rec.FieldIndex(QStringLiteral("BillCode")) >= 0, code = rec.FieldIndex(QStringLiteral("Code")) >= 0;
+    if (bill && code && gDbSys) {
+        bool showsCode = false, showsBill = false;
+        const RecordsetPtr rs =
+            gDbSys->OpenRsParams(QStringLiteral("Select Code From DBTblField Where ObjID=?"), {qlonglong(kind)});
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const QString f = rs->FieldText(0).trimmed();
+            showsCode = showsCode || f.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0;
+            showsBill = showsBill || f.compare(QLatin1String("BillCode"), Qt::CaseInsensitive) == 0;
+        }
+        if (showsCode && !showsBill) return CStr(rec.Fields(QStringLiteral("Code")));
+    }
+    return CStr(rec.Fields(bill ? QStringLiteral("BillCode") : QStringLiteral("Code")));
+}
+
 QString recordSql(const QString& table, long recordId) {
     return QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + num(recordId);
 }
@@ -252,8 +270,7 @@ bool AddEditOAAuth(Recordset* rec, const QString& caption, long kind, long flowI
             fields << QString::fromLatin1(f);
             values << v;
         };
-        if (has("BillCode")) set("Code", text("BillCode"));
-        else if (has("Code")) set("Code", text("Code"));
+        if (has("BillCode") || has("Code")) set("Code", ownCode(*rec, kind));
         if (has("Title")) set("Name", text("Title"));
         else if (has("Name")) set("Name", text("Name"));
         set("OrderCaption", caption);

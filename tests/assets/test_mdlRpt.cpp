@@ -355,6 +355,23 @@ TEST_P(DeprRunTest, ARunNeverLowersWhatACardCarries) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
 }
 
+// Figures the card itself refuses, left by a road that did not ask (a life of 0, a residual above the value),
+// are no month to book by a guess: the run names the card and leaves it as it was.
+TEST_P(DeprRunTest, ACardWhoseFiguresTheCardRefusesIsNamedNotBooked) {
+    Exec(QStringLiteral("Update EquipMent Set UseYears=0 Where ID=2"));
+    Exec(QStringLiteral("Update EquipMent Set EndValue=20000 Where ID=3"));
+    // Not depreciated, its figures play no part.
+    Exec(QStringLiteral("Update EquipMent Set ZJMethod='不计提折旧', UseYears=0 Where ID=4"));
+    const ZJRunResult r = Run(2024, 2);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.skippedAssets, (QStringList{QStringLiteral("A2 资产2"), QStringLiteral("A3 资产3"), QStringLiteral("A8 资产8")}));
+    EXPECT_TRUE(ZJRunSummary(r).contains(QStringLiteral("另有3项资产无法计算折旧")));
+    EXPECT_TRUE(ErrLog().contains(QStringLiteral("残值不能大于原值")));
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID In (2,3)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 1);
+    ExpectTotalsMatchDetails();
+}
+
 // A total off the money places is rounded as the engine rounds it: 290.125 is exact in binary; the file rounds
 // its half cent to even, the server's decimal rounding up.
 TEST_P(DeprRunTest, ATotalOffTheMoneyPlacesRoundsAsTheEngineRounds) {

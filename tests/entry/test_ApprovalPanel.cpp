@@ -654,6 +654,9 @@ TEST_P(ApprovalTest, ACardWaitingInItsFlowIsDecidedAtItsWindow) {
     ASSERT_EQ(w->mRet, 1) << Texts().join(u'|').toStdString();
     const long id = w->mlngID;
     ASSERT_TRUE(AwaitsUserDecision(5101, QStringLiteral("EquipMent"), id, QStringLiteral("Admin")));
+    // The approval record carries the card's own code, not the second number the card keeps unseen.
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Code From OA_FlowAuthList Where DBID=5101 And ObjID=%1").arg(id))),
+              CStr(Col(id, "Code")));
     Open(5, id);
     ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
     ASSERT_EQ(w->mlngAuthFlag, 1);

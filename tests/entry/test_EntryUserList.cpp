@@ -12,6 +12,8 @@
 #include "app/mdlSoftPram.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "records/mdlDoc_Flow.h"
+#include "services/mdlControl_Combo.h"
 
 namespace {
 
@@ -217,10 +219,22 @@ TEST_P(EntryUserListTest, TheFlowsKindIsPickedByName) {
     Set(QStringLiteral("UserListPerm"), QStringLiteral("Admin"));
     QStringList offered;
     for (int i = 0; i < kinds->count(); ++i) offered << kinds->itemText(i);
-    // Every kind of the module that can go through a flow, the whole-asset transfer included.
+    // Every kind of the module that can go through a flow, the whole-asset transfer included; the card, which
+    // is booked as it is saved and never waits, is not offered.
     for (const char* kind : {"资产移库", "资产出库", "设备调拨单"}) EXPECT_TRUE(offered.contains(QString::fromUtf8(kind))) << kind;
+    EXPECT_FALSE(offered.contains(QStringLiteral("资产卡片")));
+    QList<long> kindIds;
+    for (int i = 0; i < kinds->count(); ++i) kindIds << ComboItemData(kinds, i);
     ASSERT_TRUE(w->SaveData(true)) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("Select DBID From OA_FlowList Where Name='移库审批'")).toLongLong(), 5302);
+    // A flow set for any kind offered puts that kind's records through it.
+    long flow = 20;
+    for (const long kind : kindIds) {
+        Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (%1, 'k%2', 9, %2, 'Admin')")
+                 .arg(++flow)
+                 .arg(kind));
+        EXPECT_TRUE(KindNeedsAuth(kind)) << kind;
+    }
 }
 
 } // namespace

@@ -152,6 +152,69 @@ TEST_P(RegisterTest, UnderAFlowTheCardsMoveWhenItConcludes) {
     EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("办公室"));
 }
 
+// While a transfer waits in its flow only the flow decides it: 审核 beside the flow is refused and changes
+// nothing, and opening it tells a reader nothing about starting flows. The concluded transfer shows itself
+// audited, and its approval record carries the transfer's own number.
+TEST_P(RegisterTest, UnderAFlowOnlyTheFlowDecides) {
+    CheckList = QStringLiteral("6053,");
+    AddUser(21, QStringLiteral("Li"));
+    AddUser(22, QStringLiteral("Wang"));
+    AddUser(23, QStringLiteral("Zhao"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (22, 1141, 'AXXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (23, 1141, 'AAAAAAAXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (20, '调拨审批', 1, 6053, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (20, 20, 1, '主管审批', 'Li')"));
+    const auto doc = [&](const char* col, long id) {
+        return CStr(Scalar(QStringLiteral("Select %1 From Equip_DBM Where ID=%2").arg(QString::fromLatin1(col)).arg(id)));
+    };
+    NewDoc(6053, "Equip_DBM");
+    Set(QStringLiteral("NewDepartMent"), QStringLiteral("仓储部"));
+    Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    const long id = w->mlngID;
+    Open(3, id, 0, 6053, QStringLiteral("Equip_DBM"));
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    ASSERT_EQ(doc("AuthStatus", id), QStringLiteral("等待办理")) << Texts().join(u'|').toStdString();
+
+    // Wang may only look: the audit asks his right first. Zhao holds the audit right but is not on the step.
+    const struct {
+        const char* user;
+        long userId;
+        const char* told; // none: the user's own lack of the right
+    } audits[] = {{"Wang", 22, nullptr}, {"Zhao", 23, "单据正在审批流程中，只能由本阶段审核人在审批流程中审批！"}};
+    for (const auto& a : audits) {
+        SCOPED_TRACE(a.user);
+        LoginAs(QString::fromLatin1(a.user), a.userId);
+        MsgBoxSeam::ClearLog();
+        Open(3, id, 0, 6053, QStringLiteral("Equip_DBM"));
+        ASSERT_FALSE(w->Unloaded());
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(w->lblFlag->text(), QStringLiteral("未审核"));
+        w->ProcAudit(1);
+        EXPECT_EQ(Texts().value(0), a.told ? QString::fromUtf8(a.told) : OperDeniedText());
+        EXPECT_EQ(doc("CheckFlag", id), QStringLiteral("0"));
+        EXPECT_EQ(doc("AuthStatus", id), QStringLiteral("等待办理"));
+    }
+
+    LoginAs(QStringLiteral("Li"), 21);
+    Open(5, id, 0, 6053, QStringLiteral("Equip_DBM"));
+    w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+    w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+    ASSERT_EQ(doc("AuthStatus", id), QStringLiteral("办理审结")) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("仓储部"));
+    EXPECT_EQ(doc("CheckFlag", id), QStringLiteral("1"));
+    EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Code From OA_FlowAuthList Where DBID=6053 And ObjID=%1").arg(id))),
+              doc("BillCode", id));
+    LoginAs(QStringLiteral("Zhao"), 23);
+    Open(3, id, 0, 6053, QStringLiteral("Equip_DBM"));
+    EXPECT_EQ(w->lblFlag->text(), QStringLiteral("已审核"));
+    MsgBoxSeam::ClearLog();
+    w->ProcAudit(0);
+    EXPECT_EQ(Texts().value(0), QStringLiteral("单据已办理审结，不能反审核！"));
+    EXPECT_EQ(doc("CheckFlag", id), QStringLiteral("1"));
+    LoginAs(QStringLiteral("Admin"), 1);
+}
+
 // The transfer's save asks the kind's own right (设备调拨单): a user who may only look at it is refused.
 TEST_P(RegisterTest, ATransferNeedsTheKindsAddRight) {
     AddUser(22, QStringLiteral("Wang"));

@@ -265,6 +265,43 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
     EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("丁二"));
 }
 
+// 资产折旧's 修改 edits the card under the card's own rules: what the card refuses is refused there too, and
+// a booked card's new value takes the card's change road, its booked months kept as booked.
+TEST_P(EntryWindowTest, TheDepreciationListsEditKeepsTheCardsRules) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=60000, EndValue=0, JRate=0, UseYears=5, ZJMethod='平均年限法', "
+                        "SumZJVal=1000, BeginDate=#2026-01-01# Where ID=1"));
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID, ZJYear, ZJMonth, CurMonthZJVal, SumZJVal) Values (1, 2026, 7, 1000, 1000)"));
+    Open(3, 1, 2, 5076);
+    ASSERT_FALSE(w->Unloaded());
+    const struct {
+        const char* field;
+        const char* value;
+        const char* told;
+    } refusals[] = {
+        {"UseYears", "0", "使用年限不能少于一个月（1/12 年）！"},
+        {"UseYears", "5", nullptr},
+        {"EndValue", "70000", "残值不能大于原值！"},
+        {"EndValue", "0", nullptr},
+        {"OriginValue", "-1", "原值不能为负数！"},
+    };
+    for (const auto& r : refusals) {
+        Set(QString::fromLatin1(r.field), QString::fromUtf8(r.value));
+        if (!r.told) continue;
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->SaveData(true)) << r.value;
+        EXPECT_EQ(Texts().value(Texts().size() - 1).toStdString(), r.told) << r.value;
+    }
+    EXPECT_EQ(Val(Col(1, "UseYears")), 5);
+    EXPECT_EQ(Val(Col(1, "EndValue")), 0);
+    Set(QStringLiteral("OriginValue"), QStringLiteral("61000"));
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Val(Col(1, "OriginValue")), 61000);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=1 And ChangeType='原值'")).toLongLong(), 1);
+    // Counted from the month after July, the last booked.
+    EXPECT_EQ(Val(Col(1, "ZJChangeMonth")), 2026 * 12 + 6);
+    EXPECT_EQ(Val(Col(1, "ZJChangeLj")), 1000);
+}
+
 // A card given its original value without a price shows the price per unit once the value is left, and
 // keeps it with the value as its amount.
 TEST_P(EntryWindowTest, AValueWithoutAPriceGivesThePricePerUnit) {
