@@ -844,12 +844,24 @@ INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, Da
 
 -- 系统报表 (in the report index of every module): the logins and operations per user of a month, from the
 -- system log's flags; its command 初始化未上线用户次数 lists the users without activity too.
-INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlConType) VALUES (11, 0, '系统报表', 41, 0, 0, 0, 0, -1);
+INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlConType) VALUES (11, 0, '系统报表', 41, 0, 1, 0, 0, -1);
 INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (519, 11, '用户登录及操作月统计', 1, 0, 0, 11519, 0, 'Select LoginUserName, Sum(FlagL) As SumCount, Sum(FlagO) As SumOper From Sys_Log Where LoginUserName Is Not Null Group By LoginUserName Order By LoginUserName', 1, 'OccurTime', '', 'Sys_Log', '', 0, 0, 1, 0, 0, 0);
 INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (11519, 0, 'Sys_Log', '用户登录及操作月统计', 1, 300, 0, '');
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11519, 'LoginUserName', '用户', '用户', 1500, 1, '', 8, 0, 1, 0, '', 1, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11519, 'SumCount', '登录次数', '登录次数', 1100, 7, '', 5, 0, 2, 0, '', 0, 'tpEdit', 0, 0);
 INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11519, 'SumOper', '操作次数', '操作次数', 1100, 7, '', 5, 0, 3, 0, '', 0, 'tpEdit', 0, 0);
+-- 待我审批的单据 (a reminder): the documents of every kind waiting in their flow on the logged-in user's
+-- decision, the report window keeping the rows his step names.
+INSERT INTO AnlyList (ID, ParentID, Name, OrderNo, IsHide, IsTip, GridType, BuildType, SqlQuery, SqlConType, DateCode, GroupCode, TblName, RptFileName, ChartType, ShowXJ, ShowZJ, TipDays, tblType, ShowPhoto) VALUES (520, 11, '待我审批的单据', 2, 0, 1, 11520, 0, 'Select * From OA_FlowAuthList Where AuthStatus=''等待办理''', -1, '', '', 'OA_FlowAuthList', '', 0, 0, 0, 0, 0, 0);
+INSERT INTO GridList (GridType, SoftID, tblName, ChineseName, FixRows, RowHeight, WordWrap, FuncList) VALUES (11520, 0, 'OA_FlowAuthList', '待我审批的单据', 1, 300, 0, '');
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'OrderCaption', '单据类型', '单据类型', 1300, 1, '', 8, 0, 1, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'Code', '单据编号', '单据编号', 1400, 1, '', 8, 0, 2, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'Name', '名称', '名称', 1800, 1, '', 8, 0, 3, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'AuthStepName', '当前步骤', '当前步骤', 1300, 1, '', 8, 0, 4, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'BillMan', '制单人', '制单人', 1000, 1, '', 8, 0, 5, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'BillDate', '单据日期', '单据日期', 1200, 4, 'yyyy-mm-dd', 7, 0, 6, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'FlowSDate', '提交时间', '提交时间', 1600, 4, 'yyyy-mm-dd hh:mm', 7, 0, 7, 0, '', 1, 'tpEdit', 0, 0);
+INSERT INTO GridDisp (GridType, Key, Caption, Name, Width, Alignment, Format, DataType, IsHidden, OrderNo, SqlNo, SortMode, SQLFlag, EditType, DBNotExist, FlagC) VALUES (11520, 'NextAuthMan', '审核人', '审核人', 1600, 1, '', 8, 0, 8, 0, '', 1, 'tpEdit', 0, 0);
 
 -- Orders against their execution under 进销存报表: each sales or purchase order line with its ordered, executed
 -- and open quantity (202 sales orders executed by deliveries, 310 purchase orders executed by receipts); the

@@ -162,6 +162,16 @@ bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QS
     return CStr(rec->Fields(0)) == QStringLiteral("等待办理") && approverAdmits(CStr(rec->Fields(1)), user, kind);
 }
 
+QList<long> FlowRowsAwaitingUser(const QString& user) {
+    QList<long> rows;
+    if (!flowDb()) return rows;
+    const RecordsetPtr rs = flowDb()->OpenRsParams(
+        QStringLiteral("Select ID, DBID, NextAuthMan From OA_FlowAuthList Where AuthStatus=? Order By ID"), {kWaiting});
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        if (approverAdmits(CStr(rs->Fields(2)), user, CLng(rs->Fields(1)))) rows << CLng(rs->Fields(0));
+    return rows;
+}
+
 long GetMaxFlowStepNo(long flowId) {
     const RecordsetPtr rs = flowDb()->OpenRs(QStringLiteral("Select Max(StepNo) From OA_FlowStep  where ObjID=") +
                                              num(flowId) + QStringLiteral(" "));

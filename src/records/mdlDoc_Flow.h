@@ -38,6 +38,9 @@ QString NoFlowRightText();
 // approval from a list; every other one opens for editing. An empty approver list waits on the logged-in
 // user only when he holds the kind's audit right.
 bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QString& user);
+// The OA_FlowAuthList rows of documents waiting in their flow on the user's decision, as AwaitsUserDecision
+// tells it from the summary row.
+QList<long> FlowRowsAwaitingUser(const QString& user);
 // The final step of the flow; 0 for a flow without steps.
 long GetMaxFlowStepNo(long flowId);
 // The name of the step; empty when there is none.

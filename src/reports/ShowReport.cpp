@@ -39,6 +39,7 @@ void openRemind() {
     w->SetParm(ShowDebug);
     w->SetRemindFlag();
     w->SetCaption(QStringLiteral("提醒显示"));
+    w->ReloadAnalyses();
     showReportWindow(w);
 }
 
@@ -49,6 +50,7 @@ void ShowReport(long lAnlyType, bool bShowNav) {
         frmReport* w = reportWindowOrNew();
         w->Init(lAnlyType, QStringLiteral("AnlyList"), RptStrIndex, bShowNav);
         w->SetParm(ShowDebug);
+        w->ReloadAnalyses();
         showReportWindow(w);
     });
 }
@@ -69,6 +71,7 @@ frmReport* ShowPlanList(long lngCmdID) {
         frmReport* w = reportWindowOrNew();
         w->Init(lngCmdID == 1203 ? 6032 : 6036, QStringLiteral("AnlyList"), QStringLiteral("38"), true);
         w->SetClickSql();
+        w->ReloadAnalyses();
         showReportWindow(w);
         return w;
     });

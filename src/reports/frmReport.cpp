@@ -379,28 +379,46 @@ void frmReport::Form_Load() {
         cmbPeriod[1]->setCurrentIndex(-1);
         cmbPeriod[6]->setCurrentIndex(-1);
 
-        // The analysis tree: the top level, then two passes that open what exists.
-        treeGroup->SetTag(strTablName);
-        LoadIndex(treeGroup, gDbSys.get(), nullptr, 0, false, strRptIndex,
-                  RemindFlag == 1 ? QStringLiteral("And IsTip=1") : QString());
-        ExpandNodeAll(treeGroup);
-        ExpandNodeAll(treeGroup);
-        ApplyFormLanguage(treeGroup, QStringLiteral("AnlyList"), QStringLiteral("报表"));
-        if (ClickSql == 1) ShowTipCount(treeGroup);
-
-        InitAnlyInfo(Anly.AnlyType, true);
-        if (Anly.AnlyType > 0) {
-            if (TreeView::Node* node = treeGroup->NodeByKey(QString::number(Anly.AnlyType) + u'K')) {
-                treeGroup->SetSelected(node);
-                if (RemindFlag == 1 && Val(CStr(TreeView::NodeTag(node))) > 1) LoadRsToGrid(Anly.AnlyType);
-            }
-        }
+        loadAnalyses();
         ApplyFormLanguage(this, objectName(), windowTitle());
         LoadFormPosEx(this, RemindFlag == 1 ? QStringLiteral("1") : QStringLiteral("0"));
         // The panes take their saved sizes once the window has laid them out.
         QTimer::singleShot(0, this, [this] {
             if (!panesRestored_) elcMain_Layout();
         });
+    });
+}
+
+void frmReport::loadAnalyses() {
+    // The analysis tree: the top level, then two passes that open what exists.
+    treeGroup->SetTag(strTablName);
+    LoadIndex(treeGroup, gDbSys.get(), nullptr, 0, false, strRptIndex,
+              RemindFlag == 1 ? QStringLiteral("And IsTip=1") : QString());
+    ExpandNodeAll(treeGroup);
+    ExpandNodeAll(treeGroup);
+    ApplyFormLanguage(treeGroup, QStringLiteral("AnlyList"), QStringLiteral("报表"));
+    if (ClickSql == 1) ShowTipCount(treeGroup);
+
+    InitAnlyInfo(Anly.AnlyType, true);
+    if (Anly.AnlyType > 0) {
+        if (TreeView::Node* node = treeGroup->NodeByKey(QString::number(Anly.AnlyType) + u'K')) {
+            treeGroup->SetSelected(node);
+            if (RemindFlag == 1 && Val(CStr(TreeView::NodeTag(node))) > 1) LoadRsToGrid(Anly.AnlyType);
+        }
+    }
+}
+
+void frmReport::ReloadAnalyses() {
+    if (!loaded_) return;
+    TrapVoid(WhoOf(this), "ReloadAnalyses", [&] {
+        // Set up again for another mode: nothing of the analysis shown before stays.
+        treeGroup->ClearNodes();
+        GridModel* g = PageGrid();
+        g->SetRows(0);
+        g->SetCols(0);
+        ResultRs.reset();
+        chkShowRemind->setVisible(RemindFlag == 1);
+        loadAnalyses();
     });
 }
 

@@ -36,6 +36,9 @@ class QToolBar;
 class QTreeWidgetItem;
 class TreeView;
 
+// The reminder of the documents waiting on the logged-in user's decision (待我审批的单据).
+inline constexpr long kAwaitingUserAnalysis = 520;
+
 class frmReport : public QWidget, public PickOwner {
     Q_OBJECT
 public:
@@ -53,6 +56,9 @@ public:
     // ---- load, tree and analysis row ----
     void Form_Load();
     bool IsLoaded() const { return loaded_; }
+    // A loaded window set up again (Init and the mode setters) loads its tree afresh and drops the analysis
+    // it showed.
+    void ReloadAnalyses();
     void treeGroup_Expand(QTreeWidgetItem* node);
     void treeGroup_NodeClick(QTreeWidgetItem* node);
     void InitAnlyInfo(long lID, bool bShowFrame);
@@ -209,6 +215,8 @@ protected:
 
 private:
     void buildControls();
+    // The analysis tree for the mode, the analysis chosen, a reminder's run.
+    void loadAnalyses();
     void buildTopButtons();
     void wireCommands();
     RecordsetPtr makeHeaderRs(const QDateTime& start, const QDateTime& end);

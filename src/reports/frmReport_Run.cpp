@@ -25,6 +25,7 @@
 #include "reports/mdlRpt_IO.h"
 #include "reports/mdlRpt_Contract.h"
 #include "reports/mdlRpt_Stock.h"
+#include "records/mdlDoc_Flow.h"
 #include "services/mdlSystem.h"
 #include "platform/ui/NotBuilt.h"
 #include "util/Clock.h"
@@ -129,6 +130,12 @@ RptCondInput frmReport::CondInput() {
     // The register's lists leave scrapped assets out when asked.
     if ((Anly.AnlyType == 5126 || Anly.AnlyType == 5127) && !chkHideBF->isHidden() && chkHideBF->isChecked())
         in.ExtraCond = QStringLiteral("(DelFlag=0 Or DelFlag Is Null)");
+    // 待我审批的单据: the waiting documents whose step names the user.
+    if (Anly.AnlyType == kAwaitingUserAnalysis) {
+        QStringList ids;
+        for (const long id : FlowRowsAwaitingUser(UserName)) ids << QString::number(id);
+        in.ExtraCond = ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids.join(u',') + u')';
+    }
     return in;
 }
 

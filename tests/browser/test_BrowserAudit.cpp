@@ -257,6 +257,20 @@ TEST_P(BrowserAuditTest, AStoredVoucherComesBackIntoThePropertyGrid) {
     EXPECT_EQ(p->Rows(), 4);
 }
 
+// The transfers' list keeps each document's 资产类别 by number and shows it by the category's name.
+TEST_P(BrowserAuditTest, TheTransferListShowsItsCategoryByName) {
+    const QString group = Scalar(QStringLiteral("Select ID From equip_group Where Name='通用设备'")).toString();
+    Exec(QStringLiteral("Insert Into Equip_DBM (ID, BillCode, GroupID) Values (41, 'DB1', %1)").arg(group));
+    Open(5, [](Browser* x) { x->InitEx(6053, QStringLiteral("DBTblList")); });
+    GridModel* g = b->PageGrid();
+    const int code = g->ColIndex(QStringLiteral("BillCode")), category = g->ColIndex(QStringLiteral("GroupID"));
+    ASSERT_GE(category, 0);
+    int row = g->FixedRows();
+    while (row < g->Rows() && g->TextMatrix(row, code) != QStringLiteral("DB1")) ++row;
+    ASSERT_LT(row, g->Rows());
+    EXPECT_EQ(g->DisplayText(row, category), QStringLiteral("通用设备"));
+}
+
 // In a voucher list the stored voucher becomes a row of the list itself, not of a property tab.
 TEST_P(BrowserAuditTest, AStoredVoucherBecomesARowOfTheVoucherList) {
     Open(5, [](Browser* x) { x->InitEx(31, QStringLiteral("OrderList")); });

@@ -387,6 +387,46 @@ TEST_P(ReportTest, DispatchAndRights) {
     EXPECT_EQ(w->ResultRs, before);
 }
 
+// 提醒显示 on a window that showed an analysis: the tree holds only the reminders, nothing of the analysis
+// before stays, and 待我审批的单据 lists the documents waiting in their flow on the user, and no other.
+TEST_P(ReportTest, TheReminderListsWhatWaitsOnTheUserAndNothingLeftOver) {
+    const QString index = QStringLiteral("5,38,9,10,11");
+    Open(-1, 0, index);
+    Choose(5126);
+    Query();
+    ASSERT_GT(w->PageGrid()->Cols(), 1);
+    const struct {
+        long id;
+        const char* code;
+        const char* status;
+        const char* next;
+    } rows[] = {{1, "DB01", "等待办理", "Li,Admin,"}, {2, "DB02", "等待办理", "Li,"}, {3, "DB03", "办理审结", "Admin,"},
+                {4, "DB04", "等待办理", "Administrator,"}};
+    for (const auto& r : rows)
+        Exec(QStringLiteral("Insert Into OA_FlowAuthList (ID, ObjID, DBID, FlowID, Code, OrderCaption, AuthStatus, NextAuthMan) "
+                            "Values (%1, %1, 6053, 1, '%2', '设备调拨单', '%3', '%4')")
+                 .arg(r.id)
+                 .arg(QString::fromLatin1(r.code), QString::fromUtf8(r.status), QString::fromLatin1(r.next)));
+    // Set up again as 提醒显示 sets the loaded window up.
+    w->Init(1, QStringLiteral("AnlyList"), index, true);
+    w->SetRemindFlag();
+    w->ReloadAnalyses();
+    QStringList keys;
+    for (const QString& line : TreeLines(w.get())) keys << line.section(u' ', 1, 1);
+    EXPECT_TRUE(keys.contains(QStringLiteral("520K"))) << keys.join(u' ').toStdString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("6041K"))) << keys.join(u' ').toStdString();
+    EXPECT_FALSE(keys.contains(QStringLiteral("5126K")));
+    EXPECT_EQ(w->PageGrid()->Cols(), 0);
+    Choose(kAwaitingUserAnalysis);
+    GridModel* g = w->PageGrid();
+    const int code = g->ColIndex(QStringLiteral("Code"));
+    ASSERT_GE(code, 0);
+    QStringList listed;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (!g->TextMatrix(r, code).isEmpty()) listed << g->TextMatrix(r, code);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("DB01")}) << Shown().join(u'|').toStdString();
+}
+
 TEST_P(ReportTest, OpenedByTheCommands) {
     RegisterReportWindows();
     ASSERT_TRUE(OpenReportWindow(-1, true));
