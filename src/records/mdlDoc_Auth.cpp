@@ -262,11 +262,14 @@ bool SaveAuthInfoOneAfter(long kind, const QString& table, long recordId) {
         if (table == QLatin1String("JXC_Order") || table == QLatin1String("JXC_IOCK"))
             authExec(QStringLiteral("Update   ") + table + QStringLiteral("  Set  CheckFlag=1  Where ID=") + id +
                      QStringLiteral(" "));
-        // Any other record that keeps an audit mark: the concluded flow was its audit, and its lists and window
-        // say so.
-        else if (const RecordsetPtr rs = rowOf(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + id);
-                 rs && rs->FieldIndex(QStringLiteral("CheckFlag")) >= 0)
-            authExec(QStringLiteral("Update ") + table + QStringLiteral(" Set CheckFlag=1 Where ID=") + id);
+        // Any other record that keeps an audit mark (the stock vouchers' tables go by their exact names above):
+        // the concluded flow was its audit, and its lists and window say so.
+        else if (table.compare(QLatin1String("JXC_Order"), Qt::CaseInsensitive) != 0 &&
+                 table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) != 0 && gDbData) {
+            const RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + id);
+            if (rs && !rs->Eof() && rs->FieldIndex(QStringLiteral("CheckFlag")) >= 0)
+                authExec(QStringLiteral("Update ") + table + QStringLiteral(" Set CheckFlag=1 Where ID=") + id);
+        }
         return true;
     });
 }
