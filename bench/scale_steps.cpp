@@ -111,6 +111,8 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     QElapsedTimer t;
     t.start();
     work();
+    // The window's loop runs again: what it does then (memory given back after a bar) is part of the step.
+    QCoreApplication::processEvents();
     bar.mark(false);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const double mb = RssMb();
