@@ -66,7 +66,14 @@ void ReturnFreedMemorySoon(int afterMs) {
     if (!pending) {
         pending = new QTimer(QCoreApplication::instance());
         pending->setSingleShot(true);
-        QObject::connect(pending, &QTimer::timeout, [] { ReturnFreedMemory(); });
+        QObject::connect(pending, &QTimer::timeout, [] {
+#if defined(__GLIBC__)
+            // Going through a large heap takes a moment: not for the little a small dialog left.
+            constexpr std::size_t kWorthIt = 32 << 20;
+            if (mallinfo2().fordblks < kWorthIt) return;
+#endif
+            ReturnFreedMemory();
+        });
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { pending = nullptr; });
     }
     // A later wish does not put off one already due sooner.
