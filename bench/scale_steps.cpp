@@ -1,14 +1,19 @@
-// The steps a user takes on a large SQLite account set, timed as the windows run them: 100 000 asset
-// cards (30 categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. Each step
-// prints its time against its limit (1 s, or 5 s for the work that shows its progress: the run, the
-// export, the ledger) and the process's memory, at its end and at its peak, against 500 MB. Not a ratio:
-// the limits are what a user waits, so the figures hold only on an idle machine. The peak mark is set back
-// before each step, so the maximum `/usr/bin/time` reports is only that of the last step.
+// The road a user takes on a large SQLite account set, as the windows run it: 100 000 asset cards (30
+// categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. The asset list opens, two
+// months are booked, the three depreciation analyses and 资产清单 are queried and previewed in the report
+// window, the list's own columns are exported, the goods ledger read. Each step prints its time against its
+// limit (1 s, or 5 s for the work that shows its progress), how often its bar moved and the longest it stood
+// still, and the process's memory, at its end and at its peak, against 500 MB. Not a ratio: the limits are
+// what a user waits, so the times hold only on an idle machine; the bar's moves and the memory do not
+// depend on the load. The peak mark is set back before each step, so the maximum `/usr/bin/time` reports
+// is only that of the last step.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -18,19 +23,22 @@
 #include <memory>
 
 #include "app/AppGlobals.h"
+#include "app/StartupWindows.h"
 #include "assets/mdlRpt.h"
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
 #include "grid/mdlGridEx.h"
+#include "io/dlgExport.h"
+#include "io/mdlIO.h"
 #include "platform/db/RecordsetFetch.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/office/GridSave.h"
+#include "platform/os/Shell.h"
 #include "platform/os/StartMemory.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
-#include "reports/PreviewCore.h"
+#include "reports/frmPreview.h"
 #include "reports/frmReport.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
@@ -66,18 +74,55 @@ double PeakMbSinceLast() {
 
 int failures = 0;
 
+// The main window's bar as the steps drive it: how often it moved, and the longest it stood still while
+// it was shown (from its start, between moves, and up to its end).
+struct Bar {
+    QElapsedTimer clock;
+    qint64 since = -1; // when it was last shown or moved; -1: not shown
+    int moves = 0;
+    bool shown = false;
+    double stillMs = 0;
+    void mark(bool on) {
+        const qint64 now = clock.nsecsElapsed();
+        if (since >= 0) stillMs = std::max(stillMs, double(now - since) / 1e6);
+        since = on ? now : -1;
+        shown = shown || on;
+    }
+} bar;
+
+void WatchBar() {
+    bar.clock.start();
+    StartupWindowEntries& e = StartupWindowSteps();
+    e.SetProgressOn = [](const QString&) { bar.mark(true); };
+    e.SetProgressValue = [](int) {
+        if (bar.since < 0) return;
+        ++bar.moves;
+        bar.mark(true);
+    };
+    e.SetProgressOff = [](const QString&) { bar.mark(false); };
+}
+
 void Step(const char* name, double limitMs, const std::function<void()>& work) {
     PeakMbSinceLast();
+    bar.moves = 0;
+    bar.shown = false;
+    bar.stillMs = 0;
+    bar.since = -1;
     QElapsedTimer t;
     t.start();
     work();
+    // The window's loop runs again: what it does then (memory given back after a bar) is part of the step.
+    QCoreApplication::processEvents();
+    bar.mark(false);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const double mb = RssMb();
     const double peak = std::max(mb, PeakMbSinceLast());
-    const bool over = ms > limitMs || peak > kMemoryLimitMb;
+    // Work that shows a bar and takes longer than a second: the bar never stands still for a second.
+    const bool still = bar.shown && ms > 1000 && (bar.moves == 0 || bar.stillMs > 1000);
+    const bool over = ms > limitMs || peak > kMemoryLimitMb || still;
     if (over) ++failures;
-    std::printf("%-44s %8.0f ms (limit %5.0f)  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n", name, ms, limitMs, mb, peak,
-                kMemoryLimitMb, over ? "  OVER" : "");
+    std::printf("%-44s %8.0f ms (limit %5.0f)  bar %3d moves, still %5.0f ms  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n",
+                name, ms, limitMs, bar.moves, bar.stillMs, mb, peak, kMemoryLimitMb, over ? "  OVER" : "");
     std::fflush(stdout);
 }
 
@@ -162,6 +207,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
+    ShellSeam::SetDryRun(true);
+    WatchBar();
     BenchInstallation inst;
     std::printf("building %d cards and %d vouchers of %d lines...\n", kCards, kVouchers, kLinesPerVoucher);
     std::fflush(stdout);
@@ -178,6 +225,7 @@ int main(int argc, char** argv) {
     DBVer = 16;
     RptStrIndex = QStringLiteral("5");
     TableGroup = QStringLiteral("equip_group");
+    DftPathRpt = QStringLiteral(LANXU_SOURCE_DIR "/data/reports");
     UsePermGroup = 1;
     ReturnFreedMemory();
     std::printf("memory before the first window: %.0f MB\n", RssMb());
@@ -195,36 +243,70 @@ int main(int argc, char** argv) {
         while (br->mAdoRsPage && RsFetching(*br->mAdoRsPage)) QCoreApplication::processEvents();
     });
 
+    // Two months booked, as the window's road does before its analyses.
+    for (const int month : {5, 6})
+        Step(month == 5 ? "depreciation run of 2024-05" : "depreciation run of 2024-06", 5000, [&] {
+            QString condition;
+            if (!EquipZJFOfMonth(*gDbData, 2024, month, condition).ok) std::printf("  (the run failed)\n");
+        });
+
     auto report = std::make_unique<frmReport>();
     report->Init(-1, QStringLiteral("AnlyList"), QStringLiteral("5"), true);
     report->SetParm(0);
     report->show();
-    Step("部门折旧汇总表, nothing booked", 1000, [&] {
-        if (!Choose(report.get(), 5035)) std::printf("  (no analysis 5035)\n");
-        SetYear(report.get(), 2024);
-        Query(report.get());
-    });
-    Step("资产清单", 1000, [&] {
-        if (!Choose(report.get(), 5126)) std::printf("  (no analysis 5126)\n");
-        Query(report.get());
-    });
-    Step("资产清单: print preview, first page", 1000, [&] {
-        PreviewCore p;
-        const QString path = QStringLiteral(LANXU_SOURCE_DIR "/data/reports/资产管理报表/默认报表.tab");
-        p.Init(0, path);
-        p.SetParms(std::make_shared<QVariantMap>(), QStringLiteral("资产清单"), report->PageGrid());
-        if (p.OpenTemplate(path, 0) != PreviewCore::OpenResult::Opened || !p.PrintPreviewEx(true, 0)) {
-            std::printf("  (the preview did not fill)\n");
-            return;
+    // The report window's own preview (打印), closed again: it belongs to the report window.
+    const auto preview = [&] {
+        report->ProcPrintPreview(0);
+        QList<frmPreview*> shown;
+        for (QWidget* w : report->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* p = dynamic_cast<frmPreview*>(w)) shown << p;
+        if (shown.isEmpty()) {
+            const QList<MsgBoxSeam::Shown> boxes = MsgBoxSeam::Log();
+            std::printf("  (no preview%s%s)\n", boxes.isEmpty() ? "" : ": ", boxes.isEmpty() ? "" : qPrintable(boxes.last().text));
         }
-        const QImage page = p.ExcelRpt.RenderPage(1, 96);
-        std::printf("  %d pages\n", p.ExcelRpt.PageCount());
+        for (frmPreview* p : shown) {
+            std::printf("  %d pages\n", p->ExcelRpt.PageCount());
+            const QImage page = p->ExcelRpt.RenderPage(1, 96);
+            delete p;
+        }
+    };
+    static const struct {
+        long id;
+        const char* name;
+        const char* previewName;
+    } analyses[] = {{5026, "资产折旧明细表 of 2024", "资产折旧明细表: print preview"},
+                    {5035, "部门折旧汇总表 of 2024", "部门折旧汇总表: print preview"},
+                    {5074, "资产类型折旧汇总表 of 2024", "资产类型折旧汇总表: print preview"},
+                    {5126, "资产清单", "资产清单: print preview"}};
+    for (const auto& a : analyses) {
+        // The analyses that show their progress have 5 s; the others 1 s.
+        Step(a.name, a.id == 5126 ? 1000 : 5000, [&] {
+            if (!Choose(report.get(), a.id)) std::printf("  (no analysis %ld)\n", a.id);
+            SetYear(report.get(), 2024);
+            Query(report.get());
+        });
+        Step(a.previewName, 5000, preview);
+    }
+    Step("report window closed, the list open", 1000, [&] {
+        report.reset();
+        QCoreApplication::processEvents();
+        // What the main window does a second after a big window closed.
+        ReturnFreedMemory();
     });
+
     QTemporaryDir out;
-    Step("资产清单: .xlsx export of every row", 5000, [&] {
-        QString error;
-        if (!SaveGridXlsx(*report->PageGrid(), out.filePath(QStringLiteral("list.xlsx")), &error))
-            std::printf("  (not written: %s)\n", qPrintable(error));
+    DftPathOutput = out.path();
+    // The list's export as its 导出 command runs it, the dialog answered with a file name.
+    mdlIOSeam::RunModal() = [](QDialog* d) {
+        auto* dlg = static_cast<dlgExport*>(d);
+        dlg->lstType->setCurrentRow(0);
+        dlg->txtFileName->setText(QStringLiteral("list"));
+        dlg->cmdOK_Click();
+        return dlg->result();
+    };
+    Step("asset list: .xlsx export of every row", 5000, [&] {
+        doc->browser->WinCmdMsg(1075);
+        if (!QFile::exists(out.filePath(QStringLiteral("list.xlsx")))) std::printf("  (not written)\n");
     });
     Step("goods ledger of 2024", 5000, [&] {
         GridModel grid;
@@ -237,12 +319,7 @@ int main(int argc, char** argv) {
         rs->SetPageSize(600);
         LoadGridByRsSum(&grid, rs.get(), false, false, true, 0, 1, 600);
     });
-    Step("depreciation run of 2024-06", 5000, [&] {
-        QString condition;
-        if (!EquipZJFOfMonth(*gDbData, 2024, 6, condition).ok) std::printf("  (the run failed)\n");
-    });
     Step("closing every window", 1000, [&] {
-        report.reset();
         doc.reset();
         QCoreApplication::processEvents();
         ReturnFreedMemory();

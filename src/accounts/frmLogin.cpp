@@ -224,14 +224,12 @@ bool ShowLogin(QWidget* owner) {
     UserName = login.mstrUserName;
     UserID = CLng(login.mlngLoginID);
     ++LoginSerial;
-    if (login.mblnEmptyPwd) {
+    // A run answered from outside puts the change off, as a user may, and is not stopped by the request.
+    if (login.mblnEmptyPwd && !answered) {
         MsgBox(EmptyPwdNotice(UserName), vbInformation);
-        // A run answered from outside puts the change off, as a user may.
-        if (!answered) {
-            dlgPwd pwd(owner);
-            pwd.Init(gDbData.get(), UserName, 0);
-            pwd.exec();
-        }
+        dlgPwd pwd(owner);
+        pwd.Init(gDbData.get(), UserName, 0);
+        pwd.exec();
     }
     return true;
 }

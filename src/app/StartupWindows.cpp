@@ -1,5 +1,7 @@
 #include "app/StartupWindows.h"
 
+#include "platform/os/StartMemory.h"
+
 #include <QApplication>
 
 StartupWindowEntries& StartupWindowSteps() {
@@ -35,6 +37,9 @@ void SetProgressValue(int percent) {
 }
 void SetProgressOff(const QString& caption) {
     if (StartupWindowSteps().SetProgressOff) StartupWindowSteps().SetProgressOff(caption);
+    // Work long enough for a bar freed what it held on the way (a run's page cache, a query's rows): the
+    // heap would keep it for good.
+    ReturnFreedMemorySoon();
 }
 
 void BringFirstWindowToFront() {

@@ -11,6 +11,7 @@
 #include "assets/clsZJF.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
+#include "platform/db/RecordsetFetch.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
@@ -896,6 +897,10 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);
 }
 
+// The engine's steps of the analysis, its work table and the read of the result, for a booked month's row of
+// a card and for a card (counted over 100 000 cards with two months booked: 38 M and 4 to 7 M).
+constexpr qint64 kZjfStepsPerBooked = 150, kZjfStepsPerCard = 130;
+
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
                   QString& strCondition, long lngType, long lngHideBF, QString* wholeStatement) {
     if (wholeStatement) wholeStatement->clear();
@@ -973,6 +978,22 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                         money(QStringLiteral("T.rlj-T.rlj1")) + QStringLiteral(",T.zm_e-T.zm_b From (") + rounded +
                         QStringLiteral(") T"));
     };
+
+    // One statement does the work: the bar follows the engine's steps against those that the booked rows
+    // and the cards take (counted over large account sets), to the end of the read of the result.
+    qint64 expected = 1;
+    if (!server) {
+        const RecordsetPtr counts = db->OpenRs(
+            QStringLiteral("Select (Select Count(*) From Equip_ZJDetail),(Select Count(*) From EquipMent)"));
+        if (counts && !counts->Eof())
+            expected = std::max<qint64>(1, counts->Fields(0).toLongLong() * kZjfStepsPerBooked +
+                                               counts->Fields(1).toLongLong() * kZjfStepsPerCard);
+    }
+    int shownPercent = 0;
+    StatementSteps steps(*db, [&](qint64 n) {
+        const int percent = int(std::min<qint64>(99, n * 100 / expected));
+        if (percent != shownPercent) SetProgressValue(shownPercent = percent);
+    });
 
     bool ok = db->BeginTrans();
     if (!ok) {

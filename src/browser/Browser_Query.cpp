@@ -205,6 +205,22 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
 void Browser::showPageLabel() {
     if (!mAdoRsPage || listTotal_ < 0) {
         ShowPageInfo(mAdoRsPage.get(), mlngPageSize, mlngPageCount, mlngPageNo, lblPageInfo);
+        // A list opened with its first rows only says so, and of how many rows it is.
+        const long top = lastTop_.isNull() ? 0 : long(Val(lastTop_));
+        clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+        if (top > 0 && db && mAdoRsPage && mAdoRsPage->RecordCount() >= top) {
+            QString whole;
+            try {
+                whole = ComposeListSql(*this, lastCondition_, 0, mstrNodeIndexs);
+            } catch (...) {
+                Err::Clear();
+            }
+            const RecordsetPtr all =
+                whole.isEmpty() ? nullptr : db->OpenRs(QStringLiteral("Select Count(*) From (") + whole + QStringLiteral(") As ListRows"));
+            const long total = all && all->RecordCount() > 0 ? long(Val(all->Fields(0))) : 0;
+            if (total > top)
+                lblPageInfo->setText(lblPageInfo->text() + QStringLiteral("，只列出前%1条，共%2条").arg(top).arg(total));
+        }
         return;
     }
     if (mlngPageSize <= 0) Err::Raise(11, QStringLiteral("Division by zero"));

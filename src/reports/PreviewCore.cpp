@@ -148,7 +148,7 @@ bool PreviewCore::PrintPreviewEx(bool PreviewMode, long lOpentype) {
         // A list copied from a grid takes the widths of the screen; print needs room for every value, and
         // a list wider than the paper turns it, as a column cut at the page's edge is lost as well.
         if (ExcelRpt.GetCellUserText(1, 1) == QLatin1String("1000")) {
-            ExcelRpt.WidenColumnsToText(designedCols_);
+            ExcelRpt.WidenColumnsToText(designedCols_, [](int percent) { SetProgressValue(30 + percent / 5); });
             previewTurnPaperForWidth(ExcelRpt);
         }
         SetProgressValue(50);
@@ -254,14 +254,24 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         }
         for (int k = 0; k < laid; ++k)
             for (int i = 1; i <= j; ++i) ExcelRpt.SetCellText(d + k, i, text(gridRow(k), i));
-        std::shared_ptr<std::vector<QString>> middle;
+        // The middle rows' texts end to end in one buffer, each cell its end in it: a text of its own per
+        // cell held twice the memory of a long list.
+        struct Texts {
+            QString chars;
+            std::vector<quint32> ends;
+        };
+        std::shared_ptr<Texts> middle;
         if (repeat) {
-            middle = std::make_shared<std::vector<QString>>();
-            middle->reserve(size_t(data - 2) * size_t(j));
+            middle = std::make_shared<Texts>();
+            middle->ends.reserve(size_t(data - 2) * size_t(j));
             for (int g = fixed + 1; g < grid->Rows() - 1; ++g) {
-                for (int i = 1; i <= j; ++i) middle->push_back(text(g, i));
+                for (int i = 1; i <= j; ++i) {
+                    middle->chars += text(g, i);
+                    middle->ends.push_back(quint32(middle->chars.size()));
+                }
                 if (g % 4096 == 0) SetProgressValue(int(std::llround(double(g) * 100.0 / grid->Rows())));
             }
+            middle->chars.squeeze();
         }
         // The header: equal texts top and bottom merge down, runs of equal texts in its first row across.
         const int C = ExcelRpt.GetCols();
@@ -285,7 +295,11 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         ExcelRpt.SetRangeSwitch(1, 1, R, C, true);
         if (middle)
             ExcelRpt.RepeatRowMade(d + 1, data - 2, [middle, j](int index, std::vector<RptCell>& cells) {
-                for (int i = 0; i < j && i < int(cells.size()); ++i) cells[size_t(i)].Text = (*middle)[size_t(index) * size_t(j) + size_t(i)];
+                for (int i = 0; i < j && i < int(cells.size()); ++i) {
+                    const size_t k = size_t(index) * size_t(j) + size_t(i);
+                    const qsizetype begin = k ? qsizetype(middle->ends[k - 1]) : 0;
+                    cells[size_t(i)].Text = middle->chars.mid(begin, qsizetype(middle->ends[k]) - begin);
+                }
             });
         return true;
     });

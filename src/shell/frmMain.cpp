@@ -95,7 +95,7 @@ frmMain::frmMain() {
     // A closed window's rows go back to the system once it is deleted (the activation comes before that).
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this, open = std::make_shared<qsizetype>(0)] {
         const qsizetype now = mdiArea->subWindowList().size();
-        if (now < *open) QTimer::singleShot(1000, this, [] { ReturnFreedMemory(); });
+        if (now < *open) ReturnFreedMemorySoon(1000);
         *open = now;
     });
 
@@ -249,6 +249,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             for (const auto& f : forms_) known = known || f == w;
             if (!known) forms_ << QPointer<QWidget>(w);
         }
+    } else if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        // The report window, the finder and the preview stand on their own, outside the work area: what
+        // they held goes back once they closed (and were deleted), as for the work area's windows.
+        for (const auto& f : forms_)
+            if (f == watched && f != this) ReturnFreedMemorySoon(1000);
     }
     return QMainWindow::eventFilter(watched, event);
 }

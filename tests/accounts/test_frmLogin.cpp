@@ -201,8 +201,8 @@ TEST_F(LoginTest, AnswerFromOutsideIsCheckedAsTyped) {
     }
     EXPECT_EQ(UserName, QStringLiteral("Admin"));
     EXPECT_EQ(UserID, 1);
-    // Asked to set a password, and put off: no password window blocks the run.
-    EXPECT_EQ(Shown(), QStringList{EmptyPwdNotice(QStringLiteral("Admin"))});
+    // The request to set a password is put off: neither its box nor the password window stops the run.
+    EXPECT_EQ(Shown(), QStringList());
     ScopedEnv refused("LANXU_LOGIN_ANSWER", QStringLiteral("系统用户:"));
     EXPECT_FALSE(ShowLogin(nullptr));
 }

@@ -211,8 +211,8 @@ TEST(Startup, LoginAnsweredFromOutsideReachesTheMainWindow) {
     inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), QStringLiteral("Admin:"));
     Outcome r = inst.Start({}, 3000);
     EXPECT_EQ(r.exitCode, 0) << r.errLog.toStdString();
-    ASSERT_EQ(r.boxes.size(), 1);
-    EXPECT_EQ(r.boxes[0].text, QStringLiteral("用户Admin的密码为空，为了安全请设置密码！"));
+    // The empty password's request is put off: no box stops the run.
+    EXPECT_TRUE(r.boxes.isEmpty());
 
     for (const QString& refused : {QStringLiteral("Admin:wrong"), QStringLiteral("系统用户:")}) {
         inst.extraEnv.insert(QStringLiteral("LANXU_LOGIN_ANSWER"), refused);

@@ -338,6 +338,26 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The depreciation list opens with its first 50 cards of a longer register and says so, and of how many.
+TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
+    for (int i = 0; i < 60; ++i)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount) Values (%1, 'ZD%1', '卡片', 1)").arg(1000 + i));
+    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+    dlgCustomer* dlg = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    ASSERT_TRUE(dlg);
+    Browser* list = dlg->browser;
+    const QString label = list->lblPageInfo->text();
+    const QRegularExpression first(QStringLiteral("共\\[50\\]条记录，只列出前50条，共(\\d+)条$"));
+    const QRegularExpressionMatch m = first.match(label);
+    ASSERT_TRUE(m.hasMatch()) << label.toStdString();
+    EXPECT_GE(m.captured(1).toLong(), 60);
+    EXPECT_EQ(list->PageGrid()->Rows() - list->PageGrid()->FixedRows(), 50);
+    dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
     const struct { long id; const char* caption; const char* title; long soft; long msgId; bool prop; } cases[] = {
         {1043, "Person", "员工资料", 7, 1133, true},

@@ -4,6 +4,8 @@
 #include "platform/db_TestDb.h"
 #include "util/vb.h"
 
+#include <algorithm>
+
 namespace {
 
 class RsFetch : public DbTest {
@@ -80,6 +82,30 @@ TEST_P(RsFetch, ConnectionClosedBeforeTheEnd) {
     // A file opened again is another connection: the old statement is not stepped on it.
     EXPECT_EQ(RsFetchMore(*again, -1), 0);
     EXPECT_EQ(again->RecordCount(), 2);
+}
+
+// A long statement tells its steps as it goes, in a file; a server does its work out of sight. Once the
+// watch is gone the statements run unwatched.
+TEST_P(RsFetch, LongStatementTellsItsSteps) {
+    const QString counting = QStringLiteral(
+        "With Recursive N(I) As (Select 1 Union All Select I+1 From N Where I<200000) Select Count(*) From N");
+    QList<qint64> told;
+    {
+        StatementSteps steps(db, [&](qint64 n) { told << n; }, 10000);
+        RecordsetPtr rs = db.OpenRs(counting);
+        ASSERT_TRUE(rs) << db.ErrText().toStdString();
+        EXPECT_EQ(rs->Fields(0).toLongLong(), 200000);
+        EXPECT_EQ(steps.Steps(), told.isEmpty() ? 0 : told.last());
+    }
+    if (Pg()) {
+        EXPECT_TRUE(told.isEmpty());
+        return;
+    }
+    ASSERT_GT(told.size(), 10);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    const qsizetype before = told.size();
+    ASSERT_TRUE(db.OpenRs(counting));
+    EXPECT_EQ(told.size(), before);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The file is written a row at a time: its texts sit in their cells, so no shared-strings part is made.
@@ -160,6 +163,67 @@ TEST(XlsxWriter, AGridExportReadsBackWithFormatsWidthsAndItsMergedHeading) {
     EXPECT_NEAR(sh.colWidth(0), (1500 / kTwipsPerPixel - 5) / 7.0, 0.01);
     EXPECT_NEAR(sh.colWidth(1), (2400 / kTwipsPerPixel - 5) / 7.0, 0.01);
     for (int r = 0; r < g.Rows(); ++r) EXPECT_EQ(sh.rowHeight(r), 30.0) << r;
+}
+
+// A grid's date column goes to the sheet as dates, however its texts are written; a text that is no date
+// stays text.
+TEST(XlsxWriter, AGridsDateTextsBecomeDates) {
+    const struct {
+        const char* text;
+        QVariant value;
+    } cases[] = {
+        {"2024-05-06", QDate(2024, 5, 6)},
+        {"2024-05-06 10:20:30", QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30))},
+        {"2024-05-06 00:00:00", QDate(2024, 5, 6)},
+        {"2024/05/06", QDate(2024, 5, 6)},
+        {"2024-13-01", QStringLiteral("2024-13-01")},
+        {"2024-05-06T10:20:30", QStringLiteral("2024-05-06T10:20:30")},
+    };
+    GridModel g;
+    g.SetCols(1);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    g.SetRows(int(std::size(cases)));
+    g.SetColDataType(0, gdtDate);
+    for (int r = 0; r < g.Rows(); ++r) g.SetTextMatrix(r, 0, QString::fromLatin1(cases[r].text));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dates.xlsx"));
+    QString error;
+    ASSERT_TRUE(SaveGridXlsx(g, path, &error)) << qPrintable(error);
+    const auto book = office::Workbook::Load(path, &error);
+    ASSERT_TRUE(book) << qPrintable(error);
+    for (int r = 0; r < g.Rows(); ++r) EXPECT_EQ(book->sheets[0].value(r, 0), cases[r].value) << cases[r].text;
+}
+
+// A large file is packed on a thread of its own while the caller is told how far the packing went.
+TEST(XlsxWriter, PackingALargeFileTellsHowFarItGot) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    office::XlsxWriter w(path);
+    office::Sheet layout;
+    layout.name = QStringLiteral("Sheet1");
+    QString error;
+    ASSERT_TRUE(w.beginSheet(layout, &error)) << qPrintable(error);
+    // Texts that pack poorly, so that the packing takes a while: 16 MB of them.
+    quint32 seed = 1;
+    QString text(2000, u'0');
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 8; ++c) {
+            for (QChar& ch : text) {
+                seed = seed * 1103515245u + 12345u;
+                ch = QChar(u'a' + (seed >> 16) % 26);
+            }
+            w.setCell(r, c, text);
+        }
+    QList<int> told;
+    ASSERT_TRUE(w.close({}, &error, [&](int p) { told << p; })) << qPrintable(error);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.first(), 0);
+    EXPECT_LE(told.last(), 99);
+    const auto book = office::Workbook::Load(path, &error);
+    ASSERT_TRUE(book) << qPrintable(error);
+    EXPECT_EQ(book->sheets[0].value(999, 7).toString(), text);
 }
 
 } // namespace

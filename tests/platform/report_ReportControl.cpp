@@ -196,6 +196,25 @@ TEST(ReportControl, FormulasShowTheirValueOrERR) {
     EXPECT_EQ(rc.ShownText(2, 1), QStringLiteral("1,234.50"));
 }
 
+// A text in a number style shows as a number when it reads as one, plain or not; other texts as written.
+TEST(ReportControl, NumberStyledTextsShowAsNumbers) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"1234.5", "1,234.50"}, {"-1234.5", "-1,234.50"}, {".5", "0.50"},        {"7.", "7.00"},
+        {" 12 ", "12.00"},       {"1e3", "1,000.00"},     {"-", "-"},
+        {"1-2", "1-2"},          {"abc", "abc"},          {"1.2.3", "1.2.3"},
+    };
+    ReportControl rc;
+    rc.NewSheet(1, 1);
+    rc.SetNumberStyle(1, 1, 1, 1, 5, 2);
+    for (const auto& c : cases) {
+        rc.SetCellText(1, 1, QString::fromUtf8(c.text));
+        EXPECT_EQ(rc.ShownText(1, 1), QString::fromUtf8(c.shown)) << c.text;
+    }
+}
+
 // The fields a template names decide whether a narrowed result can fill it: bound cells and formulas count,
 // a main-row field, a plain text or an "@" inside other text do not.
 TEST(ReportControl, DetailFieldNamesAreTheBoundCellsAndFormulaFields) {

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -39,6 +40,30 @@ int formatDecimals(const QString& format) {
     return n;
 }
 
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", as loaded lists hold their dates, read digit by digit: the
+// general reading of a pattern took most of an export's time for a list with dates. Anything else is left
+// to it.
+std::optional<QVariant> plainDateValue(const QString& t) {
+    if (t.size() != 10 && t.size() != 19) return std::nullopt;
+    int part[6] = {};
+    static const int at[6] = {0, 5, 8, 11, 14, 17}, width[6] = {4, 2, 2, 2, 2, 2};
+    static const char16_t after[6] = {u'-', u'-', u' ', u':', u':', 0};
+    const int parts = t.size() == 10 ? 3 : 6;
+    for (int k = 0; k < parts; ++k) {
+        for (int i = 0; i < width[k]; ++i) {
+            const char16_t u = t[at[k] + i].unicode();
+            if (u < u'0' || u > u'9') return std::nullopt;
+            part[k] = part[k] * 10 + (u - u'0');
+        }
+        const int next = at[k] + width[k];
+        if (next < t.size() && t[next].unicode() != after[k]) return std::nullopt;
+    }
+    const QDate date(part[0], part[1], part[2]);
+    const QTime time(part[3], part[4], part[5]);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return time == QTime(0, 0) ? QVariant(date) : QVariant(QDateTime(date, time));
+}
+
 QVariant gridCellValue(const GridModel& g, int r, int c) {
     const auto shown = [&] {
         const QString text = g.DisplayText(r, c);
@@ -60,6 +85,7 @@ QVariant gridCellValue(const GridModel& g, int r, int c) {
             return d;
         }
     } else if (const QString text = g.ColDataType(c) == gdtDate ? g.TextMatrix(r, c).trimmed() : QString(); !text.isEmpty()) {
+        if (const std::optional<QVariant> plain = plainDateValue(text)) return *plain;
         const QString iso = QString(text).replace(QLatin1Char('/'), QLatin1Char('-'));
         const QDateTime dt = QDateTime::fromString(iso.left(19), iso.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
                                                                                   : QStringLiteral("yyyy-MM-dd"));
@@ -147,7 +173,9 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool 
     if (heights)
         for (int r = s.rows.size(); r < g.Rows(); ++r) w.setRow(r, pts);
     if (progress) progress(80);
-    const bool written = w.close({}, error);
+    const bool written = w.close({}, error, [&](int packed) {
+        if (progress && 80 + packed / 5 != told) progress(told = 80 + packed / 5);
+    });
     if (progress) progress(100);
     return written;
 }

@@ -13,10 +13,13 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
+#include <thread>
 
 #include "platform/office/OfficeEntries.h"
 
@@ -953,6 +956,7 @@ struct XlsxWriter::Impl {
     size_t nextMerge = 0;
     std::vector<Merge> active; // those over the present row
     QByteArray buf;
+    std::vector<lxw_worksheet*> sheets;
 
     // A merged range's blanks go in with each row it covers, the range itself once its last row is reached:
     // the library pads the range with blanks of its format when it is merged, and would otherwise move
@@ -1028,6 +1032,7 @@ bool XlsxWriter::beginSheet(const Sheet& layout, QString* error) {
         return false;
     }
     d->ws = ws;
+    d->sheets.push_back(ws);
     d->sheetNames << layout.name;
     d->row = -1;
     QSet<int> cols(layout.hiddenCols);
@@ -1127,7 +1132,7 @@ void XlsxWriter::setCell(int row, int col, const QVariant& v, const CellStyle& s
     }
 }
 
-bool XlsxWriter::close(const QList<DefinedName>& names, QString* error) {
+bool XlsxWriter::close(const QList<DefinedName>& names, QString* error, const std::function<void(int)>& packed) {
     if (!d->wb) {
         if (error) *error = d->error;
         return false;
@@ -1150,7 +1155,29 @@ bool XlsxWriter::close(const QList<DefinedName>& names, QString* error) {
                 break;
             }
         }
-    const lxw_error rc = workbook_close(d->wb);
+    // The rows wait in the sheets' temporary files; packing them is most of the closing. The packed file
+    // grows with the work, to about kPackedShare of them (a list of 100 000 assets: 118 MB to 13.8 MB).
+    constexpr double kPackedShare = 0.12;
+    constexpr qint64 kWorthAThread = 4 << 20;
+    qint64 rowBytes = 0;
+    for (lxw_worksheet* ws : d->sheets)
+        if (ws->optimize_tmpfile && std::fflush(ws->optimize_tmpfile) == 0) rowBytes += std::max(0L, std::ftell(ws->optimize_tmpfile));
+    lxw_error rc = LXW_NO_ERROR;
+    if (packed && rowBytes > kWorthAThread) {
+        std::atomic<bool> done = false;
+        std::thread packing([&] {
+            rc = workbook_close(d->wb);
+            done = true;
+        });
+        const double expected = double(rowBytes) * kPackedShare;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            packed(int(std::min(99.0, double(QFileInfo(d->tmp).size()) * 100.0 / expected)));
+        }
+        packing.join();
+    } else {
+        rc = workbook_close(d->wb);
+    }
     d->wb = nullptr;
     if (ok && rc != LXW_NO_ERROR) {
         if (error) *error = QString::fromUtf8(lxw_strerror(rc));

@@ -3,6 +3,8 @@
 // A file read is data only: formulas give their stored values, links and external parts are not followed.
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -119,8 +121,10 @@ public:
     void setRow(int row, double height, bool hidden = false);
     // An empty value with a style other than the default is a formatted blank cell.
     void setCell(int row, int col, const QVariant& value, const CellStyle& style = {});
-    // names: by the index of the sheets begun.
-    bool close(const QList<DefinedName>& names = {}, QString* error = nullptr);
+    // names: by the index of the sheets begun. packed: told the share of the packing done (0 to 99) as the
+    // file is packed, a large one on a thread of its own meanwhile.
+    bool close(const QList<DefinedName>& names = {}, QString* error = nullptr,
+               const std::function<void(int)>& packed = {});
 
 private:
     struct Impl;

@@ -2,6 +2,9 @@
 
 #include "util/BulkMemory.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -55,4 +58,24 @@ void ReturnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+void ReturnFreedMemorySoon(int afterMs) {
+    if (!QCoreApplication::instance()) return;
+    static QTimer* pending = nullptr;
+    if (!pending) {
+        pending = new QTimer(QCoreApplication::instance());
+        pending->setSingleShot(true);
+        QObject::connect(pending, &QTimer::timeout, [] {
+#if defined(__GLIBC__)
+            // Going through a large heap takes a moment: not for the little a small dialog left.
+            constexpr std::size_t kWorthIt = 32 << 20;
+            if (mallinfo2().fordblks < kWorthIt) return;
+#endif
+            ReturnFreedMemory();
+        });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { pending = nullptr; });
+    }
+    // A later wish does not put off one already due sooner.
+    if (!pending->isActive() || pending->remainingTime() > afterMs) pending->start(afterMs);
 }

@@ -8,3 +8,7 @@ void PrepareHeap();
 // Gives the heap's free memory back to the system. The heap keeps what a large list freed for the next
 // one (DbQuery); once the window that held it is closed, nothing may come to use it soon.
 void ReturnFreedMemory();
+
+// The same once the program's loop runs again and afterMs have passed, once however often it is asked
+// before then: after work that freed much (a long run with its bar, a big window closed).
+void ReturnFreedMemorySoon(int afterMs = 0);

@@ -4,6 +4,8 @@
 #include <QPageSize>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "platform/db/clsDbAdo.h"
 #include "platform/office/Workbook.h"
@@ -12,6 +14,24 @@
 #include "util/vb.h"
 
 namespace {
+
+// A plain decimal ("-1234.50"), as a list's numbers mostly are, read without the general parse; anything
+// else (separators, signs, exponents, spaces) is left to it.
+std::optional<double> rptPlainDecimal(const QString& t) {
+    constexpr qsizetype kLongest = 32;
+    if (t.isEmpty() || t.size() > kLongest) return std::nullopt;
+    char buf[kLongest];
+    qsizetype n = 0;
+    for (const QChar ch : t) {
+        const char16_t u = ch.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || (u == u'-' && n == 0))) return std::nullopt;
+        buf[n++] = char(u);
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, v);
+    if (ec != std::errc() || end != buf + n) return std::nullopt;
+    return v;
+}
 
 void rptOrder(int& a, int& b) {
     if (a > b) std::swap(a, b);
@@ -756,8 +776,10 @@ QString ReportControl::shownValue(const RptCell& x, int r, int c, int page) cons
     else if (x.Text.startsWith(u'=') && x.Text.size() > 1) {
         v = RptFormula(*this, page > 0 ? page : pageOfRow(r), 0).Evaluate(x.Text.mid(1));
         if (!v.isValid()) return QStringLiteral("#ERR");
-    } else if (x.Style.NumStyle >= 1 && x.Style.NumStyle != 8 && IsNumeric(x.Text)) {
-        v = Val(x.Text);
+    } else if (x.Style.NumStyle >= 1 && x.Style.NumStyle != 8) {
+        if (const std::optional<double> plain = rptPlainDecimal(x.Text)) v = *plain;
+        else if (IsNumeric(x.Text)) v = Val(x.Text);
+        else return x.Text;
     } else {
         return x.Text;
     }

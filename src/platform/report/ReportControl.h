@@ -164,7 +164,8 @@ public:
     void SetRowHeight(int r1, int r2, int pixels);
     // Widens each column but those in keep to the widest text it shows in a cell of its own (not merged,
     // not wrapped), so nothing is cut when drawn; page formulas count with the last page.
-    void WidenColumnsToText(const QSet<int>& keep = {});
+    // progress: told the share of the rows gone through (0 to 100) as it goes.
+    void WidenColumnsToText(const QSet<int>& keep = {}, const std::function<void(int)>& progress = {});
 
     // Rows whose cells are made only when read (a page drawn, printed or exported) and let go again: a list
     // of a hundred thousand rows held as cells took hundreds of megabytes and seconds before its first

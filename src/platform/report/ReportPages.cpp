@@ -556,7 +556,7 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
     painter.restore();
 }
 
-void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
+void ReportControl::WidenColumnsToText(const QSet<int>& keep, const std::function<void(int)>& progress) {
     const int last = PageCount();
     // A list of many pages: each text estimated from its characters' advances, only the widest measured
     // as drawn, with one measure per font of a column (its cells mostly share one).
@@ -572,6 +572,7 @@ void ReportControl::WidenColumnsToText(const QSet<int>& keep) {
     // A made row is made into one scratch row here, not kept.
     std::vector<RptCell> scratch;
     for (int r = 1; r <= GetRows(); ++r) {
+        if (progress && r % 4096 == 0) progress(int(std::llround(r * 100.0 / GetRows())));
         const Row& line = rows_[size_t(r - 1)];
         const std::vector<RptCell>* cells = &line.Cells;
         if (line.Made >= 0 && line.Cells.empty()) {
