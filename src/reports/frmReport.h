@@ -36,6 +36,9 @@ class QToolBar;
 class QTreeWidgetItem;
 class TreeView;
 
+// What the report window says of a statement it will not store or run: not one query that reads.
+QString RptSqlRefusedText();
+
 class frmReport : public QWidget, public PickOwner {
     Q_OBJECT
 public:
