@@ -567,12 +567,13 @@ void Browser::ProcEquipSplit() {
 
 void Browser::ProcEquipScrap() {
     // The main toolbar offers 资产清理 in every module: a row of another list is no asset, and its ID
-    // would name an unrelated one.
-    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0 || !ReopenCurrentRow()) {
+    // would name an unrelated one. On the asset list the right comes before any other word.
+    const bool assets = mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+    if (assets && CheckOperPerm(mlngMsgID, 4)) return;
+    if (!assets || !ReopenCurrentRow()) {
         MsgBox(QStringLiteral("请选定要报废的资产设备！"), vbExclamation);
         return;
     }
-    if (CheckOperPerm(mlngMsgID, 4)) return;
     if (mCurGroupIndex == -1) mCurGroupIndex = 0;
     const long assetId = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
     const long ret = ObjectAddEdit(3, mCurGroupIndex, grdPage->grid(), 5010, mstrTableName, QString(), nullptr,

@@ -333,4 +333,65 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
         << "system database; commands that wrote: " << writers.join(QStringLiteral("\n")).toStdString();
 }
 
+// Groups made in the permission editor as the view-only one is, with one operation ticked on one row: the
+// editor stores it, and the user of the group can do that and nothing more.
+TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
+    Start();
+    if (HasFatalFailure()) return;
+    QDir::setCurrent(home.Path());
+    struct Case {
+        long msgId;
+        int oper;
+        long roleId; // its row of Sys_Roles
+    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}};
+    long userId = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msgId);
+        UserName = QStringLiteral("Admin");
+        UserID = 1;
+        InitUserPerm();
+        const QString name = QStringLiteral("只有") + QString::number(c.msgId);
+        const long group = MakeViewOnlyGroup(*gDbData, QString::number(userId), name, c.msgId, c.oper);
+        ASSERT_GT(group, 2);
+        const QString stored = Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2").arg(group).arg(c.roleId)).toString();
+        EXPECT_EQ(stored.left(7), QStringLiteral("AXXXXXX").replace(c.oper - 1, 1, u'A'));
+        ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (%1, '%2', 100, %3, 0)")
+                                         .arg(userId).arg(name).arg(group)));
+        UserName = name;
+        UserID = userId++;
+        InitUserPerm();
+        for (int oper = 2; oper <= 7; ++oper) EXPECT_EQ(IsOperDenied(c.msgId, oper), oper != c.oper) << oper;
+    }
+
+    // The last user but one may add assets, by every road that adds, and change or delete none.
+    UserName = QStringLiteral("只有1133");
+    UserID = 40;
+    InitUserPerm();
+    const auto command = [&](long id) {
+        for (QAction* a : mainWindow->findChildren<QAction*>())
+            if (a->objectName() == QString::number(id) && !a->menu()) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto refused = [&] {
+        for (const auto& box : boxes)
+            if (box.text.contains(QStringLiteral("权限"))) return true;
+        return false;
+    };
+    for (const auto& [id, allowed] : {std::pair{1134L, true}, std::pair{1135L, true}, std::pair{1136L, false}, std::pair{1151L, false}}) {
+        QAction* a = command(id);
+        ASSERT_TRUE(a) << id;
+        Run(QStringLiteral("操作"), a);
+        EXPECT_EQ(refused(), !allowed) << id << " " << a->text().toStdString() << ": " << Boxes();
+    }
+    list->ShowPopupMenu(1);
+    int deletes = 0;
+    for (QAction* a : list->LastPopup()->actions())
+        if (a->text() == QStringLiteral("删除")) {
+            ++deletes;
+            Run(QStringLiteral("右键"), a);
+            EXPECT_TRUE(refused()) << Boxes();
+        }
+    EXPECT_EQ(deletes, 1);
+}
+
 } // namespace
