@@ -114,7 +114,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (81
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5, 0, '0', '资产管理', NULL, 5);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (50, 5, '0', '资产资料', NULL, 1);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1081, 50, '1133', '资产记录', 'AAAAXAAXXXXXXXX', 1);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1082, 50, '1134', '新增资产', 'AAAAXAAXXXXXXXX', 2);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1082, 50, '1134', '新增资产', 'ASSSSSSXXSXXXXX', 2);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1083, 50, '1135', '复制增加', 'ASSSSSSXXSXXXXX', 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1084, 50, '1136', '资产变更', 'ASSSSSSXXSXXXXX', 4);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1085, 50, '1151', '资产清理', 'ASSSSSSXXSXXXXX', 5);

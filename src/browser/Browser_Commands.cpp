@@ -279,7 +279,10 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             if (CheckOperPerm(1094, 7)) return;
             ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
             return;
-        case 2: ProcExportGrid(host_, g, host_->windowTitle()); return;
+        case 2:
+            if (CheckOutputPerm(mlngMsgID)) return;
+            ProcExportGrid(host_, g, host_->windowTitle());
+            return;
         case 1076:
             if (mlngMsgID == 0) mlngMsgID = 1133;
             if (IsOperDenied(mlngMsgID, 6)) {
@@ -405,7 +408,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         } else if (key == QLatin1String("recode")) {
             WinCmdMsg(1159);
         } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
-            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (CheckOutputPerm(mlngMsgID)) return;
             if (Name() == QLatin1String("dlgCustomer") &&
                 (IsOperDenied(mlngMsgID, 7) || IsOperDenied(MsgIDUserSet, 7) || IsOperDenied(MsgIDSysAdmin, 1))) {
                 MsgBox(cmdUserText(QStringLiteral("需要有管理员的导出权限,才能导出数据！")), vbExclamation);
@@ -465,10 +468,10 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
         const QString key = item->objectName().toLower();
         QAction* find = Button(tbrTop[2], QStringLiteral("Find"));
         if (key == QLatin1String("exportfield")) {
-            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (CheckOutputPerm(mlngMsgID)) return;
             ProcExportGrid(host_, grdPage->grid(), host_->windowTitle());
         } else if (key == QLatin1String("export")) {
-            if (mlngMsgID != 0 && CheckOperPerm(mlngMsgID, 7)) return;
+            if (CheckOutputPerm(mlngMsgID)) return;
             ProcExport(host_, grdPage->grid(), host_->windowTitle(), nullptr, wholeListRows());
         } else if (key == QLatin1String("advsql")) {
             ProcAdvSearch(0);
@@ -564,12 +567,13 @@ void Browser::ProcEquipSplit() {
 
 void Browser::ProcEquipScrap() {
     // The main toolbar offers 资产清理 in every module: a row of another list is no asset, and its ID
-    // would name an unrelated one.
-    if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0 || !ReopenCurrentRow()) {
+    // would name an unrelated one. On the asset list the right comes before any other word.
+    const bool assets = mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+    if (assets && CheckOperPerm(mlngMsgID, 4)) return;
+    if (!assets || !ReopenCurrentRow()) {
         MsgBox(QStringLiteral("请选定要报废的资产设备！"), vbExclamation);
         return;
     }
-    if (CheckOperPerm(mlngMsgID, 4)) return;
     if (mCurGroupIndex == -1) mCurGroupIndex = 0;
     const long assetId = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
     const long ret = ObjectAddEdit(3, mCurGroupIndex, grdPage->grid(), 5010, mstrTableName, QString(), nullptr,

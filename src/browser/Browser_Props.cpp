@@ -39,6 +39,7 @@
 #include "records/mdlDoc.h"
 #include "records/mdlDraw.h"
 #include "services/mdlJxc.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "io/mdlIO.h"
@@ -857,8 +858,11 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
         } else if (key == QLatin1String("export")) {
             WinCmdMsg(1129);
         } else if (key == QLatin1String("import")) {
-            // The rows become the record's children: the tab's add right, as its add asks.
-            if (!tab || CheckOperPerm(GetPropMsgID(*tab), 2)) return;
+            // The rows become the record's children: the tab's add right, as its add asks; a tab that guards no
+            // kind of its own (基本信息) adds the list's records.
+            if (!tab) return;
+            const long msgId = GetPropMsgID(*tab);
+            if (CheckWritePerm(msgId != 0 ? msgId : mlngMsgID != 0 ? mlngMsgID : 1133, 2)) return;
             GridModel* g = grdPage->grid();
             const int idCol = g->ColIndex(QStringLiteral("ID"));
             const long id = idCol >= 0 && g->Row() >= g->FixedRows() ? long(Val(g->TextMatrix(g->Row(), idCol))) : 0;

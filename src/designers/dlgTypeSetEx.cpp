@@ -548,7 +548,8 @@ void dlgTypeSetEx::CmdBars_Execute(long id) {
             break;
         case 5: showColumns(ItemGrid(), list_.Row.GridType); break;
         case 4:
-            if (list_.Row.GridType == 8003) AutoFillGrid();
+            // The fill replaces the group's items: an edit of the wage accounts.
+            if (list_.Row.GridType == 8003 && !refused(3)) AutoFillGrid();
             break;
         case 11:
             if (!refused(2)) groupAdd();

@@ -24,12 +24,14 @@
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/report/ReportControl.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PieChart.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/QuickPeriod.h"
+#include "services/WriteRights.h"
 #include "settings/FormLanguage.h"
 #include "settings/FormPos.h"
 #include "settings/mdlReg.h"
@@ -547,10 +549,28 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
 
 void frmReport::txtPageSize_Change() { PageSize = long(Round(Val(txtPageSize->text()))); }
 
+QString RptSqlRefusedText() { return QStringLiteral("报表的查询语句只能是一条Select查询语句，不能修改数据！"); }
+
 void frmReport::txtSql_Validate() {
-    if (!gDbSys || ShowDebug != 1) return;
+    if (!gDbSys || ShowDebug != 1 || !IsPlainIdent(strTablName)) return;
+    RecordsetPtr rs = gDbSys->OpenRsParams(QStringLiteral("Select SqlQuery From ") + strTablName + QStringLiteral(" Where ID=?"),
+                                           {qlonglong(Anly.AnlyType)});
+    if (!rs || rs->Eof()) return;
+    const QString stored = CStr(Nz(rs->Fields(0), QString()));
+    const QString text = txtSql->toPlainText();
+    // Leaving the box unchanged only read it.
+    if (text == stored) return;
+    // The statement is the report's for every user: a shared layout, and only ever one query that reads.
+    if (CheckAdminPerm()) {
+        txtSql->setPlainText(stored);
+        return;
+    }
+    if (!RptQueryRefusal(text).isEmpty()) {
+        MsgBox(RptSqlRefusedText(), vbExclamation);
+        return;
+    }
     gDbSys->ExecSQLParams(QStringLiteral("Update ") + strTablName + QStringLiteral("  Set SqlQuery =? Where ID=?"),
-                          {txtSql->toPlainText(), qlonglong(Anly.AnlyType)});
+                          {text, qlonglong(Anly.AnlyType)});
 }
 
 void frmReport::UpDownYear_Change(int index) {

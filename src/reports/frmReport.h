@@ -39,6 +39,9 @@ class TreeView;
 // The reminder of the documents waiting on the logged-in user's decision (待我审批的单据).
 inline constexpr long kAwaitingUserAnalysis = 520;
 
+// What the report window says of a statement it will not store or run: not one query that reads.
+QString RptSqlRefusedText();
+
 class frmReport : public QWidget, public PickOwner {
     Q_OBJECT
 public:

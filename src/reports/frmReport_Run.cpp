@@ -15,6 +15,7 @@
 #include "input/mdlControl.h"
 #include "platform/ui/PieChart.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/report/ReportControl.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "reports/ReportConds.h"
@@ -177,6 +178,11 @@ void frmReport::LoadRsToGrid(long) {
             wholeStatement_.clear();
             if (Anly.BuildType == 1) {
                 runBuilder();
+            } else if (!Anly.SqlQuery.isEmpty() && !RptQueryRefusal(Anly.SqlQuery).isEmpty()) {
+                // A stored statement that is not one query that reads is never run, whoever stored it.
+                success = false;
+                Err::Set(-1, RptQueryRefusal(Anly.SqlQuery));
+                MsgBox(RptSqlRefusedText(), vbExclamation);
             } else if (!Anly.SqlQuery.isEmpty()) {
                 statement = SpliceDateCond();
                 if (const QString narrow = layoutColumnsStatement(statement); !narrow.isEmpty()) {

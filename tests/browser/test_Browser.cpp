@@ -85,7 +85,7 @@ TEST_P(BrowserWindowTest, ModuleWindowListsTheChosenGroup) {
     EXPECT_EQ(Sorted(Ids(b)), (QStringList{"1", "2", "3", "7"}));
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[4]条记录"));
     EXPECT_EQ(b->txtPageSize->text(), QStringLiteral("600"));
-    EXPECT_EQ(b->mlngMsgID, 1134);
+    EXPECT_EQ(b->mlngMsgID, 1133);
     EXPECT_EQ(b->PageGrid()->Row(), b->PageGrid()->FixedRows());
     // The module window shows no top toolbars; its property area is open.
     EXPECT_TRUE(b->TopRowCollapsed());
@@ -455,7 +455,7 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     EXPECT_FALSE(Ids(b).contains(QStringLiteral("7")));
 
     // Without the list's edit right the run does not start.
-    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')")); // 新增资产 (1134) without the edit right
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAXXXXXXXXXXXXX')")); // 资产记录 (1133) without the edit right
     RestrictToGroup4();
     Exec(QStringLiteral("Delete From Equip_ZJB"));
     b->tbrTop_ButtonClick(0, run);

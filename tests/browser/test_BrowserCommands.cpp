@@ -240,7 +240,7 @@ TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select AmountEx From Equip_BF Where ID=3")).toDouble(), 0);
 
     // Without the delete right only the refusal shows.
-    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAXXXXXXXXXXXXX')"));
     RestrictToGroup4();
     Exec(QStringLiteral("Delete From Equip_BF"));
     FakeEntry::gridType = 0;
@@ -410,7 +410,7 @@ TEST_P(BrowserCmdTest, CardLossOpensAScrambledCardPasswordAndHashesIt) {
 }
 
 TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {
-    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAXXXXXXXXXXXXX')"));
     Open();
     RestrictToGroup4();
     const QString hint = QStringLiteral("\n\n管理员可以 单击 【文件】再选择【用户设置】进行操作授权！");
@@ -560,7 +560,7 @@ TEST_P(BrowserCmdTest, ImportOpensTheWindowForTheList) {
     closeImpWindow();
 
     // Refused: nothing opens.
-    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAXXXXXXXXXXXXX')"));
     LoginAs(QStringLiteral("张三"), 5);
     b->WinCmdMsg(1076);
     EXPECT_EQ(OpenImpDataWindow(), nullptr);

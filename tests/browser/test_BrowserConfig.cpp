@@ -20,7 +20,7 @@ TEST_P(BrowserConfigTest, SetUpPathsReadTheirRows) {
     EXPECT_EQ(a.mstrViewName, QStringLiteral("v_EquipMent"));
     EXPECT_EQ(a.mstrParentKey, QStringLiteral("GroupID"));
     EXPECT_EQ(a.mstrGroupField, QStringLiteral("GroupID"));
-    EXPECT_EQ(a.mlngMsgID, 1134);
+    EXPECT_EQ(a.mlngMsgID, 1133);
     EXPECT_EQ(a.mstrNavIndex, QStringLiteral("51,73,74"));
     EXPECT_TRUE(a.mbShowNav);
     EXPECT_TRUE(a.mbShowProp);
@@ -39,7 +39,7 @@ TEST_P(BrowserConfigTest, SetUpPathsReadTheirRows) {
     BrowserConfig ex;
     ex.SetMsgID(17072);
     ex.InitEx(5101, QStringLiteral("DBTblList"));
-    EXPECT_EQ(ex.mlngMsgID, 1134);
+    EXPECT_EQ(ex.mlngMsgID, 1133);
     EXPECT_EQ(ex.mstrCaption, QStringLiteral("资产卡片"));
     EXPECT_EQ(ex.mstrTableName, QStringLiteral("EquipMent"));
     EXPECT_EQ(ex.mstrParentKey, QStringLiteral("GroupID"));

@@ -78,9 +78,9 @@ TEST_P(BrowserGroupsTest, DroppedRowsChangeGroupOnlyFromTheProgramsOwnDrag) {
 
 TEST_P(BrowserGroupsTest, DropNeedsTheListsEditRight) {
     RestrictToGroup4();
-    clsPerm noEdit = PermDict.value(PermKey(PermUserID, 1134));
+    clsPerm noEdit = PermDict.value(PermKey(PermUserID, 1133));
     noEdit.PermString = QStringLiteral("AAXAAAAA");
-    PermDict.insert(PermKey(PermUserID, 1134), noEdit);
+    PermDict.insert(PermKey(PermUserID, 1133), noEdit);
     SelectIds({QStringLiteral("1")});
     SetCurGridPage(b->grdPage);
     DropOn("4K");

@@ -337,7 +337,7 @@ TEST_P(BrowserPropsTest, RemarkIsStoredOnlyWithTheEditRight) {
     b->rtfProp_Validate();
     EXPECT_EQ(CStr(DataValue(QStringLiteral("Select Remark From EquipMent Where ID=1"))), QStringLiteral("新备注"));
 
-    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1082, 'AAXXXXXXXXXXXXX')"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAXXXXXXXXXXXXX')"));
     RestrictToGroup4(); // 张三 may add assets but not edit them
     b->rtfProp->setPlainText(QStringLiteral("他人备注"));
     b->rtfProp_Validate();

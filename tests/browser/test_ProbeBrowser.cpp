@@ -10,7 +10,7 @@ DB_ENGINES(ProbeBrowserTest);
 TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
     QStringList lines = Run({"browse", "5"});
     ASSERT_GE(lines.size(), 6);
-    EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=2", "nodes=7,8,2",
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1133", "group=2", "nodes=7,8,2",
                                             "label=当前页[1]共[1]页：共[4]条记录"}));
     EXPECT_EQ(lines.size(), 14);
     EXPECT_TRUE(lines.contains(QStringLiteral("row\t3\tA03\t钻床")));
@@ -18,7 +18,7 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
 
     // The root lists every row; the dialog saves it as its own current group.
     lines = Run({"browse", "--dlg", "5", "open=4", "click=0"});
-    EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1134", "group=0", "nodes=",
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"caption=固定资产管理", "msgid=1133", "group=0", "nodes=",
                                             "label=当前页[1]共[1]页：共[7]条记录"}));
     lines = Run({"browse", "--dlg", "5", "load=Code='A05'"});
     EXPECT_EQ(lines.value(2), QStringLiteral("group=-1"));
@@ -43,7 +43,7 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
 
     EXPECT_EQ(Run({"browsecfg", "--msgid", "17072", "--owner", "5"}),
               (QStringList{"GridType=5101", "TableName=EquipMent", "ViewName=v_EquipMent", "TableGroup=equip_group",
-                           "ParentKey=GroupID", "TGField=GroupID", "MsgID=1134", "StrNavIndex=51,73,74", "ShowNav=1",
+                           "ParentKey=GroupID", "TGField=GroupID", "MsgID=1133", "StrNavIndex=51,73,74", "ShowNav=1",
                            "ShowProp=1", "Caption=固定资产管理"}));
     EXPECT_EQ(Run({"browsecfg", "--ex", "DBTblList", "5101"}).value(8), QStringLiteral("ShowNav=0"));
 

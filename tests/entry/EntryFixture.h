@@ -86,10 +86,10 @@ protected:
                  .arg(id)
                  .arg(SqlQuote(name)));
     }
-    // The user's rights on the asset card's entry (message ID 1134): one letter per operation, A allowed.
+    // The user's rights on the asset card's entry (message ID 1133): one letter per operation, A allowed.
     void Grant(long userId, const QString& perm) {
-        Exec(QStringLiteral("Delete From Sys_Permission Where UserID=%1 And RoleID=1082").arg(userId));
-        Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (%1, 1082, %2)")
+        Exec(QStringLiteral("Delete From Sys_Permission Where UserID=%1 And RoleID=1081").arg(userId));
+        Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (%1, 1081, %2)")
                  .arg(userId)
                  .arg(SqlQuote(perm)));
     }

@@ -489,7 +489,7 @@ TEST_P(EntryPickTest, PaymentFlagsNeedTheExecuteRightAlsoWhenCopiedOrLoaded) {
     Grant(5, QStringLiteral("AAAAAXAXXXXXXXX"));
     LoginAs(QStringLiteral("张三"), 5);
     Form(4106, {{Check, "CWFlag"}, {Check, "FlagE"}});
-    w->mlngMsgID = 1134;
+    w->mlngMsgID = 1133;
     // Ticked by the user: refused and unticked.
     F(QStringLiteral("FlagE"))->SetValue(1);
     EXPECT_EQ(T(QStringLiteral("FlagE")), QStringLiteral("0"));

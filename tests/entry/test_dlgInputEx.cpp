@@ -54,7 +54,7 @@ TEST_P(EntryWindowTest, EachModeSetsTheWindowUp) {
         EXPECT_TRUE(w->cmdAddLike->isHidden());
         EXPECT_TRUE(w->chkCheckCode->isHidden());
         EXPECT_EQ(w->mstrCheckCode, QStringLiteral("1"));
-        EXPECT_EQ(w->mlngMsgID, 1134);
+        EXPECT_EQ(w->mlngMsgID, 1133);
         EXPECT_TRUE(w->lblFlag->isHidden());
     }
     // The stored group is chosen in the list; a new card starts in the caller's group.

@@ -293,6 +293,39 @@ TEST_P(ReportMenuTest, ExportAndEditGuard) {
     EXPECT_TRUE(cancel);
 }
 
+// The statement box of debug mode: what the administrator leaves there is stored only when it is one query
+// that reads, and a stored statement that writes is never run.
+TEST_P(ReportMenuTest, TheStatementBoxStoresAndRunsOnlyOneQueryThatReads) {
+    const QString kept = QStringLiteral("Select * From EquipMent");
+    AddAnalysis(5991, 5126, 0, kept);
+    Open();
+    w->SetParm(1);
+    Choose(5991);
+    const auto leave = [&](const QString& sql) {
+        MsgBoxSeam::ClearLog();
+        w->txtSql->setPlainText(sql);
+        w->txtSql_Validate();
+        return AnlyField(5991, QStringLiteral("SqlQuery")).toString();
+    };
+    for (const char* sql : {"Delete From EquipMent /*", "Select 1; Delete From EquipMent",
+                            "Insert Into Equip_Group (ID, Name) Select ID + 1000, Name From Equip_Group"}) {
+        EXPECT_EQ(leave(QString::fromUtf8(sql)), kept) << sql;
+        EXPECT_EQ(Shown(), QStringList{RptSqlRefusedText()}) << sql;
+    }
+    EXPECT_EQ(leave(kept), kept);
+    EXPECT_EQ(Shown(), QStringList());
+    EXPECT_EQ(leave(QStringLiteral("Select * From EquipMent Where DelFlag=0")), QStringLiteral("Select * From EquipMent Where DelFlag=0"));
+
+    // A statement that writes, put into the table by another road, is refused when the report runs.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set SqlQuery='Delete From EquipMent' Where ID=5991")));
+    Choose(5126);
+    Choose(5991);
+    MsgBoxSeam::ClearLog();
+    Query();
+    EXPECT_EQ(Shown(), QStringList{RptSqlRefusedText()});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent")).toLongLong(), 5);
+}
+
 TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {
     Exec(QStringLiteral("Delete From Sys_Info"));
     Exec(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (1, 'CorpName', '岚栩公司')"));

@@ -1,20 +1,29 @@
 // Every command the program ships on its menus and toolbar, and every button of the asset list's tabs,
 // run once on a fresh account set: none may answer that it is not built yet. Boxes are answered No (an
 // input box gets that text), windows a command opens are closed again. Walked again by a user who may only
-// view, every box answered Yes: neither the account set nor the system database changes.
+// view, every box answered Yes, with the lists' context menus, the report window's SQL box in debug mode and
+// the wage accounts' menu: neither the account set nor the system database changes, and every import and
+// export is refused before it asks anything. Walked a third time by groups given one operation on one row:
+// that operation works and the others are refused.
 #include "road/RoadProgram.h"
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QMap>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
 
+#include "app/AppGlobals.h"
+#include "designers/dlgTypeSetEx.h"
+#include "platform/ui/TreeView.h"
+#include "reports/frmReport.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
 #include "shell/paneDoc.h"
+#include "support/QStringPrint.h"
 #include "support/ViewOnlyGroup.h"
 
 using namespace road;
@@ -31,12 +40,21 @@ protected:
     QString answer = QStringLiteral("No");
     // Runs after each command with where it was chosen (the view-only walk names the writers).
     std::function<void(const QString&)> afterEach;
+    // Each window a command opened, before it is closed again.
+    std::function<void(QWidget*)> onOpened;
+    // The boxes the last command showed.
+    QList<MsgBoxSeam::Shown> boxes;
+    // Whether the lists' context menus are walked too.
+    bool popups = false;
 
     QMdiArea* Area() { return Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea")); }
 
     // Runs one command with every window it opens closed again; records a "not built" answer.
     void Run(const QString& where, QAction* action) {
-        const QWidgetList before = QApplication::topLevelWidgets();
+        // A window shown before (a report window is hidden and shown again, not made anew) is not the command's.
+        QWidgetList before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) before << w;
         const QList<QMdiSubWindow*> children = Area()->subWindowList();
         MsgBoxSeam::Script(QStringList(60, answer));
         MsgBoxSeam::ClearLog();
@@ -54,13 +72,20 @@ protected:
         QApplication::processEvents();
         closer.stop();
         ++run;
-        for (const auto& box : MsgBoxSeam::Log())
+        boxes = MsgBoxSeam::Log();
+        for (const auto& box : boxes)
             if (box.text.contains(QStringLiteral("尚未完成")))
                 notBuilt << where + QStringLiteral(" ") + action->text() + QStringLiteral(": ") + box.text;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible() && w != mainWindow) w->close();
+            if (!before.contains(w) && w->isVisible() && w != mainWindow) {
+                if (onOpened) onOpened(w);
+                w->close();
+            }
         for (QMdiSubWindow* sub : Area()->subWindowList())
-            if (!children.contains(sub)) sub->close();
+            if (!children.contains(sub)) {
+                if (onOpened) onOpened(sub->widget());
+                sub->close();
+            }
         QApplication::processEvents();
         if (afterEach) afterEach(where + QStringLiteral(" ") + action->text());
     }
@@ -89,6 +114,7 @@ protected:
 
     // The commands of a menu and its sub-menus that a user can choose now.
     void WalkMenu(const QString& where, QMenu* menu) {
+        QPointer<QMenu> alive = menu;
         emit menu->aboutToShow(); // the bars bring captions and visibility up to date as the menu opens
         for (QAction* a : menu->actions()) {
             if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
@@ -98,7 +124,20 @@ protected:
             }
             if (leaving.contains(a->objectName())) continue;
             Run(where, a);
-            if (HasFatalFailure()) return;
+            if (HasFatalFailure() || !alive) return;
+        }
+    }
+
+    // The context menus of a list: its main grid's and its group tree's, as a right click shows them.
+    void WalkPopups(const QString& module, Browser* b) {
+        for (const auto& [kind, name] : {std::pair{1L, "表格"}, std::pair{0L, "分组"}}) {
+            QPointer<Browser> alive = b;
+            b->ShowPopupMenu(kind);
+            QMenu* menu = b->LastPopup();
+            if (!menu) continue;
+            menu->close();
+            WalkMenu(module + QStringLiteral(" › 右键") + QString::fromUtf8(name), menu);
+            if (HasFatalFailure() || !alive) return;
         }
     }
 
@@ -108,6 +147,8 @@ protected:
         auto* strip = Named<QTabBar>(b, QStringLiteral("TabPropM"));
         auto* tabs = Named<QTabBar>(b, QStringLiteral("TabPropEx"));
         ASSERT_TRUE(strip && tabs) << module.toStdString();
+        if (popups) WalkPopups(module, b);
+        if (HasFatalFailure() || !alive) return;
         for (int m = 0; m < strip->count() && alive; ++m) {
             if (!strip->isTabVisible(m)) continue;
             strip->setCurrentIndex(m);
@@ -216,13 +257,52 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
     InitUserPerm();
     ASSERT_FALSE(IsAdministrator());
 
+    // The debug mode of SysInfo.ini: the report window shows its statement for editing.
+    ShowDebug = 1;
+    popups = true;
+    int sqlBoxes = 0;
+    // The report window's SQL box: a statement that writes, typed there and left, then the report run.
+    onOpened = [&](QWidget* w) {
+        auto* report = qobject_cast<frmReport*>(w);
+        if (!report || !report->txtSql) return;
+        TreeView::Node* node = report->treeGroup->NodeByKey(QStringLiteral("5126K"));
+        if (!node) return; // a report window of another module's analyses
+        ++sqlBoxes;
+        report->treeGroup->SetSelected(node);
+        report->treeGroup_NodeClick(node);
+        for (const char* sql : {"Delete From EquipMent /*",
+                                "Insert Into Equip_Group (ID, Name) Select ID + 1000, Name From Equip_Group"}) {
+            report->txtSql->setPlainText(QString::fromUtf8(sql));
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(report->txtSql, &out);
+            report->LoadRsToGrid(report->Anly.AnlyType);
+        }
+    };
+    // The wage accounts' editor: every command of its context menus.
+    dlgTypeSetEx::RunModal() = [&](QDialog* d) {
+        auto* editor = qobject_cast<dlgTypeSetEx*>(d);
+        if (!editor) return d->exec(); // a window of the editor's own commands
+        for (long kind : {0L, 1L}) {
+            editor->ShowPopupMenu(kind);
+            QPointer<QMenu> menu = editor->LastPopup();
+            if (!menu) continue;
+            menu->hide(); // closing would delete it
+            for (QAction* a : menu->actions())
+                if (menu && !a->isSeparator()) Run(d->windowTitle() + QStringLiteral(" › 右键"), a);
+        }
+        return 0;
+    };
     const QString dataBefore = Contents(*gDbData), sysBefore = Contents(*gDbSys);
-    QStringList writers;
+    QStringList writers, unrefused;
     long dataChanges = 0, sysChanges = 0;
     const auto changes = [](clsDbAdo& d) { return CLng(Nz(d.OpenRs(QStringLiteral("Select total_changes()"))->Fields(0), 0)); };
     dataChanges = changes(*gDbData);
     sysChanges = changes(*gDbSys);
     afterEach = [&](const QString& where) {
+        // An import or export, whatever road reaches it, is refused before it asks for anything.
+        if (where.contains(QStringLiteral("导入")) || where.contains(QStringLiteral("导出")))
+            if (boxes.isEmpty() || !boxes.first().text.contains(QStringLiteral("权限")))
+                unrefused << where + QStringLiteral(": ") + (boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text);
         if (!gDbData || !gDbSys) return;
         const long d = changes(*gDbData), s = changes(*gDbSys);
         if (d != dataChanges || s != sysChanges) writers << where;
@@ -231,14 +311,87 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
     };
     answer = QStringLiteral("Yes");
     WalkAll();
+    // The asset module's 统计报表, for its report window.
+    if (!HasFatalFailure()) {
+        dynamic_cast<frmMain*>(mainWindow)->NavigationPane()->wndShortcutBar_SelectedChanged(5);
+        QApplication::processEvents();
+        for (QAction* a : Named<QToolBar>(mainWindow, QStringLiteral("tbrStandard"))->actions())
+            if (a->objectName() == QLatin1String("1077")) Run(QStringLiteral("toolbar"), a);
+    }
     afterEach = nullptr;
+    onOpened = nullptr;
+    dlgTypeSetEx::RunModal() = [](QDialog* d) { return d->exec(); };
+    ShowDebug = 0;
     if (HasFatalFailure()) return;
+    EXPECT_GT(sqlBoxes, 0) << "no report window listed 资产清单";
+    EXPECT_EQ(unrefused, QStringList()) << "imports and exports that were not refused first";
     EXPECT_GT(run, 60);
     ASSERT_TRUE(gDbData && gDbSys);
     EXPECT_EQ(ChangedTables(dataBefore, Contents(*gDbData)), QStringList())
         << "account set; commands that wrote: " << writers.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(ChangedTables(sysBefore, Contents(*gDbSys)), QStringList())
         << "system database; commands that wrote: " << writers.join(QStringLiteral("\n")).toStdString();
+}
+
+// Groups made in the permission editor as the view-only one is, with one operation ticked on one row: the
+// editor stores it, and the user of the group can do that and nothing more.
+TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
+    Start();
+    if (HasFatalFailure()) return;
+    QDir::setCurrent(home.Path());
+    struct Case {
+        long msgId;
+        int oper;
+        long roleId; // its row of Sys_Roles
+    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}};
+    long userId = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msgId);
+        UserName = QStringLiteral("Admin");
+        UserID = 1;
+        InitUserPerm();
+        const QString name = QStringLiteral("只有") + QString::number(c.msgId);
+        const long group = MakeViewOnlyGroup(*gDbData, QString::number(userId), name, c.msgId, c.oper);
+        ASSERT_GT(group, 2);
+        const QString stored = Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2").arg(group).arg(c.roleId)).toString();
+        EXPECT_EQ(stored.left(7), QStringLiteral("AXXXXXX").replace(c.oper - 1, 1, u'A'));
+        ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (%1, '%2', 100, %3, 0)")
+                                         .arg(userId).arg(name).arg(group)));
+        UserName = name;
+        UserID = userId++;
+        InitUserPerm();
+        for (int oper = 2; oper <= 7; ++oper) EXPECT_EQ(IsOperDenied(c.msgId, oper), oper != c.oper) << oper;
+    }
+
+    // The last user but one may add assets, by every road that adds, and change or delete none.
+    UserName = QStringLiteral("只有1133");
+    UserID = 40;
+    InitUserPerm();
+    const auto command = [&](long id) {
+        for (QAction* a : mainWindow->findChildren<QAction*>())
+            if (a->objectName() == QString::number(id) && !a->menu()) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto refused = [&] {
+        for (const auto& box : boxes)
+            if (box.text.contains(QStringLiteral("权限"))) return true;
+        return false;
+    };
+    for (const auto& [id, allowed] : {std::pair{1134L, true}, std::pair{1135L, true}, std::pair{1136L, false}, std::pair{1151L, false}}) {
+        QAction* a = command(id);
+        ASSERT_TRUE(a) << id;
+        Run(QStringLiteral("操作"), a);
+        EXPECT_EQ(refused(), !allowed) << id << " " << a->text().toStdString() << ": " << Boxes();
+    }
+    list->ShowPopupMenu(1);
+    int deletes = 0;
+    for (QAction* a : list->LastPopup()->actions())
+        if (a->text() == QStringLiteral("删除")) {
+            ++deletes;
+            Run(QStringLiteral("右键"), a);
+            EXPECT_TRUE(refused()) << Boxes();
+        }
+    EXPECT_EQ(deletes, 1);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // A permission group made as an administrator makes it in the permission editor of the current module:
-// 增加权限 with the code and name given, 全清, 浏览 in the "全选列" row, every report ticked, 保存.
+// 增加权限 with the code and name given, 全清, 浏览 in the "全选列" row, every report ticked, 保存. Given a
+// function's message ID and an operation, that one cell is ticked too before the save.
 #include <gtest/gtest.h>
 
+#include "accounts/PermGrid.h"
 #include "accounts/dlgPerm.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -12,7 +14,7 @@
 #include "util/vb.h"
 
 // The new group's ID; 0 (with a test failure) when the editor did not make or save it.
-inline long MakeViewOnlyGroup(clsDbAdo& db, const QString& code, const QString& name) {
+inline long MakeViewOnlyGroup(clsDbAdo& db, const QString& code, const QString& name, long msgId = 0, int oper = 0) {
     dlgPerm dlg;
     dlg.Form_Load();
     IndexRunModal() = [&](QDialog* d) {
@@ -36,6 +38,14 @@ inline long MakeViewOnlyGroup(clsDbAdo& db, const QString& code, const QString& 
     SelectTree(dlg.treeRpt, QStringLiteral("selall"));
     // No bulk tick asks anything: it never reaches the administrator rows.
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    if (msgId != 0) {
+        const int row = FindPermRow(g, msgId), col = g->ColIndex(QStringLiteral("R") + QString::number(oper));
+        EXPECT_GT(row, 0) << "the editor has no row " << msgId;
+        if (row > 0) {
+            g->SetTextMatrix(row, col, QStringLiteral("True"));
+            emit g->AfterEdit(row, col);
+        }
+    }
     const bool saved = dlg.SavePermission();
     EXPECT_TRUE(saved) << dlg.LastMessage.toStdString();
     return saved ? group : 0;
