@@ -99,12 +99,14 @@ QString zjfPeriodDate(long year, long month) {
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
-// The run's condition on EquipMent: the caller's fragment, then the assets in service before the period.
+// The run's condition on EquipMent: the caller's fragment, then the assets in service before the period. A
+// card reduced in the month is depreciated for it, and not after (whether the run or the scrap came first).
 QString zjfCondition(const QString& strCondition, const QString& zjDate) {
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     else if (!cond.isEmpty()) cond = u' ' + cond;
-    return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And DelFlag=0");
+    return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And (DelFlag=0 Or DelDate>=#") + zjDate.left(8) +
+           QStringLiteral("01#)");
 }
 
 } // namespace
@@ -124,8 +126,10 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
     const long target = lngYear * 12 + lngMonth - 1;
     long first = target;
     for (; !rs->Eof(); rs->MoveNext()) {
-        // A card the run cannot compute is named by the run itself.
-        if (clsZJF::MethodOf(rs->FieldText(5)).isEmpty()) continue;
+        // A card the run cannot compute is named by the run itself; one that is not depreciated books nothing
+        // a month could miss.
+        const QString method = clsZJF::MethodOf(rs->FieldText(5));
+        if (method.isEmpty() || method == QStringLiteral("不计提折旧")) continue;
         long next = 0;
         if (!rs->Fields(4).isNull()) {
             next = CLng(rs->Fields(4)) + 1;
@@ -258,7 +262,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         enum { kAll = 1, kOther, kLater, kLaterRows, kHasRow, kYearBefore };
 
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal From EquipMent Where 1=1 ") +
+                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,"
+                                        "ZJOldYears,ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent Where 1=1 ") +
                          cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
@@ -314,6 +319,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
         long deferred = 0;   // cards whose figures the engine works out after the pass
+        long changeKept = 0; // cards whose month was booked before a change of their values
         long done = 0;
         int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -329,8 +335,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 Err::Clear();
                 why = e.Description;
             }
-            // The months up to a change of the card's values stay as they were booked.
-            if (why.isEmpty() && zjf.ChangeMonth >= lngYear * 12 + lngMonth - 1) continue;
+            while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
+            const bool withMonths = !sums->Eof() && sumAt(0) == zjf.ID;
+            // The months booked before a change of the card's values stay as they were booked.
+            if (why.isEmpty() && zjf.KeptMonth() >= lngYear * 12 + lngMonth - 1) {
+                changeKept += withMonths && sumAt(kHasRow) > 0 ? 1 : 0;
+                continue;
+            }
             if (!why.isEmpty()) {
                 // One asset that cannot be computed stays out of the month as it was booked; the others are
                 // booked.
@@ -347,8 +358,6 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
             lastMonths += last ? 1 : 0;
             const double carried = RptFieldNumber(rs->Fields(14));
-            while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
-            const bool withMonths = !sums->Eof() && sumAt(0) == zjf.ID;
             // The figures as the statement below works them out for the cards it is left with: the last month
             // takes what is left after the booked months, and a figure off the money places goes to the engine.
             QVariant total, lj, year;
@@ -416,7 +425,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         if (!run.exec(QStringLiteral("Update zj_run Set Booked=2 Where Booked=0 And ObjID Not In (Select ID From "
                                      "EquipMent Where BeginDate<") +
-                      date + u')'))
+                      date + QStringLiteral(" And (DelFlag=0 Or DelDate Is Null Or DelDate>=") + date.left(9) +
+                      QStringLiteral("01") + date.right(1) + QStringLiteral("))")))
             return false;
         // What a card carries beyond its booked months (depreciation brought in with an import) stays in its
         // total; a total below its booked months is made whole again.
@@ -449,6 +459,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!counts) return false;
         const qlonglong dropped = counts->Eof() ? 0 : counts->Fields(0).toLongLong();
         result.kept = counts->Eof() ? 0 : long(counts->Fields(1).toLongLong());
+        result.changeKept = changeKept;
         counts.reset();
         // The cards the pass left without figures (in their last month, or a figure off the money places) and
         // those that left the month get them here from their detail rows, a subquery per card: a grouped join
@@ -628,7 +639,9 @@ QString ZJRunSummary(const ZJRunResult& r) {
     else if (r.rerun) text = month + QStringLiteral("的折旧已重新计提：%1项资产，原计提结果已替换。").arg(r.rows);
     else text = QStringLiteral("已计提") + month + QStringLiteral("的折旧：%1项资产。").arg(r.rows);
     if (r.rows == 0 && r.rerun && r.kept == 0) text += QStringLiteral("原计提结果已清除。");
-    if (r.kept > 0) text += QStringLiteral("\n已清理或未列入本次计提的%1项资产保留原计提结果。").arg(r.kept);
+    if (r.kept > r.changeKept)
+        text += QStringLiteral("\n已清理或未列入本次计提的%1项资产保留原计提结果。").arg(r.kept - r.changeKept);
+    if (r.changeKept > 0) text += QStringLiteral("\n资产变更前已计提本月的%1项资产保留原计提结果。").arg(r.changeKept);
     if (r.skipped > 0) {
         constexpr int kNamed = 10;
         QString names = r.skippedAssets.mid(0, kNamed).join(QStringLiteral("、"));
@@ -756,11 +769,20 @@ AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
     in.origin = RptFieldNumber(rs.Fields(QStringLiteral("OriginValue")));
     in.residual = RptFieldNumber(rs.Fields(QStringLiteral("EndValue")));
     in.years = RptFieldNumber(rs.Fields(QStringLiteral("UseYears")));
+    in.rate = RptFieldNumber(rs.Fields(QStringLiteral("JRate")));
     in.method = Trim(CStr(rs.Fields(QStringLiteral("ZJMethod"))));
     return in;
 }
 
-bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why) {
+long AssetLastBookedMonth(clsDbAdo& db, long id) {
+    const RecordsetPtr booked =
+        db.OpenRsParams(QStringLiteral("Select Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Where ObjID=?"), {qlonglong(id)});
+    if (!booked) return -2;
+    if (booked->Eof() || booked->Fields(0).isNull()) return -1;
+    return CLng(booked->Fields(0));
+}
+
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth) {
     if (!before.known) return true;
     const QVariantList key{qlonglong(id)};
     RecordsetPtr card = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), key);
@@ -785,18 +807,75 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
                                               QStringLiteral(" → ") + (now.method.isEmpty() ? QStringLiteral("（空）") : now.method)});
     if (changes.isEmpty()) return true;
 
-    // The booked months stay as booked: the change counts from the month after the last of them.
-    RecordsetPtr booked = db.OpenRsParams(QStringLiteral("Select Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Where ObjID=?"), key);
-    if (!booked) {
+    // The booked months stay as booked: the change counts from the month after the last of them, or from a
+    // later month the user chose, the months between going by the values before it.
+    const long last = AssetLastBookedMonth(db, id);
+    if (last == -2) {
         why = db.ErrText();
         return false;
     }
     QString effect;
-    if (!booked->Eof() && !booked->Fields(0).isNull()) {
-        const long last = CLng(booked->Fields(0));
+    if (last >= 0) {
+        const long from = std::max(fromMonth, last + 1);
         const double carried = Round(RptFieldNumber(card->Fields(QStringLiteral("SumZJVal"))), int(MoneyLen));
-        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ZJChangeMonth=?, ZJChangeLj=? Where ID=?"),
-                              {qlonglong(last), carried, qlonglong(id)})) {
+        clsZJF was;
+        double atChange = carried;
+        if (from > last + 1) {
+            // The months between go by the values before this change and by the change those counted from; an
+            // earlier change whose own months between are not booked yet would leave those without values.
+            const long pendingTo = CLng(Round(RptFieldNumber(card->Fields(QStringLiteral("ZJChangeMonth")))));
+            if (CLng(Round(RptFieldNumber(card->Fields(QStringLiteral("ZJChangeBooked"))))) > 0 && pendingTo > last) {
+                why = QStringLiteral("该资产上次的变更自%1年%2月起生效，之前的月份尚未计提，请先计提至%3年%4月再变更。")
+                          .arg((pendingTo + 1) / 12)
+                          .arg((pendingTo + 1) % 12 + 1)
+                          .arg(pendingTo / 12)
+                          .arg(pendingTo % 12 + 1);
+                return false;
+            }
+            try {
+                was.Serial(true, *card);
+            } catch (const VbError& e) {
+                Err::Clear();
+                why = e.Description;
+                return false;
+            }
+            was.OriginValue = before.origin;
+            was.EndValue = before.residual;
+            was.JRate = before.rate;
+            was.UseYears = before.years;
+            was.ZJMethod = before.method;
+            was.ChangeBooked = 0;
+            // What the card will have reached when the change counts: the months between in cents, as the run
+            // books them, never beyond the value less residual.
+            const double base = Round(before.origin - before.residual, int(MoneyLen));
+            for (long k = last + 1; k < from; ++k) {
+                was.CalcDate = QDate(int(k / 12), int(k % 12) + 1, 28).toString(QStringLiteral("yyyy-MM-dd"));
+                try {
+                    was.Calc();
+                } catch (const VbError&) {
+                    Err::Clear();
+                    break;
+                }
+                atChange = std::min(Round(atChange + Round(was.CurMonthZJVal, int(MoneyLen)), int(MoneyLen)),
+                                    std::max(base, carried));
+            }
+        }
+        const bool between = from > last + 1;
+        const QVariantList set{qlonglong(from - 1),
+                               atChange,
+                               qlonglong(between ? last : 0),
+                               before.origin,
+                               before.residual,
+                               before.rate,
+                               before.years,
+                               before.method,
+                               card->Fields(QStringLiteral("ZJChangeMonth")),
+                               card->Fields(QStringLiteral("ZJChangeLj")),
+                               qlonglong(id)};
+        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ZJChangeMonth=?, ZJChangeLj=?, ZJChangeBooked=?, "
+                                             "ZJOldOrigin=?, ZJOldEnd=?, ZJOldRate=?, ZJOldYears=?, ZJOldMethod=?, "
+                                             "ZJOldChangeMonth=?, ZJOldChangeLj=? Where ID=?"),
+                              set)) {
             why = db.ErrText();
             return false;
         }
@@ -804,8 +883,9 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
                      .arg(last / 12)
                      .arg(last % 12 + 1)
                      .arg(QString::number(carried, 'f', int(MoneyLen)))
-                     .arg((last + 1) / 12)
-                     .arg((last + 1) % 12 + 1);
+                     .arg(from / 12)
+                     .arg(from % 12 + 1);
+        if (between) effect += QStringLiteral("其间各月按变更前的数值计提。");
     }
     const QString stamp = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const Change& c : changes) {

@@ -32,6 +32,7 @@ struct ZJRunResult {
     long skipped = 0;     // assets the calculator could not compute, left out as booked and logged
     QStringList skippedAssets; // their codes and names
     long kept = 0;        // assets of an earlier run of the month that this run left as booked (scrapped ones)
+    long changeKept = 0;  // of those, the ones booked before a change of their values
     long year = 0, month = 0;
     bool rerun = false;   // the month had been booked before and was replaced
     QString message;      // why nothing was booked (empty when cancelled)
@@ -78,16 +79,19 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
 // The values a card depreciates by, as a row of EquipMent holds them.
 struct AssetDeprInputs {
     bool known = false; // read from a row
-    double origin = 0, residual = 0, years = 0;
+    double origin = 0, residual = 0, years = 0, rate = 0;
     QString method;
 };
 AssetDeprInputs AssetDeprInputsOf(Recordset& rs);
 // After a card was saved over its former values: each depreciation value that changed (原值, 残值, 使用年限,
 // 折旧方法) is recorded as a change row in Equip_ZCBG, and on a card with booked months the change takes
-// effect after the last of them: the booked months stay, and the rest of the life depreciates what is left
-// (ZJChangeMonth, ZJChangeLj of the card). Run inside the save's transaction; false with why when a
-// statement failed.
-bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why);
+// effect after the last of them, or from a later month fromMonth (year × 12 + month − 1) the user chose: the
+// booked months stay, the months between depreciate by the values before the change, and the rest of the
+// life depreciates what is left (ZJChangeMonth, ZJChangeLj and the ZJOld… values of the card). Run inside
+// the save's transaction; false with why when a statement failed or the change cannot count from there.
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth = 0);
+// The card's last booked month (year × 12 + month − 1); -1 for none, -2 when the statement failed.
+long AssetLastBookedMonth(clsDbAdo& db, long id);
 
 // Account sets made from an older template get the depreciation tables and columns.
 void CheckDeprTables(clsDbAdo& db);
