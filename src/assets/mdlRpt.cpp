@@ -1012,20 +1012,59 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                sum(QStringLiteral("ZJYear=") + QString::number((b - 1) / 12) + QStringLiteral(" And ") + ym +
                                        QStringLiteral("<=") + prev,
                                    v) +
-                               QStringLiteral(" As zy_b From Equip_ZJDetail Group By ObjID");
+                               QStringLiteral(" As zy_b,Sum(") + v + QStringLiteral(") As za,Min(") + ym +
+                               QStringLiteral(") As zf,Max(Case When ") + ym + QStringLiteral("<=") + en + QStringLiteral(" Then ") + ym +
+                               QStringLiteral(" End) As zk_e,Max(Case When ") + ym + QStringLiteral("<=") + prev +
+                               QStringLiteral(" Then ") + ym + QStringLiteral(" End) As zk_b From Equip_ZJDetail Group By ObjID");
         auto n = [](const char* c) { return QStringLiteral("Coalesce(S.") + QString::fromLatin1(c) + QStringLiteral(",0)"); };
+        // Months a card carried in (depreciation it came with, beyond its booked months): those after its starting
+        // month up to the month before its first booked one (before this month when none is booked), within its
+        // life; counted up to month key x.
+        const QDate today = Today();
+        const QString thisMonth = QString::number(long(today.year()) * 12 + today.month() - 1);
+        const QString startKey = QStringLiteral("(Year(E.BeginDate)*12+Month(E.BeginDate)-1)");
+        const QString carriedTo = QStringLiteral("Coalesce(S.zf,") + thisMonth + QStringLiteral(")-1");
+        const QString lifeEnd = startKey + QStringLiteral("+Cast(Round(Coalesce(E.UseYears,0)*12) As Integer)");
+        auto lesser = [](const QString& a, const QString& b) {
+            return QStringLiteral("(Case When ") + a + u'<' + b + QStringLiteral(" Then ") + a + QStringLiteral(" Else ") + b +
+                   QStringLiteral(" End)");
+        };
+        const QString carriedSum = QStringLiteral("(Coalesce(E.SumZJVal,0)-") + n("za") + u')';
+        auto carriedMonths = [&](const QString& from, const QString& x) {
+            const QString m = lesser(lesser(x, carriedTo), lifeEnd) + u'-' + from;
+            return QStringLiteral("(Case When ") + carriedSum + QStringLiteral(">=0.005 And E.BeginDate Is Not Null And ") + m +
+                   QStringLiteral(">0 Then ") + m + QStringLiteral(" Else 0 End)");
+        };
+        const QString carriedAll = carriedMonths(startKey, QStringLiteral("99999"));
+        // The part of what was carried in that falls in the year up to month x, spread evenly over its months.
+        auto carriedInYear = [&](long x) {
+            const QString yearStart = QString::number(x / 12 * 12 - 1);
+            const QString from = QStringLiteral("(Case When ") + startKey + u'>' + yearStart + QStringLiteral(" Then ") + startKey +
+                                 QStringLiteral(" Else ") + yearStart + QStringLiteral(" End)");
+            return QStringLiteral("(Case When ") + carriedAll + QStringLiteral(">0 Then ") + carriedSum + u'*' +
+                   carriedMonths(from, QString::number(x)) + u'/' + carriedAll + QStringLiteral(" Else 0 End)");
+        };
+        // A past period shows the value, residual, life and method its months were booked with.
+        auto asBooked = [](const char* c) {
+            return QStringLiteral("Coalesce(De.%1,E.%1) As %1").arg(QString::fromLatin1(c));
+        };
         // Money to the cent: the figures are sums of booked cents. Every figure is written with the row, in
         // one pass: updates of every row after it took twice as long again. The closing and opening totals
         // are rounded once (on a server the level is kept whole, so it is not worked out again for each use).
         auto money = [server](const QString& x) { return server ? zjfMoneyOfDouble(x) : zjfMoney(x, false); };
         const QString figures =
-            QStringLiteral("Select E.ID,E.Code,E.Name,E.OriginValue,E.EndValue,E.UseYears,E.JRate,E.ZJType,E.ZJMethod,"
-                           "E.BeginDate,E.DelFlag,E.DelDate,") +
-            n("zm_e") + QStringLiteral(" As zm_e,") + n("zm_b") + QStringLiteral(" As zm_b,Coalesce(E.SumZJVal,0)-") + n("za_e") +
+            QStringLiteral("Select E.ID,E.Code,E.Name,") + asBooked("OriginValue") + u',' + asBooked("EndValue") + u',' +
+            asBooked("UseYears") + u',' + asBooked("JRate") + QStringLiteral(",E.ZJType,") + asBooked("ZJMethod") +
+            QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,Coalesce(Db.OriginValue,De.OriginValue,E.OriginValue) As ov1,") +
+            n("zm_e") + u'+' + carriedMonths(startKey, en) + QStringLiteral(" As zm_e,") + n("zm_b") + u'+' +
+            carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,Coalesce(E.SumZJVal,0)-") + n("za_e") +
             QStringLiteral(" As lj,Coalesce(E.SumZJVal,0)-") + n("za_b") + QStringLiteral(" As lj1,") + n("zc_e") +
-            QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + QStringLiteral(" As zy_e,") +
-            n("zy_b") + QStringLiteral(" As zy_b From EquipMent E Left Join (") + booked +
-            QStringLiteral(") S On S.zk=E.ID Where ZJType>0 ") + cond;
+            QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + u'+' + carriedInYear(e) +
+            QStringLiteral(" As zy_e,") + n("zy_b") + u'+' + carriedInYear(b - 1) +
+            QStringLiteral(" As zy_b From (Select * From EquipMent E Where ZJType>0 ") + cond + QStringLiteral(") E Left Join (") +
+            booked +
+            QStringLiteral(") S On S.zk=E.ID Left Join Equip_ZJDetail De On De.ObjID=E.ID And De.ZJYear*12+De.ZJMonth-1=S.zk_e "
+                           "Left Join Equip_ZJDetail Db On Db.ObjID=E.ID And Db.ZJYear*12+Db.ZJMonth-1=S.zk_b");
         const QString rounded = QStringLiteral("Select U.*,") + money(QStringLiteral("U.lj")) + QStringLiteral(" As rlj,") +
                                 money(QStringLiteral("U.lj1")) + QStringLiteral(" As rlj1 From (") + figures +
                                 (server ? QStringLiteral(") U Offset 0") : QStringLiteral(") U"));
@@ -1038,7 +1077,7 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                        "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,T.zc_e,T.zc_b,") +
                         money(QStringLiteral("T.zy_e")) + u',' + money(QStringLiteral("T.zy_b")) + u',' +
                         money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj")) + u',' +
-                        money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj1")) + u',' +
+                        money(QStringLiteral("Coalesce(T.ov1,0)-T.rlj1")) + u',' +
                         money(QStringLiteral("T.rlj-T.rlj1")) + QStringLiteral(",T.zm_e-T.zm_b From (") + rounded +
                         QStringLiteral(") T"));
     };
@@ -1093,11 +1132,23 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                                              "Z.CurYearZJVal1, Z.LJZJVal1,Z.PeriodZJVal,Z.PeriodMonth")
                                             : QStringLiteral(", Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal, Z.LJZJVal");
         // The assets in the register's order: a server returns rows in the order it last wrote them.
-        const QString whole = QStringLiteral("SELECT E.*") + figures + join + QStringLiteral(" Order By Z.ID");
+        // The value, residual, life and method are those the period was booked with, kept in the work table.
+        const QStringList asBooked{QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("UseYears"),
+                                   QStringLiteral("JRate"), QStringLiteral("ZJMethod")};
+        auto column = [&](const QString& c) {
+            for (const QString& b : asBooked)
+                if (b.compare(c, Qt::CaseInsensitive) == 0) return QStringLiteral("Z.") + b + QStringLiteral(" As ") + b;
+            return QStringLiteral("E.") + c;
+        };
+        QStringList every;
+        if (const RecordsetPtr shape = db->OpenRs(QStringLiteral("Select * From EquipMent Where 1=0")))
+            for (int i = 0; i < shape->FieldCount(); ++i) every << column(shape->Field(i).Name);
+        const QString whole = QStringLiteral("SELECT ") + (every.isEmpty() ? QStringLiteral("E.*") : every.join(u',')) + figures +
+                              join + QStringLiteral(" Order By Z.ID");
         // The grid shows a few of the register's hundred-odd columns: the result reads those (the figures
         // after them, as before), and what needs every column reads the whole statement.
         QStringList shown;
-        for (const QString& column : GridTableColumns(*db, QStringLiteral("EquipMent"), grid)) shown << QStringLiteral("E.") + column;
+        for (const QString& c : GridTableColumns(*db, QStringLiteral("EquipMent"), grid)) shown << column(c);
         const bool narrow = grid && !shown.isEmpty();
         sql = narrow ? QStringLiteral("SELECT ") + shown.join(u',') + figures + join + QStringLiteral(" Order By Z.ID") : whole;
         if (wholeStatement) *wholeStatement = narrow ? whole : QString();
