@@ -396,6 +396,10 @@ TEST_P(DeprRunTest, AMonthAfterAGapAsksFirst) {
     EXPECT_EQ(gap.year, 2023);
     EXPECT_EQ(gap.month, 12);
     EXPECT_EQ(gap.asset, QStringLiteral("A7 资产7"));
+    // A card that is not depreciated, never booked and carrying nothing, holds no month up.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, UseYears, ZJType, ZJMethod, BeginDate, DelFlag) "
+                        "Values (50, 'IM050', '不计提', 5000, 5, 0, '不计提折旧', '2022-05-10', 0)"));
+    EXPECT_EQ(ZJFirstMissingMonth(db, 2024, 4, QString()).asset, QStringLiteral("A7 资产7"));
     // A card that came with depreciation of its own was booked before it came.
     Exec(QStringLiteral("Update EquipMent Set SumZJVal=100 Where ID=7"));
     const ZJMonthGap next = ZJFirstMissingMonth(db, 2024, 4, QString());
