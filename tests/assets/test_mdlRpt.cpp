@@ -613,6 +613,69 @@ TEST_P(DeprRunTest, AChangeOfValueCountsFromTheMonthAfterTheBookedOnes) {
     EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=30")), 1);
 }
 
+// The month road: a card changed twice (its life from a later month, then its value) and scrapped mid-July,
+// the scrap typed before the July run or after it; the figures reconcile after every step.
+TEST_P(DeprRunTest, ACardChangedTwiceThenScrappedMidMonth) {
+    for (bool scrapFirst : {true, false}) {
+        SCOPED_TRACE(scrapFirst ? "scrap, then the July run" : "July run, then the scrap");
+        DbTransaction tx(&db);
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount, Price, SumP, OriginValue, EndValue, JRate, UseYears, "
+                            "ZJType, ZJMethod, BeginDate, DelFlag) Values (40, 'R1', 'R1', 1, 60000, 60000, 60000, 0, 0, 5, 1, "
+                            "'平均年限法', '2025-12-10', 0)"));
+        const QString card = QStringLiteral("Code='R1'");
+        auto step = [&](const char* what) {
+            SCOPED_TRACE(what);
+            QStringList lines;
+            ASSERT_TRUE(ReconcileAssetFigures(lines));
+            EXPECT_EQ(lines, QStringList());
+            ExpectTotalsMatchDetails();
+        };
+        auto run = [&](int month) { ASSERT_TRUE(Run(2026, month, card).ok) << month; };
+        auto change = [&](const QString& set, long fromMonth) {
+            RecordsetPtr row = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=40"));
+            ASSERT_TRUE(row);
+            const AssetDeprInputs before = AssetDeprInputsOf(*row);
+            Exec(QStringLiteral("Update EquipMent Set ") + set + QStringLiteral(" Where ID=40"));
+            QString why;
+            ASSERT_TRUE(RecordAssetValueChange(db, 40, before, why, fromMonth)) << why.toStdString();
+        };
+        for (int m = 1; m <= 3; ++m) run(m);
+        step("January to March");
+        change(QStringLiteral("UseYears=4"), 2026 * 12 + 4); // from May
+        step("life changed");
+        run(4);
+        run(5);
+        step("April and May");
+        change(QStringLiteral("OriginValue=66000"), 0); // from June
+        run(6);
+        step("value changed, June");
+        const auto scrap = [&] { Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate='2026-07-15', UseState='已报废' Where ID=40")); };
+        if (scrapFirst) {
+            scrap();
+            step("scrapped");
+            run(7);
+        } else {
+            run(7);
+            step("July");
+            scrap();
+            step("scrapped");
+            run(7);
+        }
+        step("July after the scrap");
+        run(8);
+        step("August");
+        const QString month = QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=40 And ZJYear=2026 And ZJMonth=%1");
+        EXPECT_DOUBLE_EQ(Num(month.arg(4)), 1000);    // by the former life
+        EXPECT_DOUBLE_EQ(Num(month.arg(5)), 1272.73); // 56 000 left over the new life's 44 months
+        EXPECT_DOUBLE_EQ(Num(month.arg(6)), 1412.26); // and the raised value's
+        EXPECT_DOUBLE_EQ(Num(month.arg(7)), 1412.26); // the month of the scrap is depreciated
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=40 And ZJMonth=8")), 0);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=40")), 3000 + 1000 + 1272.73 + 2 * 1412.26);
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=40")), 2);
+        tx.Rollback();
+    }
+}
+
 TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
     for (const auto& [id, carried] : {std::pair{9, 0}, std::pair{10, 1000}})
         Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
