@@ -504,13 +504,28 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         // booked after it, the year's months up to it, and what is left of the value.
         const QStringList results{QStringLiteral("SYYears"), QStringLiteral("SYMonths"), QStringLiteral("CurMonthZJVal")};
         const QStringList accrued{QStringLiteral("LjZjVal"), QStringLiteral("CurYearZJVal"), QStringLiteral("CurVal")};
+        // A month between the last booked one and a change that counts later is booked with the values before it.
+        const QHash<QString, QString> formerOf{{QStringLiteral("OriginValue"), QStringLiteral("ZJOldOrigin")},
+                                             {QStringLiteral("EndValue"), QStringLiteral("ZJOldEnd")},
+                                             {QStringLiteral("UseYears"), QStringLiteral("ZJOldYears")},
+                                             {QStringLiteral("JRate"), QStringLiteral("ZJOldRate")},
+                                             {QStringLiteral("ZJMethod"), QStringLiteral("ZJOldMethod")}};
+        const QString monthKey = QString::number(lngYear * 12 + lngMonth - 1);
+        auto cardValue = [&](const QString& c) {
+            if (!formerOf.contains(c)) return QStringLiteral("E.") + c;
+            return QStringLiteral("(Case When E.ZJChangeBooked>0 And E.ZJChangeBooked<") + monthKey +
+                   QStringLiteral(" And E.ZJChangeMonth>=") + monthKey + QStringLiteral(" Then E.") + formerOf.value(c) +
+                   QStringLiteral(" Else E.") + c + QStringLiteral(" End)");
+        };
         const QStringList accruedOf{QStringLiteral("R.Lj"), QStringLiteral("R.Yr"),
-                                    money(QStringLiteral("Coalesce(E.OriginValue,0)-R.Lj"))};
+                                    money(QStringLiteral("Coalesce(") + cardValue(QStringLiteral("OriginValue")) +
+                                          QStringLiteral(",0)-R.Lj"))};
         const QString d = QStringLiteral("Equip_ZJDetail.");
-        QStringList set, changed;
+        QStringList set, changed, values;
         for (const QString& c : copied) {
-            set << c + QStringLiteral("=E.") + c;
-            changed << differs(d + c, QStringLiteral("E.") + c, texts.contains(c));
+            set << c + u'=' + cardValue(c);
+            changed << differs(d + c, cardValue(c), texts.contains(c));
+            values << cardValue(c);
         }
         set << QStringLiteral("PID=") + id << QStringLiteral("ZJDate=") + date;
         changed << differs(d + QStringLiteral("PID"), id, false) << differs(d + QStringLiteral("ZJDate"), date, false);
@@ -530,7 +545,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         if (!run.exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID,") + copied.join(u',') +
                       QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') + u',' + accrued.join(u',') +
-                      QStringLiteral(") Select R.ObjID,E.") + copied.join(QStringLiteral(",E.")) + u',' + id + u',' +
+                      QStringLiteral(") Select R.ObjID,") + values.join(u',') + u',' + id + u',' +
                       date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) + u',' +
                       accruedOf.join(u',') +
                       QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.HasRow=0")))

@@ -666,6 +666,10 @@ TEST_P(DeprRunTest, ACardChangedTwiceThenScrappedMidMonth) {
         step("August");
         const QString month = QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=40 And ZJYear=2026 And ZJMonth=%1");
         EXPECT_DOUBLE_EQ(Num(month.arg(4)), 1000);    // by the former life
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select UseYears From Equip_ZJDetail Where ObjID=40 And ZJMonth=4")), 5);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select UseYears From Equip_ZJDetail Where ObjID=40 And ZJMonth=5")), 4);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From Equip_ZJDetail Where ObjID=40 And ZJMonth=5")), 60000);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From Equip_ZJDetail Where ObjID=40 And ZJMonth=6")), 66000);
         EXPECT_DOUBLE_EQ(Num(month.arg(5)), 1272.73); // 56 000 left over the new life's 44 months
         EXPECT_DOUBLE_EQ(Num(month.arg(6)), 1412.26); // and the raised value's
         EXPECT_DOUBLE_EQ(Num(month.arg(7)), 1412.26); // the month of the scrap is depreciated
