@@ -847,19 +847,22 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
                           .arg(pendingTo % 12 + 1);
                 return false;
             }
+            clsZJF after;
             try {
-                was.Serial(true, *card);
+                after.Serial(true, *card);
             } catch (const VbError& e) {
                 Err::Clear();
                 why = e.Description;
                 return false;
             }
-            was.OriginValue = before.origin;
-            was.EndValue = before.residual;
-            was.JRate = before.rate;
-            was.UseYears = before.years;
-            was.ZJMethod = before.method;
-            was.ChangeBooked = 0;
+            after.OldOriginValue = before.origin;
+            after.OldEndValue = before.residual;
+            after.OldJRate = before.rate;
+            after.OldUseYears = before.years;
+            after.OldZJMethod = before.method;
+            after.OldChangeMonth = after.ChangeMonth;
+            after.OldChangeLjZjVal = after.ChangeLjZjVal;
+            was = after.BeforeChange();
             // What the card will have reached when the change counts: the months between in cents, as the run
             // books them, never beyond the value less residual.
             const double base = Round(before.origin - before.residual, int(MoneyLen));

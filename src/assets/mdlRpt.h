@@ -47,7 +47,8 @@ QString ZJRunSummary(const ZJRunResult& r);
 // assets); the run leaves the full condition in it.
 ZJRunResult AutoEquipZJF(const QString& strDate, QString& strCondition);
 // The run of one year and month: a month outside 1-12 or a year outside 1900-9999 is refused before
-// anything is written; a failing statement undoes the whole run, is logged and told to the user.
+// anything is written; a failing statement undoes the whole run, is logged and told to the user. A card
+// scrapped in the month is booked for it; a re-run of a later month drops what that month booked for it.
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition);
 // The first month before the given one that an asset the run would take has no booked row for (a card
 // without booked months from the month after its start, unless it came with depreciation of its own);
@@ -68,7 +69,9 @@ bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
 // booked from its first to its last month, closing their sum; the months are booked months (never
 // negative), the month's and the year's figures those booked for the last month (closing) and the month
 // before the period (opening). Nothing is computed for months not booked: the figures are the card's own,
-// as its detail rows show them. One grouped pass over the booked rows, in one transaction.
+// as its detail rows show them, with the value, residual, life and method its last month of each end was booked
+// with. Months a card carried in (after its start, before its first booked month) count with the booked ones,
+// and what it carried in counts in the year's figure spread evenly over those months. One grouped pass over the booked rows, in one transaction.
 // With no qualifying asset the grid is left with its fixed rows alone. One line per asset reads the register's
 // columns that the grid names (and its ID) with the figures; wholeStatement, when given, receives the
 // statement of the same rows with every column of the register (empty when the result has them all).
