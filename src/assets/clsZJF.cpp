@@ -68,6 +68,26 @@ void clsZJF::clearResults() {
 }
 
 void clsZJF::Calc() {
+    // The months between the last booked one and a change that counts later go by the values before it.
+    if (ChangeBooked > 0 && ChangeMonth > ChangeBooked && OldUseYears > 0 && !CalcDate.isEmpty() && IsDate(CalcDate)) {
+        const QDate at = CDate(CalcDate).date();
+        if (long(at.year()) * 12 + at.month() - 1 <= ChangeMonth) {
+            clsZJF was = BeforeChange();
+            was.Calc();
+            UseMonths = was.UseMonths;
+            SYYears = was.SYYears;
+            SYMonths = was.SYMonths;
+            CurYearZJVal = was.CurYearZJVal;
+            CurMonthZJVal = was.CurMonthZJVal;
+            LjZjVal = was.LjZjVal;
+            CurVal = was.CurVal;
+            YearZJRate = was.YearZJRate;
+            MonthZJRate = was.MonthZJRate;
+            SumYear = was.SumYear;
+            SumMonhs = was.SumMonhs;
+            return;
+        }
+    }
     // The disposal date only counts for a disposed asset; the clock is read only when a date is missing.
     if (CalcDate.isEmpty() || (DelFlag && DelDate.isEmpty()) || BeginDate.isEmpty()) {
         const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
@@ -192,6 +212,20 @@ void clsZJF::Calc() {
     if (depreciates) rebaseAfterChange(long(calc.year()) * 12 + calc.month() - 1);
 }
 
+clsZJF clsZJF::BeforeChange() const {
+    clsZJF was = *this;
+    was.OriginValue = OldOriginValue;
+    was.EndValue = OldEndValue;
+    was.JRate = OldJRate;
+    was.UseYears = OldUseYears;
+    was.ZJMethod = OldZJMethod;
+    was.ChangeMonth = OldChangeMonth;
+    was.ChangeLjZjVal = OldChangeLjZjVal;
+    was.ChangeBooked = 0;
+    was.OldUseYears = 0;
+    return was;
+}
+
 void clsZJF::rebaseAfterChange(long calcKey) {
     if (ChangeMonth <= 0 || calcKey <= ChangeMonth) return;
     clsZJF then = *this;
@@ -226,7 +260,8 @@ namespace {
 // The columns Serial reads, found once per recordset: the run loads a calculator per row of one recordset.
 constexpr const char* kZjfLoadCols[] = {"ID",       "ZJType",  "ZJMethod",    "UseYears", "DelFlag",
                                         "BeginDate", "DelDate", "OriginValue", "EndValue", "JRate",
-                                        "ZJChangeMonth", "ZJChangeLj"};
+                                        "ZJChangeMonth", "ZJChangeLj", "ZJChangeBooked", "ZJOldOrigin", "ZJOldEnd",
+                                        "ZJOldRate", "ZJOldYears", "ZJOldMethod", "ZJOldChangeMonth", "ZJOldChangeLj"};
 constexpr int kZjfLoadColCount = int(sizeof(kZjfLoadCols) / sizeof(kZjfLoadCols[0]));
 
 const int* zjfLoadColumns(const Recordset& rs) {
@@ -287,6 +322,14 @@ void clsZJF::Serial(bool bLoad, Recordset& rs) {
     atColumn(cols[9], [&](int i) { JRate = number(i); });
     atColumn(cols[10], [&](int i) { ChangeMonth = CLng(Round(number(i))); });
     atColumn(cols[11], [&](int i) { ChangeLjZjVal = number(i); });
+    atColumn(cols[12], [&](int i) { ChangeBooked = CLng(Round(number(i))); });
+    atColumn(cols[13], [&](int i) { OldOriginValue = number(i); });
+    atColumn(cols[14], [&](int i) { OldEndValue = number(i); });
+    atColumn(cols[15], [&](int i) { OldJRate = number(i); });
+    atColumn(cols[16], [&](int i) { OldUseYears = number(i); });
+    atColumn(cols[17], [&](int i) { OldZJMethod = rs.FieldText(i); });
+    atColumn(cols[18], [&](int i) { OldChangeMonth = CLng(Round(number(i))); });
+    atColumn(cols[19], [&](int i) { OldChangeLjZjVal = number(i); });
     Calc();
 }
 

@@ -40,6 +40,18 @@ public:
     // months, so the life still ends at the residual value. 0: no change.
     long ChangeMonth = 0;
     double ChangeLjZjVal = 0;
+    // A change that counts from a month later than the one after the last booked: ChangeBooked is the last
+    // month booked when it was made, and the months after it up to ChangeMonth depreciate by the values the
+    // card had before (Old…, with the change those values had counted from). 0: ChangeMonth itself.
+    long ChangeBooked = 0;
+    double OldOriginValue = 0, OldEndValue = 0, OldJRate = 0, OldUseYears = 0;
+    QString OldZJMethod;
+    long OldChangeMonth = 0;
+    double OldChangeLjZjVal = 0;
+    // The last month whose booked figures stay as they are: ChangeBooked, or ChangeMonth without one.
+    long KeptMonth() const { return ChangeBooked > 0 ? ChangeBooked : ChangeMonth; }
+    // The calculator of the values the card had before its change (no change of its own beyond theirs).
+    clsZJF BeforeChange() const;
 
     // Load reads the row's columns (each on its own: a missing or unreadable column keeps the field) and
     // calculates; a failing calculation raises, as Calc does. Save writes the results into the row and

@@ -100,12 +100,14 @@ QString zjfPeriodDate(long year, long month) {
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
-// The run's condition on EquipMent: the caller's fragment, then the assets in service before the period.
+// The run's condition on EquipMent: the caller's fragment, then the assets in service before the period. A
+// card reduced in the month is depreciated for it, and not after (whether the run or the scrap came first).
 QString zjfCondition(const QString& strCondition, const QString& zjDate) {
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     else if (!cond.isEmpty()) cond = u' ' + cond;
-    return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And DelFlag=0");
+    return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And (DelFlag=0 Or DelDate>=#") + zjDate.left(8) +
+           QStringLiteral("01#)");
 }
 
 } // namespace
@@ -125,8 +127,10 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
     const long target = lngYear * 12 + lngMonth - 1;
     long first = target;
     for (; !rs->Eof(); rs->MoveNext()) {
-        // A card the run cannot compute is named by the run itself.
-        if (clsZJF::MethodOf(rs->FieldText(5)).isEmpty()) continue;
+        // A card the run cannot compute is named by the run itself; one that is not depreciated books nothing
+        // a month could miss.
+        const QString method = clsZJF::MethodOf(rs->FieldText(5));
+        if (method.isEmpty() || method == QStringLiteral("不计提折旧")) continue;
         long next = 0;
         if (!rs->Fields(4).isNull()) {
             next = CLng(rs->Fields(4)) + 1;
@@ -259,7 +263,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         enum { kAll = 1, kOther, kLater, kLaterRows, kHasRow, kYearBefore };
 
         QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal From EquipMent Where 1=1 ") +
+                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,"
+                                        "ZJOldYears,ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent Where 1=1 ") +
                          cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
@@ -315,6 +320,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
         long deferred = 0;   // cards whose figures the engine works out after the pass
+        long changeKept = 0; // cards whose month was booked before a change of their values
         long done = 0;
         int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -330,8 +336,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 Err::Clear();
                 why = e.Description;
             }
-            // The months up to a change of the card's values stay as they were booked.
-            if (why.isEmpty() && zjf.ChangeMonth >= lngYear * 12 + lngMonth - 1) continue;
+            while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
+            const bool withMonths = !sums->Eof() && sumAt(0) == zjf.ID;
+            // The months booked before a change of the card's values stay as they were booked.
+            if (why.isEmpty() && zjf.KeptMonth() >= lngYear * 12 + lngMonth - 1) {
+                changeKept += withMonths && sumAt(kHasRow) > 0 ? 1 : 0;
+                continue;
+            }
             // Figures the card itself refuses (a life under a month, a residual above the value) give no month
             // anyone meant: the card is named, not booked by a guess.
             if (why.isEmpty() && clsZJF::MethodOf(zjf.ZJMethod) != QStringLiteral("不计提折旧")) {
@@ -359,8 +370,6 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
             lastMonths += last ? 1 : 0;
             const double carried = RptFieldNumber(rs->Fields(14));
-            while (!sums->Eof() && sumAt(0) < zjf.ID) sums->MoveNext();
-            const bool withMonths = !sums->Eof() && sumAt(0) == zjf.ID;
             // The figures as the statement below works them out for the cards it is left with: the last month
             // takes what is left after the booked months, and a figure off the money places goes to the engine.
             QVariant total, lj, year;
@@ -428,7 +437,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         if (!run.exec(QStringLiteral("Update zj_run Set Booked=2 Where Booked=0 And ObjID Not In (Select ID From "
                                      "EquipMent Where BeginDate<") +
-                      date + u')'))
+                      date + QStringLiteral(" And (DelFlag=0 Or DelDate Is Null Or DelDate>=") + date.left(9) +
+                      QStringLiteral("01") + date.right(1) + QStringLiteral("))")))
             return false;
         // What a card carries beyond its booked months (depreciation brought in with an import) stays in its
         // total; a total below its booked months is made whole again.
@@ -461,6 +471,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!counts) return false;
         const qlonglong dropped = counts->Eof() ? 0 : counts->Fields(0).toLongLong();
         result.kept = counts->Eof() ? 0 : long(counts->Fields(1).toLongLong());
+        result.changeKept = changeKept;
         counts.reset();
         // The cards the pass left without figures (in their last month, or a figure off the money places) and
         // those that left the month get them here from their detail rows, a subquery per card: a grouped join
@@ -505,13 +516,28 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         // booked after it, the year's months up to it, and what is left of the value.
         const QStringList results{QStringLiteral("SYYears"), QStringLiteral("SYMonths"), QStringLiteral("CurMonthZJVal")};
         const QStringList accrued{QStringLiteral("LjZjVal"), QStringLiteral("CurYearZJVal"), QStringLiteral("CurVal")};
+        // A month between the last booked one and a change that counts later is booked with the values before it.
+        const QHash<QString, QString> formerOf{{QStringLiteral("OriginValue"), QStringLiteral("ZJOldOrigin")},
+                                             {QStringLiteral("EndValue"), QStringLiteral("ZJOldEnd")},
+                                             {QStringLiteral("UseYears"), QStringLiteral("ZJOldYears")},
+                                             {QStringLiteral("JRate"), QStringLiteral("ZJOldRate")},
+                                             {QStringLiteral("ZJMethod"), QStringLiteral("ZJOldMethod")}};
+        const QString monthKey = QString::number(lngYear * 12 + lngMonth - 1);
+        auto cardValue = [&](const QString& c) {
+            if (!formerOf.contains(c)) return QStringLiteral("E.") + c;
+            return QStringLiteral("(Case When E.ZJChangeBooked>0 And E.ZJChangeBooked<") + monthKey +
+                   QStringLiteral(" And E.ZJChangeMonth>=") + monthKey + QStringLiteral(" Then E.") + formerOf.value(c) +
+                   QStringLiteral(" Else E.") + c + QStringLiteral(" End)");
+        };
         const QStringList accruedOf{QStringLiteral("R.Lj"), QStringLiteral("R.Yr"),
-                                    money(QStringLiteral("Coalesce(E.OriginValue,0)-R.Lj"))};
+                                    money(QStringLiteral("Coalesce(") + cardValue(QStringLiteral("OriginValue")) +
+                                          QStringLiteral(",0)-R.Lj"))};
         const QString d = QStringLiteral("Equip_ZJDetail.");
-        QStringList set, changed;
+        QStringList set, changed, values;
         for (const QString& c : copied) {
-            set << c + QStringLiteral("=E.") + c;
-            changed << differs(d + c, QStringLiteral("E.") + c, texts.contains(c));
+            set << c + u'=' + cardValue(c);
+            changed << differs(d + c, cardValue(c), texts.contains(c));
+            values << cardValue(c);
         }
         set << QStringLiteral("PID=") + id << QStringLiteral("ZJDate=") + date;
         changed << differs(d + QStringLiteral("PID"), id, false) << differs(d + QStringLiteral("ZJDate"), date, false);
@@ -531,7 +557,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return false;
         if (!run.exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID,") + copied.join(u',') +
                       QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') + u',' + accrued.join(u',') +
-                      QStringLiteral(") Select R.ObjID,E.") + copied.join(QStringLiteral(",E.")) + u',' + id + u',' +
+                      QStringLiteral(") Select R.ObjID,") + values.join(u',') + u',' + id + u',' +
                       date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) + u',' +
                       accruedOf.join(u',') +
                       QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.HasRow=0")))
@@ -640,7 +666,9 @@ QString ZJRunSummary(const ZJRunResult& r) {
     else if (r.rerun) text = month + QStringLiteral("的折旧已重新计提：%1项资产，原计提结果已替换。").arg(r.rows);
     else text = QStringLiteral("已计提") + month + QStringLiteral("的折旧：%1项资产。").arg(r.rows);
     if (r.rows == 0 && r.rerun && r.kept == 0) text += QStringLiteral("原计提结果已清除。");
-    if (r.kept > 0) text += QStringLiteral("\n已清理或未列入本次计提的%1项资产保留原计提结果。").arg(r.kept);
+    if (r.kept > r.changeKept)
+        text += QStringLiteral("\n已清理或未列入本次计提的%1项资产保留原计提结果。").arg(r.kept - r.changeKept);
+    if (r.changeKept > 0) text += QStringLiteral("\n资产变更前已计提本月的%1项资产保留原计提结果。").arg(r.changeKept);
     if (r.skipped > 0) {
         constexpr int kNamed = 10;
         QString names = r.skippedAssets.mid(0, kNamed).join(QStringLiteral("、"));
@@ -768,11 +796,20 @@ AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
     in.origin = RptFieldNumber(rs.Fields(QStringLiteral("OriginValue")));
     in.residual = RptFieldNumber(rs.Fields(QStringLiteral("EndValue")));
     in.years = RptFieldNumber(rs.Fields(QStringLiteral("UseYears")));
+    in.rate = RptFieldNumber(rs.Fields(QStringLiteral("JRate")));
     in.method = Trim(CStr(rs.Fields(QStringLiteral("ZJMethod"))));
     return in;
 }
 
-bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why) {
+long AssetLastBookedMonth(clsDbAdo& db, long id) {
+    const RecordsetPtr booked =
+        db.OpenRsParams(QStringLiteral("Select Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Where ObjID=?"), {qlonglong(id)});
+    if (!booked) return -2;
+    if (booked->Eof() || booked->Fields(0).isNull()) return -1;
+    return CLng(booked->Fields(0));
+}
+
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth) {
     if (!before.known) return true;
     const QVariantList key{qlonglong(id)};
     RecordsetPtr card = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), key);
@@ -797,18 +834,78 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
                                               QStringLiteral(" → ") + (now.method.isEmpty() ? QStringLiteral("（空）") : now.method)});
     if (changes.isEmpty()) return true;
 
-    // The booked months stay as booked: the change counts from the month after the last of them.
-    RecordsetPtr booked = db.OpenRsParams(QStringLiteral("Select Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Where ObjID=?"), key);
-    if (!booked) {
+    // The booked months stay as booked: the change counts from the month after the last of them, or from a
+    // later month the user chose, the months between going by the values before it.
+    const long last = AssetLastBookedMonth(db, id);
+    if (last == -2) {
         why = db.ErrText();
         return false;
     }
     QString effect;
-    if (!booked->Eof() && !booked->Fields(0).isNull()) {
-        const long last = CLng(booked->Fields(0));
+    if (last >= 0) {
+        const long from = std::max(fromMonth, last + 1);
         const double carried = Round(RptFieldNumber(card->Fields(QStringLiteral("SumZJVal"))), int(MoneyLen));
-        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ZJChangeMonth=?, ZJChangeLj=? Where ID=?"),
-                              {qlonglong(last), carried, qlonglong(id)})) {
+        clsZJF was;
+        double atChange = carried;
+        if (from > last + 1) {
+            // The months between go by the values before this change and by the change those counted from; an
+            // earlier change whose own months between are not booked yet would leave those without values.
+            const long pendingTo = CLng(Round(RptFieldNumber(card->Fields(QStringLiteral("ZJChangeMonth")))));
+            if (CLng(Round(RptFieldNumber(card->Fields(QStringLiteral("ZJChangeBooked"))))) > 0 && pendingTo > last) {
+                why = QStringLiteral("该资产上次的变更自%1年%2月起生效，之前的月份尚未计提，请先计提至%3年%4月再变更。")
+                          .arg((pendingTo + 1) / 12)
+                          .arg((pendingTo + 1) % 12 + 1)
+                          .arg(pendingTo / 12)
+                          .arg(pendingTo % 12 + 1);
+                return false;
+            }
+            clsZJF after;
+            try {
+                after.Serial(true, *card);
+            } catch (const VbError& e) {
+                Err::Clear();
+                why = e.Description;
+                return false;
+            }
+            after.OldOriginValue = before.origin;
+            after.OldEndValue = before.residual;
+            after.OldJRate = before.rate;
+            after.OldUseYears = before.years;
+            after.OldZJMethod = before.method;
+            after.OldChangeMonth = after.ChangeMonth;
+            after.OldChangeLjZjVal = after.ChangeLjZjVal;
+            was = after.BeforeChange();
+            // What the card will have reached when the change counts: the months between in cents, as the run
+            // books them, never beyond the value less residual.
+            const double base = Round(before.origin - before.residual, int(MoneyLen));
+            for (long k = last + 1; k < from; ++k) {
+                was.CalcDate = QDate(int(k / 12), int(k % 12) + 1, 28).toString(QStringLiteral("yyyy-MM-dd"));
+                try {
+                    was.Calc();
+                } catch (const VbError&) {
+                    Err::Clear();
+                    break;
+                }
+                atChange = std::min(Round(atChange + Round(was.CurMonthZJVal, int(MoneyLen)), int(MoneyLen)),
+                                    std::max(base, carried));
+            }
+        }
+        const bool between = from > last + 1;
+        const QVariantList set{qlonglong(from - 1),
+                               atChange,
+                               qlonglong(between ? last : 0),
+                               before.origin,
+                               before.residual,
+                               before.rate,
+                               before.years,
+                               before.method,
+                               card->Fields(QStringLiteral("ZJChangeMonth")),
+                               card->Fields(QStringLiteral("ZJChangeLj")),
+                               qlonglong(id)};
+        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ZJChangeMonth=?, ZJChangeLj=?, ZJChangeBooked=?, "
+                                             "ZJOldOrigin=?, ZJOldEnd=?, ZJOldRate=?, ZJOldYears=?, ZJOldMethod=?, "
+                                             "ZJOldChangeMonth=?, ZJOldChangeLj=? Where ID=?"),
+                              set)) {
             why = db.ErrText();
             return false;
         }
@@ -816,8 +913,9 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
                      .arg(last / 12)
                      .arg(last % 12 + 1)
                      .arg(QString::number(carried, 'f', int(MoneyLen)))
-                     .arg((last + 1) / 12)
-                     .arg((last + 1) % 12 + 1);
+                     .arg(from / 12)
+                     .arg(from % 12 + 1);
+        if (between) effect += QStringLiteral("其间各月按变更前的数值计提。");
     }
     const QString stamp = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const Change& c : changes) {
@@ -948,20 +1046,59 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                sum(QStringLiteral("ZJYear=") + QString::number((b - 1) / 12) + QStringLiteral(" And ") + ym +
                                        QStringLiteral("<=") + prev,
                                    v) +
-                               QStringLiteral(" As zy_b From Equip_ZJDetail Group By ObjID");
+                               QStringLiteral(" As zy_b,Sum(") + v + QStringLiteral(") As za,Min(") + ym +
+                               QStringLiteral(") As zf,Max(Case When ") + ym + QStringLiteral("<=") + en + QStringLiteral(" Then ") + ym +
+                               QStringLiteral(" End) As zk_e,Max(Case When ") + ym + QStringLiteral("<=") + prev +
+                               QStringLiteral(" Then ") + ym + QStringLiteral(" End) As zk_b From Equip_ZJDetail Group By ObjID");
         auto n = [](const char* c) { return QStringLiteral("Coalesce(S.") + QString::fromLatin1(c) + QStringLiteral(",0)"); };
+        // Months a card carried in (depreciation it came with, beyond its booked months): those after its starting
+        // month up to the month before its first booked one (before this month when none is booked), within its
+        // life; counted up to month key x.
+        const QDate today = Today();
+        const QString thisMonth = QString::number(long(today.year()) * 12 + today.month() - 1);
+        const QString startKey = QStringLiteral("(Year(E.BeginDate)*12+Month(E.BeginDate)-1)");
+        const QString carriedTo = QStringLiteral("Coalesce(S.zf,") + thisMonth + QStringLiteral(")-1");
+        const QString lifeEnd = startKey + QStringLiteral("+Cast(Round(Coalesce(E.UseYears,0)*12) As Integer)");
+        auto lesser = [](const QString& a, const QString& b) {
+            return QStringLiteral("(Case When ") + a + u'<' + b + QStringLiteral(" Then ") + a + QStringLiteral(" Else ") + b +
+                   QStringLiteral(" End)");
+        };
+        const QString carriedSum = QStringLiteral("(Coalesce(E.SumZJVal,0)-") + n("za") + u')';
+        auto carriedMonths = [&](const QString& from, const QString& x) {
+            const QString m = lesser(lesser(x, carriedTo), lifeEnd) + u'-' + from;
+            return QStringLiteral("(Case When ") + carriedSum + QStringLiteral(">=0.005 And E.BeginDate Is Not Null And ") + m +
+                   QStringLiteral(">0 Then ") + m + QStringLiteral(" Else 0 End)");
+        };
+        const QString carriedAll = carriedMonths(startKey, QStringLiteral("99999"));
+        // The part of what was carried in that falls in the year up to month x, spread evenly over its months.
+        auto carriedInYear = [&](long x) {
+            const QString yearStart = QString::number(x / 12 * 12 - 1);
+            const QString from = QStringLiteral("(Case When ") + startKey + u'>' + yearStart + QStringLiteral(" Then ") + startKey +
+                                 QStringLiteral(" Else ") + yearStart + QStringLiteral(" End)");
+            return QStringLiteral("(Case When ") + carriedAll + QStringLiteral(">0 Then ") + carriedSum + u'*' +
+                   carriedMonths(from, QString::number(x)) + u'/' + carriedAll + QStringLiteral(" Else 0 End)");
+        };
+        // A past period shows the value, residual, life and method its months were booked with.
+        auto asBooked = [](const char* c) {
+            return QStringLiteral("Coalesce(De.%1,E.%1) As %1").arg(QString::fromLatin1(c));
+        };
         // Money to the cent: the figures are sums of booked cents. Every figure is written with the row, in
         // one pass: updates of every row after it took twice as long again. The closing and opening totals
         // are rounded once (on a server the level is kept whole, so it is not worked out again for each use).
         auto money = [server](const QString& x) { return server ? zjfMoneyOfDouble(x) : zjfMoney(x, false); };
         const QString figures =
-            QStringLiteral("Select E.ID,E.Code,E.Name,E.OriginValue,E.EndValue,E.UseYears,E.JRate,E.ZJType,E.ZJMethod,"
-                           "E.BeginDate,E.DelFlag,E.DelDate,") +
-            n("zm_e") + QStringLiteral(" As zm_e,") + n("zm_b") + QStringLiteral(" As zm_b,Coalesce(E.SumZJVal,0)-") + n("za_e") +
+            QStringLiteral("Select E.ID,E.Code,E.Name,") + asBooked("OriginValue") + u',' + asBooked("EndValue") + u',' +
+            asBooked("UseYears") + u',' + asBooked("JRate") + QStringLiteral(",E.ZJType,") + asBooked("ZJMethod") +
+            QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,Coalesce(Db.OriginValue,De.OriginValue,E.OriginValue) As ov1,") +
+            n("zm_e") + u'+' + carriedMonths(startKey, en) + QStringLiteral(" As zm_e,") + n("zm_b") + u'+' +
+            carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,Coalesce(E.SumZJVal,0)-") + n("za_e") +
             QStringLiteral(" As lj,Coalesce(E.SumZJVal,0)-") + n("za_b") + QStringLiteral(" As lj1,") + n("zc_e") +
-            QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + QStringLiteral(" As zy_e,") +
-            n("zy_b") + QStringLiteral(" As zy_b From EquipMent E Left Join (") + booked +
-            QStringLiteral(") S On S.zk=E.ID Where ZJType>0 ") + cond;
+            QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + u'+' + carriedInYear(e) +
+            QStringLiteral(" As zy_e,") + n("zy_b") + u'+' + carriedInYear(b - 1) +
+            QStringLiteral(" As zy_b From (Select * From EquipMent E Where ZJType>0 ") + cond + QStringLiteral(") E Left Join (") +
+            booked +
+            QStringLiteral(") S On S.zk=E.ID Left Join Equip_ZJDetail De On De.ObjID=E.ID And De.ZJYear*12+De.ZJMonth-1=S.zk_e "
+                           "Left Join Equip_ZJDetail Db On Db.ObjID=E.ID And Db.ZJYear*12+Db.ZJMonth-1=S.zk_b");
         const QString rounded = QStringLiteral("Select U.*,") + money(QStringLiteral("U.lj")) + QStringLiteral(" As rlj,") +
                                 money(QStringLiteral("U.lj1")) + QStringLiteral(" As rlj1 From (") + figures +
                                 (server ? QStringLiteral(") U Offset 0") : QStringLiteral(") U"));
@@ -974,7 +1111,7 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                        "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,T.zc_e,T.zc_b,") +
                         money(QStringLiteral("T.zy_e")) + u',' + money(QStringLiteral("T.zy_b")) + u',' +
                         money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj")) + u',' +
-                        money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj1")) + u',' +
+                        money(QStringLiteral("Coalesce(T.ov1,0)-T.rlj1")) + u',' +
                         money(QStringLiteral("T.rlj-T.rlj1")) + QStringLiteral(",T.zm_e-T.zm_b From (") + rounded +
                         QStringLiteral(") T"));
     };
@@ -1045,11 +1182,23 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                                              "Z.CurYearZJVal1, Z.LJZJVal1,Z.PeriodZJVal,Z.PeriodMonth")
                                             : QStringLiteral(", Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal, Z.LJZJVal");
         // The assets in the register's order: a server returns rows in the order it last wrote them.
-        const QString whole = QStringLiteral("SELECT E.*") + figures + join + QStringLiteral(" Order By Z.ID");
+        // The value, residual, life and method are those the period was booked with, kept in the work table.
+        const QStringList asBooked{QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("UseYears"),
+                                   QStringLiteral("JRate"), QStringLiteral("ZJMethod")};
+        auto column = [&](const QString& c) {
+            for (const QString& b : asBooked)
+                if (b.compare(c, Qt::CaseInsensitive) == 0) return QStringLiteral("Z.") + b + QStringLiteral(" As ") + b;
+            return QStringLiteral("E.") + c;
+        };
+        QStringList every;
+        if (const RecordsetPtr shape = db->OpenRs(QStringLiteral("Select * From EquipMent Where 1=0")))
+            for (int i = 0; i < shape->FieldCount(); ++i) every << column(shape->Field(i).Name);
+        const QString whole = QStringLiteral("SELECT ") + (every.isEmpty() ? QStringLiteral("E.*") : every.join(u',')) + figures +
+                              join + QStringLiteral(" Order By Z.ID");
         // The grid shows a few of the register's hundred-odd columns: the result reads those (the figures
         // after them, as before), and what needs every column reads the whole statement.
         QStringList shown;
-        for (const QString& column : GridTableColumns(*db, QStringLiteral("EquipMent"), grid)) shown << QStringLiteral("E.") + column;
+        for (const QString& c : GridTableColumns(*db, QStringLiteral("EquipMent"), grid)) shown << column(c);
         const bool narrow = grid && !shown.isEmpty();
         sql = narrow ? QStringLiteral("SELECT ") + shown.join(u',') + figures + join + QStringLiteral(" Order By Z.ID") : whole;
         if (wholeStatement) *wholeStatement = narrow ? whole : QString();

@@ -32,6 +32,7 @@ struct ZJRunResult {
     long skipped = 0;     // assets the calculator could not compute, left out as booked and logged
     QStringList skippedAssets; // their codes and names
     long kept = 0;        // assets of an earlier run of the month that this run left as booked (scrapped ones)
+    long changeKept = 0;  // of those, the ones booked before a change of their values
     long year = 0, month = 0;
     bool rerun = false;   // the month had been booked before and was replaced
     QString message;      // why nothing was booked (empty when cancelled)
@@ -46,7 +47,8 @@ QString ZJRunSummary(const ZJRunResult& r);
 // assets); the run leaves the full condition in it.
 ZJRunResult AutoEquipZJF(const QString& strDate, QString& strCondition);
 // The run of one year and month: a month outside 1-12 or a year outside 1900-9999 is refused before
-// anything is written; a failing statement undoes the whole run, is logged and told to the user.
+// anything is written; a failing statement undoes the whole run, is logged and told to the user. A card
+// scrapped in the month is booked for it; a re-run of a later month drops what that month booked for it.
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition);
 // The first month before the given one that an asset the run would take has no booked row for (a card
 // without booked months from the month after its start, unless it came with depreciation of its own);
@@ -67,7 +69,9 @@ bool UpdateEquipSumZJF(long lngID, clsDbAdo* db = nullptr);
 // booked from its first to its last month, closing their sum; the months are booked months (never
 // negative), the month's and the year's figures those booked for the last month (closing) and the month
 // before the period (opening). Nothing is computed for months not booked: the figures are the card's own,
-// as its detail rows show them. One grouped pass over the booked rows, in one transaction.
+// as its detail rows show them, with the value, residual, life and method its last month of each end was booked
+// with. Months a card carried in (after its start, before its first booked month) count with the booked ones,
+// and what it carried in counts in the year's figure spread evenly over those months. One grouped pass over the booked rows, in one transaction.
 // With no qualifying asset the grid is left with its fixed rows alone. One line per asset reads the register's
 // columns that the grid names (and its ID) with the figures; wholeStatement, when given, receives the
 // statement of the same rows with every column of the register (empty when the result has them all).
@@ -78,16 +82,19 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
 // The values a card depreciates by, as a row of EquipMent holds them.
 struct AssetDeprInputs {
     bool known = false; // read from a row
-    double origin = 0, residual = 0, years = 0;
+    double origin = 0, residual = 0, years = 0, rate = 0;
     QString method;
 };
 AssetDeprInputs AssetDeprInputsOf(Recordset& rs);
 // After a card was saved over its former values: each depreciation value that changed (原值, 残值, 使用年限,
 // 折旧方法) is recorded as a change row in Equip_ZCBG, and on a card with booked months the change takes
-// effect after the last of them: the booked months stay, and the rest of the life depreciates what is left
-// (ZJChangeMonth, ZJChangeLj of the card). Run inside the save's transaction; false with why when a
-// statement failed.
-bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why);
+// effect after the last of them, or from a later month fromMonth (year × 12 + month − 1) the user chose: the
+// booked months stay, the months between depreciate by the values before the change, and the rest of the
+// life depreciates what is left (ZJChangeMonth, ZJChangeLj and the ZJOld… values of the card). Run inside
+// the save's transaction; false with why when a statement failed or the change cannot count from there.
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth = 0);
+// The card's last booked month (year × 12 + month − 1); -1 for none, -2 when the statement failed.
+long AssetLastBookedMonth(clsDbAdo& db, long id);
 
 // Account sets made from an older template get the depreciation tables and columns.
 void CheckDeprTables(clsDbAdo& db);

@@ -516,6 +516,9 @@ void Browser::ShowDepreciationOfCurrentRow() {
     clsZJF zjf;
     try {
         zjf.Serial(true, *mAdoRs);
+        // The card's accumulated depreciation is what its months booked, in cents, not the calculator's.
+        zjf.LjZjVal = Round(RptFieldNumber(mAdoRs->Fields(QStringLiteral("SumZJVal"))), int(MoneyLen));
+        zjf.CurVal = Round(zjf.OriginValue - zjf.LjZjVal, int(MoneyLen));
         MsgBox(zjf.GetMsg(), vbInformation);
     } catch (const VbError& e) {
         WriteErrLog(WhoOf(this), QStringLiteral("WinCmdMsg"), QStringLiteral("1154"), e.Description);
@@ -588,6 +591,13 @@ void Browser::ProcEquipScrap() {
         WriteErrLog(WhoOf(this), QStringLiteral("ProcEquipScrap"), QString::number(assetId), db->ErrText());
     if (db && !SnapshotEquipBF(*db, assetId, false, &why))
         WriteErrLog(WhoOf(this), QStringLiteral("ProcEquipScrap"), QString::number(assetId), why);
+    // The list's row shows the state the scrap gave the card, not the one the window closed with.
+    GridModel* g = grdPage->grid();
+    if (db && g->Row() >= g->FixedRows()) {
+        mAdoRs = OpenRsByID(assetId, db, mstrTableName);
+        if (mAdoRs && !mAdoRs->Eof()) RefreshGridRowByRs(g, mAdoRs.get(), g->Row());
+        showCurrentRow();
+    }
 }
 
 bool Browser::CheckMemberCardPwd() {

@@ -31,6 +31,7 @@
 #include "app/AppGlobals.h"
 #include "app/ParmSet.h"
 #include "app/StartupWindows.h"
+#include "assets/mdlRpt.h"
 #include "designers/dlgDBStyle.h"
 #include "entry/AuthPanel.h"
 #include "entry/EntryHooks.h"
@@ -226,6 +227,14 @@ void dlgInputEx::buildControls() {
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { cmdAddLike_Click(); });
     chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
     chkAddType->setObjectName(QStringLiteral("chkAddType"));
+    lblChangeMonth = new QLabel(QStringLiteral("变更生效月份"), this);
+    lblChangeMonth->setObjectName(QStringLiteral("lblChangeMonth"));
+    dtpChangeMonth = new QDateEdit(this);
+    dtpChangeMonth->setObjectName(QStringLiteral("dtpChangeMonth"));
+    dtpChangeMonth->setDisplayFormat(QStringLiteral("yyyy年M月"));
+    lblChangeMonth->setBuddy(dtpChangeMonth);
+    lblChangeMonth->hide();
+    dtpChangeMonth->hide();
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
     for (const TopButton& b : kTopButtons) {
@@ -250,6 +259,8 @@ void dlgInputEx::buildControls() {
     bottom->addWidget(chkCheckCode);
     bottom->addWidget(cmdAddLike);
     bottom->addWidget(chkAddType);
+    bottom->addWidget(lblChangeMonth);
+    bottom->addWidget(dtpChangeMonth);
     bottom->addStretch(1);
     bottom->addWidget(tbrTop);
     main->addLayout(bottom);
@@ -469,6 +480,17 @@ void dlgInputEx::InitFormState() {
     if (mlngGridType != 6027) cmdAddLike->hide();
     chkAddType->setChecked(Val(GetRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), 0)) != 0);
     chkAddType->setVisible(mlngOperType != 3);
+    // A card with booked months changes from the month after the last of them, or a later one.
+    if (mlngGridType == 5101 && mlngOperType == 3 && mlngID > 0 && dataDb()) {
+        const long last = AssetLastBookedMonth(*dataDb(), mlngID);
+        if (last >= 0) {
+            const QDate first(int((last + 1) / 12), int((last + 1) % 12) + 1, 1);
+            dtpChangeMonth->setMinimumDate(first);
+            dtpChangeMonth->setDate(first);
+            lblChangeMonth->show();
+            dtpChangeMonth->show();
+        }
+    }
     chkCheckCode->setChecked(
         Val(GetRegSetting(QString::fromLatin1(kInputExName) + QStringLiteral("CheckCode") + QString::number(mlngGridType), 1)) != 0);
     chkCheckCode->hide();

@@ -128,6 +128,9 @@ public:
     QCheckBox* chkCheckCode = nullptr;
     QPushButton* cmdAddLike = nullptr;
     QCheckBox* chkAddType = nullptr;
+    // 资产变更 of a card with booked months: the month from which the change counts, any after the last booked.
+    QLabel* lblChangeMonth = nullptr;
+    QDateEdit* dtpChangeMonth = nullptr;
     QToolBar* tbrTop = nullptr;
     QComboBox* cmbFile = nullptr;
     QMenu* mnuEdit = nullptr;

@@ -225,6 +225,16 @@ const QHash<QString, CheckRule>& checkRules() {
          }},
         {{"delflag"},
          [](dlgInputEx& w, ControlItem& i) {
+             // The card's own state follows the tick: a scrapped card is never shown as intact.
+             if (ControlItem* state = w.mCtrlItems->GetItem(QStringLiteral("UseState"))) {
+                 const QString scrapped = QStringLiteral("已报废");
+                 if (checkValue(i) == 1) {
+                     state->SetText(scrapped);
+                 } else if (state->Text() == scrapped) {
+                     const QString stored = w.mAdoRs && !w.mAdoRs->Eof() ? CStr(w.mAdoRs->Fields(QStringLiteral("UseState"))) : QString();
+                     state->SetText(stored.isEmpty() || stored == scrapped ? QStringLiteral("完好") : stored);
+                 }
+             }
              if (checkValue(i) != 1) return true;
              GridModel* g = w.grdPage->grid();
              const int c = g->ColIndex(QStringLiteral("UseState"));

@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QDateEdit>
+
+#include <cmath>
 #include <QAction>
 
 #include "services/mdlUsers.h"
@@ -256,6 +259,15 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         return false;
     }
     SaveExtraFields(*rs);
+    // A card's value changed on its own: its price and amount follow it, as the card's rule has them.
+    if (before.known) {
+        const double origin = Val(rs->Fields(QStringLiteral("OriginValue"))), amount = Val(rs->Fields(QStringLiteral("Amount")));
+        if (std::fabs(origin - before.origin) > 1e-9 && amount != 0 &&
+            std::fabs(amount * Val(rs->Fields(QStringLiteral("Price"))) - origin) > 0.005) {
+            rs->SetField(QStringLiteral("Price"), origin / amount);
+            rs->SetField(QStringLiteral("SumP"), origin);
+        }
+    }
     if (adding) {
         long id = 0;
         if (!AddRowWithNewID(db, *rs, mstrTableName, id, &saveError_)) return false;
@@ -264,7 +276,10 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         saveError_ = rs->ErrText();
         return false;
     }
-    if (before.known && !RecordAssetValueChange(db, mlngID, before, saveError_)) return false;
+    const long fromMonth = dtpChangeMonth && dtpChangeMonth->isVisibleTo(this)
+                               ? long(dtpChangeMonth->date().year()) * 12 + dtpChangeMonth->date().month() - 1
+                               : 0;
+    if (before.known && !RecordAssetValueChange(db, mlngID, before, saveError_, fromMonth)) return false;
     if (mlngNeedAuth > 0 && !EntryHooks::AddEditAuthList(*this)) {
         if (saveError_.isEmpty()) saveError_ = QStringLiteral("审批列表无法更新");
         return false;

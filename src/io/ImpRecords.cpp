@@ -353,7 +353,9 @@ void ImpRecords::run(bool sub) {
         if (tx) tx->Rollback();
         imported_ = 0;
         MsgBox(QStringLiteral("第") + g->TextMatrix(row, 0) + QStringLiteral("行【") + caption +
-                   QStringLiteral("】的内容无法导入：") + reason + kCancelled,
+                   QStringLiteral("】的内容无法导入：") + reason +
+                   // A reason that ends its own sentence takes no second stop.
+                   (reason.endsWith(u'！') || reason.endsWith(u'。') ? kCancelled.mid(1) : kCancelled),
                vbExclamation);
     };
     // Why a value cannot go into its field; empty when it can.

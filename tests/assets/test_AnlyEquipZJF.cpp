@@ -92,7 +92,8 @@ protected:
 TEST_P(DeprAnlyTest, PerAssetFiguresOfThePeriod) {
     RecordsetPtr rs = Run(0);
     ASSERT_TRUE(rs);
-    // 1-4 and 6 qualify; 4 (disposed) and 6 (no months in its life) were never booked and show nothing.
+    // 1-4 and 6 qualify; 6 (no months in its life) was never booked and shows nothing; 4, disposed in December
+    // 2023, was booked up to that month and nothing within the period.
     EXPECT_EQ(rs->RecordCount(), 5);
     auto a = [&](int id, const char* f) {
         return Val(Of(rs, QStringLiteral("ID"), QString::number(id), QString::fromLatin1(f)));
@@ -109,9 +110,11 @@ TEST_P(DeprAnlyTest, PerAssetFiguresOfThePeriod) {
     EXPECT_DOUBLE_EQ(a(1, "CurMonthZJVal"), 190);
     EXPECT_DOUBLE_EQ(a(1, "CurYearZJVal"), 570);
     EXPECT_DOUBLE_EQ(a(1, "CurYearZJVal1"), 11 * 190);
-    for (int id : {4, 6})
-        for (const char* f : {"SYMonths", "SYMonths1", "PeriodMonth", "LJZJVal", "PeriodZJVal", "CurMonthZJVal"})
-            EXPECT_EQ(a(id, f), 0) << id << f;
+    for (const char* f : {"SYMonths", "SYMonths1", "PeriodMonth", "LJZJVal", "PeriodZJVal", "CurMonthZJVal"})
+        EXPECT_EQ(a(6, f), 0) << f;
+    EXPECT_EQ(a(4, "SYMonths"), 11);
+    EXPECT_DOUBLE_EQ(a(4, "LJZJVal"), 11 * 190);
+    for (const char* f : {"PeriodMonth", "PeriodZJVal", "CurMonthZJVal"}) EXPECT_EQ(a(4, f), 0) << f;
     // The register's columns that the grid shows come along, the others only with the whole statement, which
     // reads the same rows and figures.
     EXPECT_EQ(CStr(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("UseDepartMent"))), QStringLiteral("设备部"));
@@ -221,6 +224,65 @@ TEST_P(DeprAnlyTest, OpeningPeriodAndClosingAreTheBookedMonths) {
         if (c.monthsWithin == 0) {
             EXPECT_EQ(f("CurMonthZJVal"), 0);
         }
+    }
+}
+
+// A past period shows the value and life its months were booked with, in every form, whatever the card holds now.
+TEST_P(DeprAnlyTest, APastPeriodShowsTheValuesItWasBookedWith) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update EquipMent Set OriginValue=13200, UseYears=4 Where ID=1")));
+    RecordsetPtr rs = Run(0, 0, QString(), QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"));
+    ASSERT_TRUE(rs);
+    auto a = [&](const char* f) { return Val(Of(rs, QStringLiteral("ID"), QStringLiteral("1"), QString::fromLatin1(f))); };
+    EXPECT_DOUBLE_EQ(a("CurVal"), 12000 - 13 * 190);
+    EXPECT_DOUBLE_EQ(a("CurVal1"), 12000 - 11 * 190);
+    // The grid's own columns, and every column of the whole statement.
+    grid.SetColKey(3, QStringLiteral("OriginValue"));
+    rs = Run(0, 0, QString(), QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"));
+    EXPECT_DOUBLE_EQ(a("OriginValue"), 12000);
+    const RecordsetPtr all = db.OpenRs(whole);
+    ASSERT_TRUE(all);
+    for (const auto& [f, v] : {std::pair{"OriginValue", 12000.0}, std::pair{"UseYears", 5.0}})
+        EXPECT_DOUBLE_EQ(Val(Of(all, QStringLiteral("ID"), QStringLiteral("1"), QString::fromLatin1(f))), v) << f;
+    grid.SetColKey(3, QStringLiteral("UseDepartMent"));
+    // 1, 2 and 6 of 设备部 at 12 000 each, as booked.
+    for (long form : {1L, 2L}) {
+        rs = Run(form, 0, QString(), QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"));
+        double sum = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) sum += Val(rs->Fields(QStringLiteral("SumOriginValue")));
+        EXPECT_DOUBLE_EQ(sum, 5 * 12000) << form;
+    }
+}
+
+// A card brought in with twelve months of its own (August 2022 to July 2023) and booked from August 2023: its
+// carried months count with the booked ones, and its carried depreciation in the year it falls in.
+TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                                          "ZJMethod, BeginDate, DelFlag, SumZJVal) Values (10, 'A10', '资产10', 12000, 600, 5, 5, "
+                                          "1, '平均年限法', '2022-07-10', 0, 2280)")));
+    for (int k = 2023 * 12 + 7; k <= 2024 * 12 + 1; ++k) {
+        QString only = QStringLiteral("Code='A10'");
+        ASSERT_TRUE(EquipZJFOfMonth(db, k / 12, k % 12 + 1, only).ok) << k;
+    }
+    const struct {
+        const char* begin;
+        const char* end;
+        int monthsBefore, months;
+        double yearBefore, year;
+    } cases[] = {
+        {"2023-08-01", "2024-02-29", 12, 19, 7 * 190, 2 * 190},
+        {"2023-01-01", "2023-12-31", 5, 17, 5 * 190, 12 * 190},
+        {"2022-01-01", "2022-12-31", 0, 5, 0, 5 * 190},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " " + c.end);
+        const RecordsetPtr rs = Run(0, 0, QString(), QString::fromLatin1(c.begin), QString::fromLatin1(c.end));
+        ASSERT_TRUE(rs);
+        auto f = [&](const char* name) { return Val(Of(rs, QStringLiteral("ID"), QStringLiteral("10"), QString::fromLatin1(name))); };
+        EXPECT_EQ(f("SYMonths1"), c.monthsBefore);
+        EXPECT_EQ(f("SYMonths"), c.months);
+        EXPECT_EQ(f("PeriodMonth"), c.months - c.monthsBefore);
+        EXPECT_DOUBLE_EQ(f("CurYearZJVal1"), c.yearBefore);
+        EXPECT_DOUBLE_EQ(f("CurYearZJVal"), c.year);
     }
 }
 

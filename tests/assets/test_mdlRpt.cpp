@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
@@ -119,7 +120,7 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     // Run on the 30th: the 28th of the month chosen.
     EXPECT_EQ(first.zjDate, QStringLiteral("2024-02-28"));
-    EXPECT_EQ(condition, QStringLiteral(" And BeginDate<#2024-02-28# And DelFlag=0"));
+    EXPECT_EQ(condition, QStringLiteral(" And BeginDate<#2024-02-28# And (DelFlag=0 Or DelDate>=#2024-02-01#)"));
     EXPECT_EQ(first.rows, 5); // A1-A4 and A7: A5 disposed, A6 starts on the period date, A8 cannot be computed
     EXPECT_EQ(first.skipped, 1);
     EXPECT_FALSE(first.rerun);
@@ -241,7 +242,7 @@ TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, given);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 2);
-    EXPECT_EQ(given, QStringLiteral(" and Code In ('A1','A2') And BeginDate<#2024-02-28# And DelFlag=0"));
+    EXPECT_EQ(given, QStringLiteral(" and Code In ('A1','A2') And BeginDate<#2024-02-28# And (DelFlag=0 Or DelDate>=#2024-02-01#)"));
     QString named = QStringLiteral("Name Like '资产%'"); // begins with neither "and" nor a blank
     r = EquipZJFOfMonth(db, 2024, 2, named);
     ASSERT_TRUE(r.ok);
@@ -302,30 +303,39 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
     }
 }
 
-// A scrap between two runs of a month: the re-run rebooks the assets it takes and leaves the scrapped
-// asset's month as booked, so no accumulated depreciation falls.
-TEST_P(DeprRunTest, AScrappedAssetKeepsItsBookedMonthOnARerun) {
-    ASSERT_TRUE(Run(2024, 1).ok);
-    ASSERT_TRUE(Run(2024, 2).ok);
-    const double before = Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1"));
-    EXPECT_DOUBLE_EQ(before, 380);
-    Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate='2024-02-20', UseState='已报废' Where ID=1"));
-    const ZJRunResult again = Run(2024, 2);
-    ASSERT_TRUE(again.ok);
-    EXPECT_TRUE(again.rerun);
-    EXPECT_EQ(again.rows, 4);
-    EXPECT_EQ(again.kept, 1);
-    EXPECT_EQ(ZJRunSummary(again), QStringLiteral("2024年2月的折旧已重新计提：4项资产，原计提结果已替换。\n"
-                                                  "已清理或未列入本次计提的1项资产保留原计提结果。\n另有1项资产无法计算折旧，"
-                                                  "未计提，累计折旧不变（原因已记入错误日志）：A8 资产8"));
-    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
-    EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=1")), 2);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), before);
-    // Later months leave it out.
-    ASSERT_TRUE(Run(2024, 3).ok);
-    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), before);
-    ExpectTotalsMatchDetails();
+// A card scrapped on 02-20 is depreciated for February and not after, whichever was typed first: the scrap,
+// the February run, or the March run too; a re-run then rebooks February and drops March.
+TEST_P(DeprRunTest, AScrappedCardIsDepreciatedForItsMonthAndNotAfter) {
+    const struct {
+        const char* order;
+        std::vector<int> runsBefore; // months of 2024 run before the scrap is typed
+        std::vector<int> runsAfter;
+    } orders[] = {{"scrap, then the runs", {1}, {2, 3}},
+                  {"February run, scrap, runs again", {1, 2}, {2, 3}},
+                  {"March run, scrap, runs again", {1, 2, 3}, {2, 3}}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        DbTransaction tx(&db);
+        for (int m : o.runsBefore) ASSERT_TRUE(Run(2024, m).ok);
+        Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate='2024-02-20', UseState='已报废' Where ID=1"));
+        ZJRunResult last;
+        for (int m : o.runsAfter) {
+            last = Run(2024, m);
+            ASSERT_TRUE(last.ok);
+            QStringList lines;
+            ASSERT_TRUE(ReconcileAssetFigures(lines));
+            EXPECT_EQ(lines, QStringList()) << m;
+        }
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=1 And ZJYear=2024 And ZJMonth=2")), 190);
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
+        EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=1")), 2);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 380);
+        // March: the scrapped card is neither booked nor named as kept.
+        EXPECT_EQ(last.kept, 0);
+        EXPECT_FALSE(ZJRunSummary(last).contains(QStringLiteral("已清理"))) << ZJRunSummary(last).toStdString();
+        ExpectTotalsMatchDetails();
+        tx.Rollback();
+    }
 }
 
 // Cards brought in with depreciation of their own, and cards the run cannot compute: the run never lowers
@@ -403,6 +413,10 @@ TEST_P(DeprRunTest, AMonthAfterAGapAsksFirst) {
     EXPECT_EQ(gap.year, 2023);
     EXPECT_EQ(gap.month, 12);
     EXPECT_EQ(gap.asset, QStringLiteral("A7 资产7"));
+    // A card that is not depreciated, never booked and carrying nothing, holds no month up.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, UseYears, ZJType, ZJMethod, BeginDate, DelFlag) "
+                        "Values (50, 'IM050', '不计提', 5000, 5, 0, '不计提折旧', '2022-05-10', 0)"));
+    EXPECT_EQ(ZJFirstMissingMonth(db, 2024, 4, QString()).asset, QStringLiteral("A7 资产7"));
     // A card that came with depreciation of its own was booked before it came.
     Exec(QStringLiteral("Update EquipMent Set SumZJVal=100 Where ID=7"));
     const ZJMonthGap next = ZJFirstMissingMonth(db, 2024, 4, QString());
@@ -596,8 +610,10 @@ TEST_P(DeprRunTest, AChangeOfValueCountsFromTheMonthAfterTheBookedOnes) {
     EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=30 And ChangeType='原值' And OldValue=120000 And NewValue=132000")), 1);
     EXPECT_TRUE(Scalar(QStringLiteral("Select Remark From Equip_ZCBG Where ObjID=30")).toString().contains(QStringLiteral("2026年4月")));
 
-    // April, the last month booked, run again stays as booked.
-    ASSERT_TRUE(Run(2026, 4, card).ok);
+    // April, the last month booked, run again stays as booked, and is told as kept for the change.
+    const ZJRunResult april = Run(2026, 4, card);
+    ASSERT_TRUE(april.ok);
+    EXPECT_EQ(ZJRunSummary(april), QStringLiteral("2026年4月没有需要计提折旧的资产。\n资产变更前已计提本月的1项资产保留原计提结果。"));
     const QString month = QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=30 And ZJYear=%1 And ZJMonth=%2");
     EXPECT_DOUBLE_EQ(Num(month.arg(2026).arg(4)), 1000);
     for (int k = 2026 * 12 + 4; k <= 2034 * 12 + 1; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, card).ok) << k;
@@ -612,6 +628,73 @@ TEST_P(DeprRunTest, AChangeOfValueCountsFromTheMonthAfterTheBookedOnes) {
     row = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=30"));
     ASSERT_TRUE(RecordAssetValueChange(db, 30, AssetDeprInputsOf(*row), why));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=30")), 1);
+}
+
+// The month road: a card changed twice (its life from a later month, then its value) and scrapped mid-July,
+// the scrap typed before the July run or after it; the figures reconcile after every step.
+TEST_P(DeprRunTest, ACardChangedTwiceThenScrappedMidMonth) {
+    for (bool scrapFirst : {true, false}) {
+        SCOPED_TRACE(scrapFirst ? "scrap, then the July run" : "July run, then the scrap");
+        DbTransaction tx(&db);
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount, Price, SumP, OriginValue, EndValue, JRate, UseYears, "
+                            "ZJType, ZJMethod, BeginDate, DelFlag) Values (40, 'R1', 'R1', 1, 60000, 60000, 60000, 0, 0, 5, 1, "
+                            "'平均年限法', '2025-12-10', 0)"));
+        const QString card = QStringLiteral("Code='R1'");
+        auto step = [&](const char* what) {
+            SCOPED_TRACE(what);
+            QStringList lines;
+            ASSERT_TRUE(ReconcileAssetFigures(lines));
+            EXPECT_EQ(lines, QStringList());
+            ExpectTotalsMatchDetails();
+        };
+        auto run = [&](int month) { ASSERT_TRUE(Run(2026, month, card).ok) << month; };
+        auto change = [&](const QString& set, long fromMonth) {
+            RecordsetPtr row = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=40"));
+            ASSERT_TRUE(row);
+            const AssetDeprInputs before = AssetDeprInputsOf(*row);
+            Exec(QStringLiteral("Update EquipMent Set ") + set + QStringLiteral(" Where ID=40"));
+            QString why;
+            ASSERT_TRUE(RecordAssetValueChange(db, 40, before, why, fromMonth)) << why.toStdString();
+        };
+        for (int m = 1; m <= 3; ++m) run(m);
+        step("January to March");
+        change(QStringLiteral("UseYears=4"), 2026 * 12 + 4); // from May
+        step("life changed");
+        run(4);
+        run(5);
+        step("April and May");
+        change(QStringLiteral("OriginValue=66000"), 0); // from June
+        run(6);
+        step("value changed, June");
+        const auto scrap = [&] { Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate='2026-07-15', UseState='已报废' Where ID=40")); };
+        if (scrapFirst) {
+            scrap();
+            step("scrapped");
+            run(7);
+        } else {
+            run(7);
+            step("July");
+            scrap();
+            step("scrapped");
+            run(7);
+        }
+        step("July after the scrap");
+        run(8);
+        step("August");
+        const QString month = QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=40 And ZJYear=2026 And ZJMonth=%1");
+        EXPECT_DOUBLE_EQ(Num(month.arg(4)), 1000);    // by the former life
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select UseYears From Equip_ZJDetail Where ObjID=40 And ZJMonth=4")), 5);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select UseYears From Equip_ZJDetail Where ObjID=40 And ZJMonth=5")), 4);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From Equip_ZJDetail Where ObjID=40 And ZJMonth=5")), 60000);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From Equip_ZJDetail Where ObjID=40 And ZJMonth=6")), 66000);
+        EXPECT_DOUBLE_EQ(Num(month.arg(5)), 1272.73); // 56 000 left over the new life's 44 months
+        EXPECT_DOUBLE_EQ(Num(month.arg(6)), 1412.26); // and the raised value's
+        EXPECT_DOUBLE_EQ(Num(month.arg(7)), 1412.26); // the month of the scrap is depreciated
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=40 And ZJMonth=8")), 0);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=40")), 3000 + 1000 + 1272.73 + 2 * 1412.26);
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZCBG Where ObjID=40")), 2);
+        tx.Rollback();
+    }
 }
 
 TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {

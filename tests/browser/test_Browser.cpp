@@ -411,8 +411,9 @@ TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
 }
 
 TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
-    Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
-                        "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
+    // What the card's months booked, not the calculator's figure from its start.
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=60000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01#, SumZJVal=18213.43 Where ID=3"));
     OpenDocument();
     GridModel* g = b->PageGrid();
     const int idCol = g->ColIndex(QStringLiteral("ID"));
@@ -424,8 +425,12 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     ASSERT_TRUE(rs && !rs->Eof());
     clsZJF expected;
     expected.Serial(true, *rs);
+    expected.LjZjVal = 18213.43;
+    expected.CurVal = 41786.57;
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log().first().text, expected.GetMsg());
+    EXPECT_TRUE(expected.GetMsg().contains(QStringLiteral("累计折旧:18213.43\r\n净值:41786.57\r\n")));
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=0 Where ID=3"));
     EXPECT_EQ(b->mlngCurID, 3);
 
     // The list of grid type 5076 carries the run's button; it books the chosen month and reloads the list.

@@ -238,6 +238,14 @@ TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {
     EXPECT_EQ(Scalar(QStringLiteral("Select DelReason From Equip_BF Where ID=3 And ObjID=3")).toString(), QStringLiteral("损坏"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Equip_BF Where ID=3")).toString(), QStringLiteral("A03"));
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select AmountEx From Equip_BF Where ID=3")).toDouble(), 0);
+    // 已清理 ticked while the state read 完好: the list's row shows the card as scrapped.
+    FakeEntry::setSql = QStringLiteral("Update EquipMent Set DelFlag=1, DelDate='2026-06-15', UseState='完好' Where ID=3");
+    b->WinCmdMsg(1151);
+    FakeEntry::setSql.clear();
+    GridModel* g = b->PageGrid();
+    ASSERT_GE(g->ColIndex(QStringLiteral("UseState")), 0);
+    EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("ID"))), QStringLiteral("3"));
+    EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("UseState"))), QStringLiteral("已报废"));
 
     // Without the delete right only the refusal shows.
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAXXXXXXXXXXXXX')"));

@@ -324,6 +324,14 @@ TEST_F(RuleFormTest, CheckBoxRefusalsUndoTheClickAndMarkThroughTheNestedOne) {
     g->SetTextMatrix(3, 2, QStringLiteral("完好"));
     F("delflag")->SetValue(0);
     EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("完好"));
+    // The scrap form's own state follows the tick, and goes back to intact when it is taken off.
+    Form(5010, {{Combo, "UseState"}, {Check, "DelFlag"}});
+    F("UseState")->cmbBox->addItems({QStringLiteral("完好"), QStringLiteral("已报废")});
+    F("UseState")->SetText(QStringLiteral("完好"));
+    F("DelFlag")->SetValue(1);
+    EXPECT_EQ(T("UseState"), QStringLiteral("已报废"));
+    F("DelFlag")->SetValue(0);
+    EXPECT_EQ(T("UseState"), QStringLiteral("完好"));
 
     // The in/out kind of a stock movement switches its confirm buttons.
     Form(6027, {{Combo, "ZCIOType"}});

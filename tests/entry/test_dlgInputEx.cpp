@@ -14,6 +14,9 @@
 #include <QScrollBar>
 
 #include "services/mdlUsers.h"
+#include "assets/EquipReconcile.h"
+#include "assets/mdlRpt.h"
+#include <QDateEdit>
 #include "entry/EntryStore.h"
 #include "support/BusyTimeout.h"
 #include "util/mdlFile.h"
@@ -622,6 +625,58 @@ TEST_P(EntryWindowTest, RemarkBoxesTakeNoPasteWithoutTheEditRight) {
     w->txtRemark_KeyPress(0, key);
     EXPECT_EQ(key, 22);
     EXPECT_FALSE(w->eventFilter(box->viewport(), &menu));
+}
+
+// 资产变更 of a card booked to March: the window offers April or any later month; chosen May, the value and life
+// change from May, April depreciates by the former values, the price and amount follow the value, and a second
+// change that would leave April without values is refused until April is booked.
+TEST_P(EntryWindowTest, AChangeOfABookedCardCountsFromTheMonthChosen) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=60000, SumP=60000, OriginValue=60000, EndValue=0, JRate=0, "
+                        "UseYears=5, ZJMethod='平均年限法', ZJType=1, BeginDate='2025-12-10', DelFlag=0, SumZJVal=0 Where ID=1"));
+    // Not booked yet: nothing to choose.
+    Open(3, 1);
+    EXPECT_FALSE(w->dtpChangeMonth->isVisibleTo(w.get()));
+    QString card = QStringLiteral("ID=1");
+    for (int m = 1; m <= 3; ++m) ASSERT_TRUE(EquipZJFOfMonth(db, 2026, m, card = QStringLiteral("ID=1")).ok);
+    EXPECT_DOUBLE_EQ(Val(Col(1, "SumZJVal")), 3000);
+
+    Open(3, 1);
+    ASSERT_TRUE(w->dtpChangeMonth->isVisibleTo(w.get()));
+    EXPECT_EQ(w->lblChangeMonth->text(), QStringLiteral("变更生效月份"));
+    EXPECT_EQ(w->dtpChangeMonth->date(), QDate(2026, 4, 1));
+    w->dtpChangeMonth->setDate(QDate(2026, 2, 1)); // no month already booked
+    EXPECT_EQ(w->dtpChangeMonth->date(), QDate(2026, 4, 1));
+    w->dtpChangeMonth->setDate(QDate(2026, 5, 1));
+    Set(QStringLiteral("OriginValue"), QStringLiteral("66000"));
+    Set(QStringLiteral("UseYears"), QStringLiteral("4"));
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(Val(Col(1, "Price")), 66000);
+    EXPECT_DOUBLE_EQ(Val(Col(1, "SumP")), 66000);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=1")).toLongLong(), 2);
+    EXPECT_TRUE(CStr(Scalar(QStringLiteral("Select Remark From Equip_ZCBG Where ObjID=1 And ChangeType='原值'")))
+                    .contains(QStringLiteral("自2026年5月起按变更后的数值计提。其间各月按变更前的数值计提。")));
+
+    // A second change before April is booked cannot count from after it.
+    Open(3, 1);
+    w->dtpChangeMonth->setDate(QDate(2026, 6, 1));
+    Set(QStringLiteral("UseYears"), QStringLiteral("3"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_TRUE(Texts().join(u'\n').contains(QStringLiteral("该资产上次的变更自2026年5月起生效，之前的月份尚未计提，请先计提至2026年4月再变更。")))
+        << Texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(Val(Col(1, "UseYears")), 4);
+    w.reset();
+
+    const QString month = QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=1 And ZJYear=%1 And ZJMonth=%2");
+    for (int k = 2026 * 12 + 3; k <= 2029 * 12 + 11; ++k) ASSERT_TRUE(EquipZJFOfMonth(db, k / 12, k % 12 + 1, card = QStringLiteral("ID=1")).ok);
+    EXPECT_DOUBLE_EQ(Val(Scalar(month.arg(2026).arg(4))), 1000);
+    // 62 000 left over the 44 months of the new life from May.
+    EXPECT_DOUBLE_EQ(Val(Scalar(month.arg(2026).arg(5))), 1409.09);
+    EXPECT_DOUBLE_EQ(Val(Col(1, "SumZJVal")), 66000);
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, QStringList());
 }
 
 TEST_P(EntryWindowTest, TheCallersListShowsTheSavedRow) {

@@ -180,7 +180,9 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
         preview(cols, {lathe, bad});
         EXPECT_FALSE(run(in).Committed());
         EXPECT_TRUE(last().startsWith(QString::fromUtf8(r.refusal))) << last().toStdString();
-        EXPECT_TRUE(last().endsWith(kCancelled));
+        // One stop between the reason and what became of the import.
+        EXPECT_TRUE(last().endsWith(kCancelled.mid(1)));
+        EXPECT_FALSE(last().contains(QStringLiteral("！。"))) << last().toStdString();
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
     }
     // A card given its value without a price, as the card window keeps it: the price per unit, the value as
