@@ -128,6 +128,8 @@ void dlgOrder::Form_Load() {
         if (!mbHotel && mcOrder) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
         UpdateToolbarState();
         readSettings();
+        // The lines were loaded before the settings were read: the codes of a stored voucher follow now.
+        if (!mbHotel && mcOrder && mlngBarCodeMode == 1) LoadOrderDetail(*mcOrder);
 
         chkMergeCode->setVisible(mlngPropType == 1);
         chkPrintGroup->setVisible(SoftID == 22);
