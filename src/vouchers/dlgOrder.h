@@ -216,6 +216,7 @@ public:
     void LoadProp(clsOrder& cOrder, GridModel* grid);
     // The side grid for the voucher: its anti-counterfeit codes (bar-code entry on) or its approval steps.
     void LoadOrderDetail(const clsOrder& cOrder);
+    void HideCountColumns();
     bool SerialOrderEx(ControlItems* items, Recordset* rs, bool bLoad);
     void UpdateToolbarState();
     void ShowOrderState(bool bLock);

@@ -275,6 +275,7 @@ void dlgOrder::chkFZUnit_Click() {
                                            "'UPrice1' Or [Key]='UPrice2' Or [Key]='UBAmount'"));
     });
     ResumeNext([&] { ReloadGridDisp(grdPage->grid(), mlngGridTypeC); });
+    HideCountColumns();
 }
 
 void dlgOrder::chkBarCodeMode_Click() {

@@ -368,6 +368,8 @@ double GoodsLineDiscount(GridModel* grid) {
 void GoodsOrderTotals(GridModel* grid, clsOrder& cOrder) {
     GoodsLineTotals(grid, cOrder.TotalPrice, cOrder.TotalSumHK);
     cOrder.KeepDiscount(GoodsLineDiscount(grid));
+    // What is settled of it, whether or not its layout shows the field (a return's does not).
+    cOrder.RealSFMoney = Round(cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio), int(MoneyLen));
 }
 
 bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag) {

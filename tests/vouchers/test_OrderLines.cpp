@@ -428,9 +428,17 @@ TEST_P(OrderFeeLinesTest, TheFooterFollowsADeletedLine) {
     EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, col)), 150);
     G()->SetRow(R(1));
     G()->SetIsSelected(R(1), true);
+    MsgBoxSeam::ClearLog();
     MsgBoxSeam::Script({QStringLiteral("Yes")});
     w->ProcAddDelFee(4);
     ASSERT_EQ(G()->Rows() - G()->FixedRows(), 1);
+    // The question names the line as it is read, not as tab-separated cells.
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    const QString question = MsgBoxSeam::Log().front().text;
+    EXPECT_FALSE(question.contains(u'\t')) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("CG1")) && question.contains(QStringLiteral("：300")) &&
+                !question.contains(QStringLiteral("CG2")))
+        << question.toStdString();
     EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, col)), 50);
 }
 

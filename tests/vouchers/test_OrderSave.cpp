@@ -335,6 +335,36 @@ TEST_P(OrderSaveTest, ADiscountWithTaxIsStoredAsGivenAndReadBackAsStored) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select YHMoney") + row), 2.3);
 }
 
+// Every goods voucher stores what is settled of it, its layout showing the field or not (a return's does
+// not); its lines show no stock count's book quantity and its footer adds up no tax rates.
+TEST_P(OrderSaveTest, GoodsVouchersStoreTheAmountSettledAndShowOnlyTheirOwnFigures) {
+    const std::tuple<long, const char*, const char*> kinds[] = {{31, "W1", ""}, {41, "", "W1"}, {42, "W1", ""}};
+    for (const auto& [kind, inCK, outCK] : kinds) {
+        const QString code = SaveNew(kind, {{"G1", 2}}, inCK, outCK);
+        const QString row = QStringLiteral(" From JXC_IOCK Where Code='") + code + u'\'';
+        EXPECT_GT(Num(QStringLiteral("Select TotalPrice") + row), 0) << kind;
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select RealSFMoney") + row), Num(QStringLiteral("Select TotalPrice") + row)) << kind;
+    }
+    NewVoucher(31, {{"G1", 1}, {"G2", 1}});
+    if (HasFatalFailure()) return;
+    GridModel* g = w->grdPage->grid();
+    for (const char* key : {"PDAmount", "QMAmount"}) {
+        const int c = g->ColIndex(QString::fromLatin1(key));
+        if (c > 0) EXPECT_TRUE(g->ColHidden(c)) << key;
+    }
+    const int cess = g->ColIndex(QStringLiteral("Cess"));
+    ASSERT_GT(cess, 0);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        ASSERT_TRUE(g->MoveTo(r, cess) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(r == g->FixedRows() ? QStringLiteral("17") : QStringLiteral("13")));
+    }
+    EXPECT_EQ(w->grdSum->grid()->TextMatrix(0, cess), QString()) << "a rate has no total";
+    w->close();
+    Open(QString(), 54);
+    const int count = w->grdPage->grid()->ColIndex(QStringLiteral("QMAmount"));
+    if (count > 0) EXPECT_FALSE(w->grdPage->grid()->ColHidden(count)) << "a stock count shows its book quantity";
+}
+
 // 批量修改 of 单价 runs the arithmetic of typing into the cell: amounts, footer, header and the stored lines
 // follow.
 TEST_P(OrderSaveTest, BatchPriceChangeRunsTheLineArithmetic) {
