@@ -7,6 +7,7 @@
 #include <QDateEdit>
 
 #include <memory>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
@@ -25,18 +26,26 @@ struct SettleSet : BenchInstallation {
     int vouchers;
     std::unique_ptr<dlgFindOrder> finder;
 
+    // Issues as a save leaves them: going out of stock, and each customer's totals summed from them.
     SettleSet(int count, int partners) : vouchers(count) {
         acct->BeginTrans();
+        std::vector<double> owed(size_t(partners), 0.0);
         for (int i = 1; i <= count; ++i) {
             const int p = i % partners;
+            const double total = 100.0 + i % 50;
+            owed[size_t(p)] += total;
             acct->ExecSQLParams(
-                QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, CustomerCode, Customer, BillMan, BillDate, "
-                               "TotalPrice, YSFMoney, YTMoney, YUSFK, CheckFlag, FlagE) Values (?, 41, ?, ?, ?, 'Admin', ?, ?, "
+                QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, InOutType, Code, CustomerCode, Customer, BillMan, BillDate, "
+                               "TotalPrice, YSFMoney, YTMoney, YUSFK, CheckFlag, FlagE) Values (?, 41, -1, ?, ?, ?, 'Admin', ?, ?, "
                                "0, 0, 0, 1, 0)"),
                 {i, QStringLiteral("CK%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(p),
                  QStringLiteral("客户%1").arg(p),
-                 QStringLiteral("2024-05-%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 100.0 + i % 50});
+                 QStringLiteral("2024-05-%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')), total});
         }
+        for (int p = 0; p < partners; ++p)
+            acct->ExecSQLParams(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, TotalJE, TotalYSFMoney, TotalWSFMoney) "
+                                               "Values (?, ?, ?, ?, 0, ?)"),
+                                {p + 1, QStringLiteral("C%1").arg(p), QStringLiteral("客户%1").arg(p), owed[size_t(p)], owed[size_t(p)]});
         acct->CommitTrans();
     }
     // The list of the month with every open amount ticked, as a user leaves it before 生成.

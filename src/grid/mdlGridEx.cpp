@@ -83,8 +83,9 @@ bool perRowFigure(const GridModel* g, int col) {
 
 bool priceLike(const GridModel* g, int col) {
     const QString k = g->ColKey(col).toLower();
+    // A tax rate is a line's rate, not an amount.
     return k == QLatin1String("price") || k == QLatin1String("agio") || k == QLatin1String("cjprice") ||
-           k == QLatin1String("originprice") || perRowFigure(g, col);
+           k == QLatin1String("originprice") || k == QLatin1String("cess") || perRowFigure(g, col);
 }
 
 QString numText(double v) { return CStr(QVariant(v)); }

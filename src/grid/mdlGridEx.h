@@ -97,6 +97,9 @@ void GridRefreshRowNo(GridModel* grid);
 // row, or 0 with nothing added when the record could not be stored.
 long GridAddToDB(GridModel* grid, int relation, clsDbAdo* db, const QString& tableName, const QString& fieldName,
                  const QVariant& fieldValue, long nodeRow = 0);
+// Asks before removing the selected rows, listing each by the cell of listCol, or with 0 by its cells
+// tab-separated, or with kDelListCaptioned by its shown cells, each after its column caption.
+inline constexpr long kDelListCaptioned = -1;
 bool GridDelSelRows(GridModel* grid, const QString& caption = QString(), long listCol = 0);
 void GridSelChildRows(GridModel* grid, bool selected);
 void SelChildRows(GridModel* grid, int row, bool selected);

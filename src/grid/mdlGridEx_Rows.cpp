@@ -165,6 +165,18 @@ QString rowsJoinCells(const GridModel* g, int row, int from, int to, const QStri
     return parts.join(sep);
 }
 
+// The row as a user reads it: the shown cells that hold text, each after its column's caption.
+QString rowsCaptionedCells(const GridModel* g, int row) {
+    QStringList parts;
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+        const QString text = g->TextMatrix(row, c).trimmed();
+        if (g->ColHidden(c) || g->ColWidth(c) == 0 || text.isEmpty()) continue;
+        const QString caption = g->FixedRows() > 0 ? g->TextMatrix(g->FixedRows() - 1, c).trimmed() : QString();
+        parts << (caption.isEmpty() ? text : caption + QStringLiteral("：") + text);
+    }
+    return parts.join(QStringLiteral("，"));
+}
+
 } // namespace
 
 // ---- outline grids ----
@@ -652,8 +664,9 @@ bool GridDelSelRows(GridModel* grid, const QString& caption, long listCol) {
     for (int i = 0; i < selected.size() && i < 8; ++i)
         rowsStep([&] {
             const int r = selected[i];
-            list += (listCol > 0 ? grid->TextMatrix(r, int(listCol))
-                                 : rowsJoinCells(grid, r, 1, grid->Cols() - 1, QStringLiteral("\t"), false)) +
+            list += (listCol > 0                    ? grid->TextMatrix(r, int(listCol))
+                     : listCol == kDelListCaptioned ? rowsCaptionedCells(grid, r)
+                                                    : rowsJoinCells(grid, r, 1, grid->Cols() - 1, QStringLiteral("\t"), false)) +
                     QStringLiteral("\r");
         });
     if (selected.size() > 8) list += QStringLiteral("...\r");

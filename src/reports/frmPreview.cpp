@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -161,6 +162,15 @@ void RptPageView::Reload() {
 bool RptPageView::eventFilter(QObject* o, QEvent* e) {
     if (o == scrPage->viewport() && e->type() == QEvent::Resize && zoom_ <= 0) draw();
     return QWidget::eventFilter(o, e);
+}
+
+void RptPageView::keyPressEvent(QKeyEvent* e) {
+    // Esc closes the print preview of its own; inside the report window the window decides.
+    if (e->key() == Qt::Key_Escape && isWindow()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void RptPageView::draw() {
@@ -479,6 +489,16 @@ void frmPreview::closeEvent(QCloseEvent* e) {
     if (ownPreview_) ownPreview_->close();
     if (modalLoop_) modalLoop_->quit();
     QWidget::closeEvent(e);
+}
+
+void frmPreview::keyPressEvent(QKeyEvent* e) {
+    // Esc leaves the preview as it leaves any dialog; on the design tab it stays the sheet's (an edit
+    // cancelled there must not close the window).
+    if (e->key() == Qt::Key_Escape && tabRpt->currentIndex() == 0) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void frmPreview::ExcelRpt_CellChanged(int row, int col) {

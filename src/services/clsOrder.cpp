@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <variant>
 
 #include "platform/db/Recordset.h"
@@ -218,14 +219,25 @@ QString orderTextOf(const clsOrder& o, const OrderField& f) {
 } // namespace
 
 double clsOrder::YHMoney() {
+    if (discountKept_) return Round(keptDiscount_, 2);
     if (TotalSumHK == 0) TotalSumHK = TotalPrice;
     return Round(std::fabs(TotalSumHK - TotalPrice), 2);
 }
 
 void clsOrder::SetYHMoney(double value) {
     lastYHMoney_ = value;
+    if (discountKept_) {
+        keptDiscount_ = value;
+        return;
+    }
     if (TotalSumHK == 0) TotalSumHK = TotalPrice + value;
     TotalPrice = TotalSumHK - value;
+}
+
+void clsOrder::KeepDiscount(double amount) {
+    discountKept_ = true;
+    keptDiscount_ = amount;
+    lastYHMoney_ = amount;
 }
 
 double clsOrder::GetZLMoney() const { return Round(BKZFMoney - SSMoney, 2); }
@@ -259,6 +271,8 @@ bool clsOrder::SaveValue(const QString& column, QVariant& value) {
 
 void clsOrder::Serial(bool bLoad, Recordset* rs) {
     if (!rs) return;
+    // A stored row is shown as stored: its discount never lowers the total it was saved with.
+    std::optional<double> storedTotal, storedDiscount;
     for (int i = 0; i < rs->FieldCount(); ++i) {
         const QString column = rs->Field(i).Name;
         if (!bLoad) {
@@ -274,7 +288,10 @@ void clsOrder::Serial(bool bLoad, Recordset* rs) {
             if (orderWhole(Val(text), v)) SetOrderType(v);
             break;
         }
-        case kColYHMoney: SetYHMoney(Val(text)); break;
+        case kColYHMoney:
+            storedDiscount = Val(text);
+            SetYHMoney(*storedDiscount);
+            break;
         case kColReamrk: Remark = text; break;
         case kColYHAgio:
             if (IsNumeric(text)) Agio = CDbl(text);
@@ -282,8 +299,12 @@ void clsOrder::Serial(bool bLoad, Recordset* rs) {
         case -1: break; // the extension slots would take it; they stay empty
         default:
             if (kFields[k].load != OrderLoad::None) orderLoadInto(*this, kFields[k], text);
+            if (qstrcmp(kFields[k].name, "TotalPrice") == 0) storedTotal = TotalPrice;
         }
     }
+    if (!bLoad || !storedTotal || !storedDiscount) return;
+    TotalPrice = *storedTotal;
+    if (Round(std::fabs(TotalSumHK - TotalPrice), 2) != Round(*storedDiscount, 2)) KeepDiscount(*storedDiscount);
 }
 
 clsOrder clsOrder::Clone() const {

@@ -106,6 +106,9 @@ public:
     // empty TotalSumHK equal to TotalPrice; writing it recomputes TotalPrice from TotalSumHK.
     double YHMoney();
     void SetYHMoney(double value);
+    // A goods voucher's TotalSumHK is its amount before tax, not before its discount: the discount its
+    // lines gave is kept as given, read back by YHMoney and never taken off TotalPrice again.
+    void KeepDiscount(double amount);
     double GetZLMoney() const;
     // Fills the record from the current row of rs (bLoad) or writes it into that row; the caller
     // positions the row and updates it.
@@ -123,6 +126,8 @@ public:
 private:
     long orderType_ = 0;
     double lastYHMoney_ = 0;
+    bool discountKept_ = false;
+    double keptDiscount_ = 0;
 };
 
 // Field values of a record by name, as text, in interface order: the probe and the report data read

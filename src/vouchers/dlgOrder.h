@@ -214,6 +214,9 @@ public:
     void InitDynamicControl();
     bool LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder);
     void LoadProp(clsOrder& cOrder, GridModel* grid);
+    // The side grid for the voucher: its anti-counterfeit codes (bar-code entry on) or its approval steps.
+    void LoadOrderDetail(const clsOrder& cOrder);
+    void HideCountColumns();
     bool SerialOrderEx(ControlItems* items, Recordset* rs, bool bLoad);
     void UpdateToolbarState();
     void ShowOrderState(bool bLock);

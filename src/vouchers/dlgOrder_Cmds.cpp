@@ -146,7 +146,7 @@ void dlgOrder::ProcAddDelFee(long lOper) {
             GetFeeFromGridByRow(g, row, *fee);
             g->SetRowData(row, QVariant::fromValue(fee));
         } else if (lOper == 4) {
-            if (!GridDelSelRows(g)) return false;
+            if (!GridDelSelRows(g, QString(), kDelListCaptioned)) return false;
             CalcOrderFeePrice(QString());
         }
         return true;

@@ -1,5 +1,7 @@
 // Cell edits of the voucher window's line grid: which cells open (grdPage_BeforeEdit) and what an
 // edited cell does to its line and the voucher (grdPage_ValidateEdit), by line kind; the fee-row reader.
+#include <QLineEdit>
+
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
@@ -20,6 +22,7 @@
 #include "input/FieldOwner.h"
 #include "vouchers/OrderLineRules.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Fee.h"
 
 std::shared_ptr<clsFee> GetRowFee(const GridModel& grid, int row) {
     if (row < 0 || row >= grid.Rows()) return nullptr;
@@ -43,6 +46,18 @@ std::shared_ptr<clsMtl> orderRowMtl(GridModel& g, int row) {
 long orderListValue(const GridModel& g, int col, const QString& text) {
     const GridComboList list = GridComboList::Parse(g.ColComboList(col));
     return long(Round(Val(list.translated ? list.ValueOf(text) : text)));
+}
+
+// What the fee line may settle now: the referenced voucher's open amount as it stands, not as it stood
+// when the line was filled, less what the voucher's other lines settle of it.
+double feeStillOpen(const GridModel& g, int row, const clsFee& fee, const QString& ownCode, long ownType) {
+    double open = FeeOpenNow(fee.RelBillCode, fee.RelOrderType, ownCode, ownType, fee.WSFMoney);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        if (r == row) continue;
+        const std::shared_ptr<clsFee> other = GetRowFee(g, r);
+        if (other && other->RelBillCode == fee.RelBillCode && other->RelOrderType == fee.RelOrderType) open -= other->BCSFMoney;
+    }
+    return Round(open, int(MoneyLen));
 }
 
 } // namespace
@@ -261,7 +276,7 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
             std::shared_ptr<clsFee> fee = GetRowFee(g, row);
             if (!fee) Err::Raise(91, QStringLiteral("Object variable not set"));
             if (key == QLatin1String("BCSFMoney") || key == QLatin1String("BCJHMoney")) {
-                if (!fee->RelBillCode.isEmpty() && Val(edit) > fee->WSFMoney) {
+                if (!fee->RelBillCode.isEmpty() && Val(edit) > feeStillOpen(g, row, *fee, txtCode->text(), mlngOrderType)) {
                     MsgBox(QStringLiteral("本次收付金额不能大于未收付的金额"), vbExclamation);
                     cancel = true;
                     return;

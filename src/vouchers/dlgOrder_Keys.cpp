@@ -275,10 +275,14 @@ void dlgOrder::chkFZUnit_Click() {
                                            "'UPrice1' Or [Key]='UPrice2' Or [Key]='UBAmount'"));
     });
     ResumeNext([&] { ReloadGridDisp(grdPage->grid(), mlngGridTypeC); });
+    HideCountColumns();
 }
 
 void dlgOrder::chkBarCodeMode_Click() {
     mlngBarCodeMode = chkBarCodeMode->isChecked() ? 1 : 0;
+    // Turned on over a stored voucher whose codes are not shown yet: they are, so a save keeps them.
+    GridModel* d = grdDetail->grid();
+    if (mlngBarCodeMode == 1 && mcOrder && mcOrder->ID != 0 && d->Rows() == d->FixedRows()) LoadOrderDetail(*mcOrder);
     // The anti-counterfeit codes' grid: its stored size back while codes are scanned with auxiliary input.
     ResumeNext([&] {
         SplitterPanel panel(elcGrid);

@@ -113,6 +113,7 @@ void dlgOrder::Form_Load() {
             for (GridView* footer : {grdSum, grdDetailSum})
                 if (footer->grid()->Rows() < 1) footer->grid()->SetRows(1);
             InitGridComboList(grdPage->grid(), mlngGridTypeC, true);
+            HideCountColumns();
             grdSum->grid()->SetEditable(0);
         } else {
             tbrProp->hide();
@@ -128,6 +129,8 @@ void dlgOrder::Form_Load() {
         if (!mbHotel && mcOrder) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
         UpdateToolbarState();
         readSettings();
+        // The lines were loaded before the settings were read: the codes of a stored voucher follow now.
+        if (!mbHotel && mcOrder && mlngBarCodeMode == 1) LoadOrderDetail(*mcOrder);
 
         chkMergeCode->setVisible(mlngPropType == 1);
         chkPrintGroup->setVisible(SoftID == 22);
@@ -198,6 +201,19 @@ void dlgOrder::Form_Load() {
         WriteErrLog(WhoOf(this), QStringLiteral("Form_Load"), QString(), e.Description);
         Err::Clear();
         QApplication::restoreOverrideCursor();
+    }
+}
+
+void dlgOrder::HideCountColumns() {
+    // 盘点数量 and 账面数量 are a stock count's: on any other voucher the book quantity would read as the
+    // line's quantity taken from no count.
+    if (mlngOrderType == 54) return;
+    for (GridView* view : {grdPage, grdSum}) {
+        GridModel* g = view->grid();
+        for (const char* key : {"PDAmount", "QMAmount"}) {
+            const int c = g->ColIndex(QString::fromLatin1(key));
+            if (c > 0) g->SetColHidden(c, true);
+        }
     }
 }
 

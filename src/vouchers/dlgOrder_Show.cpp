@@ -20,6 +20,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/RowNumberWidth.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/mdlJxc_Anti.h"
 #include "services/clsOrder.h"
 #include "util/Clock.h"
 #include "util/Err.h"
@@ -169,13 +170,25 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
         }
         rs->Close();
         GridSumToFooter(grid, grdSum->grid());
-        // Anti-counterfeit codes and approval steps come with the line entry and the approval flow.
+        LoadOrderDetail(cOrder);
         finish();
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("LoadProp"), QStringLiteral("cOrder"), e.Description);
         Err::Clear();
         finish();
+    }
+}
+
+void dlgOrder::LoadOrderDetail(const clsOrder& cOrder) {
+    // The side grid holds the codes or approval steps of the voucher shown, never those of the one shown
+    // before: a save stores the grid's codes under the voucher's number.
+    GridModel* d = grdDetail->grid();
+    if (mlngGridTypeD == 92) {
+        LoadOrderAuth(d, mlngGridType, cOrder);
+    } else if (mlngPropType == 1) {
+        if (mlngBarCodeMode == 1) LoadDetail(d, cOrder);
+        else d->SetRows(d->FixedRows());
     }
 }
 

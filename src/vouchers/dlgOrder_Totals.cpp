@@ -45,6 +45,10 @@ void dlgOrder::CalcOrderMtlPrice() {
         orderShow(items, "TotalPrice", total);
         orderShow(items, "TotalSumHK", beforeTax);
         o.TotalSumHK = beforeTax;
+        if (!mbHotel) {
+            o.KeepDiscount(GoodsLineDiscount(g));
+            orderShow(items, "YHMoney", o.YHMoney());
+        }
         // The amount to settle follows the lines as the save computes it, so a saved voucher shows it too.
         if (orderField(items, "RealSFMoney")) {
             o.RealSFMoney = Round(total * (o.Agio == 0 ? 1 : o.Agio), int(MoneyLen));

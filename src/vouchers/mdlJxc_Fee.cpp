@@ -187,6 +187,27 @@ bool UpdateRelOrderByFee(const QString& relCode, long orderType, long relOrderTy
     return done;
 }
 
+double FeeOpenNow(const QString& relCode, long relOrderType, const QString& ownCode, long ownOrderType, double fallback) {
+    double open = fallback;
+    Trap(kFeeWho, "FeeOpenNow", false, [&] {
+        clsDbAdo& db = feeDb();
+        const QString rel = GetOrderTableName(relOrderType), own = GetDetailTableName(ownOrderType);
+        if (!IsPlainIdent(rel) || !IsPlainIdent(own)) return false;
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select TotalPrice-YUSFK-YSFMoney-YTMoney From ") + rel +
+                                              QStringLiteral(" Where Code=?"),
+                                          {relCode});
+        if (!rs) Err::Raise(-1, db.ErrText());
+        if (rs->Eof()) return false;
+        const double stillOpen = Val(rs->Fields(0));
+        rs = db.OpenRsParams(QStringLiteral("Select Sum(BCSFMoney) From ") + own + QStringLiteral(" Where BillCode=? And RelBillCode=?"),
+                             {ownCode, relCode});
+        if (!rs) Err::Raise(-1, db.ErrText());
+        open = stillOpen + (rs->Eof() ? 0 : Val(rs->Fields(0)));
+        return true;
+    }, QStringLiteral("cOrder"));
+    return open;
+}
+
 bool UpdateOrderToAdvance(const clsOrder& cOrder, const QDateEdit* dtp) {
     const long kind = cOrder.OrderType();
     if (kind != 1 && kind != 2) return false;

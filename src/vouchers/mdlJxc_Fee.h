@@ -34,6 +34,10 @@ long InsertFeeLine(clsDbAdo& db, Recordset& shape, clsFee& fee, const QString& t
 bool UpdateRelOrderByFee(const QString& relCode, long orderType, long relOrderType, const QString& remark,
                          bool showMessage = true);
 QString OldAccountSetText();
+// What a fee voucher (ownCode of kind ownOrderType) may still settle of the voucher relCode now: its
+// open amount as stored (total less advance, settled and returned) plus what ownCode's stored lines
+// settle of it already. fallback when relCode is not found.
+double FeeOpenNow(const QString& relCode, long relOrderType, const QString& ownCode, long ownOrderType, double fallback);
 // For an audited purchase (1) or sales order (2): replaces the advance voucher made earlier from the
 // order (its header's RelBillCode the order's code) by a new payment (71) or receipt (81) of the
 // order's advance, numbered for the date control's date, with one line settling the order. Other

@@ -353,6 +353,25 @@ void GoodsLineTotals(GridModel* grid, double& total, double& beforeTax) {
     if (beforeTax == 0) beforeTax = total;
 }
 
+double GoodsLineDiscount(GridModel* grid) {
+    // What the lines' discounts took off their full prices with tax, each rounded as its amount is.
+    const int places = int(MoneyLen);
+    double given = 0;
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+        const std::shared_ptr<clsMtl> m = GetRowMtl(*grid, r);
+        if (!m || m->Agio() == 0) continue;
+        given += Round(m->OriginPrice() * (1 + m->Cess / 100) * m->Amount(), places) - Round(m->SumP(), places);
+    }
+    return Round(given, places);
+}
+
+void GoodsOrderTotals(GridModel* grid, clsOrder& cOrder) {
+    GoodsLineTotals(grid, cOrder.TotalPrice, cOrder.TotalSumHK);
+    cOrder.KeepDiscount(GoodsLineDiscount(grid));
+    // What is settled of it, whether or not its layout shows the field (a return's does not).
+    cOrder.RealSFMoney = Round(cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio), int(MoneyLen));
+}
+
 bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag) {
     const long t = cOrder.OrderType();
     const QString dftCK = cOrder.InOutType == 1 ? cOrder.InCK : cOrder.OutCK;
@@ -438,7 +457,22 @@ bool IsHasNextOrder(const clsOrder& cOrder, QString& text) {
         // payments (whose IDs are of other tables) and stock counts move none.
         const long kind = cOrder.OrderType();
         if (cOrder.InOutType != 1 || kind <= 20 || kind >= 60 || kind == 54 || GoodsPriceCalcType <= 0) return;
-        text = refCaptionCode(db, QStringLiteral("Select * From JXC_IOCK Where ID>? Order By ID"), {qlonglong(cOrder.ID)});
+        // Only a later voucher that moves one of its goods (a stock count moves none, a voided one no
+        // longer) or follows from it rests on its figures.
+        RecordsetPtr rs = db.OpenRsParams(
+            QStringLiteral("Select OrderCaption, Code From JXC_IOCK Where ID>? And OrderType<>54 And (FlagE Is Null Or FlagE<>-1) "
+                           "And (OldCode=? Or Code In (Select L.BillCode From JXC_IOCKCJB L Where L.CLCode In "
+                           "(Select M.CLCode From JXC_IOCKCJB M Where M.BillCode=?))) Order By ID"),
+            {qlonglong(cOrder.ID), cOrder.Code, cOrder.Code});
+        if (!rs) Err::Raise(-1, db.ErrText());
+        const int shown = 10;
+        QStringList later;
+        for (; !rs->Eof(); rs->MoveNext())
+            if (later.size() < shown) later << rs->FieldText(0) + u':' + rs->FieldText(1);
+        const int count = int(rs->RecordCount());
+        rs->Close();
+        text = later.join(QStringLiteral("\r"));
+        if (count > shown) text += QStringLiteral("\r…共%1张单据").arg(count);
         if (!text.isEmpty())
             text += QStringLiteral("\r") +
                     QStringLiteral("采用加权平均价计算方法，后面有相关的出入库单号，请先删除后面的出入库单号，才能修改本单的商品出入信息！");

@@ -38,6 +38,10 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
 // A goods voucher's header amounts from its lines as shown: the total the sum of the line amounts, the
 // amount before tax that of the lines' (the total where the lines carry none), each to the money decimals.
 void GoodsLineTotals(GridModel* grid, double& total, double& beforeTax);
+// A goods voucher's header amounts from its lines: total, amount before tax, the discount given and
+// the amount settled (the total at the voucher's discount factor).
+double GoodsLineDiscount(GridModel* grid);
+void GoodsOrderTotals(GridModel* grid, clsOrder& cOrder);
 // Writes a goods voucher's lines by its kind's rule, in the caller's transaction: the warehouse and sign
 // they move with (a surplus into InCK, a transfer out of OutCK and into InCK, other kinds by InOutType),
 // the settled amount of kinds 36 and 44 and the executed amounts of a 4702. Kinds 54 and 58, and what a

@@ -3,6 +3,9 @@
 // with its save question, spreadsheet templates, the picture print and the missing template.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -167,8 +170,19 @@ TEST_P(PreviewWindow, PreviewShowsTheFilledPagesZoomsAndPrints) {
     EXPECT_TRUE(w->OwnPreviewWindow()->isVisible());
 
     QWidget* own = w->OwnPreviewWindow();
+    // Esc closes the print preview of its own, and then the window on its preview tab.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(own, &esc);
+    EXPECT_FALSE(own->isVisible());
+    w->tabRpt->setCurrentIndex(1);
+    QApplication::sendEvent(w.get(), &esc);
+    EXPECT_FALSE(w->mbClosed) << "on the design tab Esc is the sheet's";
+    w->tabRpt->setCurrentIndex(0);
+    w->PrintPreviewEx(true, 0);
+    own = w->OwnPreviewWindow();
+    ASSERT_TRUE(own);
     w->mbDesignEdited = true;
-    w->close();
+    QApplication::sendEvent(w.get(), &esc);
     EXPECT_TRUE(w->mbClosed);
     EXPECT_FALSE(w->mbDesignEdited);
     EXPECT_FALSE(own->isVisible());

@@ -469,7 +469,7 @@ TEST_P(GoodsSave, ReferenceChecksAndTheirFailureKeepTheVoucher) {
     // Later stock vouchers under average costing.
     const QString next = QStringLiteral("\r采用加权平均价计算方法，后面有相关的出入库单号，请先删除后面的出入库单号，才能修改本单的商品出入信息！");
     EXPECT_TRUE(IsHasNextOrder(in1, text));
-    EXPECT_EQ(text, QStringLiteral("单31:IN2") + next);
+    EXPECT_EQ(text, QStringLiteral("单31:IN2\r单42:TH1") + next);
     th.InOutType = 1;
     th.ID = 13;
     EXPECT_FALSE(IsHasNextOrder(th, text));
@@ -491,6 +491,42 @@ TEST_P(GoodsSave, ReferenceChecksAndTheirFailureKeepTheVoucher) {
     Exec("Drop Table JXC_IOCK");
     EXPECT_TRUE(IsHasYY(th, text));
     EXPECT_TRUE(IsHasNextOrder(in1, text));
+}
+
+// Under average costing only later vouchers whose figures rest on this one hold it: those moving one of its
+// goods or following from it, not a stock count, another goods' voucher or a voided one; all are named.
+TEST_P(GoodsSave, OnlyLaterVouchersOfItsGoodsHoldAVoucher) {
+    Move("BY1", "W1", "G1", 5, 1, 52, 10);
+    Move("PD1", "W1", "G1", 5, 1, 54, 11);
+    Move("BS1", "W1", "G2", 1, -1, 53, 12);
+    Move("XS1", "W1", "G1", 1, -1, 41, 13);
+    Exec("Update JXC_IOCK Set FlagE=-1 Where Code='XS1'");
+    Move("FU1", "W1", "G3", 1, 1, 31, 14);
+    clsOrder by;
+    by.SetOrderType(52);
+    by.Code = QStringLiteral("BY1");
+    by.ID = 10;
+    by.InOutType = 1;
+    QString text;
+    EXPECT_FALSE(IsHasNextOrder(by, text)) << text.toStdString();
+    struct Later { const char* what; const char* code; const char* goods; long kind; const char* named; };
+    const Later cases[] = {
+        {"a later voucher of its goods", "XS2", "G1", 41, "单41:XS2"},
+        {"a later voucher that follows from it", "FU1", "", 0, "单31:FU1\r单41:XS2"},
+    };
+    for (const Later& c : cases) {
+        if (*c.goods) Move(c.code, "W1", c.goods, 1, -1, c.kind);
+        else Exec(QStringLiteral("Update JXC_IOCK Set OldCode='BY1' Where Code='%1'").arg(QLatin1String(c.code)).toUtf8().constData());
+        EXPECT_TRUE(IsHasNextOrder(by, text)) << c.what;
+        EXPECT_EQ(text.section(u'\r', 0, -2), QString::fromUtf8(c.named)) << c.what;
+    }
+    // Many are counted after the first ten.
+    for (int n = 3; n <= 12; ++n) Move(QStringLiteral("XS%1").arg(n).toUtf8().constData(), "W1", "G1", 1, -1, 41);
+    EXPECT_TRUE(IsHasNextOrder(by, text));
+    const QStringList parts = text.split(u'\r');
+    ASSERT_EQ(parts.size(), 12);
+    EXPECT_EQ(parts[9], QStringLiteral("单41:XS10"));
+    EXPECT_EQ(parts[10], QStringLiteral("…共12张单据"));
 }
 
 // Two savers issuing the last stock: the second waits for the first's lock and then counts its line.

@@ -428,9 +428,17 @@ TEST_P(OrderFeeLinesTest, TheFooterFollowsADeletedLine) {
     EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, col)), 150);
     G()->SetRow(R(1));
     G()->SetIsSelected(R(1), true);
+    MsgBoxSeam::ClearLog();
     MsgBoxSeam::Script({QStringLiteral("Yes")});
     w->ProcAddDelFee(4);
     ASSERT_EQ(G()->Rows() - G()->FixedRows(), 1);
+    // The question names the line as it is read, not as tab-separated cells.
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    const QString question = MsgBoxSeam::Log().front().text;
+    EXPECT_FALSE(question.contains(u'\t')) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("CG1")) && question.contains(QStringLiteral("：300")) &&
+                !question.contains(QStringLiteral("CG2")))
+        << question.toStdString();
     EXPECT_EQ(Val(foot->TextMatrix(foot->Rows() - 1, col)), 50);
 }
 
@@ -490,6 +498,44 @@ TEST_P(OrderFeeLinesTest, ATypedVoucherNumberBringsItsFigures) {
     ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("30")));
     w->mcOrder->Customer = QStringLiteral("乙客户");
     EXPECT_FALSE(Edit(1, "RelBillCode", QStringLiteral("XS9"))) << "another customer's sale";
+}
+
+// A receipt edited after later receipts settled the rest of its sale may raise its line only to what is
+// open now: the sale's settled amount never passes its total, and what this receipt held is free again.
+TEST_P(OrderFeeLinesTest, AnEditedReceiptSettlesNoMoreThanIsOpenNow) {
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, InOutType, Code, CustomerCode, Customer, BillDate, TotalPrice, "
+                        "YSFMoney, YTMoney, YUSFK) Values (1, 41, -1, 'XS9', 'K9', '甲客户', '2024-05-01', 100, 0, 0, 0)"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (9, 'K9', '甲客户')"));
+    const auto settled = [&] { return Val(Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code='XS9'"))); };
+    const auto receipt = [&](const char* amount) {
+        Open(QString(), 81);
+        w->mcOrder->Customer = QStringLiteral("甲客户");
+        SetField("Customer", QStringLiteral("甲客户"));
+        AddFee("", 0, 0);
+        EXPECT_TRUE(Edit(1, "RelBillCode", QStringLiteral("XS9")));
+        EXPECT_TRUE(Edit(1, "BCSFMoney", QString::fromLatin1(amount)));
+        EXPECT_TRUE(w->ProcSaveOrder(false)) << MsgBoxSeam::Log().value(MsgBoxSeam::Log().size() - 1).text.toStdString();
+        const QString code = w->mcOrder->Code;
+        w->close();
+        return code;
+    };
+    const QString first = receipt("30");
+    receipt("70");
+    ASSERT_EQ(settled(), 100);
+    Open(first, 81);
+    ASSERT_EQ(Cell(1, "RelBillCode"), QStringLiteral("XS9"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(Edit(1, "BCSFMoney", QStringLiteral("50"))) << "only its own 30 is open to it";
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().back().text, QStringLiteral("本次收付金额不能大于未收付的金额"));
+    ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("20")));
+    // A second line of the same sale shares what is open with the first.
+    AddFee("", 0, 0);
+    ASSERT_TRUE(Edit(2, "RelBillCode", QStringLiteral("XS9")));
+    EXPECT_FALSE(Edit(2, "BCSFMoney", QStringLiteral("10.01")));
+    ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("10")));
+    ASSERT_TRUE(w->ProcSaveOrder(false));
+    EXPECT_EQ(settled(), 100);
 }
 
 TEST_P(OrderFeeLinesTest, AFeeRowIsReadByColumnKey) {

@@ -297,6 +297,74 @@ TEST_P(OrderSaveTest, HeaderAmountsAreTheSumOfTheLinesAsShown) {
     EXPECT_EQ(lines.filter(QStringLiteral("voucher total")), QStringList());
 }
 
+// Lines with tax and a discount: 优惠金额 is what the discount took off, not the tax, and the voucher opened
+// again shows the total, discount and open amount it was stored with.
+TEST_P(OrderSaveTest, ADiscountWithTaxIsStoredAsGivenAndReadBackAsStored) {
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=10"));
+    NewVoucher(31, {{"G1", 2}, {"G2", 2}});
+    if (HasFatalFailure()) return;
+    GridModel* g = w->grdPage->grid();
+    const int first = g->FixedRows();
+    const auto type = [&](int row, const char* key, const char* text) {
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QString::fromLatin1(key))) && g->EditCell()) << key;
+        ASSERT_TRUE(g->CommitEdit(QString::fromLatin1(text))) << key;
+    };
+    type(first, "Cess", "17");
+    type(first + 1, "Cess", "13");
+    type(first, "Agio", "0.95");
+    type(first + 1, "Agio", "0.95");
+    if (HasFatalFailure()) return;
+    // 2 × 9.5 × 1.17 = 22.23 and 2 × 9.5 × 1.13 = 21.47 of 23.40 and 22.60 at full price.
+    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("43.7"));
+    EXPECT_EQ(Field(QStringLiteral("TotalSumHK")), QStringLiteral("38"));
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("2.3"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    const QString row = QStringLiteral(" From JXC_IOCK Where Code='") + code + u'\'';
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice") + row), 43.7);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalSumHK") + row), 38);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select YHMoney") + row), 2.3);
+    w->close();
+    Open(code, 31);
+    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("43.7"));
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("2.3"));
+    EXPECT_DOUBLE_EQ(w->mcOrder->TotalPrice, 43.7);
+    EXPECT_DOUBLE_EQ(w->mcOrder->WSFMoney(), 43.7) << "the open amount is the payable";
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice") + row), 43.7) << "a second save keeps it";
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select YHMoney") + row), 2.3);
+}
+
+// Every goods voucher stores what is settled of it, its layout showing the field or not (a return's does
+// not); its lines show no stock count's book quantity and its footer adds up no tax rates.
+TEST_P(OrderSaveTest, GoodsVouchersStoreTheAmountSettledAndShowOnlyTheirOwnFigures) {
+    const std::tuple<long, const char*, const char*> kinds[] = {{31, "W1", ""}, {41, "", "W1"}, {42, "W1", ""}};
+    for (const auto& [kind, inCK, outCK] : kinds) {
+        const QString code = SaveNew(kind, {{"G1", 2}}, inCK, outCK);
+        const QString row = QStringLiteral(" From JXC_IOCK Where Code='") + code + u'\'';
+        EXPECT_GT(Num(QStringLiteral("Select TotalPrice") + row), 0) << kind;
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select RealSFMoney") + row), Num(QStringLiteral("Select TotalPrice") + row)) << kind;
+    }
+    NewVoucher(31, {{"G1", 1}, {"G2", 1}});
+    if (HasFatalFailure()) return;
+    GridModel* g = w->grdPage->grid();
+    for (const char* key : {"PDAmount", "QMAmount"}) {
+        const int c = g->ColIndex(QString::fromLatin1(key));
+        if (c > 0) EXPECT_TRUE(g->ColHidden(c)) << key;
+    }
+    const int cess = g->ColIndex(QStringLiteral("Cess"));
+    ASSERT_GT(cess, 0);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        ASSERT_TRUE(g->MoveTo(r, cess) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(r == g->FixedRows() ? QStringLiteral("17") : QStringLiteral("13")));
+    }
+    EXPECT_EQ(w->grdSum->grid()->TextMatrix(0, cess), QString()) << "a rate has no total";
+    w->close();
+    Open(QString(), 54);
+    const int count = w->grdPage->grid()->ColIndex(QStringLiteral("QMAmount"));
+    if (count > 0) EXPECT_FALSE(w->grdPage->grid()->ColHidden(count)) << "a stock count shows its book quantity";
+}
+
 // 批量修改 of 单价 runs the arithmetic of typing into the cell: amounts, footer, header and the stored lines
 // follow.
 TEST_P(OrderSaveTest, BatchPriceChangeRunsTheLineArithmetic) {

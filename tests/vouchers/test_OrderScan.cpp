@@ -284,6 +284,51 @@ TEST_P(OrderScanTest, AntiCodesSchemeZero) {
     EXPECT_EQ(D()->Rows() - D()->FixedRows(), 1) << "a code no receipt booked adds nothing";
 }
 
+// With bar-code entry on, a stored voucher shows its codes, a save keeps them, and a voucher begun after it
+// in the same window starts without them and stores only its own.
+TEST_P(OrderScanTest, AVouchersCodesAreShownKeptAndNeverCarriedToTheNext) {
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name) Values (91, '91', 'W9')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, BillDate, InCK, Vender, InOutType) "
+                        "Values (1, 31, 'R1', '2024-05-01', 'W9', '供方', 1)"));
+    StoredLine(901, "R1", "G7", "6901234567890", 12, 1, ", CKName", ", 'W9'");
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) "
+                        "Values ('R1', 'G7', '6901234567890', '12345678', 12)"));
+    const auto stored = [&](const QString& bill) {
+        return Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJBAnti Where BillCode='") + bill + u'\'').toInt();
+    };
+    const auto shown = [&] { return D()->Rows() - D()->FixedRows(); };
+    // The options stay for the next opening, as a user leaves them.
+    Open(QString(), 31);
+    w->chkBarCodeMode->setChecked(true);
+    w->chkShowFZInPut->setChecked(true);
+    w->close();
+    Open(QStringLiteral("R1"), 31);
+    ASSERT_EQ(w->mlngBarCodeMode, 1);
+    ASSERT_EQ(shown(), 1);
+    EXPECT_EQ(DetailCell(1, "AntiCode"), QStringLiteral("12345678"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << MsgBoxSeam::Log().value(MsgBoxSeam::Log().size() - 1).text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("R1")), 1) << "a save keeps the codes it showed";
+    w->ProcOrder(2, false);
+    EXPECT_EQ(shown(), 0);
+    for (const auto& [key, text] : {std::pair{"InCK", "W9"}, std::pair{"Vender", "供方"}}) {
+        ControlItem* item = w->mCtrlItems->GetItem(QString::fromLatin1(key));
+        ASSERT_TRUE(item) << key;
+        if (auto* cmb = qobject_cast<QComboBox*>(item->mCtrl.data()); cmb && !cmb->isEditable())
+            cmb->setCurrentIndex(cmb->findText(QString::fromUtf8(text)));
+        else item->SetText(QString::fromUtf8(text));
+    }
+    Scan(QStringLiteral("6901234567890"));
+    Scan(QStringLiteral("123456789"));
+    ASSERT_EQ(shown(), 1);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << MsgBoxSeam::Log().value(MsgBoxSeam::Log().size() - 1).text.toStdString();
+    const QString second = w->mcOrder->Code;
+    ASSERT_NE(second, QStringLiteral("R1"));
+    EXPECT_EQ(stored(second), 1);
+    w->ProcOrder(2, false);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(stored(QStringLiteral("R1")), 1);
+}
+
 TEST_P(OrderScanTest, AntiCodesSchemeOne) {
     AnitCodeMode = 1;
     Open(QString(), 41);

@@ -567,7 +567,7 @@ int cmdVSave(Ctx& c) {
         o.InOutType = inOut;
         bool ok = true;
         for (const QString& a : sets) ok = ok && SetOrderField(o, a.left(a.indexOf(u'=')), a.mid(a.indexOf(u'=') + 1));
-        if (goodsKind) GoodsLineTotals(&g, o.TotalPrice, o.TotalSumHK);
+        if (goodsKind) GoodsOrderTotals(&g, o);
         return ok;
     };
     DbTransaction tx(gDbData.get());
