@@ -76,6 +76,13 @@ QString CodeRefusal(clsDbAdo& mng, const QString& code) {
     return QString();
 }
 
+QString NameRefusal(const QString& name) {
+    // DBList.ChineseName is 100 characters: a longer name was stored cut on one engine and refused on the other.
+    constexpr int limit = 100;
+    if (name.size() <= limit) return QString();
+    return QStringLiteral("帐套名称最多 %1 个字符，现在有 %2 个，请删减！").arg(limit).arg(name.size());
+}
+
 QString NotAnAccountSet(clsDbAdo& mng, const QString& code, const QString& source) {
     // Tables every account set has: the login reads the one, the version the other.
     const QStringList tables{QStringLiteral("Sys_Users"), QStringLiteral("Sys_DBInfo")};

@@ -34,6 +34,8 @@ bool RemoveEntry(clsDbAdo& mng, const QString& code);
 // Why a code cannot be taken for a new account set ("请重新输入" texts): not a valid code, listed already, or
 // (single-user) its file exists. Empty when it can. A server database of that name is the caller's question.
 QString CodeRefusal(clsDbAdo& mng, const QString& code);
+// Why a name for the list cannot be stored (longer than its column); empty when it can.
+QString NameRefusal(const QString& name);
 // Why the storage an entry names is not an account set of this program: a file or database that is
 // missing, unreadable, or without the account set's tables. Empty when it is one, or when that cannot be
 // told (a server out of reach, a file another program holds). Reading it changes nothing there.

@@ -301,6 +301,10 @@ void dlgWzdFile::RenameDB() {
     }
     const QString name = InputBox(QStringLiteral("请输入新的帐套名称"), App::Title(), QString());
     if (name.isEmpty() || !gDbMng) return;
+    if (const QString refusal = AccountSets::NameRefusal(name); !refusal.isEmpty()) {
+        MsgBox(refusal, vbExclamation);
+        return;
+    }
     gDbMng->ExecSQLParams(QStringLiteral("Update DBList Set ChineseName= ? Where DBName=?"),
                           {name, cell(row, QStringLiteral("DBName"))});
     const int c = grid()->ColIndex(QStringLiteral("ChineseName"));
@@ -398,6 +402,7 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             if (!typed) return;
             QString refusal = AccountSets::CodeRefusal(*gDbMng, code);
+            if (refusal.isEmpty()) refusal = AccountSets::NameRefusal(name);
             existing = refusal.isEmpty() && network() && gDbMng->IsExistDB(code);
             if (existing) {
                 const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, gDbMng->DBSource);
@@ -469,6 +474,10 @@ void dlgWzdFile::ProcImportDB() {
                 if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, QString(), &code, &name)) return 0;
                 if (!IsValidDbCode(code)) {
                     MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
+                    return 0;
+                }
+                if (const QString refusal = AccountSets::NameRefusal(name); !refusal.isEmpty()) {
+                    MsgBox(refusal, vbExclamation);
                     return 0;
                 }
                 if (gDbMng->IsExistDB(code)) {

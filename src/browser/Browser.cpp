@@ -40,6 +40,7 @@
 #include "grid/dlgPropSet.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItems.h"
+#include "input/InputWidgets.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
 #include "io/mdlIO.h"
@@ -280,11 +281,11 @@ void Browser::buildControls() {
     frameSql0->setObjectName(QStringLiteral("frameSql0"));
     auto* f0 = new QHBoxLayout(frameSql0);
     f0->setContentsMargins(0, 0, 0, 0);
-    dtpStart = new QDateEdit(frameSql0);
+    dtpStart = new DateBox(frameSql0);
     dtpStart->setObjectName(QStringLiteral("dtpStart0"));
     dtpStart->setCalendarPopup(true);
     dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpEnd = new QDateEdit(frameSql0);
+    dtpEnd = new DateBox(frameSql0);
     dtpEnd->setObjectName(QStringLiteral("dtpEnd0"));
     dtpEnd->setCalendarPopup(true);
     dtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

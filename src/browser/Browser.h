@@ -28,7 +28,7 @@ class QAction;
 class QCheckBox;
 class QDialog;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -84,7 +84,8 @@ public:
     QString LastListSql() const { return lastSql_; }
     // The list's own query for the rows from ID firstID on (a record import reads its new rows back so).
     RecordsetPtr ImpListRows(long firstID) override;
-    void ImpListRowsShown() override { listRowsChanged(); }
+    // The rows an import appended may lie outside the chosen group and the pages: the list is read anew.
+    void ImpListRowsShown() override { LoadData(lastCondition_, lastTop_); }
     // The tables a list carries to an Access export file beside its main table: those of its grid tabs,
     // joined by "|".
     QString GetTablePropList() const;
@@ -97,6 +98,8 @@ public:
     void cmbField_Click();
     // The condition of the query bar; empty when it holds none.
     QString GetSqlContent();
+    // True when a date typed in the query bar is not taken: it has been told, and nothing is to run.
+    bool QueryDateRefused();
     void cmbValue_KeyPress(int keyAscii);
     void txtValue_KeyPress(int keyAscii);
     void tbrPage_ButtonClick(QAction* button);
@@ -271,8 +274,8 @@ public:
     QComboBox* cmbField = nullptr;
     QFrame* frameSql0 = nullptr; // frameSql(0): the date range
     QFrame* frameSql1 = nullptr; // frameSql(1): the value
-    QDateEdit* dtpStart = nullptr;
-    QDateEdit* dtpEnd = nullptr;
+    DateBox* dtpStart = nullptr;
+    DateBox* dtpEnd = nullptr;
     QComboBox* cmbValue = nullptr;
     QLineEdit* txtValue = nullptr;
     QPushButton* cmdReadCard = nullptr;

@@ -27,6 +27,7 @@
 #include "grid/dlgPropSet.h"
 #include "grid/mdlGridEx.h"
 #include "hotel/mdlHotel_Card.h"
+#include "input/InputWidgets.h"
 #include "input/SizerPanel.h"
 #include "input/clsProp.h"
 #include "input/mdlControl.h"
@@ -430,6 +431,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             designer.InitEx(mlngGridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
             designer.ShowModal(MainWindow());
         } else if (key == QLatin1String("find")) {
+            if (QueryDateRefused()) return;
             const QString cond = GetSqlContent();
             LoadData(cond.isEmpty() ? QStringLiteral("1=1") : cond, 0);
         } else if (key == QLatin1String("advsql")) {

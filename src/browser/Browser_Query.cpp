@@ -28,6 +28,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
+#include "input/InputWidgets.h"
 #include "input/dlgAdvSql.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -157,8 +158,21 @@ QString Browser::GetSqlContent() {
     return s;
 }
 
+bool Browser::QueryDateRefused() {
+    if (mlngFieldMatch != 0 || cmbFieldTag.isEmpty()) return false;
+    // A date typed but not taken stays as typed; the picker still holds its old date, which must not run.
+    for (const auto& [box, caption] : {std::pair{dtpStart, "起始日期"}, std::pair{dtpEnd, "终止日期"}}) {
+        const QString fault = box->TypedFault();
+        if (fault.isEmpty()) continue;
+        MsgBox(QStringLiteral("【") + QString::fromUtf8(caption) + QStringLiteral("】") + fault, vbExclamation);
+        box->setFocus();
+        return true;
+    }
+    return false;
+}
+
 void Browser::cmbValue_KeyPress(int keyAscii) {
-    if (keyAscii == 13) LoadData(GetSqlContent(), 0);
+    if (keyAscii == 13 && !QueryDateRefused()) LoadData(GetSqlContent(), 0);
 }
 
 void Browser::txtValue_KeyPress(int keyAscii) {
@@ -170,6 +184,13 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
     TrapVoid(WhoOf(this), "tbrPage_ButtonClick", [&] {
         // Tree mode holds no pages.
         if (!mAdoRsPage) Err::Raise(91, QStringLiteral("no page recordset"));
+        // Rows added or removed since the list was read (an import, a new card) are not in its pages: a page
+        // cut from the old rows would not be what the grid and its count show, or nothing at all.
+        if (!RsFetching(*mAdoRsPage) && listTotal_ >= 0 && mAdoRsPage->RecordCount() != listTotal_) {
+            const long at = mlngPageNo;
+            LoadData(lastCondition_, lastTop_);
+            mlngPageNo = std::max(1L, std::min(at, mlngPageCount));
+        }
         if (mAdoRsPage->RecordCount() == 0) MsgBox(QStringLiteral("无数据库记录"), vbOKOnly);
         const QString key = button->objectName();
         long page = mlngPageNo;
@@ -199,6 +220,7 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
         prepareAuthPage();
         showPageLabel();
+        showFirstRow();
     });
 }
 
@@ -277,6 +299,7 @@ void Browser::txtPageSize_Enter() {
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, 1, mlngPageSize);
         prepareAuthPage();
         showPageLabel();
+        showFirstRow();
     });
 }
 

@@ -477,10 +477,26 @@ void dlgTypeSet::grdPage_ValidateEdit(int row, int col, bool&) {
         }
         QString why;
         if (id == 0) {
-            // The blank line of 增加: written with its first finished cell, nothing for an empty one.
+            // The blank line of 增加 is written with its name, nothing for an empty one: an entry stored from its
+            // code alone stayed behind without a name. Cells finished before the name wait in the line.
             if (Trim(text).isEmpty()) return;
+            const int nameCol = g->ColIndex(QStringLiteral("Name"));
+            if (nameCol >= 0 && col != nameCol) return;
             if (AddTypeEntry(mDbAdo, table_, ListID(), inList, g, row, col, text, gridType_, &why)) {
                 g->SetEditText(text);
+                for (int c = 1; c < g->Cols(); ++c) {
+                    const QString key = g->ColKey(c);
+                    QString waiting = g->TextMatrix(row, c);
+                    if (c == col || key.isEmpty() || typeSetSame(key, "ID") || typeSetSame(key, "OrderNo") ||
+                        Trim(waiting).isEmpty())
+                        continue;
+                    g->SetTextMatrix(row, c, QString());
+                    if (!WriteTypeCell(mDbAdo, table_, g, row, c, waiting, gridType_, &why)) {
+                        MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);
+                        break;
+                    }
+                    g->SetTextMatrix(row, c, waiting);
+                }
                 return;
             }
             g->SetEditText(old);

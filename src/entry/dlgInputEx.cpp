@@ -755,6 +755,12 @@ void dlgInputEx::reject() {
 
 void dlgInputEx::Form_Unload() {
     const QString who = WhoOf(this);
+    // The codes this opening was handed are held no longer: one not stored (a cancelled add) is free for
+    // the next card again, and one stored is kept by its row.
+    ResumeNext([&] {
+        for (const QString& key : {QStringLiteral("Code"), QStringLiteral("BillCode"), QStringLiteral("BarCode")})
+            ReleaseRecordCode(mstrTableName, key, autoCodes_.value(key.toLower()));
+    });
     ResumeNext([&] {
         SaveRegSetting(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
     });

@@ -218,6 +218,9 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
                 mstrTableName + QStringLiteral(" ID=") + QString::number(idBefore) +
                     (failed.isEmpty() ? QString() : QStringLiteral(" SQL: ") + failed),
                 saveError_);
+    // The engine's own words (a read-only file: "attempt to write a readonly database") are the log's; the
+    // user reads them in ours.
+    saveError_ = DbFailureForUser(saveError_);
     return false;
 }
 

@@ -340,14 +340,12 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event) {
             OnKeyDown(code, shift);
         }
         const QString text = e->text();
-        // A full box takes no more key, and says so where it is typed. A stored text is never cut: a longer
-        // one (or one pasted) is refused on leaving and at saving instead.
+        // Keys beyond what the column takes are kept, never dropped unseen: the text is refused with its
+        // length on leaving and at saving, as one pasted is. The tip says so while it is typed.
         if (txtBox && MaxLength > 0 && !IsNumber && text.size() == 1 && text[0].isPrint() && !txtBox->hasSelectedText() &&
-            txtBox->text().size() >= MaxLength) {
+            txtBox->text().size() >= MaxLength)
             QToolTip::showText(txtBox->mapToGlobal(QPoint(0, txtBox->height())),
                                QStringLiteral("最多 %1 个字符").arg(MaxLength), txtBox);
-            return true;
-        }
         // Keys that give a character (Enter, Backspace and Esc included) raise KeyPress.
         if (text.size() != 1 || (text[0].unicode() < 32 && text[0] != QChar(13) && text[0] != QChar(8) &&
                                  text[0] != QChar(27)))

@@ -279,6 +279,11 @@ void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strK
     QList<int> empty;
     for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row)
         if (grid->TextMatrix(row, keyCol).isEmpty()) empty << row;
+    // Nothing to delete is said: a silent command looks as if it had not run.
+    if (empty.isEmpty()) {
+        MsgBox(QStringLiteral("没有名称为空的记录，没有删除任何记录！"), vbInformation);
+        return;
+    }
     QString why;
     {
         DbTransaction tx(db);

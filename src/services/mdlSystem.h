@@ -138,6 +138,8 @@ QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString
 // Gives back a voucher number this run was handed and did not store, so that the next voucher of the
 // type, whoever numbers it, is handed it again. Another run's number stays held.
 void ReleaseOrderCode(long lngOrderType, const QString& strCode);
+// The same for a record's automatic code (a card's 资产编号) held for this run in the table's code field.
+void ReleaseRecordCode(const QString& strTableName, const QString& strCodeField, const QString& strCode);
 // Steps the counter of a voucher type: up for lngStep 1, otherwise down; a counter at 0 stays 0.
 void UpdateOrderNumber(long lngOrderType, long lngStep);
 // The numbering columns of DBTblList row lngID; the out-parameters stay as they were when it is missing.

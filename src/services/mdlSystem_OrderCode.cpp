@@ -212,13 +212,15 @@ QString GetOrderCode(long lngOrderType, const QString& strPreCode, const QString
     }, QString::number(lngOrderType));
 }
 
-void ReleaseOrderCode(long lngOrderType, const QString& strCode) {
-    if (!gDbData || strCode.isEmpty()) return;
-    const QString t = GetOrderTableName(lngOrderType);
-    if (t.isEmpty()) return;
+void ReleaseRecordCode(const QString& strTableName, const QString& strCodeField, const QString& strCode) {
+    if (!gDbData || strCode.isEmpty() || strTableName.isEmpty()) return;
     // A lock that does not come free leaves the number held for its day: numbers only skip then.
     gDbData->ExecSQLParams(QStringLiteral("Delete From TP_CodeReserve Where TblName=? And CodeField=? And Code=? And RunKey=?"),
-                           {t, QStringLiteral("Code"), strCode, ocRun()});
+                           {strTableName, strCodeField, strCode, ocRun()});
+}
+
+void ReleaseOrderCode(long lngOrderType, const QString& strCode) {
+    ReleaseRecordCode(GetOrderTableName(lngOrderType), QStringLiteral("Code"), strCode);
 }
 
 void UpdateOrderNumber(long lngOrderType, long lngStep) {

@@ -12,6 +12,7 @@
 #include "app/AppGlobals.h"
 #include "app/mdlSoftPram.h"
 #include "shell/CommandIcons.h"
+#include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
 #include "shell/frmMain.h"
 #include "util/Err.h"
@@ -125,7 +126,11 @@ void paneDoc::wndShortcutBar_SelectedChanged(long id) {
     for (const Item& item : items_)
         if (item.Id == id) caption = item.Caption;
     // A module whose list the user may not view is not opened; the box says why, the highlight goes back.
-    if (const long right = ModuleListRight(id); right != 0 && !UserName.isEmpty() && CheckOperPerm(right, 1)) {
+    if (const long right = ModuleListRight(id); right != 0 && !UserName.isEmpty() && IsOperDenied(right, 1)) {
+        // The refusal names the module: the pane's click is the only hint of what was refused.
+        MsgBox(QStringLiteral("用户") + UserName + QStringLiteral("没有对该操作的权限：不能浏览【") + caption +
+                   QStringLiteral("】，请联系管理员为您开通权限！\n\n") + RightsRoadText(),
+               vbExclamation);
         if (frmMain* main = MainForm()) main->FollowActiveModule();
         else SetSelectedItem(SoftID);
         return;

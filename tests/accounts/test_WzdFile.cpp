@@ -246,6 +246,25 @@ TEST(WzdFile, RefusesWhatItCannotDo) {
     EXPECT_FALSE(QFileInfo::exists(env.home.File(QStringLiteral("escape.sys"))));
     EXPECT_EQ(w.grid()->Rows() - first, 1);
 
+    // A name longer than the list's column is refused and asked again, never stored cut; so is a new name.
+    const QString tooLong(10000, QChar(0x540D));
+    const QString told = QStringLiteral("帐套名称最多 100 个字符，现在有 10000 个，请删减！");
+    m.codes = {QStringLiteral("longname"), QString()};
+    m.names = {tooLong};
+    MsgBoxSeam::ClearLog();
+    w.ProcAddDelFile(2);
+    EXPECT_EQ(texts(), QStringList{told});
+    EXPECT_FALSE(listed(*gDbMng, QStringLiteral("DBName")).contains(QStringLiteral("longname")));
+    EXPECT_EQ(w.grid()->Rows() - first, 1);
+    w.grid()->SetRow(first);
+    const QStringList names = listed(*gDbMng, QStringLiteral("ChineseName"));
+    MsgBoxSeam::Script({tooLong});
+    MsgBoxSeam::ClearLog();
+    w.RenameDB();
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, told);
+    EXPECT_EQ(listed(*gDbMng, QStringLiteral("ChineseName")), names);
+    MsgBoxSeam::Script({});
+
     // Nothing selected; a listed file that is gone.
     w.grid()->SetRow(0);
     MsgBoxSeam::ClearLog();

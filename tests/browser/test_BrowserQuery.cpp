@@ -27,6 +27,8 @@
 #include "input/dlgAdvSql.h"
 #include "util/Clock.h"
 #include "io/dlgExport.h"
+#include "io/ImpRecords.h"
+#include <QDateTimeEdit>
 
 namespace {
 
@@ -186,7 +188,8 @@ TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
     const QStringList first = Ids(b);
     EXPECT_EQ(first.size(), 10);
 
-    const long sent = db.StatementCount();
+    // The list is not read again for a page (the lower pane reads the card of the page's first row).
+    const RecordsetPtr read = b->mAdoRsPage;
     MsgBoxSeam::ClearLog();
     Page("Pre");
     EXPECT_EQ(Shown(), QStringList{"已经是最前页了"});
@@ -207,7 +210,7 @@ TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
     Page("Next");
     GridModel* g = b->PageGrid();
     EXPECT_EQ(g->Rows() - g->FixedRows(), 11);
-    EXPECT_EQ(db.StatementCount(), sent);
+    EXPECT_EQ(b->mAdoRsPage, read);
     // The size typed later cuts the next page; below 2 shows the rest from the page's start.
     b->chkShowSum->setChecked(false);
     b->txtPageSize->setText(QStringLiteral("1"));
@@ -484,6 +487,125 @@ TEST_P(BrowserQueryTest, DoubleClickOpensTheRecord) {
     MsgBoxSeam::ClearLog();
     b->grdPage_DblClick();
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+}
+
+// A date typed in the query bar is kept as typed or refused with a message; a refused one runs nothing.
+TEST_P(BrowserQueryTest, TypedQueryDatesAreKeptOrRefused) {
+    OpenDocument();
+    Field(QStringLiteral("购置日期"));
+    const auto typeOver = [](QDateTimeEdit* d, const QString& text) {
+        d->setFocus();
+        d->findChild<QLineEdit*>()->setCursorPosition(9);
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(d, &all);
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(d, &e);
+        }
+    };
+    const struct {
+        bool start;
+        const char* typed;
+        const char* told; // empty: kept as typed and queried on
+    } cases[] = {
+        {true, "2026-07-01", ""},
+        {true, "1899-12-31", ""},
+        {false, "2026-07-01", ""},
+        {true, "2026-02-30", "【起始日期】日期【2026-02-30】无效，请按 yyyy-mm-dd 输入一个存在的日期！"},
+        {false, "2026-13-01", "【终止日期】日期【2026-13-01】无效，请按 yyyy-mm-dd 输入一个存在的日期！"},
+    };
+    for (const auto& c : cases) {
+        b->dtpStart->setDate(QDate(2024, 3, 1));
+        b->dtpEnd->setDate(QDate(2024, 4, 1));
+        b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+        const QString before = b->LastListSql();
+        QDateTimeEdit* box = c.start ? b->dtpStart : b->dtpEnd;
+        const QString typed = QString::fromLatin1(c.typed);
+        typeOver(box, typed);
+        MsgBoxSeam::ClearLog();
+        b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+        EXPECT_EQ(box->findChild<QLineEdit*>()->text(), typed) << c.typed;
+        if (*c.told) {
+            EXPECT_EQ(Shown(), QStringList{QString::fromUtf8(c.told)});
+            EXPECT_EQ(b->LastListSql(), before) << c.typed;
+        } else {
+            EXPECT_TRUE(Shown().isEmpty()) << c.typed;
+            EXPECT_EQ(box->date().toString(Qt::ISODate), typed);
+            EXPECT_TRUE(b->LastListSql().contains(typed + (c.start ? QStringLiteral(" 00:00:00") : QStringLiteral(" 23:59:59"))))
+                << b->LastListSql().toStdString();
+        }
+    }
+}
+
+// After an import the list reads its chosen group anew: the rows of other groups do not show, the count
+// is the group's, every page button shows rows, and the lower pane follows the page shown.
+TEST_P(BrowserQueryTest, AnImportShowsTheChosenGroupAndPagingKeepsItsRows) {
+    const ImpTableRule cardRule = ImpTableRules().take(QStringLiteral("equipment"));
+    Exec(QStringLiteral("Delete From EquipMent"));
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("10"));
+    QTreeWidgetItem* node = b->treeGroup->NodeByKey(QStringLiteral("7K"));
+    ASSERT_TRUE(node);
+    b->treeGroup->SetSelected(node);
+    b->treeGroup_NodeClick(node);
+    EXPECT_TRUE(Ids(b).isEmpty());
+    const auto import = [this](long group, int from, int count) {
+        GridModel preview;
+        preview.SetCols(3);
+        preview.SetRows(2 + count);
+        preview.SetFixedRows(1);
+        preview.SetFixedCols(1);
+        preview.SetColKey(1, QStringLiteral("Code"));
+        preview.SetColKey(2, QStringLiteral("Name"));
+        preview.SetTextMatrix(0, 1, QStringLiteral("资产编号"));
+        preview.SetTextMatrix(0, 2, QStringLiteral("资产名称"));
+        for (int r = 0; r < count; ++r) {
+            preview.SetTextMatrix(r + 2, 0, QString::number(r + 1));
+            preview.SetTextMatrix(r + 2, 1, QStringLiteral("I%1").arg(from + r));
+            preview.SetTextMatrix(r + 2, 2, QStringLiteral("导入%1").arg(from + r));
+        }
+        ImpRecordsInput in;
+        in.grdTbl = &preview;
+        in.opener = b->PageGrid();
+        in.table = QStringLiteral("EquipMent");
+        in.tableGroup = QStringLiteral("equip_group");
+        in.impGroup = group;
+        in.listRows = [this](long firstID) { return b->ImpListRows(firstID); };
+        in.listShown = [this] { b->ImpListRowsShown(); };
+        ImpRecords imp(std::move(in));
+        imp.Pump = [](int) {};
+        imp.ProcInsDataEx();
+        EXPECT_TRUE(imp.Committed());
+    };
+    import(4, 1, 3);
+    EXPECT_TRUE(Ids(b).isEmpty());
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+    import(7, 4, 12);
+    EXPECT_EQ(Ids(b).size(), 10);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[2]页：共[12]条记录"));
+    const QStringList first = Ids(b);
+    MsgBoxSeam::ClearLog();
+    for (const char* key : {"Last", "Pre", "Next", "First"}) {
+        Page(key);
+        EXPECT_EQ(Ids(b).size(), QByteArray(key) == "Last" || QByteArray(key) == "Next" ? 2 : 10) << key;
+        ASSERT_FALSE(Ids(b).isEmpty()) << key;
+        EXPECT_EQ(QString::number(b->mlngCurID), Ids(b).first()) << key;
+    }
+    EXPECT_EQ(Ids(b), first);
+    EXPECT_TRUE(Shown().isEmpty());
+
+    // Rows gone from the grid since the list was read (删空) are not paged back in.
+    Exec(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name) Values (900, 7, 'J1', '')"));
+    b->txtPageSize->setText(QStringLiteral("20"));
+    b->LoadData(QString(), 0);
+    EXPECT_EQ(Ids(b).size(), 13);
+    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("DelNull")));
+    EXPECT_EQ(Ids(b).size(), 12);
+    Page("Last");
+    EXPECT_EQ(Ids(b).size(), 12);
+    EXPECT_FALSE(Ids(b).contains(QStringLiteral("900")));
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[12]条记录"));
+    ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
 }
 
 TEST_P(BrowserQueryTest, ExportButtonTestsItsRights) {

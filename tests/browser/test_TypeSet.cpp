@@ -172,16 +172,20 @@ TEST_P(TypeSetTest, AnAddedEntryIsWrittenWhenFinishedWithACodeOfItsOwn) {
     EXPECT_EQ(Text(count), QStringLiteral("2"));
     EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("Code"))), QString());
 
-    // The code of another list is no clash.
+    // The code of another list is no clash; the line waits for its name, so no entry stays without one.
     Edit(row, "Code", QStringLiteral("03"));
+    EXPECT_EQ(Text(count), QStringLiteral("2"));
+    EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("ID"))), QString());
+    EXPECT_EQ(g->TextMatrix(row, g->ColIndex(QStringLiteral("Code"))), QStringLiteral("03"));
+    Edit(row, "Name", QStringLiteral("后勤部"));
     EXPECT_EQ(Text(count), QStringLiteral("3"));
     const QString id = g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")));
     ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Text(QStringLiteral("Select Name From Pub_TypeDetail Where ID=") + id), QStringLiteral("后勤部"));
     EXPECT_EQ(Text(QStringLiteral("Select Code From Pub_TypeDetail Where ID=") + id), QStringLiteral("03"));
     EXPECT_EQ(Text(QStringLiteral("Select OrderNo From Pub_TypeDetail Where ID=") + id), QStringLiteral("3"));
-    Edit(row, "Name", QStringLiteral("后勤部"));
-    EXPECT_EQ(Text(count), QStringLiteral("3"));
-    EXPECT_EQ(Text(QStringLiteral("Select Name From Pub_TypeDetail Where ID=") + id), QStringLiteral("后勤部"));
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From Pub_TypeDetail Where ObjID=51 And (Name Is Null Or Name='')")),
+              QStringLiteral("0"));
 
     // A stored entry takes no code another one holds.
     MsgBoxSeam::ClearLog();

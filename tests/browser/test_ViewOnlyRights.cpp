@@ -374,7 +374,8 @@ TEST_P(ViewOnlyTest, OtherModulesHoldOnlyWhatTheGroupWasGiven) {
     pane.wndShortcutBar_SelectedChanged(2);
     EXPECT_EQ(SoftID, 5);
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
-    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("没有对该操作的权限")));
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("没有对该操作的权限：不能浏览【客户管理】")))
+        << MsgBoxSeam::Log().first().text.toStdString();
     MsgBoxSeam::ClearLog();
     pane.wndShortcutBar_SelectedChanged(4);
     EXPECT_EQ(SoftID, 4);

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include "entry/EntryStore.h"
 #include "support/BusyTimeout.h"
+#include "util/Clock.h"
 #include "util/mdlFile.h"
 #include "platform/ui/grid/GridModel.h"
 
@@ -555,6 +556,41 @@ TEST_P(EntryWindowTest, ChangesAfterASaveAreWrittenAndCancelStillReportsIt) {
     w->tbrTop_ButtonClick(QStringLiteral("Cancel"));
     EXPECT_EQ(w->mRet, 1);
     EXPECT_EQ(Assets(), before + 3);
+}
+
+// A cancelled add gives its automatic codes back: none stays held, and the next card is handed them again.
+// Another run's held code stays held.
+TEST_P(EntryWindowTest, ACancelledAddHoldsNoCode) {
+    Exec(QStringLiteral("Insert Into TP_CodeReserve (TblName, CodeField, Code, RunKey, ReserveTime) "
+                        "Values ('EquipMent', 'Code', 'ZC20240009', 'other', '%1')")
+             .arg(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    const auto held = [this] {
+        return Scalar(QStringLiteral("Select Count(*) From TP_CodeReserve Where TblName='EquipMent'")).toLongLong();
+    };
+    Open(2);
+    EXPECT_EQ(T(QStringLiteral("Code")), QStringLiteral("ZC20240008"));
+    EXPECT_EQ(held(), 3); // 资产编号 and 条形码 of this run, and the other run's
+    w->tbrTop_ButtonClick(QStringLiteral("Cancel"));
+    w.reset();
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select RunKey From TP_CodeReserve")).toString(), QStringLiteral("other"));
+    Open(2);
+    EXPECT_EQ(T(QStringLiteral("Code")), QStringLiteral("ZC20240008"));
+}
+
+// An account set that takes no writes (a read-only file) is told in the user's words, not the engine's.
+TEST_P(EntryWindowTest, AReadOnlyAccountSetIsToldInTheUsersWords) {
+    if (Pg()) GTEST_SKIP() << "a server's account set is no file";
+    const long before = Assets();
+    Open(2);
+    FillNew(QStringLiteral("癸"));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("PRAGMA query_only = 1")));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    db.ExecSQL(QStringLiteral("PRAGMA query_only = 0"));
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_EQ(Texts().last(), QStringLiteral("记录没有保存！\n帐套文件是只读的，不能保存修改，请检查文件的权限。"));
+    EXPECT_EQ(Assets(), before);
 }
 
 TEST_P(EntryWindowTest, AnAutomaticCodeTakenMeanwhileBecomesTheNextFree) {

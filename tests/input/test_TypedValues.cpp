@@ -163,8 +163,16 @@ TEST_P(TypedValuesTest, TextsTakeAtMostTheirColumnsLengthAndSaySo) {
     ControlItem* name = F("Name");
     EXPECT_EQ(name->MaxLength, 10);
     EXPECT_EQ(name->txtBox->toolTip(), QStringLiteral("最多 10 个字符"));
+    // Typed beyond the column: kept whole and refused with its length, on leaving and at saving; never cut
+    // without a word.
     for (QChar c : QStringLiteral("一二三四五六七八九十十一")) Key(name->txtBox, c);
-    EXPECT_EQ(name->Text(), QStringLiteral("一二三四五六七八九十"));
+    EXPECT_EQ(name->Text(), QStringLiteral("一二三四五六七八九十十一"));
+    Leave(name->txtBox);
+    EXPECT_EQ(Told(), QStringList{QStringLiteral("【名称】最多 10 个字符，现在有 12 个，请删减！")});
+    EXPECT_FALSE(IsTypedDataTaken(&items));
+    EXPECT_EQ(Told(), QStringList{QStringLiteral("【名称】最多 10 个字符，现在有 12 个，请删减！")});
+    Key(name->txtBox, u'\b');
+    Key(name->txtBox, u'\b');
     EXPECT_TRUE(IsTypedDataTaken(&items));
     EXPECT_EQ(Saved("Name"), QStringLiteral("一二三四五六七八九十"));
 

@@ -277,6 +277,13 @@ TEST_P(DelTest, EmptyRowsGoAndTheRestIsRenumbered) {
     EXPECT_EQ(Ids(QStringLiteral("L"), QStringLiteral("OrderNo")), QStringLiteral("1,2,3,4"));
     EXPECT_EQ(GridIds(l), QStringLiteral("1,2,4,6"));
     EXPECT_EQ(l.TextMatrix(4, 0), QStringLiteral("4"));
+
+    // Again, with no empty row left: said, and nothing changes.
+    MsgBoxSeam::ClearLog();
+    ObjectDelNull(&l, QStringLiteral("L"), QStringLiteral("Name"));
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("没有名称为空的记录，没有删除任何记录！"));
+    EXPECT_EQ(Ids(QStringLiteral("L")), QStringLiteral("1,2,4,6"));
 }
 
 DB_ENGINES(DelTest);

@@ -30,6 +30,7 @@
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
 #include "grid/mdlGridEx.h"
+#include "input/InputWidgets.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/PickOwner.h"
 #include "platform/ui/TreeView.h"
