@@ -46,6 +46,11 @@ QString serverAdvice() {
                           "（【测试连接】成功后再打开帐套）。");
 }
 
+// What the user can do here about an entry whose storage is gone.
+QString goneAdvice() {
+    return QStringLiteral("请选中该行后单击【删除】把它从帐套列表中去掉，再单击【增加】新建一个帐套或【导入】一个备份。");
+}
+
 // Connects to the account set the connection globals name; a failure is told in one box, why and what to
 // do (an account-set file's reasons are told by the connection itself).
 bool connectAccountSet() {
@@ -229,7 +234,7 @@ void dlgWzdFile::ProcOpenFile() {
                 DBSource = RunInfo == 1 ? DataFolder() + QStringLiteral("tmpwq.sys") : source;
                 DBPwd.clear();
                 if (!QFileInfo::exists(DBSource)) {
-                    MsgBox(QStringLiteral("文件") + DBSource + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！"), vbExclamation);
+                    MsgBox(QStringLiteral("文件") + DBSource + QStringLiteral("不存在！") + goneAdvice(), vbExclamation);
                     return 0;
                 }
             } else {
@@ -241,9 +246,7 @@ void dlgWzdFile::ProcOpenFile() {
                                    serverAdvice(),
                                vbExclamation);
                     else
-                        MsgBox(QStringLiteral("数据库") + DBName +
-                                   QStringLiteral(" 不存在！请联系系统管理员删掉该帐套后新建一个帐套！"),
-                               vbExclamation);
+                        MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral(" 不存在！") + goneAdvice(), vbExclamation);
                     return 0;
                 }
                 const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, DBName, source);
@@ -506,12 +509,17 @@ void dlgWzdFile::ProcImportDB() {
     });
 }
 
-// The grid row goes after its confirmation, then the DBList entry.
+// The entry goes after its confirmation, which names it as the user reads it. The list is read again, so
+// that every other entry stays, numbered in order, whatever the grid held.
 bool dlgWzdFile::removeRow(int row, const QString& code) {
-    GridModel* g = grid();
-    g->Select(row, std::max(0, g->Col()), row, std::max(0, g->Col()));
-    if (!GridDelSelRows(g, QString(), 0)) return false;
+    const QString name = cell(row, QStringLiteral("ChineseName"));
+    const QString entry = (name.isEmpty() ? code : name + QStringLiteral("（") + code + QStringLiteral("）")) +
+                          QStringLiteral("\r") + cell(row, QStringLiteral("DBSource"));
+    if (MsgBox(QStringLiteral("删除下列行：") + QString(25, u' ') + QStringLiteral("\r\r") + entry, vbQuestion | vbYesNo) != vbYes) return false;
     AccountSets::RemoveEntry(*gDbMng, code);
+    LoadDbList();
+    GridModel* g = grid();
+    if (g->HasDataRows()) g->SetRow(std::min(row, g->Rows() - 1));
     return true;
 }
 

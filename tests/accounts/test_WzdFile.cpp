@@ -257,7 +257,7 @@ TEST(WzdFile, RefusesWhatItCannotDo) {
     w.grid()->SetRow(first);
     MsgBoxSeam::ClearLog();
     w.ProcOpenFile();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("文件") + path + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("文件") + path + QStringLiteral("不存在！请选中该行后单击【删除】把它从帐套列表中去掉，再单击【增加】新建一个帐套或【导入】一个备份。")});
     EXPECT_EQ(m.logins, 0);
 
     // Deleting an entry whose file is gone removes it after the row confirmation (one box says why first).
@@ -472,6 +472,64 @@ TEST(WzdFile, ServerDatabaseThatIsNoAccountSetIsRefusedAndItsEntryRemovedAlone) 
     EXPECT_EQ(m.logins, 0);
     EXPECT_TRUE(gDbMng->IsExistDB(foreign));
     EXPECT_TRUE(env.Server(foreign)->IsExistTable(QStringLiteral("Theirs")));
+}
+
+namespace {
+
+// An entry whose storage is gone, between two that work: opening it points at the 删除 beside it, and
+// removing it leaves every other row in place, numbered in order, with a question that reads as text.
+void removeGoneEntry(AccountsEnv& env, bool server) {
+    const QString first = server ? env.Name(QStringLiteral("one")) : QStringLiteral("lanxu1");
+    const QString gone = server ? env.Name(QStringLiteral("gone")) : QStringLiteral("lanxu2");
+    const QString last = server ? env.Name(QStringLiteral("three")) : QStringLiteral("lanxu3");
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, first, QStringLiteral("一号")), QString());
+    ASSERT_TRUE(AccountSets::AddEntry(*gDbMng, gone, QStringLiteral("没了"),
+                                      server ? DBSource : AccountSets::FilePath(gone)));
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, last, QStringLiteral("三号")), QString());
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    GridModel* g = w.grid();
+    const int before = g->Rows();
+    ASSERT_GE(rowOf(w, gone), g->FixedRows());
+
+    // As at the window: the row opened first, then removed.
+    g->SetRow(rowOf(w, gone));
+    MsgBoxSeam::ClearLog();
+    w.grdPage_DblClick();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("【删除】"))) << texts()[0].toStdString();
+    EXPECT_FALSE(texts()[0].contains(QStringLiteral("系统管理员"))) << texts()[0].toStdString();
+
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")}); // why, then the row confirmation
+    MsgBoxSeam::ClearLog();
+    w.tbrTop_ButtonClick(QStringLiteral("Delete"));
+    ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[1].contains(QStringLiteral("没了")) && texts()[1].contains(gone)) << texts()[1].toStdString();
+    EXPECT_FALSE(texts()[1].contains(u'\t')) << texts()[1].toStdString();
+    EXPECT_FALSE(AccountSets::IsListed(*gDbMng, gone));
+    EXPECT_EQ(rowOf(w, gone), -1);
+    ASSERT_EQ(g->Rows(), before - 1);
+    for (const QString& code : {first, last}) EXPECT_GE(rowOf(w, code), g->FixedRows()) << code.toStdString();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        EXPECT_EQ(g->TextMatrix(r, 0), QString::number(r - g->FixedRows() + 1)) << "row " << r;
+    EXPECT_EQ(m.logins, 0);
+}
+
+} // namespace
+
+TEST(WzdFile, RemovingAGoneEntryKeepsEveryOtherRowNumberedInOrder) {
+    {
+        AccountsEnv env;
+        ASSERT_TRUE(env.ok);
+        env.FileManager();
+        removeGoneEntry(env, false);
+    }
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    removeGoneEntry(env, true);
 }
 
 TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
