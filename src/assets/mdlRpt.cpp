@@ -11,6 +11,7 @@
 #include "assets/clsZJF.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
@@ -610,7 +611,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     if (!ok) {
         result.rerun = false;
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), run.failedSql, run.failedErr);
-        result.message = QStringLiteral("计提折旧失败，本次计提已全部撤销：") + DbFailureForUser(run.failedErr);
+        const QString why = DbFailureForUser(run.failedErr);
+        // An outage in the run's own words: nothing was typed to keep, the month stands as it was.
+        result.message = why.contains(ServerLostHead())
+                             ? QStringLiteral("计提折旧失败：") + ServerLostHead() +
+                                   QStringLiteral("，本次计提没有完成，已全部撤销，累计折旧不变。请确定服务器已经开启、"
+                                                  "网络连接正常，服务器恢复后重新计提即可。")
+                             : QStringLiteral("计提折旧失败，本次计提已全部撤销：") + why;
         MsgBox(result.message, vbExclamation);
         return result;
     }
