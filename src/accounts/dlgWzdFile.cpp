@@ -20,6 +20,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
+#include "settings/FormLanguage.h"
+#include "settings/FormPos.h"
 #include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "trees/dlgInputDB.h"
@@ -155,6 +157,7 @@ void dlgWzdFile::closeEvent(QCloseEvent* event) {
 void dlgWzdFile::Form_Load() {
     loaded_ = true;
     TrapVoid(WhoOf(this), "Form_Load", [&] {
+        LoadFormPos(this);
         const RecordsetPtr rs =
             gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From GridList Where tblName ='wzdFile'")) : RecordsetPtr();
         if (rs && !rs->Eof()) {
@@ -171,6 +174,9 @@ void dlgWzdFile::Form_Load() {
             MsgBox(QStringLiteral("系统检测到您还未创建帐套数据！单击确定将自动创建一个新的帐套！"), vbQuestion | vbOKCancel) == vbOK)
             ProcAddDelFile(2);
         Button(QStringLiteral("Set"))->setVisible(network());
+        // Again after the list: the creation it may have offered can have moved the window.
+        LoadFormPos(this);
+        InitToolBar(tbrTop);
     });
 }
 
@@ -197,6 +203,7 @@ void dlgWzdFile::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
     TrapVoid(WhoOf(this), "Form_Unload", [&] {
+        SaveFormPos(this);
         if (gridType_ != 0) SaveGridColWidth(grid(), gridType_, 0);
     });
     Err::Clear();
@@ -468,15 +475,24 @@ void dlgWzdFile::ProcImportDB() {
             }
             QString code, name, source;
             if (network()) {
-                const QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_);
-                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, QString(), &code, &name)) return 0;
-                if (!IsValidDbCode(code)) {
-                    MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
-                    return 0;
-                }
-                if (gDbMng->IsExistDB(code)) {
-                    MsgBox(QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
-                    return 0;
+                // A refused code asks again, with what was typed.
+                QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_), proposedName;
+                for (;;) {
+                    if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, proposedName, &code, &name)) return 0;
+                    QString refusal;
+                    if (!IsValidDbCode(code)) {
+                        refusal = DbCodeProblem(code) + QStringLiteral("，请重新输入!");
+                    } else if (gDbMng->IsExistDB(code)) {
+                        const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, gDbMng->DBSource);
+                        refusal = notOurs.isEmpty()
+                                      ? QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!")
+                                      : QStringLiteral("服务器上已经有名为[") + code +
+                                            QStringLiteral("]的数据库（它不是帐套），不能用这个编号导入，请换一个帐套编号!");
+                    }
+                    if (refusal.isEmpty()) break;
+                    MsgBox(refusal, vbExclamation);
+                    proposed = code;
+                    proposedName = name;
                 }
                 BusyCursor busy;
                 const QString err = DBRestoreDatabase(file, code, QString(), 1, true);

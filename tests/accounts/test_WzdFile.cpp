@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/db/PgLink.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
+#include "settings/SettingsGlobals.h"
 #include "util/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "shell/ManagerConnection.h"
@@ -449,6 +451,22 @@ TEST(WzdFile, ServerDatabaseThatIsNoAccountSetIsRefusedAndItsEntryRemovedAlone) 
         << texts()[0].toStdString();
     EXPECT_EQ(m.proposed.value(1), foreign);
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, foreign));
+    // Importing a backup under that code is refused the same way (it is no account set) and asks again.
+    const QString bak = env.home.File(QStringLiteral("some.bak"));
+    {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("backup");
+    }
+    m.proposed.clear();
+    m.codes = {foreign, QString()};
+    MsgBoxSeam::Script({bak, QStringLiteral("OK")});
+    MsgBoxSeam::ClearLog();
+    w.ProcImportDB();
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("它不是帐套"))) << texts()[0].toStdString();
+    EXPECT_EQ(m.proposed.value(1), foreign);
+    EXPECT_FALSE(AccountSets::IsListed(*gDbMng, foreign));
 
     // Entries an earlier release listed: the foreign database and one that is gone.
     const QString gone = env.Name(QStringLiteral("gone"));
@@ -762,4 +780,36 @@ TEST(ShowWzdFile, AtStartTheDefaultAccountSetOpensWithoutTheList) {
     EXPECT_TRUE(ShowWzdFile(true));
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(m.logins, 2);
+}
+
+// The chooser comes back where and as large as it was left, and its toolbar speaks the second language when
+// that is on.
+TEST(WzdFile, KeepsItsPlaceAndSpeaksTheSecondLanguage) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    gDbLan = env.File(DataFolder() + QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan);
+    LanKind = 1;
+    LanMul = 1;
+    auto restore = qScopeGuard([] {
+        LanKind = 0;
+        LanMul = 0;
+        gDbLan.reset();
+    });
+    QSize left;
+    {
+        dlgWzdFile w;
+        w.show();
+        for (const auto& [key, caption] : {std::pair{"OK", "OK"}, {"Cancel", "Cancel"}, {"Add", "Add"}, {"Delete", "Delete"},
+                                           {"Import", "Import"}, {"Set", "Settings"}})
+            EXPECT_EQ(w.Button(QString::fromLatin1(key))->text(), QString::fromLatin1(caption)) << key;
+        w.resize(660, 460); // within the offscreen screen, which a kept place is fitted into
+        left = w.size();
+        w.tbrTop_ButtonClick(QStringLiteral("Cancel"));
+    }
+    dlgWzdFile again;
+    again.show();
+    EXPECT_EQ(again.size(), left);
 }
