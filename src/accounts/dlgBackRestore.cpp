@@ -20,6 +20,7 @@
 #include "app/SystemSetup.h"
 #include "services/mdlSystem.h"
 #include "input/mdlControl.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/ProgramEnd.h"
 #include "platform/ui/DialogParts.h"
@@ -164,6 +165,15 @@ void dlgBackRestore::cmbBrowFilePath_Click() {
     if (!folder.isEmpty()) cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, folder));
 }
 
+namespace {
+// A server that refuses the login (its password changed under the program) says where to change it.
+QString serverFailureText(const QString& err) {
+    const QString user = DbFailureForUser(err);
+    const QString refused = LoginRefusedWhileWorkingText(); // the refusal's text with that pointer after it
+    return refused.startsWith(user) ? refused : user;
+}
+} // namespace
+
 void dlgBackRestore::cmdBackup_Click() {
     // The window may stand open while the rights change: every run asks.
     if (!db_ || CheckAccountSetPerm(MsgIDBackup)) return;
@@ -198,12 +208,17 @@ void dlgBackRestore::cmdBackup_Click() {
         mblnSuccess = err.isEmpty();
         if (!mblnSuccess) {
             WriteErrLog(WhoOf(this), QStringLiteral("cmdBackup_Click"), target, err);
-            MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + DbFailureForUser(err), vbCritical);
+            MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + serverFailureText(err), vbCritical);
             return;
         }
         cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, cmbFilePath->currentText()));
         MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("备份成功！"), vbInformation);
     });
+}
+
+QString dlgBackRestore::RestoreQuestion(const QString& name) {
+    return QStringLiteral("恢复将用备份文件中的数据替换数据库") + name +
+           QStringLiteral("现有的全部数据；恢复成功后程序会自动关闭，请重新启动系统。确定要开始恢复吗？");
 }
 
 void dlgBackRestore::cmdRestore_Click() {
@@ -219,6 +234,8 @@ void dlgBackRestore::cmdRestore_Click() {
             MsgBox(QStringLiteral("文件【") + file + QStringLiteral("】不存在，请重新选择！"), vbExclamation);
             return;
         }
+        // A restore ends the program: the user hears so before anything is replaced.
+        if (MsgBox(RestoreQuestion(cmbDB->currentText()), vbQuestion | vbYesNo) != vbYes) return;
         QString err;
         if (db_->DBType == 0) {
             err = RestoreDbFile(file, db_->DBSource);
@@ -237,7 +254,7 @@ void dlgBackRestore::cmdRestore_Click() {
         mblnSuccess = err.isEmpty();
         if (!mblnSuccess) {
             WriteErrLog(WhoOf(this), QStringLiteral("cmdRestore_Click"), file, err);
-            MsgBox(QStringLiteral("恢复数据库失败，原来的数据没有改变！") + QStringLiteral("\r") + DbFailureForUser(err), vbExclamation);
+            MsgBox(QStringLiteral("恢复数据库失败，原来的数据没有改变！") + QStringLiteral("\r") + serverFailureText(err), vbExclamation);
             return;
         }
         MsgBox(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"),

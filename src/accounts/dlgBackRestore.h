@@ -41,6 +41,8 @@ public:
     void cmbBrowFilePath_Click();
     void cmdBackup_Click();
     void cmdRestore_Click();
+    // The question a restore asks first: it replaces the data of name and ends the program.
+    static QString RestoreQuestion(const QString& name);
     void cmdClose_Click();
     // The proposed backup file name of a database entry: its file name + yyyyMMddHHmmss + ".bak".
     static QString BackupFileName(const QString& entry);

@@ -20,6 +20,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
+#include "settings/FormLanguage.h"
+#include "settings/FormPos.h"
 #include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "trees/dlgInputDB.h"
@@ -44,6 +46,11 @@ bool network() { return DBType != 0; }
 QString serverAdvice() {
     return QStringLiteral("请确定服务器已经开启，并在【工具】→【系统选项】→【版本设置】中检查服务器地址、用户名和密码"
                           "（【测试连接】成功后再打开帐套）。");
+}
+
+// What the user can do here about an entry whose storage is gone.
+QString goneAdvice() {
+    return QStringLiteral("请选中该行后单击【删除】把它从帐套列表中去掉，再单击【增加】新建一个帐套或【导入】一个备份。");
 }
 
 // Connects to the account set the connection globals name; a failure is told in one box, why and what to
@@ -150,6 +157,7 @@ void dlgWzdFile::closeEvent(QCloseEvent* event) {
 void dlgWzdFile::Form_Load() {
     loaded_ = true;
     TrapVoid(WhoOf(this), "Form_Load", [&] {
+        LoadFormPos(this);
         const RecordsetPtr rs =
             gDbSys ? gDbSys->OpenRs(QStringLiteral("Select * From GridList Where tblName ='wzdFile'")) : RecordsetPtr();
         if (rs && !rs->Eof()) {
@@ -166,6 +174,9 @@ void dlgWzdFile::Form_Load() {
             MsgBox(QStringLiteral("系统检测到您还未创建帐套数据！单击确定将自动创建一个新的帐套！"), vbQuestion | vbOKCancel) == vbOK)
             ProcAddDelFile(2);
         Button(QStringLiteral("Set"))->setVisible(network());
+        // Again after the list: the creation it may have offered can have moved the window.
+        LoadFormPos(this);
+        InitToolBar(tbrTop);
     });
 }
 
@@ -192,6 +203,7 @@ void dlgWzdFile::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
     TrapVoid(WhoOf(this), "Form_Unload", [&] {
+        SaveFormPos(this);
         if (gridType_ != 0) SaveGridColWidth(grid(), gridType_, 0);
     });
     Err::Clear();
@@ -229,7 +241,7 @@ void dlgWzdFile::ProcOpenFile() {
                 DBSource = RunInfo == 1 ? DataFolder() + QStringLiteral("tmpwq.sys") : source;
                 DBPwd.clear();
                 if (!QFileInfo::exists(DBSource)) {
-                    MsgBox(QStringLiteral("文件") + DBSource + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！"), vbExclamation);
+                    MsgBox(QStringLiteral("文件") + DBSource + QStringLiteral("不存在！") + goneAdvice(), vbExclamation);
                     return 0;
                 }
             } else {
@@ -241,9 +253,7 @@ void dlgWzdFile::ProcOpenFile() {
                                    serverAdvice(),
                                vbExclamation);
                     else
-                        MsgBox(QStringLiteral("数据库") + DBName +
-                                   QStringLiteral(" 不存在！请联系系统管理员删掉该帐套后新建一个帐套！"),
-                               vbExclamation);
+                        MsgBox(QStringLiteral("数据库") + DBName + QStringLiteral(" 不存在！") + goneAdvice(), vbExclamation);
                     return 0;
                 }
                 const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, DBName, source);
@@ -470,19 +480,26 @@ void dlgWzdFile::ProcImportDB() {
             }
             QString code, name, source;
             if (network()) {
-                const QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_);
-                if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, QString(), &code, &name)) return 0;
-                if (!IsValidDbCode(code)) {
-                    MsgBox(DbCodeProblem(code) + QStringLiteral("，请重新输入!"), vbExclamation);
-                    return 0;
-                }
-                if (const QString refusal = AccountSets::NameRefusal(name); !refusal.isEmpty()) {
+                // A refused code asks again, with what was typed.
+                QString proposed = AccountSets::ProposeCode(*gDbMng, true, counter_), proposedName;
+                for (;;) {
+                    if (!askCodeName(this, QStringLiteral("导入") + word_, proposed, proposedName, &code, &name)) return 0;
+                    QString refusal;
+                    if (!IsValidDbCode(code)) {
+                        refusal = DbCodeProblem(code) + QStringLiteral("，请重新输入!");
+                    } else if (const QString tooLong = AccountSets::NameRefusal(name); !tooLong.isEmpty()) {
+                        refusal = tooLong;
+                    } else if (gDbMng->IsExistDB(code)) {
+                        const QString notOurs = AccountSets::NotAnAccountSet(*gDbMng, code, gDbMng->DBSource);
+                        refusal = notOurs.isEmpty()
+                                      ? QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!")
+                                      : QStringLiteral("服务器上已经有名为[") + code +
+                                            QStringLiteral("]的数据库（它不是帐套），不能用这个编号导入，请换一个帐套编号!");
+                    }
+                    if (refusal.isEmpty()) break;
                     MsgBox(refusal, vbExclamation);
-                    return 0;
-                }
-                if (gDbMng->IsExistDB(code)) {
-                    MsgBox(QStringLiteral("帐套") + code + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
-                    return 0;
+                    proposed = code;
+                    proposedName = name;
                 }
                 BusyCursor busy;
                 const QString err = DBRestoreDatabase(file, code, QString(), 1, true);
@@ -515,12 +532,17 @@ void dlgWzdFile::ProcImportDB() {
     });
 }
 
-// The grid row goes after its confirmation, then the DBList entry.
+// The entry goes after its confirmation, which names it as the user reads it. The list is read again, so
+// that every other entry stays, numbered in order, whatever the grid held.
 bool dlgWzdFile::removeRow(int row, const QString& code) {
-    GridModel* g = grid();
-    g->Select(row, std::max(0, g->Col()), row, std::max(0, g->Col()));
-    if (!GridDelSelRows(g, QString(), 0)) return false;
+    const QString name = cell(row, QStringLiteral("ChineseName"));
+    const QString entry = (name.isEmpty() ? code : name + QStringLiteral("（") + code + QStringLiteral("）")) +
+                          QStringLiteral("\r") + cell(row, QStringLiteral("DBSource"));
+    if (MsgBox(QStringLiteral("删除下列行：") + QString(25, u' ') + QStringLiteral("\r\r") + entry, vbQuestion | vbYesNo) != vbYes) return false;
     AccountSets::RemoveEntry(*gDbMng, code);
+    LoadDbList();
+    GridModel* g = grid();
+    if (g->HasDataRows()) g->SetRow(std::min(row, g->Rows() - 1));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "app/StartupWindows.h"
 #include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -17,7 +18,11 @@ struct NoticePending {
     // events through while it works meets its later failures after the box) are not told again.
     QString toldText;
     QElapsedTimer sinceTold;
+    QElapsedTimer waited; // since the failure
+    bool waitingOff = false, waitingLong = false;
 };
+
+constexpr qint64 kProgressWaitMs = 30000;
 
 NoticePending& noticePending() {
     static NoticePending p;
@@ -27,6 +32,26 @@ NoticePending& noticePending() {
 // After the command returns: the warning, unless a box the command showed carried the reason already.
 void noticeTellOnce() {
     NoticePending& p = noticePending();
+    if (!p.armed) return;
+    // A command that lets events through while it works (its progress showing) has not returned yet: its
+    // own box, which comes at its end, is awaited, though not for ever.
+    if (QCoreApplication::instance() && ProgressShowing() && p.waited.elapsed() < kProgressWaitMs) {
+        if (!p.waitingOff) {
+            p.waitingOff = true;
+            AfterProgress([] {
+                noticePending().waitingOff = false;
+                noticeTellOnce();
+            });
+        }
+        if (!p.waitingLong) {
+            p.waitingLong = true;
+            QTimer::singleShot(kProgressWaitMs, QCoreApplication::instance(), [] {
+                noticePending().waitingLong = false;
+                noticeTellOnce();
+            });
+        }
+        return;
+    }
     p.armed = false;
     const QList<MsgBoxSeam::Shown> shown = MsgBoxSeam::Log();
     bool told = false;
@@ -51,6 +76,7 @@ void InstallConnectionNotice() {
         p.armed = true;
         p.text = text;
         p.mark = MsgBoxSeam::Log().size();
+        p.waited.start();
         if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), noticeTellOnce);
         else noticeTellOnce();
     });

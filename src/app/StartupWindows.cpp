@@ -3,6 +3,9 @@
 #include "platform/os/StartMemory.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <vector>
 
 StartupWindowEntries& StartupWindowSteps() {
     static StartupWindowEntries entries;
@@ -26,7 +29,23 @@ void OpenAccountSetAtStart() {
     if (StartupWindowSteps().OpenAccountSetAtStart) StartupWindowSteps().OpenAccountSetAtStart();
 }
 
+namespace {
+bool& progressOn() {
+    static bool on = false;
+    return on;
+}
+std::vector<std::function<void()>>& afterProgress() {
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
+}
+} // namespace
+
+bool ProgressShowing() { return progressOn(); }
+
+void AfterProgress(std::function<void()> step) { afterProgress().push_back(std::move(step)); }
+
 void SetProgressOn(const QString& caption) {
+    progressOn() = true;
     if (StartupWindowSteps().SetProgressOn)
         StartupWindowSteps().SetProgressOn(caption);
     else
@@ -36,6 +55,12 @@ void SetProgressValue(int percent) {
     if (StartupWindowSteps().SetProgressValue) StartupWindowSteps().SetProgressValue(percent);
 }
 void SetProgressOff(const QString& caption) {
+    progressOn() = false;
+    // After the step that ended the progress has returned, not inside it.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(afterProgress());
+    for (auto& step : waiting)
+        if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), std::move(step));
     if (StartupWindowSteps().SetProgressOff) StartupWindowSteps().SetProgressOff(caption);
     // Work long enough for a bar freed what it held on the way (a run's page cache, a query's rows): the
     // heap would keep it for good.

@@ -23,6 +23,10 @@ void OpenAccountSetAtStart();
 void SetProgressOn(const QString& caption);
 void SetProgressValue(int percent);
 void SetProgressOff(const QString& caption = QString());
+// True between SetProgressOn and SetProgressOff: a command is still at work.
+bool ProgressShowing();
+// Runs step once, from the event loop, after the next SetProgressOff.
+void AfterProgress(std::function<void()> step);
 
 // In the running instance, when another one tried to start: the login window when it is up, otherwise
 // the first window of the program, shown normally and brought to the front.

@@ -711,7 +711,8 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
         if (test.IsExistDB(dbName.trimmed()))
             MsgBox(okText, vbInformation);
         else
-            MsgBox(QStringLiteral("连接服务器成功，但是数据库") + dbName + QStringLiteral("并不存在，建议先创建数据库！"),
+            MsgBox(QStringLiteral("连接服务器成功，但是数据库") + dbName +
+                       QStringLiteral("并不存在。不必手工创建：程序以网络版连接这个服务器时会询问并自动创建这个项目库。"),
                    vbInformation);
         test.CloseDB();
     });

@@ -12,6 +12,7 @@
 #include "grid/mdlGridEx.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/RecordsetFetch.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "services/mdlSystem.h"
@@ -648,7 +649,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     if (!ok) {
         result.rerun = false;
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), run.failedSql, run.failedErr);
-        result.message = QStringLiteral("计提折旧失败，本次计提已全部撤销：") + DbFailureForUser(run.failedErr);
+        const QString why = DbFailureForUser(run.failedErr);
+        // An outage in the run's own words: nothing was typed to keep, the month stands as it was.
+        result.message = why.contains(ServerLostHead())
+                             ? QStringLiteral("计提折旧失败：") + ServerLostHead() +
+                                   QStringLiteral("，本次计提没有完成，已全部撤销，累计折旧不变。请确定服务器已经开启、"
+                                                  "网络连接正常，服务器恢复后重新计提即可。")
+                             : QStringLiteral("计提折旧失败，本次计提已全部撤销：") + why;
         MsgBox(result.message, vbExclamation);
         return result;
     }

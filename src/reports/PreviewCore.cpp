@@ -12,6 +12,7 @@
 #include "app/mdlDoc_Values.h"
 #include "platform/report/ReportWorkbook.h"
 #include "platform/report/mdlRpt_Values.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDraw.h"
 #include "services/mdlSystem.h"
@@ -101,6 +102,14 @@ QString PreviewCore::MissingTemplateText(const QString& sFileName) {
 
 QString PreviewCore::OpenFailedText() { return QStringLiteral("打开报表文件出错!"); }
 
+bool PreviewCore::RefuseDamagedTemplate(const QString& sFileName) {
+    const QString problem = RptTemplateProblem(sFileName);
+    if (problem.isEmpty()) return false;
+    WriteErrLog(QStringLiteral("frmPreview."), QStringLiteral("OpenRptFile"), sFileName, OpenFailedText());
+    MsgBox(problem, vbExclamation);
+    return true;
+}
+
 PreviewCore::OpenResult PreviewCore::OpenTemplate(const QString& sFileName, long tabIndex) {
     if (sFileName.isEmpty()) return OpenResult::NoFile;
     mbNoTemplate = true;
@@ -113,7 +122,8 @@ PreviewCore::OpenResult PreviewCore::OpenTemplate(const QString& sFileName, long
     }
     if (sheet ? !RptLoadWorkbook(ExcelRpt, sFileName) : !ExcelRpt.OpenFile(sFileName)) {
         Err::Set(10002, OpenFailedText());
-        WriteErrLog(QStringLiteral("frmPreview.tabRpt."), QStringLiteral("OpenRptFile"), QString::number(tabIndex), QString());
+        WriteErrLog(QStringLiteral("frmPreview.tabRpt."), QStringLiteral("OpenRptFile"), QString::number(tabIndex),
+                    OpenFailedText() + sFileName);
         return OpenResult::Failed;
     }
     mstrFileName = sFileName;

@@ -45,6 +45,9 @@ public:
     static QString MissingTemplateText(const QString& sFileName);
     // "打开报表文件出错!": a template that is damaged or no template at all.
     static QString OpenFailedText();
+    // Before a preview window is made: a template that cannot be read is named, with what to do, and
+    // logged; true when it was (no window opens then).
+    static bool RefuseDamagedTemplate(const QString& sFileName);
 
     // ---- showing ----
     // Design (1): the template as last kept, in design mode. Preview (0): the fill from the kept template

@@ -351,7 +351,7 @@ void frmPreview::OpenRptFile(const QString& sFileName, long lOpentype) {
         return;
     case OpenResult::Failed:
         QApplication::restoreOverrideCursor();
-        MsgBox(OpenFailedText(), vbExclamation);
+        MsgBox(RptDamagedTemplateText(sFileName), vbExclamation);
         return;
     case OpenResult::Missing:
         QApplication::restoreOverrideCursor();
@@ -528,10 +528,12 @@ bool frmPreview::PrintReport(ReportControl* report) {
     NoteMissingFonts(rc);
     QString err;
     bool ok = false;
+    // The job is titled as its report: the caller's title, else the template's name.
+    const QString title = !mstrTitle.isEmpty() ? mstrTitle : QFileInfo(mstrFileName).completeBaseName();
     if (!PrintSeam::PrintDir().isEmpty()) {
-        ok = PrintSeam::PrintReport(rc, &err);
+        ok = PrintSeam::PrintReport(rc, &err, title);
     } else {
-        std::unique_ptr<QPrinter> printer = PrintSeam::NewPrinter(QPrinter::HighResolution, &err);
+        std::unique_ptr<QPrinter> printer = PrintSeam::NewPrinter(QPrinter::HighResolution, &err, title);
         if (printer) {
             QPrintDialog dlg(printer.get(), this);
             if (dlg.exec() != QDialog::Accepted) return false;

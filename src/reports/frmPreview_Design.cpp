@@ -23,6 +23,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/office/Workbook.h"
+#include "platform/report/ReportWorkbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ToolbarButton.h"
 #include "platform/ui/mdlFile_Dialogs.h"
@@ -404,7 +405,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         if (path.isEmpty()) return;
         if (!ExcelRpt.OpenFile(path)) {
             WriteErrLog(WhoOf(this), QStringLiteral("OpenRptFile"), path, OpenFailedText());
-            MsgBox(OpenFailedText(), vbExclamation);
+            MsgBox(RptDamagedTemplateText(path), vbExclamation);
             return;
         }
         mstrFileName = ExcelRpt.FileName();

@@ -21,7 +21,7 @@ QString NextPrintFile(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("%1.pdf").arg(last + 1, 3, 10, QLatin1Char('0')));
 }
 
-std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err) {
+std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err, const QString& title) {
     const QString dir = PrintDir();
     if (!dir.isEmpty()) {
         if (!QDir().mkpath(dir)) {
@@ -31,8 +31,8 @@ std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err) {
         auto printer = std::make_unique<QPrinter>(mode);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(NextPrintFile(dir));
-        // The file stands for a job on the program's default printer: its title names that printer.
-        printer->setDocName(PrintHelper().GetDftPrintName());
+        // The file stands for a job on the program's default printer: untitled, its title names that printer.
+        printer->setDocName(title.isEmpty() ? PrintHelper().GetDftPrintName() : title);
         return printer;
     }
     const QString name = PrintHelper().GetDftPrintName();
@@ -41,7 +41,9 @@ std::unique_ptr<QPrinter> NewPrinter(QPrinter::PrinterMode mode, QString* err) {
         if (err) *err = QStringLiteral("没有可用的打印机，无法打印！");
         return nullptr;
     }
-    return std::make_unique<QPrinter>(info, mode);
+    auto printer = std::make_unique<QPrinter>(info, mode);
+    if (!title.isEmpty()) printer->setDocName(title);
+    return printer;
 }
 
 namespace {
@@ -57,8 +59,8 @@ bool EndJob(QPrinter& printer) {
     return ok;
 }
 
-bool PrintReport(const ReportControl& report, QString* err) {
-    const std::unique_ptr<QPrinter> printer = NewPrinter(QPrinter::HighResolution, err);
+bool PrintReport(const ReportControl& report, QString* err, const QString& title) {
+    const std::unique_ptr<QPrinter> printer = NewPrinter(QPrinter::HighResolution, err, title);
     if (!printer) return false;
     if (!report.Print(*printer)) {
         if (err) *err = QStringLiteral("打印机[") + printer->printerName() + QStringLiteral("]无法打印！");

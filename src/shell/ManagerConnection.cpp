@@ -46,7 +46,7 @@ bool createManagerDb() {
     if (file.isEmpty() || !QFileInfo::exists(file)) endHere(QStringLiteral("项目库模板不存在"));
 
     dlgInputDB input(MainWindow());
-    input.Init(QStringLiteral("创建项目库"), DBProj, QString());
+    input.Init(QStringLiteral("创建项目库"), DBProj, QStringLiteral("项目库"));
     AccountSets::RunModal()(&input);
     if (input.Modal != 1) return false;
     const QString code = input.mstrCode.trimmed();

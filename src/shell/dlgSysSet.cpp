@@ -399,6 +399,10 @@ void dlgSysSet::buildPages() {
     txtPwd->setEchoMode(QLineEdit::Password);
     txtDBName = sysSetText("txtDBName");
     sysSetRow(lConnect, QStringLiteral("数据库服务器:"), txtServer);
+    auto* lblServerHint = Named(new QLabel(QStringLiteral("服务器名称或IP地址；端口不是5432时写成 服务器:端口，如 192.168.1.10:5433")),
+                                "lblServerHint");
+    lblServerHint->setStyleSheet(QStringLiteral("color: gray"));
+    lConnect->addWidget(lblServerHint, lConnect->rowCount(), 1);
     sysSetRow(lConnect, QStringLiteral("用户名："), txtUserName);
     sysSetRow(lConnect, QStringLiteral("密码："), txtPwd);
     sysSetRow(lConnect, QStringLiteral("项目库:"), txtDBName);

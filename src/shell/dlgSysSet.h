@@ -148,4 +148,6 @@ private:
     QString loadedPwd_;
     bool loaded_ = false;
     bool unloaded_ = false;
+    int editionTold_ = -1;
+    void tellEditionChange();
 };

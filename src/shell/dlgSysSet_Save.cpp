@@ -48,10 +48,23 @@ void sysSetSave(const QString& name, const QVariant& value) {
 void dlgSysSet::cmdApply_Click() {
     SaveDBSet();
     SaveSysSetting();
+    tellEditionChange();
     if (Filled(QStringLiteral("cmbFontSize")))
         SaveRegSetting(QStringLiteral("grdFontSize"), cmbFontSize->currentText());
     IsChangeColor = false;
     ModalResult = 1;
+}
+
+// The edition runs on until the next start: a change is told once, with what that start will do.
+void dlgSysSet::tellEditionChange() {
+    if (!Filled(QStringLiteral("optVersion"))) return;
+    const int chosen = optionIndex(QStringLiteral("optVersion"));
+    if (chosen < 0 || chosen == DBType || chosen == editionTold_) return;
+    editionTold_ = chosen;
+    MsgBox(chosen == 1 ? QStringLiteral("版本已改为网络版(PostgreSQL)，重新启动程序后生效。启动时程序连接上面的数据库服务器，"
+                                        "项目库还不存在时会询问并自动创建；然后在帐套选择窗口中单击【增加】新建服务器上的帐套。")
+                       : QStringLiteral("版本已改为单机版(SQLite)，重新启动程序后生效，启动后使用本机的帐套文件。"),
+           vbInformation);
 }
 
 void dlgSysSet::cmdOK_Click() {

@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportWorkbook.h"
 #include "platform/report/mdlRpt_Values.h"
 #include "platform/ui/NotBuilt.h"
 #include "services/clsOrder.h"
@@ -45,7 +46,8 @@ RptParmBuilderFn& RptParmBuilder() {
 bool PrintFilledTemplate(ReportControl& ExcelRpt, const QString& sFileName, const RecordsetPtr& rsHead,
                          const RecordsetPtr& rsLines, const QVariantMap* dicParms, QString& why) {
     if (!ExcelRpt.OpenFile(sFileName)) {
-        why = QStringLiteral("打开报表文件出错!") + sFileName;
+        why = RptTemplateProblem(sFileName);
+        if (why.isEmpty()) why = QStringLiteral("打开报表文件出错!") + sFileName;
         return false;
     }
     if (!rsLines) ExcelRpt.BindRecordset(rsHead);

@@ -348,12 +348,19 @@ TEST(BackRestoreWindow, BacksUpIntoTheChosenFolderAndRefusesABadBackup) {
     restore.cmdRestore_Click();
     restore.txtFileName->setText(bad);
     restore.cmdRestore_Click();
-    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    // The restore says first that it ends the program; answered yes, the bad file fails.
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 3);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("请选需要恢复的库！"));
-    EXPECT_TRUE(MsgBoxSeam::Log()[1].text.startsWith(QStringLiteral("恢复数据库失败")));
+    EXPECT_EQ(MsgBoxSeam::Log()[1].text, dlgBackRestore::RestoreQuestion(restore.cmbDB->currentText()));
+    EXPECT_TRUE(MsgBoxSeam::Log()[2].text.startsWith(QStringLiteral("恢复数据库失败")));
     // In the user's words: the engine's English stays in the error log.
-    EXPECT_TRUE(MsgBoxSeam::Log()[1].text.endsWith(QStringLiteral("文件不是有效的数据库文件或已经损坏。")))
-        << MsgBoxSeam::Log()[1].text.toStdString();
+    EXPECT_TRUE(MsgBoxSeam::Log()[2].text.endsWith(QStringLiteral("文件不是有效的数据库文件或已经损坏。")))
+        << MsgBoxSeam::Log()[2].text.toStdString();
+    // Answered no, nothing is replaced and the program goes on.
+    restore.txtFileName->setText(bak);
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    restore.cmdRestore_Click();
+    EXPECT_EQ(scalar(*db, kMark), QStringLiteral("mine"));
     EXPECT_EQ(scalar(*db, kMark), QStringLiteral("mine"));
 
     ASSERT_TRUE(db->ExecSQL(setMark(QStringLiteral("changed"))));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/db/PgLink.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
+#include "settings/SettingsGlobals.h"
 #include "util/App.h"
 #include "platform/ui/grid/GridView.h"
 #include "shell/ManagerConnection.h"
@@ -276,7 +278,7 @@ TEST(WzdFile, RefusesWhatItCannotDo) {
     w.grid()->SetRow(first);
     MsgBoxSeam::ClearLog();
     w.ProcOpenFile();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("文件") + path + QStringLiteral("不存在！请删掉该帐套后新建一个帐套！")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("文件") + path + QStringLiteral("不存在！请选中该行后单击【删除】把它从帐套列表中去掉，再单击【增加】新建一个帐套或【导入】一个备份。")});
     EXPECT_EQ(m.logins, 0);
 
     // Deleting an entry whose file is gone removes it after the row confirmation (one box says why first).
@@ -468,6 +470,22 @@ TEST(WzdFile, ServerDatabaseThatIsNoAccountSetIsRefusedAndItsEntryRemovedAlone) 
         << texts()[0].toStdString();
     EXPECT_EQ(m.proposed.value(1), foreign);
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, foreign));
+    // Importing a backup under that code is refused the same way (it is no account set) and asks again.
+    const QString bak = env.home.File(QStringLiteral("some.bak"));
+    {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("backup");
+    }
+    m.proposed.clear();
+    m.codes = {foreign, QString()};
+    MsgBoxSeam::Script({bak, QStringLiteral("OK")});
+    MsgBoxSeam::ClearLog();
+    w.ProcImportDB();
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("它不是帐套"))) << texts()[0].toStdString();
+    EXPECT_EQ(m.proposed.value(1), foreign);
+    EXPECT_FALSE(AccountSets::IsListed(*gDbMng, foreign));
 
     // Entries an earlier release listed: the foreign database and one that is gone.
     const QString gone = env.Name(QStringLiteral("gone"));
@@ -491,6 +509,64 @@ TEST(WzdFile, ServerDatabaseThatIsNoAccountSetIsRefusedAndItsEntryRemovedAlone) 
     EXPECT_EQ(m.logins, 0);
     EXPECT_TRUE(gDbMng->IsExistDB(foreign));
     EXPECT_TRUE(env.Server(foreign)->IsExistTable(QStringLiteral("Theirs")));
+}
+
+namespace {
+
+// An entry whose storage is gone, between two that work: opening it points at the 删除 beside it, and
+// removing it leaves every other row in place, numbered in order, with a question that reads as text.
+void removeGoneEntry(AccountsEnv& env, bool server) {
+    const QString first = server ? env.Name(QStringLiteral("one")) : QStringLiteral("lanxu1");
+    const QString gone = server ? env.Name(QStringLiteral("gone")) : QStringLiteral("lanxu2");
+    const QString last = server ? env.Name(QStringLiteral("three")) : QStringLiteral("lanxu3");
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, first, QStringLiteral("一号")), QString());
+    ASSERT_TRUE(AccountSets::AddEntry(*gDbMng, gone, QStringLiteral("没了"),
+                                      server ? DBSource : AccountSets::FilePath(gone)));
+    ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, last, QStringLiteral("三号")), QString());
+    Modals m;
+    dlgWzdFile w;
+    w.show();
+    GridModel* g = w.grid();
+    const int before = g->Rows();
+    ASSERT_GE(rowOf(w, gone), g->FixedRows());
+
+    // As at the window: the row opened first, then removed.
+    g->SetRow(rowOf(w, gone));
+    MsgBoxSeam::ClearLog();
+    w.grdPage_DblClick();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("【删除】"))) << texts()[0].toStdString();
+    EXPECT_FALSE(texts()[0].contains(QStringLiteral("系统管理员"))) << texts()[0].toStdString();
+
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("Yes")}); // why, then the row confirmation
+    MsgBoxSeam::ClearLog();
+    w.tbrTop_ButtonClick(QStringLiteral("Delete"));
+    ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[1].contains(QStringLiteral("没了")) && texts()[1].contains(gone)) << texts()[1].toStdString();
+    EXPECT_FALSE(texts()[1].contains(u'\t')) << texts()[1].toStdString();
+    EXPECT_FALSE(AccountSets::IsListed(*gDbMng, gone));
+    EXPECT_EQ(rowOf(w, gone), -1);
+    ASSERT_EQ(g->Rows(), before - 1);
+    for (const QString& code : {first, last}) EXPECT_GE(rowOf(w, code), g->FixedRows()) << code.toStdString();
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        EXPECT_EQ(g->TextMatrix(r, 0), QString::number(r - g->FixedRows() + 1)) << "row " << r;
+    EXPECT_EQ(m.logins, 0);
+}
+
+} // namespace
+
+TEST(WzdFile, RemovingAGoneEntryKeepsEveryOtherRowNumberedInOrder) {
+    {
+        AccountsEnv env;
+        ASSERT_TRUE(env.ok);
+        env.FileManager();
+        removeGoneEntry(env, false);
+    }
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    if (!env.UseServer()) GTEST_SKIP() << "no test PostgreSQL";
+    ASSERT_TRUE(env.ServerManager());
+    removeGoneEntry(env, true);
 }
 
 TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
@@ -723,4 +799,36 @@ TEST(ShowWzdFile, AtStartTheDefaultAccountSetOpensWithoutTheList) {
     EXPECT_TRUE(ShowWzdFile(true));
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(m.logins, 2);
+}
+
+// The chooser comes back where and as large as it was left, and its toolbar speaks the second language when
+// that is on.
+TEST(WzdFile, KeepsItsPlaceAndSpeaksTheSecondLanguage) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    gDbLan = env.File(DataFolder() + QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan);
+    LanKind = 1;
+    LanMul = 1;
+    auto restore = qScopeGuard([] {
+        LanKind = 0;
+        LanMul = 0;
+        gDbLan.reset();
+    });
+    QSize left;
+    {
+        dlgWzdFile w;
+        w.show();
+        for (const auto& [key, caption] : {std::pair{"OK", "OK"}, {"Cancel", "Cancel"}, {"Add", "Add"}, {"Delete", "Delete"},
+                                           {"Import", "Import"}, {"Set", "Settings"}})
+            EXPECT_EQ(w.Button(QString::fromLatin1(key))->text(), QString::fromLatin1(caption)) << key;
+        w.resize(660, 460); // within the offscreen screen, which a kept place is fitted into
+        left = w.size();
+        w.tbrTop_ButtonClick(QStringLiteral("Cancel"));
+    }
+    dlgWzdFile again;
+    again.show();
+    EXPECT_EQ(again.size(), left);
 }

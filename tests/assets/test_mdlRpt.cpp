@@ -12,17 +12,23 @@
 #include <algorithm>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
+#include "app/StartupWindows.h"
 #include "assets/EquipReconcile.h"
 #include "assets/mdlRpt.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/ServerLink.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"
 #include "util/mdlFile.h"
 #include "wages/dlgInputDate.h"
 #include "support/BusyTimeout.h"
+#include "support/OwnPgCluster.h"
 
 namespace {
 
@@ -781,3 +787,39 @@ TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
 }
 
 DB_ENGINES(DeprRunTest);
+
+namespace {
+// The run on a server of the test's own, which goes down under it.
+using DeprOutageTest = OnOwnServer<DeprRunTest>;
+INSTANTIATE_TEST_SUITE_P(Server, DeprOutageTest, ::testing::Values(1L));
+} // namespace
+
+// The server lost while the run works through its cards (the progress bar lets events through): one box, in the
+// run's words, and nothing booked; once the server is back the same run books the month.
+TEST_P(DeprOutageTest, AServerLostMidRunIsToldOnceInTheRunsWords) {
+    StartupWindowEntries& steps = StartupWindowSteps();
+    const StartupWindowEntries saved = steps;
+    bool cut = false;
+    steps.SetProgressValue = [&](int) {
+        if (!cut) cut = server->Stop();
+        QCoreApplication::processEvents();
+    };
+    MsgBoxSeam::ClearLog();
+    const ZJRunResult r = Run(2024, 2);
+    StartupWindowSteps() = saved;
+    ASSERT_TRUE(cut);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 400) QCoreApplication::processEvents();
+    const QStringList told = Told();
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("计提折旧失败：") + ServerLostHead())) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("窗口中输入"))) << told[0].toStdString();
+
+    ASSERT_TRUE(server->Start());
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(Run(2024, 2).ok) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 5);
+    ExpectTotalsMatchDetails();
+}

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/PdfText.h"
 #include "platform/report/ReportControl.h"
 
 namespace {
@@ -272,6 +273,31 @@ TEST(ReportDraw, PdfTextReadsBackExactlyAndPagesDraw) {
     for (int y = 38; y < 120; ++y)
         for (int x = 38; x < 520; ++x) dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 200);
+}
+
+// A page line in a cell sized for one-digit pages stays whole however many pages there are, read back from
+// the PDF page by page.
+TEST(ReportDraw, APageLineStaysWholeOnEveryPage) {
+    QTemporaryDir dir;
+    ReportControl rc;
+    const int pages = 112;
+    rc.NewSheet(pages + 2, 2);
+    rc.SetColWidth(1, 1, 60);
+    rc.SetColWidth(2, 2, 300);
+    rc.SetCellText(1, 2, QStringLiteral("资产清单"));
+    for (int r = 2; r <= pages + 1; ++r) rc.SetCellText(r, 2, QStringLiteral("A%1").arg(r - 1, 3, 10, QLatin1Char('0')));
+    rc.SetCellText(pages + 2, 1, QStringLiteral("=\"第\"&Page()&\"页 共\"&MaxPage()&\"页\""));
+    rc.SetFixedRows(1);
+    rc.SetFooterRows(1);
+    rc.SetPageRows(1);
+    ASSERT_EQ(rc.PageCount(), pages);
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf, QStringLiteral("资产清单")));
+    const QStringList sheets = PdfTextOf(pdf).split(u'\f');
+    ASSERT_GE(sheets.size(), pages);
+    for (int p : {1, 9, 10, 99, 100, 112})
+        EXPECT_TRUE(sheets[p - 1].contains(QStringLiteral("第%1页 共%2页").arg(p).arg(pages))) << p << "\n" << sheets[p - 1].toStdString();
+    EXPECT_EQ(PdfTitleOf(pdf), QStringLiteral("资产清单"));
 }
 
 // The designer's operations: borders by kind, fixed header rows refused over merges, the sum below,

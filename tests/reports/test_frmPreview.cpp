@@ -8,12 +8,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -24,15 +26,19 @@
 #include <QToolBar>
 
 #include "platform/db_TestDb.h"
+#include "support/PdfText.h"
 #include "services/ServiceGlobals.h"
 #include "services/clsPerm.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
+#include "platform/report/ReportWorkbook.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/ReportWindow.h"
 #include "entry/dlgInputEx.h"
 #include "reports/ShowReport.h"
 #include "reports/frmPreview.h"
 #include "util/App.h"
+#include "util/mdlFile.h"
 
 namespace {
 
@@ -161,6 +167,7 @@ TEST_P(PreviewWindow, PreviewShowsTheFilledPagesZoomsAndPrints) {
     // Print: no dialog with LANXU_PRINT_DIR, every page in one job.
     EXPECT_TRUE(w->PrintReport());
     EXPECT_EQ(Jobs(), QStringList{QStringLiteral("001.pdf")});
+    EXPECT_EQ(PdfTitleOf(QDir(jobs).filePath(QStringLiteral("001.pdf"))), QStringLiteral("t")) << "titled as its report";
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 
     // The print preview of its own.
@@ -415,7 +422,7 @@ TEST_P(PreviewWindow, MissingTemplateOtherKindsAndSpreadsheets) {
         MsgBoxSeam::ClearLog();
         w = Make(0, broken);
         w->Show(false);
-        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Exclamation|打开报表文件出错!")});
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Exclamation|") + RptDamagedTemplateText(broken)});
         EXPECT_EQ(w->ExcelRpt.GetRows(), 0);
         MsgBoxSeam::ClearLog();
         EXPECT_FALSE(w->PrintReport());
@@ -477,6 +484,48 @@ TEST_P(PreviewWindow, EntryPrintReachesTheWindowModal) {
     EXPECT_EQ(Jobs(), QStringList{QStringLiteral("001.pdf")});
     EXPECT_TRUE(shown.isNull());
     EXPECT_EQ(job.Detail.use_count(), 1);
+}
+
+// A template that cannot be read, met by the program's own print: named with what to do, logged, and no
+// preview window made.
+TEST_P(PreviewWindow, ADamagedTemplateIsNamedBeforeAnyPreviewOpens) {
+    RegisterReportWindows();
+    QByteArray random(5 * 1024 * 1024, '\0');
+    QRandomGenerator gen(145);
+    for (char& b : random) b = char(gen.bounded(256));
+    QFile good(path);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"资产卡片.tab", random}, {"cut.tab", whole.left(whole.size() / 2)}, {"sheet.xlsx", "not a workbook"}};
+    bool made = false;
+    PreviewRunModal() = [&](frmPreview*) { made = true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = tmp.filePath(QString::fromUtf8(c.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        MsgBoxSeam::ClearLog();
+        PreviewRequest r;
+        r.Template = file;
+        r.Db = &db;
+        ASSERT_TRUE(OpenPreviewWindow(nullptr, r));
+        const QStringList told = boxTexts();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file)) && told[0].contains(QStringLiteral("已经损坏")) &&
+                    told[0].contains(QStringLiteral("重新安装")))
+            << told[0].toStdString();
+        QFile log(ErrLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(file));
+    }
+    PreviewRunModal() = nullptr;
+    EXPECT_FALSE(made);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<frmPreview*>(w), nullptr);
 }
 
 DB_ENGINES(PreviewWindow);

@@ -246,6 +246,24 @@ TEST_P(SysSetTest, ApplyKeepsTheRunningConnectionAndAnUntouchedPassword) {
     EXPECT_EQ(DBPwd, "");
 }
 
+// A change of edition takes effect at the next start: 确定 says so once, with what that start will do.
+TEST_P(SysSetTest, AChangedEditionIsToldOnceWithWhatTheNextStartDoes) {
+    DBType = 0;
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    dlg.SetValue("optVersion", "1");
+    MsgBoxSeam::Script({});
+    MsgBoxSeam::ClearLog();
+    dlg.cmdApply_Click();
+    dlg.cmdApply_Click();
+    QStringList told;
+    for (const auto& b : MsgBoxSeam::Log()) told << b.text;
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("版本已改为网络版(PostgreSQL)，重新启动程序后生效"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("自动创建"))) << told[0].toStdString();
+    EXPECT_EQ(Ini("DBType"), "1");
+}
+
 TEST_P(SysSetTest, FillStoppedByABadValueWritesOnlyWhatWasFilled) {
     Parms({{"Cess", "13"}, {"ZDDays", "30"}, {"MoneyLen", "4"}});
     LoadParmSet();
@@ -353,7 +371,7 @@ TEST(SysSetConnection, TellsServerAndDatabaseApart) {
     const auto log = MsgBoxSeam::Log();
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0].text, "ok");
-    EXPECT_EQ(log[1].text, "连接服务器成功，但是数据库 nosuchdb 并不存在，建议先创建数据库！");
+    EXPECT_EQ(log[1].text, "连接服务器成功，但是数据库 nosuchdb 并不存在。不必手工创建：程序以网络版连接这个服务器时会询问并自动创建这个项目库。");
     EXPECT_EQ(log[1].icon, "Information");
     // The cause in the user's words; the driver's own text goes to the error log.
     EXPECT_TRUE(log[2].text.startsWith("连接PostgreSQL数据库服务器失败！错误信息：无法连接PostgreSQL数据库服务器"))

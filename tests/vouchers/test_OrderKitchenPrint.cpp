@@ -96,7 +96,8 @@ protected:
         Template();
         return *w;
     }
-    // Each job in order: the printer it went to, then the line names it shows.
+    // Each job in order: its title (a ticket's printer; the bill printed from its preview is titled as its
+    // report), then the line names it shows.
     QStringList Jobs() const {
         QStringList jobs;
         for (const QString& f : QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
@@ -207,17 +208,18 @@ TEST_P(KitchenPrint, PrintNewPrintsOnlyTheNewLines) {
     Exec(QStringLiteral("Update Hotel_XFMX Set PrintFlag=1"));
     Consumption();
     w->tbrRelOper_ButtonClick(QStringLiteral("PrintNew"));
-    EXPECT_EQ(Jobs(), QStringList{dft + u':'});
+    const QString bill = QStringLiteral("客房增加消费:");
+    EXPECT_EQ(Jobs(), QStringList{bill});
     AddLine("T1", "茶");
     ClearJobs();
     PrintByType = 1;
     w->tbrRelOper_ButtonClick(QStringLiteral("PrintNew"));
-    EXPECT_EQ(Jobs(), (QStringList{dft + QStringLiteral(":茶"), dft + QStringLiteral(":茶")}));
+    EXPECT_EQ(Jobs(), (QStringList{dft + QStringLiteral(":茶"), bill + QStringLiteral("茶")}));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='B1'")), 7);
     EXPECT_EQ(Unprinted(), 0);
     ClearJobs();
     w->tbrRelOper_ButtonClick(QStringLiteral("PrintNew"));
-    EXPECT_EQ(Jobs(), QStringList{dft + u':'});
+    EXPECT_EQ(Jobs(), QStringList{bill});
 }
 
 // OK prints the saved bill when the window's print option says so (opening, consumption) or when the

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,9 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 
+#include "app/StartupWindows.h"
 #include "goods/MtlRow.h"
+#include "platform/db/ServerLink.h"
 #include "grid/dlgInput.h"
 #include "platform/ui/Twips.h"
 #include "grid/GridSeams.h"
@@ -1444,4 +1447,37 @@ TEST_P(OrderOutageTest, AReceiptSavedWhileTheServerIsDownSaysSoKeepsItsLinesAndI
     EXPECT_EQ(Vouchers(31), 1);
     EXPECT_EQ(Stock("W1", "G1"), 5);
     EXPECT_EQ(Stock("W1", "G2"), 2);
+}
+
+// The server going down while the lines are stored (the progress bar lets events through there): one box,
+// the outage's, nothing stored, and the same voucher stored once the server is back.
+TEST_P(OrderOutageTest, AServerLostMidSaveIsToldOnceAsTheOutage) {
+    NewVoucher(31, {{"G1", 5}, {"G2", 2}});
+    StartupWindowEntries& steps = StartupWindowSteps();
+    const StartupWindowEntries saved = steps;
+    auto restore = qScopeGuard([&] { StartupWindowSteps() = saved; });
+    bool storing = false, cut = false;
+    steps.SetProgressOn = [&](const QString& caption) { storing = caption == QStringLiteral("开始保存属性表数据"); };
+    steps.SetProgressValue = [&](int) {
+        if (storing && !cut) cut = server->Stop();
+        QCoreApplication::processEvents();
+    };
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    ASSERT_TRUE(cut);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 400) QCoreApplication::processEvents();
+    const QStringList told = Told();
+    MsgBoxSeam::ClearLog();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存失败")) && TellsServerLink(told[0])) << told[0].toStdString();
+    EXPECT_EQ(w->mcOrder->ID, 0);
+
+    restore.dismiss();
+    StartupWindowSteps() = saved;
+    ASSERT_TRUE(server->Start());
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Vouchers(31), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
 }

@@ -37,6 +37,9 @@ struct DbConn {
     // A server link found dropped: statements of the transaction it broke fail until that is rolled back,
     // and the next statement outside a transaction connects anew (PgLink).
     bool lost = false;
+    // Why the transaction ended before its outermost step ended it (an inner step rolled it back over a
+    // dropped link): that step's commit or rollback reports it instead of a transaction that is not open.
+    QString txEndedBy;
     QString sessionSetup; // run again on each new server link
     QString where;        // server and database, for the error log
     qint64 retryAfterMs = 0; // a server that let a new link time out is not tried again before then

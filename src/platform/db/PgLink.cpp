@@ -80,13 +80,15 @@ void pgLinkLost(DbConn& c, const char* proc, const QString& driverText, const QS
 
 } // namespace
 
+QString ServerLostHead() { return QStringLiteral("与PostgreSQL数据库服务器的连接中断了"); }
+
 QString ServerLostText() {
-    return QStringLiteral("与PostgreSQL数据库服务器的连接中断了，本次操作没有完成，没有保存任何内容；窗口中输入的内容仍然保留。"
-                          "请确定服务器已经开启、网络连接正常，服务器恢复后再次操作即可自动重新连接。");
+    return ServerLostHead() + QStringLiteral("，本次操作没有完成，没有保存任何内容；窗口中输入的内容仍然保留。"
+                                             "请确定服务器已经开启、网络连接正常，服务器恢复后再次操作即可自动重新连接。");
 }
 
 bool TellsServerLink(const QString& text) {
-    for (const QString& t : {ServerLostText(), DbCauseText(DbCause::Unreachable, QString()),
+    for (const QString& t : {ServerLostHead(), DbCauseText(DbCause::Unreachable, QString()),
                              DbCauseText(DbCause::Idle, QString()), DbCauseText(DbCause::Auth, QString())})
         if (text.contains(t)) return true;
     return false;

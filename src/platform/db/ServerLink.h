@@ -15,6 +15,9 @@ QString DbFailureLogged(const QString& who, const QString& proc, const QString& 
 // The text of a server that refuses the login when a link is made anew while the program works: it
 // names where the login is changed.
 QString LoginRefusedWhileWorkingText();
+// The words that name a server link lost while the program works; a command's own box that names the outage
+// in words fitting the command begins its reason with them.
+QString ServerLostHead();
 // True when a box's text already tells the user that the server link failed (lost, out of reach, refused).
 bool TellsServerLink(const QString& text);
 // How many statements a server link that was down or refused has failed since the program started: a step

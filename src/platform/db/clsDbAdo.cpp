@@ -535,7 +535,10 @@ bool clsDbAdo::BeginTrans() {
     // A file's write lock is taken at the start (waiting for another writer as long as the busy timeout
     // allows): taken at the first write after a read, the engine would fail at once rather than wait.
     const QString begin = c.lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    if (c.txDepth == 0) d_->failedSql.clear();
+    if (c.txDepth == 0) {
+        d_->failedSql.clear();
+        c.txEndedBy.clear();
+    }
     if (c.txDepth == 0 && !DbExec(c, begin, {}, &d_->err)) return false;
     if (c.txDepth == 0) ++c.txSerial;
     ++c.txDepth;
@@ -563,7 +566,7 @@ bool clsDbAdo::CommitTrans() {
     d_->err.clear();
     DbConn& c = *d_->conn;
     if (c.txDepth == 0) {
-        d_->err = QStringLiteral("no transaction is open");
+        d_->err = c.txEndedBy.isEmpty() ? QStringLiteral("no transaction is open") : c.txEndedBy;
         return false;
     }
     if (--c.txDepth > 0) return true;
@@ -584,11 +587,17 @@ bool clsDbAdo::RollbackTrans() {
     d_->err.clear();
     DbConn& c = *d_->conn;
     if (c.txDepth == 0) {
+        if (!c.txEndedBy.isEmpty()) {
+            d_->err = c.txEndedBy;
+            return true;
+        }
         d_->err = QStringLiteral("no transaction is open");
         return false;
     }
+    const bool inner = c.txDepth > 1;
     c.txDepth = 0;
     if (c.lost) {
+        if (inner) c.txEndedBy = ServerLostText();
         // Done by the server when the link went down; the reason stays readable for the caller's message.
         d_->err = ServerLostText();
         return true;

@@ -489,7 +489,20 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
             if (cl.Style.HAlign == 2) h = Qt::AlignHCenter;
             else if (cl.Style.HAlign == 3 || (cl.Style.HAlign == 0 && rptIsNumberOrNumericText(cl))) h = Qt::AlignRight;
             const int v = cl.Style.VAlign == 0 ? Qt::AlignTop : cl.Style.VAlign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-            painter.drawText(rect.adjusted(3, 1, -3, -1), h | v | (cl.Style.Wrap ? Qt::TextWordWrap : 0), text);
+            const QRectF inner = rect.adjusted(3, 1, -3, -1);
+            // A line wider than its cell (a page line that grew a digit) is drawn whole in a smaller size
+            // rather than cut; no text is measured that cannot be too wide.
+            const int px = painter.font().pixelSize();
+            if (!cl.Style.Wrap && px > 0 && inner.width() > 0 && text.size() * px > inner.width()) {
+                const double need = QFontMetricsF(painter.font()).horizontalAdvance(text) + 1;
+                if (need > inner.width()) {
+                    QFont smaller = painter.font();
+                    smaller.setPixelSize(std::max(1, int(px * inner.width() / need)));
+                    painter.setFont(smaller);
+                    fontOf = nullptr;
+                }
+            }
+            painter.drawText(inner, h | v | (cl.Style.Wrap ? Qt::TextWordWrap : 0), text);
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -148,4 +150,21 @@ bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* er
         if (r % 4096 == 0) rc.ReleaseMadeRows();
     }
     return w.close({}, err);
+}
+
+QString RptDamagedTemplateText(const QString& path) {
+    return QStringLiteral("打开报表文件出错!\r报表文件") + QDir::toNativeSeparators(path) +
+           QStringLiteral("已经损坏，无法读取，没有打开预览。\r请从备份中恢复该文件；或者删除它后重新安装程序，"
+                          "程序会放回自带的同名报表文件。");
+}
+
+QString RptTemplateProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return QString();
+    const QString ext = info.suffix().toUpper();
+    ReportControl probe;
+    bool read = true;
+    if (ext == QLatin1String("TAB")) read = probe.OpenFile(path);
+    else if (ext == QLatin1String("XLS") || ext == QLatin1String("XLSX")) read = RptLoadWorkbook(probe, path);
+    return read ? QString() : RptDamagedTemplateText(path);
 }

@@ -10,3 +10,9 @@ class ReportControl;
 bool RptLoadWorkbook(ReportControl& rc, const QString& path, QString* err = nullptr);
 // The report as filled and shown, as an .xlsx file; false with *err set when it could not be written.
 bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* err = nullptr);
+
+// Empty when the template at path can be read (a .tab, .xls or .xlsx; another kind or a missing file is
+// not this question); otherwise the message that names the damaged file and what to do about it.
+QString RptTemplateProblem(const QString& path);
+// That message for path.
+QString RptDamagedTemplateText(const QString& path);
