@@ -402,7 +402,7 @@ TEST_P(GoodsWindowTest, AFieldPickerIsANewModalCatalogueHandingToSetMtl) {
 }
 
 // ---- goods files ----
-TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGoods) {
+TEST_P(GoodsWindowTest, StockTabListsEveryWarehouseWritingNothingAndALimitReachesEverySelectedGoods) {
     Exec(QStringLiteral("Delete From JXC_CK"));
     Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
     Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
@@ -413,7 +413,7 @@ TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGo
     const int cCK = s->ColIndex(QStringLiteral("CKName")), cDown = s->ColIndex(QStringLiteral("DownAmount"));
     ASSERT_EQ(s->Rows() - s->FixedRows(), 2);
     EXPECT_EQ(s->TextMatrix(s->FixedRows() + 1, cCK), QStringLiteral("W2"));
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toLongLong(), 0) << "showing a goods writes nothing";
 
     // The property grids take edits in place at all; their handlers choose the cells.
     for (GridView* p : w->grdProp) EXPECT_EQ(p->grid()->Editable(), gedKbdMouse);
@@ -520,15 +520,16 @@ TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab
     GridModel* s = w->grdProp[0]->grid();
     ASSERT_EQ(s->Rows() - s->FixedRows(), 1);
     const int row = s->FixedRows(), cEnd = s->ColIndex(QStringLiteral("EndDate"));
-    const qlonglong id = qlonglong(Val(s->TextMatrix(row, s->ColIndex(QStringLiteral("ID")))));
     bool cancel = false;
     w->grdProp_BeforeEdit(0, row, cEnd, cancel);
     EXPECT_TRUE(cancel) << "a date is picked, not typed";
     EXPECT_FALSE(w->dtPick[0]->isHidden());
     w->dtPick[0]->setDate(QDate(2025, 3, 4));
     EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04"));
-    EXPECT_TRUE(IsDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))));
-    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))).date(), QDate(2025, 3, 4));
+    // The warehouse had no stock row of the goods: the date brings it.
+    const QString stored = QStringLiteral("Select EndDate From JXC_CKCJB Where CKName='W1' And CLCode='A01'");
+    EXPECT_TRUE(IsDate(Scalar(stored)));
+    EXPECT_EQ(CDate(Scalar(stored)).date(), QDate(2025, 3, 4));
     w->LoadProp(0, w->CurrentMtl());
     EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04")) << "the stock tab shows the stored date";
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJBPH Where SCDate Is Not Null Or ExpDate Is Not Null")).toLongLong(), 0);
