@@ -321,6 +321,44 @@ TEST_P(GoodsWindowTest, ADropMovesEverySelectedRowAndNeedsTheChangeRight) {
     EXPECT_EQ(Texts(), QStringList{OperDeniedText()});
 }
 
+// 顶部, 向上, 向下 and 底部 move the current goods in the list and store the list's order, without the
+// list showing ID or OrderNo; they need the change right.
+TEST_P(GoodsWindowTest, MovingAGoodsStoresTheListsOrder) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("0K");
+    const QStringList start = Codes();
+    ASSERT_EQ(start.size(), 3);
+    const auto stored = [&] {
+        QStringList out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From Pub_CJB Order By OrderNo"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) out << rs->Fields(0).toString();
+        return out;
+    };
+    const struct {
+        const char* key;
+        int from; // the row moved, from the first data row
+        QStringList want;
+    } moves[] = {
+        {"Bottom", 0, {start[1], start[2], start[0]}},
+        {"Top", 2, {start[0], start[1], start[2]}},
+        {"Down", 0, {start[1], start[0], start[2]}},
+        {"Up", 2, {start[1], start[2], start[0]}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.key);
+        w->grid()->SetRow(w->grid()->FixedRows() + m.from);
+        w->tbrTop_ButtonClick(QString::fromLatin1(m.key));
+        EXPECT_EQ(Codes(), m.want);
+        EXPECT_EQ(stored(), m.want);
+    }
+    LoginWith(1175, QStringLiteral("1,2"));
+    MsgBoxSeam::ClearLog();
+    w->grid()->SetRow(w->grid()->FixedRows());
+    w->tbrTop_ButtonClick(QStringLiteral("Bottom"));
+    EXPECT_EQ(Texts(), QStringList{OperDeniedText()});
+    EXPECT_EQ(stored(), moves[3].want);
+}
+
 TEST_P(GoodsWindowTest, APickerAsksTheCataloguesRights) {
     LoginWith(1175, QStringLiteral("1"));
     Caller caller("dlgOrder");
