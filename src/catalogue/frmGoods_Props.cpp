@@ -177,6 +177,11 @@ void frmGoods::grdProp_BeforeEdit(int tab, int row, int col, bool& cancel) {
                 return;
             }
         }
+        // A stock limit, a date or a price is written as soon as it is set: the catalogue's change right first.
+        if (tab < 2 && refused(3)) {
+            cancel = true;
+            return;
+        }
         // Dates are chosen in the grid's picker, never typed.
         if (grdProp[tab]->grid()->ColDataType(col) == 7) {
             cancel = true;
@@ -216,9 +221,16 @@ void frmGoods::dtPick_Change(int index) {
         if (tab == 0) table = mlngPropGridType == 93 ? QStringLiteral("JXC_CKCJBPH") : QStringLiteral("JXC_CKCJB");
         else if (tab == 1) table = QStringLiteral("Pub_CJPrice");
         else return;
+        QString err;
+        if (tab == 0 && mlngPropGridType == 21) {
+            // The warehouse's stock row may not be there yet: the goods' row is added with its date.
+            if (!SaveStockDate(*WindowDb(), g->TextMatrix(row, g->ColIndex(QStringLiteral("CKName"))), propCode_, g->ColKey(col),
+                               dtPick[index]->date(), &err))
+                WriteErrLog(WhoOf(this), QStringLiteral("dtPick_Change"), QString(), err);
+            return;
+        }
         const int cID = g->ColIndex(QStringLiteral("ID"));
         if (cID < 0 || !IsNumeric(g->TextMatrix(row, cID))) return;
-        QString err;
         if (!SaveDateCell(*WindowDb(), table, qlonglong(Val(g->TextMatrix(row, cID))), g->ColKey(col), dtPick[index]->date(), &err))
             WriteErrLog(WhoOf(this), QStringLiteral("dtPick_Change"), QString(), err);
     });

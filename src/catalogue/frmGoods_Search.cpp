@@ -122,7 +122,17 @@ void frmGoods::tbrTop_ButtonClick(const QString& key) {
             ProcExportExcel(this, g);
         } else if (k == QLatin1String("top") || k == QLatin1String("bottom") || k == QLatin1String("up") ||
                    k == QLatin1String("down")) {
-            GridGotoPos(g, k, WindowDb(), goodsTable_);
+            // The list need not show ID or OrderNo: the order is written by the rows' goods.
+            if (refused(3) || g->Row() < g->FixedRows()) return;
+            GridGotoPosEx(g, k);
+            QList<qlonglong> ids;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r) ids << qlonglong(rowMtl(r, false)->ID);
+            const int orderCol = g->ColIndex(QStringLiteral("OrderNo"));
+            if (orderCol >= 0)
+                for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetTextMatrix(r, orderCol, QString::number(r - g->FixedRows() + 1));
+            QString err;
+            if (WindowDb() && !SaveGoodsOrder(*WindowDb(), goodsTable_, ids, &err))
+                WriteErrLog(WhoOf(this), QStringLiteral("tbrTop_ButtonClick"), key, err);
         } else if (k == QLatin1String("set")) {
             if (!isAdministrator()) {
                 refuseNotAdmin();

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 
 namespace {
@@ -71,4 +72,19 @@ QString GoodsFindPosSql(const QString& goodsTable, const QString& groupTable, co
     return QStringLiteral("SELECT C.Code AS CodeF, G.* FROM ") + goodsTable + QStringLiteral(" AS C INNER JOIN ") +
            groupTable + QStringLiteral(" AS G ON C.GroupID = G.ID WHERE (((C.Code)=") + SqlQuote(code) +
            QStringLiteral("));");
+}
+
+bool SaveGoodsOrder(clsDbAdo& db, const QString& goodsTable, const QList<qlonglong>& ids, QString* err) {
+    const auto fail = [&](const QString& why) {
+        if (err) *err = why;
+        return false;
+    };
+    if (!IsPlainIdent(goodsTable)) return fail(QStringLiteral("not a table: ") + goodsTable);
+    DbTransaction tx(&db);
+    if (!tx.Open()) return fail(db.ErrText());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (!db.ExecSQLParams(QStringLiteral("Update ") + goodsTable + QStringLiteral(" Set OrderNo=? Where ID=?"),
+                              {qlonglong(i + 1), ids[i]}))
+            return fail(db.ErrText());
+    return tx.Commit() || fail(db.ErrText());
 }

@@ -3,6 +3,7 @@
 // quick-search condition of one query field, and the look-up that places the window on a goods item.
 // Values from outside reach SQL quoted; a key or list that is not plain leaves its part out.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -36,3 +37,8 @@ QString GoodsSearchCondition(const GoodsSearch& s);
 
 // The goods of code with its group's row (CodeF and the group's columns), for placing the window.
 QString GoodsFindPosSql(const QString& goodsTable, const QString& groupTable, const QString& code);
+
+class clsDbAdo;
+
+// The goods of ids, in that order, take OrderNo 1, 2, … in goodsTable (a plain name), all or none.
+bool SaveGoodsOrder(clsDbAdo& db, const QString& goodsTable, const QList<qlonglong>& ids, QString* err = nullptr);

@@ -34,31 +34,21 @@ bool ensureRow(clsDbAdo& db, const QString& ck, const QString& code) {
 bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehouses, std::vector<StockTabRow>& rows,
                    QString* err) {
     rows.clear();
-    // A goods without a code (the catalogue's row just added, before its fields arrive) keeps no stock row:
-    // one made for it would belong to no goods.
-    if (code.trimmed().isEmpty()) {
-        for (const QString& ck : warehouses) {
-            StockTabRow r;
-            r.CKName = ck;
-            rows.push_back(r);
-        }
-        return true;
-    }
-    {
-        DbTransaction tx(&db);
-        if (!tx.Open()) return stockTabFail(db, err);
-        for (const QString& ck : warehouses)
-            if (!ensureRow(db, ck, code)) return stockTabFail(db, err);
-        if (!tx.Commit()) return stockTabFail(db, err);
-    }
+    // Showing a goods writes nothing: a warehouse without its row is listed with ID 0, and the row is added
+    // when a limit or a date is set. A goods without a code (the catalogue's row just added) reads none.
+    const bool coded = !code.trimmed().isEmpty();
     for (const QString& ck : warehouses) {
+        StockTabRow r;
+        r.CKName = ck;
+        if (!coded) {
+            rows.push_back(r);
+            continue;
+        }
         RecordsetPtr rs = db.OpenRsParams(
             QStringLiteral("Select ID, Amount, UpAmount, DownAmount, BeginDate, BuildDate, EndDate From JXC_CKCJB "
                            "Where CKName=? And CLCode=? Order By ID"),
             {ck, code});
         if (!rs) return stockTabFail(db, err);
-        StockTabRow r;
-        r.CKName = ck;
         if (!rs->Eof()) {
             r.ID = rs->Fields(0).toLongLong();
             r.Amount = Val(rs->Fields(1));
@@ -85,6 +75,21 @@ bool SetStockLimit(clsDbAdo& db, const QString& ck, const QString& column, doubl
                               {value, ck, code}))
             return stockTabFail(db, err);
     }
+    return tx.Commit() || stockTabFail(db, err);
+}
+
+bool SaveStockDate(clsDbAdo& db, const QString& ck, const QString& code, const QString& column, const QDate& date,
+                   QString* err) {
+    QString name;
+    for (const char* known : {"BeginDate", "BuildDate", "EndDate"})
+        if (column.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) name = QLatin1String(known);
+    if (name.isEmpty()) return stockTabFail(db, err, QStringLiteral("no date column: ") + column);
+    if (code.trimmed().isEmpty()) return stockTabFail(db, err, QStringLiteral("no goods code"));
+    DbTransaction tx(&db);
+    if (!tx.Open() || !ensureRow(db, ck, code) ||
+        !db.ExecSQLParams(QStringLiteral("Update JXC_CKCJB Set %1 = ? Where CKName=? And CLCode=?").arg(name),
+                          {QVariant(date), ck, code}))
+        return stockTabFail(db, err);
     return tx.Commit() || stockTabFail(db, err);
 }
 

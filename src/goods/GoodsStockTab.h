@@ -1,6 +1,6 @@
 #pragma once
 // The goods window's stock and price tabs on the window database: one stock row per warehouse and goods
-// (added where missing, with a new ID through the guarded insert), the upper and lower limits set for
+// (added where a value is set and none is, with a new ID through the guarded insert), the upper and lower limits set for
 // many goods at once, and one price cell written back. Every value is bound; each action is one
 // transaction, so a refused statement leaves nothing half written.
 #include <QDate>
@@ -21,15 +21,19 @@ struct StockTabRow {
     QDate Dates[3]; // BeginDate, BuildDate, EndDate
 };
 
-// The stock rows of goods code for the warehouses, in their order; a warehouse without a row gets one
-// (an empty code gets the warehouses listed without rows)
-// (all added in one transaction). False with err when the rows could not be read or added (none added).
+// The stock rows of goods code for the warehouses, in their order, read only: a warehouse without a row
+// (and every warehouse of an empty code) is listed with ID 0. False with err when the rows could not be read.
 bool LoadStockRows(clsDbAdo& db, const QString& code, const QStringList& warehouses, std::vector<StockTabRow>& rows,
                    QString* err = nullptr);
 
 // Sets column ("UpAmount" or "DownAmount") of warehouse ck to value for every code, adding the missing
 // stock rows; all codes or none. Any other column is refused.
 bool SetStockLimit(clsDbAdo& db, const QString& ck, const QString& column, double value, const QStringList& codes,
+                   QString* err = nullptr);
+
+// Sets date column (BeginDate, BuildDate or EndDate) of the stock row of ck and code, adding the row when
+// there is none; one transaction.
+bool SaveStockDate(clsDbAdo& db, const QString& ck, const QString& code, const QString& column, const QDate& date,
                    QString* err = nullptr);
 
 // The value a price cell's text stands for: a numeric column (Long 3, Double 5) its leading number,

@@ -160,6 +160,12 @@ QVariant clsMtl::UpdatePrice(double dVal) {
     return QVariant();
 }
 
+void clsMtl::SetTypedCJPrice(double vNewValue) {
+    mAgio = 1;
+    mOriginPrice = vNewValue;
+    mCJPrice = vNewValue;
+}
+
 double clsMtl::SumHK() const { return CJPrice() * Amount(); }
 double clsMtl::SumP() const { return mAgio == 0 ? 0 : Amount() * Price(); }
 double clsMtl::SumPrice() const { return CJPrice() * Amount(); }

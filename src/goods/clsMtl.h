@@ -163,6 +163,9 @@ public:
     void SetPrice(double dVal);
     // Replaces the deal price by dVal less tax; the result is Empty.
     QVariant UpdatePrice(double dVal);
+    // A deal price typed on the line (less tax): the line is sold at it, undiscounted, and a discount typed
+    // afterwards applies to it.
+    void SetTypedCJPrice(double vNewValue);
 
     // ---- line sums, worked out at each reading ----
     double SumHK() const;

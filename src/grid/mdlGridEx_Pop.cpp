@@ -61,7 +61,8 @@ bool popCodeList(const char* proc, const PopList& how, QString& code, const QStr
         pop = popBillCode::Default();
         how.place(pop);
         GridModel* g = pop->grid();
-        const QString like = SqlQuote(QLatin1Char('%') + code + QLatin1Char('%'));
+        // The typed text stands for itself: "[", "%" or "_" in a code are no pattern.
+        const QString like = SqlQuoteLike(code);
         const QString match = QStringLiteral("Code Like ") + like + QStringLiteral(" Or Name Like ") + like +
                               QStringLiteral(" Or SName Like ") + like;
         const QString sql = how.filter.isEmpty()

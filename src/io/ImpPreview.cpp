@@ -89,6 +89,16 @@ void ImpPreview::AutoMatchCols(long mode) {
         g.SetColKey(c, k);
     }
     if (mode == 1 && g.Rows() > 2) g.RemoveItem(2);
+    MarkUnmatched();
+}
+
+void ImpPreview::MarkUnmatched() {
+    GridModel& g = grdTbl;
+    if (g.Rows() < 2) return;
+    for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+        if (KeyOfCaption(g.TextMatrix(0, c)).isEmpty()) g.SetCellBackColor(1, c, 1, c, kUnmatchedColor);
+        else g.ClearCellColors(1, c, 1, c);
+    }
 }
 
 void ImpPreview::UpdateColKeys() {

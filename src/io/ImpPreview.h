@@ -48,6 +48,10 @@ public:
     void AutoMatchCols(long mode);
     // Every source column's key from its heading: the caption's key, or empty.
     void UpdateColKeys();
+    // The match row's cell of each column whose heading is no field's caption takes kUnmatchedColor; the
+    // others are plain. Run after each match.
+    void MarkUnmatched();
+    static constexpr quint32 kUnmatchedColor = 0xC0C0FF; // light red, as the grid's colours are written (BGR)
 
     // ---- the file controls ----
     int optDbType = 0;   // 0 workbook, 1 Access file, 2 CSV file

@@ -33,6 +33,8 @@ namespace {
 const QString kWho = QStringLiteral("dlgImpData.");
 const QString kCancelled = QStringLiteral("。本次导入已取消，没有保存任何记录！");
 const QString kDone = QStringLiteral("条记录！对于重复记录系统会自动加上后缀字母");
+// The match row is the first row under the headings, as the window's own messages call it.
+const QString kFixColumns = QStringLiteral("\n请在第一行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。");
 
 bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -463,7 +465,7 @@ void ImpRecords::run(bool sub) {
     const QString unmatchedList =
         unmatched.isEmpty() ? QString() : QStringLiteral("\n以下列没有对应的字段，没有导入：") + unmatched.join(QString());
     const QString unmatchedNote =
-        unmatchedList.isEmpty() ? QString() : unmatchedList + QStringLiteral("（可在第二行为它们选择字段后再导入）");
+        unmatchedList.isEmpty() ? QString() : unmatchedList + QStringLiteral("（可在第一行为它们选择字段后再导入）");
     // The fields a record cannot be without: a row that has none of them is passed over.
     QList<int> keyCols;
     QStringList keyCaptions, skipCaptions;
@@ -484,10 +486,25 @@ void ImpRecords::run(bool sub) {
         const QString why = !sub && hasKey ? QStringLiteral("文件中没有与") + keyCaptions.join(QStringLiteral("或")) +
                                                  QStringLiteral("对应的列。")
                                            : QStringLiteral("文件的列都没有对应的字段。");
-        MsgBox(QStringLiteral("没有导入任何记录：") + why + unmatchedList +
-                   QStringLiteral("\n请在第二行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。"),
-               vbExclamation);
+        MsgBox(QStringLiteral("没有导入任何记录：") + why + unmatchedList + kFixColumns, vbExclamation);
         return;
+    }
+    // New records without a field their entry form requires would be blanks nobody can save again. A table
+    // with a row rule of its own (the asset cards) checks its required values there, row by row.
+    if (!sub && !merge && !tableRule.start) {
+        QStringList lacking;
+        for (const auto& [field, caption] : in_.required) {
+            if (!tableFields.contains(field.toLower()) || sameName(field, "ID") || sameName(field, "ObjID") ||
+                sameName(field, "GroupID") || tableRule.computed.contains(field, Qt::CaseInsensitive))
+                continue;
+            if (colOf(field) < 0) lacking << QStringLiteral("【") + caption + QStringLiteral("】");
+        }
+        if (!lacking.isEmpty()) {
+            MsgBox(QStringLiteral("没有导入任何记录：必填的") + lacking.join(QString()) +
+                       QStringLiteral("在文件中没有对应的列。") + unmatchedList + kFixColumns,
+                   vbExclamation);
+            return;
+        }
     }
     const auto blankRow = [&](int r) {
         return std::all_of(keyCols.begin(), keyCols.end(), [&](int c) { return cleanCode(g->TextMatrix(r, c)).isEmpty(); });
@@ -663,11 +680,26 @@ void ImpRecords::run(bool sub) {
                     return badRow(r, captionOf(f.name, f.col), QStringLiteral("与已有记录重复"));
             badRow(r, QStringLiteral("记录"), QStringLiteral("与已有记录重复"));
         };
+        // A suffix a user can read and type: a capital letter, past Z the count itself.
+        const auto letter = [](long n) { return n < 26 ? QString(QChar(u'A' + int(n))) : QString::number(n); };
+        // A code the register or the file has taken: the code alone gets the first letter that frees it.
+        const auto suffixCode = [&] {
+            const QString base = values[codeAt].toString();
+            QString code;
+            for (long n = 1; code.isEmpty() || codes.contains(code.toLower()); ++n) code = base + u'_' + letter(n);
+            values[codeAt] = code;
+            for (const Plan::Field& f : plan.fields)
+                if (f.role == Plan::Code)
+                    if (const QString bad = refuse(f, values[codeAt]); !bad.isEmpty()) {
+                        badRow(r, captionOf(f.name, f.col), bad);
+                        return false;
+                    }
+            return true;
+        };
+        // A save the database refused as a duplicate of some unique field: name and code both.
         const auto addSuffix = [&] {
             ++refusals;
-            // Past "~" the letters would run into characters nobody types: the count itself.
-            const int code = 65 + int(refusals);
-            const QString suffix = QStringLiteral("_") + (code <= 126 ? QString(QChar(code)) : QString::number(refusals));
+            const QString suffix = QStringLiteral("_") + letter(refusals);
             for (const Plan::Field& f : plan.fields) {
                 const int i = int(&f - plan.fields.data());
                 if (f.role != Plan::Name && f.role != Plan::Code) continue;
@@ -686,12 +718,8 @@ void ImpRecords::run(bool sub) {
         };
         bool suffixed = false;
         if (codeTaken()) {
-            if (!addSuffix()) return;
+            if (!suffixCode()) return;
             suffixed = true;
-            if (codeTaken()) {
-                duplicate();
-                return;
-            }
         }
         for (int attempt = 0;; ++attempt) {
             if (merge) values << qlonglong(mergeID);
@@ -798,6 +826,19 @@ void ImpRecords::run(bool sub) {
 }
 
 // ---- look-ups --------------------------------------------------------------------------------------
+
+QList<std::pair<QString, QString>> RequiredEntryFields(long gridType) {
+    QList<std::pair<QString, QString>> out;
+    if (!gDbSys || gridType == 0) return out;
+    const RecordsetPtr rs = gDbSys->OpenRsParams(
+        QStringLiteral("Select Code, Title From DBTblField Where GridType=? And [NotNull]<>0 Order By Row, Col"),
+        {qlonglong(gridType)});
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const QString field = rs->FieldText(0).trimmed();
+        if (IsPlainIdent(field)) out.push_back({field, rs->FieldText(1)});
+    }
+    return out;
+}
 
 long GetObjIDByCode(const QString& table, const QString& code) {
     clsDbAdo* db = gDbData.get();

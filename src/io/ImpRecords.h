@@ -34,6 +34,9 @@ struct ImpRecordsInput {
     bool autoGroup = false;      // the group from the group-name column
     const CalcParmDict* groups = nullptr; // the group list (ID + "K" -> name)
     const CalcParmDict* fields = nullptr; // the target fields (key -> caption), for messages
+    // The fields the table's entry form requires (field, caption): a record import of new records whose
+    // file gives one of them no column stores nothing.
+    QList<std::pair<QString, QString>> required;
     // The opener list's own rows from ID firstID on, as the list reads them (its view, its joins); empty
     // or giving null: the target table's rows.
     std::function<RecordsetPtr(long firstID)> listRows;
@@ -89,6 +92,9 @@ private:
     long imported_ = 0;
     bool committed_ = false;
 };
+
+// The fields the entry form of grid type gridType marks required (field, caption), in the form's order.
+QList<std::pair<QString, QString>> RequiredEntryFields(long gridType);
 
 // The ID of the first record of table whose Code is code; 0 when there is none or on any failure.
 long GetObjIDByCode(const QString& table, const QString& code);

@@ -78,6 +78,7 @@ ImpRecordsInput ImpHandOver(dlgImpData& d) {
     in.autoGroup = d.OptionValue(dlgImpData::AutoGroup) != 0;
     in.groups = &d.GroupDict;
     in.fields = &d.Preview.FieldDict;
+    in.required = RequiredEntryFields(d.GridType());
     // The list of a list window is a child of the window the import was opened from.
     if (QWidget* frm = d.Opener()) {
         IImpListRows* list = dynamic_cast<IImpListRows*>(frm);
@@ -469,6 +470,7 @@ void dlgImpData::grdTbl_ValidateEdit(int row, int col, bool&) {
     const QString text = g->EditText();
     g->SetTextMatrix(0, col, text);
     g->SetColKey(col, Preview.KeyOfCaption(text));
+    Preview.MarkUnmatched();
 }
 
 // A pick from the match row's list is committed as the list closes.

@@ -100,6 +100,10 @@ void dlgFindOrder::WinCmdMsg(long iMsgID) {
     ResumeNext([&] {
         const QString table = mstrTable + QStringLiteral("FJ");
         GridModel* prop = grdProp->grid();
+        // The attachments belong to the voucher: its kind's rights, before any box.
+        if (iMsgID >= 1124 && iMsgID <= 1126 &&
+            CheckWritePerm(GetMsgIDByOrderType(mlngOrderType), iMsgID == 1124 ? 2 : iMsgID == 1125 ? 3 : 4))
+            return;
         switch (iMsgID) {
         case 9: AuditHTAuthRows(grdPage->grid()); return;
         case 1124: {

@@ -60,6 +60,24 @@ double feeStillOpen(const GridModel& g, int row, const clsFee& fee, const QStrin
     return Round(open, int(MoneyLen));
 }
 
+// A discount is a share of the price, 0 to 1. A number above 1 up to 100 is most likely a percentage: asked
+// whether it is meant as one (agio takes the share); anything else is refused. False when the edit ends.
+bool OrderAgioAccepted(double& agio) {
+    if (agio >= 0 && agio <= 1) return true;
+    const QString typed = OrderNumberText(agio);
+    if (agio > 1 && agio <= 100) {
+        const double share = agio / 100;
+        if (MsgBox(QStringLiteral("折扣应在0到1之间，您输入的是") + typed + QStringLiteral("，是否按") + OrderNumberText(share) +
+                       QStringLiteral("折计算？"),
+                   vbYesNo | vbQuestion) != vbYes)
+            return false;
+        agio = share;
+        return true;
+    }
+    MsgBox(QStringLiteral("折扣应在0到1之间，不能是") + typed + QStringLiteral("！"), vbExclamation);
+    return false;
+}
+
 } // namespace
 
 QString dlgOrder::lineKey(const GridModel& g, int col) const {
@@ -204,12 +222,22 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                 costFollows();
             } else if (key == QLatin1String("CJPrice")) {
                 roomLog();
-                m->SetCJPrice(num());
+                m->SetTypedCJPrice(num());
                 costFollows();
             } else if (key == QLatin1String("Price")) {
                 roomLog();
-                m->UpdatePrice(num());
-            } else if (key == QLatin1String("Agio")) m->SetAgio(num());
+                // A price typed is the price the line is sold at, not a discount on the catalogue's.
+                const double price = num();
+                m->SetTypedCJPrice(m->Cess == -100 ? price : price / (m->Cess / 100 + 1));
+            } else if (key == QLatin1String("Agio")) {
+                double agio = num();
+                if (!OrderAgioAccepted(agio)) {
+                    cancel = true;
+                    return;
+                }
+                edit = OrderNumberText(agio);
+                m->SetAgio(agio);
+            }
             else if (key == QLatin1String("Cess")) m->Cess = num();
             else if (key == QLatin1String("JF")) m->JF = num();
             else if (key == QLatin1String("Unit")) {

@@ -127,6 +127,11 @@ bool hsCodeTaken(clsDbAdo* db, const QString& table, const QString& code) {
     return taken;
 }
 
+// The room price a bill is charged: its own, or its room's day price when the bill keeps none.
+double hsBilledPrice(const clsHotel& bill) { return bill.Price != 0 ? bill.Price : bill.PriceDay; }
+// Whether a room change bills another price (to the cent); nothing billed compares as the same.
+bool hsSamePrice(double now, double billed) { return billed == 0 || std::abs(now - billed) < 0.005; }
+
 } // namespace
 
 QString dlgOrder::hotelNewCode(const QString& table) {
@@ -248,10 +253,13 @@ bool dlgOrder::SaveOrderEx() {
             }
             QString question;
             if (SoftID == 21 || SoftID == 29) {
-                if (replaced->GroupName != src.GroupName) {
-                    replaced->Price = keptPrice != 0 ? keptPrice : replaced->PriceDay;
+                // The new room bills its own price from the change, unless another was typed for it here.
+                const double billed = hsBilledPrice(src);
+                if (keptPrice != 0 && !hsSamePrice(keptPrice, billed)) replaced->Price = keptPrice;
+                else replaced->Price = hsBilledPrice(*replaced);
+                if (replaced->GroupName != src.GroupName || !hsSamePrice(replaced->Price, billed)) {
                     question = QStringLiteral("原房间号：") + src.Code + QStringLiteral(" 类型：") + src.GroupName + QStringLiteral(" 房价：") +
-                               Hotel::NumberText(src.Price) + QStringLiteral("\r新房间号：") + replaced->Code + QStringLiteral(" 类型：") +
+                               Hotel::NumberText(billed) + QStringLiteral("\r新房间号：") + replaced->Code + QStringLiteral(" 类型：") +
                                replaced->GroupName + QStringLiteral(" 房价：") + Hotel::NumberText(replaced->Price) +
                                QStringLiteral("\r确认要换房吗？");
                 } else {
@@ -555,7 +563,8 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
                           {hsCell(g, r, QStringLiteral("Code"))});
         break;
     case 1171: {
-        if (h.GroupName == src.GroupName) {
+        // A room of the same type and price only renames the bill; any other gets a room line of its own price.
+        if (h.GroupName == src.GroupName && hsSamePrice(h.Price, hsBilledPrice(src))) {
             HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set Code=? Where BillCode=?"), {h.Code, src.BillCode});
             HotelDb::Exec(db, QStringLiteral("Update ") + lineTable() + QStringLiteral(" Set CLCode=? Where BillCode=? And CLCode=?"),
                           {h.Code, src.BillCode, src.Code});

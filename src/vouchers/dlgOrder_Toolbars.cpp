@@ -84,6 +84,9 @@ void dlgOrder::tbrProp_ButtonMenuClick(const QString& key) {
 void dlgOrder::tbrPropEx_ButtonClick(const QString& key) {
     const QString k = key.toLower();
     const QString table = mstrTable + QStringLiteral("FJ");
+    // An attachment belongs to the voucher: adding, renaming and deleting one ask the voucher kind's rights.
+    const long oper = k == QLatin1String("add") ? 2 : k == QLatin1String("rename") ? 3 : k == QLatin1String("delete") ? 4 : 0;
+    if (oper != 0 && CheckWritePerm(mlngMsgID, oper)) return;
     if (k == QLatin1String("add")) {
         if (!mcOrder) return;
         ListViewAddPic(lstProp, gDbData.get(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mcOrder->ID, 0);

@@ -109,7 +109,8 @@ TEST_P(BrowserAccessTest, ARecordImportCountsTheListAgain) {
     const QString csv = dir.filePath(QStringLiteral("assets.csv"));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("资产编号,资产名称,数量\nZC91,电脑,2\nZC92,桌子,1\n");
+    // Every field the card's form requires has its column.
+    f.write("资产编号,资产名称,资产类型,数量\nZC91,电脑,固定资产,2\nZC92,桌子,固定资产,1\n");
     f.close();
     // The import itself, without the card's own rules.
     const ImpTableRule card = ImpTableRules().take(QStringLiteral("equipment"));

@@ -146,6 +146,40 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
         w.SetMsgID(1175);
         w.Form_Load();
     };
+    // A group of the catalogue chosen, then the group toolbar's button; the name box answered.
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, RelKey) Values (61, 0, '01', '饮料', '0,61')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (61, 61, 'G61', '可乐')"));
+    const auto goodsGroup = [&](const char* key) {
+        frmGoods w;
+        goods(w);
+        w.treeGroup->SetSelected(w.treeGroup->NodeByKey(QStringLiteral("61K")));
+        MsgBoxSeam::Script({QStringLiteral("果汁"), QStringLiteral("Yes")});
+        w.tbrGroup_ButtonClick(QString::fromLatin1(key));
+    };
+    // A stored 销售出库单 with one attachment, open in its window, the attachment chosen.
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Customer, OutCK, BillMan, BillDate) Values "
+                        "(61, 41, 'CK61', '乙', '一号库', 'Admin', #2024-05-02#)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, OrderNo, FileName, FilePath) Values (61, 61, 1, '发票', '/nonexistent/a.png')"));
+    QTemporaryDir chosen;
+    const QString picture = chosen.filePath(QStringLiteral("b.png"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const auto saleAttachments = [&](const QString& key) {
+        auto order = std::make_shared<clsOrder>();
+        order->Code = QStringLiteral("CK61");
+        order->SetOrderType(41);
+        order->OperType = 3;
+        dlgOrder o;
+        o.Init(order, 41, 0, 0, QStringLiteral("请确认"));
+        o.LoadAndShow();
+        if (o.lstProp->count() > 0) o.lstProp->setCurrentRow(0);
+        MsgBoxSeam::Script({picture, QStringLiteral("新名"), QStringLiteral("Yes")});
+        o.tbrPropEx_ButtonClick(key);
+        o.close();
+    };
     const auto preview = [&](frmPreview& w, long mode) {
         w.Init(mode, tab, &db, nullptr, db.OpenRs(QStringLiteral("Select * From EquipMent Order By ID")));
         w.SetParms(std::make_shared<QVariantMap>());
@@ -268,6 +302,30 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              goods(w);
              w.tbrPropEx_ButtonClick(QStringLiteral("delete"));
          }},
+        {"商品管理: 分组 下级", [&] { goodsGroup("GroupAddChild"); }},
+        {"商品管理: 分组 修改", [&] { goodsGroup("GroupEdit"); }},
+        {"商品管理: 分组 删除", [&] { goodsGroup("GroupDel"); }},
+        {"商品管理: a goods clicked", [&] {
+             frmGoods w;
+             goods(w);
+             w.treeGroup_NodeClick(w.treeGroup->NodeByKey(QStringLiteral("0K")));
+             GridModel* g = w.grid();
+             ASSERT_GT(g->Rows(), g->FixedRows());
+             g->SetRow(g->FixedRows());
+             w.grdPage_AfterRowColChange(0, 0, g->FixedRows(), 0);
+         }, false},
+        {"销售出库单: 附件 增加", [&] { saleAttachments(QStringLiteral("Add")); }},
+        {"销售出库单: 附件 更名", [&] { saleAttachments(QStringLiteral("ReName")); }},
+        {"销售出库单: 附件 删除", [&] { saleAttachments(QStringLiteral("Delete")); }},
+        {"单据查询: 附件 增加, 修改, 删除", [&] {
+             for (long id : {1124L, 1125L, 1126L}) {
+                 dlgFindOrder f;
+                 f.mlngOrderType = 41;
+                 f.mstrTable = QStringLiteral("JXC_IOCK");
+                 f.mlngCurID = 61;
+                 f.WinCmdMsg(id);
+             }
+         }},
         {"商品管理: 导出", [&] {
              frmGoods w;
              goods(w);
@@ -300,6 +358,8 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              w.mbDesignEdited = false;
          }},
     };
+    // The voucher window keeps its place on closing, as any user's window does: once before the count.
+    saleAttachments(QStringLiteral("none"));
     const QString before = Both();
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);

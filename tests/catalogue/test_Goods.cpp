@@ -321,6 +321,44 @@ TEST_P(GoodsWindowTest, ADropMovesEverySelectedRowAndNeedsTheChangeRight) {
     EXPECT_EQ(Texts(), QStringList{OperDeniedText()});
 }
 
+// 顶部, 向上, 向下 and 底部 move the current goods in the list and store the list's order, without the
+// list showing ID or OrderNo; they need the change right.
+TEST_P(GoodsWindowTest, MovingAGoodsStoresTheListsOrder) {
+    Open(0, nullptr, nullptr, 1175);
+    Click("0K");
+    const QStringList start = Codes();
+    ASSERT_EQ(start.size(), 3);
+    const auto stored = [&] {
+        QStringList out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From Pub_CJB Order By OrderNo"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) out << rs->Fields(0).toString();
+        return out;
+    };
+    const struct {
+        const char* key;
+        int from; // the row moved, from the first data row
+        QStringList want;
+    } moves[] = {
+        {"Bottom", 0, {start[1], start[2], start[0]}},
+        {"Top", 2, {start[0], start[1], start[2]}},
+        {"Down", 0, {start[1], start[0], start[2]}},
+        {"Up", 2, {start[1], start[2], start[0]}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.key);
+        w->grid()->SetRow(w->grid()->FixedRows() + m.from);
+        w->tbrTop_ButtonClick(QString::fromLatin1(m.key));
+        EXPECT_EQ(Codes(), m.want);
+        EXPECT_EQ(stored(), m.want);
+    }
+    LoginWith(1175, QStringLiteral("1,2"));
+    MsgBoxSeam::ClearLog();
+    w->grid()->SetRow(w->grid()->FixedRows());
+    w->tbrTop_ButtonClick(QStringLiteral("Bottom"));
+    EXPECT_EQ(Texts(), QStringList{OperDeniedText()});
+    EXPECT_EQ(stored(), moves[3].want);
+}
+
 TEST_P(GoodsWindowTest, APickerAsksTheCataloguesRights) {
     LoginWith(1175, QStringLiteral("1"));
     Caller caller("dlgOrder");
@@ -402,7 +440,7 @@ TEST_P(GoodsWindowTest, AFieldPickerIsANewModalCatalogueHandingToSetMtl) {
 }
 
 // ---- goods files ----
-TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGoods) {
+TEST_P(GoodsWindowTest, StockTabListsEveryWarehouseWritingNothingAndALimitReachesEverySelectedGoods) {
     Exec(QStringLiteral("Delete From JXC_CK"));
     Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
     Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (2, '02', 'W2', 2)"));
@@ -413,7 +451,7 @@ TEST_P(GoodsWindowTest, StockTabAddsWarehouseRowsAndALimitReachesEverySelectedGo
     const int cCK = s->ColIndex(QStringLiteral("CKName")), cDown = s->ColIndex(QStringLiteral("DownAmount"));
     ASSERT_EQ(s->Rows() - s->FixedRows(), 2);
     EXPECT_EQ(s->TextMatrix(s->FixedRows() + 1, cCK), QStringLiteral("W2"));
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='A01'")).toLongLong(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toLongLong(), 0) << "showing a goods writes nothing";
 
     // The property grids take edits in place at all; their handlers choose the cells.
     for (GridView* p : w->grdProp) EXPECT_EQ(p->grid()->Editable(), gedKbdMouse);
@@ -520,15 +558,16 @@ TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab
     GridModel* s = w->grdProp[0]->grid();
     ASSERT_EQ(s->Rows() - s->FixedRows(), 1);
     const int row = s->FixedRows(), cEnd = s->ColIndex(QStringLiteral("EndDate"));
-    const qlonglong id = qlonglong(Val(s->TextMatrix(row, s->ColIndex(QStringLiteral("ID")))));
     bool cancel = false;
     w->grdProp_BeforeEdit(0, row, cEnd, cancel);
     EXPECT_TRUE(cancel) << "a date is picked, not typed";
     EXPECT_FALSE(w->dtPick[0]->isHidden());
     w->dtPick[0]->setDate(QDate(2025, 3, 4));
     EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04"));
-    EXPECT_TRUE(IsDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))));
-    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EndDate From JXC_CKCJB Where ID=%1").arg(id))).date(), QDate(2025, 3, 4));
+    // The warehouse had no stock row of the goods: the date brings it.
+    const QString stored = QStringLiteral("Select EndDate From JXC_CKCJB Where CKName='W1' And CLCode='A01'");
+    EXPECT_TRUE(IsDate(Scalar(stored)));
+    EXPECT_EQ(CDate(Scalar(stored)).date(), QDate(2025, 3, 4));
     w->LoadProp(0, w->CurrentMtl());
     EXPECT_EQ(s->TextMatrix(row, cEnd), QStringLiteral("2025-03-04")) << "the stock tab shows the stored date";
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_CKCJBPH Where SCDate Is Not Null Or ExpDate Is Not Null")).toLongLong(), 0);

@@ -47,7 +47,8 @@ protected:
     }
 };
 
-TEST_P(GoodsEdit, StockTabAddsOneRowPerWarehouseOnceWithNewIds) {
+// Showing a goods writes nothing; a date set on a warehouse without its row adds that row once.
+TEST_P(GoodsEdit, StockTabReadsOnlyAndADateAddsTheMissingRow) {
     Stock(7, "W2", "A", 5, 9, 1);
     std::vector<StockTabRow> rows;
     QString err;
@@ -56,12 +57,24 @@ TEST_P(GoodsEdit, StockTabAddsOneRowPerWarehouseOnceWithNewIds) {
         << err.toStdString();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].CKName, QStringLiteral("W1"));
+    EXPECT_EQ(rows[0].ID, 0);
     EXPECT_EQ(rows[0].Amount, 0);
+    EXPECT_EQ(rows[1].ID, 7);
     EXPECT_EQ(rows[1].UpAmount, 9);
     EXPECT_EQ(rows[1].DownAmount, 1);
-    EXPECT_EQ(Text(QStringLiteral("Select ID, CKName From JXC_CKCJB Order By ID")), QStringLiteral("7|W2;8|W1;9|W3"));
-    ASSERT_TRUE(LoadStockRows(db, QStringLiteral("A"), {QStringLiteral("W1"), QStringLiteral("W3")}, rows, &err));
-    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("3"));
+    EXPECT_EQ(Text(QStringLiteral("Select ID, CKName From JXC_CKCJB Order By ID")), QStringLiteral("7|W2"));
+
+    const QDate day(2024, 5, 2);
+    for (const char* ck : {"W3", "W3", "W2"})
+        ASSERT_TRUE(SaveStockDate(db, QString::fromLatin1(ck), QStringLiteral("A"), QStringLiteral("enddate"), day, &err))
+            << err.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select ID, CKName From JXC_CKCJB Order By ID")), QStringLiteral("7|W2;8|W3"));
+    ASSERT_TRUE(LoadStockRows(db, QStringLiteral("A"), {QStringLiteral("W2"), QStringLiteral("W3")}, rows, &err));
+    EXPECT_EQ(rows[0].Dates[2], day);
+    EXPECT_EQ(rows[1].Dates[2], day);
+    EXPECT_FALSE(SaveStockDate(db, QStringLiteral("W1"), QStringLiteral("A"), QStringLiteral("Amount"), day, &err));
+    EXPECT_FALSE(SaveStockDate(db, QStringLiteral("W1"), QString(), QStringLiteral("EndDate"), day, &err));
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("2"));
 }
 
 // The catalogue's 增加 shows the stock tab of its new row before the row has a code: no row for no goods.

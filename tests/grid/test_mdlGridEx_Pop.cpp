@@ -146,6 +146,15 @@ TEST_P(CodeLists, GoodsMatchingTheTextByCodeNameOrShortName) {
     EXPECT_FALSE(ShowPopCodeList(g, code, QStringLiteral("old")));
     EXPECT_EQ(listed.last(), QStringLiteral("D04"));
     EXPECT_EQ(code, QStringLiteral("old"));
+    // "[", "%" and "_" are typed text, not a pattern: only a code holding them is offered.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SName) Values (5, 'E[5%_', '垫圈', 'dq')")));
+    for (const char* typed : {"[", "5%", "%_"}) {
+        listed.clear();
+        code = QString::fromLatin1(typed);
+        EXPECT_FALSE(ShowPopCodeList(g, code, QStringLiteral("old"))) << typed;
+        EXPECT_EQ(listed, QStringList{"E[5%_"}) << typed;
+    }
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Pub_CJB Where ID=5")));
     // Nothing matches: no list, the typed text stays.
     listed.clear();
     code = QStringLiteral("zzz");

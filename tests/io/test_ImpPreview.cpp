@@ -170,6 +170,8 @@ TEST_F(ImpPreviewTest, AutoMatchTakesUpperCaseCaptionsFromRowOneElseRowTwo) {
     EXPECT_EQ(colKeys(g), (QStringList{"", "Code", "Name", ""}));
     EXPECT_EQ(previewRows(g), (QStringList{"|CODE|名称|", "|CODE|名称|Name", "|||"}));
     EXPECT_EQ(p.KeyOfCaption(QString()), QString());
+    // The match row marks the column left unmatched, and only it.
+    for (int c = 1; c < 4; ++c) EXPECT_EQ(g.CellBackColor(1, c) == ImpPreview::kUnmatchedColor, c == 3) << c;
 }
 
 TEST_F(ImpPreviewTest, UnreadableFilesAreToldAndLeaveNoPreview) {

@@ -101,7 +101,7 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
     in.impGroup = 7;
     const ImpRecords imp = run(in);
     // A column of no field of the table is named as not imported.
-    EXPECT_EQ(last(), done(3) + QStringLiteral("\n以下列没有对应的字段，没有导入：【其他】（可在第二行为它们选择字段后再导入）"));
+    EXPECT_EQ(last(), done(3) + QStringLiteral("\n以下列没有对应的字段，没有导入：【其他】（可在第一行为它们选择字段后再导入）"));
     EXPECT_TRUE(imp.Committed());
     struct Row {
         int id;
@@ -254,24 +254,27 @@ TEST_P(ImpRecordsTest, GroupsComeByExactNameAndTheGroupColumnIsRequired) {
 
 TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile) {
     Exec(QStringLiteral("Create Unique Index ux_imp_code On Equip_FS (Code)"));
+    Exec(QStringLiteral("Create Unique Index ux_imp_name On Equip_FS (Name)"));
     Exec(QStringLiteral("Insert Into Equip_FS (ID, Code, Name) Values (1, 'A1', 'first')"));
     ImpRecordsInput in = input(QStringLiteral("Equip_FS"));
+    // A code met again takes the first letter that frees it, on the code alone; a save the database
+    // refuses for another field (the name here) takes the run's next letter on both.
     preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("R1"), QStringLiteral("n1")},
                                                    {QStringLiteral("A1"), QStringLiteral("n2")},
                                                    {QStringLiteral("R3"), QStringLiteral("n3")},
-                                                   {QStringLiteral("R4"), QStringLiteral("n4")},
+                                                   {QStringLiteral("R4"), QStringLiteral("first")},
                                                    {QStringLiteral("a1"), QStringLiteral("n5")}});
     run(in);
     EXPECT_EQ(last(), done(5));
-    const QStringList want{QStringLiteral("R1 n1"), QStringLiteral("A1_B n2_B"), QStringLiteral("R3 n3"),
-                           QStringLiteral("R4 n4"), QStringLiteral("a1_C n5_C")};
+    const QStringList want{QStringLiteral("R1 n1"), QStringLiteral("A1_B n2"), QStringLiteral("R3 n3"),
+                           QStringLiteral("R4_B first_B"), QStringLiteral("a1_C n5")};
     for (int i = 0; i < want.size(); ++i)
         EXPECT_EQ(text(QStringLiteral("Select Code From Equip_FS Where ID=%1").arg(i + 2)) + u' ' +
                       text(QStringLiteral("Select Name From Equip_FS Where ID=%1").arg(i + 2)),
                   want[i]);
 
-    // A second run starts at B again: A1_B is taken, so the row is refused twice and nothing stays.
-    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("Z9"), QStringLiteral("z")}, {QStringLiteral("A1"), QStringLiteral("n")}});
+    // A second run starts at B again: first_B is taken, so the row is refused twice and nothing stays.
+    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("Z9"), QStringLiteral("z")}, {QStringLiteral("R5"), QStringLiteral("first")}});
     const ImpRecords again = run(in);
     EXPECT_FALSE(again.Committed());
     EXPECT_EQ(last(), QStringLiteral("第2行【编号】的内容无法导入：与已有记录重复") + kCancelled);
@@ -311,8 +314,9 @@ TEST_P(ImpRecordsTest, CodesTheRegisterOrTheFileHasTakeSuffixesUnlessTheUserLets
              {QString(), QStringLiteral("e")}, {QString(), QStringLiteral("f")}});
     run(in);
     EXPECT_EQ(last(), done(6));
-    const QStringList want{QStringLiteral("Z1_B a_B"), QStringLiteral("N1 b"), QStringLiteral("N1_C c_C"),
-                           QStringLiteral("z1_D d_D"), QStringLiteral(" e"), QStringLiteral(" f")};
+    // The code alone takes the first letter that frees it; the names are the file's.
+    const QStringList want{QStringLiteral("Z1_B a"), QStringLiteral("N1 b"), QStringLiteral("N1_B c"),
+                           QStringLiteral("z1_C d"), QStringLiteral(" e"), QStringLiteral(" f")};
     for (int i = 0; i < want.size(); ++i)
         EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=%1").arg(i + 2)) + u' ' +
                       text(QStringLiteral("Select Name From EquipMent Where ID=%1").arg(i + 2)),
@@ -430,7 +434,7 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
         p.Name = QString::fromUtf8(name);
         captions.Add(p.Key, p);
     }
-    const QString fixCols = QStringLiteral("\n请在第二行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。");
+    const QString fixCols = QStringLiteral("\n请在第一行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。");
     struct Case {
         const char* name;
         QString table;
@@ -439,7 +443,9 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
         QString message;
         int stored;
         bool sub = false;
+        QList<std::pair<QString, QString>> required = {};
     };
+    const QList<std::pair<QString, QString>> goodsForm{{"Code", "编码"}, {"Name", "名称"}};
     const Case cases[] = {
         {"goods under other headings", QStringLiteral("Pub_CJB"), {{"", "商品编号"}, {"", "商品名"}},
          {{QStringLiteral("G1"), QStringLiteral("螺丝")}, {QStringLiteral("G2"), QStringLiteral("螺母")}},
@@ -450,12 +456,19 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
          {{QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("工行")},
           {QString(), QStringLiteral(" "), QStringLiteral("农行")},
           {QStringLiteral("C3"), QString(), QString()}},
-         done(2) + QStringLiteral("\n以下列没有对应的字段，没有导入：【开户行】（可在第二行为它们选择字段后再导入）"
+         done(2) + QStringLiteral("\n以下列没有对应的字段，没有导入：【开户行】（可在第一行为它们选择字段后再导入）"
                                   "\n跳过1行（【编码】和【名称】都为空），没有导入：第2行"),
          2},
         {"assets without a name in any row", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"XHType", "规格型号"}},
          {{QString(), QStringLiteral("x")}, {QStringLiteral("\r\n"), QStringLiteral("y")}},
          QStringLiteral("没有导入任何记录！\n跳过2行（【资产名称】为空），没有导入：第1、2行"), 0},
+        {"goods whose name the file does not give", QStringLiteral("Pub_CJB"), {{"Code", "编码"}, {"", "商品名称"}, {"", "进价"}},
+         {{QStringLiteral("A001"), QStringLiteral("螺丝"), QStringLiteral("1.5")}},
+         QStringLiteral("没有导入任何记录：必填的【名称】在文件中没有对应的列。\n以下列没有对应的字段，没有导入：【商品名称】【进价】") +
+             fixCols,
+         0, false, goodsForm},
+        {"goods with both required fields", QStringLiteral("Pub_CJB"), {{"Code", "编码"}, {"Name", "名称"}},
+         {{QStringLiteral("A001"), QStringLiteral("螺丝")}}, done(1), 1, false, goodsForm},
         {"sub-records under other headings", QStringLiteral("Mem_Pay"), {{"", "会员"}, {"", "金额"}},
          {{QStringLiteral("M3"), QStringLiteral("5")}},
          QStringLiteral("没有导入任何记录：文件的列都没有对应的字段。\n以下列没有对应的字段，没有导入：【会员】【金额】") + fixCols,
@@ -467,6 +480,7 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
         preview(c.cols, c.rows);
         ImpRecordsInput in = input(c.table, c.sub ? QStringLiteral("Member") : QString());
         in.fields = &captions;
+        in.required = c.required;
         const ImpRecords imp = run(in, c.sub);
         EXPECT_EQ(imp.Imported(), c.stored);
         ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
@@ -628,7 +642,8 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
     const QString csv = dir.filePath(QStringLiteral("assets.csv"));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("资产编号,资产名称,资产类别,数量\nZC1,电脑,办公设备,2\nZC2,桌子,,1\n");
+    // Every field the card's form requires has its column.
+    f.write("资产编号,资产名称,资产类别,资产类型,数量\nZC1,电脑,办公设备,固定资产,2\nZC2,桌子,,固定资产,1\n");
     f.close();
     InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"), QStringLiteral("Setting"),
                 QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));

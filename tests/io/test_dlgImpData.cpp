@@ -192,13 +192,15 @@ TEST_F(ImpDataTest, MatchRowPicksTheFieldAndCommitsOnClose) {
     EXPECT_EQ(g->TextMatrix(0, 1), QStringLiteral("数量"));
     EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("数量"));
     EXPECT_EQ(g->ColKey(1), QStringLiteral("Qty"));
+    EXPECT_NE(g->CellBackColor(1, 1), ImpPreview::kUnmatchedColor);
 
-    // "无" writes its text and clears the key.
+    // "无" writes its text and clears the key; the match row marks the column unmatched.
     g->MoveTo(1, 1);
     ASSERT_TRUE(g->EditCell());
     g->CommitEdit(QStringLiteral("无"));
     EXPECT_EQ(g->TextMatrix(0, 1), QStringLiteral("无"));
     EXPECT_EQ(g->ColKey(1), QString());
+    EXPECT_EQ(g->CellBackColor(1, 1), ImpPreview::kUnmatchedColor);
 
     // Lists of the line import take typed text as well.
     dlg->InitEx(nullptr, &dst, 0, QString(), 0);

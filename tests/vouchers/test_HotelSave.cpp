@@ -249,6 +249,27 @@ TEST_P(HotelSave, RoomChangeRefusalsThenTheMoveOfTheBill) {
     EXPECT_EQ(Text(QStringLiteral("Select ParentCode From Hotel Where Code='104'")), QStringLiteral("102"));
 }
 
+// A room of the same type at another price: the question shows both prices, the old room's line stays as
+// billed and the new room bills its own price from the change.
+TEST_P(HotelSave, ARoomChangeToAnotherPriceSaysSoAndBillsTheNewPrice) {
+    Unit("Hotel", 1, "101", 1, 388, 30, 0, "B1");
+    Unit("Hotel", 2, "102", 0, 420, 30, 0);
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, Price) Values (1, 'B1', '101', 388)"));
+    Line(1, "B1", "101", 388, "主房间费");
+    OpenBill(1171, Board("Hotel", "101"), 21);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    SetHeader("Code", QStringLiteral("102"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_FALSE(Texts()[0].contains(QStringLiteral("房价相同"))) << Texts()[0].toStdString();
+    EXPECT_TRUE(Texts()[0].contains(QStringLiteral("房价：388"))) << Texts()[0].toStdString();
+    EXPECT_TRUE(Texts()[0].contains(QStringLiteral("房价：420"))) << Texts()[0].toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select Code From Hotel_BKKD Where BillCode='B1'")), QStringLiteral("102"));
+    EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_XFMX Where CLCode='101'")), 388);
+    EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_XFMX Where CLCode='102'")), 420);
+}
+
 TEST_P(HotelSave, OpeningSeveralUnitsGivesEachItsOwnBillUnderTheFirst) {
     Group();
     Unit("Hotel", 1, "101", 0, 200, 30, 100);

@@ -335,6 +335,45 @@ TEST_P(OrderCellsTest, AnUnknownTypedGoodsCodeIsSaid) {
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
+// A typed price is the price the line is sold at; a discount then applies to that price, and one above 1
+// is asked about as a percentage or refused.
+TEST_P(OrderCellsTest, ATypedPriceIsTheLinesPriceAndADiscountAppliesToIt) {
+    Exec(QStringLiteral("Update Pub_CJB Set Cess=13 Where Code='G1'"));
+    Open(QString(), 41);
+    Add("G1", 3);
+    ASSERT_GE(Col("Price"), 0);
+    ASSERT_GE(Col("Agio"), 0);
+    const struct {
+        const char* key;
+        const char* typed;
+        QStringList answers;
+        double price, agio; // 单价 (with tax) and 折扣 afterwards
+        int boxes;
+    } steps[] = {
+        {"Price", "2.3456789", {}, 2.3456789, 1, 0},
+        {"Agio", "0.95", {}, 2.3456789 * 0.95, 0.95, 0},
+        {"Agio", "0.9", {}, 2.3456789 * 0.9, 0.9, 0},
+        {"Agio", "95", {QStringLiteral("No")}, 2.3456789 * 0.9, 0.9, 1},
+        {"Agio", "80", {QStringLiteral("Yes")}, 2.3456789 * 0.8, 0.8, 1},
+        {"Agio", "150", {}, 2.3456789 * 0.8, 0.8, 1},
+        {"Agio", "-1", {}, 2.3456789 * 0.8, 0.8, 1},
+        {"Price", "5", {}, 5, 1, 0},
+        {"Agio", "0.5", {}, 2.5, 0.5, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.key) + " " + s.typed);
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script(s.answers);
+        ASSERT_TRUE(StartEdit(1, Col(s.key)));
+        // A refused value keeps the cell open, as for a user; Esc leaves it.
+        if (!G()->CommitEdit(QString::fromLatin1(s.typed))) G()->CancelEdit();
+        EXPECT_NEAR(Rec(1)->Price(), s.price, 1e-9);
+        EXPECT_NEAR(Rec(1)->Agio(), s.agio, 1e-12);
+        EXPECT_EQ(MsgBoxSeam::Log().size(), s.boxes);
+    }
+    EXPECT_EQ(G()->TextMatrix(R(1), Col("Agio")), QStringLiteral("0.5"));
+}
+
 TEST_P(OrderCellsTest, TheSignBillPanelNeedsAKnownUserAndPassword) {
     Exec(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, IsGroup) Values (5, '0105', 'u5', ") +
          SqlQuote(HashUserPwd(QStringLiteral("pw"))) + QStringLiteral(", 100, 0)"));

@@ -224,8 +224,9 @@ TEST_P(OrderLinesTest, GoodsCellRulesOnAPurchaseVoucher) {
     const Case cases[] = {
         {"Amount", "3", "3", 3, 6, 6},
         {"Cess", "0", "0", 3, 6, 6},
-        {"CJPrice", "7", "7", 3, 6, 7}, // in-coming: the cost follows the deal price
-        {"Remark", "  备注 ", "备注", 3, 6, 7},
+        // In-coming: the cost follows the deal price; a typed price is the line's own, undiscounted.
+        {"CJPrice", "7", "7", 3, 7, 7},
+        {"Remark", "  备注 ", "备注", 3, 7, 7},
         {"CostPrice", "5", "5", 3, 5, 5}, // and the list price follows the cost
     };
     for (const Case& c : cases) {
@@ -237,9 +238,9 @@ TEST_P(OrderLinesTest, GoodsCellRulesOnAPurchaseVoucher) {
         EXPECT_DOUBLE_EQ(m->CostPrice, c.cost) << c.key;
         EXPECT_FALSE(m->IsSaved);
     }
-    EXPECT_DOUBLE_EQ(Rec(1)->CJPrice(), 5 * 7.0 / 6) << "the deal price keeps the discount the edit made";
-    EXPECT_EQ(Cell(1, "SumP"), QStringLiteral("17.5"));
-    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("17.5"));
+    EXPECT_DOUBLE_EQ(Rec(1)->CJPrice(), 5) << "the typed price made no discount to carry";
+    EXPECT_EQ(Cell(1, "SumP"), QStringLiteral("15"));
+    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("15"));
     EXPECT_TRUE(w->mbChanged);
     w->mbChanged = false;
     ASSERT_TRUE(Edit(1, "Amount", QStringLiteral("3")));
