@@ -490,27 +490,30 @@ void Road::Walk() {
              ASSERT_EQ(Shown().size(), 1);
              EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("2026年4月的折旧还没有计提"))) << Boxes();
              EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 0);
+             // The copy scrapped on 04-30 is still depreciated for April, its month of disposal, and not after.
              for (int month = 4; month <= 6; ++month) {
                  RunMonth(depreciation, month);
-                 EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年%1月的折旧：3项资产。").arg(month)});
+                 EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年%1月的折旧：%2项资产。").arg(month).arg(month == 4 ? 4 : 3)});
              }
              for (int i = 0; i < 3; ++i) {
                  EXPECT_NEAR(Booked(ids[i], 4), monthly[i], 0.01) << i;
                  EXPECT_NEAR(Booked(ids[i], 6), monthly[i], 0.01) << i;
                  EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 3 * monthly[i], 0.02) << i;
              }
-             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID=%1").arg(AssetId(QStringLiteral("路测旧车床")))), 0);
+             const long scrapped = AssetId(QStringLiteral("路测旧车床"));
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail"), QStringLiteral("ObjID=%1").arg(scrapped)), 1);
+             EXPECT_NEAR(Booked(scrapped, 4), monthly[0], 0.01);
              // Run again: asked first, naming the month.
              MsgBoxSeam::Script({QStringLiteral("Yes")});
              RunMonth(depreciation, 6);
              EXPECT_EQ(Shown(), (QStringList{kJuneAgain, QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")}));
              EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 3);
-             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 9);
-             EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 9);
+             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 10);
+             EXPECT_EQ(Count(QStringLiteral("Equip_FY"), QStringLiteral("FYLY='折旧费'")), 10);
              for (int i = 0; i < 3; ++i) EXPECT_NEAR(Val(Col(ids[i], "SumZJVal")), 3 * monthly[i], 0.02) << i;
              ListAgreesWithCards();
          }},
-        {"scrap the mill on 06-20 (资产清理), then June again: its June stays booked",
+        {"scrap the mill on 06-20 (资产清理), then June again: its June is still booked",
          [&] {
              const long id = AssetId(QStringLiteral("路测铣床"));
              const double before = Val(Col(id, "SumZJVal"));
@@ -534,8 +537,8 @@ void Road::Walk() {
              Activate(depreciation);
              MsgBoxSeam::Script({QStringLiteral("Yes")});
              RunMonth(depreciation, 6);
-             EXPECT_EQ(Shown(), (QStringList{kJuneAgain, QStringLiteral("2026年6月的折旧已重新计提：2项资产，原计提结果已替换。\n"
-                                                                        "已清理或未列入本次计提的1项资产保留原计提结果。")}));
+             // Scrapped in June, the mill is still depreciated for June: the re-run books it again, as before.
+             EXPECT_EQ(Shown(), (QStringList{kJuneAgain, QStringLiteral("2026年6月的折旧已重新计提：3项资产，原计提结果已替换。")}));
              EXPECT_NEAR(Booked(id, 6), 200, 0.01);
              EXPECT_NEAR(Val(Col(id, "SumZJVal")), before, 0.001);
              ListAgreesWithCards();
@@ -597,12 +600,13 @@ void Road::Walk() {
              const long imported = Count(QStringLiteral("EquipMent"), QStringLiteral("ID>%1").arg(lastId));
              ASSERT_EQ(imported, 4) << Boxes();
              for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From EquipMent Where ID>%1").arg(lastId)); rs && !rs->Eof(); rs->MoveNext()) {
-                 const QString name = CStr(rs->Fields(QStringLiteral("Name")));
+                 const QString name = CStr(rs->Fields(QStringLiteral("Name"))), code = CStr(rs->Fields(QStringLiteral("Code")));
                  SCOPED_TRACE(name.toStdString());
-                 // Codes already in the register come back with a suffix letter on code and name.
-                 const QString base = QString(name).remove(QRegularExpression(QStringLiteral("_[A-Z]$")));
-                 ASSERT_NE(base, name);
-                 const long original = CLng(Scalar(QStringLiteral("Select Min(ID) From EquipMent Where Name='%1'").arg(base)));
+                 // Codes already in the register come back with a suffix letter; names stay as in the file.
+                 const QString base = QString(code).remove(QRegularExpression(QStringLiteral("_[A-Z]$")));
+                 ASSERT_NE(base, code);
+                 const long original = CLng(Scalar(QStringLiteral("Select Min(ID) From EquipMent Where Code='%1'").arg(base)));
+                 EXPECT_EQ(name, CStr(Col(original, "Name")));
                  for (const char* col : {"ZJMethod", "EquipType", "UseState"})
                      EXPECT_EQ(CStr(rs->Fields(QString::fromLatin1(col))), CStr(Col(original, col))) << col;
                  // The file holds what the list shows: money to the cent.
@@ -749,7 +753,11 @@ void Road::Walk() {
                              Val(Col(id, "SumZJVal")) - booked(QStringLiteral("ZJYear*12+ZJMonth>2026*12+7")), 0.001)
                      << id;
                  EXPECT_GE(Val(rs->Fields(QStringLiteral("SYMonths1"))), 0) << id;
-                 EXPECT_EQ(Val(rs->Fields(QStringLiteral("PeriodMonth"))),
+                 // The period's months are its booked ones and, for a card brought in with depreciation of its own,
+                 // the months it carried in that fall in the period.
+                 const double periodMonths = Val(rs->Fields(QStringLiteral("PeriodMonth")));
+                 EXPECT_EQ(periodMonths, Val(rs->Fields(QStringLiteral("SYMonths"))) - Val(rs->Fields(QStringLiteral("SYMonths1")))) << id;
+                 EXPECT_GE(periodMonths,
                            Val(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ObjID=%1 And CurMonthZJVal<>0 And %2")
                                           .arg(id)
                                           .arg(within))))
