@@ -171,6 +171,24 @@ TEST(GridView, ScrollBarsFollowContentLoadedWhileShown) {
     EXPECT_FALSE(v.verticalScrollBar()->isVisible());
 }
 
+// Rows that all fit are all painted: a top row set past the last page (a row moved up or to the top) comes back
+// to the first row of a full page.
+TEST(GridView, ATopRowPastTheLastPageLeavesNoFittingRowUnpainted) {
+    GridView v;
+    v.resize(300, 200);
+    v.show();
+    Fill(*v.grid(), 3);
+    QApplication::processEvents();
+    v.grid()->SetTopRow(2);
+    QApplication::processEvents();
+    EXPECT_EQ(v.grid()->TopRow(), 1);
+    Fill(*v.grid(), 50);
+    QApplication::processEvents();
+    v.grid()->SetTopRow(20);
+    QApplication::processEvents();
+    EXPECT_EQ(v.grid()->TopRow(), 20); // a long list keeps the row it was scrolled to
+}
+
 TEST(GridView, CollapsedNodesLeaveTheScrollRangeAndTypingEditsThroughTheModel) {
     GridView v;
     v.resize(400, 300);

@@ -123,7 +123,10 @@ void GridView::updateScrollBars() {
     vs->setRange(0, maxV);
     vs->setPageStep(std::max(1, fit));
     const auto it = std::lower_bound(rowMap_.begin(), rowMap_.end(), model_->TopRow());
-    vs->setValue(int(it - rowMap_.begin()));
+    const int wanted = int(it - rowMap_.begin());
+    vs->setValue(wanted);
+    // A top row past the last page would leave rows above it unpainted though they fit: the page ends full.
+    if (vs->value() < wanted && vs->value() < int(rowMap_.size())) model_->SetTopRow(rowMap_[size_t(vs->value())]);
     model_->SetClientHeight(PixelsToTwips(viewport()->height()));
 
     int total = 0;
