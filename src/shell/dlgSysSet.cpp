@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -398,11 +399,22 @@ void dlgSysSet::buildPages() {
     txtPwd = sysSetText("txtPwd");
     txtPwd->setEchoMode(QLineEdit::Password);
     txtDBName = sysSetText("txtDBName");
+    txtPort = sysSetText("txtPort");
+    txtPort->setValidator(new QIntValidator(1, 65535, txtPort));
+    txtPort->setPlaceholderText(QStringLiteral("5432"));
     sysSetRow(lConnect, QStringLiteral("数据库服务器:"), txtServer);
-    auto* lblServerHint = Named(new QLabel(QStringLiteral("服务器名称或IP地址；端口不是5432时写成 服务器:端口，如 192.168.1.10:5433")),
-                                "lblServerHint");
+    // The port and what an empty one means on one row, so that the page keeps its buttons in view.
+    auto* portRow = new QWidget;
+    auto* lPort = new QHBoxLayout(portRow);
+    lPort->setContentsMargins(0, 0, 0, 0);
+    txtPort->setMaximumWidth(90);
+    lPort->addWidget(txtPort);
+    auto* lblServerHint = Named(new QLabel(QStringLiteral("端口留空即 5432")), "lblServerHint");
     lblServerHint->setStyleSheet(QStringLiteral("color: gray"));
-    lConnect->addWidget(lblServerHint, lConnect->rowCount(), 1);
+    lPort->addWidget(lblServerHint, 1);
+    const int portAt = lConnect->rowCount();
+    lConnect->addWidget(Named(new QLabel(QStringLiteral("端口:")), "lblPort"), portAt, 0);
+    lConnect->addWidget(portRow, portAt, 1);
     sysSetRow(lConnect, QStringLiteral("用户名："), txtUserName);
     sysSetRow(lConnect, QStringLiteral("密码："), txtPwd);
     sysSetRow(lConnect, QStringLiteral("项目库:"), txtDBName);
@@ -565,6 +577,7 @@ void dlgSysSet::buildPages() {
     b("chkAllowAppend", chkAllowAppend);
     bindGroup(QStringLiteral("optVersion"), {optVersion[0], optVersion[1]});
     b("txtServer", txtServer);
+    b("txtPort", txtPort);
     b("txtUserName", txtUserName);
     b("txtPwd", txtPwd);
     b("txtDBName", txtDBName);
@@ -700,11 +713,17 @@ void dlgSysSet::InitSetting() {
         // 6
         selectOption(QStringLiteral("optVersion"), DBType);
         fill(QStringLiteral("optVersion"));
-        txtServer->setText(IniFile()
-                               .ReadStringEx(QStringLiteral("DBSet"), QStringLiteral("DBSource"),
-                                             QStringLiteral("127.0.0.1"))
-                               .toString());
+        {
+            QString host, port;
+            SplitServerAddress(IniFile()
+                                   .ReadStringEx(QStringLiteral("DBSet"), QStringLiteral("DBSource"), QStringLiteral("127.0.0.1"))
+                                   .toString(),
+                               &host, &port);
+            txtServer->setText(host);
+            txtPort->setText(port);
+        }
         fill(QStringLiteral("txtServer"));
+        fill(QStringLiteral("txtPort"));
         txtUserName->setText(DBUser);
         fill(QStringLiteral("txtUserName"));
         txtPwd->setText(DBPwd);
@@ -955,4 +974,11 @@ bool dlgSysSet::SetValue(const QString& name, const QString& value) {
         return true;
     }
     return false;
+}
+
+QString dlgSysSet::ServerAddress() const {
+    const QString host = txtServer->text().trimmed(), port = txtPort->text().trimmed();
+    if (port.isEmpty()) return host;
+    // A literal IPv6 address takes brackets before its port.
+    return (host.contains(u':') && !host.startsWith(u'[') ? u'[' + host + u']' : host) + u':' + port;
 }

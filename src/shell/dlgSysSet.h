@@ -113,6 +113,9 @@ public:
     QRadioButton* optVersion[2];
     QGroupBox* frameConnect;
     QLineEdit *txtServer, *txtUserName, *txtPwd, *txtDBName;
+    QLineEdit* txtPort;
+    // The server as stored and connected to: the box, with the port box's port when one is given.
+    QString ServerAddress() const;
     QPushButton* cmdTest;
     QLineEdit *txtSoftVerDB, *txtSoftVerPath, *txtSoftVerUser, *txtSoftVerPwd;
     // Page 7.

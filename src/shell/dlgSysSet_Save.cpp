@@ -83,7 +83,7 @@ void dlgSysSet::cmdCancel_Click() {
 // connections are made anew with it, so a password changed on the server needs no restart. The edition
 // and the project database are read at the next start.
 void dlgSysSet::SaveDBSet() {
-    const QString server = txtServer->text().trimmed(), user = txtUserName->text().trimmed();
+    const QString server = ServerAddress(), user = txtUserName->text().trimmed();
     const QString pwd = txtPwd->text() != loadedPwd_ ? txtPwd->text().trimmed() : DBPwd;
     const bool relogin = DBType == 1 && Filled(QStringLiteral("txtServer")) &&
                          (server != DBSource || user != DBUser || pwd != DBPwd);
@@ -92,7 +92,7 @@ void dlgSysSet::SaveDBSet() {
         if (!Filled(name)) return;
         if (!IniFile().WriteString(s, key, value)) MsgBox(IniFile().ErrorMsg, vbExclamation);
     };
-    write(QStringLiteral("txtServer"), QStringLiteral("DBSource"), txtServer->text().trimmed());
+    write(QStringLiteral("txtServer"), QStringLiteral("DBSource"), server);
     write(QStringLiteral("txtUserName"), QStringLiteral("DBUser"), txtUserName->text().trimmed());
     // An untouched box may be empty only because an account-set file is open: the stored password stays.
     if (txtPwd->text() != loadedPwd_)
@@ -233,7 +233,7 @@ void dlgSysSet::SaveParmSetting() {
 
 void dlgSysSet::cmdTest_Click() {
     TestServerConnection(
-        txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
+        ServerAddress(), txtUserName->text().trimmed(), txtPwd->text(), txtDBName->text(),
         QStringLiteral("连接服务器和数据库成功！按【确定】后程序即改用新的服务器、用户名和密码（版本和项目库的修改在重新启动程序后生效）。"));
     Err::Clear();
 }

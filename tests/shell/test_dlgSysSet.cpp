@@ -246,6 +246,34 @@ TEST_P(SysSetTest, ApplyKeepsTheRunningConnectionAndAnUntouchedPassword) {
     EXPECT_EQ(DBPwd, "");
 }
 
+// The port is asked in a box of its own: a stored "host:port" comes apart into the two boxes and is stored
+// joined again; an empty port box leaves the server as typed.
+TEST_P(SysSetTest, ThePortHasABoxOfItsOwn) {
+    const struct {
+        const char* stored;
+        const char* host;
+        const char* port;
+    } cases[] = {{"db.example:5433", "db.example", "5433"},
+                 {"10.0.0.9", "10.0.0.9", ""},
+                 {"[::1]:6000", "::1", "6000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(IniFile().WriteString(QStringLiteral("DBSet"), QStringLiteral("DBSource"), QString::fromLatin1(c.stored)));
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        EXPECT_EQ(dlg.Value("txtServer"), QString::fromLatin1(c.host));
+        EXPECT_EQ(dlg.Value("txtPort"), QString::fromLatin1(c.port));
+        dlg.cmdApply_Click();
+        EXPECT_EQ(Ini("DBSource"), QString::fromLatin1(c.stored));
+    }
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    dlg.SetValue("txtServer", "192.168.1.10");
+    dlg.SetValue("txtPort", "5444");
+    dlg.cmdApply_Click();
+    EXPECT_EQ(Ini("DBSource"), "192.168.1.10:5444");
+}
+
 // A change of edition takes effect at the next start: 确定 says so once, with what that start will do.
 TEST_P(SysSetTest, AChangedEditionIsToldOnceWithWhatTheNextStartDoes) {
     DBType = 0;
