@@ -53,18 +53,20 @@ QString clsZJF::MethodOf(const QString& name) {
     return known.contains(name) ? name : QString();
 }
 
-void clsZJF::clearResults() {
-    UseMonths = 0;
-    SYYears = 0;
-    SYMonths = 0;
-    CurYearZJVal = 0;
-    CurMonthZJVal = 0;
-    CurVal = 0;
-    LjZjVal = 0;
-    YearZJRate = 0;
-    MonthZJRate = 0;
-    SumYear = 0;
-    SumMonhs = 0;
+void clsZJF::clearResults() { takeResults(clsZJF{}); }
+
+void clsZJF::takeResults(const clsZJF& from) {
+    UseMonths = from.UseMonths;
+    SYYears = from.SYYears;
+    SYMonths = from.SYMonths;
+    CurYearZJVal = from.CurYearZJVal;
+    CurMonthZJVal = from.CurMonthZJVal;
+    CurVal = from.CurVal;
+    LjZjVal = from.LjZjVal;
+    YearZJRate = from.YearZJRate;
+    MonthZJRate = from.MonthZJRate;
+    SumYear = from.SumYear;
+    SumMonhs = from.SumMonhs;
 }
 
 void clsZJF::Calc() {
@@ -74,17 +76,7 @@ void clsZJF::Calc() {
         if (long(at.year()) * 12 + at.month() - 1 <= ChangeMonth) {
             clsZJF was = BeforeChange();
             was.Calc();
-            UseMonths = was.UseMonths;
-            SYYears = was.SYYears;
-            SYMonths = was.SYMonths;
-            CurYearZJVal = was.CurYearZJVal;
-            CurMonthZJVal = was.CurMonthZJVal;
-            LjZjVal = was.LjZjVal;
-            CurVal = was.CurVal;
-            YearZJRate = was.YearZJRate;
-            MonthZJRate = was.MonthZJRate;
-            SumYear = was.SumYear;
-            SumMonhs = was.SumMonhs;
+            takeResults(was);
             return;
         }
     }

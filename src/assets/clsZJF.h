@@ -79,5 +79,8 @@ public:
 
 private:
     void clearResults();
+    // The computed figures (months used, this month's, the year's and the accumulated depreciation, net value,
+    // rates) of another calculator.
+    void takeResults(const clsZJF& from);
     void rebaseAfterChange(long calcKey);
 };

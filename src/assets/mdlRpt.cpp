@@ -852,7 +852,6 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
     if (last >= 0) {
         const long from = std::max(fromMonth, last + 1);
         const double carried = Round(RptFieldNumber(card->Fields(QStringLiteral("SumZJVal"))), int(MoneyLen));
-        clsZJF was;
         double atChange = carried;
         if (from > last + 1) {
             // The months between go by the values before this change and by the change those counted from; an
@@ -881,7 +880,7 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
             after.OldZJMethod = before.method;
             after.OldChangeMonth = after.ChangeMonth;
             after.OldChangeLjZjVal = after.ChangeLjZjVal;
-            was = after.BeforeChange();
+            clsZJF was = after.BeforeChange();
             // What the card will have reached when the change counts: the months between in cents, as the run
             // books them, never beyond the value less residual.
             const double base = Round(before.origin - before.residual, int(MoneyLen));
