@@ -19,6 +19,8 @@
 #include "util/App.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/CtrlFont.h"
+#include "settings/FormLanguage.h"
 #include "settings/mdlReg.h"
 #include "util/vb.h"
 
@@ -146,6 +148,9 @@ void frmLogin::Form_Load() {
     imgBanner->hide();
     lblNote->show();
     loaded_ = true;
+    // The login restores no position, so it takes the second language and the font size itself.
+    ApplyFormLanguage(this, objectName(), windowTitle());
+    LoadCtrlFont(this);
 }
 
 void frmLogin::Form_Unload() { SaveRegSetting(SettingName(QStringLiteral("chkLoadDB")), chkLoadDB->isChecked() ? 1 : 0); }

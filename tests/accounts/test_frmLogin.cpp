@@ -14,6 +14,7 @@
 #include "services/mdlUsers.h"
 #include "trees/dlgInputDB.h"
 #include "accounts/frmLogin.h"
+#include "settings/SettingsGlobals.h"
 
 namespace {
 
@@ -214,6 +215,18 @@ TEST_F(LoginTest, EscapeCancels) {
     QApplication::sendEvent(&w, &esc);
     EXPECT_EQ(w.Modal, 2);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The login window restores no position, so the user's larger font reaches it only through its own load.
+TEST_F(LoginTest, LargerFontSettingReachesTheLogin) {
+    SysFontSize = QStringLiteral("LargeSize");
+    frmLogin w;
+    w.show();
+    SysFontSize = QStringLiteral("NormalSize");
+    EXPECT_EQ(w.lblUser->font().pointSize(), 13);
+    EXPECT_EQ(w.chkLoadDB->font().pointSize(), 13);
+    EXPECT_EQ(w.cmdOK->font().pointSize(), 13);
+    EXPECT_EQ(w.txtPwd->font().pointSize(), 12); // text boxes keep their designed font
 }
 
 TEST(dlgInputDBTest, CodeAndName) {
