@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -11,6 +12,7 @@
 #include "app/AppGlobals.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/FormPos.h"
 
 dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgAddUser"));
@@ -27,9 +29,14 @@ dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
     txtPwdCheck->setObjectName(QStringLiteral("txtPwdCheck"));
     txtPwdCheck->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout(frame);
-    form->addRow(QStringLiteral("用 户 名"), txtUserName);
-    form->addRow(QStringLiteral("密    码"), txtPwdNew);
-    form->addRow(QStringLiteral("确认密码"), txtPwdCheck);
+    // Named, so that the second language finds them.
+    for (const auto& [name, caption, box] : {std::tuple{"lblUserName", "用 户 名", txtUserName},
+                                             std::tuple{"lblPwdNew", "密    码", txtPwdNew},
+                                             std::tuple{"lblPwdCheck", "确认密码", txtPwdCheck}}) {
+        auto* label = new QLabel(QString::fromUtf8(caption), frame);
+        label->setObjectName(QLatin1String(name));
+        form->addRow(label, box);
+    }
     const OkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("确定"), QStringLiteral("取消"), "cmdOk");
     cmdOk = buttons.ok;
     cmdCancel = buttons.cancel;
@@ -57,8 +64,14 @@ void dlgAddUser::showEvent(QShowEvent* event) {
 }
 
 void dlgAddUser::Form_Load() {
+    LoadFormPos(this);
     table_ = QStringLiteral("Sys_Users");
     ModalResult = 0;
+}
+
+void dlgAddUser::done(int result) {
+    SaveFormPos(this);
+    QDialog::done(result);
 }
 
 void dlgAddUser::cmdOK_Click() {

@@ -11,6 +11,7 @@
 #include "services/mdlUsers.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/FormPos.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "util/vb.h"
@@ -62,6 +63,11 @@ void dlgUserSet::Init(clsDbAdo* db) { gDbAdo = db; }
 void dlgUserSet::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) Form_Load();
     QDialog::showEvent(event);
+}
+
+void dlgUserSet::done(int result) {
+    SaveFormPos(this);
+    QDialog::done(result);
 }
 
 void dlgUserSet::Form_Load() {

@@ -14,6 +14,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/FormPos.h"
 #include "settings/clsIniFile.h"
 #include "util/Err.h"
 
@@ -128,6 +129,7 @@ void frmLoginDB::Form_Load() {
     txtServer->setText(host);
     txtPort->setText(port);
     txtDBName->setText(dbName_);
+    LoadFormPos(this);
 }
 
 void frmLoginDB::cmdTest_Click() {

@@ -9,6 +9,7 @@
 
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "settings/FormPos.h"
 
 dlgInputDB::dlgInputDB(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgInputDB"));
@@ -59,9 +60,10 @@ void dlgInputDB::Form_Load() {
     txtCode->setText(mstrCode);
     txtName->setText(mstrName);
     setWindowTitle(caption_);
+    LoadFormPos(this);
 }
 
-void dlgInputDB::Form_Unload() {}
+void dlgInputDB::Form_Unload() { SaveFormPos(this); }
 
 void dlgInputDB::cmdOK_Click() {
     if (txtName->text().isEmpty()) {

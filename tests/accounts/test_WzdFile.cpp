@@ -1,5 +1,8 @@
 // The account-set chooser, the server connection window and the manager connection, driven through
 // their handlers with the modal windows scripted.
+#include <functional>
+#include <memory>
+
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -8,7 +11,9 @@
 
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
+#include "accounts/dlgAddUser.h"
 #include "accounts/dlgWzdFile.h"
+#include "accounts/frmLogin.h"
 #include "accounts/frmLoginDB.h"
 #include "app/SystemSetup.h"
 #include "platform/db/PgLink.h"
@@ -831,4 +836,48 @@ TEST(WzdFile, KeepsItsPlaceAndSpeaksTheSecondLanguage) {
     dlgWzdFile again;
     again.show();
     EXPECT_EQ(again.size(), left);
+}
+
+// The small dialogs around the account sets speak the second language too, and those that keep a place keep it.
+TEST(WzdFile, SmallDialogsSpeakTheSecondLanguageAndKeepTheirPlace) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    gDbLan = env.File(DataFolder() + QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan);
+    LanKind = 1;
+    LanMul = 1;
+    auto restore = qScopeGuard([] {
+        LanKind = 0;
+        LanMul = 0;
+        gDbLan.reset();
+    });
+    const struct {
+        std::function<QDialog*()> make;
+        const char* control;
+        const char* english;
+        bool keepsPlace;
+    } cases[] = {
+        {[] { return new frmLogin; }, "lblUser", "User:", false},
+        {[] { auto* d = new frmLoginDB; d->Init(gDbMng.get()); return d; }, "lblDBName", "Database:", false},
+        {[] { auto* d = new dlgAddUser; d->Init(0); return d; }, "lblPwdCheck", "Confirm", true},
+        {[] { auto* d = new dlgInputDB; d->Init(QStringLiteral("新建帐套"), QStringLiteral("A1")); return d; }, "lblName", "Name",
+         true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QDialog> d(c.make());
+        d->show();
+        auto* label = d->findChild<QLabel*>(QLatin1String(c.control));
+        ASSERT_TRUE(label) << c.control;
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.english)) << c.control;
+        if (!c.keepsPlace) continue;
+        const QPoint placed(137, 91);
+        d->move(placed);
+        d->reject();
+        std::unique_ptr<QDialog> again(c.make());
+        again->show();
+        EXPECT_EQ(again->pos(), placed) << c.control;
+        again->reject();
+    }
 }
