@@ -20,6 +20,26 @@
 #include <QToolButton>
 #include <QSignalBlocker>
 
+namespace {
+
+// The dialog stays loaded between exports until a Cancel unloads it: the name and folder accepted at the
+// last OK and the formatting box come back with the next export.
+struct KeptExport {
+    bool loaded = false;
+    QString fileName;
+    QString path;
+    bool excelType = false;
+};
+
+KeptExport& keptExport() {
+    static KeptExport kept;
+    return kept;
+}
+
+} // namespace
+
+void dlgExport::Unload() { keptExport() = KeptExport{}; }
+
 dlgExport::dlgExport(dlgExportHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
     setObjectName(QStringLiteral("dlgExport"));
     setWindowTitle(QStringLiteral("导出向导"));
@@ -80,6 +100,11 @@ dlgExport::dlgExport(dlgExportHost host, QWidget* parent) : QDialog(parent), hos
     mlngUseRptTemp =
         long(Val(host_.getSetting ? host_.getSetting(QStringLiteral("UseRptTemp"), 1) : QVariant(1)));
     chkUseRptTemp->setChecked(mlngUseRptTemp != 0);
+    if (const KeptExport& kept = keptExport(); kept.loaded) {
+        mstrFileName = kept.fileName;
+        mstrPath = kept.path;
+        chkExcelType->setChecked(kept.excelType);
+    }
 }
 
 // The folder history as it is kept: first the folder given (if any), each folder once, at most eight.
@@ -168,7 +193,8 @@ void dlgExport::lstType_Click() {
             break;
         }
         mlngExportType = data;
-        txtFileName->setText(mstrFileName);
+        // Before any name was accepted the proposed one stays: an empty box would only be refused at OK.
+        if (!mstrFileName.isEmpty()) txtFileName->setText(mstrFileName);
         chkExcelType->setVisible(data == 0);
         if (host_.saveSetting)
             host_.saveSetting(mlImpExpType != 0 ? QStringLiteral("ExportType") : QStringLiteral("ImportType"),
@@ -238,6 +264,7 @@ void dlgExport::cmdOK_Click() {
                 return;
             }
             mlngExportType = item->data(Qt::UserRole).toInt();
+            keptExport() = KeptExport{true, mstrFileName, mstrPath, chkExcelType->isChecked()};
         } else if (mlImpExpType == 0) {
             if (!QFileInfo::exists(txtFileName->text())) {
                 MsgBox(QStringLiteral("文件") + txtFileName->text() + QStringLiteral("不存在！请重新选择？"),
@@ -254,6 +281,7 @@ void dlgExport::cmdOK_Click() {
 
 void dlgExport::cmdCancel_Click() {
     mRet = 2;
+    Unload();
     done(QDialog::Rejected);
 }
 

@@ -45,6 +45,8 @@ public:
     QString Target() const;
     static void TidyFolderHistory(QComboBox* combo, const QString& first);
     static QString TargetOf(const QString& folder, const QString& fileName, long exportType);
+    // Forgets what the last accepted export left in the dialog, as a Cancel does.
+    static void Unload();
 
     void lstType_Click();
     void chkUseRptTemp_Click();

@@ -168,3 +168,38 @@ TEST(dlgExport, FolderHistoryHoldsEachFolderOnceAndAtMostEight) {
     EXPECT_EQ(store.history.first(), dir.path());
     EXPECT_EQ(store.history.count(QStringLiteral("/data/Exports")), 1);
 }
+
+// Switching the kind never empties the proposed name; after an OK the next export's switch brings back
+// the accepted name and the formatting box as they were, until a Cancel forgets them.
+TEST(dlgExport, KindSwitchKeepsTheNameAndTheDialogKeepsWhatWasAccepted) {
+    ScopedEnv now("LANXU_NOW", QStringLiteral("2024-05-06 10:00:00"));
+    QTemporaryDir dir;
+    FakeStore store;
+    store.folder = dir.path();
+    dlgExport::Unload();
+    {
+        dlgExport dlg(store.host());
+        dlg.Init(1, nullptr, QStringLiteral("资产列表"));
+        dlg.lstType->setCurrentRow(2);
+        EXPECT_EQ(dlg.txtFileName->text(), "资产列表20240506");
+        dlg.txtFileName->setText(QStringLiteral("first"));
+        dlg.chkExcelType->setChecked(true);
+        dlg.cmdOK_Click();
+        ASSERT_EQ(dlg.mRet, 1);
+    }
+    {
+        dlgExport dlg(store.host());
+        dlg.Init(1, nullptr, QStringLiteral("资产列表"));
+        EXPECT_EQ(dlg.mRet, 0);
+        EXPECT_EQ(dlg.txtFileName->text(), "资产列表20240506");
+        EXPECT_TRUE(dlg.chkExcelType->isChecked());
+        dlg.lstType->setCurrentRow(0);
+        EXPECT_EQ(dlg.txtFileName->text(), "first");
+        dlg.cmdCancel_Click();
+    }
+    dlgExport dlg(store.host());
+    dlg.Init(1, nullptr, QStringLiteral("资产列表"));
+    dlg.lstType->setCurrentRow(1);
+    EXPECT_EQ(dlg.txtFileName->text(), "资产列表20240506");
+    EXPECT_FALSE(dlg.chkExcelType->isChecked());
+}

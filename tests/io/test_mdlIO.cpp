@@ -57,6 +57,7 @@ protected:
         ShellSeam::SetDryRun(true);
         ShellSeam::ClearLog();
         MsgBoxSeam::ClearLog();
+        dlgExport::Unload(); // no earlier test's accepted export
         fillGrid(grid);
     }
     void TearDown() override {

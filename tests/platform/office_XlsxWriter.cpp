@@ -165,6 +165,27 @@ TEST(XlsxWriter, AGridExportReadsBackWithFormatsWidthsAndItsMergedHeading) {
     for (int r = 0; r < g.Rows(); ++r) EXPECT_EQ(sh.rowHeight(r), 30.0) << r;
 }
 
+// An empty list exports its heading, with or without the row heights.
+TEST(XlsxWriter, AListWithoutDataRowsWritesItsHeading) {
+    GridModel g;
+    g.SetCols(2);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(0);
+    g.SetTextMatrix(0, 0, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 1, QStringLiteral("名称"));
+    QTemporaryDir dir;
+    for (bool heights : {false, true}) {
+        const QString path = dir.filePath(QStringLiteral("empty%1.xlsx").arg(int(heights)));
+        QString error;
+        ASSERT_TRUE(SaveGridXlsx(g, path, &error, heights)) << qPrintable(error);
+        const auto book = office::Workbook::Load(path, &error);
+        ASSERT_TRUE(book) << qPrintable(error);
+        EXPECT_EQ(book->sheets[0].rowCount(), 1);
+        EXPECT_EQ(book->sheets[0].value(0, 1).toString(), "名称");
+    }
+}
+
 // A grid's date column goes to the sheet as dates, however its texts are written; a text that is no date
 // stays text.
 TEST(XlsxWriter, AGridsDateTextsBecomeDates) {

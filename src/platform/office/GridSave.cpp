@@ -152,8 +152,10 @@ bool SaveGridXlsx(const GridModel& g, const QString& path, QString* error, bool 
     }
     office::XlsxWriter w(path);
     if (!w.beginSheet(layout, error)) return false;
-    const double pts = g.RowHeight(g.FixedRows()) / double(kTwipsPerPixel);
-    const bool heights = rowHeights && pts >= 0 && pts <= 409;
+    // A list without data rows has no row height to copy: its heading alone is written.
+    const bool dataRows = g.Rows() > g.FixedRows();
+    const double pts = dataRows ? g.RowHeight(g.FixedRows()) / double(kTwipsPerPixel) : -1;
+    const bool heights = rowHeights && dataRows && pts >= 0 && pts <= 409;
     static const office::CellStyle plain;
     // The rows go in over the first 80 % of the bar, packing the file takes the rest.
     int told = -1;
