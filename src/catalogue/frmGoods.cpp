@@ -30,6 +30,8 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
+#include "input/SizerPanel.h"
+#include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
@@ -184,6 +186,7 @@ void frmGoods::buildControls() {
 
     auto* right = new QSplitter(Qt::Vertical, elcMain);
     right->setObjectName(QStringLiteral("elcRight0"));
+    elcRight0 = right;
     grdPage = new GridView(right);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     TabProp = new QTabWidget(right);
@@ -235,6 +238,7 @@ void frmGoods::buildControls() {
     // The goods' pictures beside the tabs.
     auto* props = new QSplitter(Qt::Horizontal, right);
     props->setObjectName(QStringLiteral("elcProp"));
+    elcProp = props;
     props->addWidget(TabProp);
     auto* pics = new QWidget(props);
     auto* picBox = new QVBoxLayout(pics);
@@ -423,6 +427,25 @@ void frmGoods::Form_Load() {
     if (QWidget* pics = tbrPropEx->parentWidget()) pics->setMinimumWidth(tbrPropEx->sizeHint().width());
     // Likewise the group pane, whose last buttons (删除, 打开) went behind the toolbar's overflow arrow.
     if (QWidget* groups = tbrGroup->parentWidget()) groups->setMinimumWidth(tbrGroup->sizeHint().width());
+    elcMain_Layout();
+}
+
+void frmGoods::elcMain_Layout() {
+    const QString name = objectName();
+    long state = 1;
+    ResumeNext([&] {
+        SplitterPanel main(elcMain);
+        RegLoadSaveElasticPos(name + QStringLiteral("elcMain"), main, 5, 0, state);
+    });
+    ResumeNext([&] {
+        SplitterPanel props(elcProp);
+        RegLoadSaveElasticPos(name + QStringLiteral("elcRight(0)ColWidth"), props, 5, 0, state);
+    });
+    ResumeNext([&] {
+        // The property area is the second row here: the query bar sits above the panes.
+        SplitterPanel rows(elcRight0);
+        RegLoadSaveElasticPos(name + QStringLiteral("elcRight(0)RowHeight"), rows, 4, 1, state);
+    });
 }
 
 void frmGoods::Form_Unload() {
@@ -443,6 +466,18 @@ void frmGoods::Form_Unload() {
     ResumeNext([&] { SaveGridColWidth(grid(), 4); });
     mCurGroupIndex = -1;
     mlngType = -1;
+    ResumeNext([&] {
+        SplitterPanel main(elcMain);
+        RegSaveElasticPos(name + QStringLiteral("elcMain"), main, 5, 0, 1);
+    });
+    ResumeNext([&] {
+        SplitterPanel props(elcProp);
+        RegSaveElasticPos(name + QStringLiteral("elcRight(0)ColWidth"), props, 5, 0, 1);
+    });
+    ResumeNext([&] {
+        SplitterPanel rows(elcRight0);
+        RegSaveElasticPos(name + QStringLiteral("elcRight(0)RowHeight"), rows, 4, 1, 1);
+    });
 }
 
 bool frmGoods::FindPos(const clsMtl* cMtl, const QString& colKey, bool bShowFindMsg) {

@@ -138,6 +138,8 @@ public:
     // ---- window ----
     void Form_Load();
     void Form_Unload();
+    // The pane sizes the user left, saved on closing, come back.
+    void elcMain_Layout();
     GridModel* grid() const;
     long Mode() const { return mlngType; }
     clsDbAdo* WindowDb() const;
@@ -159,6 +161,8 @@ public:
     QString mstrPrintCaption;
 
     QSplitter* elcMain = nullptr;
+    QSplitter* elcRight0 = nullptr; // the list over the property area
+    QSplitter* elcProp = nullptr;   // the property tabs beside the pictures
     TreeView* treeGroup = nullptr;
     GridView* grdPage = nullptr;
     QTabWidget* TabProp = nullptr;

@@ -280,7 +280,7 @@ IModuleWindow* frmMain::GetActiveDocEx(long lngSoftID, long lMsgID, long lAuthSt
         if (doc->SoftID() == lngSoftID) return doc;
         long msgId = lMsgID;
         const long w0 = long(Val(wParam));
-        if (lMsgID == 1550 && w0 > 0) msgId = GetSoftMsgID(w0 + 10000);
+        if (lMsgID == 1550 && w0 > 0) msgId = GetSoftMsgID(w0);
         if (lMsgID != 0 && doc->GetMsgID() == msgId && doc->GetAuthState() == lAuthState) return doc;
     }
     return nullptr;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -20,6 +21,7 @@
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
 #include "catalogue/frmGoods.h"
+#include "input/SizerPanel.h"
 #include "util/vb.h"
 #include "goods/GoodsFile.h"
 #include "goods/GoodsList.h"
@@ -200,6 +202,28 @@ protected:
     }
 };
 DB_ENGINES(GoodsWindowTest);
+
+// The pane sizes a user leaves in the catalogue come back at its next opening.
+TEST_P(GoodsWindowTest, PaneSizesAreKeptFromOneOpeningToTheNext) {
+    Open(0, nullptr, nullptr);
+    w->resize(1000, 700);
+    w->show();
+    w->elcMain->setSizes({300, 700});
+    w->elcRight0->setSizes({250, 450});
+    w->elcProp->setSizes({600, 400});
+    SplitterPanel main(w->elcMain), rows(w->elcRight0), props(w->elcProp);
+    const long left = main.PanelSize(5, 0), lower = rows.PanelSize(4, 1), tabs = props.PanelSize(5, 0);
+    w->Form_Unload();
+    w.reset();
+    Open(0, nullptr, nullptr);
+    w->resize(1000, 700);
+    w->show();
+    w->elcMain_Layout();
+    SplitterPanel main2(w->elcMain), rows2(w->elcRight0), props2(w->elcProp);
+    EXPECT_NEAR(main2.PanelSize(5, 0), left, 30);
+    EXPECT_NEAR(rows2.PanelSize(4, 1), lower, 30);
+    EXPECT_NEAR(props2.PanelSize(5, 0), tabs, 30);
+}
 
 TEST_P(GoodsWindowTest, GroupsListTheirGoodsAndTheRootListsAll) {
     Open(0, nullptr, nullptr, 1175);

@@ -533,6 +533,9 @@ TEST_F(MainWindowTest, WindowLookUps) {
     EXPECT_EQ(main->GetActiveDocEx(9), nullptr); // message ID 0 compares soft types only
     static_cast<FakeDoc*>(main->GetActiveDocEx(4)->Widget())->msgId = 777;
     EXPECT_EQ(main->GetActiveDocEx(9, 777)->SoftID(), 4);
+    // 1550 names a user-defined object type by its soft type: its message ID is that type + 10000.
+    static_cast<FakeDoc*>(main->GetActiveDocEx(4)->Widget())->msgId = 10089;
+    EXPECT_EQ(main->GetActiveDocEx(9, 1550, 0, 89)->SoftID(), 4);
     EXPECT_NE(main->GetActiveFormByName("frmDocument"), nullptr);
     EXPECT_EQ(main->GetActiveFormByName("frmdocument"), nullptr);
     EXPECT_EQ(main->Forms().first(), main);
