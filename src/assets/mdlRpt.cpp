@@ -104,6 +104,14 @@ double carriedInYear(double carried, const QVariant& beginDate, double useYears,
     return all > 0 && inYear > 0 ? Round(carried * double(inYear) / double(all), int(MoneyLen)) : 0;
 }
 
+// A card as the run and a change of its values read it: the calculator's columns, its code, name and booked
+// total (the run reads Code, UseYears, BeginDate and SumZJVal by their place).
+QString zjfCardSelect() {
+    return QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,EndValue,JRate,Name,"
+                          "ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,ZJOldYears,"
+                          "ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent");
+}
+
 bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
 
 // The period date: the day follows the day of the run, at most the 28th, so that every month has it.
@@ -278,10 +286,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                     QStringLiteral("Min(") + month + u')'};
         enum { kAll = 1, kOther, kLater, kLaterRows, kHasRow, kYearBefore, kFirst };
 
-        QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,"
-                                        "ZJOldYears,ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent Where 1=1 ") +
-                         cond + QStringLiteral(" Order By ID");
+        QString select = zjfCardSelect() + QStringLiteral(" Where 1=1 ") + cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
         if (!rs) return false;
@@ -843,7 +848,7 @@ long AssetLastBookedMonth(clsDbAdo& db, long id) {
 bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth) {
     if (!before.known) return true;
     const QVariantList key{qlonglong(id)};
-    RecordsetPtr card = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), key);
+    RecordsetPtr card = db.OpenRsParams(zjfCardSelect() + QStringLiteral(" Where ID=?"), key);
     if (!card) {
         why = db.ErrText();
         return false;
