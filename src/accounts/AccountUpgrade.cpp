@@ -132,6 +132,39 @@ void storeKnownList(const KnownList& list, const QString& name, const QSet<QStri
                                 {list.code, name, value}};
 }
 
+// Reminders that list only what waits on the user himself: every owner whose report list holds their folder
+// gets them once, not the administrators alone, or no other user would ever see what waits on him. Marked
+// "*:id" among the known analyses, so that one taken away later stays away.
+struct EveryonesAnalysis {
+    const char* id;
+    const char* folder;
+};
+constexpr EveryonesAnalysis kEveryonesAnalyses[] = {{"520", "11"}};
+
+bool everyonesAnalysisStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const QSet<QString>& known,
+                                 const QSet<qlonglong>& touched, QSet<QString>& all, QList<UpgradeStatement>& out) {
+    for (const EveryonesAnalysis& a : kEveryonesAnalyses) {
+        const QString id = QString::fromLatin1(a.id), folder = QString::fromLatin1(a.folder);
+        const QString mark = QStringLiteral("*:") + id;
+        if (known.contains(mark)) continue;
+        all.insert(mark);
+        QSet<qlonglong> lists; // the report lists that ship it
+        for (const ShippedRight& r : shipped)
+            if (r.report && upgradeReportItems(r.perm).contains(id)) lists.insert(r.role);
+        RecordsetPtr rows = db.OpenRs(QStringLiteral("Select ID, RoleID, PermString From Sys_Permission Where IsRpt=1"));
+        if (!rows) return false;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            if (!lists.contains(rows->Fields(1).toLongLong()) || touched.contains(rows->Fields(0).toLongLong())) continue;
+            QStringList items = upgradeReportItems(rows->Fields(2).toString());
+            if (!items.contains(folder) || items.contains(id)) continue;
+            items << id;
+            out << UpgradeStatement{QStringLiteral("Update Sys_Permission Set PermString=? Where ID=?"),
+                                    {u'|' + items.join(u'|') + u'|', rows->Fields(0)}};
+        }
+    }
+    return true;
+}
+
 // What gives the administrators' group the rights this version ships for functions the account set had no
 // definition for and for analyses it never knew; rights already stored are left as they are. False when
 // the account set could not be read.
@@ -149,6 +182,7 @@ bool newRightStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const 
     }
 
     QSet<QString> all = known;
+    QSet<qlonglong> touched; // rows updated above: their new list is in a statement not run yet
     for (const ShippedRight& r : shipped) {
         const QString role = QString::number(r.role) + u':';
         QStringList added;
@@ -175,10 +209,13 @@ bool newRightStatements(clsDbAdo& db, const QList<ShippedRight>& shipped, const 
         const qsizetype before = items.size();
         for (const QString& id : added)
             if (!items.contains(id)) items << id;
-        if (items.size() != before)
+        if (items.size() != before) {
             out << UpgradeStatement{QStringLiteral("Update Sys_Permission Set PermString=? Where ID=?"),
                              {u'|' + items.join(u'|') + u'|', own->Fields(0)}};
+            touched.insert(own->Fields(0).toLongLong());
+        }
     }
+    if (!everyonesAnalysisStatements(db, shipped, known, touched, all, out)) return false;
     storeKnownList(knownList, QStringLiteral("已分配权限的分析"), all, out);
     return true;
 }
@@ -470,7 +507,7 @@ const QString& shippedStamp() {
     static const QString stamp = [] {
         QCryptographicHash h(QCryptographicHash::Sha1);
         // The revision of the rules here goes in too: a change of them is a new version to every account set.
-        h.addData(QByteArrayLiteral("rules 4\n"));
+        h.addData(QByteArrayLiteral("rules 5\n"));
         const QDir dir(QStringLiteral(":/acctdata"));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;

@@ -90,6 +90,28 @@ std::optional<double> zjfMoneyNear(double x, bool server) {
     return whole / scale + 0.0; // numeric has no negative zero
 }
 
+// The part of what a card carried in (beyond its booked months) that falls in the run's year: spread evenly over
+// the months it carried, those after its starting month up to the month before its first booked one, within its
+// life, as the analysis counts them. Months as year × 12 + month; firstBooked 0 when none is booked yet.
+double carriedInYear(double carried, const QVariant& beginDate, double useYears, long firstBooked, long year, long month) {
+    if (!IsDate(beginDate)) return 0;
+    const QDate start = CDate(beginDate).date();
+    const long startMonth = long(start.year()) * 12 + start.month();
+    long first = year * 12 + month;
+    if (firstBooked > 0) first = std::min(first, firstBooked);
+    const long to = std::min(first - 1, startMonth + long(std::lround(useYears * 12)));
+    const long all = to - startMonth, inYear = to - std::max(startMonth, year * 12);
+    return all > 0 && inYear > 0 ? Round(carried * double(inYear) / double(all), int(MoneyLen)) : 0;
+}
+
+// A card as the run and a change of its values read it: the calculator's columns, its code, name and booked
+// total (the run reads Code, UseYears, BeginDate and SumZJVal by their place).
+QString zjfCardSelect() {
+    return QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,EndValue,JRate,Name,"
+                          "ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,ZJOldYears,"
+                          "ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent");
+}
+
 bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
 
 // The period date: the day follows the day of the run, at most the 28th, so that every month has it.
@@ -233,13 +255,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                               "Opening double precision Default 0, LastMonth integer Default 0, "
                                               "Base double precision Default 0, Carried double precision, NewSum double precision, "
                                               "Later double precision Default 0, LaterRows integer Default 0, HasRow integer Default 0, "
-                                              "Lj double precision, Yr double precision) On Commit Drop")
+                                              "Lj double precision, Yr double precision, CarriedYr double precision) On Commit Drop")
                              : QStringLiteral("Create Temp Table zj_run (ObjID Integer Primary Key, Booked Integer, "
                                               "SYYears Integer, SYMonths Integer, CurMonthZJVal Real, "
                                               "Opening Real Default 0, LastMonth Integer Default 0, Base Real Default 0, "
                                               "Carried Real, NewSum Real, Later Real Default 0, LaterRows Integer Default 0, "
                                               "HasRow Integer Default 0, Lj Real, "
-                                              "Yr Real)")))
+                                              "Yr Real, CarriedYr Real)")))
             return false;
 
         const QString y = QString::number(lngYear), m = QString::number(lngMonth), id = QString::number(pid);
@@ -253,20 +275,18 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                    QStringLiteral(" Else ") + otherwise + QStringLiteral(" End),0)");
         };
         // What each card's booked months sum to: all of them, all but this month, the months after it and
-        // how many, whether this month has a row, this year's months before it.
+        // how many, whether this month has a row, this year's months before it; its first booked month.
         const QStringList monthSums{QStringLiteral("Coalesce(Sum(D.CurMonthZJVal),0)"),
                                     sumWhen(thisMonth, QStringLiteral("0"), QStringLiteral("D.CurMonthZJVal")),
                                     sumWhen(month + u'>' + before, QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0")),
                                     QStringLiteral("Count(Case When ") + month + u'>' + before + QStringLiteral(" Then 1 End)"),
                                     QStringLiteral("Count(Case When ") + thisMonth + QStringLiteral(" Then 1 End)"),
                                     sumWhen(QStringLiteral("D.ZJYear=") + y + QStringLiteral(" And D.ZJMonth<") + m,
-                                            QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0"))};
-        enum { kAll = 1, kOther, kLater, kLaterRows, kHasRow, kYearBefore };
+                                            QStringLiteral("D.CurMonthZJVal"), QStringLiteral("0")),
+                                    QStringLiteral("Min(") + month + u')'};
+        enum { kAll = 1, kOther, kLater, kLaterRows, kHasRow, kYearBefore, kFirst };
 
-        QString select = QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,"
-                                        "EndValue,JRate,Name,ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,"
-                                        "ZJOldYears,ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent Where 1=1 ") +
-                         cond + QStringLiteral(" Order By ID");
+        QString select = zjfCardSelect() + QStringLiteral(" Where 1=1 ") + cond + QStringLiteral(" Order By ID");
         if (server) select.replace(u'#', u'\'');
         RecordsetPtr rs = run.open(select);
         if (!rs) return false;
@@ -303,8 +323,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             b.values.reserve(kBatch * perRow);
             return b;
         };
-        Batch whole = shape(QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,NewSum,LaterRows,HasRow,Lj,Yr"), 9);
-        Batch inputs = shape(QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base,Carried,LaterRows,HasRow"), 9);
+        Batch whole = shape(QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,NewSum,LaterRows,HasRow,Lj,Yr,CarriedYr"), 10);
+        Batch inputs = shape(
+            QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,LastMonth,Base,Carried,LaterRows,HasRow,CarriedYr"), 10);
         auto flush = [&](Batch& b) {
             if (b.values.isEmpty()) return true;
             const qsizetype n = b.values.size() / b.perRow;
@@ -371,18 +392,23 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
             lastMonths += last ? 1 : 0;
             const double carried = RptFieldNumber(rs->Fields(14));
+            // What the card carries beyond its booked months (brought in with an import).
+            const double beyond = carried - (withMonths ? sumAt(kAll) : 0);
+            const double carriedYear =
+                beyond >= 0.005 ? carriedInYear(beyond, rs->Fields(6), RptFieldNumber(rs->Fields(4)),
+                                                withMonths ? long(sumAt(kFirst)) : 0, lngYear, lngMonth)
+                                : 0;
             // The figures as the statement below works them out for the cards it is left with: the last month
             // takes what is left after the booked months, and a figure off the money places goes to the engine.
             QVariant total, lj, year;
             if (!last) {
                 if (cur < 0) cur = 0;
-                // What the card carries beyond its booked months stays in its total; a total below them is
-                // made whole again.
-                const double beyond = carried - (withMonths ? sumAt(kAll) : 0);
+                // What the card carries stays in its total; a total below its booked months is made whole again.
                 const std::optional<double> sum = zjfMoneyNear((beyond >= 0.005 ? beyond : 0) + (withMonths ? sumAt(kOther) : 0) + cur, server);
                 const double later = withMonths ? sumAt(kLater) : 0;
                 const std::optional<double> asOf = sum ? zjfMoneyNear(*sum - later, server) : std::nullopt;
-                const std::optional<double> inYear = zjfMoneyNear((withMonths ? sumAt(kYearBefore) : 0) + cur, server);
+                const std::optional<double> inYear =
+                    zjfMoneyNear((withMonths ? sumAt(kYearBefore) : 0) + cur + carriedYear, server);
                 if (sum && asOf && inYear) {
                     total = *sum;
                     lj = *asOf;
@@ -395,6 +421,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             else b.values << qlonglong(last ? 1 : 0) << base << carried;
             b.values << qlonglong(withMonths ? sumAt(kLaterRows) : 0) << qlonglong(withMonths ? sumAt(kHasRow) : 0);
             if (&b == &whole) b.values << lj << year;
+            b.values << carriedYear;
             deferred += &b == &inputs ? 1 : 0;
             ++rows;
             if (b.values.size() >= kBatch * b.perRow && !flush(b)) return false;
@@ -490,7 +517,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                          u'+' + monthSums[kOther - 1] + u'+' + cur);
             QStringList figures{newSum, monthSums[kLater - 1], monthSums[kLaterRows - 1], monthSums[kHasRow - 1],
                                 money(newSum + u'-' + monthSums[kLater - 1]),
-                                money(monthSums[kYearBefore - 1] + QStringLiteral("+zj_run.CurMonthZJVal"))};
+                                money(monthSums[kYearBefore - 1] +
+                                      QStringLiteral("+zj_run.CurMonthZJVal+Coalesce(zj_run.CarriedYr,0)"))};
             if (!run.exec(QStringLiteral("Update zj_run Set (NewSum,Later,LaterRows,HasRow,Lj,Yr)=(Select ") +
                           figures.join(u',') +
                           QStringLiteral(" From Equip_ZJDetail D Where D.ObjID=zj_run.ObjID) Where Booked=2 Or (Booked=1 "
@@ -598,10 +626,11 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                                            "D.ZJMonth Then L.CurMonthZJVal Else 0 End),0)")) +
                       QStringLiteral(" As lj,") +
                       money(QStringLiteral("Coalesce(Sum(Case When L.ZJYear=D.ZJYear And L.ZJMonth<=D.ZJMonth Then "
-                                           "L.CurMonthZJVal Else 0 End),0)")) +
-                      QStringLiteral(" As yr From Equip_ZJDetail D Join EquipMent E On "
-                                     "E.ID=D.ObjID Join Equip_ZJDetail L On L.ObjID=D.ObjID Where D.ObjID In (Select "
-                                     "ObjID From zj_run Where Booked<>0 And LaterRows>0) And D.ZJYear*12+D.ZJMonth>") +
+                                           "L.CurMonthZJVal Else 0 End),0)+Max(Case When D.ZJYear=") +
+                            y + QStringLiteral(" Then Coalesce(R.CarriedYr,0) Else 0 End)")) +
+                      QStringLiteral(" As yr From Equip_ZJDetail D Join zj_run R On R.ObjID=D.ObjID Join EquipMent E On "
+                                     "E.ID=D.ObjID Join Equip_ZJDetail L On L.ObjID=D.ObjID Where R.Booked<>0 And "
+                                     "R.LaterRows>0 And D.ZJYear*12+D.ZJMonth>") +
                       before + QStringLiteral(" Group By D.ID,E.SumZJVal) S Where Equip_ZJDetail.ID=S.ID And (") +
                       differs(d + QStringLiteral("LjZjVal"), lj, false) + QStringLiteral(" Or ") +
                       differs(d + QStringLiteral("CurYearZJVal"), QStringLiteral("S.yr"), false) + QStringLiteral(" Or ") +
@@ -819,7 +848,7 @@ long AssetLastBookedMonth(clsDbAdo& db, long id) {
 bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth) {
     if (!before.known) return true;
     const QVariantList key{qlonglong(id)};
-    RecordsetPtr card = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), key);
+    RecordsetPtr card = db.OpenRsParams(zjfCardSelect() + QStringLiteral(" Where ID=?"), key);
     if (!card) {
         why = db.ErrText();
         return false;
@@ -1019,9 +1048,9 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     if (lngHideBF == 1) cond += QStringLiteral(" And DelFlag=0");
     strCondition = cond;
 
-    // The period's months as keys (year × 12 + month − 1): opening is what a card carried in and booked before
-    // the first month, the period what was booked from the first to the last month. A date that is no date
-    // leaves that end open.
+    // The period's months as keys (year × 12 + month − 1): opening is what a card carried in for and booked in
+    // the months before the first month, the period what falls from the first to the last month. A date that is
+    // no date leaves that end open.
     const QDate beginDay = IsDate(strBegin) ? CDate(strBegin).date() : QDate();
     const QDate endDay = IsDate(strEnd) ? CDate(strEnd).date() : QDate();
     const long b = beginDay.isValid() ? long(beginDay.year()) * 12 + beginDay.month() - 1 : 0;
@@ -1076,6 +1105,11 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                    QStringLiteral(">0 Then ") + m + QStringLiteral(" Else 0 End)");
         };
         const QString carriedAll = carriedMonths(startKey, QStringLiteral("99999"));
+        // What was carried in up to month x, spread evenly over its months; all of it when it has no months.
+        auto carriedUpTo = [&](const QString& x) {
+            return QStringLiteral("(Case When ") + carriedAll + QStringLiteral(">0 Then ") + carriedSum + u'*' +
+                   carriedMonths(startKey, x) + u'/' + carriedAll + QStringLiteral(" Else ") + carriedSum + QStringLiteral(" End)");
+        };
         // The part of what was carried in that falls in the year up to month x, spread evenly over its months.
         auto carriedInYear = [&](long x) {
             const QString yearStart = QString::number(x / 12 * 12 - 1);
@@ -1097,8 +1131,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             asBooked("UseYears") + u',' + asBooked("JRate") + QStringLiteral(",E.ZJType,") + asBooked("ZJMethod") +
             QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,Coalesce(Db.OriginValue,De.OriginValue,E.OriginValue) As ov1,") +
             n("zm_e") + u'+' + carriedMonths(startKey, en) + QStringLiteral(" As zm_e,") + n("zm_b") + u'+' +
-            carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,Coalesce(E.SumZJVal,0)-") + n("za_e") +
-            QStringLiteral(" As lj,Coalesce(E.SumZJVal,0)-") + n("za_b") + QStringLiteral(" As lj1,") + n("zc_e") +
+            carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,") + n("za") + u'-' + n("za_e") + u'+' + carriedUpTo(en) +
+            QStringLiteral(" As lj,") + n("za") + u'-' + n("za_b") + u'+' + carriedUpTo(prev) + QStringLiteral(" As lj1,") + n("zc_e") +
             QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + u'+' + carriedInYear(e) +
             QStringLiteral(" As zy_e,") + n("zy_b") + u'+' + carriedInYear(b - 1) +
             QStringLiteral(" As zy_b From (Select * From EquipMent E Where ZJType>0 ") + cond + QStringLiteral(") E Left Join (") +

@@ -375,6 +375,9 @@ private:
     bool submitting_ = false; // SaveData called by the submission, which stores the flow chosen
     // The save of an approver's decision on a waiting document.
     bool decidingStep() const { return submitting_ && mlngAuthFlag == 1; }
+    // The right the window's save asks (a step's decision is the flow's to allow), told when refused: what the
+    // lines' commands ask too, before their own questions, as their changes are kept only by the save.
+    bool SaveDenied();
     QString recordSql_;
 };
 

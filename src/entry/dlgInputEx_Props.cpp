@@ -153,6 +153,7 @@ void dlgInputEx::ConnectPropPage() {
 void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
     mstrSelKey.clear();
     const QString k = key.toLower();
+    if ((k == QLatin1String("add") || k == QLatin1String("sel") || k == QLatin1String("delete")) && SaveDenied()) return;
     try {
         if (k == QLatin1String("add")) {
             InsertMtl(nullptr, true);
@@ -252,6 +253,7 @@ void dlgInputEx::ShowPopupMenu(long menuType) {
 }
 
 void dlgInputEx::CmdBars_Execute(long id) {
+    if ((id == 1124 || id == 1126) && SaveDenied()) return;
     if (Page()->ContextCommand(id)) return;
     switch (id) {
     case 1124: InsertMtl(nullptr, true); break;

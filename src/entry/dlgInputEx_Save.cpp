@@ -58,6 +58,11 @@ bool isDateColumn(FieldType t) { return t == FieldType::Date; }
 
 bool dlgInputEx::addType() const { return chkAddType->isChecked(); }
 
+bool dlgInputEx::SaveDenied() {
+    // A step's decision is the flow's to allow: SaveAuthInfo has found the user on the step's list.
+    return !decidingStep() && CheckOperPerm(mlngMsgID, mlngOperType == 8 ? 2 : mlngOperType);
+}
+
 bool dlgInputEx::SaveData(bool bClose) {
     saveError_.clear();
     WaitPointer pointer;
@@ -69,9 +74,7 @@ bool dlgInputEx::SaveData(bool bClose) {
         MsgBox(QStringLiteral("单据记录已审核，不能再修改！"), vbExclamation);
         return false;
     }
-    const long oper = mlngOperType == 8 ? 2 : mlngOperType;
-    // A step's decision is the flow's to allow: SaveAuthInfo has found the user on the step's list.
-    if (!decidingStep() && CheckOperPerm(mlngMsgID, oper)) return false;
+    if (SaveDenied()) return false;
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;

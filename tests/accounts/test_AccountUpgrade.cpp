@@ -5,6 +5,7 @@
 #include "accounts/AccountUpgrade.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "util/mdlFile.h"
 
@@ -125,6 +126,44 @@ TEST_P(AccountUpgradeTest, AdministratorsGetTheRightsNewToTheAccountSet) {
     EXPECT_EQ(perm(100005), without);
     EXPECT_EQ(perm(1082), QString());
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Permission")).toLongLong(), rows);
+}
+
+// 待我审批的单据 shipped later: every user and group whose report list holds 系统报表 gets it, with the rest of his
+// list as he left it; a list without the folder stays without; once given, taking it away again stays.
+TEST_P(AccountUpgradeTest, TheWaitingDocumentsReminderReachesEveryUserOfItsFolder) {
+    const auto perm = [&](long owner) {
+        return Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=100005").arg(owner)).toString();
+    };
+    const auto setPerm = [&](long owner, const QString& list) {
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Update Sys_Permission Set PermString=? Where UserID=? And RoleID=100005"),
+                                     {list, qlonglong(owner)}));
+    };
+    for (const auto& [owner, list] : {std::pair{51, "|5026|11|5|519|"}, std::pair{52, "|5|5026|"}})
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                                    "Values (?, 100005, ?, 1, 1)"),
+                                     {owner, QString::fromLatin1(list)}));
+    // As the version before the reminder left it: no list holds 520 and none knows of it.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString=Replace(PermString, '|520|', '|') Where IsRpt=1")));
+    QString known = Scalar(QStringLiteral("Select Value From Pub_ParmSet Where Code='AnlyRightsKnown'")).toString();
+    known.remove(QRegularExpression(QStringLiteral("[^|]*:520\\|")));
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Update Pub_ParmSet Set Value=? Where Code='AnlyRightsKnown'"), {known}));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(perm(51), QStringLiteral("|5026|11|5|519|520|"));
+    EXPECT_EQ(perm(52), QStringLiteral("|5|5026|"));
+    EXPECT_TRUE(perm(1).contains(QStringLiteral("|11|519|520|"))) << perm(1).toStdString();
+    for (long role : {100002, 100003, 100004, 100006, 100007, 100008})
+        EXPECT_TRUE(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=1 And RoleID=%1").arg(role))
+                        .toString()
+                        .contains(QStringLiteral("|520|")))
+            << role;
+
+    // The administrator takes it from one user again: later versions leave that.
+    setPerm(51, QStringLiteral("|5026|11|5|519|"));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(perm(51), QStringLiteral("|5026|11|5|519|"));
 }
 
 // An operation a newer version offers on a function whose older definition marked it not applicable: the

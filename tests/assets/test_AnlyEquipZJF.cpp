@@ -254,7 +254,8 @@ TEST_P(DeprAnlyTest, APastPeriodShowsTheValuesItWasBookedWith) {
 }
 
 // A card brought in with twelve months of its own (August 2022 to July 2023) and booked from August 2023: its
-// carried months count with the booked ones, and its carried depreciation in the year it falls in.
+// carried months count with the booked ones, and its carried depreciation in the months and the year it falls
+// in, in the analysis and in the run's own 本年折旧 alike.
 TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
                                           "ZJMethod, BeginDate, DelFlag, SumZJVal) Values (10, 'A10', '资产10', 12000, 600, 5, 5, "
@@ -263,6 +264,7 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
         QString only = QStringLiteral("Code='A10'");
         ASSERT_TRUE(EquipZJFOfMonth(db, k / 12, k % 12 + 1, only).ok) << k;
     }
+    // Every figure is 190 a month, carried or booked.
     const struct {
         const char* begin;
         const char* end;
@@ -272,6 +274,7 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
         {"2023-08-01", "2024-02-29", 12, 19, 7 * 190, 2 * 190},
         {"2023-01-01", "2023-12-31", 5, 17, 5 * 190, 12 * 190},
         {"2022-01-01", "2022-12-31", 0, 5, 0, 5 * 190},
+        {"2023-03-01", "2023-09-30", 7, 14, 2 * 190, 9 * 190},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " " + c.end);
@@ -283,6 +286,21 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
         EXPECT_EQ(f("PeriodMonth"), c.months - c.monthsBefore);
         EXPECT_DOUBLE_EQ(f("CurYearZJVal1"), c.yearBefore);
         EXPECT_DOUBLE_EQ(f("CurYearZJVal"), c.year);
+        EXPECT_DOUBLE_EQ(f("LJZJVal1"), c.monthsBefore * 190);
+        EXPECT_DOUBLE_EQ(f("LJZJVal"), c.months * 190);
+        EXPECT_DOUBLE_EQ(f("PeriodZJVal"), (c.months - c.monthsBefore) * 190);
+        EXPECT_DOUBLE_EQ(f("CurVal"), 12000 - c.months * 190);
+    }
+    // The run's 本年折旧 of each booked month: its calendar months so far, the carried ones of August's year too.
+    const RecordsetPtr rows =
+        db.OpenRs(QStringLiteral("Select ZJYear, ZJMonth, CurYearZJVal, LjZjVal From Equip_ZJDetail Where ObjID=10"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->RecordCount(), 7);
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const int year = rows->Fields(0).toInt(), month = rows->Fields(1).toInt();
+        SCOPED_TRACE(year * 100 + month);
+        EXPECT_DOUBLE_EQ(rows->Fields(2).toDouble(), month * 190.0);
+        EXPECT_DOUBLE_EQ(rows->Fields(3).toDouble(), ((year - 2022) * 12 + month - 7) * 190.0);
     }
 }
 

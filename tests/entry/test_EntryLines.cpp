@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -105,6 +107,37 @@ TEST_P(EntryLinesTest, IssueAssetsWithLimitsTotalsAndStoredLines) {
     w->tbrProp_ButtonClick(QStringLiteral("Delete"));
     w->tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(Lines("Equip_IOD", id), 1);
+}
+
+// A user who may not change the document is told so by every command of its lines, before any question of
+// theirs, and its lines stay as they are.
+TEST_P(EntryLinesTest, ALineCommandOfAUserWhoMayNotSaveIsRefusedFirst) {
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("出库"));
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+    w->SetControlText(QStringLiteral("A02"), QStringLiteral("铣床"), 2);
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString();
+    const long id = w->mlngID;
+    // 张三 may only open 设备出库单 (its function row 1095).
+    AddUser(5, QStringLiteral("张三"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1095, 'AXXXXXXXXXXXXXX')"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Open(3, id, 0, 6027, QStringLiteral("Equip_IOM"));
+    ASSERT_EQ(DataRows(), 2);
+    const std::function<void()> commands[] = {[&] { w->CmdBars_Execute(1126); }, [&] { w->CmdBars_Execute(1124); },
+                                              [&] { w->tbrProp_ButtonClick(QStringLiteral("Delete")); },
+                                              [&] { w->tbrProp_ButtonClick(QStringLiteral("Add")); }};
+    for (const auto& command : commands) {
+        G()->SetIsSelected(G()->FixedRows(), true);
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        MsgBoxSeam::ClearLog();
+        command();
+        ASSERT_EQ(Texts().size(), 1) << Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(Texts().first().startsWith(QStringLiteral("用户张三没有对该操作的权限"))) << Texts().first().toStdString();
+        EXPECT_EQ(DataRows(), 2);
+    }
+    EXPECT_EQ(Lines("Equip_IOD", id), 2);
 }
 
 // The line page's Export and Excel buttons export its grid as shown, under the window's caption.

@@ -748,7 +748,14 @@ void Road::Walk() {
                                            .arg(where)));
                  };
                  const QString within = QStringLiteral("ZJYear*12+ZJMonth Between 2026*12+4 And 2026*12+7");
-                 EXPECT_NEAR(Val(rs->Fields(QStringLiteral("PeriodZJVal"))), booked(within), 0.001) << id;
+                 // The period holds its booked months and, for a card brought in with depreciation of its own, the
+                 // part of it that falls in the period's months.
+                 const double period = Val(rs->Fields(QStringLiteral("PeriodZJVal")));
+                 const double carried = Val(Col(id, "SumZJVal")) - booked(QStringLiteral("1=1"));
+                 EXPECT_NEAR(period, Val(rs->Fields(QStringLiteral("LJZJVal"))) - Val(rs->Fields(QStringLiteral("LJZJVal1"))), 0.001)
+                     << id;
+                 EXPECT_GE(period, booked(within) - 0.001) << id;
+                 EXPECT_LE(period, booked(within) + std::max(carried, 0.0) + 0.001) << id;
                  EXPECT_NEAR(Val(rs->Fields(QStringLiteral("LJZJVal"))),
                              Val(Col(id, "SumZJVal")) - booked(QStringLiteral("ZJYear*12+ZJMonth>2026*12+7")), 0.001)
                      << id;
