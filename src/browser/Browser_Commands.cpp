@@ -608,16 +608,11 @@ bool Browser::CheckMemberCardPwd() {
     const QString code = CStr(mAdoRs->Fields(QStringLiteral("Code")));
     const QString name = CStr(mAdoRs->Fields(QStringLiteral("Name")));
     // The card's password is typed masked, in the password box of the input dialog.
-    dlgInput* box = dlgInput::Default();
-    box->Init(2, QStringLiteral("会员卡号:") + code + QStringLiteral("  会员姓名：") + name +
-                     QStringLiteral("\n\n注意密码为空则默认是当前登陆操作员的密码"));
-    if (QWidget* main = MainWindow(); main && box->parentWidget() != main) box->setParent(main, box->windowFlags());
-    box->setModal(true);
-    RunModal()(box);
-    const bool ok = box->mRet == 1;
-    const QString entry = box->txtEdit->text();
-    dlgInput::Unload();
-    if (!ok) return false;
+    QString entry;
+    if (!dlgInput::AskPassword(QStringLiteral("会员卡号:") + code + QStringLiteral("  会员姓名：") + name +
+                                   QStringLiteral("\n\n注意密码为空则默认是当前登陆操作员的密码"),
+                               &entry, RunModal()))
+        return false;
     // An empty entry opens only a card without a password; the card check of the bill window is the same.
     if (MatchMemberCardPwd(mDbAdo ? mDbAdo : gDbData.get(), mstrTableName, mlngCurID, CStr(mAdoRs->Fields(QStringLiteral("pwd"))),
                            entry))
