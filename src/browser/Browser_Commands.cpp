@@ -24,6 +24,7 @@
 #include "designers/dlgDBStyle.h"
 #include "grid/GridSeams.h"
 #include "grid/dlgGridSet.h"
+#include "grid/dlgInput.h"
 #include "grid/dlgPropSet.h"
 #include "grid/mdlGridEx.h"
 #include "hotel/mdlHotel_Card.h"
@@ -606,11 +607,12 @@ bool Browser::CheckMemberCardPwd() {
     if (mlngSoftID != 3 || !ReopenCurrentRow()) return false;
     const QString code = CStr(mAdoRs->Fields(QStringLiteral("Code")));
     const QString name = CStr(mAdoRs->Fields(QStringLiteral("Name")));
-    bool ok = false;
-    const QString entry = InputBox(QStringLiteral("会员卡号:") + code + QStringLiteral("  会员姓名：") + name +
-                                       QStringLiteral("\n\n注意密码为空则默认是当前登陆操作员的密码"),
-                                   QString(), QString(), &ok);
-    if (!ok) return false;
+    // The card's password is typed masked, in the password box of the input dialog.
+    QString entry;
+    if (!dlgInput::AskPassword(QStringLiteral("会员卡号:") + code + QStringLiteral("  会员姓名：") + name +
+                                   QStringLiteral("\n\n注意密码为空则默认是当前登陆操作员的密码"),
+                               &entry, RunModal()))
+        return false;
     // An empty entry opens only a card without a password; the card check of the bill window is the same.
     if (MatchMemberCardPwd(mDbAdo ? mDbAdo : gDbData.get(), mstrTableName, mlngCurID, CStr(mAdoRs->Fields(QStringLiteral("pwd"))),
                            entry))

@@ -23,6 +23,8 @@
 #include "grid/dlgGridSet.h"
 #include "grid/mdlColor.h"
 #include "grid/mdlGridEx.h"
+#include "input/SizerPanel.h"
+#include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
@@ -245,6 +247,12 @@ bool dlgTypeSet::Form_Load() {
         elcMain->setSizes(showNav_ ? QList<int>{TwipsToPixels(2532), TwipsToPixels(6360)}
                                    : QList<int>{TwipsToPixels(1), TwipsToPixels(8891)});
     });
+    // The list pane keeps the width it was left with for the list.
+    if (showNav_) ResumeNext([&] {
+        SplitterPanel main(elcMain);
+        long state = 1;
+        RegLoadSaveElasticPos(paneRowName(), main, 5, 0, state);
+    });
     arrangeToolbar();
     return true;
 }
@@ -256,8 +264,15 @@ void dlgTypeSet::Form_Unload() {
     ResumeNext([&] { SaveRegSetting(QStringLiteral("ObjID"), QVariant(listKey_)); });
     ResumeNext([&] { SaveRegSetting(objectName() + QStringLiteral("ShowCode"), qlonglong(showCode_)); });
     if (!showNav_) ResumeNext([&] { SaveGridColWidth(grid(), gridType_); });
+    if (showNav_) ResumeNext([&] {
+        SplitterPanel main(elcMain);
+        RegSaveElasticPos(paneRowName(), main, 5, 0, 1);
+    });
     ResumeNext([&] { InitYHType(); });
 }
+
+// Saved under the list it was left on, the list the next opening without a key returns to.
+QString dlgTypeSet::paneRowName() const { return objectName() + QStringLiteral("elcMain") + listKey_; }
 
 void dlgTypeSet::readDisplay() {
     const long display = ReadTypeListDisplay(mDbAdo, ListID());

@@ -98,6 +98,7 @@ protected:
 private:
     void buildControls();
     void readDisplay();
+    QString paneRowName() const;
     void arrangeToolbar();
     // The list's row read into the dialog: true when the list has one.
     bool readListDef();

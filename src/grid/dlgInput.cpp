@@ -52,6 +52,18 @@ void dlgInput::Unload() {
     d->deleteLater();
 }
 
+bool dlgInput::AskPassword(const QString& message, QString* typed, const std::function<int(QDialog*)>& run) {
+    dlgInput* box = Default();
+    box->Init(2, message);
+    if (QWidget* main = MainWindow(); main && box->parentWidget() != main) box->setParent(main, box->windowFlags());
+    box->setModal(true);
+    run(box);
+    const bool ok = box->mRet == 1;
+    if (typed) *typed = box->txtEdit->text();
+    Unload();
+    return ok;
+}
+
 dlgInput::dlgInput(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgInput"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);

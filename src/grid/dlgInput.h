@@ -20,6 +20,9 @@ public:
     static dlgInput* Default();
     // Unloads the shared instance (its position saved); the next Default() starts from the design.
     static void Unload();
+    // Asks for a password in the masked box (purpose 2) over the main window, shown by run; the typed text
+    // into typed. False when cancelled. The box is unloaded either way.
+    static bool AskPassword(const QString& message, QString* typed, const std::function<int(QDialog*)>& run);
 
     long mRet = 2; // 1 after OK, 2 after Cancel
 

@@ -226,15 +226,8 @@ bool dlgOrder::IsCanJZ() {
     if (stored.isEmpty()) return true;
     const long id = long(Round(Val(fieldText(*rs, "ID"))));
     rs->Close();
-    dlgInput* box = dlgInput::Default();
-    box->Init(2, QStringLiteral("输入正确的密码才能从储值卡扣除！"));
-    if (QWidget* main = MainWindow(); main && box->parentWidget() != main) box->setParent(main, box->windowFlags());
-    box->setModal(true);
-    OrderRunModal()(box);
-    const bool confirmed = box->mRet == 1;
-    const QString typed = box->txtEdit->text();
-    dlgInput::Unload();
-    if (!confirmed) return false;
+    QString typed;
+    if (!dlgInput::AskPassword(QStringLiteral("输入正确的密码才能从储值卡扣除！"), &typed, OrderRunModal())) return false;
     if (!MatchMemberCardPwd(db, QStringLiteral("Member"), id, stored, typed)) {
         MsgBox(QStringLiteral("密码不正确，请重新输入,无法结账!"), vbExclamation);
         return false;

@@ -13,6 +13,7 @@
 #include "browser/BrowserMenus.h"
 #include "browser/EquipScrap.h"
 #include "designers/dlgDBStyle.h"
+#include "grid/dlgInput.h"
 #include "browser/frmDocument.h"
 #include "platform/os/Shell.h"
 #include "services/mdlUsers.h"
@@ -167,7 +168,21 @@ protected:
             if (g->TextMatrix(r, col) == id) g->SetRow(r);
     }
     QString LastText() { return MsgBoxSeam::Log().isEmpty() ? QString() : MsgBoxSeam::Log().last().text; }
+    // The next card password typed into the input box; the box must hide what is typed.
+    void CardPwd(const QString& typed) {
+        Browser::RunModal() = [typed](QDialog* d) {
+            auto* box = qobject_cast<dlgInput*>(d);
+            if (!box) return int(QDialog::Rejected);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("请输入密码"));
+            EXPECT_EQ(box->txtEdit->echoMode(), QLineEdit::Password);
+            EXPECT_TRUE(box->lblInput->text().startsWith(QStringLiteral("会员卡号:M1  会员姓名：张")));
+            box->txtEdit->setText(typed);
+            box->cmdOK_Click();
+            return int(QDialog::Accepted);
+        };
+    }
     void TearDown() override {
+        Browser::RunModal() = [](QDialog* d) { return d->exec(); };
         SetEntryWindowFactory({});
         if (host) host->close();
         host.reset();
@@ -373,28 +388,28 @@ TEST_P(BrowserCmdTest, CardLossNeedsThePasswordAndChangesTheFlag) {
     b->LoadData(QStringLiteral("1=1"), 0);
     Select(QStringLiteral("1"));
     MsgBoxSeam::ClearLog();
-    MsgBoxSeam::Script({QStringLiteral("999")});
+    CardPwd(QStringLiteral("999"));
     b->WinCmdMsg(20031);
     EXPECT_EQ(LastText(), QStringLiteral("密码错误，请重新输入！"));
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
     // An empty entry does not open a card that has a password.
-    MsgBoxSeam::Script({QStringLiteral("")});
+    CardPwd(QStringLiteral(""));
     b->WinCmdMsg(20031);
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
 
-    MsgBoxSeam::Script({QStringLiteral("123")});
+    CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20031);
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("不可用"));
     GridModel* g = b->PageGrid();
     EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("UseFlag"))), QStringLiteral("不可用"));
     MsgBoxSeam::ClearLog();
-    MsgBoxSeam::Script({QStringLiteral("123")});
+    CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20031);
     EXPECT_EQ(LastText(), QStringLiteral("该卡已经挂失!"));
-    MsgBoxSeam::Script({QStringLiteral("123")});
+    CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20032);
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
-    MsgBoxSeam::Script({QStringLiteral("123")});
+    CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20032);
     EXPECT_EQ(LastText(), QStringLiteral("该卡还未挂失!"));
 }
@@ -408,11 +423,11 @@ TEST_P(BrowserCmdTest, CardLossOpensAScrambledCardPasswordAndHashesIt) {
     Open(3);
     b->LoadData(QStringLiteral("1=1"), 0);
     Select(QStringLiteral("1"));
-    MsgBoxSeam::Script({QStringLiteral("123")});
+    CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20031);
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("不可用"));
     EXPECT_TRUE(IsHashedPwd(Scalar(QStringLiteral("Select pwd From Member Where ID=1")).toString()));
-    MsgBoxSeam::Script({QStringLiteral("123")});
+    CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20032);
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
 }

@@ -5,6 +5,7 @@
 #include "services/LookupFixture.h"
 
 #include <QAction>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -234,6 +235,31 @@ TEST_P(TypeSetTest, TickedListsComeBackOnOk) {
     dlg->tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(dlg->ModalResult, 1);
     EXPECT_EQ(dlg->mstrNavIndex, QStringLiteral("73,74"));
+}
+
+// The list pane's width is kept per list: left narrow on one list, it opens narrow again there.
+TEST_P(TypeSetTest, ListPaneKeepsItsWidthPerList) {
+    Open(QStringLiteral("51K"), true);
+    dlg->resize(800, 400);
+    dlg->show();
+    ASSERT_EQ(dlg->ListKey(), QStringLiteral("51K"));
+    dlg->elcMain->setSizes({120, 680});
+    const int left = dlg->elcMain->sizes().value(0);
+    dlg->close();
+    const RecordsetPtr row = gDbSys->OpenRs(QStringLiteral("Select State From RegPostion Where Name='dlgTypeSetelcMain51K'"));
+    ASSERT_TRUE(row && !row->Eof());
+    EXPECT_EQ(CLng(row->Fields(0)), 1);
+
+    // A window without the list pane writes nothing; the next opening without a key comes back to 51K.
+    Open(QStringLiteral("51K"), false);
+    dlg->show();
+    dlg->close();
+    Open(QString(), true);
+    dlg->resize(800, 400);
+    dlg->show();
+    EXPECT_EQ(dlg->ListKey(), QStringLiteral("51K"));
+    EXPECT_NEAR(dlg->elcMain->sizes().value(0), left, 2);
+    dlg->close();
 }
 
 TEST_P(TypeSetTest, ChooserHandsTheCurrentEntryBack) {
