@@ -154,7 +154,9 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             if (!CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, 3)) CardLoss(iMsgID == 20031);
             return;
         case 20033:
-            if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, 3) || !ReopenCurrentRow()) return;
+            if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, 3)) return;
+            // Without a current row the entry window says so itself.
+            ReopenCurrentRow();
             ObjectAddEdit(3, mCurGroupIndex, g, 3008, mstrTableName, GetDetailInfo(), nullptr, mstrTableGroup, 0);
             return;
         // ---- search and duplicates ----
