@@ -137,8 +137,9 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         }
         case 1044: // 执行此计划
+            // The new record's window shows whose plan it carries out.
             if (const clsProp* tab = CurrentPropTab())
-                ObjectAddExec(grdProp->grid(), tab->TableName, mlngCurID, QString(), tab);
+                ObjectAddExec(grdProp->grid(), tab->TableName, mlngCurID, GetDetailInfo(), tab);
             return;
         case 17:
             ObjectAddEdit(2, 0, nullptr, 6073, QStringLiteral("Equip_IOM"), QString(), nullptr, QString(), 1813);
@@ -148,12 +149,16 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             ObjectAddEdit(2, 0, nullptr, 6027, QStringLiteral("Equip_IOM"), QString(), nullptr, QString(), 1814);
             return;
         // ---- member cards ----
+        // A card's state and number are the member record's: the list's edit right, before the password.
         case 20031:
         case 20032:
-            CardLoss(iMsgID == 20031);
+            if (!CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, 3)) CardLoss(iMsgID == 20031);
             return;
         case 20033:
-            ObjectAddEdit(3, mCurGroupIndex, g, 3008, mstrTableName, QString(), nullptr, mstrTableGroup, 0);
+            if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, 3)) return;
+            // Without a current row the entry window says so itself.
+            ReopenCurrentRow();
+            ObjectAddEdit(3, mCurGroupIndex, g, 3008, mstrTableName, GetDetailInfo(), nullptr, mstrTableGroup, 0);
             return;
         // ---- search and duplicates ----
         case 1144: ProcAdvSearch(0); return;
@@ -582,7 +587,7 @@ void Browser::ProcEquipScrap() {
     }
     if (mCurGroupIndex == -1) mCurGroupIndex = 0;
     const long assetId = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
-    const long ret = ObjectAddEdit(3, mCurGroupIndex, grdPage->grid(), 5010, mstrTableName, QString(), nullptr,
+    const long ret = ObjectAddEdit(3, mCurGroupIndex, grdPage->grid(), 5010, mstrTableName, GetDetailInfo(), nullptr,
                                    mstrTableGroup, 0, nullptr, 0, 0, 0, 0);
     // A cancelled entry window scraps nothing.
     if (ret != 1) return;

@@ -96,10 +96,12 @@ public:
     static inline long gridType = 0;
     static inline long oper = 0;
     static inline QString setSql;
-    void Init(long lngOperType, long lngGridType, long, GridModel*, RecordsetPtr, const QString&, RecordsetPtr,
+    static inline QString detail;
+    void Init(long lngOperType, long lngGridType, long, GridModel*, RecordsetPtr, const QString& strObjDetail, RecordsetPtr,
               const QString&, long) override {
         oper = lngOperType;
         gridType = lngGridType;
+        detail = strObjDetail;
     }
     void SetNeedAuth(long) override {}
     void SetPID(long) override {}

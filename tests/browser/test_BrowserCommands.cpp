@@ -239,8 +239,11 @@ TEST_P(BrowserCmdTest, ScrapSnapshotsOnlyAfterTheEntryWindowSaves) {
 
     Select(QStringLiteral("3"));
     FakeEntry::answer = 2;
+    FakeEntry::detail.clear();
     b->WinCmdMsg(1151);
     EXPECT_EQ(FakeEntry::gridType, 5010);
+    // The scrap window shows which asset it scraps.
+    EXPECT_TRUE(FakeEntry::detail.contains(QStringLiteral("A03"))) << FakeEntry::detail.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_BF")).toInt(), 0);
 
     FakeEntry::answer = 1;
@@ -412,6 +415,40 @@ TEST_P(BrowserCmdTest, CardLossNeedsThePasswordAndChangesTheFlag) {
     CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20032);
     EXPECT_EQ(LastText(), QStringLiteral("该卡还未挂失!"));
+}
+
+// Reporting a card lost and changing it write the member record: without the list's edit right the
+// refusal comes before the password box, and the card-change window does not open.
+TEST_P(BrowserCmdTest, CardCommandsTestTheEditRightFirst) {
+    SetEntryWindowFactory([] { return std::make_unique<FakeEntry>(); });
+    Exec(QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, UseFlag, pwd) Values (1, 0, 'M1', '张', '可用', '123')"));
+    Open(3);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    Select(QStringLiteral("1"));
+    FakeEntry::answer = 2;
+    FakeEntry::gridType = 0;
+    FakeEntry::detail.clear();
+    b->WinCmdMsg(20033);
+    EXPECT_EQ(FakeEntry::gridType, 3008);
+    EXPECT_TRUE(FakeEntry::detail.contains(QStringLiteral("M1"))) << FakeEntry::detail.toStdString();
+
+    // 张三 may see the members but not change them.
+    const long kind = b->mlngMsgID == 0 ? 1133 : b->mlngMsgID;
+    const QVariant role = Scalar(QStringLiteral("Select ID From Sys_Roles Where Code='%1'").arg(kind));
+    ASSERT_TRUE(role.isValid()) << kind;
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, %1, 'AXXXXXXXXXXXXXX')")
+             .arg(role.toLongLong()));
+    RestrictToGroup4();
+    ASSERT_FALSE(IsOperDenied(kind, 1));
+    MsgBoxSeam::ClearLog();
+    FakeEntry::gridType = 0;
+    for (long id : {20031L, 20032L, 20033L}) {
+        MsgBoxSeam::Script({QStringLiteral("123")});
+        b->WinCmdMsg(id);
+        EXPECT_EQ(LastText(), OperDeniedText()) << id;
+    }
+    EXPECT_EQ(FakeEntry::gridType, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
 }
 
 // The entry window used to store a card's password scrambled, which the clear comparison never matched:
