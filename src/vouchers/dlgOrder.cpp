@@ -35,7 +35,6 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
-#include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
 #include "vouchers/OrderWindowRules.h"
@@ -563,8 +562,6 @@ void dlgOrder::Init(std::shared_ptr<clsOrder> cOrder, long lngID, long lngModal,
                       mstrPreCode, mlngRelGridType, mstrParentPath, mstrRptFileName);
         mstrTable = GetOrderTableName(mlngOrderType);
         mstrTableC = GetDetailTableName(mlngOrderType);
-        // The kind's own right until the opener names another: a window opened without one still asks.
-        mlngMsgID = GetMsgIDByOrderType(mlngOrderType);
         mbChanged = false;
         mcOrder = cOrder;
         mstrMsg = strMsg;

@@ -167,35 +167,36 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    const auto saleAttachments = [&](const QString& key) {
+    // The stored voucher open in its window as the list opens it, something done there, then closed.
+    const auto inSale = [&](const std::function<void(dlgOrder&)>& act) {
         auto order = std::make_shared<clsOrder>();
         order->Code = QStringLiteral("CK61");
         order->SetOrderType(41);
         order->OperType = 3;
         dlgOrder o;
         o.Init(order, 41, 0, 0, QStringLiteral("请确认"));
+        o.SetMsgID(GetMsgIDByOrderType(41));
         o.LoadAndShow();
-        if (o.lstProp->count() > 0) o.lstProp->setCurrentRow(0);
-        MsgBoxSeam::Script({picture, QStringLiteral("新名"), QStringLiteral("Yes")});
-        o.tbrPropEx_ButtonClick(key);
+        act(o);
         o.close();
+    };
+    const auto saleAttachments = [&](const QString& key) {
+        inSale([&](dlgOrder& o) {
+            if (o.lstProp->count() > 0) o.lstProp->setCurrentRow(0);
+            MsgBoxSeam::Script({picture, QStringLiteral("新名"), QStringLiteral("Yes")});
+            o.tbrPropEx_ButtonClick(key);
+        });
     };
     // The same voucher's own toolbar: the button of that key, on whichever bar holds it.
     const auto saleWindow = [&](const QString& key) {
-        auto order = std::make_shared<clsOrder>();
-        order->Code = QStringLiteral("CK61");
-        order->SetOrderType(41);
-        order->OperType = 3;
-        dlgOrder o;
-        o.Init(order, 41, 0, 0, QStringLiteral("请确认"));
-        o.LoadAndShow();
-        MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
-        for (int bar = 0; bar < 3; ++bar)
-            if (o.Button(bar, key)) {
-                o.tbrTop_ButtonClick(bar, key);
-                break;
-            }
-        o.close();
+        inSale([&](dlgOrder& o) {
+            MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+            for (int bar = 0; bar < 3; ++bar)
+                if (o.Button(bar, key)) {
+                    o.tbrTop_ButtonClick(bar, key);
+                    break;
+                }
+        });
     };
     // The catalogue's toolbar with the first goods of the list current.
     const auto goodsButton = [&](const char* key) {
@@ -342,16 +343,10 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              w.grdPage_AfterRowColChange(0, 0, g->FixedRows(), 0);
          }, false},
         {"销售出库单: a line changed, then 退出", [&] {
-             auto order = std::make_shared<clsOrder>();
-             order->Code = QStringLiteral("CK61");
-             order->SetOrderType(41);
-             order->OperType = 3;
-             dlgOrder o;
-             o.Init(order, 41, 0, 0, QStringLiteral("请确认"));
-             o.LoadAndShow();
-             o.mbChanged = true;
-             MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
-             o.close();
+             inSale([](dlgOrder& o) {
+                 o.mbChanged = true;
+                 MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+             });
          }, false},
         {"销售出库单: 修改", [&] { saleWindow(QStringLiteral("Edit")); }},
         {"销售出库单: 删除", [&] { saleWindow(QStringLiteral("Delete")); }},
