@@ -926,6 +926,8 @@ void Browser::ProcSeeOrder(long lngOrderType) {
         auto* w = new dlgOrder(MainWindow());
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Init(order, order->OrderType(), 0, 0, QString());
+        // The kind's own right, as the lists and the finder open a voucher: without it nothing is asked.
+        w->SetMsgID(GetMsgIDByOrderType(order->OrderType()));
         w->show();
     });
 }

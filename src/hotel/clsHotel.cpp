@@ -66,21 +66,31 @@ void clsHotel::SetYHMoney(double v) {
     TotalPrice = TotalSumHK - v;
 }
 
+bool clsHotel::DuesNothing() const {
+    const QString free = QStringLiteral("免费"), onAccount = QStringLiteral("挂账");
+    if (JSState == QStringLiteral("退单") || JSState == free) return true;
+    if (JSState == onAccount) return GZMoney == 0;
+    return SKMode == free;
+}
+
 double clsHotel::SSMoney() {
-    const QString tuidan = QStringLiteral("退单"), free = QStringLiteral("免费"), onAccount = QStringLiteral("挂账");
     double due = 0;
-    if (JSState == tuidan || JSState == free) due = 0;
-    else if (JSState == onAccount) {
-        if (GZMoney == 0) due = 0;
-        else if (mbTYJ == 1) due = TotalPrice - QDMoney - DJQMoney - GZMoney;
+    if (DuesNothing()) due = 0;
+    else if (JSState == QStringLiteral("挂账")) {
+        if (mbTYJ == 1) due = TotalPrice - QDMoney - DJQMoney - GZMoney;
         else due = TotalPrice - YJMoney - QDMoney - DJQMoney - GZMoney;
-    } else if (SKMode == free) due = 0;
-    else due = TotalPrice - YJMoney - QDMoney - DJQMoney;
+    } else due = TotalPrice - YJMoney - QDMoney - DJQMoney;
     mSSMoney = due;
     return Round(due, 2);
 }
 
 double clsHotel::GetZLMoney() { return Round(BKZFMoney - SSMoney(), 2); }
+
+void clsHotel::PayWhatIsDue() {
+    const double due = SSMoney();
+    BKZFMoney = due >= 0 ? due : 0;
+    ZLMoney = due >= 0 ? 0 : -due;
+}
 
 // ---- prices, numbers, states ----
 

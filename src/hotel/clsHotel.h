@@ -122,6 +122,11 @@ public:
     double SSMoney();
     // BKZFMoney - SSMoney, to 2 decimals; negative when the guest paid less than is due.
     double GetZLMoney();
+    // Whether the bill's state leaves nothing due whatever its amounts (withdrawn, free, on account
+    // without an amount put on it, collected as free).
+    bool DuesNothing() const;
+    // The guest pays what is now due; a deposit above it pays nothing and is given back as change.
+    void PayWhatIsDue();
     // Days since BeginDate, as the text of the date serial.
     QString HasXHSJ() const;
     // Code followed by now as yyMMddHHmmss; kept in BillCode.

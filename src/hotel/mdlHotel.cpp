@@ -3,6 +3,7 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <vector>
 
 #include "app/AppGlobals.h"
@@ -27,7 +28,8 @@ namespace {
 const QString kBusy = QStringLiteral("忙");
 const QString kFree = QStringLiteral("闲");
 
-// The bill's sums written into its row; the sums through price and list price.
+// The bill's sums written into its row; the sums through price and list price. The row's discount and
+// amount due follow them, so the row never keeps figures of lines it no longer has.
 void calcHotel(clsDbAdo* db, const QString& billCode, double& sumPrice, double& sumHK) {
     sumPrice = sumHK = 0;
     RecordsetPtr rs = Query(db, QStringLiteral("Select Sum(SumP)  as SumPrice,Sum(Amount*OriginPrice) As SumHK From v_HotelXF "
@@ -36,7 +38,11 @@ void calcHotel(clsDbAdo* db, const QString& billCode, double& sumPrice, double& 
     if (rs->Eof()) return;
     sumPrice = Number(rs->Fields(QStringLiteral("SumPrice")));
     sumHK = Number(rs->Fields(QStringLiteral("SumHK")));
-    Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalSumHK=?, TotalPrice=? Where BillCode=?"), {sumHK, sumPrice, billCode});
+    RecordsetPtr paid = Query(db, QStringLiteral("Select YJMoney, QDMoney, DJQMoney From Hotel_BKKD Where BillCode=?"), {billCode});
+    const double less = paid->Eof() ? 0 : Number(paid->Fields(0)) + Number(paid->Fields(1)) + Number(paid->Fields(2));
+    paid->Close();
+    Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalSumHK=?, TotalPrice=?, YHMoney=?, SSMoney=? Where BillCode=?"),
+         {sumHK, sumPrice, Round(std::fabs(sumHK - sumPrice), 2), Round(sumPrice - less, 2), billCode});
 }
 
 // The lines of a save, each written by the same bound insert (the data layer translates it once): a
@@ -95,6 +101,18 @@ bool CalcHotel(const QString& billCode, clsHotel* hotel) {
         }
         return true;
     });
+}
+
+double HotelListTotal(GridModel* grid) {
+    double total = 0;
+    for (int row = grid ? grid->FixedRows() : 0; grid && row < grid->Rows(); ++row)
+        if (const std::shared_ptr<clsMtl> line = GetRowMtl(*grid, row)) total += line->Amount() * line->OriginPrice();
+    return total;
+}
+
+bool IsHotelGoodsLine(const clsMtl& line) {
+    if (line.MtlType == 1 || line.MtlType == 2 || line.MtlType == 6 || line.IsRoom != 0) return false;
+    return line.Name != QString::fromUtf8(kMinConsumeName);
 }
 
 bool CalcHotels(clsHotel& hotel, bool recalc, const QString& unitTable) {
@@ -228,13 +246,15 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
             } else if (line->MtlType == 2) {
                 Exec(db, QStringLiteral("Update YL_Hotel  Set State =1,BillCode=? Where Code =? And State =0"),
                      {billCode, line->Code});
-            } else if (!stockCodes.contains(line->Code)) {
+            } else if (IsHotelGoodsLine(*line) && !stockCodes.contains(line->Code)) {
                 // Stock is recounted from every stored line: once per goods after all are written.
                 stockCodes.insert(line->Code);
                 stockLines.push_back(line);
             }
         }
-        for (const auto& line : stockLines) RebuildCKKC(DftCK, *line);
+        // Without a store named there is no stock row to rebuild; the line check asks for one first.
+        if (!DftCK.trimmed().isEmpty())
+            for (const auto& line : stockLines) RebuildCKKC(DftCK, *line);
         double p = 0, hk = 0;
         calcHotel(db, billCode, p, hk);
         tx.Commit();

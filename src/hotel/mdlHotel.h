@@ -14,14 +14,20 @@
 class GridModel;
 class clsDbAdo;
 class clsHotel;
+class clsMtl;
 
 // The text of the minimum-charge line's name.
 inline constexpr const char* kMinConsumeName = "最低消费补差价";
 
 // ---- bill totals, consumption lines and technicians ----
-// Sums the bill's lines (v_HotelXF) into its Hotel_BKKD row; with a record, also into its TotalPrice and
-// TotalSumHK (0 when nothing could be summed).
+// Sums the bill's lines (v_HotelXF) into its Hotel_BKKD row, with the discount they leave and what is due
+// on it; with a record, also into its TotalPrice and TotalSumHK (0 when nothing could be summed).
 bool CalcHotel(const QString& billCode, clsHotel* hotel);
+// The grid's lines at list price (quantity times list price), as CalcHotel sums the stored ones.
+double HotelListTotal(GridModel* grid);
+// Whether a consumption line takes goods from a store: not a room, service or time-charged line, and
+// not the minimum-charge top-up (which carries the unit's code).
+bool IsHotelGoodsLine(const clsMtl& line);
 // The totals of the open bills of the record's group (the record's own, its main unit's and the other
 // members'), read in unitTable (the bill's unit table or its view: Hotel, YL_Hotel, CY_Table, YL_SP,
 // v_Hotel, v_YL_SP); with recalc each bill is summed from its lines first. TotalPrice to 2 decimals,
@@ -35,7 +41,8 @@ bool AddMinConsumeLine(const clsHotel& hotel);
 bool DelMinConsumeLine(const clsHotel& hotel);
 // Rewrites all lines of the bill from the grid (a row without a line gets one read from its cells), then
 // the bill's totals. New service lines make their technician busy (and, taken in rotation, last in
-// turn); room lines occupy a free room; other lines rebuild their goods' stock in the default store.
+// turn); room lines occupy a free room; goods lines rebuild their goods' stock in the default store
+// when one is set.
 // On success every line is marked saved; on failure the bill keeps its old lines and the grid's lines
 // their old values.
 bool SaveXFMX(GridModel* grid, clsHotel* hotel);

@@ -278,6 +278,8 @@ public:
     bool SavePropEx();
     void savePropExWrites(clsDbAdo* db);
     void settleBillRows(clsDbAdo* db);
+    // A discount or total the cashier gave: the bill after it, the guest paying what is then due, shown.
+    void hotelTakeTotal(bool discount, double value);
     // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
     void HotelAddYJEx(const QString& strBillCode);
     QString hotelNewCode(const QString& table);
@@ -322,6 +324,8 @@ public:
     bool CheckOrderHeader(clsOrder& cOrder);
     bool SaveProp(clsOrder& cOrder, GridModel* grid);
     bool IsValidMtl();
+    // Whether the default store a bill's goods leave is one of the warehouses; says what to do when not.
+    bool consumptionStoreNamed();
     // 0 first, 1 previous, 2 next, 3 last stored voucher of the type the user may see.
     // quiet: nothing to step to shows no box (the voucher just deleted was the last one).
     void FindOrder(long lngDirection, bool quiet = false);

@@ -162,13 +162,7 @@ void dlgOrder::InitHotelUI() {
     setWindowTitle(mstrCaption + HotelKeyHelp());
     if (ControlItem* paid = headerItem(items, "BKZFMoney")) {
         if (paid->txtBox) paid->txtBox->setFocus();
-        const double due = h.SSMoney();
-        if (due >= 0) {
-            h.BKZFMoney = due;
-        } else {
-            h.BKZFMoney = 0;
-            h.ZLMoney = -due;
-        }
+        h.PayWhatIsDue();
         paid->SetText(Hotel::NumberText(h.BKZFMoney));
         if (paid->txtBox) paid->txtBox->selectAll();
         if (ControlItem* change = headerItem(items, "ZLMoney")) {

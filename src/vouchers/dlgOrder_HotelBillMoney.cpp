@@ -53,12 +53,8 @@ void dlgOrder::BillEnter(const QString& key, double value) {
             h.Price = h.Agio * h.OriginPrice;
             showNumber(items, "Price", h.Price);
             UpdateMtlByCol(QStringLiteral("Agio"), h.Agio);
-        } else if (key == QLatin1String("yhmoney")) {
-            h.SetYHMoney(value);
-            h.SerialControls(true, items);
-        } else if (key == QLatin1String("totalprice")) {
-            h.TotalPrice = value;
-            h.SerialControls(true, items);
+        } else if (key == QLatin1String("yhmoney") || key == QLatin1String("totalprice")) {
+            hotelTakeTotal(key == QLatin1String("yhmoney"), value);
         } else if (key == QLatin1String("djqmoney") || key == QLatin1String("bkzfmoney")) {
             (key == QLatin1String("djqmoney") ? h.DJQMoney : h.BKZFMoney) = value;
             showNumber(items, "ZLMoney", h.GetZLMoney());
@@ -72,6 +68,16 @@ void dlgOrder::BillEnter(const QString& key, double value) {
             showNumber(items, "YJMoney", h.YJMoney);
         }
     });
+}
+
+void dlgOrder::hotelTakeTotal(bool discount, double value) {
+    if (!mcHotel) return;
+    clsHotel& h = *mcHotel;
+    if (discount) h.SetYHMoney(value);
+    else h.TotalPrice = value;
+    // What the guest pays follows what is due, so the change never stands for the discount.
+    h.PayWhatIsDue();
+    h.SerialControls(true, mCtrlItems.get());
 }
 
 void dlgOrder::BillVender(Recordset& rs) {

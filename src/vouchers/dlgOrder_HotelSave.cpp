@@ -157,7 +157,7 @@ bool dlgOrder::SaveOrderEx() {
             // A discount typed and not yet taken (the window's OK straight from the field) counts as entered.
             if (ControlItem* typed = items ? items->GetItem(QStringLiteral("YHMoney")) : nullptr;
                 typed && Round(Val(typed->Text()), 2) != h->YHMoney())
-                h->SetYHMoney(Val(typed->Text()));
+                hotelTakeTotal(true, Val(typed->Text()));
             return true;
         }
         *mcHotel = *before;
@@ -604,10 +604,11 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
 }
 
 // What the cashier settled is what the bills keep: each bill its totals from its lines (a minimum-charge
-// top-up included) and the discount those leave; the discount typed at the checkout goes to the bill the
-// window was opened on, so the bills add up to the settlement.
+// top-up included), the discount those leave and what is due on it; the discount typed at the checkout
+// and whatever else the settlement takes off go to the bill the window was opened on, so the bills add
+// up to the settlement.
 void dlgOrder::settleBillRows(clsDbAdo* db) {
-    const clsHotel& h = *mcHotel;
+    clsHotel& h = *mcHotel;
     QStringList bills;
     GridModel* left = grdLeft->grid();
     if (const int col = left->ColIndex(QStringLiteral("BillCode")); col >= 0)
@@ -615,24 +616,36 @@ void dlgOrder::settleBillRows(clsDbAdo* db) {
             if (const QString b = left->TextMatrix(r, col); !b.isEmpty() && !bills.contains(b)) bills << b;
     const QString own = mcHotelSrc->BillCode;
     if (!own.isEmpty() && !bills.contains(own)) bills << own;
+    struct Figures {
+        double total = 0, listTotal = 0, due = 0;
+    };
     auto figures = [&](const QString& bill) {
-        RecordsetPtr rs = HotelDb::Query(db, QStringLiteral("Select TotalPrice, TotalSumHK From Hotel_BKKD Where BillCode=?"), {bill});
-        const std::pair<double, double> f = rs->Eof() ? std::pair{0.0, 0.0}
-                                                      : std::pair{HotelDb::Number(rs->Fields(0)), HotelDb::Number(rs->Fields(1))};
+        RecordsetPtr rs =
+            HotelDb::Query(db, QStringLiteral("Select TotalPrice, TotalSumHK, SSMoney From Hotel_BKKD Where BillCode=?"), {bill});
+        Figures f;
+        if (!rs->Eof()) f = {HotelDb::Number(rs->Fields(0)), HotelDb::Number(rs->Fields(1)), HotelDb::Number(rs->Fields(2))};
         rs->Close();
         return f;
     };
-    double lines = 0;
+    double lines = 0, othersDue = 0;
     for (const QString& bill : bills) {
         if (!CalcHotel(bill, nullptr)) Err::Raise(5, QStringLiteral("CalcHotel failed"));
-        lines += figures(bill).first;
+        const Figures f = figures(bill);
+        lines += f.total;
+        if (bill != own && !h.DuesNothing()) othersDue += f.due;
     }
     const double adjust = Round(h.TotalPrice - lines, 2);
+    const double ownDue = Round(h.SSMoney() - othersDue, 2);
     for (const QString& bill : bills) {
-        auto [total, listTotal] = figures(bill);
-        if (bill == own) total = Round(total + adjust, 2);
-        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=? Where BillCode=?"),
-                      {total, Round(std::fabs(listTotal - total), 2), bill});
+        Figures f = figures(bill);
+        if (bill == own) {
+            f.total = Round(f.total + adjust, 2);
+            f.due = ownDue;
+        } else if (h.DuesNothing()) {
+            f.due = 0;
+        }
+        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=?, SSMoney=? Where BillCode=?"),
+                      {f.total, Round(std::fabs(f.listTotal - f.total), 2), f.due, bill});
     }
 }
 

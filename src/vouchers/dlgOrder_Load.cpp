@@ -305,7 +305,9 @@ void dlgOrder::LoadOrder() {
 bool dlgOrder::Form_Unload() {
     try {
         // Asked in every mode: a voucher added in the finder's window is as much work as any other.
-        if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged) {
+        // A user who may not store the voucher is not asked to: closing only drops the change.
+        if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged &&
+            (mbHotel || !IsOperDenied(mlngMsgID, mcOrder->OperType == 2 ? 2 : 3))) {
             const long t = mlngOrderType;
             if (t != 2105 && t != 2109 && t != 2110 && t != 2205 && t != 2210 &&
                 MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes) {

@@ -15,10 +15,12 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtl_Stock.h"
+#include "hotel/mdlHotel.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/mdlControl.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -117,6 +119,21 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     return ok;
 }
 
+// The store a bill's goods leave must be one of the account set's warehouses.
+bool dlgOrder::consumptionStoreNamed() {
+    const QString store = DftCK.trimmed();
+    const QString where = QStringLiteral("请在【系统选项】-【操作设置】的消费设置中选择默认仓库，消费的商品从该仓库出库！");
+    if (store.isEmpty()) {
+        MsgBox(QStringLiteral("还没有选择消费的默认仓库。") + where, vbExclamation);
+        return false;
+    }
+    RecordsetPtr rs = gDbData ? gDbData->OpenRsParams(QStringLiteral("Select Count(*) From JXC_CK Where Name=?"), {store}) : nullptr;
+    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+    if (!rs->Eof() && Val(CStr(rs->Fields(0))) > 0) return true;
+    MsgBox(QStringLiteral("消费的默认仓库【") + store + QStringLiteral("】不存在。") + where, vbExclamation);
+    return false;
+}
+
 bool dlgOrder::IsValidMtl() {
     SetProgressOn(QStringLiteral("开始检验数据！"));
     bool result = false, trapped = false;
@@ -184,8 +201,15 @@ bool dlgOrder::IsValidMtl() {
                     check(mcOrder->InCK, 1);
                     check(mcOrder->OutCK, -1);
                 } else if (mlngMsgID == 1164 || t == 2103 || t == 2203 || t == 2403) {
-                    // A bill's consumption leaves the default store, in every module.
-                    if (!m->IsSaved) check(DftCK, -1);
+                    // A bill's goods leave the default store, in every module; rooms and services hold no stock.
+                    if (!m->IsSaved && IsHotelGoodsLine(*m)) {
+                        if (!consumptionStoreNamed()) {
+                            g->SetRow(row);
+                            refused = true;
+                            break;
+                        }
+                        check(DftCK, -1);
+                    }
                 } else if (mcOrder->InOutType == 1) {
                     check(mcOrder->InCK, 1);
                 } else {

@@ -6,6 +6,7 @@
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
 #include "hotel/clsHotel.h"
+#include "hotel/mdlHotel.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/ui/grid/GridModel.h"
@@ -16,8 +17,6 @@
 #include "vouchers/OrderLineRules.h"
 #include "vouchers/dlgOrder.h"
 #include "vouchers/mdlJxc_Save.h"
-
-#include <cmath>
 
 namespace {
 
@@ -65,15 +64,8 @@ void dlgOrder::CalcOrderMtlPrice() {
         if (mbHotel && mcHotel) {
             clsHotel& h = *mcHotel;
             h.TotalPrice = total;
-            h.TotalSumHK = GridSumCol(g, QStringLiteral("SumHK"));
-            const double due = h.SSMoney();
-            if (due >= 0) {
-                h.BKZFMoney = due;
-                h.ZLMoney = std::fabs(h.GetZLMoney());
-            } else {
-                h.BKZFMoney = 0;
-                h.ZLMoney = std::fabs(due);
-            }
+            h.TotalSumHK = HotelListTotal(g);
+            h.PayWhatIsDue();
             h.SerialControls(true, items);
         }
         GridSumToFooter(g, grdSum->grid());

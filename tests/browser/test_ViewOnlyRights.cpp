@@ -167,18 +167,46 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    const auto saleAttachments = [&](const QString& key) {
+    // The stored voucher open in its window as the list opens it, something done there, then closed.
+    const auto inSale = [&](const std::function<void(dlgOrder&)>& act) {
         auto order = std::make_shared<clsOrder>();
         order->Code = QStringLiteral("CK61");
         order->SetOrderType(41);
         order->OperType = 3;
         dlgOrder o;
         o.Init(order, 41, 0, 0, QStringLiteral("请确认"));
+        o.SetMsgID(GetMsgIDByOrderType(41));
         o.LoadAndShow();
-        if (o.lstProp->count() > 0) o.lstProp->setCurrentRow(0);
-        MsgBoxSeam::Script({picture, QStringLiteral("新名"), QStringLiteral("Yes")});
-        o.tbrPropEx_ButtonClick(key);
+        act(o);
         o.close();
+    };
+    const auto saleAttachments = [&](const QString& key) {
+        inSale([&](dlgOrder& o) {
+            if (o.lstProp->count() > 0) o.lstProp->setCurrentRow(0);
+            MsgBoxSeam::Script({picture, QStringLiteral("新名"), QStringLiteral("Yes")});
+            o.tbrPropEx_ButtonClick(key);
+        });
+    };
+    // The same voucher's own toolbar: the button of that key, on whichever bar holds it.
+    const auto saleWindow = [&](const QString& key) {
+        inSale([&](dlgOrder& o) {
+            MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+            for (int bar = 0; bar < 3; ++bar)
+                if (o.Button(bar, key)) {
+                    o.tbrTop_ButtonClick(bar, key);
+                    break;
+                }
+        });
+    };
+    // The catalogue's toolbar with the first goods of the list current.
+    const auto goodsButton = [&](const char* key) {
+        frmGoods w;
+        goods(w);
+        w.treeGroup_NodeClick(w.treeGroup->NodeByKey(QStringLiteral("0K")));
+        GridModel* g = w.grid();
+        if (g->Rows() > g->FixedRows()) g->SetRow(g->FixedRows());
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        w.tbrTop_ButtonClick(QString::fromLatin1(key));
     };
     const auto preview = [&](frmPreview& w, long mode) {
         w.Init(mode, tab, &db, nullptr, db.OpenRs(QStringLiteral("Select * From EquipMent Order By ID")));
@@ -314,6 +342,20 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              g->SetRow(g->FixedRows());
              w.grdPage_AfterRowColChange(0, 0, g->FixedRows(), 0);
          }, false},
+        {"销售出库单: a line changed, then 退出", [&] {
+             inSale([](dlgOrder& o) {
+                 o.mbChanged = true;
+                 MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+             });
+         }, false},
+        {"销售出库单: 修改", [&] { saleWindow(QStringLiteral("Edit")); }},
+        {"销售出库单: 删除", [&] { saleWindow(QStringLiteral("Delete")); }},
+        {"销售出库单: 审核", [&] { saleWindow(QStringLiteral("Audit")); }},
+        {"商品管理: 增加", [&] { goodsButton("add"); }},
+        {"商品管理: 修改", [&] { goodsButton("edit"); }},
+        {"商品管理: 删除", [&] { goodsButton("delete"); }},
+        {"商品管理: 顶部", [&] { goodsButton("top"); }},
+        {"商品管理: 导入", [&] { goodsButton("import"); }},
         {"销售出库单: 附件 增加", [&] { saleAttachments(QStringLiteral("Add")); }},
         {"销售出库单: 附件 更名", [&] { saleAttachments(QStringLiteral("ReName")); }},
         {"销售出库单: 附件 删除", [&] { saleAttachments(QStringLiteral("Delete")); }},

@@ -22,6 +22,7 @@ protected:
         OrderWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         UserName = QStringLiteral("Ann");
+        DftCK = QStringLiteral("总仓库"); // the store a bill's goods leave
         // The clerk opens bills (新增 of 1162) and checks them out (执行 of 1166).
         clsPerm clerk;
         clerk.PermString = QStringLiteral("AAAAAAAAAA");
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         OrderRunModal() = [](QDialog* d) { return d->exec(); };
+        DftCK.clear();
         OrderWindowTest::TearDown();
     }
     // A unit of the table: code, state, day/hour/deposit prices, hourly flag, its bill and minimum charge.

@@ -2,12 +2,15 @@
 // refusals, and a failure inside a save leaving nothing of it.
 #include <QLineEdit>
 
+#include "goods/mdlMtl_Find.h"
 #include "grid/dlgInput.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/TreeView.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "services/mdlUsers.h"
+#include "vouchers/OrderReconcile.h"
+#include "vouchers/mdlJxc_Print.h"
 
 #include "HotelBillFixture.h"
 
@@ -175,6 +178,126 @@ TEST_P(HotelSave, ADiscountTypedAtCheckoutLowersWhatIsDueAndIsStored) {
             EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + row), c.discountStored) << row.toStdString();
             EXPECT_EQ(Num(QStringLiteral("Select TotalSumHK") + row), c.listTotal) << row.toStdString();
         }
+    }
+}
+
+// A group of two rooms with a deposit on the main one, checked out with a discount (taken by Enter, or by
+// the window's OK straight from the field) or topped up to its minimum charge: the window, the printed
+// bill and every bill row show what the settlement stores, the guest paying what is due with no change.
+TEST_P(HotelSave, WhatTheCheckoutSettlesIsWhatTheWindowThePrintAndEachBillShow) {
+    const struct {
+        const char* taken;
+        const char* discount; // nullptr: none typed
+        double minConsume, total, due, discountStored;
+        double main[3], sub[3]; // each bill's TotalPrice, YHMoney, SSMoney
+    } cases[] = {
+        {"enter", "73.51", 0, 1400, 900, 73.51, {700, 73.51, 200}, {700, 0, 700}},
+        {"ok", "73.51", 0, 1400, 900, 73.51, {700, 73.51, 200}, {700, 0, 700}},
+        {"below the minimum charge", nullptr, 2000, 2000, 1500, 0, {1300, 0, 800}, {700, 0, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        Reset();
+        Unit("Hotel", 1, "101", 1, 700, 30, 500, "B1", 0, c.minConsume);
+        Unit("Hotel", 3, "103", 1, 700, 30, 0, "B3", 1);
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney, MinConsume) Values (1, 'B1', '101', "
+                            "'正在消费', 500, %1)")
+                 .arg(c.minConsume));
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (3, 'B3', '103', '正在消费')"));
+        for (const auto& [id, bill, room] : {std::tuple{1, "B1", "101"}, std::tuple{3, "B3", "103"}})
+            Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, "
+                                "CJPrice, Agio, Price, SumP) Values (%1, '%2', %1, '%3', '主房间费', 6, 1, 1, 700, 700, 1, 700, 700)")
+                     .arg(id)
+                     .arg(QString::fromLatin1(bill), QString::fromLatin1(room)));
+        Line(2, "B1", "G1", 73.51, "红酒");
+        OpenBill(1166, Board("Hotel", "101"), 21);
+        const QString settlement = Work().BillCode;
+        auto shows = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (const auto& [key, value] : {std::pair{"TotalPrice", c.total}, std::pair{"SSMoney", c.due},
+                                            std::pair{"BKZFMoney", c.due}, std::pair{"ZLMoney", 0.0}})
+                EXPECT_EQ(Field(QString::fromLatin1(key)), QString::number(value)) << key;
+        };
+        if (c.discount) {
+            SetHeader("YHMoney", QString::fromLatin1(c.discount));
+            if (QLatin1String(c.taken) == QLatin1String("enter")) {
+                int enter = 13;
+                w->mCtrlItems_KeyPress(w->mCtrlItems->GetItem(QStringLiteral("YHMoney")), enter);
+                shows("taken");
+            }
+        }
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+        shows("saved");
+        const QString row = QStringLiteral(" From Hotel_SFB Where BillCode='") + settlement + u'\'';
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + row), c.total);
+        EXPECT_EQ(Num(QStringLiteral("Select SSMoney") + row), c.due);
+        EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + row), c.discountStored);
+        for (const auto& [bill, figures] : {std::pair{"B1", c.main}, std::pair{"B3", c.sub}}) {
+            const QString of = QStringLiteral(" From Hotel_BKKD Where BillCode='") + QString::fromLatin1(bill) + u'\'';
+            EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + of), figures[0]) << bill;
+            EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + of), figures[1]) << bill;
+            EXPECT_EQ(Num(QStringLiteral("Select SSMoney") + of), figures[2]) << bill;
+        }
+        // The printed bill: the settlement's figures, and no change where the guest paid what was due.
+        RecordsetPtr head = OpenOrderRptRs(w->PrintSource(), *w->mcOrder, w->mstrTable, w->mlngOrderType);
+        ASSERT_TRUE(head && !head->Eof());
+        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("ZLMoney")))), 0);
+        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("BKZFMoney")))), c.due);
+        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("SSMoney")))), c.due);
+        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("YHMoney")))), c.discountStored);
+    }
+}
+
+// Consumption takes goods, and only goods, from the default store: rooms and the top-up line leave the
+// stock rows alone, a store not set or gone is asked for before anything is written, and the bill row
+// keeps the discount its lines give, not its whole amount.
+TEST_P(HotelSave, ConsumptionTakesOnlyGoodsAndOnlyFromANamedStore) {
+    const struct {
+        const char* store;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"总仓库", nullptr},
+        {"", "还没有选择消费的默认仓库。请在【系统选项】-【操作设置】的消费设置中选择默认仓库，消费的商品从该仓库出库！"},
+        {"旧仓库", "消费的默认仓库【旧仓库】不存在。请在【系统选项】-【操作设置】的消费设置中选择默认仓库，消费的商品从该仓库出库！"},
+    };
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 73.51, 0)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.store);
+        Reset();
+        Exec(QStringLiteral("Delete From JXC_CKCJB"));
+        AllowZeroKC = 1;
+        DftCK = QString::fromUtf8(c.store);
+        Unit("Hotel", 1, "101", 1, 700, 30, 500, "B1");
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney) Values (1, 'B1', '101', '正在消费', 500)"));
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, "
+                            "CJPrice, Agio, Price, SumP) Values (1, 'B1', 1, '101', '主房间费', 6, 1, 1, 700, 700, 1, 700, 700)"));
+        std::shared_ptr<clsHotel> stay = Board("Hotel", "101");
+        stay->YJMoney = 500;
+        OpenBill(1164, stay, 21);
+        // Picked from the catalogue as a double click in the tree picks it.
+        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+        ASSERT_TRUE(goods);
+        goods->SetAmount(1);
+        w->InsertMtl(goods.get(), true);
+        w->CalcOrderMtlPrice();
+        EXPECT_EQ(Work().YHMoney(), 0);
+        EXPECT_EQ(w->ProcSaveOrder(false), c.refusal == nullptr) << Texts().join(u'|').toStdString();
+        for (const QString& text : Texts()) EXPECT_FALSE(text.contains(QStringLiteral("[]"))) << text.toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='101' Or CKName=''")), 0);
+        if (c.refusal) {
+            EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 1);
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB")), 0);
+            continue;
+        }
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='总仓库' And CLCode='G1'")), 1);
+        const QString of = QStringLiteral(" From Hotel_BKKD Where BillCode='B1'");
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + of), 773.51);
+        EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + of), 0);
+        EXPECT_EQ(Num(QStringLiteral("Select SSMoney") + of), 273.51);
+        QStringList figures;
+        ASSERT_TRUE(ReconcileVoucherFigures(figures));
+        EXPECT_TRUE(figures.filter(QStringLiteral("JXC_CKCJB")).isEmpty()) << figures.join(u'\n').toStdString();
     }
 }
 

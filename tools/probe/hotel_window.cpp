@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
@@ -186,6 +189,24 @@ void hwAction(dlgOrder& w, const QString& a) {
         if (value == QLatin1String(">>")) w.cmdSelect_Click(0);
         else if (value == QLatin1String("<<")) w.cmdSelect_Click(1);
         else println(QStringLiteral("noaction\t") + a);
+    } else if (name == QLatin1String("show")) {
+        // On a display the window is handed to the user until closed, its boxes and dialogs asked for real.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            println(QStringLiteral("noshow\toffscreen"));
+            return;
+        }
+        MsgBoxSeam::SetNonInteractive(false);
+        OrderRunModal() = [](QDialog* d) { return d->exec(); };
+        w.show();
+        w.raise();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!w.isVisible()) loop.quit();
+        });
+        poll.start(200);
+        loop.exec();
+        hwAnswerBoxes();
     } else if (name == QLatin1String("stop")) {
         g->SetRow(g->FixedRows() + int(Val(value.section(u':', 0, 0))) - 1);
         if (w.mcHotel) ProcEditStopJS(g, w.mcHotel.get(), long(Val(value.section(u':', 1))));
@@ -227,7 +248,7 @@ int cmdHotel(Ctx& c) {
     const QString use = QStringLiteral(
         "hotel CMD TABLE:CODE [--soft N] [--kd N] [--modal N] [--bill FIELD=VALUE]... [field=KEY=TEXT | enter=KEY | "
         "check=NAME=0|1 | gz=TEXT | tree=CODE | insertex=CODE:NAME[:PARM] | cell=N,KEY,TEXT | button=KEY | stop=ROW:1|0 | left=ROW | "
-        "leftsel=ROW[-ROW] | move=>>|<< | next]...");
+        "leftsel=ROW[-ROW] | move=>>|<< | show=1 | next]...");
     QStringList args = c.args;
     if (args.size() < 2) return usage(use);
     const long cmd = long(Val(args.takeFirst()));
