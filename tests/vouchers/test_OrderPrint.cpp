@@ -268,7 +268,7 @@ TEST_P(OrderPrintTest, ALongVoucherHeadsEveryPageAndTotalsOnce) {
 }
 
 // A voucher with tax prints each line so that it multiplies out and adds up: 单价 with the decimals the line
-// keeps (not cut to cents), 不含税金额 and 税额 beside 金额, net and tax summing to the amount on every line,
+// keeps (not cut to cents, in the window neither), 不含税金额 and 税额 beside 金额, net and tax summing to the amount on every line,
 // in the totals and in the stored 不含税金额; merged lines add up their stored amounts and taxes.
 TEST_P(OrderPrintTest, AVoucherWithTaxPrintsPricesThatMultiplyOutAndItsNetAndTax) {
     Exec(QStringLiteral("Delete From JXC_CK"));
@@ -293,6 +293,11 @@ TEST_P(OrderPrintTest, AVoucherWithTaxPrintsPricesThatMultiplyOutAndItsNetAndTax
         type(row, "CJPrice", QString::fromLatin1(net));
         if (HasFatalFailure()) return;
     }
+    // The window shows the prices as the print does.
+    const int first = g->FixedRows();
+    EXPECT_EQ(g->DisplayText(first, g->ColIndex(QStringLiteral("Price"))), QStringLiteral("1.3733"));
+    EXPECT_EQ(g->DisplayText(first, g->ColIndex(QStringLiteral("CJPrice"))), QStringLiteral("1.2153"));
+    EXPECT_EQ(g->DisplayText(first + 1, g->ColIndex(QStringLiteral("CJPrice"))), QStringLiteral("1.208"));
     EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("12.34"));
     EXPECT_EQ(Field(QStringLiteral("TotalSumHK")), QStringLiteral("10.93"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
