@@ -451,19 +451,27 @@ bool IsHasYY(const clsOrder& cOrder, QString& text) {
     });
 }
 
-bool IsHasNextOrder(const clsOrder& cOrder, QString& text) {
+bool IsHasNextOrder(const clsOrder& cOrder, QString& text, const QStringList& savedGoods) {
     return refCheck("IsHasNextOrder", cOrder, text, [&](clsDbAdo& db) {
         // Only a stock voucher's goods movements carry the later vouchers' cost: orders, receipts and
         // payments (whose IDs are of other tables) and stock counts move none.
         const long kind = cOrder.OrderType();
         if (cOrder.InOutType != 1 || kind <= 20 || kind >= 60 || kind == 54 || GoodsPriceCalcType <= 0) return;
-        // Only a later voucher that moves one of its goods (a stock count moves none, a voided one no
-        // longer) or follows from it rests on its figures.
+        // Only a later voucher that moves one of its goods, as stored or as about to be saved (a stock
+        // count moves none, a voided one no longer), or follows from it rests on its figures.
+        QVariantList params{qlonglong(cOrder.ID), cOrder.Code, cOrder.Code};
+        QString saved;
+        for (const QString& code : savedGoods) {
+            saved += saved.isEmpty() ? QStringLiteral(" Or L.CLCode In (?") : QStringLiteral(",?");
+            params << code;
+        }
+        if (!saved.isEmpty()) saved += u')';
         RecordsetPtr rs = db.OpenRsParams(
             QStringLiteral("Select OrderCaption, Code From JXC_IOCK Where ID>? And OrderType<>54 And (FlagE Is Null Or FlagE<>-1) "
                            "And (OldCode=? Or Code In (Select L.BillCode From JXC_IOCKCJB L Where L.CLCode In "
-                           "(Select M.CLCode From JXC_IOCKCJB M Where M.BillCode=?))) Order By ID"),
-            {qlonglong(cOrder.ID), cOrder.Code, cOrder.Code});
+                           "(Select M.CLCode From JXC_IOCKCJB M Where M.BillCode=?)") +
+                saved + QStringLiteral(")) Order By ID"),
+            params);
         if (!rs) Err::Raise(-1, db.ErrText());
         const int shown = 10;
         QStringList later;
