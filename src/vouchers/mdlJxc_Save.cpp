@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,9 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass,
             cost = MovingAverageCost(s, c0, t, a, c);
         } else if (s != 0) {
             cost = ((s + t * a) * c0 - t * a * c) / s;
+        } else if (!std::isnan(mtl.CostBefore)) {
+            // Nothing else holds stock: the average is what the goods cost before the line came.
+            cost = mtl.CostBefore;
         }
         if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJB Set CostPrice=? Where ID=?"), {cost, id}))
             Err::Raise(-1, db.ErrText());
@@ -182,17 +186,18 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
     const bool done = Trap(kSaveWho, "UpdateStockByOrderAll", false, [&] {
         if (!grid) return true;
         const int rows = std::max(1, grid->Rows());
-        // Lines leave the average one by one: the rows after a row are still in it.
-        QHash<QString, double> after;
+        // Lines leave the average one by one, the last first: the rows before a row are still in it, so
+        // each line leaves the cost it found.
+        QHash<QString, double> before;
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
-            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) after[m->Code.toLower()] += HeldAmount(cOrder, *m);
-        for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) before[m->Code.toLower()] += HeldAmount(cOrder, *m);
+        for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
             if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-            double& held = after[mtl->Code.toLower()];
+            double& held = before[mtl->Code.toLower()];
             held -= HeldAmount(cOrder, *mtl);
             UpdateStockByOrder(cOrder, *mtl, pass, pass == StockPass::Remove ? held : 0);
-            SetProgressValue(int(std::lround(row * 100.0 / rows)));
+            SetProgressValue(int(std::lround((grid->Rows() - row) * 100.0 / rows)));
         }
         return true;
     }, cOrder.Code);
@@ -201,6 +206,15 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
 }
 
 // ---- saving goods lines ----
+
+namespace {
+// The goods' cost as the catalogue holds it now; NaN without a row.
+double goodsCost(clsDbAdo& db, const QString& code) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select CostPrice From Pub_CJB Where Code=? Order By ID"), {code});
+    if (!rs) Err::Raise(-1, db.ErrText());
+    return rs->Eof() ? std::numeric_limits<double>::quiet_NaN() : Val(rs->Fields(0));
+}
+} // namespace
 
 bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, long& newIDFlag) {
     const long kind = cOrder.OrderType();
@@ -259,6 +273,8 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             m.PreID = m.ID;
             if (m.Code.isEmpty() && m.Name.isEmpty()) continue;
             if (sign == 1 && kind != 42) m.CostPrice = m.Price();
+            // Kept so that removing the line gives the goods back the cost it found.
+            if (kind > 10 && IsCostKind(kind) && GoodsPriceCalcType != 0) m.CostBefore = goodsCost(db, m.Code);
             if (kind > 10) {
                 m.IOType = sign;
                 m.CKName = ck;

@@ -1026,6 +1026,49 @@ TEST_P(OrderSaveTest, OkHandsTheVoucherToTheListWindow) {
     EXPECT_EQ(list.calls.size(), 2);
 }
 
+// Under average costing a goods whose vouchers are all deleted, in the order that is allowed, gets back the
+// cost it had before them, not the last deleted line's price: two receipts, and one receipt holding the goods
+// twice; every figure reconciled after each step.
+TEST_P(OrderSaveTest, AGoodsWhoseVouchersAreAllDeletedCostsWhatItDidBefore) {
+    GoodsPriceCalcType = 1;
+    const auto receipt = [&](std::initializer_list<const char*> prices) {
+        NewVoucher(31, {});
+        GridModel* g = w->grdPage->grid();
+        for (const char* price : prices) {
+            AddLine("G1", 5);
+            if (HasFatalFailure()) return QString();
+            EXPECT_TRUE(g->MoveTo(g->Rows() - 1, g->ColIndex(QStringLiteral("CJPrice"))) && g->EditCell());
+            EXPECT_TRUE(g->CommitEdit(QString::fromLatin1(price)));
+        }
+        EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+        const QString code = w->mcOrder->Code;
+        w->close();
+        return code;
+    };
+    const auto cost = [&] { return Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G1'")); };
+    const QString first = receipt({"10"});
+    const QString second = receipt({"20"});
+    EXPECT_DOUBLE_EQ(cost(), 15);
+    ExpectReconciled("after two receipts", true);
+    EXPECT_EQ(DeleteFromList(second, 31, {QStringLiteral("Yes")}), 1);
+    EXPECT_DOUBLE_EQ(cost(), 10);
+    ExpectReconciled("after the second receipt's delete", true);
+    EXPECT_EQ(DeleteFromList(first, 31, {QStringLiteral("Yes")}), 1);
+    EXPECT_DOUBLE_EQ(cost(), 6) << "the cost the catalogue held before";
+    ExpectReconciled("after the first receipt's delete", true);
+
+    const QString both = receipt({"10", "20"});
+    EXPECT_DOUBLE_EQ(cost(), 15);
+    Open(both, 31);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcOrder(4, true);
+    EXPECT_TRUE(w->mbOperDone) << Boxes().join(u'\n').toStdString();
+    w->close();
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_DOUBLE_EQ(cost(), 6) << "a receipt holding the goods twice";
+    ExpectReconciled("after the receipt holding it twice is deleted", true);
+}
+
 // Under average costing an edit that adds a goods the voucher did not hold is checked against the later
 // vouchers of that goods too: a receipt of G1 that gains a line of G2, received and sold after it, is refused
 // naming both, before anything is written; gaining a goods no later voucher moves, it saves.
