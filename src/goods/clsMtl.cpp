@@ -225,6 +225,7 @@ std::shared_ptr<clsMtl> clsMtl::Clone() const {
     m->BuyPrice = BuyPrice;
     m->SalePrice = SalePrice;
     m->CostPrice = CostPrice;
+    m->CostBefore = CostBefore;
     m->SetAgio(Agio());
     m->Cess = Cess;
     m->Price1 = Price1;

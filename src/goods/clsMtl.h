@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <limits>
 #include <memory>
 
 class Recordset;
@@ -56,6 +57,8 @@ public:
     double CurCkPHSumAmount = 0;
     double BuyPrice = 0;
     double CostPrice = 0;
+    // The goods' cost before this line moved it; NaN where the line does not keep it.
+    double CostBefore = std::numeric_limits<double>::quiet_NaN();
     double SalePrice = 0;
     QString EmpMan;
     double JF = 0;

@@ -132,6 +132,11 @@ const ColumnRule kRules[] = {
     MTL_PROP("originprice", OriginPrice, SetOriginPrice),
     MTL_REAL("buyprice", BuyPrice),
     MTL_REAL("costprice", CostPrice),
+    {"costbefore",
+     [](clsMtl& m, const Recordset& rs, int i, SerialState&) {
+         m.CostBefore = rs.Fields(i).isNull() ? std::numeric_limits<double>::quiet_NaN() : number(rs, i);
+     },
+     [](clsMtl& m) { return std::isnan(m.CostBefore) ? QVariant() : QVariant(m.CostBefore); }},
     MTL_REAL("saleprice", SalePrice),
     MTL_SUM("price", Price),
     MTL_REAL("price1", Price1),
@@ -197,7 +202,7 @@ const ColumnRule kRules[] = {
 #undef MTL_SUM
 #undef MTL_MONEY
 
-static_assert(std::size(kRules) == 94, "the mapping knows 94 column names");
+static_assert(std::size(kRules) == 95, "the mapping knows 95 column names");
 
 int ruleOf(const QString& columnName) {
     static const QHash<QString, int> byName = [] {

@@ -169,7 +169,8 @@ const TailKey kMtlTail[] = {
     {"SumP", [](clsMtl& m, int money) { return Round(m.SumP(), money); }},
     {"SumJF", [](clsMtl& m, int) { return m.SumJF(); }},
     {"SumYH", [](clsMtl& m, int) { return m.SumYH(); }},
-    {"SumHK", [](clsMtl& m, int money) { return Round(m.SumHK(), money); }},
+    // The rounded amount less the rounded tax: net and tax add up to the line's amount as shown.
+    {"SumHK", [](clsMtl& m, int money) { return Round(Round(m.SumP(), money) - Round(m.SumCess(), money), money); }},
     {"SumPEx", [](clsMtl& m, int) { return m.SumPEx(); }},
     {"SumLR", [](clsMtl& m, int) { return m.SumLR(); }},
     {"SumLRRate", [](clsMtl& m, int) { return m.SumLRRate(); }},

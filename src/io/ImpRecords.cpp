@@ -55,8 +55,13 @@ QString refusedColumn(const QString& err, const QStringList& fields) {
     static const QRegularExpression lite(QStringLiteral(R"(constraint failed: (.*))"));
     static const QRegularExpression pgColumn(QStringLiteral(R"(column \"([^\"]+)\")"));
     static const QRegularExpression pgConstraint(QStringLiteral(R"(constraint \"([^\"]+)\")"));
+    static const QRegularExpression pgKey(QStringLiteral(R"(Key \(([^)]+)\)=)"));
     const QString first = err.section(u'\n', 0, 0);
     if (const auto m = pgColumn.match(first); m.hasMatch()) return m.captured(1);
+    // A server's detail names the key's column ("Key (xhtype)=(t1) already exists").
+    if (const auto m = pgKey.match(err); m.hasMatch())
+        for (const QString& f : fields)
+            if (f.compare(m.captured(1).trimmed(), Qt::CaseInsensitive) == 0) return f;
     QString said;
     if (const auto m = lite.match(first); m.hasMatch()) said = m.captured(1);
     else if (const auto m = pgConstraint.match(first); m.hasMatch()) said = m.captured(1);
@@ -521,7 +526,6 @@ void ImpRecords::run(bool sub) {
     const bool server = db->DBType == 1;
     long nextID = GetMaxID(db, in_.table);
     const long firstID = nextID;
-    long refusals = 0;
     // Codes the register holds and the file has given so far: a code met again takes a suffix letter,
     // as a unique index would refuse it, unless the user let it in at the question.
     const bool ownCodes = !sub && !merge &&
@@ -673,54 +677,64 @@ void ImpRecords::run(bool sub) {
         }
 
         // ---- the save, again with a suffix after a duplicate refusal ----
-        const auto duplicate = [&] {
+        // The row refused, named by the field the database named, else by its code or name.
+        const auto duplicate = [&](const QString& column) {
             const int at = codeAt >= 0 ? codeAt : nameAt;
+            for (size_t i = 0; i < plan.fields.size(); ++i)
+                if (!column.isEmpty() && plan.fields[i].name.compare(column, Qt::CaseInsensitive) == 0)
+                    return badRow(r, captionOf(plan.fields[i].name, plan.fields[i].col), QStringLiteral("与已有记录重复"));
             for (const Plan::Field& f : plan.fields)
                 if ((at == codeAt && f.role == Plan::Code) || (at != codeAt && f.role == Plan::Name))
                     return badRow(r, captionOf(f.name, f.col), QStringLiteral("与已有记录重复"));
             badRow(r, QStringLiteral("记录"), QStringLiteral("与已有记录重复"));
         };
-        // A suffix a user can read and type: a capital letter, past Z the count itself.
+        // A taken code or name gets a suffix a user can read and type, the first that frees it: _B, _C …,
+        // past Z the count itself. One rule for a code the import knows taken and for a value the
+        // database refuses as a duplicate.
         const auto letter = [](long n) { return n < 26 ? QString(QChar(u'A' + int(n))) : QString::number(n); };
-        // A code the register or the file has taken: the code alone gets the first letter that frees it.
-        const auto suffixCode = [&] {
-            const QString base = values[codeAt].toString();
-            QString code;
-            for (long n = 1; code.isEmpty() || codes.contains(code.toLower()); ++n) code = base + u'_' + letter(n);
-            values[codeAt] = code;
-            for (const Plan::Field& f : plan.fields)
-                if (f.role == Plan::Code)
-                    if (const QString bad = refuse(f, values[codeAt]); !bad.isEmpty()) {
-                        badRow(r, captionOf(f.name, f.col), bad);
-                        return false;
-                    }
-            return true;
-        };
-        // A save the database refused as a duplicate of some unique field: name and code both.
-        const auto addSuffix = [&] {
-            ++refusals;
-            const QString suffix = QStringLiteral("_") + letter(refusals);
-            for (const Plan::Field& f : plan.fields) {
-                const int i = int(&f - plan.fields.data());
-                if (f.role != Plan::Name && f.role != Plan::Code) continue;
-                values[i] = values[i].toString() + suffix;
-                if (const QString bad = refuse(f, values[i]); !bad.isEmpty()) {
-                    badRow(r, captionOf(f.name, f.col), bad);
-                    return false;
-                }
+        const auto suffixField = [&](int at, const QSet<QString>& taken) {
+            const QString base = values[at].toString();
+            QString free;
+            for (long n = 1; free.isEmpty() || taken.contains(free.toLower()); ++n) free = base + u'_' + letter(n);
+            values[at] = free;
+            const Plan::Field& f = plan.fields[size_t(at)];
+            if (const QString bad = refuse(f, values[at]); !bad.isEmpty()) {
+                badRow(r, captionOf(f.name, f.col), bad);
+                return false;
             }
             return true;
+        };
+        const auto suffixCode = [&] { return suffixField(codeAt, codes); };
+        // A save the database refused as a duplicate: the field it names (the code where it names none)
+        // takes the suffix, against the values the table holds now; once a field.
+        QSet<int> suffixedFields;
+        const auto addSuffix = [&](const QString& column) {
+            int at = codeAt >= 0 ? codeAt : nameAt;
+            if (!column.isEmpty())
+                for (size_t i = 0; i < plan.fields.size(); ++i)
+                    if (plan.fields[i].name.compare(column, Qt::CaseInsensitive) == 0) at = int(i);
+            if (at < 0 || (at != codeAt && at != nameAt) || suffixedFields.contains(at)) return -1;
+            suffixedFields.insert(at);
+            QSet<QString> taken = at == codeAt ? codes : QSet<QString>();
+            const QString name = plan.fields[size_t(at)].name;
+            if (IsPlainIdent(name)) {
+                const RecordsetPtr rs = db->OpenRs(QStringLiteral("Select ") + name + QStringLiteral(" From ") + in_.table);
+                for (; rs && !rs->Eof(); rs->MoveNext()) taken.insert(rs->FieldText(0).toLower());
+            }
+            taken.insert(values[at].toString().toLower());
+            return suffixField(at, taken) ? 1 : 0;
         };
         const auto codeTaken = [&] {
             if (!ownCodes || keepCode || codeAt < 0) return false;
             const QString code = values[codeAt].toString();
             return !code.isEmpty() && codes.contains(code.toLower());
         };
-        bool suffixed = false;
         if (codeTaken()) {
             if (!suffixCode()) return;
-            suffixed = true;
+            suffixedFields.insert(codeAt);
         }
+        QStringList fieldNames;
+        for (const Plan::Field& f : plan.fields) fieldNames << f.name;
         for (int attempt = 0;; ++attempt) {
             if (merge) values << qlonglong(mergeID);
             if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
@@ -742,8 +756,6 @@ void ImpRecords::run(bool sub) {
             if (why == Refusal::Constraint) {
                 // The engine's words stay in the error log; the user is told the row, the field and the rule.
                 WriteErrLog(kWho, QString::fromLatin1(proc), QStringLiteral("第") + g->TextMatrix(r, 0) + QStringLiteral("行"), err);
-                QStringList fieldNames;
-                for (const Plan::Field& f : plan.fields) fieldNames << f.name;
                 const QString column = refusedColumn(err, fieldNames);
                 badRow(r, column.isEmpty() ? QStringLiteral("记录") : captionOf(column, colOf(column)), constraintText(err));
                 return;
@@ -760,12 +772,13 @@ void ImpRecords::run(bool sub) {
                     continue;
                 }
             }
-            if (suffixed || (codeAt < 0 && nameAt < 0)) {
-                duplicate();
+            const QString column = refusedColumn(err, fieldNames);
+            const int again = addSuffix(column);
+            if (again < 0) {
+                duplicate(column);
                 return;
             }
-            if (!addSuffix()) return;
-            suffixed = true;
+            if (again == 0) return;
         }
         if (ownCodes && codeAt >= 0) codes.insert(values[codeAt].toString().toLower());
         if (sub && std::none_of(parents.begin(), parents.end(), [&](const Parent& x) { return x.id == parentID; }))

@@ -665,12 +665,13 @@ void frmPreview::RunMenuCommand(const QString& command) {
                 for (int c = s.Col1; c <= s.Col2; ++c) ExcelRpt.SetCellUserText(r, c, v);
     } else if (command == QLatin1String("ChinaExcel.OnSetCellShowStyle") ||
                command == QLatin1String("ChinaExcel.OnSetCellExcelFormat")) {
-        // "style,decimals": 1 number, 4 percent, 5 thousands, 8 text.
+        // "style,decimals[,most decimals]": 1 number, 4 percent, 5 thousands, 8 text.
         bool ok = false;
-        const QString v = InputBox(QStringLiteral("数字显示格式(1 数值, 4 百分比, 5 千分位, 8 文本),小数位数"), QString(),
+        const QString v = InputBox(QStringLiteral("数字显示格式(1 数值, 4 百分比, 5 千分位, 8 文本),小数位数[,最多小数位数]"), QString(),
                                    QStringLiteral("1,2"), &ok);
         const QStringList parts = v.split(u',');
-        if (ok && parts.size() == 2)
-            ExcelRpt.SetNumberStyle(s.Row1, s.Col1, s.Row2, s.Col2, parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
+        if (ok && (parts.size() == 2 || parts.size() == 3))
+            ExcelRpt.SetNumberStyle(s.Row1, s.Col1, s.Row2, s.Col2, parts[0].trimmed().toInt(), parts[1].trimmed().toInt(),
+                                    parts.size() == 3 ? parts[2].trimmed().toInt() : 0);
     }
 }

@@ -112,11 +112,13 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
                                         {qlonglong(m->ID), mcOrder->Code}))
                 Err::Raise(-1, gDbData->ErrText());
         if (mlngOrderType > 10) {
-            // The voucher's lines left, and the deleted ones not yet taken out, stay in the goods' average.
-            QHash<QString, double> after;
-            for (const auto& m : stored) after[m->Code.toLower()] += HeldAmount(*mcOrder, *m);
-            for (const auto& m : stored) {
-                double& held = after[m->Code.toLower()];
+            // The voucher's lines left, and the deleted ones not yet taken out (those above, the last going
+            // first), stay in the goods' average.
+            QHash<QString, double> before;
+            for (const auto& m : stored) before[m->Code.toLower()] += HeldAmount(*mcOrder, *m);
+            for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+                const std::shared_ptr<clsMtl>& m = *it;
+                double& held = before[m->Code.toLower()];
                 held -= HeldAmount(*mcOrder, *m);
                 RecordsetPtr kept = gDbData->OpenRsParams(
                     QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where BillCode=? And CLCode=?"), {mcOrder->Code, m->Code});

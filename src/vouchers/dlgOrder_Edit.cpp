@@ -304,8 +304,11 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
             std::shared_ptr<clsFee> fee = GetRowFee(g, row);
             if (!fee) Err::Raise(91, QStringLiteral("Object variable not set"));
             if (key == QLatin1String("BCSFMoney") || key == QLatin1String("BCJHMoney")) {
-                if (!fee->RelBillCode.isEmpty() && Val(edit) > feeStillOpen(g, row, *fee, txtCode->text(), mlngOrderType)) {
-                    MsgBox(QStringLiteral("本次收付金额不能大于未收付的金额"), vbExclamation);
+                const double open = fee->RelBillCode.isEmpty() ? 0 : feeStillOpen(g, row, *fee, txtCode->text(), mlngOrderType);
+                if (!fee->RelBillCode.isEmpty() && Val(edit) > open) {
+                    // The line's 未收付 cell is as the line was filled; the box says what is open now.
+                    MsgBox(QStringLiteral("本次收付金额不能大于未收付的金额（单据%1现在未收付%2）").arg(fee->RelBillCode, OrderNumberText(open)),
+                           vbExclamation);
                     cancel = true;
                     return;
                 }

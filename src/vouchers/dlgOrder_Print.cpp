@@ -104,7 +104,7 @@ RecordsetPtr dlgOrder::GetSubRsEx() {
         if (!db->CommitTrans()) Err::Raise(-1, db->ErrText());
         if (lines == 0) return nullptr;
 
-        QString sql = QStringLiteral("SELECT J.*,OriginPrice*J.Amount As SumHK, V.GroupName FROM ") + kPrintWorkTable +
+        QString sql = QStringLiteral("SELECT J.*,") + kPrintedBeforeTax + QStringLiteral(", V.GroupName FROM ") + kPrintWorkTable +
                       QStringLiteral(" AS J LEFT JOIN v_PubCJB AS V ON J.CLCode = V.Code Where J.PrintID=? And J.BillCode=?");
         if (mlngOrderType == 58) sql += QStringLiteral(" And J.IsZZCX=0");
         else if (mlngOrderType == 57) sql += QStringLiteral(" And J.IOType<0");

@@ -507,7 +507,11 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             // Refused before anything is written, as the delete is: a header its lines no longer match
             // would be half a voucher.
             QString next;
-            if (IsHasNextOrder(*mcOrder, next)) {
+            QStringList goods;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                if (const std::shared_ptr<clsMtl> m = GetRowMtl(*g, r); m && !m->Code.isEmpty() && !goods.contains(m->Code))
+                    goods << m->Code;
+            if (IsHasNextOrder(*mcOrder, next, goods)) {
                 MsgBox(QStringLiteral("该单据后面有相关的出入库单号，无法修改！\r") + next, vbExclamation);
                 return;
             }

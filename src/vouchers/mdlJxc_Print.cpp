@@ -120,18 +120,19 @@ QString BuildOrderDetailSql(const OrderPrintSource& w, const clsOrder& cOrder, l
     const QString c = sqlq(cOrder.Code);
     const bool goodsLines = l.compare(QLatin1String("JXC_OrderCJB"), Qt::CaseInsensitive) == 0 ||
                             l.compare(QLatin1String("JXC_IOCKCJB"), Qt::CaseInsensitive) == 0;
+    // Merged lines add up their stored amounts, so the print totals what the voucher stores.
     if (goodsLines && merge == 1)
-        return QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Sum(Amount) As Amount,"
-                              "Sum(OriginPrice*Amount) As SumHK,Sum(Price*Amount) As SumP,Sum(Cess*Price) As SumCess  From  ") +
+        return QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Cess,Sum(Amount) As Amount,"
+                              "Sum(SumP-SumCess) As SumHK,Sum(SumP) As SumP,Sum(SumCess) As SumCess  From  ") +
                l + QStringLiteral(" Where BillCode =") + c +
-               QStringLiteral("    Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice Order By CLCode");
+               QStringLiteral("    Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Cess Order By CLCode");
     if (goodsLines) {
         QString sql;
         if (lngOrderType == 56)
             sql = QStringLiteral("SELECT J.*,J.PDAmount-J.Amount As QMAmount, SumP-SumCess As SumHK, V.GroupName FROM ") + l +
                   QStringLiteral(" AS J LEFT JOIN v_PubCJB AS V ON J.CLCode = V.Code Where BillCode =") + c + QStringLiteral("   ");
         else
-            sql = QStringLiteral("SELECT J.*,OriginPrice*J.Amount As SumHK, V.GroupName FROM ") + l +
+            sql = QStringLiteral("SELECT J.*,") + kPrintedBeforeTax + QStringLiteral(", V.GroupName FROM ") + l +
                   QStringLiteral(" AS J LEFT JOIN v_PubCJB AS V ON J.CLCode = V.Code Where BillCode =") + c + QStringLiteral("   ");
         if (lngOrderType == 58) sql += QStringLiteral(" And J.IsZZCX=0");
         if (lngOrderType == 57) sql += QStringLiteral(" And IOType<0 ");

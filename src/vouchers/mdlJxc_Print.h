@@ -27,6 +27,9 @@ struct OrderPrintSource {
 RecordsetPtr OpenOrderRptRs(const OrderPrintSource& w, const clsOrder& cOrder, const QString& strTable, long lngOrderType);
 // The header statement OpenOrderRptRs opens.
 QString BuildOrderRptSql(const OrderPrintSource& w, const clsOrder& cOrder, const QString& strTable, long lngOrderType);
+// A printed goods line's amount before tax: its stored amount less its stored tax, so that net and tax
+// add up to the amount on every line and in the voucher's 不含税金额.
+inline const QString kPrintedBeforeTax = QStringLiteral("J.SumP-J.SumCess As SumHK");
 // The lines statement: merge 1 one line per goods and price, newOnly 1 only consumption lines not
 // printed yet, byGroup 1 ordered by goods group.
 QString BuildOrderDetailSql(const OrderPrintSource& w, const clsOrder& cOrder, long lngOrderType, const QString& strDetailTable,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,9 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass,
             cost = MovingAverageCost(s, c0, t, a, c);
         } else if (s != 0) {
             cost = ((s + t * a) * c0 - t * a * c) / s;
+        } else if (!std::isnan(mtl.CostBefore)) {
+            // Nothing else holds stock: the average is what the goods cost before the line came.
+            cost = mtl.CostBefore;
         }
         if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJB Set CostPrice=? Where ID=?"), {cost, id}))
             Err::Raise(-1, db.ErrText());
@@ -182,17 +186,18 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
     const bool done = Trap(kSaveWho, "UpdateStockByOrderAll", false, [&] {
         if (!grid) return true;
         const int rows = std::max(1, grid->Rows());
-        // Lines leave the average one by one: the rows after a row are still in it.
-        QHash<QString, double> after;
+        // Lines leave the average one by one, the last first: the rows before a row are still in it, so
+        // each line leaves the cost it found.
+        QHash<QString, double> before;
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
-            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) after[m->Code.toLower()] += HeldAmount(cOrder, *m);
-        for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) before[m->Code.toLower()] += HeldAmount(cOrder, *m);
+        for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
             if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-            double& held = after[mtl->Code.toLower()];
+            double& held = before[mtl->Code.toLower()];
             held -= HeldAmount(cOrder, *mtl);
             UpdateStockByOrder(cOrder, *mtl, pass, pass == StockPass::Remove ? held : 0);
-            SetProgressValue(int(std::lround(row * 100.0 / rows)));
+            SetProgressValue(int(std::lround((grid->Rows() - row) * 100.0 / rows)));
         }
         return true;
     }, cOrder.Code);
@@ -201,6 +206,15 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
 }
 
 // ---- saving goods lines ----
+
+namespace {
+// The goods' cost as the catalogue holds it now; NaN without a row.
+double goodsCost(clsDbAdo& db, const QString& code) {
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select CostPrice From Pub_CJB Where Code=? Order By ID"), {code});
+    if (!rs) Err::Raise(-1, db.ErrText());
+    return rs->Eof() ? std::numeric_limits<double>::quiet_NaN() : Val(rs->Fields(0));
+}
+} // namespace
 
 bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, long& newIDFlag) {
     const long kind = cOrder.OrderType();
@@ -259,6 +273,8 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             m.PreID = m.ID;
             if (m.Code.isEmpty() && m.Name.isEmpty()) continue;
             if (sign == 1 && kind != 42) m.CostPrice = m.Price();
+            // Kept so that removing the line gives the goods back the cost it found.
+            if (kind > 10 && IsCostKind(kind) && GoodsPriceCalcType != 0) m.CostBefore = goodsCost(db, m.Code);
             if (kind > 10) {
                 m.IOType = sign;
                 m.CKName = ck;
@@ -451,19 +467,27 @@ bool IsHasYY(const clsOrder& cOrder, QString& text) {
     });
 }
 
-bool IsHasNextOrder(const clsOrder& cOrder, QString& text) {
+bool IsHasNextOrder(const clsOrder& cOrder, QString& text, const QStringList& savedGoods) {
     return refCheck("IsHasNextOrder", cOrder, text, [&](clsDbAdo& db) {
         // Only a stock voucher's goods movements carry the later vouchers' cost: orders, receipts and
         // payments (whose IDs are of other tables) and stock counts move none.
         const long kind = cOrder.OrderType();
         if (cOrder.InOutType != 1 || kind <= 20 || kind >= 60 || kind == 54 || GoodsPriceCalcType <= 0) return;
-        // Only a later voucher that moves one of its goods (a stock count moves none, a voided one no
-        // longer) or follows from it rests on its figures.
+        // Only a later voucher that moves one of its goods, as stored or as about to be saved (a stock
+        // count moves none, a voided one no longer), or follows from it rests on its figures.
+        QVariantList params{qlonglong(cOrder.ID), cOrder.Code, cOrder.Code};
+        QString saved;
+        for (const QString& code : savedGoods) {
+            saved += saved.isEmpty() ? QStringLiteral(" Or L.CLCode In (?") : QStringLiteral(",?");
+            params << code;
+        }
+        if (!saved.isEmpty()) saved += u')';
         RecordsetPtr rs = db.OpenRsParams(
             QStringLiteral("Select OrderCaption, Code From JXC_IOCK Where ID>? And OrderType<>54 And (FlagE Is Null Or FlagE<>-1) "
                            "And (OldCode=? Or Code In (Select L.BillCode From JXC_IOCKCJB L Where L.CLCode In "
-                           "(Select M.CLCode From JXC_IOCKCJB M Where M.BillCode=?))) Order By ID"),
-            {qlonglong(cOrder.ID), cOrder.Code, cOrder.Code});
+                           "(Select M.CLCode From JXC_IOCKCJB M Where M.BillCode=?)") +
+                saved + QStringLiteral(")) Order By ID"),
+            params);
         if (!rs) Err::Raise(-1, db.ErrText());
         const int shown = 10;
         QStringList later;

@@ -76,6 +76,7 @@ bool RecomputeCostPrices(QHash<QString, double>& costs);
 // True when another voucher references this one (a receipt or payment settling it, or a voucher line);
 // text the detail. A check that cannot run answers True.
 bool IsHasYY(const clsOrder& cOrder, QString& text);
-// True when, under average costing, a stock voucher was stored after this incoming one; text the
-// detail. A check that cannot run answers True.
-bool IsHasNextOrder(const clsOrder& cOrder, QString& text);
+// True when, under average costing, a later stock voucher moves one of this incoming one's goods, as
+// stored or among savedGoods (the codes an edit is about to store), or follows from it; text the detail.
+// A check that cannot run answers True.
+bool IsHasNextOrder(const clsOrder& cOrder, QString& text, const QStringList& savedGoods = {});

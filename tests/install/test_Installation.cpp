@@ -396,21 +396,21 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserDat
     ASSERT_TRUE(Install::LayOut(home.path(), stage_->path(), true, &err)) << err.toStdString();
     EXPECT_TRUE(ReadFile(tab).startsWith(QLatin1String("LANXU-REPORT\t")));
     EXPECT_TRUE(dir.exists(QStringLiteral("Report/资产管理报表/我的.tab")));
-    // A template as an earlier version shipped it (the receipt before its heading rows repeated), or as
-    // the last installation recorded it, was never the user's: the new one replaces it.
-    const QString receipt = dir.filePath(QStringLiteral("Report/出入库单/采购收货单.tab"));
+    // A template as an earlier version shipped it (the receipt of money before its heading rows repeated), or
+    // as the last installation recorded it, was never the user's: the new one replaces it.
+    const QString receipt = dir.filePath(QStringLiteral("Report/收付款单/销售收款单.tab"));
     const QString shipped = ReadFile(receipt);
     ASSERT_TRUE(shipped.contains(QLatin1String("\nfixedrows\t6\n")));
     const QString recordPath = dir.filePath(QStringLiteral("Data/ReportShipped.txt"));
     const QString record = ReadFile(recordPath);
-    ASSERT_TRUE(record.contains(QStringLiteral("出入库单/采购收货单.tab\t")));
+    ASSERT_TRUE(record.contains(QStringLiteral("收付款单/销售收款单.tab\t")));
     const struct {
         QString installed;
         QString recorded; // appended to the installation's record
         bool replaced;
     } cases[] = {
         {QString(shipped).replace(QLatin1String("\nfixedrows\t6\n"), QLatin1String("\nfixedrows\t0\n")), {}, true},
-        {QStringLiteral("as shipped once"), QStringLiteral("出入库单/采购收货单.tab\taf7ecf5826090850ef5e75d1d7ea298ec0257662\n"), true},
+        {QStringLiteral("as shipped once"), QStringLiteral("收付款单/销售收款单.tab\taf7ecf5826090850ef5e75d1d7ea298ec0257662\n"), true},
         {QStringLiteral("as shipped once"), {}, false},
     };
     for (const auto& c : cases) {

@@ -252,13 +252,14 @@ TEST_P(ImpRecordsTest, GroupsComeByExactNameAndTheGroupColumnIsRequired) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 0);
 }
 
-TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile) {
+TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndARefusalNoSuffixFreesCancelsTheFile) {
     Exec(QStringLiteral("Create Unique Index ux_imp_code On Equip_FS (Code)"));
     Exec(QStringLiteral("Create Unique Index ux_imp_name On Equip_FS (Name)"));
-    Exec(QStringLiteral("Insert Into Equip_FS (ID, Code, Name) Values (1, 'A1', 'first')"));
+    Exec(QStringLiteral("Create Unique Index ux_imp_type On Equip_FS (XHType)"));
+    Exec(QStringLiteral("Insert Into Equip_FS (ID, Code, Name, XHType) Values (1, 'A1', 'first', 't1')"));
     ImpRecordsInput in = input(QStringLiteral("Equip_FS"));
-    // A code met again takes the first letter that frees it, on the code alone; a save the database
-    // refuses for another field (the name here) takes the run's next letter on both.
+    // One rule for a code the import knows taken and a value the database refuses (the name here): the
+    // field taken, alone, gets the first suffix that frees it.
     preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("R1"), QStringLiteral("n1")},
                                                    {QStringLiteral("A1"), QStringLiteral("n2")},
                                                    {QStringLiteral("R3"), QStringLiteral("n3")},
@@ -267,19 +268,26 @@ TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndASecondRefusalCancelsTheFile
     run(in);
     EXPECT_EQ(last(), done(5));
     const QStringList want{QStringLiteral("R1 n1"), QStringLiteral("A1_B n2"), QStringLiteral("R3 n3"),
-                           QStringLiteral("R4_B first_B"), QStringLiteral("a1_C n5")};
+                           QStringLiteral("R4 first_B"), QStringLiteral("a1_C n5")};
     for (int i = 0; i < want.size(); ++i)
         EXPECT_EQ(text(QStringLiteral("Select Code From Equip_FS Where ID=%1").arg(i + 2)) + u' ' +
                       text(QStringLiteral("Select Name From Equip_FS Where ID=%1").arg(i + 2)),
                   want[i]);
 
-    // A second run starts at B again: first_B is taken, so the row is refused twice and nothing stays.
-    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("Z9"), QStringLiteral("z")}, {QStringLiteral("R5"), QStringLiteral("first")}});
+    // A second run: first_B is taken, so first_C.
+    preview({{"Code", "编号"}, {"Name", "名称"}}, {{QStringLiteral("R5"), QStringLiteral("first")}});
+    run(in);
+    EXPECT_EQ(last(), done(1));
+    EXPECT_EQ(text(QStringLiteral("Select Name From Equip_FS Where Code='R5'")), QStringLiteral("first_C"));
+
+    // A duplicate of another field takes no suffix: the row is refused by that field and nothing stays.
+    preview({{"Code", "编号"}, {"Name", "名称"}, {"XHType", "规格"}},
+            {{QStringLiteral("Z9"), QStringLiteral("z"), QStringLiteral("t9")}, {QStringLiteral("R6"), QStringLiteral("r6"), QStringLiteral("t1")}});
     const ImpRecords again = run(in);
     EXPECT_FALSE(again.Committed());
-    EXPECT_EQ(last(), QStringLiteral("第2行【编号】的内容无法导入：与已有记录重复") + kCancelled);
+    EXPECT_EQ(last(), QStringLiteral("第2行【规格】的内容无法导入：与已有记录重复") + kCancelled);
     EXPECT_EQ(MsgBoxSeam::Log().last().icon, QStringLiteral("Exclamation"));
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 6);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS")), 7);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='Z9'")), 0);
 }
 

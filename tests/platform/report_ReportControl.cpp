@@ -216,6 +216,41 @@ TEST(ReportControl, NumberStyledTextsShowAsNumbers) {
     }
 }
 
+// A style that shows up to more decimals than it must keeps what a number has and drops the zeros past the
+// least (a price of 1.373333 shows 1.3733, one of 1.5 shows 1.50); the template keeps it, and a style set
+// again without it shows fixed decimals.
+TEST(ReportControl, ANumberStyleUpToMoreDecimalsDropsOnlyTrailingZeros) {
+    const struct {
+        int style, decimals, most;
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {1, 2, 4, "1.3733333", "1.3733"}, {1, 2, 4, "1.5", "1.50"},   {1, 2, 4, "5", "5.00"},     {1, 2, 4, "-1.2", "-1.20"},
+        {1, 0, 4, "5", "5"},              {1, 0, 4, "0.25", "0.25"},  {5, 2, 4, "1234.56789", "1,234.5679"},
+        {4, 0, 2, "0.125", "12.5%"},      {1, 2, 1, "1.3733", "1.37"}, {1, 2, 4, "1.00004", "1.00"},
+    };
+    ReportControl rc;
+    rc.NewSheet(1, 1);
+    for (const auto& c : cases) {
+        rc.SetNumberStyle(1, 1, 1, 1, c.style, c.decimals, c.most);
+        rc.SetCellText(1, 1, QString::fromLatin1(c.value));
+        EXPECT_EQ(rc.ShownText(1, 1), QString::fromUtf8(c.shown)) << c.value << " " << c.style << "," << c.decimals << "," << c.most;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("price.tab"));
+    rc.SetNumberStyle(1, 1, 1, 1, 1, 2, 4);
+    rc.SetCellText(1, 1, QStringLiteral("1.3733333"));
+    ASSERT_TRUE(rc.SaveFile(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("\tnum=1,2,4\n")));
+    ReportControl back;
+    ASSERT_TRUE(back.OpenFile(path));
+    EXPECT_EQ(back.ShownText(1, 1), QStringLiteral("1.3733"));
+    back.SetNumberStyle(1, 1, 1, 1, 1, 2);
+    EXPECT_EQ(back.ShownText(1, 1), QStringLiteral("1.37"));
+}
+
 // The fields a template names decide whether a narrowed result can fill it: bound cells and formulas count,
 // a main-row field, a plain text or an "@" inside other text do not.
 TEST(ReportControl, DetailFieldNamesAreTheBoundCellsAndFormulaFields) {

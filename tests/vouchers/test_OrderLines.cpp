@@ -464,7 +464,7 @@ TEST_P(OrderFeeLinesTest, AmountsSettledNowAndTheVoucherTotals) {
     EXPECT_EQ(Field(QStringLiteral("RealSFMoney")), QStringLiteral("180"));
 
     EXPECT_FALSE(Edit(1, "BCSFMoney", QStringLiteral("300.01")));
-    EXPECT_EQ(MsgBoxSeam::Log().back().text, QStringLiteral("本次收付金额不能大于未收付的金额"));
+    EXPECT_EQ(MsgBoxSeam::Log().back().text, QStringLiteral("本次收付金额不能大于未收付的金额（单据CG1现在未收付300）"));
     ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("300")));
     ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("999")));
     EXPECT_DOUBLE_EQ(GetRowFee(*G(), R(2))->BCSFMoney, 999) << "no referenced voucher, no limit";
@@ -528,7 +528,8 @@ TEST_P(OrderFeeLinesTest, AnEditedReceiptSettlesNoMoreThanIsOpenNow) {
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(Edit(1, "BCSFMoney", QStringLiteral("50"))) << "only its own 30 is open to it";
     ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
-    EXPECT_EQ(MsgBoxSeam::Log().back().text, QStringLiteral("本次收付金额不能大于未收付的金额"));
+    // The box says what is open now, which the line's stored 未收付 does not.
+    EXPECT_EQ(MsgBoxSeam::Log().back().text, QStringLiteral("本次收付金额不能大于未收付的金额（单据XS9现在未收付30）"));
     ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("20")));
     // A second line of the same sale shares what is open with the first.
     AddFee("", 0, 0);

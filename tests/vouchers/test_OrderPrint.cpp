@@ -28,6 +28,7 @@
 #include "support/QStringPrint.h"
 #include "util/vb.h"
 #include "support/TestEnv.h"
+#include "goods/mdlMtl_Find.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/mdlJxc_Next.h"
 #include "vouchers/dlgFindOrder.h"
@@ -264,6 +265,65 @@ TEST_P(OrderPrintTest, ALongVoucherHeadsEveryPageAndTotalsOnce) {
     }
     // 2×5 + 3×4 + 120×0.25
     EXPECT_TRUE(pages.last().contains(QStringLiteral("52.00"))) << pages.last().toStdString();
+}
+
+// A voucher with tax prints each line so that it multiplies out and adds up: 单价 with the decimals the line
+// keeps (not cut to cents, in the window neither), 不含税金额 and 税额 beside 金额, net and tax summing to the amount on every line,
+// in the totals and in the stored 不含税金额; merged lines add up their stored amounts and taxes.
+TEST_P(OrderPrintTest, AVoucherWithTaxPrintsPricesThatMultiplyOutAndItsNetAndTax) {
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, MtlType) Values (1, 'G1', '甲', '个', 2, 0)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, MtlType) Values (2, 'G2', '乙', '个', 2, 0)"));
+    Open(QString(), 31);
+    w->mCtrlItems->GetItem(QStringLiteral("Vender"))->SetText(QStringLiteral("供方"));
+    w->mCtrlItems->GetItem(QStringLiteral("InCK"))->SetText(QStringLiteral("W1"));
+    GridModel* g = w->grdPage->grid();
+    const auto type = [&](int row, const char* key, const QString& text) {
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QString::fromLatin1(key))) && g->EditCell()) << key;
+        ASSERT_TRUE(g->CommitEdit(text)) << key;
+    };
+    // 3 × 1.2153 × 1.13 = 4.119867: 4.12 of which 0.47 tax; 3 × 1.208 × 1.13 = 4.09512: 4.10, tax 0.47, and
+    // 3.62 rounded before tax, a cent short of 4.10 − 0.47.
+    for (const auto& [code, net] : {std::pair{"G1", "1.2153"}, std::pair{"G2", "1.208"}, std::pair{"G1", "1.2153"}}) {
+        w->InsertMtl(GetMtlByFieldEx(QString::fromLatin1(code), QStringLiteral("v_Pub_CJB"), QStringLiteral("Code")).get(), true);
+        const int row = g->Rows() - 1;
+        type(row, "Amount", QStringLiteral("3"));
+        type(row, "Cess", QStringLiteral("13"));
+        type(row, "CJPrice", QString::fromLatin1(net));
+        if (HasFatalFailure()) return;
+    }
+    // The window shows the prices as the print does.
+    const int first = g->FixedRows();
+    EXPECT_EQ(g->DisplayText(first, g->ColIndex(QStringLiteral("Price"))), QStringLiteral("1.3733"));
+    EXPECT_EQ(g->DisplayText(first, g->ColIndex(QStringLiteral("CJPrice"))), QStringLiteral("1.2153"));
+    EXPECT_EQ(g->DisplayText(first + 1, g->ColIndex(QStringLiteral("CJPrice"))), QStringLiteral("1.208"));
+    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("12.34"));
+    EXPECT_EQ(Field(QStringLiteral("TotalSumHK")), QStringLiteral("10.93"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select TotalSumHK From JXC_IOCK Where Code='") + code + u'\'').toDouble(), 10.93);
+
+    // Each printed line as its cells read left to right, from its goods code on.
+    const auto printed = [&](const QString& pdf) {
+        QStringList lines;
+        for (const QString& line : PdfText(pdf).split(u'\n')) {
+            const QString t = line.simplified();
+            if (t.startsWith(QLatin1String("G1 ")) || t.startsWith(QLatin1String("G2 ")) || t.startsWith(QStringLiteral("合计")))
+                lines << t;
+        }
+        return lines;
+    };
+    w->ProcPrintPreview(0, 1, 0, 0);
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
+    EXPECT_EQ(printed(QStringLiteral("001.pdf")),
+              (QStringList{QStringLiteral("G1 甲 个 3 1.3733 4.12 13 3.65 0.47"), QStringLiteral("G2 乙 个 3 1.365 4.10 13 3.63 0.47"),
+                           QStringLiteral("G1 甲 个 3 1.3733 4.12 13 3.65 0.47"), QStringLiteral("合计 9 12.34 10.93 1.41")}));
+    w->ProcPrintPreview(0, 1, 1, 0);
+    ASSERT_EQ(Pdfs().size(), 2);
+    EXPECT_EQ(printed(QStringLiteral("002.pdf")),
+              (QStringList{QStringLiteral("G1 甲 个 6 1.3733 8.24 13 7.30 0.94"), QStringLiteral("G2 乙 个 3 1.365 4.10 13 3.63 0.47"),
+                           QStringLiteral("合计 9 12.34 10.93 1.41")}));
 }
 
 // Export: a cancelled save box exports nothing; a file answered gets the filled report, and PrintExec

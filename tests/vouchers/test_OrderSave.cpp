@@ -1026,6 +1026,87 @@ TEST_P(OrderSaveTest, OkHandsTheVoucherToTheListWindow) {
     EXPECT_EQ(list.calls.size(), 2);
 }
 
+// Under average costing a goods whose vouchers are all deleted, in the order that is allowed, gets back the
+// cost it had before them, not the last deleted line's price: two receipts, and one receipt holding the goods
+// twice; every figure reconciled after each step.
+TEST_P(OrderSaveTest, AGoodsWhoseVouchersAreAllDeletedCostsWhatItDidBefore) {
+    GoodsPriceCalcType = 1;
+    const auto receipt = [&](std::initializer_list<const char*> prices) {
+        NewVoucher(31, {});
+        GridModel* g = w->grdPage->grid();
+        for (const char* price : prices) {
+            AddLine("G1", 5);
+            if (HasFatalFailure()) return QString();
+            EXPECT_TRUE(g->MoveTo(g->Rows() - 1, g->ColIndex(QStringLiteral("CJPrice"))) && g->EditCell());
+            EXPECT_TRUE(g->CommitEdit(QString::fromLatin1(price)));
+        }
+        EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+        const QString code = w->mcOrder->Code;
+        w->close();
+        return code;
+    };
+    const auto cost = [&] { return Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G1'")); };
+    const QString first = receipt({"10"});
+    const QString second = receipt({"20"});
+    EXPECT_DOUBLE_EQ(cost(), 15);
+    ExpectReconciled("after two receipts", true);
+    EXPECT_EQ(DeleteFromList(second, 31, {QStringLiteral("Yes")}), 1);
+    EXPECT_DOUBLE_EQ(cost(), 10);
+    ExpectReconciled("after the second receipt's delete", true);
+    EXPECT_EQ(DeleteFromList(first, 31, {QStringLiteral("Yes")}), 1);
+    EXPECT_DOUBLE_EQ(cost(), 6) << "the cost the catalogue held before";
+    ExpectReconciled("after the first receipt's delete", true);
+
+    const QString both = receipt({"10", "20"});
+    EXPECT_DOUBLE_EQ(cost(), 15);
+    Open(both, 31);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->ProcOrder(4, true);
+    EXPECT_TRUE(w->mbOperDone) << Boxes().join(u'\n').toStdString();
+    w->close();
+    EXPECT_EQ(Vouchers(31), 0);
+    EXPECT_DOUBLE_EQ(cost(), 6) << "a receipt holding the goods twice";
+    ExpectReconciled("after the receipt holding it twice is deleted", true);
+}
+
+// Under average costing an edit that adds a goods the voucher did not hold is checked against the later
+// vouchers of that goods too: a receipt of G1 that gains a line of G2, received and sold after it, is refused
+// naming both, before anything is written; gaining a goods no later voucher moves, it saves.
+TEST_P(OrderSaveTest, AnEditAddingAGoodsLaterVouchersMoveIsRefused) {
+    GoodsPriceCalcType = 1;
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'G3', '丙', '个', 2, 3, 0)"));
+    const QString receipt = SaveNew(31, {{"G1", 5}}, "W1", "");
+    const QString later = SaveNew(31, {{"G2", 5}}, "W1", "");
+    const QString sale = SaveNew(41, {{"G2", 3}}, "", "W1");
+    ExpectReconciled("before the edit", true);
+    const double cost = Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G2'"));
+
+    Open(receipt, 31);
+    AddLine("G2", 2);
+    if (HasFatalFailure()) return;
+    MsgBoxSeam::ClearLog();
+    w->ProcSaveOrder(false);
+    EXPECT_FALSE(w->mbOperDone);
+    const QString box = Boxes().value(0);
+    EXPECT_TRUE(box.startsWith(QStringLiteral("该单据后面有相关的出入库单号，无法修改！"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(later) && box.contains(sale)) << box.toStdString();
+    w->close();
+    EXPECT_EQ(LinesOf(receipt), 1);
+    EXPECT_EQ(Stock("W1", "G2"), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G2'")), cost);
+    ExpectReconciled("after the refused edit", true);
+
+    Open(receipt, 31);
+    AddLine("G3", 2);
+    if (HasFatalFailure()) return;
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    w->close();
+    EXPECT_EQ(LinesOf(receipt), 2);
+    EXPECT_EQ(Stock("W1", "G3"), 2);
+    ExpectReconciled("after the edit adding a goods of its own", true);
+}
+
 // A voucher deleted from a list goes as from its window: header, lines, stock and cost together, and a
 // receipt that later stock vouchers follow stays under average costing, from every road.
 TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {

@@ -37,18 +37,25 @@ void rptOrder(int& a, int& b) {
     if (a > b) std::swap(a, b);
 }
 
-QString rptNumber(double v, int style, int decimals) {
+QString rptNumber(double v, int style, int decimals, int maxDecimals) {
     decimals = std::clamp(decimals, 0, 15);
+    const int places = std::clamp(maxDecimals, decimals, 15);
+    QString text;
     switch (style) {
-    case 1: return QString::number(v, 'f', decimals);
-    case 4: return QString::number(v * 100, 'f', decimals) + u'%';
+    case 1: text = QString::number(v, 'f', places); break;
+    case 4: text = QString::number(v * 100, 'f', places); break;
     case 5: {
         QLocale c(QLocale::C);
         c.setNumberOptions(QLocale::DefaultNumberOptions);
-        return c.toString(v, 'f', decimals);
+        text = c.toString(v, 'f', places);
+        break;
     }
     default: return CStr(v);
     }
+    // The decimals past the least that are zeros go.
+    for (int extra = places - decimals; extra > 0 && text.endsWith(u'0'); --extra) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    return style == 4 ? text + u'%' : text;
 }
 
 bool rptIsNumberVariant(const QVariant& v) {
@@ -298,11 +305,12 @@ void rptEach(ReportControl& rc, int r1, int c1, int r2, int c2, F&& f) {
 }
 } // namespace
 
-void ReportControl::SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals) {
+void ReportControl::SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals, int maxDecimals) {
     rptEach(*this, r1, c1, r2, c2, [&](int r, int c) {
         RptCell* x = cell(r, c);
         x->Style.NumStyle = style;
         x->Style.Decimals = decimals;
+        x->Style.MaxDecimals = maxDecimals > decimals ? maxDecimals : 0;
     });
     touch();
 }
@@ -785,7 +793,7 @@ QString ReportControl::shownValue(const RptCell& x, int r, int c, int page) cons
     }
     (void)c;
     if (x.Style.NumStyle == 8) return CStr(v);
-    if (rptIsNumberVariant(v) && x.Style.NumStyle >= 1) return rptNumber(v.toDouble(), x.Style.NumStyle, x.Style.Decimals);
+    if (rptIsNumberVariant(v) && x.Style.NumStyle >= 1) return rptNumber(v.toDouble(), x.Style.NumStyle, x.Style.Decimals, x.Style.MaxDecimals);
     return CStr(v);
 }
 

@@ -42,6 +42,9 @@ struct RptCellStyle {
     bool Wrap = false;
     qint64 ForeColor = -1, BackColor = -1; // 0xRRGGBB, -1 none
     int NumStyle = 0, Decimals = 0;        // 1 number, 4 percent, 5 thousands, 8 text; 0 unstyled
+    // Above Decimals: up to that many decimals, trailing zeros dropped down to Decimals (a price keeps
+    // what it has without a row of zeros).
+    int MaxDecimals = 0;
     RptBorder Left, Top, Right, Bottom;
     // 0 normal; 1 finance header (the slot names 亿 … 分); 2 finance cell (a number one digit a slot, 分 last)
     int Finance = 0;
@@ -177,8 +180,9 @@ public:
     // The rows made for reading are let go; no cell pointer of theirs may be held across it.
     void ReleaseMadeRows() const;
 
-    // style 1 number, 4 percent, 5 thousands separators, 8 text; decimals for the first three.
-    void SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals);
+    // style 1 number, 4 percent, 5 thousands separators, 8 text; decimals for the first three, up to
+    // maxDecimals where that is more.
+    void SetNumberStyle(int r1, int c1, int r2, int c2, int style, int decimals, int maxDecimals = 0);
     // down: the range's cells and those below move down by its height (the whole rows when it spans
     // every column); otherwise they move right.
     void InsertCells(int r1, int c1, int r2, int c2, bool down);

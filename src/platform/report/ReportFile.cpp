@@ -114,7 +114,9 @@ QByteArray ReportFile::Write(const ReportControl& rc) {
             if (s.Wrap) p << QStringLiteral("wrap=1");
             if (s.ForeColor >= 0) p << QStringLiteral("fg=") + QString::number(s.ForeColor, 16);
             if (s.BackColor >= 0) p << QStringLiteral("bg=") + QString::number(s.BackColor, 16);
-            if (s.NumStyle) p << QStringLiteral("num=") + n(s.NumStyle) + u',' + n(s.Decimals);
+            if (s.NumStyle)
+                p << QStringLiteral("num=") + n(s.NumStyle) + u',' + n(s.Decimals) +
+                         (s.MaxDecimals > s.Decimals ? u',' + n(s.MaxDecimals) : QString());
             if (s.Left.Style >= 0) p << QStringLiteral("bl=") + rptBorderText(s.Left);
             if (s.Top.Style >= 0) p << QStringLiteral("bt=") + rptBorderText(s.Top);
             if (s.Right.Style >= 0) p << QStringLiteral("br=") + rptBorderText(s.Right);
@@ -268,8 +270,9 @@ bool ReportFile::Read(const QByteArray& bytes, ReportControl& rc) {
                 else if (key == QLatin1String("bg")) s.BackColor = v.toLongLong(&g, 16);
                 else if (key == QLatin1String("num")) {
                     const QStringList sd = v.split(u',');
-                    g = sd.size() == 2;
+                    g = sd.size() == 2 || sd.size() == 3;
                     if (g) s.NumStyle = num(sd[0], 0, 100), s.Decimals = num(sd[1], 0, 15);
+                    if (g && sd.size() == 3) s.MaxDecimals = num(sd[2], 0, 15);
                 } else if (key == QLatin1String("bl")) s.Left = border(v);
                 else if (key == QLatin1String("bt")) s.Top = border(v);
                 else if (key == QLatin1String("br")) s.Right = border(v);

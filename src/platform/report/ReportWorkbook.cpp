@@ -82,7 +82,8 @@ QString rwbNumberFormat(const ReportControl& rc, int r, int c) {
     const RptCell* x = rc.Cell(r, c);
     if (!x) return QString();
     const int d = std::clamp(x->Style.Decimals, 0, 15);
-    const QString places = d > 0 ? QStringLiteral(".") + QString(d, u'0') : QString();
+    const int more = std::clamp(x->Style.MaxDecimals, d, 15) - d;
+    const QString places = d + more > 0 ? QStringLiteral(".") + QString(d, u'0') + QString(more, u'#') : QString();
     switch (x->Style.NumStyle) {
     case 1: return QStringLiteral("0") + places;
     case 4: return QStringLiteral("0") + places + u'%';
