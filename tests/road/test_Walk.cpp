@@ -49,6 +49,19 @@ protected:
 
     QMdiArea* Area() { return Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea")); }
 
+    // The timer, once started, closes each pop-up and modal window as it shows.
+    static void CloseModals(QTimer& closer) {
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+                modal->close();
+            }
+        });
+        closer.start();
+    }
+
     // Runs one command with every window it opens closed again; records a "not built" answer.
     void Run(const QString& where, QAction* action) {
         // A window shown before (a report window is hidden and shown again, not made anew) is not the command's.
@@ -59,15 +72,7 @@ protected:
         MsgBoxSeam::Script(QStringList(60, answer));
         MsgBoxSeam::ClearLog();
         QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-                modal->close();
-            }
-        });
-        closer.start();
+        CloseModals(closer);
         action->trigger();
         QApplication::processEvents();
         closer.stop();
@@ -103,8 +108,12 @@ protected:
         ASSERT_TRUE(main2 && main2->NavigationPane());
         for (const paneDoc::Item& item : main2->NavigationPane()->Items()) {
             if (item.Id == 5) continue;
-            main2->NavigationPane()->wndShortcutBar_SelectedChanged(item.Id);
-            QApplication::processEvents();
+            {
+                QTimer closer; // the wage module opens its wage accounts modally
+                CloseModals(closer);
+                main2->NavigationPane()->wndShortcutBar_SelectedChanged(item.Id);
+                QApplication::processEvents();
+            }
             auto* doc = Area()->activeSubWindow() ? dynamic_cast<frmDocument*>(Area()->activeSubWindow()->widget()) : nullptr;
             if (!doc) continue; // a module without a window of its own
             WalkTabs(item.Caption, doc->browser);
