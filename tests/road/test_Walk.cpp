@@ -352,7 +352,7 @@ TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
         long msgId;
         int oper;
         long roleId; // its row of Sys_Roles
-    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}};
+    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}, {1175, 2, 1073}}; // 1175: the goods catalogue asks add to print
     long userId = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msgId);
@@ -372,7 +372,7 @@ TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
         for (int oper = 2; oper <= 7; ++oper) EXPECT_EQ(IsOperDenied(c.msgId, oper), oper != c.oper) << oper;
     }
 
-    // The last user but one may add assets, by every road that adds, and change or delete none.
+    // The first user may add assets, by every road that adds, and change or delete none.
     UserName = QStringLiteral("只有1133");
     UserID = 40;
     InitUserPerm();
