@@ -17,7 +17,7 @@ INSERT INTO Sys_Users (ID, Code, Name, Pwd, ParentID, IsGroup, GroupID, OrderNo,
 
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1, 0, '0', '系统管理', NULL, 1);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10, 1, '0', '文件', NULL, 1);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1001, 10, '1073', '用户设置', 'XXXXSSSXXSXXXXX', 1);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1001, 10, '1073', '用户设置', 'XXXXSSXXXSXXXXX', 1);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1002, 10, '1249', '系统管理员', 'XSSSSSSXXSXXXXX', 2);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1003, 10, '1074', '密码修改', 'ASSSSSSXXSXXXXX', 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1004, 10, '1076', '导入数据', 'ASSSSSSXXSXXXXX', 4);
@@ -99,7 +99,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1070, 17, '1213', '客户管理', 'ASSSSSSXXSXXXXX', 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1071, 17, '1214', '集装箱动态图', 'ASSSSSSXXSXXXXX', 4);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1072, 17, '1161', '酒店资料', 'ASSSSSSXXSXXXXX', 5);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1073, 17, '1175', '商品管理', 'ASSSSSSXXSXXXXX', 6);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1073, 17, '1175', '商品管理', 'AXXXXXXXXSXXXXX', 6);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1074, 17, '1189', '会员管理', 'ASSSSSSXXSXXXXX', 7);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1075, 17, '1192', '员工管理', 'ASSSSSSXXSXXXXX', 8);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1076, 17, '1198', '技师管理', 'ASSSSSSXXSXXXXX', 9);
@@ -121,7 +121,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (10
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1086, 50, '1138', '删空', 'ASSSSSSXXSXXXXX', 6);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1087, 50, '1159', '重新编码', 'ASSSSSSXXSXXXXX', 7);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1088, 50, '1092', '生成拼音码', 'ASSSSSSXXSXXXXX', 8);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1089, 50, '1245', '成本金额', 'XSSSSXSXXSXXXXX', 9);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1089, 50, '1245', '成本金额', 'XSSSXXSXXSXXXXX', 9);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1090, 50, '1811', '其他部门资产', 'SSSSXSSXXSXXXXX', 10);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (51, 5, '0', '资产业务', NULL, 2);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1091, 51, '1205', '设备出入库', 'ASSSSSSXXSXXXXX', 1);

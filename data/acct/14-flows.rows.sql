@@ -1,5 +1,5 @@
 -- The right of the flow settings (command 1218); the administrators hold it.
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1480, 10, '1218', '流程设置', 'XXXXSSSXXSXXXXX', 20);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1480, 10, '1218', '流程设置', 'XXXXSSXXXSXXXXX', 20);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1480, 'AAAASSAXASXXXXX', 0, 1);
 -- One-step approval flows for the kinds shipped as needing approval (unit relocations 5302, unit issues 5303):
 -- the administrator starts and decides them until others are set up under 流程设置.

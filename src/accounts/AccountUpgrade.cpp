@@ -323,7 +323,9 @@ bool upgradeOwnerIsAdmin(clsDbAdo& db, qlonglong owner, bool* ok) {
 // A function whose shipped definition now offers an operation that the account set's definition marks as
 // not applicable ("S"): the definition takes the shipped character, and where an owner's stored right holds
 // "S" there, the administrators get the operation and every other owner gets it not granted. A position
-// once offered is never "S" again, so this happens once and a right taken away later stays away.
+// once offered is never "S" again in a shipped definition, so this happens once and a right taken away later
+// stays away. The other way, an operation no command asks any more: the definition and every owner's right
+// mark it not applicable, so the editor greys it and no stale tick stays behind.
 bool offeredOperationStatements(clsDbAdo& db, const QList<ShippedRow>& rows, QList<UpgradeStatement>& out) {
     QHash<qlonglong, bool> admins;
     for (const ShippedRow& r : rows) {
@@ -334,19 +336,22 @@ bool offeredOperationStatements(clsDbAdo& db, const QList<ShippedRow>& rows, QLi
         if (!held) return false;
         if (held->Eof()) continue;
         QString def = held->Fields(0).toString();
-        QList<int> offered;
+        QList<int> offered, withdrawn;
         for (int i = 0; i < def.size() && i < shipped.size(); ++i)
             if (def.at(i) == u'S' && shipped.at(i) != u'S') {
                 def[i] = shipped.at(i);
                 offered << i;
+            } else if (def.at(i) != u'S' && shipped.at(i) == u'S') {
+                def[i] = u'S';
+                withdrawn << i;
             }
-        if (offered.isEmpty()) continue;
+        if (offered.isEmpty() && withdrawn.isEmpty()) continue;
         out << UpgradeStatement{QStringLiteral("Update Sys_Roles Set PermString=? Where ID=?"), {def, r.id}};
         RecordsetPtr rights = db.OpenRsParams(QStringLiteral("Select ID, UserID, PermString From Sys_Permission Where RoleID=?"), {r.id});
         if (!rights) return false;
         for (; !rights->Eof(); rights->MoveNext()) {
             const qlonglong owner = rights->Fields(1).toLongLong();
-            if (!admins.contains(owner)) {
+            if (!offered.isEmpty() && !admins.contains(owner)) {
                 bool ok = true;
                 admins.insert(owner, upgradeOwnerIsAdmin(db, owner, &ok));
                 if (!ok) return false;
@@ -356,6 +361,11 @@ bool offeredOperationStatements(clsDbAdo& db, const QList<ShippedRow>& rows, QLi
             for (int i : offered)
                 if (i < perm.size() && perm.at(i) == u'S') {
                     perm[i] = admins.value(owner) ? u'A' : u'X';
+                    changed = true;
+                }
+            for (int i : withdrawn)
+                if (i < perm.size() && perm.at(i) != u'S') {
+                    perm[i] = u'S';
                     changed = true;
                 }
             if (changed)

@@ -50,6 +50,18 @@ QVariantMap permEntry(const GridModel* grid, int row) {
     return grid->RowData(row).toMap();
 }
 
+// Whether the row's function has the column's operation at all: a grey cell takes no tick.
+bool permApplies(const GridModel* grid, int row, int col) {
+    const QString applies = permEntry(grid, row).value(QStringLiteral("PermString")).toString();
+    const int pos = permPos(grid, col);
+    return pos <= 0 || pos > applies.size() || applies.at(pos - 1) != QLatin1Char('S');
+}
+
+// A tick, or none where the operation does not apply.
+void permPut(GridModel* grid, int row, int col, bool on) {
+    grid->SetTextMatrix(row, col, permTick(on && permApplies(grid, row, col)));
+}
+
 struct PermRoleRow {
     long id = 0;
     long msgId = 0;
@@ -170,16 +182,20 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
         grid->SetTextMatrix(row, idCol, QString::number(role.msgId));
         grid->SetTextMatrix(row, nameCol, role.name);
         const QString perm = stored.value(role.id, role.permString);
+        // What applies is the function's own definition, the operations its commands ask; an owner's string
+        // stored under an older definition neither greys an operation offered since nor offers one withdrawn.
+        const QString applies = role.permString.isEmpty() ? perm : role.permString;
         grid->SetRowData(row, QVariantMap{{QStringLiteral("RoleID"), qlonglong(role.id)},
                                           {QStringLiteral("MsgID"), qlonglong(role.msgId)},
                                           {QStringLiteral("UserID"), qlonglong(owner)},
-                                          {QStringLiteral("PermString"), perm}});
+                                          {QStringLiteral("PermString"), applies}});
         for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
             const int pos = permPos(grid, c);
             if (pos <= 0) continue;
+            const bool grey = pos <= applies.size() && applies.at(pos - 1) == QLatin1Char('S');
             const QChar ch = pos <= perm.size() ? perm.at(pos - 1) : QChar();
-            grid->SetTextMatrix(row, c, permTick(ch == QLatin1Char('A')));
-            if (ch == QLatin1Char('S')) grid->SetCellBackColor(row, c, row, c, kPermNotApplicable);
+            grid->SetTextMatrix(row, c, permTick(!grey && ch == QLatin1Char('A')));
+            if (grey) grid->SetCellBackColor(row, c, row, c, kPermNotApplicable);
         }
     }
     const int all = grid->AddItem(QString(), grid->FixedRows());
@@ -260,7 +276,7 @@ void PermAfterEdit(GridModel* grid, int row, int col, const PermAdminConfirm& co
     const QString v = grid->TextMatrix(row, col);
     const bool on = permTicked(v);
     const int all = grid->FixedRows();
-    if (on && IsAdminPermRow(grid, row) && !confirmAdminRow(grid, row, confirm)) {
+    if (on && ((IsAdminPermRow(grid, row) && !confirmAdminRow(grid, row, confirm)) || !permApplies(grid, row, col))) {
         grid->SetTextMatrix(row, col, permTick(false));
         return;
     }
@@ -268,14 +284,14 @@ void PermAfterEdit(GridModel* grid, int row, int col, const PermAdminConfirm& co
     const auto reaches = [&](int r) { return !on || r == row || !IsAdminPermRow(grid, r); };
     if (row == all)
         for (int r = all + 1; r < grid->Rows(); ++r)
-            if (reaches(r)) grid->SetTextMatrix(r, col, v);
+            if (reaches(r)) permPut(grid, r, col, on);
     if (col == 2) {
         const QList<int> cols = permTickCols(grid);
         const int first = row == all ? all : row, last = row == all ? grid->Rows() - 1 : row;
         for (int r = first; r <= last; ++r)
             if (reaches(r))
                 for (int c : cols)
-                    if (c >= 3) grid->SetTextMatrix(r, c, v);
+                    if (c >= 3) permPut(grid, r, c, on);
     }
 }
 
@@ -288,7 +304,7 @@ bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfir
         const bool on = w == QLatin1String("selrow");
         if (on && IsAdminPermRow(grid, row) && !confirmAdminRow(grid, row, confirm)) return true;
         for (int c : cols)
-            grid->SetTextMatrix(row, c, permTick(on));
+            permPut(grid, row, c, on);
         return true;
     }
     if (w != QLatin1String("selall") && w != QLatin1String("unselall") && w != QLatin1String("unsel"))
@@ -299,7 +315,7 @@ bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfir
                       : w == QLatin1String("unselall") ? false
                                                        : !permTicked(grid->TextMatrix(r, c));
             if (on && IsAdminPermRow(grid, r)) on = permTicked(grid->TextMatrix(r, c)) && w != QLatin1String("unsel");
-            grid->SetTextMatrix(r, c, permTick(on));
+            permPut(grid, r, c, on);
         }
     return true;
 }

@@ -259,7 +259,7 @@ void frmPreview::ShowDataWizard() {
             lblInfo->setText(err);
             return;
         }
-        RecordsetPtr rs = db ? db->OpenRs(RptQueryBody(txtSql->toPlainText())) : nullptr;
+        RecordsetPtr rs = db ? db->OpenRsReadOnly(RptQueryBody(txtSql->toPlainText())) : nullptr;
         if (!rs) {
             lblInfo->setText(db ? db->ErrText() : QStringLiteral("没有数据源"));
             return;

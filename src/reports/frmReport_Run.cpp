@@ -382,7 +382,8 @@ bool frmReport::runStatement(const QString& statement) {
     LastSql = statement;
     // The previous result goes first: its memory serves the new one instead of fresh pages beside it.
     ResultRs.reset();
-    ResultRs = gDbData ? gDbData->OpenRs(statement, 2, 3, 3, 300) : nullptr;
+    // The stored statement is text anyone with the layout's right may have written: it may only read.
+    ResultRs = gDbData ? gDbData->OpenRsReadOnly(statement) : nullptr;
     GridModel* g = PageGrid();
     std::optional<bool> loaded;
     if (!Anly.UsePaging) {

@@ -55,9 +55,12 @@ QPointer<frmMain> gMainForm;
 // Status panel widths in twips (15 a pixel).
 int px(long twips) { return int(twips / 15); }
 
+// The wage module keeps no list of records: choosing it opens its wage accounts.
+constexpr long kWageModule = 8;
+
 // Soft types that have no module window of their own.
 bool opensNoWindow(long softId) {
-    static const QList<long> none{21, 22, 23, 24, 26, 27, 28, 29, 32, 94, 95, 98, 99, 104};
+    static const QList<long> none{kWageModule, 21, 22, 23, 24, 26, 27, 28, 29, 32, 94, 95, 98, 99, 104};
     return none.contains(softId);
 }
 
@@ -411,7 +414,11 @@ bool frmMain::OpenFile(long& lngSoftID) {
     panels_[4]->setText(QStringLiteral("当前用户：") + UserName);
 
     if (lngSoftID == 0) EndProgram();
-    if (!opensNoWindow(lngSoftID) && !GetActiveDocEx(lngSoftID, 0, 0)) {
+    if (lngSoftID == kWageModule) {
+        // Through the command, so its right is asked; the window in front stays the module worked in.
+        ExecuteCommand(ID_WAGE_ACCOUNTS);
+        if (IModuleWindow* doc = GetActiveDoc(); doc && doc->SoftID() != SoftID) SwitchModule(doc->SoftID());
+    } else if (!opensNoWindow(lngSoftID) && !GetActiveDocEx(lngSoftID, 0, 0)) {
         IModuleWindow* doc = CreateModuleWindow(lngSoftID);
         forms_ << QPointer<QWidget>(doc->Widget());
         QMdiSubWindow* sub = mdiArea->addSubWindow(doc->Widget());

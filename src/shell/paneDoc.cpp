@@ -117,7 +117,7 @@ QList<paneDoc::Item> paneDoc::HiddenItems() const { return items_.mid(qMin<qsize
 
 long paneDoc::ModuleListRight(long id) {
     // The commands of 其他模块 that open the modules' lists; the asset modules are the program's own.
-    static const QHash<long, long> rights{{2, 1213}, {3, 1189}, {4, 1212}, {7, 1192}, {8, 8101}};
+    static const QHash<long, long> rights{{2, 1213}, {3, 1189}, {4, 1212}, {7, 1192}, {8, 8103}};
     return rights.value(id, 0);
 }
 

@@ -29,8 +29,9 @@ TEST_P(AccountUpgradeTest, BringsAnOlderAccountSetUpToTheShippedSchema) {
     EXPECT_TRUE(db.IsExistView(QStringLiteral("v_Equip_IODOut")));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles")).toLongLong(), roles + 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Sys_Roles Where ID=1082")).toString(), QStringLiteral("1134"));
+    // The changed one keeps its change, but offers no operation that no command asks.
     EXPECT_EQ(Scalar(QStringLiteral("Select PermString From Sys_Roles Where ID=1001")).toString(),
-              QStringLiteral("AXXXXXXXXXXXXXX"));
+              QStringLiteral("AXXXSSXXXSXXXXX"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Sys_Roles Where ID=99001")).toString(), QStringLiteral("own"));
 
     // A second opening finds nothing to do.
@@ -189,6 +190,24 @@ TEST_P(AccountUpgradeTest, OperationsNewlyOfferedGoToTheAdministratorsOnly) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
     ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
     EXPECT_EQ(perm(1), QStringLiteral("ASSSSXSXASXXXXX"));
+}
+
+// The other way: 新增资产 (1082) once offered every operation, though its command asks only to be opened. The
+// definition and every owner's right mark the others not applicable; 浏览 stays as each owner had it.
+TEST_P(AccountUpgradeTest, OperationsNoCommandAsksAreWithdrawnFromEveryOwner) {
+    const auto perm = [&](long owner) {
+        return Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=1082").arg(owner)).toString();
+    };
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Roles Set PermString='AAAAXAAXXXXXXXX' Where ID=1082")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='AAAAAAAXAAXXXXX' Where UserID=1 And RoleID=1082")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                          "Values (2, 1082, 'XAAAXAAXXXXXXXX', 0, 2)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(Scalar(QStringLiteral("Select PermString From Sys_Roles Where ID=1082")).toString(), QStringLiteral("ASSSSSSXXSXXXXX"));
+    EXPECT_EQ(perm(1), QStringLiteral("ASSSSSSXASXXXXX"));
+    EXPECT_EQ(perm(2), QStringLiteral("XSSSSSSXXSXXXXX"));
 }
 
 // Lists and flows shipped after an account set was made reach it once: one the user deleted or replaced later

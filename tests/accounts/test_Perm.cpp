@@ -127,6 +127,61 @@ TEST_P(PermTest, TicksSpreadAndSaveAsShown) {
     EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSASXASXXXXX"));
 }
 
+// Each row offers the operations (浏览 to 打印) that its commands ask, and only those: the lists' export asks
+// 打印, the goods catalogue every operation, the finder's desks their settling, audit and export, the cost
+// columns audit (the goods list) and execute (every other list); a command that only opens asks 浏览.
+TEST_P(PermTest, EachRowOffersTheOperationsItsCommandsAsk) {
+    const struct {
+        long msgId;
+        const char* asked; // positions 1 to 7
+    } rows[] = {{1133, "1234567"}, {1134, "1"},   {1135, "1"},   {1175, "1234567"}, {1381, "1234567"},
+                {1210, "1"},       {1211, "1"},   {1073, "12347"}, {1218, "12347"}, {1245, "156"},
+                {4089, "157"},     {1404, "127"}, {1405, "127"}, {1142, "13"},      {1186, "16"}};
+    for (const auto& r : rows) {
+        const QString def = Default(r.msgId);
+        ASSERT_GE(def.size(), 7) << r.msgId;
+        QString offered;
+        for (int pos = 1; pos <= 7; ++pos)
+            if (def.at(pos - 1) != u'S') offered += QString::number(pos);
+        EXPECT_EQ(offered, QLatin1String(r.asked)) << r.msgId << " " << def.toStdString();
+    }
+}
+
+// What a cell offers is the function's definition, not the owner's string: a string stored under an older
+// definition neither greys an operation offered since (修改 on 采购入库单) nor offers one withdrawn (新增 on
+// 新增资产); a grey cell takes no tick, by itself or spread.
+TEST_P(PermTest, TheDefinitionGreysAndAnOldStringDoesNot) {
+    Exec(QStringLiteral("Delete From Sys_Permission Where UserID=2"));
+    for (const auto& [msgId, old] : {std::pair{1381L, "ASSSSSSXXSXXXXX"}, std::pair{1134L, "AAAAXAAXXXXXXXX"}})
+        Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Select 2, ID, '%1', 0, 2 "
+                            "From Sys_Roles Where Code='%2'")
+                 .arg(QLatin1String(old))
+                 .arg(msgId));
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    GridModel* g = dlg.grid();
+    const int receipts = FindPermRow(g, 1381), adds = FindPermRow(g, 1134);
+    ASSERT_GT(receipts, 0);
+    ASSERT_GT(adds, 0);
+    const int r2 = g->ColIndex(QStringLiteral("R2")), r3 = g->ColIndex(QStringLiteral("R3"));
+    EXPECT_NE(g->CellBackColor(receipts, r3), kPermNotApplicable);
+    EXPECT_EQ(g->CellBackColor(adds, r2), kPermNotApplicable);
+    EXPECT_EQ(g->TextMatrix(adds, r2), QStringLiteral("False")) << "an old tick on a withdrawn operation is not shown";
+
+    g->SetTextMatrix(receipts, r3, QStringLiteral("True"));
+    PermAfterEdit(g, receipts, r3);
+    g->SetTextMatrix(adds, r2, QStringLiteral("True"));
+    PermAfterEdit(g, adds, r2);
+    EXPECT_EQ(g->TextMatrix(adds, r2), QStringLiteral("False"));
+    g->SetTextMatrix(g->FixedRows(), r2, QStringLiteral("True"));
+    PermAfterEdit(g, g->FixedRows(), r2);
+    EXPECT_EQ(g->TextMatrix(adds, r2), QStringLiteral("False")) << "nor by the 全选列 row";
+    ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
+    EXPECT_EQ(Stored(2, 1381), QStringLiteral("AAAXXXXXXSXXXXX"));
+    EXPECT_EQ(Stored(2, 1134), Default(1134));
+}
+
 TEST_P(PermTest, ASaveThatLeavesNoAdministratorStoresNothing) {
     dlgPerm dlg;
     dlg.Form_Load();

@@ -230,8 +230,7 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
 }
 
 // The module windows of employees, members and contracts: 增加 opens the shipped form, filled as a user
-// fills it, and the saved row stands in the table and the list; 修改 of it saves; 工资管理 lists the
-// same employees.
+// fills it, and the saved row stands in the table and the list; 修改 of it saves.
 TEST_P(EntryFromBrowserTest, EmployeesMembersAndContractsAreAddedAndEditedFromTheirModules) {
     // The account set's version, as the program reads it at opening: the departments are the user groups.
     const long oldVer = DBVer;
@@ -325,14 +324,6 @@ TEST_P(EntryFromBrowserTest, EmployeesMembersAndContractsAreAddedAndEditedFromTh
         EXPECT_TRUE(listed(renamed));
         EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
     }
-    // 工资管理 lists the employees of 人事管理.
-    SoftID = 8;
-    doc.reset(MakeDocument(8));
-    doc->show();
-    GridModel* g = doc->browser->PageGrid();
-    QStringList names;
-    for (int r = g->FixedRows(); r < g->Rows(); ++r) names << g->TextMatrix(r, g->ColIndex(QStringLiteral("Name")));
-    EXPECT_TRUE(names.contains(QStringLiteral("王小明二"))) << names.join(u'|').toStdString();
     SoftID = oldSoft;
     DBVer = oldVer;
 }

@@ -159,6 +159,39 @@ TEST_P(DbAdo, TransactionRollsBackEveryStatement) {
     EXPECT_EQ(Second()->OpenRs(QStringLiteral("SELECT * FROM Goods"))->RecordCount(), 2);
 }
 
+// A query from outside may only read: whatever it tries to write, the engine refuses, and the connection
+// writes again afterwards. On a server a SELECT can write too (a function, a data-changing WITH, INTO).
+TEST_P(DbAdo, AReadOnlyQueryWritesNothingAndOnlyItIsHeldBack) {
+    Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
+    QStringList writers{QStringLiteral("DELETE FROM Goods WHERE ID = 1"), QStringLiteral("UPDATE Goods SET Name = 'x'"),
+                        QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (9, 'Z')")};
+    if (Pg()) {
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("CREATE FUNCTION wipe_goods() RETURNS int LANGUAGE sql AS "
+                                              "'DELETE FROM Goods; SELECT 1'")))
+            << db.ErrText().toStdString();
+        writers << QStringLiteral("SELECT wipe_goods()")
+                << QStringLiteral("WITH d AS (DELETE FROM Goods RETURNING ID) SELECT * FROM d")
+                << QStringLiteral("SELECT * INTO GoodsCopy FROM Goods");
+    }
+    for (const QString& sql : writers) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_FALSE(db.OpenRsReadOnly(sql));
+        EXPECT_FALSE(db.ErrText().isEmpty());
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Goods WHERE Name Is Null Or Name <> 'x'")).toInt(), 3);
+    }
+    EXPECT_FALSE(db.IsHasTable(QStringLiteral("GoodsCopy")));
+    RecordsetPtr rs = db.OpenRsReadOnly(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+    ASSERT_TRUE(rs) << db.ErrText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("DELETE FROM Goods WHERE ID = 3"))) << db.ErrText().toStdString();
+    EXPECT_EQ(Second()->OpenRs(QStringLiteral("SELECT * FROM Goods"))->RecordCount(), 2) << "and it was committed";
+
+    // Inside a transaction that may have written already, it does not run at all.
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_FALSE(db.OpenRsReadOnly(QStringLiteral("SELECT * FROM Goods")));
+    EXPECT_TRUE(db.RollbackTrans());
+}
+
 TEST_P(DbAdo, CommitAfterAFailedStatementNeverReportsStored) {
     Apply(QString::fromLatin1(kGoods), QString::fromLatin1(kGoodsRows));
     ASSERT_TRUE(db.BeginTrans());

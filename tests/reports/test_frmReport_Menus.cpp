@@ -324,6 +324,15 @@ TEST_P(ReportMenuTest, TheStatementBoxStoresAndRunsOnlyOneQueryThatReads) {
     Query();
     EXPECT_EQ(Shown(), QStringList{RptSqlRefusedText()});
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent")).toLongLong(), 5);
+
+    // One query that reads by its text may still write through what it calls: the engine refuses it.
+    if (!Pg()) return; // a file's functions are the program's own and write nothing
+    Exec(QStringLiteral("CREATE FUNCTION wipe_register() RETURNS int LANGUAGE sql AS 'DELETE FROM EquipMent; SELECT 1'"));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set SqlQuery='Select wipe_register() As N' Where ID=5991")));
+    Choose(5126);
+    Choose(5991);
+    Query();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent")).toLongLong(), 5);
 }
 
 TEST_P(ReportMenuTest, PrintHandsOverParametersAndHeader) {

@@ -49,6 +49,19 @@ protected:
 
     QMdiArea* Area() { return Named<QMdiArea>(mainWindow, QStringLiteral("mdiArea")); }
 
+    // The timer, once started, closes each pop-up and modal window as it shows.
+    static void CloseModals(QTimer& closer) {
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+                modal->close();
+            }
+        });
+        closer.start();
+    }
+
     // Runs one command with every window it opens closed again; records a "not built" answer.
     void Run(const QString& where, QAction* action) {
         // A window shown before (a report window is hidden and shown again, not made anew) is not the command's.
@@ -59,15 +72,7 @@ protected:
         MsgBoxSeam::Script(QStringList(60, answer));
         MsgBoxSeam::ClearLog();
         QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-                modal->close();
-            }
-        });
-        closer.start();
+        CloseModals(closer);
         action->trigger();
         QApplication::processEvents();
         closer.stop();
@@ -103,8 +108,12 @@ protected:
         ASSERT_TRUE(main2 && main2->NavigationPane());
         for (const paneDoc::Item& item : main2->NavigationPane()->Items()) {
             if (item.Id == 5) continue;
-            main2->NavigationPane()->wndShortcutBar_SelectedChanged(item.Id);
-            QApplication::processEvents();
+            {
+                QTimer closer; // the wage module opens its wage accounts modally
+                CloseModals(closer);
+                main2->NavigationPane()->wndShortcutBar_SelectedChanged(item.Id);
+                QApplication::processEvents();
+            }
             auto* doc = Area()->activeSubWindow() ? dynamic_cast<frmDocument*>(Area()->activeSubWindow()->widget()) : nullptr;
             if (!doc) continue; // a module without a window of its own
             WalkTabs(item.Caption, doc->browser);
@@ -343,7 +352,7 @@ TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
         long msgId;
         int oper;
         long roleId; // its row of Sys_Roles
-    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}};
+    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}, {1175, 2, 1073}}; // 1175: the goods catalogue asks add to print
     long userId = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msgId);
@@ -363,7 +372,7 @@ TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
         for (int oper = 2; oper <= 7; ++oper) EXPECT_EQ(IsOperDenied(c.msgId, oper), oper != c.oper) << oper;
     }
 
-    // The last user but one may add assets, by every road that adds, and change or delete none.
+    // The first user may add assets, by every road that adds, and change or delete none.
     UserName = QStringLiteral("只有1133");
     UserID = 40;
     InitUserPerm();

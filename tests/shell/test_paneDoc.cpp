@@ -9,6 +9,7 @@
 #include "shell/CommandIds.h"
 #include "shell/frmAbout.h"
 #include "shell/paneDoc.h"
+#include "designers/dlgTypeSetEx.h"
 
 namespace {
 
@@ -39,6 +40,33 @@ TEST_F(NavigationTest, ChoosingAModuleSwitchesTheSoftTypeAndOpensItsWindow) {
     pane->wndShortcutBar_SelectedChanged(5);
     EXPECT_EQ(SoftID, 5);
     EXPECT_EQ(Children(), 2); // the asset window was open already
+}
+
+// 工资管理 keeps no list of records of its own: it opens the wage accounts (the window 操作 › 工资帐套
+// opens), with the wage tables as its product row, and no staff list; the asset window stays the module
+// worked in.
+TEST_F(NavigationTest, TheWageModuleOpensItsWageAccounts) {
+    UseFakeDocs();
+    Start();
+    paneDoc* pane = main->NavigationPane();
+    ASSERT_NE(pane, nullptr);
+    long shownType = 0;
+    QString group;
+    auto& run = dlgTypeSetEx::RunModal();
+    const auto saved = run;
+    run = [&](QDialog* d) {
+        if (auto* editor = qobject_cast<dlgTypeSetEx*>(d)) shownType = editor->List().Row.ID;
+        group = TableGroup;
+        return 0;
+    };
+    pane->wndShortcutBar_SelectedChanged(8);
+    run = saved;
+    EXPECT_EQ(shownType, 262) << "the wage accounts";
+    EXPECT_EQ(group, QStringLiteral("GZ_ZTB"));
+    EXPECT_FALSE(main->GetActiveDocEx(8)) << "no module window lists the staff";
+    EXPECT_EQ(Children(), 1);
+    EXPECT_EQ(SoftID, 5);
+    EXPECT_EQ(CheckedItems(pane), QList<long>{5});
 }
 
 // The highlighted module is the one whose window is active: at start, after a switch, after the user

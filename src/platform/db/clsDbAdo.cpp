@@ -418,6 +418,37 @@ RecordsetPtr clsDbAdo::OpenRsParams(const QString& sql, const QVariantList& para
     return std::make_shared<Recordset>(std::move(data));
 }
 
+RecordsetPtr clsDbAdo::OpenRsReadOnly(const QString& sql) {
+    d_->err.clear();
+    DbConn& c = *d_->conn;
+    if (!c.IsOpen()) {
+        d_->err = QStringLiteral("the connection is not open");
+        return nullptr;
+    }
+    // A transaction already open may have written: the engine could not be told to refuse writes now.
+    if (c.txDepth > 0) {
+        d_->err = QStringLiteral("a read-only query cannot run inside a transaction");
+        return nullptr;
+    }
+    QString ignored;
+    if (c.lite) {
+        IsoDatesDue(c); // the program's own triggers, made before the file refuses writes
+        if (!DbExec(c, QStringLiteral("PRAGMA query_only=1"), {}, &d_->err)) return nullptr;
+        RecordsetPtr rs = OpenRs(sql);
+        DbExec(c, QStringLiteral("PRAGMA query_only=0"), {}, &ignored);
+        return rs;
+    }
+    if (!DbExec(c, QStringLiteral("BEGIN READ ONLY"), {}, &d_->err)) return nullptr;
+    // Counted as a transaction, so that a dropped link is not made anew under the query, outside it.
+    ++c.txDepth;
+    ++c.txSerial;
+    RecordsetPtr rs = OpenRs(sql);
+    const QString err = d_->err;
+    RollbackTrans();
+    d_->err = err;
+    return rs;
+}
+
 bool clsDbAdo::ExecSQL(const QString& sql, int) { return ExecSQLParams(sql, {}); }
 
 clsDbAdo::Impl::TxShapes* clsDbAdo::Impl::Shapes() {

@@ -36,6 +36,10 @@ public:
     // The same with bound parameters: each "?" of the text takes the next value, so that text from
     // outside never becomes SQL.
     RecordsetPtr OpenRsParams(const QString& sql, const QVariantList& params);
+    // OpenRs for a statement from outside that may only read: the engine itself refuses any write it makes
+    // (a read-only transaction on a server, query_only on a file), for that statement only. Not inside a
+    // transaction of the caller's.
+    RecordsetPtr OpenRsReadOnly(const QString& sql);
     bool ExecSQLParams(const QString& sql, const QVariantList& params);
     // ExecSQL for a bulk write into table whose dates are all the program's own "yyyy-MM-dd HH:mm:ss"
     // literals, never values from outside: on SQLite it skips the per-row date check of that table.

@@ -658,7 +658,7 @@ bool ReportControl::BindDataQuery() {
     QString why = RptQueryRefusal(sql);
     if (why.isEmpty() && !db_) why = QStringLiteral("no data source");
     if (why.isEmpty()) {
-        RecordsetPtr rs = db_->OpenRs(body);
+        RecordsetPtr rs = db_->OpenRsReadOnly(body);
         if (rs) {
             BindRecordset(rs);
             return true;
