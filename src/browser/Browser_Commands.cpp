@@ -455,10 +455,12 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             if (JobRightRefused()) return;
             QString condition;
             const ZJRunResult run = AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
+            // A refused or failed run has told its reason already and changed nothing; a cancelled one says
+            // nothing. Reading the list again after a lost server would only meet the outage a second time.
+            if (!run.ok) return;
             LoadData(QString(), 0);
-            if (run.ok) RefreshOtherListsOf(QStringLiteral("EquipMent"));
-            // A refused or failed run has told its reason already; a cancelled one says nothing.
-            if (run.ok) MsgBox(ZJRunSummary(run), vbInformation);
+            RefreshOtherListsOf(QStringLiteral("EquipMent"));
+            MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {
             mstrCtrlField = QStringLiteral("projname");
             ShowTypeDetailPicker(this, nullptr, nullptr, 0);

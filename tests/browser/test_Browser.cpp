@@ -26,6 +26,9 @@
 #include "records/dlgReCode.h"
 #include "platform/os/Shell.h"
 #include "settings/FormPos.h"
+#include "app/StartupWindows.h"
+#include "platform/db/ServerLink.h"
+#include "support/OwnPgCluster.h"
 
 namespace {
 
@@ -467,6 +470,64 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     mdlRptSeam::RunModal() = saved;
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJB")).toInt(), 0);
     EXPECT_EQ(MsgBoxSeam::Log().last().text, OperDeniedText());
+}
+
+namespace {
+// The list on a server of the test's own, which goes down under the run.
+using BrowserOutageTest = OnOwnServer<BrowserWindowTest>;
+INSTANTIATE_TEST_SUITE_P(Server, BrowserOutageTest, ::testing::Values(1L));
+} // namespace
+
+// A run cut by an outage tells it once, in its own box. At the window the user reads that box for some
+// seconds; a list read again after it met the outage anew and brought the connection notice as a second
+// box, so after the run's box nothing goes to the server.
+TEST_P(BrowserOutageTest, ARunCutByAnOutageIsToldOnceAndTheListKeepsItsRows) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=60000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01#"));
+    OpenDocument();
+    const QStringList rows = Ids(b);
+    ASSERT_FALSE(rows.isEmpty());
+    InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
+    QAction* run = nullptr;
+    for (QAction* a : b->tbrTop[0]->actions())
+        if (a->objectName() == QLatin1String("ZCJT")) run = a;
+    ASSERT_TRUE(run);
+    const auto savedModal = mdlRptSeam::RunModal();
+    mdlRptSeam::RunModal() = [](QDialog* d) {
+        auto* dlg = static_cast<dlgInputDate*>(d);
+        dlg->show();
+        dlg->txtYear->setText(QStringLiteral("2024"));
+        dlg->cmbPeriod->setEditText(QStringLiteral("2"));
+        dlg->cmdOK->click();
+        return dlg->result();
+    };
+    StartupWindowEntries& steps = StartupWindowSteps();
+    const StartupWindowEntries savedSteps = steps;
+    bool cut = false;
+    long failuresAtItsBox = -1;
+    steps.SetProgressValue = [&](int) {
+        if (!cut) cut = server->Stop();
+    };
+    steps.SetProgressOff = [&](const QString&) {
+        if (cut && failuresAtItsBox < 0) failuresAtItsBox = ServerLinkFailures();
+    };
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")}); // should the run ask about a month before
+    b->tbrTop_ButtonClick(0, run);
+    StartupWindowSteps() = savedSteps;
+    mdlRptSeam::RunModal() = savedModal;
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(ServerLinkFailures(), failuresAtItsBox);
+    Told();
+    QStringList told;
+    for (const auto& shown : MsgBoxSeam::Log())
+        if (shown.icon != QLatin1String("Question")) told << shown.text;
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("计提折旧失败：") + ServerLostHead())) << told[0].toStdString();
+    EXPECT_EQ(Ids(b), rows);
+
+    ASSERT_TRUE(server->Start());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail")).toInt(), 0);
 }
 
 // 显示隐藏列, 自定义排列顺序 and 属性页显示设置 open the layout editors on the list; an applied change

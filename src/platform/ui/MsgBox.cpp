@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "util/App.h"
 #include "platform/ui/ColorNumber.h"
@@ -190,10 +191,21 @@ QStringList runFileDialog(QFileDialog::AcceptMode accept, QFileDialog::FileMode 
     dlg.setAcceptMode(accept);
     dlg.setFileMode(mode);
     if (!defaultSuffix.isEmpty()) dlg.setDefaultSuffix(defaultSuffix);
+    if (accept == QFileDialog::AcceptSave) SaveSuffixFollowsChosenType(dlg, defaultSuffix);
     if (dlg.exec() != QDialog::Accepted) return {};
     return dlg.selectedFiles();
 }
 } // namespace
+
+void SaveSuffixFollowsChosenType(QFileDialog& dlg, const QString& defaultSuffix) {
+    if (defaultSuffix.isEmpty()) return;
+    // A type of one suffix ("PDF文件 (*.pdf)") gives its suffix; any other keeps the caller's.
+    static const QRegularExpression one(QStringLiteral("\\(\\s*\\*\\.(\\w+)\\s*\\)\\s*$"));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, defaultSuffix](const QString& chosen) {
+        const QRegularExpressionMatch m = one.match(chosen);
+        dlg.setDefaultSuffix(m.hasMatch() ? m.captured(1) : defaultSuffix);
+    });
+}
 
 QString GetOpenFileName(const QString& title, const QString& startPath, const QString& filter,
                         const QString& defaultSuffix) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 // VB's MsgBox styles and results.
@@ -35,6 +36,8 @@ QStringList GetOpenFileNames(const QString& title, const QString& startPath, con
                              const QString& defaultSuffix = QString());
 QString GetSaveFileName(const QString& title, const QString& startPath, const QString& filter = QString(),
                         const QString& defaultSuffix = QString());
+// A save dialog's suffix for a name typed without one follows the type the user picks in it.
+void SaveSuffixFollowsChosenType(QFileDialog& dlg, const QString& defaultSuffix);
 QString GetExistingDirectory(const QString& title, const QString& startFolder);
 // Invalid colour on cancel.
 QColor GetColor(const QColor& initial, const QString& title = QString());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
@@ -180,4 +181,31 @@ TEST_F(FileDialogs, TheSeamTurnsTheProgramsFiltersIntoTheDialogs) {
     }
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
+}
+
+// A name typed without a suffix in a save dialog gets the suffix of the type picked in it: PDF picked
+// over the proposed spreadsheet writes a .pdf, not a spreadsheet under the PDF's name.
+TEST_F(FileDialogs, ASavesSuffixFollowsTheTypePicked) {
+    QTemporaryDir dir;
+    QFileDialog dlg(nullptr, QStringLiteral("另存为..."), dir.path(),
+                    QtFileFilter(QStringLiteral("电子表格文件(*.xlsx)|*.xlsx|PDF文件(*.pdf)|*.pdf|所有文件(*.*)|*.*")));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+    SaveSuffixFollowsChosenType(dlg, QStringLiteral("xlsx"));
+    dlg.show();
+    auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_TRUE(types);
+    const struct {
+        int type;
+        const char* file;
+    } cases[] = {{1, "list.pdf"}, {2, "list.xlsx"}, {0, "list.xlsx"}, {1, "list.pdf"}};
+    for (const auto& c : cases) {
+        types->setCurrentIndex(c.type);
+        // What the box sends on a pick with the mouse or the keys.
+        emit types->activated(c.type);
+        emit types->textActivated(types->itemText(c.type));
+        dlg.selectFile(QStringLiteral("list"));
+        EXPECT_EQ(dlg.selectedFiles().value(0), dir.filePath(QString::fromLatin1(c.file))) << c.type;
+    }
 }
