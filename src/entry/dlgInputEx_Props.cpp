@@ -32,6 +32,7 @@
 #include "goods/GoodsWindow.h"
 #include "util/Clock.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 #include "vouchers/dlgRelOrder.h"
 
@@ -293,6 +294,12 @@ void dlgInputEx::dtPick_Change() {
     GridModel* g = grdPage->grid();
     if (mlngDtRow < g->Rows() && mlngDtCol < g->Cols())
         g->SetTextMatrix(mlngDtRow, mlngDtCol, dtPick->date().toString(QStringLiteral("yyyy-MM-dd")));
+    // A goods line keeps the picked date too: the row's line is what the page hands on.
+    if (mlngPropType == 1)
+        ResumeNext([&] {
+            const int row = g->Row();
+            if (const std::shared_ptr<clsMtl> line = GetRowMtl(*g, row)) UpdateGridRowToMtl(g, row, *line);
+        });
 }
 
 void dlgInputEx::dtPick_KeyDown(int keyCode) {

@@ -603,6 +603,11 @@ void dlgInputEx::RefreshCallerRow(long& lRow) {
         }
         RecordsetPtr rs = db ? db->OpenRs(sql) : nullptr;
         if (!rs) Err::Raise(3704, db ? db->ErrText() : QStringLiteral("no database"));
+        // The window holds the record as stored now: a later print shows the audit, execution or save.
+        if (rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            mAdoRs = rs;
+        }
         RefreshGridRowByRs(mGrid, rs.get(), int(lRow));
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -366,6 +367,48 @@ TEST_P(ApprovalTest, AuditAndExecuteRoundTrips) {
     w->ProcAudit(1);
     EXPECT_EQ(Texts().value(0), QStringLiteral("还未保存不能审核！"));
     AutoLog = 0;
+}
+
+// Opened from a list: what the window prints after an audit or an execution is the record as stored now.
+TEST_P(ApprovalTest, PrintAfterAuditOrExecutionShowsTheStoredRecord) {
+    CheckList = QStringLiteral("6027,");
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update DBTblList Set NeedAuth=0 Where ID=6027")));
+    GridModel list;
+    list.SetCols(3);
+    list.SetRows(2);
+    list.SetFixedRows(1);
+    list.SetColKey(1, QStringLiteral("Code"));
+    list.SetColKey(2, QStringLiteral("AuthMan"));
+    list.SetRow(1);
+    w = std::make_unique<dlgInputEx>();
+    w->Init(3, 6027, 0, &list, db.OpenRs(QStringLiteral("Select * From Equip_IOM Where ID=1")), QString(), nullptr, QString(), 0);
+    w->SetNeedAuth(0);
+    w->LoadAndShow();
+    QTemporaryDir rpt;
+    DftPathRpt = rpt.path();
+    w->mstrRptFileName = QStringLiteral("出库单");
+    const QString path = w->TemplatePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile t(path);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.close();
+    EntryPrintJob seen;
+    EntryPreview() = [&seen](dlgInputEx&, const EntryPrintJob& job) { seen = job; };
+
+    w->tbrTop_ButtonClick(QStringLiteral("Audit"));
+    ASSERT_EQ(Val(IOM("CheckFlag")), 1);
+    EXPECT_EQ(list.TextMatrix(1, 2), QStringLiteral("Admin"));
+    w->tbrTop_ButtonMenuClick(QStringLiteral("PrintDirect"));
+    ASSERT_TRUE(seen.Main);
+    EXPECT_EQ(Val(seen.Main->Fields(QStringLiteral("CheckFlag"))), 1);
+    EXPECT_EQ(CStr(seen.Main->Fields(QStringLiteral("AuthMan"))), QStringLiteral("Admin"));
+
+    w->tbrTop_ButtonClick(QStringLiteral("Exec"));
+    seen = EntryPrintJob();
+    w->tbrTop_ButtonMenuClick(QStringLiteral("PrintDirect"));
+    ASSERT_TRUE(seen.Main);
+    EXPECT_EQ(CStr(seen.Main->Fields(QStringLiteral("ExecMan"))), QStringLiteral("Admin"));
+    DftPathRpt.clear();
 }
 
 TEST_P(ApprovalTest, FailedMarkChangesNothing) {

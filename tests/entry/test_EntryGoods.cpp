@@ -7,6 +7,7 @@
 #include "goods/clsMtl.h"
 #include "platform/ui/grid/GridModel.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 
 namespace {
@@ -66,6 +67,18 @@ TEST_P(EntryGoodsTest, AGoodsLineLandsPricedAtCostInItsRow) {
     w->tbrProp_ButtonClick(QStringLiteral("Add"));
     EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+
+    // A date picked over a date cell reaches the row's line, not only its cell.
+    g->SetCols(g->Cols() + 1);
+    const int xq = g->Cols() - 1;
+    g->SetColKey(xq, QStringLiteral("XQDate"));
+    g->SetColDataType(xq, gdtDate);
+    const int first = g->FixedRows();
+    g->SetRow(first);
+    w->grdPage_StartEdit(first, xq);
+    w->dtPick->setDate(QDate(2025, 3, 1));
+    EXPECT_EQ(g->TextMatrix(first, xq), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(GetRowMtl(*g, first)->XQDate, QStringLiteral("2025-03-01"));
 }
 
 TEST_P(EntryGoodsTest, AGoodsLinePickedForAFieldFillsTheKindsFields) {
