@@ -249,6 +249,8 @@ void frmGoods::buildControls() {
     picBox->addWidget(tbrPropEx);
     lstProp = new QListWidget(pics);
     lstProp->setObjectName(QStringLiteral("lstProp"));
+    // Thumbnails are kept by row ID and this tag: the vouchers' attachment tables use the same IDs.
+    lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
     lstProp->setViewMode(QListView::IconMode);
     connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { lstProp_DblClick(); });
     picBox->addWidget(lstProp, 1);

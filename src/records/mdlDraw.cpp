@@ -74,6 +74,21 @@ QString drawFreeTarget(const QFileInfo& file) {
     return target;
 }
 
+// The file's bytes for the content column on the server edition; an empty or unreadable file is told
+// and leaves the column as it was.
+void drawAddContent(clsDbAdo* db, const QString& path, const QString& contField, QStringList& fields,
+                    QVariantList& values) {
+    if (db->DBType != 1 || contField.isEmpty()) return;
+    QFile f(path);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (bytes.isEmpty()) {
+        MsgBox(path + QStringLiteral(" 无内容或不存在 !"), vbOKOnly, App::Title());
+        return;
+    }
+    fields << contField;
+    values << bytes;
+}
+
 QListWidgetItem* drawAddItem(QListWidget* list, const QString& key, const QString& text, const QString& path) {
     auto* item = new QListWidgetItem(drawThumbs().value(key), text, list);
     item->setData(PicKeyRole, key);
@@ -155,13 +170,7 @@ long AddPic(const QString& path, QListWidget* list, clsDbAdo* db, const QString&
             fields << objField;
             values << qlonglong(objId);
         }
-        if (db->DBType == 1 && !contField.isEmpty()) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) {
-                fields << contField;
-                values << f.readAll();
-            }
-        }
+        drawAddContent(db, path, contField, fields, values);
         const long id = InsertWithNewID(*db, table, fields, values);
         if (id == 0) Err::Raise(-1, db->ErrText());
         const QString key = drawKey(qlonglong(id), list);
@@ -249,13 +258,7 @@ void SavePicFiles(QLabel* box, clsDbAdo* db, const QString& table, const QString
         QStringList fields{QStringLiteral("FilePath"), QStringLiteral("FileName"), QStringLiteral("FileExt"),
                            QStringLiteral("FileLength"), objField};
         QVariantList values{target, QFileInfo(target).completeBaseName(), chosen.suffix(), qlonglong(chosen.size()), qlonglong(objId)};
-        if (db->DBType == 1 && !contField.isEmpty() && shape->FieldIndex(contField) >= 0) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) {
-                fields << contField;
-                values << f.readAll();
-            }
-        }
+        if (shape->FieldIndex(contField) >= 0) drawAddContent(db, path, contField, fields, values);
         // The new row first, then the owner's earlier ones: a failure leaves the photo as it was.
         DbTransaction tx(db);
         if (!tx.Open()) Err::Raise(-1, db->ErrText());

@@ -89,6 +89,7 @@ void dlgOrder::tbrPropEx_ButtonClick(const QString& key) {
     if (oper != 0 && CheckWritePerm(mlngMsgID, oper)) return;
     if (k == QLatin1String("add")) {
         if (!mcOrder) return;
+        lstProp->setProperty("Tag", table);
         ListViewAddPic(lstProp, gDbData.get(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mcOrder->ID, 0);
     } else if (k == QLatin1String("edit") || k == QLatin1String("find")) {
         lstProp_DblClick();
@@ -104,6 +105,9 @@ void dlgOrder::lstProp_DblClick() { ListViewOpenFile(lstProp, gDbData.get(), mst
 
 void dlgOrder::LoadAttachments() {
     lstProp->clear();
+    // Thumbnails are kept by row ID and this tag for the run: another voucher kind's attachment table, or
+    // the goods pictures, use the same IDs.
+    lstProp->setProperty("Tag", mstrTable + QStringLiteral("FJ"));
     if (mlngShowFJ != 1 || !mcOrder || mcOrder->ID <= 0 || !gDbData) return;
     ResumeNext([&] {
         RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From ") + mstrTable +

@@ -131,6 +131,20 @@ TEST_P(DrawTest, CancelAtThePicturesNameAddsNothing) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_Pic")), 0);
 }
 
+// The server edition keeps a picture's bytes; an empty file is told by its path and stores none.
+TEST_P(DrawTest, AnEmptyPictureFileIsToldAndStoresNoContent) {
+    QListWidget list;
+    const QString empty = File(QStringLiteral("empty.jpg"), QByteArray());
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("空图")});
+    const long id = AddPic(empty, &list, &db, QStringLiteral("Equip_Pic"), QStringLiteral("ContB"), QStringLiteral("ObjID"), 1);
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(Scalar(QStringLiteral("Select ContB From Equip_Pic Where ID=%1").arg(id)).isNull());
+    QStringList told;
+    for (const auto& m : MsgBoxSeam::Log()) told << m.text;
+    EXPECT_EQ(told.contains(empty + QStringLiteral(" 无内容或不存在 !")), Pg());
+}
+
 TEST_P(DrawTest, AnUnreadablePictureGetsABlankThumbnail) {
     QListWidget list;
     MsgBoxSeam::Script({QStringLiteral("坏图")});

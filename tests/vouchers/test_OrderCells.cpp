@@ -28,6 +28,7 @@
 #include "hotel/clsHotel.h"
 #include "input/FieldOwner.h"
 #include "platform/os/Shell.h"
+#include "records/mdlDraw.h"
 #include "services/mdlUsers.h"
 #include "vouchers/OrderWindowFixture.h"
 
@@ -499,6 +500,39 @@ TEST_P(OrderCellsTest, TheWindowOpensWhollyOnTheScreen) {
     EXPECT_GE(frame.left(), screen.left());
     if (frame.height() <= screen.height()) EXPECT_LE(frame.bottom(), screen.bottom()) << frame.height();
     if (frame.width() <= screen.width()) EXPECT_LE(frame.right(), screen.right());
+    w->close();
+}
+
+// Thumbnails are kept for the run by row ID and the list's tag: a voucher's picture is not shown with the
+// thumbnail of another table's row that has the same ID.
+TEST_P(OrderCellsTest, AVouchersPictureKeepsItsOwnThumbnail) {
+    QTemporaryDir files;
+    auto picture = [&](const QString& name, const QColor& colour) {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = files.filePath(name);
+        img.save(path);
+        return path;
+    };
+    const QString other = picture(QStringLiteral("other.png"), Qt::blue), mine = picture(QStringLiteral("mine.png"), Qt::red);
+    const long id = 900001; // an ID no other test of the run lists
+    Exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, OrderNo, FileName, FilePath) Values (%1, 8, 1, '甲', '%2')")
+             .arg(id)
+             .arg(other));
+    {
+        // Another table's row of that ID listed first, in a list without a tag.
+        QListWidget list;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From JXC_IOCKFJ Where ID=%1").arg(id));
+        LoadListViewPic(&list, rs.get());
+        ASSERT_EQ(list.count(), 1);
+    }
+    Exec(QStringLiteral("Update JXC_IOCKFJ Set FilePath='%1' Where ID=%2").arg(mine).arg(id));
+    StoreIOCK(8, 31, QStringLiteral("RK8"), QStringLiteral(", '乙', '', '一号库', '', 'Admin', '2024-05-02', 10, 0, 0, 0, 0"),
+              {{"G1", 1, 10, 1, 0}});
+    Open(QStringLiteral("RK8"), 31);
+    ASSERT_EQ(w->lstProp->count(), 1);
+    const QImage shown = w->lstProp->item(0)->icon().pixmap(128, 128).toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     w->close();
 }
 
