@@ -449,7 +449,8 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             if (JobRightRefused()) return;
             QString condition;
             const ZJRunResult run = AutoEquipZJF(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), condition);
-            LoadData(QString(), 0);
+            // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
+            LoadData(lastCondition_, lastTop_);
             if (run.ok) RefreshOtherListsOf(QStringLiteral("EquipMent"));
             // A refused or failed run has told its reason already; a cancelled one says nothing.
             if (run.ok) MsgBox(ZJRunSummary(run), vbInformation);
