@@ -243,11 +243,15 @@ int main(int argc, char** argv) {
         while (br->mAdoRsPage && RsFetching(*br->mAdoRsPage)) QCoreApplication::processEvents();
     });
 
-    // Two months booked, as the window's road does before its analyses.
-    for (const int month : {5, 6})
-        Step(month == 5 ? "depreciation run of 2024-05" : "depreciation run of 2024-06", 5000, [&] {
+    // Two months booked, and the second run again, as the window's road does before its analyses.
+    static const struct {
+        int month;
+        const char* name;
+    } runs[] = {{5, "depreciation run of 2024-05"}, {6, "depreciation run of 2024-06"}, {6, "depreciation run of 2024-06 again"}};
+    for (const auto& r : runs)
+        Step(r.name, 5000, [&] {
             QString condition;
-            if (!EquipZJFOfMonth(*gDbData, 2024, month, condition).ok) std::printf("  (the run failed)\n");
+            if (!EquipZJFOfMonth(*gDbData, 2024, r.month, condition).ok) std::printf("  (the run failed)\n");
         });
 
     auto report = std::make_unique<frmReport>();

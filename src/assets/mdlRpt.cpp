@@ -34,6 +34,14 @@ const QString kRptWho = QStringLiteral("mdlRpt");
 constexpr int kZjfCacheKiB = 64 * 1024;
 // The same for the run's work table: 100 000 cards' figures.
 constexpr int kZjfTempKiB = 16 * 1024;
+// The run's bar: the statements before the per-card pass take it to 20 % (the first, a scan of the register,
+// to 4 %), the pass to 60 %, the statements after it the rest, by the engine's steps against those they take
+// (counted over 100 000 cards, a month booked, booked again and a second one): the scan per card, the reads
+// before the pass per card and per booked month's row, after it per card booked anew and per card whose row
+// of the month is rewritten.
+constexpr int kZjfScanPercent = 4, kZjfOpenPercent = 20, kZjfPassPercent = 60;
+constexpr qint64 kZjfScanStepsPerCard = 3, kZjfOpenStepsPerCard = 37, kZjfOpenStepsPerBooked = 74;
+constexpr qint64 kZjfStepsPerNewRow = 360, kZjfStepsPerRebooked = 220;
 
 // One run's statements inside its transaction; the first failing one ends it.
 struct ZjfRun {
@@ -212,13 +220,39 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     long rows = 0, skipped = 0;
     long pid = 0;
 
+    // The engine's steps move the bar through a part of it: from `from` to `to` as `expected` steps go by
+    // after `base`; none while the per-card pass moves it itself.
+    struct StepsPart {
+        qint64 base = 0, expected = 0;
+        int from = 0, to = 0;
+    } stepsPart;
+    int shown = 0;
     auto work = [&]() -> bool {
+        // Ticks close together: a scan of the wide register rows takes time but few steps.
+        StatementSteps statementSteps(db, [&](qint64 n) {
+            const StepsPart& p = stepsPart;
+            if (p.expected <= 0) return;
+            const int percent = p.from + int(std::min<qint64>(p.to - p.from, (n - p.base) * (p.to - p.from) / p.expected));
+            if (percent != shown) SetProgressValue(shown = percent);
+        }, 10000);
+        qint64 cards = 0, booked = 0;
+        if (db.DBType != 1) {
+            RecordsetPtr n = run.open(QStringLiteral("Select (Select Count(*) From EquipMent),(Select Count(*) From Equip_ZJDetail)"));
+            if (!n) return false;
+            cards = n->Eof() ? 0 : n->Fields(0).toLongLong();
+            booked = n->Eof() ? 0 : n->Fields(1).toLongLong();
+            stepsPart = {statementSteps.Steps(), std::max<qint64>(1, cards * kZjfScanStepsPerCard), 0, kZjfScanPercent};
+        }
         // Runs of one month wait for each other: on the server a lock, in a file the first write. On the
         // server the register is also held still, so that each row copies the values its figures came from.
         if (db.DBType == 1 && (!run.exec(QStringLiteral("LOCK TABLE Equip_ZJB IN SHARE ROW EXCLUSIVE MODE")) ||
                                !run.exec(QStringLiteral("LOCK TABLE EquipMent IN SHARE MODE"))))
             return false;
         if (!run.exec(QStringLiteral("Update EquipMent Set DelFlag=0 Where DelFlag is null"))) return false;
+        // The register and the booked months read before the pass.
+        if (db.DBType != 1)
+            stepsPart = {statementSteps.Steps(), std::max<qint64>(1, cards * kZjfOpenStepsPerCard + booked * kZjfOpenStepsPerBooked),
+                         kZjfScanPercent, kZjfOpenPercent};
 
         // The period row, found by its year and month.
         RecordsetPtr prs = run.open(QStringLiteral("Select ID From Equip_ZJB Where ZJYear=? And ZJMonth=?"), period);
@@ -339,12 +373,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return done;
         };
 
+        stepsPart.expected = 0;
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
         long deferred = 0;   // cards whose figures the engine works out after the pass
         long changeKept = 0; // cards whose month was booked before a change of their values
         long done = 0;
-        int shown = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
             ++done;
             clsZJF zjf;
@@ -425,7 +459,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             deferred += &b == &inputs ? 1 : 0;
             ++rows;
             if (b.values.size() >= kBatch * b.perRow && !flush(b)) return false;
-            const int percent = int(std::lround(done * 100.0 / count));
+            const int percent = kZjfOpenPercent + int(std::lround(done * double(kZjfPassPercent - kZjfOpenPercent) / count));
             if (percent != shown) {
                 shown = percent;
                 SetProgressValue(percent);
@@ -434,6 +468,18 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         rs.reset();
         sums.reset();
         if (!flush(whole) || !flush(inputs)) return false;
+
+        // The statements below take the rest of the bar, by the engine's steps against those the work table's
+        // rows and the period's booked rows take.
+        qint64 expected = 1;
+        if (!server) {
+            RecordsetPtr n = run.open(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ") +
+                                      QStringLiteral("ZJYear=") + y + QStringLiteral(" And ZJMonth=") + m);
+            if (!n) return false;
+            const qint64 booked = std::min<qint64>(rows, n->Eof() ? 0 : n->Fields(0).toLongLong());
+            expected = std::max<qint64>(1, (rows - booked) * kZjfStepsPerNewRow + booked * kZjfStepsPerRebooked);
+        }
+        stepsPart = {statementSteps.Steps(), expected, kZjfPassPercent, 99};
 
         const QString inPeriod = QStringLiteral("ZJYear=") + y + QStringLiteral(" And ZJMonth=") + m;
         const QString ofPeriod = QStringLiteral("ZJID=") + id;
@@ -1031,8 +1077,8 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
 }
 
 // The engine's steps of the analysis, its work table and the read of the result, for a booked month's row of
-// a card and for a card (counted over 100 000 cards with two months booked: 38 M and 4 to 7 M).
-constexpr qint64 kZjfStepsPerBooked = 150, kZjfStepsPerCard = 130;
+// a card (counted over 100 000 cards with two months booked: 66 to 68 M).
+constexpr qint64 kZjfStepsPerBooked = 240, kZjfStepsPerCard = 210;
 
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
                   QString& strCondition, long lngType, long lngHideBF, QString* wholeStatement) {
@@ -1166,9 +1212,11 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             expected = std::max<qint64>(1, counts->Fields(0).toLongLong() * kZjfStepsPerBooked +
                                                counts->Fields(1).toLongLong() * kZjfStepsPerCard);
     }
+    // The per-asset form then puts a row per card into the grid, as long again: that takes the bar's second half.
+    const int readUpTo = lngType != 1 && lngType != 2 && grid ? 50 : 99;
     int shownPercent = 0;
     StatementSteps steps(*db, [&](qint64 n) {
-        const int percent = int(std::min<qint64>(99, n * 100 / expected));
+        const int percent = int(std::min<qint64>(readUpTo, n * readUpTo / expected));
         if (percent != shownPercent) SetProgressValue(shownPercent = percent);
     });
 
@@ -1246,7 +1294,11 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
     // No asset qualifies: the grid keeps nothing of an earlier result.
-    if (rs && rs->RecordCount() > 0) LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0);
+    if (rs && rs->RecordCount() > 0)
+        LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0, [&](long done, long of) {
+            const int percent = readUpTo + int(qint64(done) * (99 - readUpTo) / std::max(1L, of));
+            if (percent != shownPercent) SetProgressValue(shownPercent = percent);
+        });
     else if (grid) grid->SetRows(grid->FixedRows());
     SetProgressOff();
 }

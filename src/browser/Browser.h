@@ -18,6 +18,7 @@
 #include "input/clsProp.h"
 #include "io/AccessCopy.h"
 #include "io/ImpRecords.h"
+#include "io/mdlIO.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 #include "vouchers/dlgOrder.h"
@@ -376,7 +377,7 @@ private:
     void fetchStep();
     // For the export of a list longer than its page: every row into the list's grid (true), the page
     // back (false). Nothing to do for a list of one page.
-    std::function<void(bool)> wholeListRows();
+    WholeListRows wholeListRows();
     // Enter in the page-size box: the loaded list cut into pages of the new size, from the first.
     void txtPageSize_Enter();
     QTimer* fetchTimer_ = nullptr;

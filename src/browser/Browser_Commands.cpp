@@ -458,7 +458,8 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             // A refused or failed run has told its reason already and changed nothing; a cancelled one says
             // nothing. Reading the list again after a lost server would only meet the outage a second time.
             if (!run.ok) return;
-            LoadData(QString(), 0);
+            // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
+            LoadData(lastCondition_, lastTop_);
             RefreshOtherListsOf(QStringLiteral("EquipMent"));
             MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {

@@ -303,13 +303,15 @@ void Browser::txtPageSize_Enter() {
     });
 }
 
-std::function<void(bool)> Browser::wholeListRows() {
+WholeListRows Browser::wholeListRows() {
     if (!mAdoRsPage || (!RsFetching(*mAdoRsPage) && mAdoRsPage->RecordCount() <= mlngPageSize)) return {};
-    return [this](bool whole) {
+    return [this](bool whole, const std::function<void(int)>& moved) {
         if (!mAdoRsPage) return;
         if (whole) RsFetchMore(*mAdoRsPage, -1);
+        std::function<void(long, long)> rowsPut;
+        if (moved) rowsPut = [&moved](long done, long of) { moved(int(qint64(done) * 100 / std::max(1L, of))); };
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0,
-                        whole ? 1 : mlngPageNo, whole ? 0 : mlngPageSize);
+                        whole ? 1 : mlngPageNo, whole ? 0 : mlngPageSize, rowsPut);
         if (!whole) prepareAuthPage();
     };
 }

@@ -367,7 +367,8 @@ QStringList GridTableColumns(clsDbAdo& db, const QString& table, const GridModel
 // ---- sums ----
 
 std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, bool total, bool clear,
-                                    long mergeMode, long page, long pageSize) {
+                                    long mergeMode, long page, long pageSize,
+                                    const std::function<void(long done, long of)>& rowsPut) {
     std::optional<bool> result;
     const bool ok = Trap(kGridExModule, "LoadGridByRsSum", false, [&] {
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
@@ -459,6 +460,7 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
             added = true;
             previous = value;
             ++n;
+            if (rowsPut && n % 1000 == 0) rowsPut(n, std::max(n, rs->RecordCount()));
             if (pageSize >= 2 && n >= pageSize) break;
         }
         if (next >= 0 && next < grid->Rows()) grid->SetRows(next);

@@ -50,9 +50,11 @@ void GridFitRowNoWidth(GridModel* grid);
 QStringList GridTableColumns(clsDbAdo& db, const QString& table, const GridModel* grid);
 
 // ---- sums ----
-// True after a completed load, false after a logged failure, none when nothing was loaded.
+// True after a completed load, false after a logged failure, none when nothing was loaded. rowsPut, when
+// given, hears every thousand rows put in how many of how many.
 std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, bool total, bool clear = true,
-                                    long mergeMode = 0, long page = 1, long pageSize = 0);
+                                    long mergeMode = 0, long page = 1, long pageSize = 0,
+                                    const std::function<void(long done, long of)>& rowsPut = {});
 void GridAddSumRow(GridModel* grid, Recordset* rs, bool subtotalOnly);
 void GridAddSumRowEx(GridModel* grid, bool subtotalOnly, bool newRow);
 void GridRefreshSumRow(GridModel* grid);

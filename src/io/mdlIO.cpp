@@ -69,8 +69,7 @@ void exportFailed(const QString& target, const QString& error) {
 
 } // namespace
 
-void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject*,
-                const std::function<void(bool whole)>& wholeList) {
+void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject*, const WholeListRows& wholeList) {
     const QString who = window ? WhoOfType(typeid(*window)) : QString();
     TrapVoid(who, "ProcExport", [&] {
         if (!grid) return;
@@ -84,15 +83,15 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
         bool written = true;
         // The page goes back however the write ends.
         struct PageBack {
-            const std::function<void(bool)>& f;
+            const WholeListRows& f;
             bool on = false;
             ~PageBack() {
-                if (on) f(false);
+                if (on) f(false, {});
             }
         } page{wholeList};
-        const auto whole = [&] {
+        const auto whole = [&](const std::function<void(int)>& moved) {
             if (!wholeList || page.on) return;
-            wholeList(true);
+            wholeList(true, moved);
             page.on = true;
         };
         switch (dlg.mlngExportType) {
@@ -103,10 +102,12 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
             struct ProgressOff {
                 ~ProgressOff() { SetProgressOff(); }
             } off;
-            whole();
+            // A whole list put into the grid first takes about a third of the time.
+            const int filled = wholeList ? 30 : 0;
+            whole([filled](int percent) { SetProgressValue(percent * filled / 100); });
             // The tidied form in the one write: reading the written file back to tidy it held a list twice.
             written = SaveGridXlsx(*grid, target, &error, dlg.chkExcelType->isChecked() && grid->Rows() > 1,
-                                   [](int percent) { SetProgressValue(percent); });
+                                   [filled](int percent) { SetProgressValue(filled + percent * (100 - filled) / 100); });
             break;
         }
         case 1: {
@@ -126,7 +127,7 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
         }
         case 2: {
             BusyCursor wait;
-            whole();
+            whole({});
             written = SaveGridCsv(*grid, target, &error);
             break;
         }
@@ -134,7 +135,7 @@ void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObjec
             return;
         }
         if (page.on) {
-            wholeList(false);
+            wholeList(false, {});
             page.on = false;
         }
         if (!written) {

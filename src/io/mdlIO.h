@@ -19,10 +19,11 @@ dlgExportHost ExportDialogHost();
 // window to an Access export file (AccessCopy.h), then the offer to open the file or its folder; a file
 // that could not be written is told.
 // 'extra' is not read. A grid that shows one page of a longer list gives wholeList: called with true
-// before the file is written it puts every row of the list into the grid, with false afterwards it puts
-// the page back.
+// before the file is written it puts every row of the list into the grid, telling moved how far it got
+// (percent) when moved is given; with false afterwards it puts the page back.
+using WholeListRows = std::function<void(bool whole, const std::function<void(int percent)>& moved)>;
 void ProcExport(QWidget* window, GridModel* grid, const QString& caption, QObject* extra = nullptr,
-                const std::function<void(bool whole)>& wholeList = {});
+                const WholeListRows& wholeList = {});
 // Column export: one chosen column laid out N values to a line (every other sheet column) in a new
 // .xlsx, or the whole grid as CSV; the Access kind writes nothing and offers nothing.
 void ProcExportGrid(QWidget* window, GridModel* grid, const QString& caption);

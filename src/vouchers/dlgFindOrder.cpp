@@ -555,6 +555,10 @@ void dlgFindOrder::Form_Unload() {
         SaveRegSetting(QStringLiteral("chkShowWSF"), chkShowWSF->isChecked() ? 1 : 0);
         SaveRegSetting(QStringLiteral("chkShowDel"), chkShowDel->isChecked() ? 1 : 0);
     });
+    // Closed, the shared window is only hidden: its rows go back now, as a closed window's do. Opening
+    // sets its lists up empty again.
+    for (GridView* v : {grdPage, grdSum, grdProp})
+        if (v) v->grid()->SetRows(v->grid()->FixedRows());
     mlngMsgID = 0;
     mlngFindMode = 0;
     mlngAuthMode = 0;

@@ -99,7 +99,8 @@ void dlgFindOrder::FollowWindow(dlgOrder* w) {
     if (!w) return;
     QPointer<dlgFindOrder> self(this);
     w->OnStored = [self] {
-        if (!self || self->mstrListSql.isEmpty() || self->mlngFindMode == 1) return;
+        // A closed finder lists nothing until it is opened again.
+        if (!self || !self->isVisible() || self->mstrListSql.isEmpty() || self->mlngFindMode == 1) return;
         GridModel* g = self->grdPage->grid();
         const int codeCol = g->ColIndex(QStringLiteral("Code"));
         const QString code = codeCol >= 0 && g->Row() >= g->FixedRows() && g->Row() < g->Rows() ? g->TextMatrix(g->Row(), codeCol)

@@ -357,6 +357,21 @@ TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
     ASSERT_TRUE(m.hasMatch()) << label.toStdString();
     EXPECT_GE(m.captured(1).toLong(), 60);
     EXPECT_EQ(list->PageGrid()->Rows() - list->PageGrid()->FixedRows(), 50);
+    // A run from the window lists the same first cards again, not the whole register.
+    const auto saved = mdlRptSeam::RunModal();
+    mdlRptSeam::RunModal() = [](QDialog* d) {
+        auto* dlgDate = static_cast<dlgInputDate*>(d);
+        dlgDate->show();
+        dlgDate->txtYear->setText(QStringLiteral("2024"));
+        dlgDate->cmbPeriod->setEditText(QStringLiteral("3"));
+        dlgDate->cmdOK->click();
+        return dlgDate->result();
+    };
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    list->tbrTop_ButtonClick(0, Browser::Button(list->tbrTop[0], QStringLiteral("ZCJT")));
+    mdlRptSeam::RunModal() = saved;
+    EXPECT_TRUE(first.match(list->lblPageInfo->text()).hasMatch()) << list->lblPageInfo->text().toStdString();
+    EXPECT_EQ(list->PageGrid()->Rows() - list->PageGrid()->FixedRows(), 50);
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

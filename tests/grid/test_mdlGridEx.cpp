@@ -298,6 +298,20 @@ TEST(Sums, LifeAndMonthCountsHaveNoTotal) {
         EXPECT_EQ(g.TextMatrix(total, g.ColIndex(QString::fromLatin1(key))), QString()) << key;
 }
 
+// A long load tells how far it got every thousand rows, against the rows it has to put in.
+TEST(Sums, ALongLoadTellsHowManyRowsWentIn) {
+    GridTestDb t;
+    MakeRecords(t, Numbered(2500));
+    GridModel g;
+    SetupGrid(t, g);
+    RecordsetPtr rs = Rs(t);
+    QList<QPair<long, long>> told;
+    EXPECT_EQ(LoadGridByRsSum(&g, rs.get(), false, true, true, 0, 0, 0, [&](long done, long of) { told << qMakePair(done, of); }),
+              std::optional<bool>(true));
+    EXPECT_EQ(told, (QList<QPair<long, long>>{{1000, 2500}, {2000, 2500}}));
+    EXPECT_EQ(g.Rows() - g.FixedRows(), 2501); // and the total
+}
+
 TEST(Sums, PagesOfTheSumLoader) {
     GridTestDb t;
     MakeRecords(t, Numbered(45));

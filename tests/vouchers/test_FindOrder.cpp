@@ -234,6 +234,25 @@ TEST_P(FindOrderTest, ListsTheRangeByWholeDaysAndTheFilters) {
     EXPECT_TRUE(Shown().isEmpty());
 }
 
+// Closed, the finder is only hidden: its list goes at once, and opening it again searches as the first time.
+TEST_P(FindOrderTest, AClosedFinderKeepsNoRows) {
+    Voucher(1, 41, "CK-1", "2024-05-02");
+    Voucher(2, 41, "CK-2", "2024-05-03");
+    OpenFinder();
+    Range("2024-05-01", "2024-05-10");
+    f->tbrTop_ButtonClick("FindOrder");
+    ASSERT_EQ(Listed().size(), 2);
+    f->close();
+    EXPECT_TRUE(Listed().isEmpty());
+    EXPECT_EQ(f->grdSum->grid()->Rows(), f->grdSum->grid()->FixedRows());
+    f->Init(nullptr, 41);
+    f->LoadAndShow();
+    EXPECT_TRUE(Listed().isEmpty());
+    Range("2024-05-01", "2024-05-10");
+    f->tbrTop_ButtonClick("FindOrder");
+    EXPECT_EQ(Listed().size(), 2);
+}
+
 // A purchase return lists the warehouse it issues from under the list's one 仓库 column, as a receipt lists
 // the one it takes into; the audit mark shows as a tick.
 TEST_P(FindOrderTest, AReturnListsItsWarehouseAndTheAuditAsATick) {

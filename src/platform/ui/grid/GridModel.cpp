@@ -256,8 +256,13 @@ void GridModel::SetRows(int n) {
     n = std::max(0, n);
     if (editRow_ >= n) CancelEdit();
     const int old = Rows();
-    if (n < old) rows_.erase(rows_.begin() + n, rows_.end());
-    else if (n > old) appendRows(n - old);
+    if (n < old) {
+        rows_.erase(rows_.begin() + n, rows_.end());
+        // A long list emptied gives its room back.
+        if (rows_.capacity() > 4096 && size_t(n) < rows_.capacity() / 4) rows_.shrink_to_fit();
+    } else if (n > old) {
+        appendRows(n - old);
+    }
     if (fixedRows_ > n) fixedRows_ = n;
     clampCursor();
     touchStructure();
