@@ -1,7 +1,6 @@
 #include "assets/dlgSplit.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,12 +113,12 @@ void dlgSplit::Form_Load() {
     });
 }
 
-void dlgSplit::closeEvent(QCloseEvent* event) {
+void dlgSplit::done(int result) {
     if (!posSaved_) {
         posSaved_ = true;
         TrapVoid(WhoOf(this), "Form_Unload", [&] { SaveFormPos(this); });
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void dlgSplit::tbrTop_ButtonClick(const QString& key) {

@@ -46,7 +46,8 @@ public:
     QAction* Button(const QString& key) const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Every way out (确定, 取消, Esc, the title bar) passes here.
+    void done(int result) override;
 
 private:
     RecordsetPtr rs_;

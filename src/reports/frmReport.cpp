@@ -510,7 +510,9 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
                                QStringLiteral("FileName"));
         }
         if (cmbFile->count() > 0) {
-            long saved = rptSetting(objectName() + QStringLiteral("cmbFile") + QString::number(Anly.GridType), 0);
+            // Read under the number it was saved under when the analysis was left: analyses sharing a layout
+            // (the plan lists) each keep their own choice.
+            long saved = rptSetting(objectName() + QStringLiteral("cmbFile") + QString::number(Anly.AnlyType), 0);
             if (saved < 0) saved = 0;
             if (saved >= cmbFile->count()) saved = cmbFile->count() - 1;
             cmbFile->setCurrentIndex(-1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "app/AcctTest.h"
@@ -157,6 +159,26 @@ TEST_P(SplitTest, RefusedAndFailedSavesKeepTheOldRecord) {
     QString err;
     EXPECT_FALSE(EquipSplit::SaveParts(db, 5, {}, &err));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From EquipMent Where ID=5")), 1);
+}
+
+TEST_P(SplitTest, KeepsItsPlaceWhicheverWayItIsLeft) {
+    // Esc closes the dialog without the title bar's close: the place is kept all the same.
+    dlg->show();
+    dlg->resize(600, 400);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg.get(), &esc);
+    EXPECT_FALSE(dlg->isVisible());
+    dlgSplit again;
+    again.Init(db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=5")), 5101);
+    again.Form_Load();
+    EXPECT_EQ(again.size(), QSize(600, 400));
+    // 取消 keeps it too.
+    again.show();
+    again.resize(640, 420);
+    again.tbrTop_ButtonClick(QStringLiteral("Cancel"));
+    dlgSplit third;
+    third.Form_Load();
+    EXPECT_EQ(third.size(), QSize(640, 420));
 }
 
 DB_ENGINES(SplitTest);

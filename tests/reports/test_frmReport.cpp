@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <tuple>
 #include <QFontMetrics>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -88,6 +89,25 @@ TEST_P(ReportTest, OpensOnTheTreeWithNothingChosen) {
     // Plain mode: choosing runs nothing.
     EXPECT_EQ(w->PageGrid()->Rows(), w->PageGrid()->FixedRows());
     EXPECT_FALSE(w->ResultRs);
+}
+
+TEST_P(ReportTest, TemplateChoiceComesBackPerAnalysis) {
+    // Two analyses on one layout, each with further templates: each keeps the choice made before it was left.
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set GridType=5026 Where ID=5035")));
+    for (const auto& [id, obj, order, file] : {std::tuple{901, 5026, 1, "甲"}, std::tuple{902, 5026, 2, "乙"},
+                                               std::tuple{903, 5035, 1, "丙"}, std::tuple{904, 5035, 2, "丁"}})
+        ASSERT_TRUE(sys->ExecSQLParams(QStringLiteral("Insert Into AnlyDftRptFile(ID,ObjID,OrderNo,FileName) Values(?,?,?,?)"),
+                                       {id, obj, order, QString::fromUtf8(file)}));
+    Open();
+    Choose(5035);
+    w->cmbFile->setCurrentIndex(w->cmbFile->findText(QStringLiteral("丁")));
+    Choose(5026);
+    w->cmbFile->setCurrentIndex(w->cmbFile->findText(QStringLiteral("甲")));
+    Choose(5035);
+    EXPECT_EQ(w->cmbFile->currentText(), QStringLiteral("丁"));
+    EXPECT_EQ(w->Anly.RptFileName, QStringLiteral("丁"));
+    Choose(5026);
+    EXPECT_EQ(w->cmbFile->currentText(), QStringLiteral("甲"));
 }
 
 TEST_P(ReportTest, TreeModes) {
