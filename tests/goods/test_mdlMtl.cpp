@@ -411,7 +411,8 @@ TEST_F(MtlGrid, ComputedColumnsRoundMoneyAndPrice) {
     Lay(np, {"Amount", "SumHK"});
     SetRowMtl(np, 1, m);
     UpdateTailGridByRow(&np, 1);
-    EXPECT_EQ(Cell(np, 1, "SumHK"), QStringLiteral("12")); // 12.5 at no money places, halves to even
+    // The net amount is the rounded amount less the rounded tax, so that net and tax add up: 15 - 2.
+    EXPECT_EQ(Cell(np, 1, "SumHK"), QStringLiteral("13"));
     EXPECT_TRUE(LogLines().isEmpty());
     // A row without a record: logged, nothing written.
     GridModel none;
