@@ -808,20 +808,27 @@ TEST(ShowWzdFile, AtStartTheDefaultAccountSetOpensWithoutTheList) {
 
 // The chooser comes back where and as large as it was left, and its toolbar speaks the second language when
 // that is on.
+// The shipped language file in use with the second language on, for the test's length.
+struct SecondLanguage {
+    explicit SecondLanguage(AccountsEnv& env) {
+        gDbLan = env.File(DataFolder() + QStringLiteral("wqLan.sys"));
+        LanKind = 1;
+        LanMul = 1;
+    }
+    ~SecondLanguage() {
+        LanKind = 0;
+        LanMul = 0;
+        gDbLan.reset();
+    }
+};
+
 TEST(WzdFile, KeepsItsPlaceAndSpeaksTheSecondLanguage) {
     AccountsEnv env;
     ASSERT_TRUE(env.ok);
     env.FileManager();
     Modals m;
-    gDbLan = env.File(DataFolder() + QStringLiteral("wqLan.sys"));
+    SecondLanguage english(env);
     ASSERT_TRUE(gDbLan);
-    LanKind = 1;
-    LanMul = 1;
-    auto restore = qScopeGuard([] {
-        LanKind = 0;
-        LanMul = 0;
-        gDbLan.reset();
-    });
     QSize left;
     {
         dlgWzdFile w;
@@ -844,15 +851,8 @@ TEST(WzdFile, SmallDialogsSpeakTheSecondLanguageAndKeepTheirPlace) {
     ASSERT_TRUE(env.ok);
     env.FileManager();
     Modals m;
-    gDbLan = env.File(DataFolder() + QStringLiteral("wqLan.sys"));
+    SecondLanguage english(env);
     ASSERT_TRUE(gDbLan);
-    LanKind = 1;
-    LanMul = 1;
-    auto restore = qScopeGuard([] {
-        LanKind = 0;
-        LanMul = 0;
-        gDbLan.reset();
-    });
     const struct {
         std::function<QDialog*()> make;
         const char* control;

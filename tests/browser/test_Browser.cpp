@@ -58,6 +58,22 @@ protected:
         host.reset();
         b = nullptr;
     }
+    // The depreciation list's run button, with the month box answered by the month given.
+    QAction* RunButtonAnswering(const QString& year, const QString& month) {
+        InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
+        QAction* run = nullptr;
+        for (QAction* a : b->tbrTop[0]->actions())
+            if (a->objectName() == QLatin1String("ZCJT")) run = a;
+        mdlRptSeam::RunModal() = [year, month](QDialog* d) {
+            auto* dlg = static_cast<dlgInputDate*>(d);
+            dlg->show();
+            dlg->txtYear->setText(year);
+            dlg->cmbPeriod->setEditText(month);
+            dlg->cmdOK->click();
+            return dlg->result();
+        };
+        return run;
+    }
     void Click(const char* key) {
         QTreeWidgetItem* n = b->treeGroup->NodeByKey(QString::fromLatin1(key));
         ASSERT_TRUE(n) << key;
@@ -452,20 +468,9 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     EXPECT_EQ(b->mlngCurID, 3);
 
     // The list of grid type 5076 carries the run's button; it books the chosen month and reloads the list.
-    InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
-    QAction* run = nullptr;
-    for (QAction* a : b->tbrTop[0]->actions())
-        if (a->objectName() == QLatin1String("ZCJT")) run = a;
-    ASSERT_TRUE(run);
     const auto saved = mdlRptSeam::RunModal();
-    mdlRptSeam::RunModal() = [](QDialog* d) {
-        auto* dlg = static_cast<dlgInputDate*>(d);
-        dlg->show();
-        dlg->txtYear->setText(QStringLiteral("2024"));
-        dlg->cmbPeriod->setEditText(QStringLiteral("3"));
-        dlg->cmdOK->click();
-        return dlg->result();
-    };
+    QAction* run = RunButtonAnswering(QStringLiteral("2024"), QStringLiteral("3"));
+    ASSERT_TRUE(run);
     Exec(QStringLiteral("Delete From EquipMent Where ID=7"));
     ASSERT_TRUE(Ids(b).contains(QStringLiteral("7")));
     MsgBoxSeam::ClearLog();
@@ -502,20 +507,9 @@ TEST_P(BrowserOutageTest, ARunCutByAnOutageIsToldOnceAndTheListKeepsItsRows) {
     OpenDocument();
     const QStringList rows = Ids(b);
     ASSERT_FALSE(rows.isEmpty());
-    InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
-    QAction* run = nullptr;
-    for (QAction* a : b->tbrTop[0]->actions())
-        if (a->objectName() == QLatin1String("ZCJT")) run = a;
-    ASSERT_TRUE(run);
     const auto savedModal = mdlRptSeam::RunModal();
-    mdlRptSeam::RunModal() = [](QDialog* d) {
-        auto* dlg = static_cast<dlgInputDate*>(d);
-        dlg->show();
-        dlg->txtYear->setText(QStringLiteral("2024"));
-        dlg->cmbPeriod->setEditText(QStringLiteral("2"));
-        dlg->cmdOK->click();
-        return dlg->result();
-    };
+    QAction* run = RunButtonAnswering(QStringLiteral("2024"), QStringLiteral("2"));
+    ASSERT_TRUE(run);
     StartupWindowEntries& steps = StartupWindowSteps();
     const StartupWindowEntries savedSteps = steps;
     bool cut = false;
