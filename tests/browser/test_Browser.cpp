@@ -58,12 +58,8 @@ protected:
         host.reset();
         b = nullptr;
     }
-    // The depreciation list's run button, with the month box answered by the month given.
-    QAction* RunButtonAnswering(const QString& year, const QString& month) {
-        InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
-        QAction* run = nullptr;
-        for (QAction* a : b->tbrTop[0]->actions())
-            if (a->objectName() == QLatin1String("ZCJT")) run = a;
+    // The run's month box answered by the month given.
+    static void AnswerMonthBox(const QString& year, const QString& month) {
         mdlRptSeam::RunModal() = [year, month](QDialog* d) {
             auto* dlg = static_cast<dlgInputDate*>(d);
             dlg->show();
@@ -72,6 +68,14 @@ protected:
             dlg->cmdOK->click();
             return dlg->result();
         };
+    }
+    // The depreciation list's run button, with the month box answered by the month given.
+    QAction* RunButtonAnswering(const QString& year, const QString& month) {
+        InitToolBarByGridType(5076, b->tbrTop[0], b->tbrTop[1]);
+        QAction* run = nullptr;
+        for (QAction* a : b->tbrTop[0]->actions())
+            if (a->objectName() == QLatin1String("ZCJT")) run = a;
+        AnswerMonthBox(year, month);
         return run;
     }
     void Click(const char* key) {
@@ -321,14 +325,7 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     EXPECT_EQ(Browser::Button(list->tbrTop[1], QStringLiteral("Add")), nullptr);
     EXPECT_GE(list->PageGrid()->ColIndex(QStringLiteral("SumZJVal")), 0);
     const auto saved = mdlRptSeam::RunModal();
-    mdlRptSeam::RunModal() = [](QDialog* d) {
-        auto* dlgDate = static_cast<dlgInputDate*>(d);
-        dlgDate->show();
-        dlgDate->txtYear->setText(QStringLiteral("2024"));
-        dlgDate->cmbPeriod->setEditText(QStringLiteral("3"));
-        dlgDate->cmdOK->click();
-        return dlgDate->result();
-    };
+    AnswerMonthBox(QStringLiteral("2024"), QStringLiteral("3"));
     // The run ends saying what it booked; the same month again says it replaced the earlier run.
     const auto shown = [] {
         QStringList texts;
@@ -375,14 +372,7 @@ TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
     EXPECT_EQ(list->PageGrid()->Rows() - list->PageGrid()->FixedRows(), 50);
     // A run from the window lists the same first cards again, not the whole register.
     const auto saved = mdlRptSeam::RunModal();
-    mdlRptSeam::RunModal() = [](QDialog* d) {
-        auto* dlgDate = static_cast<dlgInputDate*>(d);
-        dlgDate->show();
-        dlgDate->txtYear->setText(QStringLiteral("2024"));
-        dlgDate->cmbPeriod->setEditText(QStringLiteral("3"));
-        dlgDate->cmdOK->click();
-        return dlgDate->result();
-    };
+    AnswerMonthBox(QStringLiteral("2024"), QStringLiteral("3"));
     MsgBoxSeam::Script({QStringLiteral("Yes")});
     list->tbrTop_ButtonClick(0, Browser::Button(list->tbrTop[0], QStringLiteral("ZCJT")));
     mdlRptSeam::RunModal() = saved;
