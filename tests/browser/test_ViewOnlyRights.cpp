@@ -382,6 +382,11 @@ TEST_P(ViewOnlyTest, EveryWritingCommandIsRefused) {
              f.SetMsgID(1210);
              f.tbrTop_ButtonClick(QStringLiteral("export"));
          }},
+        {"单据查询 (查找): 导出", [&] {
+             dlgFindOrder f; // the menu's finder, of no voucher kind: the export command's own right
+             f.SetMsgID(0);
+             f.tbrTop_ButtonClick(QStringLiteral("export"));
+         }},
         {"预览: 打印", [&] {
              frmPreview w;
              preview(w, 0);
