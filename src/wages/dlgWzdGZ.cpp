@@ -126,6 +126,8 @@ void dlgWzdGZ::Form_Load() {
         }
         ResumeNext([&] { ApplyFormLanguage(this, objectName(), windowTitle()); });
         ResumeNext([&] { ApplyFormLanguage(tbrTop, objectName() + tbrTop->objectName(), windowTitle()); });
+        // The month-end window shares the open window's captions but not its title.
+        if (type_ == 1) ResumeNext([&] { ApplyFormLanguage(this, objectName() + QStringLiteral("MonthEnd"), windowTitle()); });
         cmbZT->clear();
         if (!sheets_.Db) return;
         LoadComboListByTable(cmbZT, sheets_.Db, QStringLiteral("GZ_ZTB"), QStringLiteral("Name"), QString(), true);

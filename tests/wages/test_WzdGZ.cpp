@@ -6,13 +6,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "settings/SettingsGlobals.h"
 #include "wages/WzdGZ.h"
 #include "wages/dlgImpSet.h"
 #include "wages/dlgInputDate.h"
@@ -383,6 +388,59 @@ TEST_P(WzdGZTest, ImportChoiceOffersWageItemsAndTicksThem) {
     again.tbrTop_ButtonClick(QStringLiteral("Cancel"));
     EXPECT_EQ(again.mRet, 2);
     EXPECT_EQ(again.mlngGZZTID, 0);
+}
+
+// With the second language on, the wage windows and the year-and-month dialog speak it: captions, labels and
+// toolbars, and the month-end window keeps a caption of its own.
+TEST_P(WzdGZTest, WindowsSpeakTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    gDbLan = std::make_shared<clsDbAdo>();
+    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
+    ASSERT_TRUE(gDbLan->CreateDB());
+    auto read = [](const char* file) {
+        QFile f(QStringLiteral(LANXU_SOURCE_DIR "/data/lan/") + QString::fromLatin1(file));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QString err;
+    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("02-captions.schema"), read("28-wages-en.rows.sql"), &err)) << err.toStdString();
+    struct English {
+        English() { LanKind = LanMul = 1; }
+        ~English() {
+            LanKind = LanMul = 0;
+            gDbLan.reset();
+        }
+    } on;
+    const auto button = [](QToolBar* bar, const char* key) {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == QLatin1String(key)) return a->text();
+        return QString();
+    };
+
+    Open();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Open"));
+    EXPECT_EQ(button(dlg->tbrTop, "Add"), QStringLiteral("New"));
+    dlg->close();
+    Open(1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Month-end processing"));
+    EXPECT_EQ(button(dlg->tbrTop, "Audit"), QStringLiteral("Close month"));
+    dlg->close();
+
+    dlgImpSet imp;
+    imp.Init(8005);
+    imp.show();
+    EXPECT_EQ(imp.windowTitle(), QStringLiteral("Wage import settings"));
+    EXPECT_EQ(button(imp.tbrTop, "OK"), QStringLiteral("OK"));
+    EXPECT_EQ(button(imp.tbrTop, "Cancel"), QStringLiteral("Cancel"));
+    imp.close();
+
+    dlgInputDate date;
+    date.show();
+    EXPECT_EQ(date.windowTitle(), QStringLiteral("Select period"));
+    EXPECT_EQ(date.lblYear->text(), QStringLiteral("Year:"));
+    EXPECT_EQ(date.lblMonth->text(), QStringLiteral("Month:"));
+    EXPECT_EQ(date.cmdOK->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(date.cmdCancel->text(), QStringLiteral("&Cancel"));
+    date.cmdCancel_Click();
 }
 
 class WzdGZProbeTest : public ProbeOn<WzdGZTest> {};
