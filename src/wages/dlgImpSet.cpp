@@ -86,6 +86,12 @@ void dlgImpSet::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void dlgImpSet::done(int result) {
+    if (result != QDialog::Accepted) mRet = 2;
+    Form_Unload();
+    QDialog::done(result);
+}
+
 void dlgImpSet::Form_Load() {
     loaded_ = true;
     ResumeNext([&] { LoadFormPosEx(this, QString::number(gridType_)); });

@@ -113,6 +113,11 @@ void dlgWzdGZ::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void dlgWzdGZ::done(int result) {
+    Form_Unload();
+    QDialog::done(result);
+}
+
 void dlgWzdGZ::Form_Load() {
     loaded_ = true;
     sheets_.Db = gDbData.get();

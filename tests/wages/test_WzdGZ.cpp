@@ -5,8 +5,10 @@
 #include "support/ProbeFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -347,6 +349,35 @@ TEST_P(WzdGZTest, TheChosenSetIsChosenAgainAndNoSetLeavesAllEmpty) {
     EXPECT_FALSE(G()->HasDataRows());
     dlg->tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请选定要打开的帐套！")});
+}
+
+// Escape closes the sheets and the import choice as their Cancel does: the chosen wage account is kept for the
+// next opening, and the import choice reads as cancelled.
+TEST_P(WzdGZTest, EscapeKeepsTheChosenSetAsCancelDoes) {
+    const auto escape = [](QWidget* w) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &key);
+    };
+    Open(0, 1);
+    escape(dlg.get());
+    EXPECT_FALSE(dlg->isVisible());
+    Open();
+    EXPECT_EQ(dlg->cmbZT->currentIndex(), 1);
+    EXPECT_EQ(dlg->ModalResult, 0);
+
+    {
+        dlgImpSet imp;
+        imp.Init(8005);
+        imp.show();
+        imp.cmbZT->setCurrentIndex(1);
+        escape(&imp);
+        EXPECT_FALSE(imp.isVisible());
+        EXPECT_EQ(imp.mRet, 2);
+    }
+    dlgImpSet again;
+    again.Init(8005);
+    again.show();
+    EXPECT_EQ(again.cmbZT->currentIndex(), 1);
 }
 
 TEST_P(WzdGZTest, ImportChoiceOffersWageItemsAndTicksThem) {
