@@ -450,6 +450,7 @@ TEST_P(WzdGZTest, WindowsSpeakTheSecondLanguage) {
     Open();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Open"));
     EXPECT_EQ(button(dlg->tbrTop, "Add"), QStringLiteral("New"));
+    EXPECT_EQ(G()->TextMatrix(0, G()->ColIndex(QStringLiteral("Name"))), QStringLiteral("Sheet")) << "the list's columns";
     dlg->close();
     Open(1);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Month-end processing"));
@@ -462,6 +463,7 @@ TEST_P(WzdGZTest, WindowsSpeakTheSecondLanguage) {
     EXPECT_EQ(imp.windowTitle(), QStringLiteral("Wage import settings"));
     EXPECT_EQ(button(imp.tbrTop, "OK"), QStringLiteral("OK"));
     EXPECT_EQ(button(imp.tbrTop, "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(imp.Grid()->TextMatrix(0, imp.Grid()->ColIndex(QStringLiteral("IsUse"))), QStringLiteral("Use"));
     imp.close();
 
     dlgInputDate date;
