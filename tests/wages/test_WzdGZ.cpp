@@ -2,12 +2,12 @@
 // fixed columns left, the refusals, the top-up question, failures leaving nothing half-done, QQDays, the
 // default mark, closing months; the import choice; and the probe's wagesheets and wageimport.
 #include "services/LookupFixture.h"
+#include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
@@ -425,15 +424,8 @@ TEST_P(WzdGZTest, ImportChoiceOffersWageItemsAndTicksThem) {
 // toolbars, and the month-end window keeps a caption of its own.
 TEST_P(WzdGZTest, WindowsSpeakTheSecondLanguage) {
     QTemporaryDir lanDir;
-    gDbLan = std::make_shared<clsDbAdo>();
-    gDbLan->DBSource = lanDir.filePath(QStringLiteral("wqLan.sys"));
-    ASSERT_TRUE(gDbLan->CreateDB());
-    auto read = [](const char* file) {
-        QFile f(QStringLiteral(LANXU_SOURCE_DIR "/data/lan/") + QString::fromLatin1(file));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
     QString err;
-    ASSERT_TRUE(ApplySchemaText(*gDbLan, read("02-captions.schema"), read("28-wages-en.rows.sql"), &err)) << err.toStdString();
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"28-wages-en.rows.sql"}, &err)) << err.toStdString();
     struct English {
         English() { LanKind = LanMul = 1; }
         ~English() {
