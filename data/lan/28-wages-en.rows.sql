@@ -34,3 +34,11 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2806, 'dlgImpSettbrTop', '工资帐套导入设置', 2806);
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280601, 280601, 2806, 'OK', '确定', '确定', 'OK');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280602, 280602, 2806, 'Cancel', '取消', '取消', 'Cancel');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2807, 'dlgWzdGZMonthEnd', '月末处理', 2807);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280701, 280701, 2807, 'dlgWzdGZ', '月末处理', '月末处理', 'Month-end processing');
+INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2808, 'dlgInputDate', '时间选择', 2808);
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280801, 280801, 2808, 'dlgInputDate', '时间选择', '时间选择', 'Select period');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280802, 280802, 2808, 'lblYear', '年份：', '年份：', 'Year:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280803, 280803, 2808, 'lblMonth', '月份：', '月份：', 'Month:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280804, 280804, 2808, 'cmdOK', '确定(&Y)', '确定(&Y)', '&OK');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280805, 280805, 2808, 'cmdCancel', '取消(&C)', '取消(&C)', '&Cancel');

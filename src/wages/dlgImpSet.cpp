@@ -86,10 +86,18 @@ void dlgImpSet::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void dlgImpSet::done(int result) {
+    if (result != QDialog::Accepted) mRet = 2;
+    Form_Unload();
+    QDialog::done(result);
+}
+
 void dlgImpSet::Form_Load() {
     loaded_ = true;
     ResumeNext([&] { LoadFormPosEx(this, QString::number(gridType_)); });
     ResumeNext([&] { InitToolBar(tbrTop); });
+    // The shared toolbar captions have no OK and Cancel: the dialog's own list carries them.
+    ResumeNext([&] { ApplyFormLanguage(tbrTop, objectName() + tbrTop->objectName(), windowTitle()); });
     ResumeNext([&] { ApplyFormLanguage(this, objectName(), windowTitle()); });
     ResumeNext([&] { InitGridByType(Grid(), gridType_); });
     ResumeNext([&] {

@@ -45,6 +45,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape and every other way a dialog ends go through the unload, as the close button does.
+    void done(int result) override;
 
 private:
     long gridType_ = 0;

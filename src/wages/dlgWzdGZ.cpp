@@ -113,6 +113,11 @@ void dlgWzdGZ::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void dlgWzdGZ::done(int result) {
+    Form_Unload();
+    QDialog::done(result);
+}
+
 void dlgWzdGZ::Form_Load() {
     loaded_ = true;
     sheets_.Db = gDbData.get();
@@ -126,6 +131,8 @@ void dlgWzdGZ::Form_Load() {
         }
         ResumeNext([&] { ApplyFormLanguage(this, objectName(), windowTitle()); });
         ResumeNext([&] { ApplyFormLanguage(tbrTop, objectName() + tbrTop->objectName(), windowTitle()); });
+        // The month-end window shares the open window's captions but not its title.
+        if (type_ == 1) ResumeNext([&] { ApplyFormLanguage(this, objectName() + QStringLiteral("MonthEnd"), windowTitle()); });
         cmbZT->clear();
         if (!sheets_.Db) return;
         LoadComboListByTable(cmbZT, sheets_.Db, QStringLiteral("GZ_ZTB"), QStringLiteral("Name"), QString(), true);

@@ -61,6 +61,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape and every other way a dialog ends go through the unload, as the close button does.
+    void done(int result) override;
 
 private:
     // True when the user lacks the operation on the sheets (2 add, 3 edit, 4 delete, 6 month end), after the message.

@@ -2,17 +2,23 @@
 // fixed columns left, the refusals, the top-up question, failures leaving nothing half-done, QQDays, the
 // default mark, closing months; the import choice; and the probe's wagesheets and wageimport.
 #include "services/LookupFixture.h"
+#include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "settings/SettingsGlobals.h"
 #include "wages/WzdGZ.h"
 #include "wages/dlgImpSet.h"
 #include "wages/dlgInputDate.h"
@@ -344,6 +350,35 @@ TEST_P(WzdGZTest, TheChosenSetIsChosenAgainAndNoSetLeavesAllEmpty) {
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请选定要打开的帐套！")});
 }
 
+// Escape closes the sheets and the import choice as their Cancel does: the chosen wage account is kept for the
+// next opening, and the import choice reads as cancelled.
+TEST_P(WzdGZTest, EscapeKeepsTheChosenSetAsCancelDoes) {
+    const auto escape = [](QWidget* w) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &key);
+    };
+    Open(0, 1);
+    escape(dlg.get());
+    EXPECT_FALSE(dlg->isVisible());
+    Open();
+    EXPECT_EQ(dlg->cmbZT->currentIndex(), 1);
+    EXPECT_EQ(dlg->ModalResult, 0);
+
+    {
+        dlgImpSet imp;
+        imp.Init(8005);
+        imp.show();
+        imp.cmbZT->setCurrentIndex(1);
+        escape(&imp);
+        EXPECT_FALSE(imp.isVisible());
+        EXPECT_EQ(imp.mRet, 2);
+    }
+    dlgImpSet again;
+    again.Init(8005);
+    again.show();
+    EXPECT_EQ(again.cmbZT->currentIndex(), 1);
+}
+
 TEST_P(WzdGZTest, ImportChoiceOffersWageItemsAndTicksThem) {
     Exec(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, Code, Name, OrderNo, TypeF) Values (21, 1, 'JBGZ', '基本工资', 1, 0)"));
     Exec(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, Code, Name, OrderNo, TypeF) Values (22, 1, 'YFGZ', '应发工资', 2, 1)"));
@@ -383,6 +418,54 @@ TEST_P(WzdGZTest, ImportChoiceOffersWageItemsAndTicksThem) {
     again.tbrTop_ButtonClick(QStringLiteral("Cancel"));
     EXPECT_EQ(again.mRet, 2);
     EXPECT_EQ(again.mlngGZZTID, 0);
+}
+
+// With the second language on, the wage windows and the year-and-month dialog speak it: captions, labels and
+// toolbars, and the month-end window keeps a caption of its own.
+TEST_P(WzdGZTest, WindowsSpeakTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"28-wages-en.rows.sql"}, &err)) << err.toStdString();
+    struct English {
+        English() { LanKind = LanMul = 1; }
+        ~English() {
+            LanKind = LanMul = 0;
+            gDbLan.reset();
+        }
+    } on;
+    const auto button = [](QToolBar* bar, const char* key) {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == QLatin1String(key)) return a->text();
+        return QString();
+    };
+
+    Open();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Open"));
+    EXPECT_EQ(button(dlg->tbrTop, "Add"), QStringLiteral("New"));
+    EXPECT_EQ(G()->TextMatrix(0, G()->ColIndex(QStringLiteral("Name"))), QStringLiteral("Sheet")) << "the list's columns";
+    dlg->close();
+    Open(1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Month-end processing"));
+    EXPECT_EQ(button(dlg->tbrTop, "Audit"), QStringLiteral("Close month"));
+    dlg->close();
+
+    dlgImpSet imp;
+    imp.Init(8005);
+    imp.show();
+    EXPECT_EQ(imp.windowTitle(), QStringLiteral("Wage import settings"));
+    EXPECT_EQ(button(imp.tbrTop, "OK"), QStringLiteral("OK"));
+    EXPECT_EQ(button(imp.tbrTop, "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(imp.Grid()->TextMatrix(0, imp.Grid()->ColIndex(QStringLiteral("IsUse"))), QStringLiteral("Use"));
+    imp.close();
+
+    dlgInputDate date;
+    date.show();
+    EXPECT_EQ(date.windowTitle(), QStringLiteral("Select period"));
+    EXPECT_EQ(date.lblYear->text(), QStringLiteral("Year:"));
+    EXPECT_EQ(date.lblMonth->text(), QStringLiteral("Month:"));
+    EXPECT_EQ(date.cmdOK->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(date.cmdCancel->text(), QStringLiteral("&Cancel"));
+    date.cmdCancel_Click();
 }
 
 class WzdGZProbeTest : public ProbeOn<WzdGZTest> {};
