@@ -540,6 +540,12 @@ void dlgFindOrder::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+// Escape closes the finder as the title bar does: its settings kept, its variant ended.
+void dlgFindOrder::reject() {
+    if (loaded_) Form_Unload();
+    QDialog::reject();
+}
+
 void dlgFindOrder::Form_Unload() {
     loaded_ = false;
     ResumeNext([&] { SaveFormPosEx(this, QString::number(mlngGridType) + QString::number(mlngFindMode)); });
