@@ -617,7 +617,7 @@ void dlgFindOrder::cmbType_Click() {
         setUpGrids();
         cmbFile->blockSignals(true);
         cmbFile->clear();
-        LoadOrderDftRptList(mlngOrderType, mstrRptFileName, cmbFile);
+        LoadOrderRptChoice(mlngOrderType, mstrRptFileName, cmbFile);
         cmbFile->blockSignals(false);
         if (cmbFile->currentIndex() >= 0) mstrRptFileName = cmbFile->currentText();
     });
