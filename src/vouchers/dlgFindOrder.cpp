@@ -540,6 +540,12 @@ void dlgFindOrder::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+// Escape closes the finder as the title bar does: its settings kept, its variant ended.
+void dlgFindOrder::reject() {
+    if (loaded_) Form_Unload();
+    QDialog::reject();
+}
+
 void dlgFindOrder::Form_Unload() {
     loaded_ = false;
     ResumeNext([&] { SaveFormPosEx(this, QString::number(mlngGridType) + QString::number(mlngFindMode)); });
@@ -611,7 +617,7 @@ void dlgFindOrder::cmbType_Click() {
         setUpGrids();
         cmbFile->blockSignals(true);
         cmbFile->clear();
-        LoadOrderDftRptList(mlngOrderType, mstrRptFileName, cmbFile);
+        LoadOrderRptChoice(mlngOrderType, mstrRptFileName, cmbFile);
         cmbFile->blockSignals(false);
         if (cmbFile->currentIndex() >= 0) mstrRptFileName = cmbFile->currentText();
     });

@@ -308,8 +308,9 @@ void dlgOrder::SaveAuthInfo() {
             DbTransaction tx(&db);
             if (!tx.Open()) return;
             if (!EditOrder(*mcOrder) || !SaveProp(*mcOrder, grdPage->grid())) return;
-            mlngID = mcOrder->ID;
-            if (!SaveAuthInfoOne(mstrCaption, mcOrder->FlowID, mlngGridType, mstrTable, mlngID, decision, QString(), QString()))
+            // The flow's record is the voucher; mlngID stays the voucher kind's, under which the closing
+            // window stores its settings and position.
+            if (!SaveAuthInfoOne(mstrCaption, mcOrder->FlowID, mlngGridType, mstrTable, mcOrder->ID, decision, QString(), QString()))
                 return;
             if (!tx.Commit()) return;
         }

@@ -120,7 +120,7 @@ void dlgOrder::Form_Load() {
             tbrRelOper->hide();
         }
 
-        LoadOrderDftRptList(mlngOrderType, mstrRptFileName, cmbFile);
+        LoadOrderRptChoice(mlngOrderType, mstrRptFileName, cmbFile);
         // The operations menu by type (follow-up vouchers, production commands) before the state decides.
         if (!mbHotel) SetOperMenu(tbrTop[0], mlngOrderType);
         InitDynamicControl();

@@ -139,6 +139,8 @@ void dlgOrder::tbrRelOper_ButtonMenuClick(const QString& key) {
         long r = -1;
         if (k == QLatin1String("preorder")) {
             dlgFindOrder* f = dlgFindOrder::Shared();
+            // The shared finder open in another variant ends it first, as the main window's commands do.
+            if (f->isVisible()) f->close();
             f->InitEx(this, mlngOrderType);
             f->LoadAndShow();
             return;

@@ -15,13 +15,17 @@
 #include "vouchers/mdlJxc_Print.h"
 #include "util/Err.h"
 
-void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* cmbFile) {
-    if (!cmbFile) return;
+namespace {
+
+void fillOrderRptList(long lngOrderType, QComboBox* cmbFile) {
     QString setting = ComboSettingName(cmbFile) + QString::number(lngOrderType);
     LoadComboListBySql(cmbFile, gDbSys.get(),
                        QStringLiteral("Select * From OrderDftRpt Where ObjID=") + QString::number(lngOrderType) +
                            QStringLiteral(" Order By OrderNo"),
                        QStringLiteral("FileName"), setting, true);
+}
+
+void selectOrderRpt(const QString& strRptFileName, QComboBox* cmbFile) {
     for (int i = 0; i < cmbFile->count(); ++i)
         if (cmbFile->itemText(i) == strRptFileName) {
             cmbFile->setCurrentIndex(i);
@@ -31,6 +35,22 @@ void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* c
         cmbFile->addItem(strRptFileName);
         cmbFile->setCurrentIndex(0);
     }
+}
+
+} // namespace
+
+void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* cmbFile) {
+    if (!cmbFile) return;
+    fillOrderRptList(lngOrderType, cmbFile);
+    selectOrderRpt(strRptFileName, cmbFile);
+}
+
+void LoadOrderRptChoice(long lngOrderType, QString& strRptFileName, QComboBox* cmbFile) {
+    if (!cmbFile) return;
+    fillOrderRptList(lngOrderType, cmbFile);
+    // The template the user chose last for the kind is the window's file from now on.
+    if (cmbFile->currentIndex() >= 0) strRptFileName = cmbFile->currentText();
+    selectOrderRpt(strRptFileName, cmbFile);
 }
 
 std::function<void(QWidget*, const PreviewRequest&)>& OrderPreview() {

@@ -22,6 +22,9 @@ class clsOrder;
 // selected. The name is taken as given: a selection handler that changes the caller's variable during
 // the fill does not change what is looked for.
 void LoadOrderDftRptList(long lngOrderType, QString strRptFileName, QComboBox* cmbFile);
+// The same for a voucher window's own list: the saved position's entry (the template the user chose
+// last for the type) becomes strRptFileName before the name is looked for, so the choice is kept.
+void LoadOrderRptChoice(long lngOrderType, QString& strRptFileName, QComboBox* cmbFile);
 
 // The voucher's print values (lower-case keys) for the type and its line table. Filled by the voucher
 // print data at start-up; until then the dictionary stays empty and each call writes one error-log

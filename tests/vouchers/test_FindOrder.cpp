@@ -22,6 +22,7 @@
 #include "vouchers/OrderWindowFixture.h"
 #include "reports/mdlRpt_Stocktake.h"
 #include "vouchers/OrderPopupMenu.h"
+#include "settings/mdlReg.h"
 #include "vouchers/dlgFindOrder.h"
 #include "vouchers/dlgOrder.h"
 
@@ -427,6 +428,23 @@ TEST_P(FindOrderTest, ModesSetTheWindowUp) {
     EXPECT_FALSE(f->Frame2->isHidden());
     EXPECT_TRUE(f->frameHT->isHidden());
     EXPECT_EQ(f->mstrTable, QStringLiteral("v_cjStock"));
+    f->close();
+    // Escape closes as the title bar does: the variant ends and the settings are kept.
+    for (const long variant : {1404L, 4089L}) {
+        if (variant == 4089) f->InitAuth();
+        else f->Init(nullptr, 41);
+        f->SetMsgID(variant);
+        f->LoadAndShow();
+        f->chkShowDel->setChecked(variant == 1404);
+        f->reject();
+        EXPECT_EQ(GetRegSetting(QStringLiteral("chkShowDel"), 9).toInt(), variant == 1404 ? 1 : 0) << variant;
+        f->InitEx(&owner, 36);
+        f->LoadAndShow();
+        EXPECT_EQ(f->mstrTable, QStringLiteral("v_cjStock")) << variant;
+        EXPECT_TRUE(f->chkShowWSF->isHidden()) << variant;
+        EXPECT_FALSE(f->Frame2->isHidden()) << variant;
+        f->close();
+    }
 }
 
 TEST_P(FindOrderTest, AHiddenRememberedTypeLeavesTheListWithoutChoice) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "records/mdlDoc_Flow.h"
 #include "platform/ui/CommandBars.h"
 #include "services/mdlJxc.h"
+#include "settings/mdlReg.h"
 #include "util/vb.h"
 #include "support/ProbeFixture.h"
 #include "support/ProbeHome.h"
@@ -348,11 +350,18 @@ TEST_P(OrderAuditTest, SubmittingToTheApprovalFlow) {
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Exclamation:还未选定审核流程!")});
 
     answer = 2;
+    // The window closes on the submission: its settings are kept under its voucher kind, not the voucher.
+    const long kind = w->mlngID;
+    w->chkPriintDirect->setChecked(true);
     w->SaveAuthInfo();
     EXPECT_EQ(Boxes(), QStringList{});
     EXPECT_EQ(Scalar(flow).toInt(), 30);
     EXPECT_EQ(Scalar(steps).toInt(), 1);
     EXPECT_TRUE(w->Unloaded() || !w->isVisible());
+    EXPECT_EQ(GetRegSetting(QStringLiteral("dlgOrderPrintDirect") + QString::number(kind), 0).toInt(), 1);
+    ASSERT_NE(kind, sp.ID);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("dlgOrderPrintDirect") + QString::number(sp.ID), QStringLiteral("none")).toString(),
+              QStringLiteral("none"));
 
     // A pass by someone who is no approver of the step is refused: the window stays.
     Open(QStringLiteral("SP1"), 9);

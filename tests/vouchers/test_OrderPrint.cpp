@@ -22,6 +22,7 @@
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
 #include "settings/PrintSeam.h"
+#include "settings/mdlReg.h"
 #include "support/PdfText.h"
 #include "support/ProbeFixture.h"
 #include "support/ProbeHome.h"
@@ -195,6 +196,38 @@ TEST(OrderTemplates, EveryTemplateWithLinesRepeatsItsHeadingRows) {
 
 // What PrintExec and PrintOne do by what happened: a preview closed unprinted, a missing template, a void
 // voucher, a reprint by an ordinary user and by an administrator, design and export.
+// The template a user picks in a window's list is the one the next opening of that kind shows and prints.
+TEST_P(OrderPrintTest, TheTemplateChosenInTheListIsKeptForTheKind) {
+    sysExec(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values (991, 31, 9, '采购收货单二')"));
+    const QString second = QStringLiteral("采购收货单二");
+    Open(QStringLiteral("R1"), 31);
+    ASSERT_GE(w->cmbFile->findText(second), 1);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("采购收货单"));
+    w->cmbFile->setCurrentIndex(w->cmbFile->findText(second));
+    w->cmbFile_Click();
+    w->close();
+    Open(QStringLiteral("R1"), 31);
+    EXPECT_EQ(w->cmbFile->currentText(), second);
+    EXPECT_EQ(w->mstrRptFileName, second);
+
+    SaveRegSetting(QStringLiteral("OrderListIndex"), 31);
+    dlgFindOrder f;
+    for (int opening = 0; opening < 2; ++opening) {
+        f.Init(nullptr, 31);
+        f.LoadAndShow();
+        ASSERT_GE(f.cmbFile->findText(second), 1);
+        if (opening == 0) {
+            EXPECT_EQ(f.mstrRptFileName, QStringLiteral("采购收货单"));
+            f.cmbFile->setCurrentIndex(f.cmbFile->findText(second));
+            f.cmbFile_Click();
+        } else {
+            EXPECT_EQ(f.cmbFile->currentText(), second);
+            EXPECT_EQ(f.mstrRptFileName, second);
+        }
+        f.close();
+    }
+}
+
 TEST_P(OrderPrintTest, PrintRules) {
     struct Case {
         const char* name;
