@@ -334,6 +334,11 @@ void frmGoods::Form_Load() {
         InitToolBar(tbrTop);
         InitToolBar(tbrGroup);
     });
+    // The bill-of-materials and picture bars take the shared icons too.
+    ResumeNext([&] {
+        InitToolBar(tbrProp);
+        InitToolBar(tbrPropEx);
+    });
     ResumeNext([&] {
         mlngShowCode = opt("ShowCode", 1);
         mlngExpandAll = opt("ExpandAll", 0);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPixmap>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
 #include "catalogue/frmGoods.h"
+#include "platform/os/Shell.h"
 #include "input/SizerPanel.h"
 #include "util/vb.h"
 #include "goods/GoodsFile.h"
@@ -869,6 +871,9 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
 }
 
 TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaultSize) {
+    QPixmap dot(8, 8);
+    dot.fill(Qt::red);
+    for (const char* key : {"Add", "Delete", "Edit"}) ToolbarIcons::Set(QString::fromLatin1(key), QIcon(dot));
     Open(0, nullptr, nullptr, 1175);
     w->show();
     QApplication::processEvents();
@@ -877,6 +882,12 @@ TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaul
             const QWidget* button = bar->widgetForAction(a);
             EXPECT_TRUE(button && button->isVisible()) << bar->objectName().toStdString() << " " << a->text().toStdString();
         }
+    // Every bar of the window carries the shared icons of its keys.
+    for (QToolBar* bar : {w->tbrTop, w->tbrGroup, w->tbrProp, w->tbrPropEx})
+        for (QAction* a : bar->actions())
+            if (ToolbarIcons::Has(a->objectName()))
+                EXPECT_FALSE(a->icon().isNull()) << bar->objectName().toStdString() << " " << a->objectName().toStdString();
+    ToolbarIcons::Clear();
 }
 
 TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {
