@@ -191,7 +191,7 @@ void frmGoods::buildControls() {
     grdPage->setObjectName(QStringLiteral("grdPage"));
     TabProp = new QTabWidget(right);
     TabProp->setObjectName(QStringLiteral("TabProp"));
-    const char* tabs[] = {"库存", "价格", "物料结构"};
+    const char* tabs[] = {"库存信息", "价格信息", "物料结构(BOM)"};
     for (int i = 0; i < 2; ++i) {
         grdProp[i] = new GridView(TabProp);
         grdProp[i]->setObjectName(QStringLiteral("grdProp%1").arg(i));
