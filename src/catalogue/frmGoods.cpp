@@ -107,7 +107,9 @@ void frmGoods::buildControls() {
     auto* search = new QWidget(this);
     auto* row = new QHBoxLayout(search);
     row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("查询字段"), search));
+    auto* lblField = new QLabel(QStringLiteral("查询字段"), search);
+    lblField->setObjectName(QStringLiteral("lblField"));
+    row->addWidget(lblField);
     cmbField = new QComboBox(search);
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->setMinimumWidth(TwipsToPixels(1500));
@@ -125,7 +127,9 @@ void frmGoods::buildControls() {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     dates->addWidget(dtpStart);
-    dates->addWidget(new QLabel(QStringLiteral("至"), frameSql[0]));
+    auto* lblTo = new QLabel(QStringLiteral("至"), frameSql[0]);
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    dates->addWidget(lblTo);
     dates->addWidget(dtpEnd);
     row->addWidget(frameSql[0]);
     frameSql[1] = new QFrame(search);
@@ -334,8 +338,9 @@ void frmGoods::Form_Load() {
         InitToolBar(tbrTop);
         InitToolBar(tbrGroup);
     });
-    // The bill-of-materials and picture bars take the shared icons too.
+    // The search bar's, bill-of-materials and picture bars take the shared icons and captions too.
     ResumeNext([&] {
+        InitToolBar(findChild<QToolBar*>(QStringLiteral("tbrTop2")));
         InitToolBar(tbrProp);
         InitToolBar(tbrPropEx);
     });

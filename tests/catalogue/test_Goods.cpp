@@ -2,6 +2,7 @@
 // list, hand-over, search, drop, rights, menus) and goods files.
 #include "services/LookupFixture.h"
 #include "support/QStringPrint.h"
+#include "support/LanguageFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include "app/Installation.h"
@@ -888,6 +890,33 @@ TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaul
             if (ToolbarIcons::Has(a->objectName()))
                 EXPECT_FALSE(a->icon().isNull()) << bar->objectName().toStdString() << " " << a->objectName().toStdString();
     ToolbarIcons::Clear();
+}
+
+// With the second language on, every caption of the window follows it: the tabs, the bars and the search bar.
+TEST_P(GoodsWindowTest, TheSecondLanguageReachesTheSearchBarAndEveryToolbar) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")),
+                                 {"09-trees-en.rows.sql", "10-browser-en.rows.sql", "26-goods-en.rows.sql"}, &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    Open(0, nullptr, nullptr, 1175);
+    const auto text = [&](const char* name) {
+        auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    const auto button = [&](const char* bar, const char* key) {
+        auto* tb = w->findChild<QToolBar*>(QString::fromLatin1(bar));
+        QAction* a = tb ? tb->findChild<QAction*>(QString::fromLatin1(key)) : nullptr;
+        return a ? a->text() : QStringLiteral("<none>");
+    };
+    const QStringList seen{text("lblField"), text("lblTo"), button("tbrTop2", "Find"), w->TabProp->tabText(0),
+                           button("tbrPropEx", "Find"), button("tbrTop", "Exit")};
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(seen, (QStringList{"Field", "to", "Find", "Stock", "View", "Close"}));
 }
 
 TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {
