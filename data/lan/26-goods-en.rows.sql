@@ -3,10 +3,12 @@ INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2600, 'frmGoods', '商品�
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260001, 260001, 2600, 'frmGoods', '商品管理(注意 自动编码Code不能相同)', '商品管理(注意 自动编码Code不能相同)', 'Goods (codes must be unique)');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260002, 260002, 2600, 'chkShowCK', '仅显示仓库商品', '仅显示仓库商品', 'Stocked goods only');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260003, 260003, 2600, 'chkShowPiHao', '按照批号显示库存', '按照批号显示库存', 'Stock by batch');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260004, 260004, 2600, 'lblField', '查询字段', '查询字段', 'Field');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260005, 260005, 2600, 'lblTo', '至', '至', 'to');
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2601, 'NavfrmGoodsTabProp', '商品管理(注意 自动编码Code不能相同)', 2601);
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260101, 260101, 2601, '0K', '库存', '库存', 'Stock');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260102, 260102, 2601, '1K', '价格', '价格', 'Prices');
-INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260103, 260103, 2601, '2K', '物料结构', '物料结构', 'Bill of materials');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260101, 260101, 2601, '0K', '库存信息', '库存信息', 'Stock');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260102, 260102, 2601, '1K', '价格信息', '价格信息', 'Prices');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260103, 260103, 2601, '2K', '物料结构(BOM)', '物料结构(BOM)', 'Bill of materials');
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2602, 'frmGoodstbrTop', '商品管理(注意 自动编码Code不能相同)', 2602);
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260201, 260201, 2602, 'Add', '增加', '增加', 'Add');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (260202, 260202, 2602, 'AddSame', '复制增加', '复制增加', 'Copy');

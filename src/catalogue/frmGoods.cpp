@@ -107,7 +107,9 @@ void frmGoods::buildControls() {
     auto* search = new QWidget(this);
     auto* row = new QHBoxLayout(search);
     row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("查询字段"), search));
+    auto* lblField = new QLabel(QStringLiteral("查询字段"), search);
+    lblField->setObjectName(QStringLiteral("lblField"));
+    row->addWidget(lblField);
     cmbField = new QComboBox(search);
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->setMinimumWidth(TwipsToPixels(1500));
@@ -125,7 +127,9 @@ void frmGoods::buildControls() {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     dates->addWidget(dtpStart);
-    dates->addWidget(new QLabel(QStringLiteral("至"), frameSql[0]));
+    auto* lblTo = new QLabel(QStringLiteral("至"), frameSql[0]);
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    dates->addWidget(lblTo);
     dates->addWidget(dtpEnd);
     row->addWidget(frameSql[0]);
     frameSql[1] = new QFrame(search);
@@ -191,7 +195,7 @@ void frmGoods::buildControls() {
     grdPage->setObjectName(QStringLiteral("grdPage"));
     TabProp = new QTabWidget(right);
     TabProp->setObjectName(QStringLiteral("TabProp"));
-    const char* tabs[] = {"库存", "价格", "物料结构"};
+    const char* tabs[] = {"库存信息", "价格信息", "物料结构(BOM)"};
     for (int i = 0; i < 2; ++i) {
         grdProp[i] = new GridView(TabProp);
         grdProp[i]->setObjectName(QStringLiteral("grdProp%1").arg(i));
@@ -333,6 +337,12 @@ void frmGoods::Form_Load() {
     ResumeNext([&] {
         InitToolBar(tbrTop);
         InitToolBar(tbrGroup);
+    });
+    // The search bar's, bill-of-materials and picture bars take the shared icons and captions too.
+    ResumeNext([&] {
+        InitToolBar(findChild<QToolBar*>(QStringLiteral("tbrTop2")));
+        InitToolBar(tbrProp);
+        InitToolBar(tbrPropEx);
     });
     ResumeNext([&] {
         mlngShowCode = opt("ShowCode", 1);

@@ -93,7 +93,10 @@ void dlgOrder::grdPage_BeforeEdit(int row, int col, bool& cancel) {
         const QString key = g.ColKey(col);
         std::shared_ptr<clsMtl> m;
         if (mlngPropType == 1) m = orderRowMtl(g, row);
-        if (!OrderCellEditable(mlngPropType, m.get(), key)) cancel = true;
+        bool button = false;
+        if (!OrderCellEditable(mlngPropType, m.get(), key, &button)) cancel = true;
+        // Subjects and memos of accounting lines are picked through the cell's button.
+        else if (button && g.ColComboList(col) != QLatin1String("...")) g.SetColComboList(col, QStringLiteral("..."));
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("grdPage_BeforeEdit"), QString(), e.Description);

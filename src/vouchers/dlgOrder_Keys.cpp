@@ -205,8 +205,9 @@ void dlgOrder::grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int
     ResumeNext([&] {
         std::shared_ptr<clsMtl> m = GetRowMtl(*g, newRow);
         if (!m) return;
-        if (QAction* a = Button(QStringLiteral("Prop"), QStringLiteral("AddLike"))) a->setEnabled(m->Amount() > 0 && m->IsSaved);
-        if (QAction* a = Button(QStringLiteral("Prop"), QStringLiteral("Delete"))) a->setEnabled(!m->IsSaved);
+        // The consumption buttons stand on the related bar here; the line bar is hidden.
+        if (QAction* a = Button(QStringLiteral("RelOper"), QStringLiteral("AddLike"))) a->setEnabled(m->Amount() > 0 && m->IsSaved);
+        if (QAction* a = Button(QStringLiteral("RelOper"), QStringLiteral("Delete"))) a->setEnabled(!m->IsSaved);
     });
 }
 

@@ -2,6 +2,7 @@
 // list, hand-over, search, drop, rights, menus) and goods files.
 #include "services/LookupFixture.h"
 #include "support/QStringPrint.h"
+#include "support/LanguageFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,14 +14,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPixmap>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include "app/Installation.h"
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
 #include "catalogue/frmGoods.h"
+#include "platform/os/Shell.h"
 #include "input/SizerPanel.h"
 #include "util/vb.h"
 #include "goods/GoodsFile.h"
@@ -869,6 +873,9 @@ TEST_P(GoodsWindowTest, BomCellEditsAndTheCodeChooserKeepCodesUnique) {
 }
 
 TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaultSize) {
+    QPixmap dot(8, 8);
+    dot.fill(Qt::red);
+    for (const char* key : {"Add", "Delete", "Edit"}) ToolbarIcons::Set(QString::fromLatin1(key), QIcon(dot));
     Open(0, nullptr, nullptr, 1175);
     w->show();
     QApplication::processEvents();
@@ -877,6 +884,39 @@ TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaul
             const QWidget* button = bar->widgetForAction(a);
             EXPECT_TRUE(button && button->isVisible()) << bar->objectName().toStdString() << " " << a->text().toStdString();
         }
+    // Every bar of the window carries the shared icons of its keys.
+    for (QToolBar* bar : {w->tbrTop, w->tbrGroup, w->tbrProp, w->tbrPropEx})
+        for (QAction* a : bar->actions())
+            if (ToolbarIcons::Has(a->objectName()))
+                EXPECT_FALSE(a->icon().isNull()) << bar->objectName().toStdString() << " " << a->objectName().toStdString();
+    ToolbarIcons::Clear();
+}
+
+// With the second language on, every caption of the window follows it: the tabs, the bars and the search bar.
+TEST_P(GoodsWindowTest, TheSecondLanguageReachesTheSearchBarAndEveryToolbar) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")),
+                                 {"09-trees-en.rows.sql", "10-browser-en.rows.sql", "26-goods-en.rows.sql"}, &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    Open(0, nullptr, nullptr, 1175);
+    const auto text = [&](const char* name) {
+        auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    const auto button = [&](const char* bar, const char* key) {
+        auto* tb = w->findChild<QToolBar*>(QString::fromLatin1(bar));
+        QAction* a = tb ? tb->findChild<QAction*>(QString::fromLatin1(key)) : nullptr;
+        return a ? a->text() : QStringLiteral("<none>");
+    };
+    const QStringList seen{text("lblField"), text("lblTo"), button("tbrTop2", "Find"), w->TabProp->tabText(0),
+                           button("tbrPropEx", "Find"), button("tbrTop", "Exit")};
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(seen, (QStringList{"Field", "to", "Find", "Stock", "View", "Close"}));
 }
 
 TEST_P(GoodsWindowTest, InsertAndReplaceHandTheSelectedGoodsToTheCaller) {

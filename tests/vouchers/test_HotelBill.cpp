@@ -136,6 +136,37 @@ TEST_P(HotelBill, AddingConsumptionDropsTheTopUpLineFirst) {
     }
 }
 
+TEST_P(HotelBill, TheConsumptionButtonsFollowTheCurrentLine) {
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, State) Values (1, 'B1', '101', 1)"));
+    Line(1, "B1", "G1", 30);
+    auto h = Board("Hotel", "101");
+    h->IsHotel = 1;
+    dlgOrder& d = OpenBill(1164, h, 21);
+    GridModel* g = d.grdPage->grid();
+    auto tea = std::make_shared<clsMtl>();
+    tea->Code = QStringLiteral("T1");
+    tea->Name = QStringLiteral("茶");
+    tea->SetAmount(1);
+    d.InsertMtl(tea.get(), true);
+    int stored = -1, fresh = -1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, r)) (m->IsSaved ? stored : fresh) = r;
+    ASSERT_GE(stored, 0);
+    ASSERT_GE(fresh, 0);
+    QAction* refund = d.Button(QStringLiteral("RelOper"), QStringLiteral("AddLike"));
+    QAction* remove = d.Button(QStringLiteral("RelOper"), QStringLiteral("Delete"));
+    ASSERT_TRUE(refund && remove);
+    // The buttons the user sees are those of the related bar: the line bar is hidden here.
+    g->MoveTo(stored, 1);
+    EXPECT_TRUE(refund->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    g->MoveTo(fresh, 1);
+    EXPECT_FALSE(refund->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    d.close();
+}
+
 TEST_P(HotelBill, CheckoutTopsUpAgainstTheConsumptionAlone) {
     Unit("Hotel", 1, "101", 1, 200, 30, 100, "B1", 0, 100);
     Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, State, MinConsume) Values (1, 'B1', '101', 1, 100)"));

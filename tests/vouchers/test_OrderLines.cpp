@@ -584,6 +584,12 @@ TEST_P(OrderLinesTest, RoomAndAccountingLines) {
     EXPECT_EQ(Cell(1, "CreditMoney"), QStringLiteral("5"));
     ASSERT_TRUE(Edit(1, "DebitMoney", QStringLiteral("8")));
     EXPECT_EQ(Cell(1, "CreditMoney"), QString());
+    // The subject cell opens with its picker's button, and still takes a typed code.
+    g->SetColKey(g->ColIndex(QStringLiteral("Remark")), QStringLiteral("SubCode"));
+    ASSERT_TRUE(Edit(1, "SubCode", QStringLiteral("1001")));
+    EXPECT_EQ(g->ColComboList(g->ColIndex(QStringLiteral("SubCode"))), QStringLiteral("..."));
+    EXPECT_EQ(Cell(1, "SubCode"), QStringLiteral("1001"));
+    EXPECT_TRUE(g->ColComboList(g->ColIndex(QStringLiteral("DebitMoney"))).isEmpty());
 }
 
 DB_ENGINES(OrderLinesTest);
