@@ -432,6 +432,27 @@ TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
 }
 
+// 压缩数据 asks to close the open window (No keeps it and compacts nothing); with none open it compacts at once.
+TEST_F(MainWindowTest, CompactionAsksOnlyWhileAWindowIsOpen) {
+    UseFakeDocs();
+    Start();
+    ASSERT_EQ(Children(), 1);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({"No"});
+    main->ExecuteCommand(ID_FILE_COMPACT);
+    EXPECT_EQ(Shown(), (QStringList{"压缩数据库必须关闭当前帐套？单击是关闭"}));
+    EXPECT_EQ(Children(), 1);
+
+    main->mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Children(), 0);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({});
+    main->ExecuteCommand(ID_FILE_COMPACT);
+    EXPECT_EQ(Shown(), (QStringList{"已经成功压缩数据库了！"}));
+    EXPECT_TRUE(gDbData->IsOpen());
+}
+
 TEST_F(MainWindowTest, ExitAsksThenLogsAndSavesTheToolbar) {
     Start();
     MsgBoxSeam::Script({"Cancel"});
