@@ -188,6 +188,8 @@ void SerialLanCtrl(QObject* object, long objectId, bool load) {
         // Controls handed over by themselves may have no parent yet; a control is never a window.
         if (auto* mb = qobject_cast<QMenuBar*>(object)) walkCommandBars(mb, walk);
         else if (auto* g = qobject_cast<GridView*>(object)) walkGrid(g->grid(), walk);
+        // The grid layer lays layouts onto the grid's model, and hands that over.
+        else if (auto* gm = qobject_cast<GridModel*>(object)) walkGrid(gm, walk);
         else if (auto* t = qobject_cast<QTreeWidget*>(object)) walkTree(t, walk);
         else if (auto* tb = qobject_cast<QToolBar*>(object)) walkToolbar(tb, walk);
         else if (auto* l = qobject_cast<QListWidget*>(object)) walkList(l, walk);
