@@ -62,9 +62,10 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(kind, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("数据库："), this), 1, 0);
+    // Named, so that the second language finds them.
+    grid->addWidget(Named(new QLabel(QStringLiteral("数据库："), this), "lblDB"), 1, 0);
     grid->addWidget(cmbDB, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("备份库："), this), 2, 0);
+    grid->addWidget(Named(new QLabel(QStringLiteral("备份库："), this), "lblFileName"), 2, 0);
     grid->addWidget(txtFileName, 2, 1, 1, 2);
     grid->addWidget(cmbBrow, 2, 3);
     grid->addWidget(lblFolder, 3, 0);

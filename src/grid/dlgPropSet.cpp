@@ -144,12 +144,15 @@ void dlgPropSet::tbrTop_ButtonClick(const QString& key) {
     } else if (k == QLatin1String("set")) {
         gridSet_ = dlgGridSet::ShowFor(parentWidget(), grid(), gridType_, 0, nullptr, 0);
     } else if (const int move = ProcGridMoveType(k)) {
+        if (dlgGridSet::LayoutWriteRefused()) return;
         ProcGridMove(grid(), move, true, gDbSys.get(), tableName_);
     }
 }
 
 bool dlgPropSet::SaveSetting() {
     if (!IsChangeGrid || !gDbSys) return true;
+    // The tabs are the installation's, every user's: changing them takes the right list layouts take.
+    if (dlgGridSet::LayoutWriteRefused()) return false;
     GridModel* g = grid();
     const int idCol = g->ColIndex(QStringLiteral("ID"));
     const int visCol = g->ColIndex(QStringLiteral("TabVisible"));

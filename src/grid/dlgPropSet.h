@@ -1,7 +1,8 @@
 #pragma once
 // "属性页显示设置": captions, visibility and order of a browser's property tabs (TabPropInfo) for one soft
 // type. Moves are written at once, captions and visibility on OK or Apply, after which the browser that
-// opened the dialog rebuilds its tabs. There is one such dialog, modeless.
+// opened the dialog rebuilds its tabs. There is one such dialog, modeless. Every write needs 修改 of
+// 显示隐藏列 (1142), as the list layouts do.
 #include <QDialog>
 #include <QHash>
 #include <QPointer>

@@ -252,12 +252,14 @@ bool frmMain::ownAction(long id, CommandBarControl* control, bool& passOn) {
         passOn = false;
         return true;
     case ID_FILE_COMPACT:
-        if (!CheckAccountSetPerm(MsgIDCompact) &&
-            MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), vbQuestion | vbYesNo) == vbYes) {
-            UnloadAllFroms();
-            CompactDB(gDbData);
-        }
         passOn = false;
+        if (CheckAccountSetPerm(MsgIDCompact)) return true;
+        // Only an open window has to be closed first; without one the file is compacted at once.
+        if (mdiArea->currentSubWindow()) {
+            if (MsgBox(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), vbQuestion | vbYesNo) != vbYes) return true;
+            UnloadAllFroms();
+        }
+        CompactDB(gDbData);
         return true;
     case ID_FILE_OPEN:
         if (GetActiveDoc() &&

@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
+#include <QTemporaryDir>
 
 #include "accounts/AdminFixture.h"
 #include "accounts/dlgSysLog.h"
 #include "grid/dlgGridSet.h"
 #include "io/mdlIO.h"
 #include "platform/ui/grid/GridView.h"
+#include "settings/SettingsGlobals.h"
+#include "support/LanguageFile.h"
 
 namespace {
 
@@ -98,6 +102,28 @@ TEST_P(SysLogTest, ShowsTheNewestOfTheLastThirtyDaysAndKeepsTheCount) {
     EXPECT_TRUE(Times(again).isEmpty());
     again.Form_Unload();
     EXPECT_EQ(CLng(GetRegSetting(QStringLiteral("SysLogRsCount"), 500)), 0);
+}
+
+// With the second language on, the list's headings are English too, not only the window's labels.
+TEST_P(SysLogTest, TheListSpeaksTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")),
+                                 {"06-admin-en.rows.sql", "06-accountsets-en.rows.sql"}, &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    dlgSysLog dlg;
+    dlg.Init(110);
+    dlg.Form_Load();
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    GridModel* g = dlg.grid();
+    EXPECT_EQ(g->TextMatrix(0, g->ColIndex(QStringLiteral("OccurTime"))), QStringLiteral("Time"));
+    EXPECT_EQ(g->TextMatrix(0, g->ColIndex(QStringLiteral("LoginUserName"))), QStringLiteral("User"));
+    EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("lblStart"))->text(), QStringLiteral("From:"));
+    dlg.Form_Unload();
 }
 
 TEST_P(SysLogTest, TheAdministratorDeletesTheSelectedEntries) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
 #include "accounts/dlgAddUser.h"
+#include "accounts/dlgBackRestore.h"
 #include "accounts/dlgWzdFile.h"
 #include "accounts/frmLogin.h"
 #include "accounts/frmLoginDB.h"
@@ -836,6 +838,7 @@ TEST(WzdFile, KeepsItsPlaceAndSpeaksTheSecondLanguage) {
         for (const auto& [key, caption] : {std::pair{"OK", "OK"}, {"Cancel", "Cancel"}, {"Add", "Add"}, {"Delete", "Delete"},
                                            {"Import", "Import"}, {"Set", "Settings"}})
             EXPECT_EQ(w.Button(QString::fromLatin1(key))->text(), QString::fromLatin1(caption)) << key;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Account sets"));
         w.resize(660, 460); // within the offscreen screen, which a kept place is fitted into
         left = w.size();
         w.tbrTop_ButtonClick(QStringLiteral("Cancel"));
@@ -864,13 +867,17 @@ TEST(WzdFile, SmallDialogsSpeakTheSecondLanguageAndKeepTheirPlace) {
         {[] { auto* d = new dlgAddUser; d->Init(0); return d; }, "lblPwdCheck", "Confirm", true},
         {[] { auto* d = new dlgInputDB; d->Init(QStringLiteral("新建帐套"), QStringLiteral("A1")); return d; }, "lblName", "Name",
          true},
+        {[] { auto* d = new dlgBackRestore; d->Init(nullptr, 0); return d; }, "lblDB", "Database:", false},
+        {[] { auto* d = new dlgBackRestore; d->Init(nullptr, 1); return d; }, "cmdRestore", "&Restore", false},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> d(c.make());
         d->show();
-        auto* label = d->findChild<QLabel*>(QLatin1String(c.control));
-        ASSERT_TRUE(label) << c.control;
-        EXPECT_EQ(label->text(), QString::fromUtf8(c.english)) << c.control;
+        auto* control = d->findChild<QWidget*>(QLatin1String(c.control));
+        ASSERT_TRUE(control) << c.control;
+        auto* label = qobject_cast<QLabel*>(control);
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        EXPECT_EQ(label ? label->text() : button ? button->text() : QString(), QString::fromUtf8(c.english)) << c.control;
         if (!c.keepsPlace) continue;
         const QPoint placed(137, 91);
         d->move(placed);

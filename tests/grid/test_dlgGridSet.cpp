@@ -422,6 +422,32 @@ TEST_P(PropSetTest, MovesAreWrittenAtOnceAndSetOpensTheEditorOnTheTabList) {
     EXPECT_EQ(owner.rebuilt, 0);
 }
 
+// The tabs are every user's: without 修改 of 显示隐藏列 (1142) neither a move nor an edited caption is
+// written, each refused with one box; untouched, OK still only rebuilds the owner's tabs.
+TEST_P(PropSetTest, WritesNeedTheLayoutRight) {
+    GridSeams::IsOperDenied = [](long msgId, long oper) { return msgId == 1142 && oper == 3; };
+    TabOwner owner;
+    dlgPropSet dlg;
+    dlg.Init(&owner, 112, 5);
+    dlg.Form_Load();
+    GridModel* g = dlg.grid();
+    const QVariant caption = SysScalar("Select TabCaption From TabPropInfo Where ID=2");
+    const QVariant order = SysScalar("Select OrderNo From TabPropInfo Where ID=3");
+    g->SetRow(DataRow(g, 3));
+    dlg.tbrTop_ButtonClick("Up");
+    EXPECT_EQ(Boxes().size(), 1);
+    EXPECT_EQ(SysScalar("Select OrderNo From TabPropInfo Where ID=3"), order);
+    ASSERT_TRUE(Edit(g, 2, "TabCaption", "Changed"));
+    dlg.tbrTop_ButtonClick("Apply");
+    EXPECT_EQ(Boxes().size(), 1);
+    EXPECT_EQ(SysScalar("Select TabCaption From TabPropInfo Where ID=2"), caption);
+
+    GridSeams::IsOperDenied = [](long, long) { return false; };
+    dlg.tbrTop_ButtonClick("Apply");
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(SysScalar("Select TabCaption From TabPropInfo Where ID=2").toString(), "Changed");
+}
+
 TEST_P(PropSetTest, ASoftTypeWithoutTabsStillRebuildsOnOK) {
     TabOwner owner;
     dlgPropSet dlg;

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -20,6 +22,9 @@
 #include "platform/ui/NotBuilt.h"
 #include "services/SysLog.h"
 #include "shell/ModuleWindow.h"
+#include "shell/frmAbout.h"
+#include "settings/SettingsGlobals.h"
+#include "support/LanguageFile.h"
 #include "platform/ui/grid/GridModel.h"
 #include "wages/dlgWzdGZ.h"
 
@@ -430,6 +435,45 @@ TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Other"));
     // The run's login row is marked ended.
     EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
+}
+
+// 压缩数据 asks to close the open window (No keeps it and compacts nothing); with none open it compacts at once.
+TEST_F(MainWindowTest, CompactionAsksOnlyWhileAWindowIsOpen) {
+    UseFakeDocs();
+    Start();
+    ASSERT_EQ(Children(), 1);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({"No"});
+    main->ExecuteCommand(ID_FILE_COMPACT);
+    EXPECT_EQ(Shown(), (QStringList{"压缩数据库必须关闭当前帐套？单击是关闭"}));
+    EXPECT_EQ(Children(), 1);
+
+    main->mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Children(), 0);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({});
+    main->ExecuteCommand(ID_FILE_COMPACT);
+    EXPECT_EQ(Shown(), (QStringList{"已经成功压缩数据库了！"}));
+    EXPECT_TRUE(gDbData->IsOpen());
+}
+
+// The About box takes the second language as it restores its place; its own lines stay as they are written.
+TEST_F(MainWindowTest, AboutBoxSpeaksTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"05-about-en.rows.sql"}, &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    frmAbout about;
+    about.show();
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(about.cmdClose->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(about.lblVersion->text().startsWith(QStringLiteral("版本：")));
 }
 
 TEST_F(MainWindowTest, ExitAsksThenLogsAndSavesTheToolbar) {
