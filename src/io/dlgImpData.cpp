@@ -236,7 +236,8 @@ void dlgImpData::showGroupList() {
 }
 
 void dlgImpData::setTitle() {
-    setWindowTitle(strCaption_.isEmpty() ? kImpTitle : kImpTitle + QLatin1Char('[') + strCaption_ + QLatin1Char(']'));
+    const QString base = titleBase_.isEmpty() ? kImpTitle : titleBase_;
+    setWindowTitle(strCaption_.isEmpty() ? base : base + QLatin1Char('[') + strCaption_ + QLatin1Char(']'));
 }
 
 // ---- set-up ------------------------------------------------------------------------------------
@@ -310,7 +311,9 @@ void dlgImpData::Form_Load() {
     loaded_ = true;
     impStep([&] {
         InitToolBar(tbrTop);
+        setWindowTitle(kImpTitle);
         ApplyFormLanguage(this, objectName(), kImpTitle);
+        titleBase_ = windowTitle();
     });
     impStep([&] {
         const int kind = int(Val(CStr(GetRegSetting(QStringLiteral("ImportDataDbType"), 0))));

@@ -146,6 +146,8 @@ private:
     bool tree_ = false;
     QString strField_;
     QString strCaption_;
+    // The title before its caption, in the window's language.
+    QString titleBase_;
     bool byNameImp_ = false;
     std::array<long, OptionCount> options_{};
     bool loaded_ = false;
