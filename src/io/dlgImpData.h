@@ -131,6 +131,8 @@ private:
     void buildControls();
     void setTitle();
     void showGroupList();
+    void fillGroups();
+    void chooseParentGroup();
     void syncFileControls();
     void commitOnListClose(int row, int col);
 
