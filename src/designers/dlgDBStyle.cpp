@@ -190,7 +190,8 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
     elcProp->installEventFilter(this);
 }
 
-dlgDBStyle::~dlgDBStyle() = default;
+// The opener unloads the window after reading its choice: what closing keeps is kept after OK too.
+dlgDBStyle::~dlgDBStyle() { Form_Unload(); }
 
 GridModel* dlgDBStyle::page() const { return grdPage->grid(); }
 GridModel* dlgDBStyle::field() const { return grdField->grid(); }

@@ -185,7 +185,7 @@ TEST_P(DBStyleTest, OnlyAnAdministratorOpensIt) {
     EXPECT_EQ(Texts()[0], QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"));
 }
 
-TEST_P(DBStyleTest, TheLayoutGridKeepsTheWidthItWasLeftWith) {
+TEST_P(DBStyleTest, TheLayoutGridKeepsTheWidthItWasLeftWithHoweverTheWindowWasLeft) {
     const auto openShown = [this] {
         Open();
         dlg->show();
@@ -198,13 +198,15 @@ TEST_P(DBStyleTest, TheLayoutGridKeepsTheWidthItWasLeftWith) {
     const int total = sizes[0] + sizes[1];
     ASSERT_GT(total, 300);
     dlg->elcProp->setSizes({200, total - 200});
-    dlg->Unload();
+    // OK hides the window; its opener unloads it after reading the choice.
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+    dlg.reset();
     EXPECT_EQ(stored(), QStringLiteral("3000"));
     openShown();
     EXPECT_EQ(dlg->elcProp->sizes().value(0), 200);
     // Left on the templates' page: the next opening never shows the layout grid, and what was stored stays.
     dlg->TabPropEx->setCurrentIndex(1);
-    dlg->Unload();
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("Close"));
     openShown();
     ASSERT_EQ(dlg->TabPropEx->currentIndex(), 1);
     dlg->Unload();
