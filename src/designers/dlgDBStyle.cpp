@@ -187,9 +187,11 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
         ShowPopupMenu(1);
     });
     connect(cmbType, &QComboBox::activated, this, [this] { cmbType_Click(); });
+    elcProp->installEventFilter(this);
 }
 
-dlgDBStyle::~dlgDBStyle() = default;
+// The opener unloads the window after reading its choice: what closing keeps is kept after OK too.
+dlgDBStyle::~dlgDBStyle() { Form_Unload(); }
 
 GridModel* dlgDBStyle::page() const { return grdPage->grid(); }
 GridModel* dlgDBStyle::field() const { return grdField->grid(); }
@@ -313,10 +315,30 @@ void dlgDBStyle::Form_Unload() {
     ResumeNext([&] { SaveFormPosEx(this, QString::number(Style.OwnGridType)); });
     ResumeNext([&] { SaveGridColWidth(page(), Style.OwnGridType); });
     ResumeNext([&] { SaveRegSetting(objectName() + TabPropEx->objectName(), TabPropEx->currentIndex()); });
-    ResumeNext([&] {
+    // A page never shown has no measured panes: what was stored stays.
+    if (fieldPaneShown_) ResumeNext([&] {
         SplitterPanel panel(elcProp);
         RegSaveElasticPos(objectName() + QStringLiteral("elcProp"), panel, 5, 0, 1);
     });
+}
+
+// The field page's panes are measured only once the page is first shown and laid out: the width the
+// layout grid was left with comes back then.
+bool dlgDBStyle::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == elcProp && event->type() == QEvent::Show && loaded_ && !unloaded_ && !fieldPaneShown_) {
+        fieldPaneShown_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ResumeNext([&] {
+                    SplitterPanel panel(elcProp);
+                    long state = 1;
+                    RegLoadSaveElasticPos(objectName() + QStringLiteral("elcProp"), panel, 5, 0, state);
+                });
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dlgDBStyle::Unload() {

@@ -113,6 +113,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setFieldColumns(int pairs, bool lastAlone);
@@ -134,6 +135,8 @@ private:
     QString groupName_;
     bool loaded_ = false;
     bool unloaded_ = false;
+    // The field page has been shown, so its panes hold real widths.
+    bool fieldPaneShown_ = false;
 };
 
 // The entry-form preview: the record entry window, look-only, for the layout and an empty record of

@@ -72,7 +72,8 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent) {
     buildControls();
 }
 
-dlgTypeSetEx::~dlgTypeSetEx() = default;
+// Esc hides a modal window without closing it: what closing keeps is kept however it was left.
+dlgTypeSetEx::~dlgTypeSetEx() { Form_Unload(); }
 
 void dlgTypeSetEx::buildControls() {
     auto* box = new QVBoxLayout(this);

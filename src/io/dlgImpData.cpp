@@ -236,7 +236,8 @@ void dlgImpData::showGroupList() {
 }
 
 void dlgImpData::setTitle() {
-    setWindowTitle(strCaption_.isEmpty() ? kImpTitle : kImpTitle + QLatin1Char('[') + strCaption_ + QLatin1Char(']'));
+    const QString base = titleBase_.isEmpty() ? kImpTitle : titleBase_;
+    setWindowTitle(strCaption_.isEmpty() ? base : base + QLatin1Char('[') + strCaption_ + QLatin1Char(']'));
 }
 
 // ---- set-up ------------------------------------------------------------------------------------
@@ -256,7 +257,12 @@ void dlgImpData::Init(QWidget* frmP, long lngParentID, long lngGridType, const Q
     strField_.clear();
     Preview.LoadTargetFields(lngGridType, true);
     ModalResult = 2;
-    if (loaded_) showGroupList();
+    // A window reused for another list offers that list's groups, never the last one's.
+    if (loaded_) {
+        impStep([&] { fillGroups(); });
+        showGroupList();
+        impStep([&] { chooseParentGroup(); });
+    }
     if (strCaption != strCaption_) {
         strCaption_ = strCaption;
         setTitle();
@@ -306,11 +312,50 @@ void dlgImpData::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+// The groups of the group table the user may see, none chosen yet.
+void dlgImpData::fillGroups() {
+    cmbGroup->blockSignals(true);
+    cmbGroup->clear();
+    cmbGroup->blockSignals(false);
+    if (strTableGroup_.isEmpty()) return;
+    // The group table comes from layout rows: only a plain name goes into the statement.
+    if (!IsPlainIdent(strTableGroup_)) return;
+    const QString lower = strTableGroup_.toLower();
+    QString c;
+    if (lower == QLatin1String("pub_cusgroup") || lower == QLatin1String("equip_group") ||
+        lower == QLatin1String("mem_group") || lower == QLatin1String("ht_group"))
+        c = GetGroupPermSql(strTableGroup_, QStringLiteral("ID"));
+    // The parents of a child-row import (the asset register) may have no order column: by ID then.
+    const RecordsetPtr shape =
+        gDbData ? gDbData->OpenRs(QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral(" Where 1=0")) : nullptr;
+    const QString order = shape && shape->FieldIndex(QStringLiteral("OrderNo")) < 0 ? QStringLiteral("ID") : QStringLiteral("OrderNo");
+    const QString sql = c.isEmpty()
+                            ? QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral("  Order By ") + order
+                            : QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral(" Where ") + c +
+                                  QStringLiteral("  Order By  ") + order;
+    cmbGroup->blockSignals(true);
+    LoadComboListBySql(cmbGroup, gDbData.get(), sql, QStringLiteral("Name"));
+    cmbGroup->setCurrentIndex(-1);
+    cmbGroup->blockSignals(false);
+}
+
+// The parent's entry, when the list has it, is the import group.
+void dlgImpData::chooseParentGroup() {
+    for (int i = 0; i < cmbGroup->count(); ++i)
+        if (cmbGroup->itemData(i).toLongLong() == lngParentID_) {
+            cmbGroup->setCurrentIndex(i);
+            cmbGroup_Click();
+            break;
+        }
+}
+
 void dlgImpData::Form_Load() {
     loaded_ = true;
     impStep([&] {
         InitToolBar(tbrTop);
+        setWindowTitle(kImpTitle);
         ApplyFormLanguage(this, objectName(), kImpTitle);
+        titleBase_ = windowTitle();
     });
     impStep([&] {
         const int kind = int(Val(CStr(GetRegSetting(QStringLiteral("ImportDataDbType"), 0))));
@@ -328,41 +373,10 @@ void dlgImpData::Form_Load() {
     }
     options_[ImpCol] = 0;
     chk[ImpCol]->setChecked(false);
-    impStep([&] {
-        if (strTableGroup_.isEmpty()) return;
-        cmbGroup->blockSignals(true);
-        cmbGroup->clear();
-        cmbGroup->blockSignals(false);
-        // The group table comes from layout rows: only a plain name goes into the statement.
-        if (!IsPlainIdent(strTableGroup_)) return;
-        const QString lower = strTableGroup_.toLower();
-        QString c;
-        if (lower == QLatin1String("pub_cusgroup") || lower == QLatin1String("equip_group") ||
-            lower == QLatin1String("mem_group") || lower == QLatin1String("ht_group"))
-            c = GetGroupPermSql(strTableGroup_, QStringLiteral("ID"));
-        // The parents of a child-row import (the asset register) may have no order column: by ID then.
-        const RecordsetPtr shape =
-            gDbData ? gDbData->OpenRs(QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral(" Where 1=0")) : nullptr;
-        const QString order = shape && shape->FieldIndex(QStringLiteral("OrderNo")) < 0 ? QStringLiteral("ID") : QStringLiteral("OrderNo");
-        const QString sql = c.isEmpty()
-                                ? QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral("  Order By ") + order
-                                : QStringLiteral("Select * From ") + strTableGroup_ + QStringLiteral(" Where ") + c +
-                                      QStringLiteral("  Order By  ") + order;
-        cmbGroup->blockSignals(true);
-        LoadComboListBySql(cmbGroup, gDbData.get(), sql, QStringLiteral("Name"));
-        cmbGroup->setCurrentIndex(-1);
-        cmbGroup->blockSignals(false);
-    });
+    impStep([&] { fillGroups(); });
     if (!strCaption_.isEmpty()) setTitle();
     impStep([&] { showGroupList(); });
-    impStep([&] {
-        for (int i = 0; i < cmbGroup->count(); ++i)
-            if (cmbGroup->itemData(i).toLongLong() == lngParentID_) {
-                cmbGroup->setCurrentIndex(i);
-                cmbGroup_Click();
-                break;
-            }
-    });
+    impStep([&] { chooseParentGroup(); });
     ModalResult = 2;
     impStep([&] { LoadFormPosEx(this, QString::number(lngGridType_)); });
     syncFileControls();

@@ -131,6 +131,8 @@ private:
     void buildControls();
     void setTitle();
     void showGroupList();
+    void fillGroups();
+    void chooseParentGroup();
     void syncFileControls();
     void commitOnListClose(int row, int col);
 
@@ -146,6 +148,8 @@ private:
     bool tree_ = false;
     QString strField_;
     QString strCaption_;
+    // The title before its caption, in the window's language.
+    QString titleBase_;
     bool byNameImp_ = false;
     std::array<long, OptionCount> options_{};
     bool loaded_ = false;

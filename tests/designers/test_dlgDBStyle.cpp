@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "app/AcctTest.h"
@@ -181,6 +183,34 @@ TEST_P(DBStyleTest, OnlyAnAdministratorOpensIt) {
     EXPECT_EQ(dlg->page()->Rows(), dlg->page()->FixedRows());
     ASSERT_EQ(Texts().size(), 1);
     EXPECT_EQ(Texts()[0], QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！管理员可以 单击 【文件】再选择【用户设置】进行操作授权！"));
+}
+
+TEST_P(DBStyleTest, TheLayoutGridKeepsTheWidthItWasLeftWithHoweverTheWindowWasLeft) {
+    const auto openShown = [this] {
+        Open();
+        dlg->show();
+        QApplication::processEvents();
+    };
+    const auto stored = [this] { return SysOne(QStringLiteral("Select Width From RegPostion Where Name='dlgDBStyleelcProp'")); };
+    openShown();
+    QList<int> sizes = dlg->elcProp->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    const int total = sizes[0] + sizes[1];
+    ASSERT_GT(total, 300);
+    dlg->elcProp->setSizes({200, total - 200});
+    // OK hides the window; its opener unloads it after reading the choice.
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("OK"));
+    dlg.reset();
+    EXPECT_EQ(stored(), QStringLiteral("3000"));
+    openShown();
+    EXPECT_EQ(dlg->elcProp->sizes().value(0), 200);
+    // Left on the templates' page: the next opening never shows the layout grid, and what was stored stays.
+    dlg->TabPropEx->setCurrentIndex(1);
+    dlg->tbrToolBar_ButtonClick(QStringLiteral("Close"));
+    openShown();
+    ASSERT_EQ(dlg->TabPropEx->currentIndex(), 1);
+    dlg->Unload();
+    EXPECT_EQ(stored(), QStringLiteral("3000"));
 }
 
 TEST_P(DBStyleTest, EveryAcceptedCellEditIsStoredAtOnce) {

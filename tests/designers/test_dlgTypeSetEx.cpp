@@ -420,6 +420,13 @@ TEST_P(TypeSetExTest, TheCurrentGroupIsKeptUnderItsOwnName) {
     Open(261, 1);
     EXPECT_EQ(dlg->mlngCurTypeID, 2);
     EXPECT_EQ(TreeView::Key(dlg->treeGroup->SelectedItem()), QStringLiteral("2K"));
+    dlg->close();
+    // Left with Esc, the window keeps its group all the same.
+    Open(261);
+    Group(1);
+    dlg->reject();
+    dlg.reset();
+    EXPECT_EQ(CLng(Val(CStr(GetRegSetting(QStringLiteral("dlgTypeSetExObjID8261"), 0)))), 1);
 }
 
 // Auto-fill rebuilds the wage account's items from the sheet layout in one transaction.

@@ -701,7 +701,7 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
 }
 
 // The accessories tab imports under an asset: the window lists the assets (a table without an order
-// column) and starts on the asset the tab shows.
+// column) and starts on the asset the tab shows; set up again for another list, it lists that one's groups.
 TEST_P(ImpRecordsTest, AnAccessoryImportListsTheAssetsItMayGoUnder) {
     Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (1, 'E1', '车床')"));
     Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (2, 'E2', '钻床')"));
@@ -716,6 +716,16 @@ TEST_P(ImpRecordsTest, AnAccessoryImportListsTheAssetsItMayGoUnder) {
     ASSERT_EQ(d->cmbGroup->count(), 2);
     EXPECT_EQ(d->cmbGroup->currentText(), QStringLiteral("钻床"));
     EXPECT_EQ(d->ImpGroup(), 2);
+    // Reused for the register itself, the window offers the categories, not the assets.
+    Exec(QStringLiteral("Delete From equip_group"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (5, 0, '办公', 1)"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (7, 0, '运输', 2)"));
+    d->Init(nullptr, 7, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &tab, QStringLiteral("资产"));
+    QStringList shown;
+    for (int i = 0; i < d->cmbGroup->count(); ++i) shown << d->cmbGroup->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("办公"), QStringLiteral("运输")}));
+    EXPECT_EQ(d->cmbGroup->currentText(), QStringLiteral("运输"));
+    EXPECT_EQ(d->ImpGroup(), 7);
     d->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

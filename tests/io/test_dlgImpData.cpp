@@ -9,6 +9,7 @@
 #include "settings/mdlReg.h"
 #include "util/App.h"
 
+#include "support/LanguageFile.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -295,6 +297,29 @@ TEST_F(ImpDataTest, EntriesReuseOneWindowAndFallBackToModal) {
     ASSERT_NE(OpenImpDataWindow(), nullptr);
     EXPECT_TRUE(OpenImpDataWindow()->TreeMode());
     modal.close();
+}
+
+// In the second language the title is the language's, still naming what is imported.
+TEST_F(ImpDataTest, TheTitleKeepsItsCaptionInTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"11-impdata-en.rows.sql"}, &err))
+        << err.toStdString();
+    LanKind = 1;
+    LanMul = 1;
+    GridModel grid;
+    ProcImport(nullptr, 0, 0, QString(), QStringLiteral("EquipMent"), &grid, QStringLiteral("资产"));
+    dlgImpData* d = OpenImpDataWindow();
+    QStringList seen;
+    if (d) {
+        seen << d->windowTitle() << d->chk[dlgImpData::Check]->text();
+        ProcImportProp(nullptr, 9, 0, QString(), QStringLiteral("Equip_Prop"), &grid, QStringLiteral("附件"));
+        seen << d->windowTitle();
+    }
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
+    EXPECT_EQ(seen, (QStringList{"Import records[资产]", "Ask when the code exists", "Import records[附件]"}));
 }
 
 } // namespace
