@@ -72,6 +72,12 @@ void Browser::ProcProp(long oper) {
     long rowId = 0;
     const bool approve = oper == 3 && prop.ControlType == 5 && prop.OrderType == 0 &&
                          currentRowId(grdProp->grid(), rowId) && AwaitsUserDecision(prop.GridType, table, rowId, UserName);
+    // A tab listing other documents' lines makes and changes none of them: it says so whatever the user's
+    // rights, so its row offers no add or edit to grant.
+    if ((oper == 2 || oper == 3) && prop.ControlType == 5 && prop.OrderType == 0 && !propKindHasEntryLayout(prop.GridType)) {
+        MsgBox(prop.TabCaption + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。"), vbInformation);
+        return;
+    }
     if (CheckOperPerm(msgId, approve ? 1 : oper)) return;
     clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
     TrapVoid(WhoOf(this), "ProcProp", [&] {
@@ -153,10 +159,6 @@ void Browser::ProcProp(long oper) {
             dlgOrder::Shared()->Init(order, type, 1, mlngCurID, member);
             if (ShowOrderDlg(msgId, pg) == 1) RefreshMasterAfterProp(table);
         } else if (oper == 2 || oper == 3) {
-            if (!propKindHasEntryLayout(prop.GridType)) {
-                MsgBox(prop.TabCaption + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。"), vbInformation);
-                return;
-            }
             if (ObjectAddEdit(approve ? 5 : oper, mlngCurID, pg, prop.GridType, table, detail, mAdoRs, QString(),
                               approve ? 0 : msgId, nullptr, 0, 0, 0, 0) == 1)
                 RefreshMasterAfterProp(table);

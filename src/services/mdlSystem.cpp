@@ -316,7 +316,9 @@ QString GetUserGroupPerm(long base, long softId) {
     return s;
 }
 
-long GetPropMsgIDOf(long tabId, long controlType, long gridType) {
+long GetPropMsgIDOf(long tabId, long controlType, long gridType, long orderType) {
+    // A tab listing vouchers is governed by their kind's right, as the voucher window it opens is.
+    if (const long kind = orderType != 0 ? GetMsgIDByOrderType(orderType) : 0; kind != 0) return kind;
     if (SoftID == 82 || SoftID == 38) return tabId * 100 + 200000 + SoftID;
     if (controlType == 5 || controlType == 6) return gridType + 10000;
     return 0;

@@ -68,11 +68,14 @@ QString AdminOnlyText();
 // ---- message IDs ----
 long GetGroupPermMsgID(const QString& tableName);
 QString GetUserGroupPerm(long base, long softId = 0);
-long GetPropMsgIDOf(long tabId, long controlType, long gridType);
-// For any property tab with ID, ControlType and GridType.
+long GetPropMsgIDOf(long tabId, long controlType, long gridType, long orderType = 0);
+// For any property tab with ID, ControlType and GridType (and OrderType, where the tab has one).
 template <class Prop>
 long GetPropMsgID(const Prop& prop) {
-    return GetPropMsgIDOf(prop.ID, prop.ControlType, prop.GridType);
+    if constexpr (requires { prop.OrderType; })
+        return GetPropMsgIDOf(prop.ID, prop.ControlType, prop.GridType, prop.OrderType);
+    else
+        return GetPropMsgIDOf(prop.ID, prop.ControlType, prop.GridType);
 }
 long GetSoftMsgID(long softId);
 long GetMsgIDByOrderType(long orderType);

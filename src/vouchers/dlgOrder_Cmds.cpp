@@ -22,7 +22,6 @@
 #include "hotel/mdlHotel.h"
 #include "input/ControlItem.h"
 #include "input/FieldOwner.h"
-#include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
@@ -35,7 +34,6 @@
 #include "util/vb.h"
 #include "vouchers/OrderLineCmds.h"
 #include "vouchers/dlgOrder.h"
-#include "vouchers/mdlJxc_Save.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,17 +81,14 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
         }
         if (lOper != 4) return;
         const QList<int> selected = g->SelectedRowList();
-        std::vector<std::shared_ptr<clsMtl>> stored;
         for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
             std::shared_ptr<clsMtl> m = GetRowMtl(*g, *it);
-            if (!m) continue;
-            if (mlngOrderType > 2000 && m->IsSaved) {
+            if (m && mlngOrderType > 2000 && m->IsSaved) {
                 MsgBox(QStringLiteral("已经保存的消费信息不能删除，请选择消费退单！"), vbExclamation);
                 unselectRow(g, *it);
                 renumber = false;
                 return;
             }
-            if (m->IsSaved && m->ID > 0) stored.push_back(m);
         }
         if (selected.isEmpty()) return;
         if (!GridDelSelRows(g)) {
@@ -101,32 +96,9 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
             return;
         }
         CalcOrderMtlPrice();
-        if (!mcOrder || stored.empty()) return;
-        // Every deleted stored line leaves the table and its goods' stock is counted again, all or none.
-        if (!IsPlainIdent(mstrTableC)) Err::Raise(-1, QStringLiteral("no line table"));
-        if (!gDbData) Err::Raise(91, QStringLiteral("no account set"));
-        DbTransaction tx(gDbData.get());
-        if (!tx.Open()) Err::Raise(-1, gDbData->ErrText());
-        for (const auto& m : stored)
-            if (!gDbData->ExecSQLParams(QStringLiteral("Delete From ") + mstrTableC + QStringLiteral(" Where ID=? And BillCode=?"),
-                                        {qlonglong(m->ID), mcOrder->Code}))
-                Err::Raise(-1, gDbData->ErrText());
-        if (mlngOrderType > 10) {
-            // The voucher's lines left, and the deleted ones not yet taken out (those above, the last going
-            // first), stay in the goods' average.
-            QHash<QString, double> before;
-            for (const auto& m : stored) before[m->Code.toLower()] += HeldAmount(*mcOrder, *m);
-            for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
-                const std::shared_ptr<clsMtl>& m = *it;
-                double& held = before[m->Code.toLower()];
-                held -= HeldAmount(*mcOrder, *m);
-                RecordsetPtr kept = gDbData->OpenRsParams(
-                    QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where BillCode=? And CLCode=?"), {mcOrder->Code, m->Code});
-                if (!kept) Err::Raise(-1, gDbData->ErrText());
-                UpdateStockByOrder(*mcOrder, *m, StockPass::Remove, held + (kept->Eof() ? 0 : Val(kept->Fields(0))));
-            }
-        }
-        if (!tx.Commit()) Err::Raise(-1, gDbData->ErrText());
+        // Stored lines leave with the save, which rewrites the lines, the header, the partner, the vouchers
+        // they follow and their goods' stock together: closing without saving leaves the voucher as stored.
+        mbChanged = true;
     });
     if (!renumber) return;
     ResumeNext([&] { GridRefreshRowNo(g); });

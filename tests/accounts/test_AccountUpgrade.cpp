@@ -210,6 +210,34 @@ TEST_P(AccountUpgradeTest, OperationsNoCommandAsksAreWithdrawnFromEveryOwner) {
     EXPECT_EQ(perm(2), QStringLiteral("XSSSSSSXXSXXXXX"));
 }
 
+// The asset card's pages as an older version left them: the picture and movement pages offered every
+// operation, and the page of booked months had no row, so only administrators saw it. Upgraded, the pages
+// offer what their commands ask, a group keeps its ticks on those, and the booked months get their row with
+// the administrators holding it.
+TEST_P(AccountUpgradeTest, AssetPagesOfferWhatTheirCommandsAskAndEachHasARow) {
+    const auto def = [&](long id) { return Scalar(QStringLiteral("Select PermString From Sys_Roles Where ID=%1").arg(id)).toString(); };
+    const auto perm = [&](long owner, long id) {
+        return Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2").arg(owner).arg(id)).toString();
+    };
+    for (long id : {5203L, 5217L})
+        ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Roles Set PermString='AAAAXAAXXXXXXXX' Where ID=%1").arg(id)));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                          "Values (2, 5203, 'AAXAXAAXXXXXXXX', 0, 2), (2, 5217, 'AAAAAXAXXXXXXXX', 0, 2)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID=5223")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID=5223")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(def(5203), QStringLiteral("AAAASSAXXXXXXXX"));
+    EXPECT_EQ(perm(2, 5203), QStringLiteral("AAXASSAXXXXXXXX"));
+    EXPECT_EQ(def(5217), QStringLiteral("ASSAXSAXXXXXXXX"));
+    EXPECT_EQ(perm(2, 5217), QStringLiteral("ASSAASAXXXXXXXX"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Sys_Roles Where ID=5223")).toString(), QStringLiteral("15077"));
+    EXPECT_EQ(def(5223), QStringLiteral("ASSAXSAXXXXXXXX"));
+    EXPECT_TRUE(perm(1, 5223).startsWith(u'A')) << perm(1, 5223).toStdString();
+    EXPECT_TRUE(perm(2, 5223).isEmpty()) << "a group is given the page by the administrator";
+}
+
 // Lists and flows shipped after an account set was made reach it once: one the user deleted or replaced later
 // stays as the user left it, and an ID a user's row took meanwhile does not stop the rest.
 TEST_P(AccountUpgradeTest, ListsAndFlowsNewToTheAccountSetComeOnceWithTheirEntries) {

@@ -10,6 +10,7 @@
 #include "accounts/PermGrid.h"
 #include "accounts/dlgPerm.h"
 #include "platform/ui/TreeView.h"
+#include "services/mdlJxc.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "trees/dlgInputDB.h"
@@ -145,6 +146,43 @@ TEST_P(PermTest, EachRowOffersTheOperationsItsCommandsAsk) {
             if (def.at(pos - 1) != u'S') offered += QString::number(pos);
         EXPECT_EQ(offered, QLatin1String(r.asked)) << r.msgId << " " << def.toStdString();
     }
+}
+
+// Rows reached through a variable offer what the window behind it asks: a page listing vouchers is their kind's
+// row and opens the voucher window (every operation), as does every kind the finder starts; a page whose
+// records have an entry layout opens the entry window (every operation); the picture page adds, renames,
+// deletes and exports files; a page listing other documents' lines is opened, deleted from (an audited line
+// with the audit right) and exported. Every page and kind has a row of its own.
+TEST_P(PermTest, EachPageAndVoucherKindRowOffersWhatItsWindowAsks) {
+    const auto offered = [&](long msgId) {
+        const QString def = Default(msgId);
+        QString out;
+        for (int pos = 1; pos <= 7 && pos <= def.size(); ++pos)
+            if (def.at(pos - 1) != u'S') out += QString::number(pos);
+        return out;
+    };
+    const auto sysRows = [&](const QString& sql) {
+        RecordsetPtr rs = gDbSys->OpenRs(sql);
+        EXPECT_TRUE(rs) << sql.toStdString();
+        return rs;
+    };
+    int pages = 0;
+    for (RecordsetPtr rs = sysRows(QStringLiteral("Select ID, ControlType, GridType, OrderType, TabCaption From TabPropInfo "
+                                                  "Where ControlType In (5, 6)"));
+         rs && !rs->Eof(); rs->MoveNext()) {
+        const long controlType = CLng(Val(rs->Fields(1))), gridType = CLng(Val(rs->Fields(2))), kind = CLng(Val(rs->Fields(3)));
+        const long msgId = GetPropMsgIDOf(CLng(Val(rs->Fields(0))), controlType, gridType, kind);
+        const bool entry = !sysRows(QStringLiteral("Select ID From DBTblList Where ID=%1").arg(gridType))->Eof();
+        const char* asked = kind != 0 || (controlType == 5 && entry) ? "1234567" : controlType == 6 ? "12347" : "1457";
+        EXPECT_EQ(offered(msgId), QLatin1String(asked)) << CStr(rs->Fields(4)).toStdString() << " " << msgId;
+        ++pages;
+    }
+    EXPECT_GT(pages, 20);
+    int kinds = 0;
+    for (RecordsetPtr rs = sysRows(QStringLiteral("Select ID, Name From OrderList Where ") + StartableOrderKindsWhere()); rs && !rs->Eof();
+         rs->MoveNext(), ++kinds)
+        EXPECT_EQ(offered(GetMsgIDByOrderType(CLng(Val(rs->Fields(0))))), QLatin1String("1234567")) << CStr(rs->Fields(1)).toStdString();
+    EXPECT_GT(kinds, 10);
 }
 
 // What a cell offers is the function's definition, not the owner's string: a string stored under an older

@@ -574,6 +574,51 @@ TEST_P(BrowserPropsTest, RecordPagesListTheCurrentAssetsRows) {
     }
 }
 
+// A plain user holding 浏览 of the booked months' page sees an asset's months in the depreciation list (the
+// page had no row, so only administrators did). A page listing other documents' lines says where they are made
+// when 增加 or 修改 is asked of it, whatever the user's rights there.
+TEST_P(BrowserPropsTest, PagesAnswerAPlainUserByTheirOwnRows) {
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, ZJYear, ZJMonth, CurMonthZJVal) Values (51, 1, 2024, 3, 100)"));
+    Exec(QStringLiteral("Insert Into Equip_DBM (ID, BillCode) Values (41, 'DB1')"));
+    Exec(QStringLiteral("Insert Into Equip_DBD (ID, PID, ObjID) Values (41, 41, 1)"));
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
+    for (const char* code : {"1133", "1230", "15077"})
+        Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 5, ID, 'AXXXXXXXXXXXXXX' From Sys_Roles "
+                            "Where Code='%1'")
+                 .arg(QLatin1String(code)));
+    LoginAs(QStringLiteral("张三"), 5);
+    ASSERT_FALSE(IsAdministrator());
+
+    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+    dlgCustomer* dlg = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    ASSERT_TRUE(dlg);
+    host.reset(dlg);
+    b = dlg->browser;
+    SelectAsset(3);
+    SelectAsset(1);
+    const int page = int(Captions(b->TabPropEx).indexOf(QStringLiteral("折旧明细")));
+    ASSERT_GE(page, 0) << Captions(b->TabPropEx).join(u',').toStdString();
+    b->TabPropEx->setCurrentIndex(page);
+    EXPECT_EQ(PropCells("ZJMonth"), QStringList{QStringLiteral("3")});
+    Close();
+
+    Open();
+    SelectAsset(1);
+    b->TabPropM->setCurrentIndex(1);
+    const int moves = int(Captions(b->TabPropEx).indexOf(QStringLiteral("调拨记录")));
+    ASSERT_GE(moves, 0);
+    b->TabPropEx->setCurrentIndex(moves);
+    b->grdProp->grid()->SetRow(b->grdProp->grid()->FixedRows());
+    for (long oper : {2L, 3L}) {
+        MsgBoxSeam::ClearLog();
+        b->ProcProp(oper);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1U) << oper;
+        EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("调拨记录只列出其他单据中的明细，不能在此增加或修改。")) << oper;
+    }
+}
+
 TEST_P(BrowserPropsTest, AMasterTabWithoutGroupEmptiesTheStrip) {
     gDbSys->ExecSQL(QStringLiteral("Insert Into TabPropM (ID, SoftID, OrderNo, TabData, TabCaption, TabVisible) "
                                    "Values (2, 5, 3, 0, '空', 1)"));

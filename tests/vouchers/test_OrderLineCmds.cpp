@@ -1,4 +1,4 @@
-// Working a voucher's lines: adding and deleting goods and fee lines (stored lines with their stock), the
+// Working a voucher's lines: adding and deleting goods and fee lines (stored lines left to the save), the
 // consumption refund and gift, the command table and its enabling, header values carried into every
 // line, batch numbers, the batch discount, keys and the cell buttons.
 #include <gtest/gtest.h>
@@ -135,12 +135,12 @@ TEST_P(OrderLineCmdsTest, AddingIsRefusedOnAuditedVouchersAndWithoutTheRight) {
     EXPECT_TRUE(G()->RowData(R(1)).value<std::shared_ptr<clsFee>>());
 }
 
-TEST_P(OrderLineCmdsTest, DeletingStoredLinesRemovesEachAndCountsEachGoodsStockAgain) {
+// Deleting asks with the rows; stored lines stay stored, with their stock, until the voucher is saved.
+TEST_P(OrderLineCmdsTest, DeletingAsksAndLeavesStoredLinesToTheSave) {
     const QString head = QStringLiteral(", '乙', '', '一号库', '', 'Admin', '2024-05-02', 10, 0, 0, 0, 0");
     StoreIOCK(1, 31, QStringLiteral("A1"), head, {{"G1", 2, 1, 1, 0}, {"G2", 3, 1, 1, 0}, {"G1", 4, 1, 1, 0}});
-    StoreIOCK(2, 31, QStringLiteral("A2"), head, {{"G1", 5, 1, 1, 0}});
     Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName='一号库'"));
-    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, '一号库', 'G1', 11)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, '一号库', 'G1', 6)"));
     Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (2, '一号库', 'G2', 3)"));
     Open(QStringLiteral("A1"), 31);
     ASSERT_EQ(Lines(), 3);
@@ -149,7 +149,7 @@ TEST_P(OrderLineCmdsTest, DeletingStoredLinesRemovesEachAndCountsEachGoodsStockA
     Select(1, 2);
     w->ProcAddDelMtl(4);
     EXPECT_EQ(Lines(), 3) << "No keeps every row";
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='A1'")), 3);
+    EXPECT_FALSE(w->mbChanged);
 
     MsgBoxSeam::Script({QStringLiteral("Yes")});
     Select(1, 2);
@@ -157,9 +157,10 @@ TEST_P(OrderLineCmdsTest, DeletingStoredLinesRemovesEachAndCountsEachGoodsStockA
     ASSERT_EQ(Lines(), 1);
     EXPECT_EQ(Rec(1)->ID, 103);
     EXPECT_EQ(G()->TextMatrix(R(1), 0), QStringLiteral("1")) << "the rows are numbered again";
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='A1'")), 1) << "both stored lines go";
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='G1'")), 9);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='G2'")), 0) << "every goods' stock";
+    EXPECT_TRUE(w->mbChanged);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='A1'")), 3);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='G1'")), 6);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='G2'")), 3);
 
     // Nothing selected: only the numbering and the footer.
     Select();
@@ -167,6 +168,7 @@ TEST_P(OrderLineCmdsTest, DeletingStoredLinesRemovesEachAndCountsEachGoodsStockA
     w->ProcAddDelMtl(4);
     EXPECT_EQ(Lines(), 1);
     EXPECT_EQ(int(MsgBoxSeam::Log().size()), boxes);
+    w->mbChanged = false;
 }
 
 TEST_P(OrderLineCmdsTest, AStoredConsumptionIsRefundedNotDeleted) {

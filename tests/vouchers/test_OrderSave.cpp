@@ -130,7 +130,7 @@ protected:
         if (!everyFigure) return;
         QStringList figures;
         ASSERT_TRUE(ReconcileVoucherFigures(figures)) << at;
-        EXPECT_EQ(figures, QStringList()) << at;
+        EXPECT_TRUE(figures.isEmpty()) << at << "\n" << figures.join(u'\n').toStdString();
     }
     int LinesOf(const QString& code) {
         return int(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code + u'\''));
@@ -1428,6 +1428,44 @@ TEST_P(OrderSaveTest, LeavingAChangedVoucherAsksInEveryMode) {
         EXPECT_EQ(Boxes().value(0), QStringLiteral("单据已经改变，是否保存当前单据?")) << seeMode;
         EXPECT_TRUE(w->Unloaded()) << seeMode;
     }
+}
+
+// A stored line deleted in the window leaves the stored voucher only with its save: closed without saving,
+// the voucher, its partner and its goods' stock stay as stored; saved, the line goes with its stock.
+TEST_P(OrderSaveTest, AStoredLineDeletedInTheWindowLeavesWithTheSave) {
+    const QString code = SaveNew(31, {{"G1", 5}, {"G2", 3}});
+    ExpectReconciled("after the receipt", true);
+    const double total = Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\'');
+    const auto deleteFirstLine = [&] {
+        Open(code, 31);
+        GridModel* g = w->grdPage->grid();
+        g->Select(g->FixedRows(), 1, g->FixedRows(), 1);
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        w->ProcAddDelMtl(4);
+        ASSERT_EQ(Lines(), 1);
+        EXPECT_TRUE(w->mbChanged) << "the deletion is a change to save or drop";
+    };
+
+    deleteFirstLine();
+    if (HasFatalFailure()) return;
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonClick(0, QStringLiteral("Exit"));
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("单据已经改变，是否保存当前单据?"));
+    EXPECT_TRUE(w->Unloaded());
+    EXPECT_EQ(LinesOf(code), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\''), total);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    ExpectReconciled("after the deletion left unsaved", true);
+
+    deleteFirstLine();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    w->close();
+    EXPECT_EQ(LinesOf(code), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 0);
+    EXPECT_EQ(Stock("W1", "G2"), 3);
+    ExpectReconciled("after the deletion saved", true);
 }
 
 // A customer chosen without a handler of its own leaves the voucher's 经办人 as it was.
