@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "hotel/mdlHotel.h"
 #include "platform/db/SchemaUpgrade.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
@@ -517,7 +518,7 @@ const QString& shippedStamp() {
     static const QString stamp = [] {
         QCryptographicHash h(QCryptographicHash::Sha1);
         // The revision of the rules here goes in too: a change of them is a new version to every account set.
-        h.addData(QByteArrayLiteral("rules 5\n"));
+        h.addData(QByteArrayLiteral("rules 6\n"));
         const QDir dir(QStringLiteral(":/acctdata"));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             if (!name.endsWith(QLatin1String(".schema")) && !name.endsWith(QLatin1String(".rows.sql"))) continue;
@@ -568,7 +569,20 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
                                                   "GZMonth=(Select S.GZMonth From GZ_GZZT S Where S.ID=GZ_GZDetail.ObjID) "
                                                   "Where (GZYear Is Null Or GZYear=0) And Exists (Select 1 From GZ_GZZT S Where "
                                                   "S.ID=GZ_GZDetail.ObjID)"),
-                                   {}}};
+                                   {}},
+                                  // Hotel bills once kept stock rows for the rooms, units and services they charged, not
+                                  // only for goods. A code no goods and no stock voucher line carries is never given a
+                                  // stock row now, so only those rows go; the unit and line look-ups keep it to them.
+                                  {QStringLiteral("Delete From JXC_CKCJB Where "
+                                                  "Not Exists (Select 1 From Pub_CJB G Where G.Code=JXC_CKCJB.CLCode) And "
+                                                  "Not Exists (Select 1 From JXC_IOCKCJB L Where L.CLCode=JXC_CKCJB.CLCode) And "
+                                                  "(Exists (Select 1 From Hotel U Where U.Code=JXC_CKCJB.CLCode) Or "
+                                                  "Exists (Select 1 From YL_Hotel U Where U.Code=JXC_CKCJB.CLCode) Or "
+                                                  "Exists (Select 1 From CY_Table U Where U.Code=JXC_CKCJB.CLCode) Or "
+                                                  "Exists (Select 1 From YL_SP U Where U.Code=JXC_CKCJB.CLCode) Or "
+                                                  "Exists (Select 1 From Hotel_XFMX X Where X.CLCode=JXC_CKCJB.CLCode And "
+                                                  "(X.IsRoom<>0 Or X.MtlType In (1, 2, 6) Or X.CLName=?)))"),
+                                   {QString::fromUtf8(kMinConsumeName)}}};
     const MissingRoles roles = missingRoleRows(db, shipped.rowsText);
     for (const QString& stmt : roles.statements) steps << UpgradeStatement{stmt, {}};
     *where = QStringLiteral("Sys_Permission");

@@ -193,10 +193,11 @@ bool dlgOrder::LoadOrderEx() {
                         QStringLiteral("Select * From ") + mstrTableGroupEx + below, QStringLiteral("ParentID"),
                         QStringLiteral("ID"), false);
     };
-    auto treeTop = [&](bool plain) {
+    // Every group gets its button: opening a group is what loads its goods or units, so one without
+    // sub-groups needs it as much as the others.
+    auto treeTop = [&] {
         ClearTreeNodes(treeNavigate);
-        if (plain) LoadIndex(treeNavigate, db, nullptr, 0, mlngShowCode != 0, QString(), QString());
-        else LoadIndexEx(treeNavigate, db, nullptr, 0, mlngShowCode != 0, QString());
+        LoadIndexEx(treeNavigate, db, nullptr, 0, mlngShowCode != 0, QString());
     };
     auto expandFirst = [&] {
         if (QTreeWidgetItem* first = treeNavigate->topLevelItem(0)) {
@@ -269,7 +270,7 @@ bool dlgOrder::LoadOrderEx() {
             h.CusCount = 1;
             showBill();
             grdLeft->hide();
-            treeTop(false);
+            treeTop();
             grdPage->grid()->SetRows(grdPage->grid()->FixedRows());
             LoadHotelInfo(grdPage->grid(), db,
                           QStringLiteral("Select * From ") + mstrTableGroupEx + QStringLiteral("  Where Code=") +
@@ -301,7 +302,7 @@ bool dlgOrder::LoadOrderEx() {
             LoadGridBySQL(grdPage->grid(), db,
                           QStringLiteral("Select * From ") + t + QStringLiteral(" Where Code=") + SqlQuote(h.Code), true);
             grdLeft->hide();
-            treeTop(false);
+            treeTop();
             break;
         }
         case 1164: {
@@ -324,7 +325,7 @@ bool dlgOrder::LoadOrderEx() {
             showBill();
             LoadPropMtlRs(grdPage->grid(), mstrTableC, h.BillCode, true);
             GridSumToFooter(grdPage->grid(), grdSum->grid());
-            treeTop(true);
+            treeTop();
             expandFirst();
             break;
         }
@@ -444,7 +445,7 @@ bool dlgOrder::LoadOrderEx() {
             h.BeginDate = nowPlus(0);
             h.EndDate = nowPlus(0.1);
             showBill();
-            treeTop(true);
+            treeTop();
             expandFirst();
             break;
         case 1194:

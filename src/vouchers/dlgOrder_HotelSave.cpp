@@ -510,6 +510,9 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         h.BillMan = UserName;
         h.BillDate = resettle ? src.BillDate : hsNow();
         hsAddRow(db, master, h);
+        // The record's columns never carry the payment; the settlement keeps it so that its bill prints
+        // again with what the guest paid and got back.
+        HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set BKZFMoney=? Where BillCode=?"), {h.BKZFMoney, h.BillCode});
         QString parm8 = GetParmValue(QStringLiteral("JFParm8"), QString());
         long freeState = Val(parm8) > 0 ? 3 : 0;
         if (mstrRoomTable.compare(QStringLiteral("YL_SP"), Qt::CaseInsensitive) == 0) freeState = 0;

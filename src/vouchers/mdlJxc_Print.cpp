@@ -47,15 +47,14 @@ QString BuildOrderRptSql(const OrderPrintSource& w, const clsOrder& cOrder, cons
                    QStringLiteral(".*  FROM ") + t + QStringLiteral(" WHERE ") + t + QStringLiteral(".Code=") + sqlq(b.Code) +
                    QStringLiteral(" And BillCode =") + sqlq(b.BillCode);
         }
-        if (w.MsgID == 1166 && b.FlagF == 3) {
-            QString list = billList(w.grdLeft);
-            // Without bill rows the checkout falls back to its own bill.
-            if (list.trimmed().isEmpty()) list = QStringLiteral("BillCode =") + sqlq(b.BillCode);
-            return QStringLiteral("SELECT ") + sqlnum(b.GZMoney) + QStringLiteral(" As GZMoney , ") + sqlnum(b.GetZLMoney()) +
-                   QStringLiteral(" As ZLMoney ,") + sqlnum(b.YHMoney()) + QStringLiteral(" As YHMoney ,") + sqlnum(b.YJMoney) +
-                   QStringLiteral(" As YJMoney , ") + sqlnum(b.BKZFMoney) +
-                   QStringLiteral(" As BKZFMoney,Hotel_BKKD.*  FROM Hotel_BKKD WHERE Hotel_BKKD.Code=") + sqlq(b.Code) +
-                   QStringLiteral(" And ") + list;
+        // A settlement opened again prints what it stored, as its print at checkout did: the bill rows hold
+        // only each bill's share of it. One stored before it kept the payment was paid what was due.
+        if (w.MsgID == 1166 && b.FlagF == 3 && !w.Saved) {
+            const QString paid = QStringLiteral("(Case When BKZFMoney=0 Then SSMoney Else BKZFMoney End)");
+            return QStringLiteral("SELECT ") + sqlnum(b.GZMoney) + QStringLiteral(" As GZMoney , ") + paid +
+                   QStringLiteral("-SSMoney As ZLMoney ,") + paid + QStringLiteral(" As BKZFMoney,") + h + QStringLiteral(".*  FROM ") +
+                   h + QStringLiteral(" WHERE ") + h + QStringLiteral(".Code=") + sqlq(b.Code) + QStringLiteral(" And BillCode =") +
+                   sqlq(b.BillCode);
         }
         if (w.MsgID == 1166 && w.Saved)
             return QStringLiteral("SELECT ") + sqlnum(b.GZMoney) + QStringLiteral(" As GZMoney , ") + sqlq(b.BeginDate) +

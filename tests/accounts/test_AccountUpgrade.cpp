@@ -3,6 +3,7 @@
 #include "app/AcctTest.h"
 
 #include "accounts/AccountUpgrade.h"
+#include "goods/mdlMtl_Stock.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -236,6 +237,54 @@ TEST_P(AccountUpgradeTest, AssetPagesOfferWhatTheirCommandsAskAndEachHasARow) {
     EXPECT_EQ(def(5223), QStringLiteral("ASSAXSAXXXXXXXX"));
     EXPECT_TRUE(perm(1, 5223).startsWith(u'A')) << perm(1, 5223).toStdString();
     EXPECT_TRUE(perm(2, 5223).isEmpty()) << "a group is given the page by the administrator";
+}
+
+// Hotel bills once gave rooms, units and charged services stock rows, in the default store or in none. An
+// account set holding them is brought right: those rows go, a goods' row stays with its limits even where a
+// room shares its code, and so does the row of a code a stock voucher moved.
+TEST_P(AccountUpgradeTest, StockRowsHotelBillsGaveRoomsAndServicesGo) {
+    for (const char* sql : {
+             "Insert Into Pub_CJB (ID, GroupID, Code, Name, MtlType) Values (1, 0, 'G1', '红酒', 0)",
+             "Insert Into Pub_CJB (ID, GroupID, Code, Name, MtlType) Values (2, 0, '102', '矿泉水', 0)",
+             "Insert Into Hotel (ID, Code, Name) Values (1, '101', '101')",
+             "Insert Into Hotel (ID, Code, Name) Values (2, '102', '102')",
+             "Insert Into YL_SP (ID, Code, Name) Values (1, 'T1', '台球桌')",
+             "Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom) Values (1, 'B1', 1, 'S9', '计时服务', 6, 0)",
+             "Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom) Values (2, 'B1', 2, 'M1', '最低消费补差价', 0, 0)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount, UpAmount, DownAmount) Values (1, '总仓库', 'G1', 0, 50, 5)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (2, '总仓库', '101', 0)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (3, '', '101', 0)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (4, '总仓库', '102', 0)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (5, '总仓库', 'T1', 2)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (6, '总仓库', 'S9', 0)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (7, '总仓库', 'M1', 0)",
+             "Insert Into JXC_IOCK (ID, Code, OrderType) Values (1, 'CK1', 3101)",
+             "Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, Amount, IOType) Values (1, 'CK1', 1, 'T1', '总仓库', 2, 1)",
+             "Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (8, '副仓库', 'T1', 0)",
+             "Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'",
+         })
+        ASSERT_TRUE(db.ExecSQL(QString::fromUtf8(sql))) << sql << db.ErrText().toStdString();
+    const auto stockRows = [&] {
+        QStringList out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, CKName, CLCode, UpAmount, DownAmount From JXC_CKCJB Order By ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out << QStringList{rs->FieldText(0), rs->FieldText(1), rs->FieldText(2), rs->FieldText(3), rs->FieldText(4)}.join(u'/');
+        return out;
+    };
+    QStringList before;
+    ASSERT_TRUE(ReconcileStockRows(before));
+    EXPECT_EQ(before.filter(QStringLiteral("no goods")).size(), 6) << before.join(u'\n').toStdString();
+
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    EXPECT_EQ(stockRows(), (QStringList{QStringLiteral("1/总仓库/G1/50/5"), QStringLiteral("4/总仓库/102/0/0"),
+                                        QStringLiteral("5/总仓库/T1/0/0"), QStringLiteral("8/副仓库/T1/0/0")}));
+    // What stays is what the stock vouchers and the catalogue account for; the code a voucher moved outside
+    // the catalogue is still named, as it was before.
+    QStringList after;
+    ASSERT_TRUE(ReconcileStockRows(after));
+    EXPECT_EQ(after.filter(QStringLiteral("no goods")),
+              (QStringList{QStringLiteral("JXC_CKCJB\t总仓库\tT1\tno goods"), QStringLiteral("JXC_CKCJB\t副仓库\tT1\tno goods")}))
+        << after.join(u'\n').toStdString();
 }
 
 // Lists and flows shipped after an account set was made reach it once: one the user deleted or replaced later

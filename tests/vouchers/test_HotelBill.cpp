@@ -410,6 +410,43 @@ TEST_P(HotelBill, TechnicianAndRoomFeeLines) {
     EXPECT_EQ(Lines(), 2);
 }
 
+// The consumption window's goods tree: every group opens, a group without sub-groups too, and what
+// opening it shows can be double-clicked into the lines.
+TEST_P(HotelBill, EveryGoodsGroupOfTheConsumptionTreeOpensToItsGoods) {
+    for (const char* sql : {"Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '酒水', 1)",
+                            "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (2, 0, '02', '食品', 2)",
+                            "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (3, 2, '0201', '小吃', 1)",
+                            "Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 1, 'G1', '红酒', 73.51, 0)",
+                            "Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (2, 3, 'G2', '花生', 8, 0)"})
+        Exec(QString::fromUtf8(sql));
+    Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
+    OpenBill(1164, Board("Hotel", "101"), 21);
+    TreeView* tree = w->treeNavigate;
+    // Opened as a click on its button opens it: only a node with a child shows one.
+    const auto open = [&](const char* key) -> QTreeWidgetItem* {
+        QTreeWidgetItem* node = tree->NodeByKey(QString::fromLatin1(key));
+        if (!node) return nullptr;
+        EXPECT_GT(node->childCount(), 0) << key << " shows no button";
+        if (node->childCount() > 0 && !node->isExpanded()) w->treeNavigate_Expand(node);
+        return node;
+    };
+    const auto children = [&](QTreeWidgetItem* node) {
+        QStringList out;
+        for (int i = 0; node && i < node->childCount(); ++i) out << TreeView::Key(node->child(i));
+        return out.join(u' ').toStdString();
+    };
+    EXPECT_EQ(children(open("1K")), "1K1C");
+    EXPECT_EQ(children(open("2K")), "3K");
+    EXPECT_EQ(children(open("3K")), "3K2C");
+    ASSERT_TRUE(tree->NodeByKey(QStringLiteral("1K1C")));
+    EXPECT_TRUE(tree->NodeByKey(QStringLiteral("1K1C"))->text(0).endsWith(QStringLiteral("红酒[73.51]")));
+    tree->setCurrentItem(tree->NodeByKey(QStringLiteral("1K1C")));
+    w->treeNavigate_DblClick();
+    ASSERT_EQ(Lines(), 1);
+    EXPECT_EQ(Cell(1, "Code"), QStringLiteral("G1"));
+}
+
 TEST_P(HotelBill, RoomTreeAndRoomRows) {
     Exec(QStringLiteral("Insert Into hotel_group (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '标间', 1)"));
     Unit("Hotel", 1, "101", 0);

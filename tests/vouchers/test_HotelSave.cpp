@@ -190,10 +190,12 @@ TEST_P(HotelSave, WhatTheCheckoutSettlesIsWhatTheWindowThePrintAndEachBillShow) 
         const char* discount; // nullptr: none typed
         double minConsume, total, due, discountStored;
         double main[3], sub[3]; // each bill's TotalPrice, YHMoney, SSMoney
+        double paid;            // 0: what is due
     } cases[] = {
-        {"enter", "73.51", 0, 1400, 900, 73.51, {700, 73.51, 200}, {700, 0, 700}},
-        {"ok", "73.51", 0, 1400, 900, 73.51, {700, 73.51, 200}, {700, 0, 700}},
-        {"below the minimum charge", nullptr, 2000, 2000, 1500, 0, {1300, 0, 800}, {700, 0, 700}},
+        {"enter", "73.51", 0, 1400, 900, 73.51, {700, 73.51, 200}, {700, 0, 700}, 0},
+        {"ok", "73.51", 0, 1400, 900, 73.51, {700, 73.51, 200}, {700, 0, 700}, 0},
+        {"below the minimum charge", nullptr, 2000, 2000, 1500, 0, {1300, 0, 800}, {700, 0, 700}, 0},
+        {"paid more than is due", nullptr, 0, 1473.51, 973.51, 0, {773.51, 0, 273.51}, {700, 0, 700}, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.taken);
@@ -212,11 +214,14 @@ TEST_P(HotelSave, WhatTheCheckoutSettlesIsWhatTheWindowThePrintAndEachBillShow) 
         Line(2, "B1", "G1", 73.51, "红酒");
         OpenBill(1166, Board("Hotel", "101"), 21);
         const QString settlement = Work().BillCode;
+        const double paid = c.paid ? c.paid : c.due;
         auto shows = [&](const char* when) {
             SCOPED_TRACE(when);
             for (const auto& [key, value] : {std::pair{"TotalPrice", c.total}, std::pair{"SSMoney", c.due},
-                                            std::pair{"BKZFMoney", c.due}, std::pair{"ZLMoney", 0.0}})
-                EXPECT_EQ(Field(QString::fromLatin1(key)), QString::number(value)) << key;
+                                            std::pair{"BKZFMoney", paid}, std::pair{"ZLMoney", 0.0}})
+                // A payment set here, not typed, leaves the change box as it was.
+                if (!c.paid || QLatin1String(key) != QLatin1String("ZLMoney"))
+                    EXPECT_EQ(Field(QString::fromLatin1(key)), QString::number(value)) << key;
         };
         if (c.discount) {
             SetHeader("YHMoney", QString::fromLatin1(c.discount));
@@ -226,6 +231,7 @@ TEST_P(HotelSave, WhatTheCheckoutSettlesIsWhatTheWindowThePrintAndEachBillShow) 
                 shows("taken");
             }
         }
+        if (c.paid) SetHeader("BKZFMoney", QString::number(c.paid));
         ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
         shows("saved");
         const QString row = QStringLiteral(" From Hotel_SFB Where BillCode='") + settlement + u'\'';
@@ -238,13 +244,30 @@ TEST_P(HotelSave, WhatTheCheckoutSettlesIsWhatTheWindowThePrintAndEachBillShow) 
             EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + of), figures[1]) << bill;
             EXPECT_EQ(Num(QStringLiteral("Select SSMoney") + of), figures[2]) << bill;
         }
-        // The printed bill: the settlement's figures, and no change where the guest paid what was due.
-        RecordsetPtr head = OpenOrderRptRs(w->PrintSource(), *w->mcOrder, w->mstrTable, w->mlngOrderType);
-        ASSERT_TRUE(head && !head->Eof());
-        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("ZLMoney")))), 0);
-        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("BKZFMoney")))), c.due);
-        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("SSMoney")))), c.due);
-        EXPECT_EQ(Val(CStr(head->Fields(QStringLiteral("YHMoney")))), c.discountStored);
+        // The printed bill: the settlement's figures, the change what was paid above what is due. The
+        // settlement opened again afterwards prints the same figures as the print at checkout.
+        const char* printed[] = {"TotalSumHK", "YHMoney", "TotalPrice", "SSMoney", "BKZFMoney", "ZLMoney"};
+        const auto figures = [&] {
+            QStringList out;
+            RecordsetPtr head = OpenOrderRptRs(w->PrintSource(), *w->mcOrder, w->mstrTable, w->mlngOrderType);
+            EXPECT_TRUE(head && !head->Eof());
+            for (const char* key : printed)
+                out << QString::fromLatin1(key) + u'=' +
+                           (head && !head->Eof() ? QString::number(Val(CStr(head->Fields(QString::fromLatin1(key)))), 'f', 2) : QString());
+            return out.join(u' ').toStdString();
+        };
+        const std::string atCheckout = figures();
+        EXPECT_EQ(atCheckout, (QStringList{QStringLiteral("TotalSumHK=%1").arg(c.total + c.discountStored, 0, 'f', 2),
+                                           QStringLiteral("YHMoney=%1").arg(c.discountStored, 0, 'f', 2),
+                                           QStringLiteral("TotalPrice=%1").arg(c.total, 0, 'f', 2),
+                                           QStringLiteral("SSMoney=%1").arg(c.due, 0, 'f', 2),
+                                           QStringLiteral("BKZFMoney=%1").arg(paid, 0, 'f', 2),
+                                           QStringLiteral("ZLMoney=%1").arg(paid - c.due, 0, 'f', 2)})
+                                  .join(u' ')
+                                  .toStdString());
+        OpenBill(1166, GetHotelByCode(settlement, QStringLiteral("Select * From Hotel_SFB Where 1=1"), QStringLiteral("BillCode")), 21);
+        EXPECT_EQ(Work().FlagF, 3);
+        EXPECT_EQ(figures(), atCheckout) << "reprinted";
     }
 }
 
