@@ -1,9 +1,12 @@
 #include "assets/mdlRpt.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "app/AppGlobals.h"
@@ -146,9 +149,31 @@ QString zjfCondition(const QString& strCondition, const QString& zjDate) {
 ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition) {
     ZJMonthGap gap;
     if (!zjfPeriodValid(lngYear, lngMonth)) return gap;
-    QString sql = QStringLiteral("Select E.Code,E.Name,E.BeginDate,E.SumZJVal,(Select Max(D.ZJYear*12+D.ZJMonth-1) From "
-                                 "Equip_ZJDetail D Where D.ObjID=E.ID),E.ZJMethod From EquipMent E Where 1=1 ") +
-                  zjfCondition(strCondition, zjfPeriodDate(lngYear, lngMonth));
+    // Each card's last booked month, from one pass over the booked rows: asked card by card, the engine
+    // looked up every booked row through its index, seconds over a large register. A server groups them.
+    const QString lastSql =
+        db.DBType == 1
+            ? QStringLiteral("Select ObjID,Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Group By ObjID")
+            : QStringLiteral("Select ObjID,ZJYear*12+ZJMonth-1 From Equip_ZJDetail");
+    const RecordsetPtr booked = db.OpenRs(lastSql);
+    if (!booked) {
+        WriteErrLog(kRptWho, QStringLiteral("ZJFirstMissingMonth"), lastSql, db.ErrText());
+        return gap;
+    }
+    QHash<qint64, double> lastOf;
+    lastOf.reserve(booked->RecordCount());
+    for (; !booked->Eof(); booked->MoveNext()) {
+        const QVariant id = booked->Fields(0), last = booked->Fields(1);
+        if (id.isNull() || last.isNull()) continue;
+        const auto at = lastOf.find(id.toLongLong());
+        if (at == lastOf.end())
+            lastOf.insert(id.toLongLong(), last.toDouble());
+        else if (last.toDouble() > *at)
+            *at = last.toDouble();
+    }
+    QString sql =
+        QStringLiteral("Select E.ID,E.BeginDate,E.SumZJVal,E.ZJMethod From EquipMent E Where 1=1 ") +
+        zjfCondition(strCondition, zjfPeriodDate(lngYear, lngMonth));
     if (db.DBType == 1) sql.replace(u'#', u'\'');
     const RecordsetPtr rs = db.OpenRs(sql);
     if (!rs) {
@@ -157,31 +182,37 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
     }
     const long target = lngYear * 12 + lngMonth - 1;
     long first = target;
+    QVariant firstId;
     for (; !rs->Eof(); rs->MoveNext()) {
         // A card the run cannot compute is named by the run itself; one that is not depreciated books nothing
         // a month could miss.
-        const QString method = clsZJF::MethodOf(rs->FieldText(5));
+        const QString method = clsZJF::MethodOf(rs->FieldText(3));
         if (method.isEmpty() || method == QStringLiteral("不计提折旧")) continue;
         long next = 0;
-        if (!rs->Fields(4).isNull()) {
-            next = CLng(rs->Fields(4)) + 1;
+        const auto last = lastOf.constFind(rs->Fields(0).toLongLong());
+        if (!rs->Fields(0).isNull() && last != lastOf.constEnd()) {
+            next = CLng(QVariant(*last)) + 1;
         } else {
             // A card that came with depreciation of its own was booked before it came: nothing to fill.
-            if (RptFieldNumber(rs->Fields(3)) > 0) continue;
-            const QDate begin = CDate(rs->Fields(2)).date();
+            if (RptFieldNumber(rs->Fields(2)) > 0) continue;
+            const QDate begin = CDate(rs->Fields(1)).date();
             if (!begin.isValid()) continue;
             // The starting month books nothing: depreciation begins with the month after it.
             next = long(begin.year()) * 12 + begin.month();
         }
         if (next < first) {
             first = next;
-            const QString code = rs->FieldText(0), name = rs->FieldText(1);
-            gap.asset = code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name;
+            firstId = rs->Fields(0);
         }
     }
     if (first < target) {
         gap.year = first / 12;
         gap.month = first % 12 + 1;
+        const RecordsetPtr card =
+            db.OpenRsParams(QStringLiteral("Select Code,Name From EquipMent Where ID=?"), {firstId});
+        const QString code = card && !card->Eof() ? card->FieldText(0) : QString();
+        const QString name = card && !card->Eof() ? card->FieldText(1) : QString();
+        gap.asset = code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name;
     }
     return gap;
 }
@@ -373,6 +404,14 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return done;
         };
 
+        // The figures the card's own rules check, found once: looked up by name card by card, they took a
+        // fifth of the run.
+        static constexpr QLatin1StringView kFigures[] = {
+            QLatin1StringView("OriginValue"), QLatin1StringView("EndValue"), QLatin1StringView("UseYears"),
+            QLatin1StringView("ZJMethod")};
+        int figureAt[std::size(kFigures)];
+        for (size_t i = 0; i < std::size(kFigures); ++i)
+            figureAt[i] = rs->FieldIndex(QString(kFigures[i]));
         stepsPart.expected = 0;
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
@@ -402,12 +441,15 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // Figures the card itself refuses (a life under a month, a residual above the value) give no month
             // anyone meant: the card is named, not booked by a guess.
             if (why.isEmpty() && clsZJF::MethodOf(zjf.ZJMethod) != QStringLiteral("不计提折旧")) {
-                const CardRefusal no = AssetCardRefusal([&rs](const QString& key) -> std::optional<QString> {
-                    static const QStringList figures{QStringLiteral("OriginValue"), QStringLiteral("EndValue"),
-                                                     QStringLiteral("UseYears"), QStringLiteral("ZJMethod")};
-                    if (!figures.contains(key)) return std::nullopt;
-                    return rs->FieldText(rs->FieldIndex(key));
-                });
+                QString figureText[std::size(kFigures)];
+                for (size_t i = 0; i < std::size(kFigures); ++i)
+                    figureText[i] = rs->FieldText(figureAt[i]);
+                const CardRefusal no =
+                    AssetCardRefusal([&figureText](const QString& key) -> std::optional<QString> {
+                        for (size_t i = 0; i < std::size(kFigures); ++i)
+                            if (key == kFigures[i]) return figureText[i];
+                        return std::nullopt;
+                    });
                 why = no.text;
             }
             if (!why.isEmpty()) {
@@ -764,9 +806,29 @@ QString ZJRunSummary(const ZJRunResult& r) {
 // ---- the asset card's rules ----
 
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf) {
-    const auto has = [&](const char* key) { return valueOf(QString::fromLatin1(key)).has_value(); };
-    const auto text = [&](const char* key) { return valueOf(QString::fromLatin1(key)).value_or(QString()); };
-    const auto number = [&](const char* key) { return Val(Trim(text(key))); };
+    // Each field asked for and read once: a run asks this of every card.
+    struct Asked {
+        const char* key = nullptr;
+        std::optional<QString> value;
+        std::optional<double> number;
+    };
+    std::array<Asked, 16> asked;
+    size_t askedCount = 0;
+    const auto find = [&](const char* key) -> Asked& {
+        for (size_t i = 0; i < askedCount; ++i)
+            if (std::strcmp(asked[i].key, key) == 0) return asked[i];
+        Asked& a = asked.at(askedCount++);
+        a.key = key;
+        a.value = valueOf(QString::fromLatin1(key));
+        return a;
+    };
+    const auto has = [&](const char* key) { return find(key).value.has_value(); };
+    const auto text = [&](const char* key) { return find(key).value.value_or(QString()); };
+    const auto number = [&](const char* key) {
+        Asked& a = find(key);
+        if (!a.number) a.number = Val(Trim(a.value.value_or(QString())));
+        return *a.number;
+    };
     if (has("Amount") && number("Amount") == 0) return {QStringLiteral("Amount"), QStringLiteral("数量不能为 0！")};
     const struct {
         const char* key;
