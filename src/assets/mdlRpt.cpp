@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "app/AppGlobals.h"
@@ -806,66 +805,65 @@ QString ZJRunSummary(const ZJRunResult& r) {
 // ---- the asset card's rules ----
 
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf) {
-    // Each field asked for and read once: a run asks this of every card.
-    struct Asked {
-        const char* key = nullptr;
-        std::optional<QString> value;
-        std::optional<double> number;
+    // Each field asked for once, by a name made once: a run asks this of every card.
+    enum Key { kAmount, kPrice, kOrigin, kEnd, kRate, kYears, kMethod, kBuild, kBuy, kBegin, kKeys };
+    static const std::array<QString, kKeys> names{
+        QStringLiteral("Amount"),   QStringLiteral("Price"),    QStringLiteral("OriginValue"), QStringLiteral("EndValue"),
+        QStringLiteral("JRate"),    QStringLiteral("UseYears"), QStringLiteral("ZJMethod"),    QStringLiteral("BuildDate"),
+        QStringLiteral("BuyDate"),  QStringLiteral("BeginDate")};
+    std::array<std::optional<QString>, kKeys> values;
+    std::array<std::optional<double>, kKeys> numbers;
+    std::array<bool, kKeys> asked{};
+    const auto get = [&](Key k) -> const std::optional<QString>& {
+        if (!asked[k]) {
+            values[k] = valueOf(names[k]);
+            asked[k] = true;
+        }
+        return values[k];
     };
-    std::array<Asked, 16> asked;
-    size_t askedCount = 0;
-    const auto find = [&](const char* key) -> Asked& {
-        for (size_t i = 0; i < askedCount; ++i)
-            if (std::strcmp(asked[i].key, key) == 0) return asked[i];
-        Asked& a = asked.at(askedCount++);
-        a.key = key;
-        a.value = valueOf(QString::fromLatin1(key));
-        return a;
+    const auto has = [&](Key k) { return get(k).has_value(); };
+    const auto text = [&](Key k) { return get(k).value_or(QString()); };
+    const auto number = [&](Key k) {
+        if (!numbers[k]) numbers[k] = Val(Trim(text(k)));
+        return *numbers[k];
     };
-    const auto has = [&](const char* key) { return find(key).value.has_value(); };
-    const auto text = [&](const char* key) { return find(key).value.value_or(QString()); };
-    const auto number = [&](const char* key) {
-        Asked& a = find(key);
-        if (!a.number) a.number = Val(Trim(a.value.value_or(QString())));
-        return *a.number;
-    };
-    if (has("Amount") && number("Amount") == 0) return {QStringLiteral("Amount"), QStringLiteral("数量不能为 0！")};
+    if (has(kAmount) && number(kAmount) == 0) return {names[kAmount], QStringLiteral("数量不能为 0！")};
     const struct {
-        const char* key;
+        Key key;
         const char* caption;
-    } positive[] = {{"Amount", "数量"}, {"Price", "单价"}, {"OriginValue", "原值"}, {"EndValue", "残值"}, {"JRate", "残值率"},
-                    {"UseYears", "使用年限"}};
+    } positive[] = {{kAmount, "数量"}, {kPrice, "单价"}, {kOrigin, "原值"}, {kEnd, "残值"}, {kRate, "残值率"},
+                    {kYears, "使用年限"}};
     for (const auto& p : positive)
         if (has(p.key) && number(p.key) < 0)
-            return {QString::fromLatin1(p.key), QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
-    const QString method = Trim(text("ZJMethod"));
+            return {names[p.key], QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
+    const QString method = Trim(text(kMethod));
     if (!method.isEmpty() && clsZJF::MethodOf(method).isEmpty())
-        return {QStringLiteral("ZJMethod"),
+        return {names[kMethod],
                 QStringLiteral("折旧方法【") + method +
                     QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！")};
-    if (has("OriginValue") && has("EndValue") && number("EndValue") > number("OriginValue"))
-        return {QStringLiteral("EndValue"), QStringLiteral("残值不能大于原值！")};
+    if (has(kOrigin) && has(kEnd) && number(kEnd) > number(kOrigin))
+        return {names[kEnd], QStringLiteral("残值不能大于原值！")};
     // The months a run counts come from these dates: one a century away gives a figure nobody meant.
     const struct {
-        const char* key;
+        Key key;
         const char* caption;
-    } dates[] = {{"BuildDate", "出厂日期"}, {"BuyDate", "购置日期"}, {"BeginDate", "启用日期"}};
+    } dates[] = {{kBuild, "出厂日期"}, {kBuy, "购置日期"}, {kBegin, "启用日期"}};
     const QDate first(1900, 1, 1), last(2099, 12, 31);
-    const auto dateOf = [&](const char* key) {
-        const QString t = Trim(text(key));
+    const auto dateOf = [&](Key k) {
+        const QString t = Trim(text(k));
         return !t.isEmpty() && IsDate(t) ? CDate(t).date() : QDate();
     };
     for (const auto& d : dates) {
         const QDate day = dateOf(d.key);
         if (day.isValid() && (day < first || day > last))
-            return {QString::fromLatin1(d.key), QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
-                                                    QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
+            return {names[d.key], QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
+                                      QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
     }
 
     // Without depreciation the life plays no part.
     const QString known = clsZJF::MethodOf(method);
-    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has("UseYears") && number("UseYears") * 12 < 1)
-        return {QStringLiteral("UseYears"), QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
+    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has(kYears) && number(kYears) * 12 < 1)
+        return {names[kYears], QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
     return {};
 }
 
