@@ -46,6 +46,8 @@ void AfterProgress(std::function<void()> step) { afterProgress().push_back(std::
 
 void SetProgressOn(const QString& caption) {
     progressOn() = true;
+    // The work about to run reuses what the last one freed: given back now, it is taken anew page by page.
+    HoldFreedMemory();
     if (StartupWindowSteps().SetProgressOn)
         StartupWindowSteps().SetProgressOn(caption);
     else

@@ -1,8 +1,10 @@
 #include "assets/mdlRpt.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -146,9 +148,31 @@ QString zjfCondition(const QString& strCondition, const QString& zjDate) {
 ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition) {
     ZJMonthGap gap;
     if (!zjfPeriodValid(lngYear, lngMonth)) return gap;
-    QString sql = QStringLiteral("Select E.Code,E.Name,E.BeginDate,E.SumZJVal,(Select Max(D.ZJYear*12+D.ZJMonth-1) From "
-                                 "Equip_ZJDetail D Where D.ObjID=E.ID),E.ZJMethod From EquipMent E Where 1=1 ") +
-                  zjfCondition(strCondition, zjfPeriodDate(lngYear, lngMonth));
+    // Each card's last booked month, from one pass over the booked rows: asked card by card, the engine
+    // looked up every booked row through its index, seconds over a large register. A server groups them.
+    const QString lastSql =
+        db.DBType == 1
+            ? QStringLiteral("Select ObjID,Max(ZJYear*12+ZJMonth-1) From Equip_ZJDetail Group By ObjID")
+            : QStringLiteral("Select ObjID,ZJYear*12+ZJMonth-1 From Equip_ZJDetail");
+    const RecordsetPtr booked = db.OpenRs(lastSql);
+    if (!booked) {
+        WriteErrLog(kRptWho, QStringLiteral("ZJFirstMissingMonth"), lastSql, db.ErrText());
+        return gap;
+    }
+    QHash<qint64, double> lastOf;
+    lastOf.reserve(booked->RecordCount());
+    for (; !booked->Eof(); booked->MoveNext()) {
+        const QVariant id = booked->Fields(0), last = booked->Fields(1);
+        if (id.isNull() || last.isNull()) continue;
+        const auto at = lastOf.find(id.toLongLong());
+        if (at == lastOf.end())
+            lastOf.insert(id.toLongLong(), last.toDouble());
+        else if (last.toDouble() > *at)
+            *at = last.toDouble();
+    }
+    QString sql =
+        QStringLiteral("Select E.ID,E.BeginDate,E.SumZJVal,E.ZJMethod From EquipMent E Where 1=1 ") +
+        zjfCondition(strCondition, zjfPeriodDate(lngYear, lngMonth));
     if (db.DBType == 1) sql.replace(u'#', u'\'');
     const RecordsetPtr rs = db.OpenRs(sql);
     if (!rs) {
@@ -157,31 +181,37 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
     }
     const long target = lngYear * 12 + lngMonth - 1;
     long first = target;
+    QVariant firstId;
     for (; !rs->Eof(); rs->MoveNext()) {
         // A card the run cannot compute is named by the run itself; one that is not depreciated books nothing
         // a month could miss.
-        const QString method = clsZJF::MethodOf(rs->FieldText(5));
+        const QString method = clsZJF::MethodOf(rs->FieldText(3));
         if (method.isEmpty() || method == QStringLiteral("不计提折旧")) continue;
         long next = 0;
-        if (!rs->Fields(4).isNull()) {
-            next = CLng(rs->Fields(4)) + 1;
+        const auto last = lastOf.constFind(rs->Fields(0).toLongLong());
+        if (!rs->Fields(0).isNull() && last != lastOf.constEnd()) {
+            next = CLng(QVariant(*last)) + 1;
         } else {
             // A card that came with depreciation of its own was booked before it came: nothing to fill.
-            if (RptFieldNumber(rs->Fields(3)) > 0) continue;
-            const QDate begin = CDate(rs->Fields(2)).date();
+            if (RptFieldNumber(rs->Fields(2)) > 0) continue;
+            const QDate begin = CDate(rs->Fields(1)).date();
             if (!begin.isValid()) continue;
             // The starting month books nothing: depreciation begins with the month after it.
             next = long(begin.year()) * 12 + begin.month();
         }
         if (next < first) {
             first = next;
-            const QString code = rs->FieldText(0), name = rs->FieldText(1);
-            gap.asset = code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name;
+            firstId = rs->Fields(0);
         }
     }
     if (first < target) {
         gap.year = first / 12;
         gap.month = first % 12 + 1;
+        const RecordsetPtr card =
+            db.OpenRsParams(QStringLiteral("Select Code,Name From EquipMent Where ID=?"), {firstId});
+        const QString code = card && !card->Eof() ? card->FieldText(0) : QString();
+        const QString name = card && !card->Eof() ? card->FieldText(1) : QString();
+        gap.asset = code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name;
     }
     return gap;
 }
@@ -373,6 +403,14 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             return done;
         };
 
+        // The figures the card's own rules check, found once: looked up by name card by card, they took a
+        // fifth of the run.
+        static constexpr QLatin1StringView kFigures[] = {
+            QLatin1StringView("OriginValue"), QLatin1StringView("EndValue"), QLatin1StringView("UseYears"),
+            QLatin1StringView("ZJMethod")};
+        int figureAt[std::size(kFigures)];
+        for (size_t i = 0; i < std::size(kFigures); ++i)
+            figureAt[i] = rs->FieldIndex(QString(kFigures[i]));
         stepsPart.expected = 0;
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
@@ -402,12 +440,15 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // Figures the card itself refuses (a life under a month, a residual above the value) give no month
             // anyone meant: the card is named, not booked by a guess.
             if (why.isEmpty() && clsZJF::MethodOf(zjf.ZJMethod) != QStringLiteral("不计提折旧")) {
-                const CardRefusal no = AssetCardRefusal([&rs](const QString& key) -> std::optional<QString> {
-                    static const QStringList figures{QStringLiteral("OriginValue"), QStringLiteral("EndValue"),
-                                                     QStringLiteral("UseYears"), QStringLiteral("ZJMethod")};
-                    if (!figures.contains(key)) return std::nullopt;
-                    return rs->FieldText(rs->FieldIndex(key));
-                });
+                QString figureText[std::size(kFigures)];
+                for (size_t i = 0; i < std::size(kFigures); ++i)
+                    figureText[i] = rs->FieldText(figureAt[i]);
+                const CardRefusal no =
+                    AssetCardRefusal([&figureText](const QString& key) -> std::optional<QString> {
+                        for (size_t i = 0; i < std::size(kFigures); ++i)
+                            if (key == kFigures[i]) return figureText[i];
+                        return std::nullopt;
+                    });
                 why = no.text;
             }
             if (!why.isEmpty()) {
@@ -764,46 +805,65 @@ QString ZJRunSummary(const ZJRunResult& r) {
 // ---- the asset card's rules ----
 
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf) {
-    const auto has = [&](const char* key) { return valueOf(QString::fromLatin1(key)).has_value(); };
-    const auto text = [&](const char* key) { return valueOf(QString::fromLatin1(key)).value_or(QString()); };
-    const auto number = [&](const char* key) { return Val(Trim(text(key))); };
-    if (has("Amount") && number("Amount") == 0) return {QStringLiteral("Amount"), QStringLiteral("数量不能为 0！")};
+    // Each field asked for once, by a name made once: a run asks this of every card.
+    enum Key { kAmount, kPrice, kOrigin, kEnd, kRate, kYears, kMethod, kBuild, kBuy, kBegin, kKeys };
+    static const std::array<QString, kKeys> names{
+        QStringLiteral("Amount"),   QStringLiteral("Price"),    QStringLiteral("OriginValue"), QStringLiteral("EndValue"),
+        QStringLiteral("JRate"),    QStringLiteral("UseYears"), QStringLiteral("ZJMethod"),    QStringLiteral("BuildDate"),
+        QStringLiteral("BuyDate"),  QStringLiteral("BeginDate")};
+    std::array<std::optional<QString>, kKeys> values;
+    std::array<std::optional<double>, kKeys> numbers;
+    std::array<bool, kKeys> asked{};
+    const auto get = [&](Key k) -> const std::optional<QString>& {
+        if (!asked[k]) {
+            values[k] = valueOf(names[k]);
+            asked[k] = true;
+        }
+        return values[k];
+    };
+    const auto has = [&](Key k) { return get(k).has_value(); };
+    const auto text = [&](Key k) { return get(k).value_or(QString()); };
+    const auto number = [&](Key k) {
+        if (!numbers[k]) numbers[k] = Val(Trim(text(k)));
+        return *numbers[k];
+    };
+    if (has(kAmount) && number(kAmount) == 0) return {names[kAmount], QStringLiteral("数量不能为 0！")};
     const struct {
-        const char* key;
+        Key key;
         const char* caption;
-    } positive[] = {{"Amount", "数量"}, {"Price", "单价"}, {"OriginValue", "原值"}, {"EndValue", "残值"}, {"JRate", "残值率"},
-                    {"UseYears", "使用年限"}};
+    } positive[] = {{kAmount, "数量"}, {kPrice, "单价"}, {kOrigin, "原值"}, {kEnd, "残值"}, {kRate, "残值率"},
+                    {kYears, "使用年限"}};
     for (const auto& p : positive)
         if (has(p.key) && number(p.key) < 0)
-            return {QString::fromLatin1(p.key), QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
-    const QString method = Trim(text("ZJMethod"));
+            return {names[p.key], QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
+    const QString method = Trim(text(kMethod));
     if (!method.isEmpty() && clsZJF::MethodOf(method).isEmpty())
-        return {QStringLiteral("ZJMethod"),
+        return {names[kMethod],
                 QStringLiteral("折旧方法【") + method +
                     QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！")};
-    if (has("OriginValue") && has("EndValue") && number("EndValue") > number("OriginValue"))
-        return {QStringLiteral("EndValue"), QStringLiteral("残值不能大于原值！")};
+    if (has(kOrigin) && has(kEnd) && number(kEnd) > number(kOrigin))
+        return {names[kEnd], QStringLiteral("残值不能大于原值！")};
     // The months a run counts come from these dates: one a century away gives a figure nobody meant.
     const struct {
-        const char* key;
+        Key key;
         const char* caption;
-    } dates[] = {{"BuildDate", "出厂日期"}, {"BuyDate", "购置日期"}, {"BeginDate", "启用日期"}};
+    } dates[] = {{kBuild, "出厂日期"}, {kBuy, "购置日期"}, {kBegin, "启用日期"}};
     const QDate first(1900, 1, 1), last(2099, 12, 31);
-    const auto dateOf = [&](const char* key) {
-        const QString t = Trim(text(key));
+    const auto dateOf = [&](Key k) {
+        const QString t = Trim(text(k));
         return !t.isEmpty() && IsDate(t) ? CDate(t).date() : QDate();
     };
     for (const auto& d : dates) {
         const QDate day = dateOf(d.key);
         if (day.isValid() && (day < first || day > last))
-            return {QString::fromLatin1(d.key), QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
-                                                    QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
+            return {names[d.key], QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
+                                      QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
     }
 
     // Without depreciation the life plays no part.
     const QString known = clsZJF::MethodOf(method);
-    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has("UseYears") && number("UseYears") * 12 < 1)
-        return {QStringLiteral("UseYears"), QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
+    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has(kYears) && number(kYears) * 12 < 1)
+        return {names[kYears], QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
     return {};
 }
 

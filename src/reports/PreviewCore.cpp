@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
@@ -49,6 +53,62 @@ void previewTurnPaperForWidth(ReportControl& rc) {
     layout.setOrientation(QPageLayout::Landscape);
     rc.SetPageLayout(layout);
 }
+
+// The texts of many rows, each cell's UTF-8 bytes after their length, the rows end to end in blocks taken
+// whole. One UTF-16 buffer grown by copies of itself held twice the texts' room at its peak, and left the
+// copies behind in the heap.
+class PackedRows {
+public:
+    void AddCell(const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        auto n = quint32(bytes.size());
+        for (; n >= 0x80; n >>= 7)
+            row_.append(char(0x80 | (n & 0x7f)));
+        row_.append(char(n));
+        row_.append(bytes);
+    }
+    void EndRow() {
+        const size_t n = size_t(row_.size());
+        if (blocks_.empty() || used_ + n > blocks_.back().size) {
+            const size_t size = std::max(kBlockBytes, n);
+            blocks_.push_back({std::make_unique<char[]>(size), size});
+            used_ = 0;
+        }
+        std::memcpy(blocks_.back().data.get() + used_, row_.constData(), n);
+        rows_.push_back({quint32(blocks_.size() - 1), quint32(used_)});
+        used_ += n;
+        row_.clear();
+    }
+    // The first `cells` texts of a row, in order, to each(index, text).
+    template <class Each> void Read(int index, int cells, Each&& each) const {
+        const RowAt at = rows_[size_t(index)];
+        const char* p = blocks_[at.block].data.get() + at.offset;
+        for (int i = 0; i < cells; ++i) {
+            quint32 n = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto b = uchar(*p++);
+                n |= quint32(b & 0x7f) << shift;
+                if (!(b & 0x80)) break;
+            }
+            each(i, QString::fromUtf8(p, qsizetype(n)));
+            p += n;
+        }
+    }
+
+private:
+    static constexpr size_t kBlockBytes = 256 << 10;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+    };
+    struct RowAt {
+        quint32 block = 0, offset = 0;
+    };
+    std::vector<Block> blocks_;
+    std::vector<RowAt> rows_;
+    size_t used_ = 0;
+    QByteArray row_;
+};
 
 } // namespace
 
@@ -264,24 +324,16 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         }
         for (int k = 0; k < laid; ++k)
             for (int i = 1; i <= j; ++i) ExcelRpt.SetCellText(d + k, i, text(gridRow(k), i));
-        // The middle rows' texts end to end in one buffer, each cell its end in it: a text of its own per
-        // cell held twice the memory of a long list.
-        struct Texts {
-            QString chars;
-            std::vector<quint32> ends;
-        };
-        std::shared_ptr<Texts> middle;
+        // The middle rows' texts, packed: a text of its own per cell held twice the memory of a long list.
+        std::shared_ptr<PackedRows> middle;
         if (repeat) {
-            middle = std::make_shared<Texts>();
-            middle->ends.reserve(size_t(data - 2) * size_t(j));
+            middle = std::make_shared<PackedRows>();
             for (int g = fixed + 1; g < grid->Rows() - 1; ++g) {
-                for (int i = 1; i <= j; ++i) {
-                    middle->chars += text(g, i);
-                    middle->ends.push_back(quint32(middle->chars.size()));
-                }
+                for (int i = 1; i <= j; ++i)
+                    middle->AddCell(text(g, i));
+                middle->EndRow();
                 if (g % 4096 == 0) SetProgressValue(int(std::llround(double(g) * 100.0 / grid->Rows())));
             }
-            middle->chars.squeeze();
         }
         // The header: equal texts top and bottom merge down, runs of equal texts in its first row across.
         const int C = ExcelRpt.GetCols();
@@ -305,11 +357,8 @@ bool PreviewCore::BuildRptFromGrid(GridModel* grid) {
         ExcelRpt.SetRangeSwitch(1, 1, R, C, true);
         if (middle)
             ExcelRpt.RepeatRowMade(d + 1, data - 2, [middle, j](int index, std::vector<RptCell>& cells) {
-                for (int i = 0; i < j && i < int(cells.size()); ++i) {
-                    const size_t k = size_t(index) * size_t(j) + size_t(i);
-                    const qsizetype begin = k ? qsizetype(middle->ends[k - 1]) : 0;
-                    cells[size_t(i)].Text = middle->chars.mid(begin, qsizetype(middle->ends[k]) - begin);
-                }
+                middle->Read(index, std::min(j, int(cells.size())),
+                             [&](int i, QString text) { cells[size_t(i)].Text = std::move(text); });
             });
         return true;
     });

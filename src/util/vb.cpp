@@ -1,6 +1,7 @@
 #include "util/vb.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -352,47 +353,56 @@ QString dayName(int vbWeekday, bool abbreviated) {
 // ---- conversions ----
 
 double Val(const QString& text) {
-    QString s;
-    s.reserve(text.size());
+    // Read on the stack: a number is read for every cell of a large list, and two heap copies per text
+    // were most of its cost.
+    QVarLengthArray<char16_t, 64> s;
     for (QChar c : text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            s.append(c);
-    if (s.startsWith(QLatin1Char('&'))) {
+            s.append(c.unicode());
+    const qsizetype n = s.size();
+    if (n > 0 && s[0] == u'&') {
+        const QString str(reinterpret_cast<const QChar*>(s.constData()), n);
         static const QRegularExpression radix(QStringLiteral("^&([HhOo])([0-9A-Fa-f]*)"));
-        const QRegularExpressionMatch m = radix.match(s);
+        const QRegularExpressionMatch m = radix.match(str);
         QString digits = m.captured(2);
         const bool hex = m.captured(1).compare(QLatin1String("h"), Qt::CaseInsensitive) == 0;
         if (!hex) {
-            int n = 0;
-            while (n < digits.size() && digits.at(n) >= QLatin1Char('0') && digits.at(n) <= QLatin1Char('7')) ++n;
-            digits.truncate(n);
+            int k = 0;
+            while (k < digits.size() && digits.at(k) >= QLatin1Char('0') && digits.at(k) <= QLatin1Char('7'))
+                ++k;
+            digits.truncate(k);
         }
         double v = 0;
         if (digits.isEmpty() || !parseRadix(QLatin1Char('&') + m.captured(1) + digits, &v)) return 0;
         return v;
     }
     // sign, digits, point, digits, exponent: as far as they go
-    QByteArray num;
-    int i = 0;
-    auto digit = [&](int k) { return k < s.size() && s.at(k) >= QLatin1Char('0') && s.at(k) <= QLatin1Char('9'); };
-    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) num += char(s.at(i++).unicode());
+    QVarLengthArray<char, 64> num;
+    qsizetype i = 0;
+    auto digit = [&](qsizetype k) { return k < n && s[k] >= u'0' && s[k] <= u'9'; };
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) num.append(char(s[i++]));
     int mantissa = 0;
-    while (digit(i)) num += char(s.at(i++).unicode()), ++mantissa;
-    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
-        num += '.';
+    while (digit(i))
+        num.append(char(s[i++])), ++mantissa;
+    if (i < n && s[i] == u'.') {
+        num.append('.');
         ++i;
-        while (digit(i)) num += char(s.at(i++).unicode()), ++mantissa;
+        while (digit(i))
+            num.append(char(s[i++])), ++mantissa;
     }
     if (mantissa == 0) return 0;
-    if (i < s.size() && QStringLiteral("EeDd").contains(s.at(i))) {
-        int j = i + 1;
-        if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) ++j;
+    if (i < n && (s[i] == u'E' || s[i] == u'e' || s[i] == u'D' || s[i] == u'd')) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
         if (digit(j)) {
-            num += 'e';
-            num.append(s.mid(i + 1, j - i - 1).toLatin1());
-            while (digit(j)) num += char(s.at(j++).unicode());
+            num.append('e');
+            for (qsizetype k = i + 1; k < j; ++k)
+                num.append(char(s[k]));
+            while (digit(j))
+                num.append(char(s[j++]));
         }
     }
+    num.append('\0');
     const double v = std::strtod(num.constData(), nullptr);
     return std::isfinite(v) ? v : 0;
 }

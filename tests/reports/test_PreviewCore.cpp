@@ -316,6 +316,16 @@ TEST(PreviewGrid, EveryRowOnceInOrderWhateverTheGridDoesAfter) {
         SCOPED_TRACE(rows);
         auto g = std::make_unique<GridModel>();
         fillGrid(*g, rows);
+        // Names of every length among the middle rows: none, and one whose length takes more than a byte.
+        QStringList names;
+        for (int r = 0; r < rows; ++r)
+            names << QStringLiteral("名称%1").arg(r + 1);
+        if (rows > 4) {
+            names[1] = QString();
+            names[2] = QString(200, QChar(u'长')) + QStringLiteral("尾");
+            for (int r : {1, 2})
+                g->SetTextMatrix(2 + r, 1, names[r]);
+        }
         PreviewCore p;
         p.Init(0, path);
         p.SetParms(std::make_shared<QVariantMap>(), QString(), g.get());
@@ -326,6 +336,7 @@ TEST(PreviewGrid, EveryRowOnceInOrderWhateverTheGridDoesAfter) {
         ASSERT_EQ(rc.GetRows(), 5 + rows);
         for (int r = 0; r < rows; ++r) {
             EXPECT_EQ(shown(rc, 5 + r, 1), QStringLiteral("A%1").arg(r + 1, 3, 10, QLatin1Char('0')));
+            EXPECT_EQ(shown(rc, 5 + r, 2), names[r]);
             EXPECT_EQ(shown(rc, 5 + r, 3), rptNumberText(QString::number(1234.5 * (r + 1)).toDouble()));
             EXPECT_EQ(rc.Cell(5 + r, 1)->Style.Left.Style, 1);
             EXPECT_EQ(rc.Cell(5 + r, 2)->Style.Left.Style, 0);

@@ -60,9 +60,16 @@ void ReturnFreedMemory() {
 #endif
 }
 
+namespace {
+QTimer*& pendingReturn() {
+    static QTimer* pending = nullptr;
+    return pending;
+}
+} // namespace
+
 void ReturnFreedMemorySoon(int afterMs) {
     if (!QCoreApplication::instance()) return;
-    static QTimer* pending = nullptr;
+    QTimer*& pending = pendingReturn();
     if (!pending) {
         pending = new QTimer(QCoreApplication::instance());
         pending->setSingleShot(true);
@@ -74,8 +81,13 @@ void ReturnFreedMemorySoon(int afterMs) {
 #endif
             ReturnFreedMemory();
         });
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { pending = nullptr; });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed,
+                         [] { pendingReturn() = nullptr; });
     }
     // A later wish does not put off one already due sooner.
     if (!pending->isActive() || pending->remainingTime() > afterMs) pending->start(afterMs);
+}
+
+void HoldFreedMemory() {
+    if (QTimer* pending = pendingReturn()) pending->stop();
 }

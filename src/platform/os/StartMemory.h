@@ -12,3 +12,7 @@ void ReturnFreedMemory();
 // The same once the program's loop runs again and afterMs have passed, once however often it is asked
 // before then: after work that freed much (a long run with its bar, a big window closed).
 void ReturnFreedMemorySoon(int afterMs = 0);
+
+// Puts off a return asked for but not yet done, while new work starts that will take the free memory up
+// again; that work's end asks anew.
+void HoldFreedMemory();
