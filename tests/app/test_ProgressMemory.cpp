@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -45,6 +46,9 @@ void freeAll(std::vector<void*>& blocks) {
 // memory up again as it is, and the return comes once the bar is off: given back first, every page would be
 // taken anew (a fault per 4 KB, dear in a virtual machine).
 TEST(ProgressMemory, WorkStartingWithABarReusesWhatTheLastFreedAndGivesItBackAfter) {
+    // Huge pages for every heap would fault once per 2 MB and leave nothing to count.
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (thp.open(QIODevice::ReadOnly) && thp.readAll().contains("[always]")) GTEST_SKIP() << "transparent huge pages always on";
     // Blocks from the heap and nothing trimmed on its own: only the program's return gives pages back.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
