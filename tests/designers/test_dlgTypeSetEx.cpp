@@ -24,7 +24,6 @@
 #include "services/mdlSystem.h"
 #include "services/mdlUsers.h"
 #include "platform/ui/grid/GridView.h"
-#include "settings/SettingsGlobals.h"
 #include "settings/mdlReg.h"
 #include "util/App.h"
 
@@ -232,13 +231,7 @@ TEST_P(TypeSetExTest, AnOccupiedItemIsNamedByItsLayoutInTheSecondLanguage) {
     QString err;
     ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"21-typelist-en.rows.sql"}, &err))
         << err.toStdString();
-    struct English {
-        English() { LanKind = LanMul = 1; }
-        ~English() {
-            LanKind = LanMul = 0;
-            gDbLan.reset();
-        }
-    } on;
+    SecondLanguageOn on;
     Open(261);
     Group(1);
     EXPECT_EQ(Items()->TextMatrix(0, Items()->ColIndex(QStringLiteral("Name"))), QStringLiteral("Name"));

@@ -20,7 +20,6 @@
 #include "grid/mdlGridEx.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
-#include "settings/SettingsGlobals.h"
 #include "settings/mdlReg.h"
 #include "support/LanguageFile.h"
 #include "support/TestEnv.h"
@@ -197,13 +196,7 @@ TEST_P(GridSetTest, SecondLanguageHeadingsOutliveOKAndLeaveTheStoredCaptions) {
     QTemporaryDir lanDir;
     QString err;
     ASSERT_TRUE(OpenLanguageFile(lanDir.filePath("wqLan.sys"), {"01-sysinfo-en.rows.sql"}, &err)) << err.toStdString();
-    struct English {
-        English() { LanKind = LanMul = LanDebug = 1; }
-        ~English() {
-            LanKind = LanMul = LanDebug = 0;
-            gDbLan.reset();
-        }
-    } on;
+    SecondLanguageOn on(true);
     GridView caller, footer;
     caller.setObjectName("grdPage");
     footer.setObjectName("grdSum");

@@ -22,7 +22,6 @@
 #include "browser/dlgTypeSet.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
-#include "settings/SettingsGlobals.h"
 #include "support/LanguageFile.h"
 
 namespace {
@@ -144,13 +143,7 @@ TEST_P(ReportMenuTest, ColumnEditorKeepsTheSecondLanguageHeadingsWhole) {
     QString err;
     ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"17-reports-en.rows.sql"}, &err))
         << err.toStdString();
-    struct English {
-        English() { LanKind = LanMul = 1; }
-        ~English() {
-            LanKind = LanMul = 0;
-            gDbLan.reset();
-        }
-    } on;
+    SecondLanguageOn on;
     const auto stored = [&] {
         QStringList out;
         for (RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select [Key], Caption From GridDisp Where GridType=5126 Order By ID"));
