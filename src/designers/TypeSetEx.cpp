@@ -2,6 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "platform/db/DbTransaction.h"
+#include "grid/clsGridDisp.h"
+#include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/mdlIndex_IDs.h"
@@ -187,6 +189,18 @@ TypeCellWrite TypeSetEx::writeCell(const QString& table, GridModel* grid, int ro
     return TypeCellWrite::Stored;
 }
 
+namespace {
+
+// The Name column's caption as its layout gives it: the message is Chinese whatever language the headings speak.
+QString nameCaption(const GridModel* grid, int nameCol) {
+    if (const std::shared_ptr<clsGridDisp> disp = GetGridDisp(CLng(Val(grid->Tag()))))
+        for (const auto& c : *disp)
+            if (c && c->Key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 && !c->Caption.isEmpty()) return c->Caption;
+    return nameCol >= 0 ? grid->TextMatrix(0, nameCol) : QString();
+}
+
+} // namespace
+
 QString TypeSetEx::DeleteRefusal(GridModel* grid, const QList<int>& rows) const {
     if (!grid) return QString();
     const int stateCol = grid->ColIndex(QStringLiteral("State"));
@@ -198,8 +212,7 @@ QString TypeSetEx::DeleteRefusal(GridModel* grid, const QList<int>& rows) const 
         if (stateCol >= 0) {
             double state = 0;
             if (!typeSetExNumber(grid->TextMatrix(r, stateCol), &state) || state > 0) {
-                const QString header = nameCol >= 0 ? grid->TextMatrix(0, nameCol) : QString();
-                return QStringLiteral("该") + header.left(2) + QStringLiteral("已处于占用状态，无法删除！");
+                return QStringLiteral("该") + nameCaption(grid, nameCol).left(2) + QStringLiteral("已处于占用状态，无法删除！");
             }
         }
         if (wage && codeCol >= 0 && IsFixedWageField(grid->TextMatrix(r, codeCol)))

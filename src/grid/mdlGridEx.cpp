@@ -109,6 +109,17 @@ void writeRecord(GridModel* g, int row, Recordset* rs, const std::vector<Match>&
 
 // ---- layout cache ----
 
+namespace {
+
+// The header captions in the second language, under the grid's name and type.
+void applyGridLanguage(GridModel* grid, long gridType) {
+    if (GridSeams::ApplyFormLanguage)
+        GridSeams::ApplyFormLanguage(grid, grid->objectName() + QString::number(gridType),
+                                     QStringLiteral("网格设置") + QString::number(gridType));
+}
+
+} // namespace
+
 QString GridDispKey(long gridType) { return QStringLiteral("K%1").arg(gridType); }
 
 QHash<QString, std::shared_ptr<clsGridDisp>>& GridDispDict() {
@@ -160,10 +171,9 @@ void InitGridByType(GridModel* grid, long gridType, bool caption, long msgId) {
     Step([&] { d->SetFixColWidth(0); });
     Step([&] { d->LoadToGrid(grid, caption); });
     Step([&] { grid->SetTag(QString::number(gridType)); });
+    // A grid laid out without captions (a footer) has no header: its first row holds figures.
     Step([&] {
-        if (GridSeams::ApplyFormLanguage)
-            GridSeams::ApplyFormLanguage(grid, grid->objectName() + QString::number(gridType),
-                                         QStringLiteral("网格设置") + QString::number(gridType));
+        if (caption) applyGridLanguage(grid, gridType);
     });
     Step([&] { HideCostCols(grid, QStringLiteral("CostPrice")); });
     Step([&] { HideCryptCols(grid, gridType, msgId); });
@@ -198,6 +208,10 @@ void ReloadGridDisp(GridModel* grid, long gridType, long msgId) {
     });
     Step([&] {
         if (grid) d->UpdateGridDispEx(grid);
+    });
+    // The layout's captions just went back on: the second language goes over them again.
+    Step([&] {
+        if (grid) applyGridLanguage(grid, gridType);
     });
     Step([&] {
         GridDispDict().insert(GridDispKey(gridType), d);

@@ -430,6 +430,8 @@ void frmReport::ExecCommand(long id) {
             dlg.Init(g, type, id == 1155 ? 1 : 0);
             dlg.Form_Load();
             frmReportSeam::RunModal()(&dlg);
+            // OK lays the stored widths out again: the headings are shown whole, as after a query.
+            if (grdPage) grdPage->FitColumns();
             return;
         }
         case 2:

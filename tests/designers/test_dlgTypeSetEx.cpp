@@ -2,6 +2,7 @@
 // (row 262): typed writes, delete refusals, rights on every road, AddSame, moves, group commands, the kept
 // group and the wage auto-fill; and the probe's typelist.
 #include "services/LookupFixture.h"
+#include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
 
 #include <QAction>
@@ -221,6 +222,24 @@ TEST_P(TypeSetExTest, ItemAndGroupCellsAreWrittenTyped) {
     EXPECT_EQ(Text(QStringLiteral("Select IsShow From GZ_ZTDetail Where ID=22")), QStringLiteral("1"));
     ASSERT_TRUE(Edit(g, 22, "IsShow", QStringLiteral("2")));
     EXPECT_EQ(Text(QStringLiteral("Select IsShow From GZ_ZTDetail Where ID=22")), QStringLiteral("0"));
+}
+
+// With the second language on the list's headings are English, but the refusal, a Chinese message, still
+// names the item by its layout's caption.
+TEST_P(TypeSetExTest, AnOccupiedItemIsNamedByItsLayoutInTheSecondLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"21-typelist-en.rows.sql"}, &err))
+        << err.toStdString();
+    SecondLanguageOn on;
+    Open(261);
+    Group(1);
+    EXPECT_EQ(Items()->TextMatrix(0, Items()->ColIndex(QStringLiteral("Name"))), QStringLiteral("Name"));
+    SelectIds({12});
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    Button(dlg->tbrTop[0], "Delete");
+    EXPECT_EQ(LastBox(), QStringLiteral("该名称已处于占用状态，无法删除！"));
+    EXPECT_EQ(Text(QStringLiteral("Select Count(*) From YL_SP Where ID=12")), QStringLiteral("1"));
 }
 
 TEST_P(TypeSetExTest, DeleteRefusesOccupiedItemsAndFixedWageFieldsOnEveryRoad) {

@@ -21,6 +21,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "settings/mdlReg.h"
+#include "support/LanguageFile.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
 
@@ -187,6 +188,45 @@ TEST_P(GridSetTest, ApplySavesQuotedTextsAndLaysTheCallersGridOut) {
     EXPECT_TRUE(caller.grid()->ColHidden(caller.grid()->ColIndex("Operation")));
     ASSERT_TRUE(GetGridDisp(110));
     EXPECT_EQ(GetGridDisp(110)->GetFuncList(), "a='x';b");
+}
+
+// With the second language on (captions being recorded too), the editor shows and keeps the layout's own
+// captions, and the list keeps its second-language headings after OK; its footer's figures are not captions.
+TEST_P(GridSetTest, SecondLanguageHeadingsOutliveOKAndLeaveTheStoredCaptions) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath("wqLan.sys"), {"01-sysinfo-en.rows.sql"}, &err)) << err.toStdString();
+    SecondLanguageOn on(true);
+    GridView caller, footer;
+    caller.setObjectName("grdPage");
+    footer.setObjectName("grdSum");
+    InitGridByType(caller.grid(), 529, true, 0);
+    InitGridByType(footer.grid(), 529, false, 0);
+    footer.grid()->SetRows(1); // as a list's footer: one row of figures, no header
+    GridModel* list = caller.grid();
+    const int code = list->ColIndex("Code");
+    ASSERT_GT(code, 0);
+    EXPECT_EQ(list->TextMatrix(0, code), "Code");
+    EXPECT_EQ(list->TextMatrix(0, list->ColIndex("Cont")), "Value");
+    footer.grid()->SetTextMatrix(0, code, "12.50");
+
+    const QStringList before = Stored(529);
+    dlgGridSet dlg;
+    dlg.Init(list, 529, 0, footer.grid());
+    dlg.Form_Load();
+    GridModel* g = dlg.grid();
+    EXPECT_EQ(Cell(g, 2, "Caption"), "参数编码");
+    ASSERT_TRUE(Edit(g, 2, "Width", "2345"));
+    dlg.tbrTop_ButtonClick("Apply");
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(Stored(529), before);
+    EXPECT_EQ(list->ColWidth(code), 2345);
+    EXPECT_EQ(list->TextMatrix(0, code), "Code");
+    EXPECT_EQ(list->TextMatrix(0, list->ColIndex("Cont")), "Value");
+    EXPECT_EQ(footer.grid()->TextMatrix(0, code), "12.50");
+    RecordsetPtr rs = gDbLan->OpenRs("Select Count(*) From FrmList Where Code='grdSum529'");
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ(CLng(rs->Fields(0)), 0) << "a footer's figures were recorded as captions";
 }
 
 // A statement the database refuses part-way leaves every row and the grid settings as they were.

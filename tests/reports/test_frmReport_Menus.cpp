@@ -17,10 +17,12 @@
 #include "reports/ReportFixture.h"
 #include "reports/frmPreview.h"
 #include "platform/ui/NotBuilt.h"
+#include "grid/dlgGridSet.h"
 #include "grid/dlgInput.h"
 #include "browser/dlgTypeSet.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
+#include "support/LanguageFile.h"
 
 namespace {
 
@@ -132,6 +134,40 @@ TEST_P(ReportMenuTest, ShiftTimeAndReminderDays) {
     w->tbrTop_ButtonMenuClick(days);
     EXPECT_EQ(AnlyField(5990, QStringLiteral("TipDays")).toLongLong(), 15);
     EXPECT_EQ(w->Anly.TipDays, 15);
+}
+
+// In the second language the column editor closed with OK leaves the headings English and whole, and the
+// layout's stored captions as they were.
+TEST_P(ReportMenuTest, ColumnEditorKeepsTheSecondLanguageHeadingsWhole) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"17-reports-en.rows.sql"}, &err))
+        << err.toStdString();
+    SecondLanguageOn on;
+    const auto stored = [&] {
+        QStringList out;
+        for (RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select [Key], Caption From GridDisp Where GridType=5126 Order By ID"));
+             rs && !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(0).toString() + u'=' + rs->Fields(1).toString();
+        return out;
+    };
+    Open();
+    Choose(5126);
+    GridModel* g = w->PageGrid();
+    const int c = g->ColIndex(QStringLiteral("OriginValue"));
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(g->TextMatrix(0, c), QStringLiteral("Original value"));
+    const int width = g->ColWidth(c);
+    EXPECT_GT(width, 1100) << "the heading is shown whole";
+    const QStringList before = stored();
+    frmReportSeam::RunModal() = [](QDialog* d) {
+        static_cast<dlgGridSet*>(d)->tbrTop_ButtonClick(QStringLiteral("OK"));
+        return 1;
+    };
+    w->ExecCommand(1);
+    EXPECT_EQ(g->TextMatrix(0, c), QStringLiteral("Original value"));
+    EXPECT_EQ(g->ColWidth(c), width);
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_P(ReportMenuTest, PageBar) {

@@ -27,3 +27,17 @@ inline bool OpenLanguageFile(const QString& path, std::initializer_list<const ch
     for (const char* file : rowsFiles) rows += read(QString::fromLatin1(file)) + u'\n';
     return ApplySchemaText(*gDbLan, read(QStringLiteral("02-captions.schema")), rows, err);
 }
+
+// The second language on for one scope (recording captions too when asked); off and the file closed after.
+struct SecondLanguageOn {
+    explicit SecondLanguageOn(bool record = false) : record(record) {
+        LanKind = LanMul = 1;
+        if (record) LanDebug = 1;
+    }
+    ~SecondLanguageOn() {
+        LanKind = LanMul = 0;
+        if (record) LanDebug = 0;
+        gDbLan.reset();
+    }
+    bool record;
+};

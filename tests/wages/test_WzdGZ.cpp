@@ -426,13 +426,7 @@ TEST_P(WzdGZTest, WindowsSpeakTheSecondLanguage) {
     QTemporaryDir lanDir;
     QString err;
     ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"28-wages-en.rows.sql"}, &err)) << err.toStdString();
-    struct English {
-        English() { LanKind = LanMul = 1; }
-        ~English() {
-            LanKind = LanMul = 0;
-            gDbLan.reset();
-        }
-    } on;
+    SecondLanguageOn on;
     const auto button = [](QToolBar* bar, const char* key) {
         for (QAction* a : bar->actions())
             if (a->objectName() == QLatin1String(key)) return a->text();
