@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QSignalBlocker>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
@@ -58,6 +59,15 @@ void Browser::InitDynamicControl(long layoutId, QWidget* frame) {
         if (fields->Eof()) return;
         auto items = std::make_unique<ControlItems>();
         items->SetForm(this, frame);
+        // A field of several rows (备注) shows in one of the panel's remark boxes; without them it had none.
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("txtRemark") + QString::number(i);
+            if (frame->findChild<QPlainTextEdit*>(name)) continue;
+            auto* box = new QPlainTextEdit(frame);
+            box->setObjectName(name);
+            box->hide();
+        }
+        items->SetRemarkTextBox(this, 3);
         InitControls(*items, fields.get());
         // Shown to be read: a record is changed in its own window, which keeps the record's rules.
         for (ControlItem* item : *items) item->SetEnabled(false);

@@ -19,6 +19,7 @@
 #include "records/ParentUpdater.h"
 #include "records/mdlDraw.h"
 #include "services/SysLog.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "shell/ReportWindow.h"
 #include "platform/ui/NotBuilt.h"
@@ -115,7 +116,8 @@ void dlgInputEx::tbrTop_ButtonMenuClick(const QString& entry) {
         } else if (key == QLatin1String("printdirect")) {
             ProcPrintPreview(0, 1);
         } else if (key == QLatin1String("styleimp")) {
-            GridDispImpExp(1, mGrid, mlngGridType, 0, mlngGridType);
+            // An imported style replaces every user's layout of this record kind: the administrator's command.
+            if (!CheckAdminPerm()) GridDispImpExp(1, mGrid, mlngGridType, 0, mlngGridType);
         } else if (key == QLatin1String("styleexp")) {
             GridDispImpExp(-1, mGrid, mlngGridType, 0, mlngGridType);
         } else if (key == QLatin1String("setfieldpermgrade")) {

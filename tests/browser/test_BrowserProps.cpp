@@ -192,6 +192,8 @@ TEST_P(BrowserPropsTest, TheListMarksTheRowsItsCommandsTake) {
 
 // 基本信息 shows the current asset's fields, to be read: the card window is where they are changed.
 TEST_P(BrowserPropsTest, TheBasicInformationTabShowsTheCurrentAssetsFields) {
+    Exec(QStringLiteral("Update EquipMent Set Remark='第一台' Where ID=1"));
+    Exec(QStringLiteral("Update EquipMent Set Remark='第三台' Where ID=3"));
     Open();
     SelectAsset(1);
     b->TabPropEx->setCurrentIndex(0);
@@ -200,7 +202,8 @@ TEST_P(BrowserPropsTest, TheBasicInformationTabShowsTheCurrentAssetsFields) {
     for (long id : {1L, 3L}) {
         SCOPED_TRACE(id);
         SelectAsset(id);
-        for (const char* key : {"Name", "Code"}) {
+        // 备注 spans two rows of the layout: it shows in a remark box.
+        for (const char* key : {"Name", "Code", "Remark"}) {
             ControlItem* f = b->mCtrlItems->GetItem(QString::fromLatin1(key));
             ASSERT_TRUE(f) << key;
             EXPECT_EQ(f->Text(), CStr(DataValue(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QLatin1String(key)).arg(id))));

@@ -568,6 +568,11 @@ TEST_P(ApprovalTest, FieldListsAreStoredAndSecretFieldsMaskedForOthers) {
     MsgBoxSeam::ClearLog();
     w->tbrTop_ButtonMenuClick(QStringLiteral("SetField"));
     EXPECT_TRUE(Texts().value(0).startsWith(QStringLiteral("用户钱七没有对该操作的权限")));
+    // Nor import a layout style over every user's layout: refused before any file is asked for.
+    MsgBoxSeam::ClearLog();
+    w->tbrTop_ButtonMenuClick(QStringLiteral("styleimp"));
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].contains(QStringLiteral("没有对该操作的权限"))) << Texts()[0].toStdString();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QProcess>
 
 #include "GridTestDb.h"
+#include "platform/db/SchemaDdl.h"
+#include "settings/SettingsGlobals.h"
 
 namespace {
 
@@ -114,6 +116,56 @@ TEST(LayoutCache, SavedWidthsComeBackAtTheNextSetUp) {
     SaveGridColWidth(nullptr, 30); // no grid: nothing
     SaveGridColWidth(&g, 0);
     EXPECT_EQ(GetGridDisp(30), after);
+}
+
+// With the second language on, a grid set up by its type shows the language file's captions for its
+// name and type; a footer (no header rows) keeps its figures. With capture on, the captions are recorded.
+TEST(LayoutCache, SetUpGivesTheSecondLanguageCaptions) {
+    GridTestDb t;
+    t.List(40);
+    t.Disp(40, {"Code:编码", "Qty:数量:800:5"});
+    auto lan = std::make_shared<clsDbAdo>();
+    lan->DBType = 0;
+    lan->DBSource = t.Home() + QStringLiteral("/wqLan.sys");
+    ASSERT_TRUE(lan->CreateDB()) << lan->ErrText().toStdString();
+    QFile schema(QStringLiteral(LANXU_SOURCE_DIR "/data/lan/02-captions.schema"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    QString err;
+    ASSERT_TRUE(ApplySchemaText(*lan, QString::fromUtf8(schema.readAll()), QString(), &err)) << err.toStdString();
+    lan->ExecSQL(QStringLiteral("INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (1, 'grdPage40', 'x', 1)"));
+    lan->ExecSQL(QStringLiteral("INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES "
+                                "(1, 1, 1, 'Qty', '数量', '数量', 'Quantity')"));
+    const auto savedLan = gDbLan;
+    const double kind = LanKind, debug = LanDebug, mul = LanMul;
+    gDbLan = lan;
+    LanKind = 1, LanDebug = 0, LanMul = 1;
+
+    GridModel g;
+    g.setObjectName(QStringLiteral("grdPage"));
+    InitGridByType(&g, 40, true, 0);
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("编码"));
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Quantity"));
+    GridModel footer;
+    footer.setObjectName(QStringLiteral("grdPage"));
+    InitGridByType(&footer, 40, false, 0);
+    footer.SetRows(1);
+    footer.SetTextMatrix(0, 2, QStringLiteral("12"));
+    InitGridByType(&footer, 40, false, 0);
+    EXPECT_EQ(footer.TextMatrix(0, 2), QStringLiteral("12"));
+
+    LanDebug = 1, LanMul = 0;
+    GridModel other;
+    other.setObjectName(QStringLiteral("grdProp"));
+    InitGridByType(&other, 40, true, 0);
+    RecordsetPtr rs = lan->OpenRs(QStringLiteral("Select d.Code From FrmDetail d, FrmList l Where d.ObjID=l.ID And "
+                                                 "l.Code='grdProp40' Order By d.ID"));
+    ASSERT_TRUE(rs);
+    QStringList keys;
+    for (; !rs->Eof(); rs->MoveNext()) keys << rs->Fields(0).toString();
+    EXPECT_EQ(keys, (QStringList{"Code", "Qty"}));
+
+    LanKind = kind, LanDebug = debug, LanMul = mul;
+    gDbLan = savedLan;
 }
 
 TEST(LayoutCache, CostAndProtectedColumnsHideForUsersWithoutTheRight) {
