@@ -65,6 +65,16 @@ protected:
         host.reset();
         b = nullptr;
     }
+    // The depreciation list (资产折旧) as the 操作 menu opens it, its browser taken as the one under test.
+    void OpenDepreciationList() {
+        ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+        dlgCustomer* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+        ASSERT_TRUE(dlg);
+        host.reset(dlg);
+        b = dlg->browser;
+    }
     // Makes the list row of asset id current, as a click would.
     void SelectAsset(long id) {
         GridModel* g = b->PageGrid();
@@ -590,13 +600,8 @@ TEST_P(BrowserPropsTest, PagesAnswerAPlainUserByTheirOwnRows) {
     LoginAs(QStringLiteral("张三"), 5);
     ASSERT_FALSE(IsAdministrator());
 
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
-    ASSERT_TRUE(dlg);
-    host.reset(dlg);
-    b = dlg->browser;
+    OpenDepreciationList();
+    if (HasFatalFailure()) return;
     SelectAsset(3);
     SelectAsset(1);
     const int page = int(Captions(b->TabPropEx).indexOf(QStringLiteral("折旧明细")));
@@ -671,13 +676,8 @@ TEST_P(BrowserPropsTest, ListOnlyPagesChangeNothingTheyList) {
     }
     Close();
 
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
-    ASSERT_TRUE(dlg);
-    host.reset(dlg);
-    b = dlg->browser;
+    OpenDepreciationList();
+    if (HasFatalFailure()) return;
     SelectAsset(1);
     b->TabPropEx->setCurrentIndex(int(Captions(b->TabPropEx).indexOf(QStringLiteral("折旧明细"))));
     ASSERT_EQ(PropCells("ZJMonth"), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
