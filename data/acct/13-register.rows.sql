@@ -28,14 +28,14 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (52
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 5213, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 5214, 'AAAAAAAXAAXXXXX', 0, 1);
 
--- The asset card's movement pages: they list the movement documents' lines, which are made and changed in
--- those documents, so they offer opening, deleting (an audited line with the audit right) and export.
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5215, 52, '15141', '出入库记录', 'ASSAXSAXXXXXXXX', 15);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5216, 52, '15142', '试验记录', 'ASSAXSAXXXXXXXX', 16);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5217, 52, '15143', '调拨记录', 'ASSAXSAXXXXXXXX', 17);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5218, 52, '15144', '检验记录', 'ASSAXSAXXXXXXXX', 18);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5219, 52, '15145', '报废记录', 'ASSAXSAXXXXXXXX', 19);
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5220, 52, '15146', '盘点记录', 'ASSAXSAXXXXXXXX', 20);
+-- The asset card's movement pages: they list the movement documents' lines, which are made, changed and
+-- removed in those documents, so they offer opening and export only.
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5215, 52, '15141', '出入库记录', 'ASSSSSAXXXXXXXX', 15);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5216, 52, '15142', '试验记录', 'ASSSSSAXXXXXXXX', 16);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5217, 52, '15143', '调拨记录', 'ASSSSSAXXXXXXXX', 17);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5218, 52, '15144', '检验记录', 'ASSSSSAXXXXXXXX', 18);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5219, 52, '15145', '报废记录', 'ASSSSSAXXXXXXXX', 19);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5220, 52, '15146', '盘点记录', 'ASSSSSAXXXXXXXX', 20);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 5215, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 5216, 'AAAAAAAXAAXXXXX', 0, 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 5217, 'AAAAAAAXAAXXXXX', 0, 1);
@@ -46,7 +46,7 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 -- The depreciation list (资产折旧): opening it, editing an asset's depreciation settings there, running a month.
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1153, 50, '1230', '资产折旧', 'AAAAXAAXXXXXXXX', 11);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1153, 'AAAAAAAXAAXXXXX', 0, 1);
--- Its page of booked months (折旧明细) lists what the runs booked: opened, deleted and exported as the
--- movement pages are.
-INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5223, 52, '15077', '折旧明细', 'ASSAXSAXXXXXXXX', 23);
+-- Its page of booked months (折旧明细) lists what the runs booked, which only a run again replaces: opened and
+-- exported as the movement pages are.
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (5223, 52, '15077', '折旧明细', 'ASSSSSAXXXXXXXX', 23);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 5223, 'AAAAAAAXAAXXXXX', 0, 1);

@@ -72,10 +72,15 @@ void Browser::ProcProp(long oper) {
     long rowId = 0;
     const bool approve = oper == 3 && prop.ControlType == 5 && prop.OrderType == 0 &&
                          currentRowId(grdProp->grid(), rowId) && AwaitsUserDecision(prop.GridType, table, rowId, UserName);
-    // A tab listing other documents' lines makes and changes none of them: it says so whatever the user's
-    // rights, so its row offers no add or edit to grant.
-    if ((oper == 2 || oper == 3) && prop.ControlType == 5 && prop.OrderType == 0 && !propKindHasEntryLayout(prop.GridType)) {
-        MsgBox(prop.TabCaption + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。"), vbInformation);
+    // A tab listing other documents' lines makes, changes and removes none of them: a line goes with its
+    // document, and a booked month only by booking the month again, so the totals built on them stay whole. It
+    // says so whatever the user's rights, so its row offers no add, edit or delete to grant.
+    if (oper >= 2 && oper <= 4 && prop.ControlType == 5 && prop.OrderType == 0 && !propKindHasEntryLayout(prop.GridType)) {
+        if (prop.TableName.compare(QLatin1String("Equip_ZJDetail"), Qt::CaseInsensitive) == 0)
+            MsgBox(prop.TabCaption + QStringLiteral("列出资产计提已计提的月份，不能在此增加、修改或删除；某月的折旧有误时，请用资产计提重新计提该月。"),
+                   vbInformation);
+        else
+            MsgBox(prop.TabCaption + QStringLiteral("只列出其他单据中的明细，不能在此增加、修改或删除。"), vbInformation);
         return;
     }
     if (CheckOperPerm(msgId, approve ? 1 : oper)) return;

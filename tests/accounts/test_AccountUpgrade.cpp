@@ -211,10 +211,10 @@ TEST_P(AccountUpgradeTest, OperationsNoCommandAsksAreWithdrawnFromEveryOwner) {
     EXPECT_EQ(perm(2), QStringLiteral("XSSSSSSXXSXXXXX"));
 }
 
-// The asset card's pages as an older version left them: the picture and movement pages offered every
-// operation, and the page of booked months had no row, so only administrators saw it. Upgraded, the pages
-// offer what their commands ask, a group keeps its ticks on those, and the booked months get their row with
-// the administrators holding it.
+// The asset card's pages as older versions left them: the picture and movement pages offered every operation
+// (a later version still deletion), and the page of booked months had no row, so only administrators saw it.
+// Upgraded, the pages offer what their commands ask, a group keeps its ticks on those, and the booked months
+// get their row with the administrators holding it.
 TEST_P(AccountUpgradeTest, AssetPagesOfferWhatTheirCommandsAskAndEachHasARow) {
     const auto def = [&](long id) { return Scalar(QStringLiteral("Select PermString From Sys_Roles Where ID=%1").arg(id)).toString(); };
     const auto perm = [&](long owner, long id) {
@@ -222,8 +222,11 @@ TEST_P(AccountUpgradeTest, AssetPagesOfferWhatTheirCommandsAskAndEachHasARow) {
     };
     for (long id : {5203L, 5217L})
         ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Roles Set PermString='AAAAXAAXXXXXXXX' Where ID=%1").arg(id)));
+    // A later version offered the movement pages' delete (and audit, for an audited line) too.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Roles Set PermString='ASSAXSAXXXXXXXX' Where ID=5218")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
-                                          "Values (2, 5203, 'AAXAXAAXXXXXXXX', 0, 2), (2, 5217, 'AAAAAXAXXXXXXXX', 0, 2)")));
+                                          "Values (2, 5203, 'AAXAXAAXXXXXXXX', 0, 2), (2, 5217, 'AAAAAXAXXXXXXXX', 0, 2), "
+                                          "(2, 5218, 'ASSAASAXXXXXXXX', 0, 2)")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID=5223")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID=5223")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
@@ -231,10 +234,12 @@ TEST_P(AccountUpgradeTest, AssetPagesOfferWhatTheirCommandsAskAndEachHasARow) {
     ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
     EXPECT_EQ(def(5203), QStringLiteral("AAAASSAXXXXXXXX"));
     EXPECT_EQ(perm(2, 5203), QStringLiteral("AAXASSAXXXXXXXX"));
-    EXPECT_EQ(def(5217), QStringLiteral("ASSAXSAXXXXXXXX"));
-    EXPECT_EQ(perm(2, 5217), QStringLiteral("ASSAASAXXXXXXXX"));
+    EXPECT_EQ(def(5217), QStringLiteral("ASSSSSAXXXXXXXX"));
+    EXPECT_EQ(perm(2, 5217), QStringLiteral("ASSSSSAXXXXXXXX"));
+    EXPECT_EQ(def(5218), QStringLiteral("ASSSSSAXXXXXXXX"));
+    EXPECT_EQ(perm(2, 5218), QStringLiteral("ASSSSSAXXXXXXXX"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Sys_Roles Where ID=5223")).toString(), QStringLiteral("15077"));
-    EXPECT_EQ(def(5223), QStringLiteral("ASSAXSAXXXXXXXX"));
+    EXPECT_EQ(def(5223), QStringLiteral("ASSSSSAXXXXXXXX"));
     EXPECT_TRUE(perm(1, 5223).startsWith(u'A')) << perm(1, 5223).toStdString();
     EXPECT_TRUE(perm(2, 5223).isEmpty()) << "a group is given the page by the administrator";
 }

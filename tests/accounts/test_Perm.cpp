@@ -151,8 +151,8 @@ TEST_P(PermTest, EachRowOffersTheOperationsItsCommandsAsk) {
 // Rows reached through a variable offer what the window behind it asks: a page listing vouchers is their kind's
 // row and opens the voucher window (every operation), as does every kind the finder starts; a page whose
 // records have an entry layout opens the entry window (every operation); the picture page adds, renames,
-// deletes and exports files; a page listing other documents' lines is opened, deleted from (an audited line
-// with the audit right) and exported. Every page and kind has a row of its own.
+// deletes and exports files; a page listing other documents' lines is opened and exported only. Every page and
+// kind has a row of its own.
 TEST_P(PermTest, EachPageAndVoucherKindRowOffersWhatItsWindowAsks) {
     const auto offered = [&](long msgId) {
         const QString def = Default(msgId);
@@ -173,7 +173,7 @@ TEST_P(PermTest, EachPageAndVoucherKindRowOffersWhatItsWindowAsks) {
         const long controlType = CLng(Val(rs->Fields(1))), gridType = CLng(Val(rs->Fields(2))), kind = CLng(Val(rs->Fields(3)));
         const long msgId = GetPropMsgIDOf(CLng(Val(rs->Fields(0))), controlType, gridType, kind);
         const bool entry = !sysRows(QStringLiteral("Select ID From DBTblList Where ID=%1").arg(gridType))->Eof();
-        const char* asked = kind != 0 || (controlType == 5 && entry) ? "1234567" : controlType == 6 ? "12347" : "1457";
+        const char* asked = kind != 0 || (controlType == 5 && entry) ? "1234567" : controlType == 6 ? "12347" : "17";
         EXPECT_EQ(offered(msgId), QLatin1String(asked)) << CStr(rs->Fields(4)).toStdString() << " " << msgId;
         ++pages;
     }

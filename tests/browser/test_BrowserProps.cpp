@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QToolBar>
 
+#include "assets/EquipReconcile.h"
 #include "browser/BrowserProps.h"
 #include "browser/dlgCustomer.h"
 #include <QListWidget>
@@ -63,6 +64,16 @@ protected:
         if (host) host->close();
         host.reset();
         b = nullptr;
+    }
+    // The depreciation list (资产折旧) as the 操作 menu opens it, its browser taken as the one under test.
+    void OpenDepreciationList() {
+        ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+        dlgCustomer* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+        ASSERT_TRUE(dlg);
+        host.reset(dlg);
+        b = dlg->browser;
     }
     // Makes the list row of asset id current, as a click would.
     void SelectAsset(long id) {
@@ -592,13 +603,8 @@ TEST_P(BrowserPropsTest, PagesAnswerAPlainUserByTheirOwnRows) {
     LoginAs(QStringLiteral("张三"), 5);
     ASSERT_FALSE(IsAdministrator());
 
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
-    ASSERT_TRUE(dlg);
-    host.reset(dlg);
-    b = dlg->browser;
+    OpenDepreciationList();
+    if (HasFatalFailure()) return;
     SelectAsset(3);
     SelectAsset(1);
     const int page = int(Captions(b->TabPropEx).indexOf(QStringLiteral("折旧明细")));
@@ -618,8 +624,71 @@ TEST_P(BrowserPropsTest, PagesAnswerAPlainUserByTheirOwnRows) {
         MsgBoxSeam::ClearLog();
         b->ProcProp(oper);
         ASSERT_EQ(MsgBoxSeam::Log().size(), 1U) << oper;
-        EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("调拨记录只列出其他单据中的明细，不能在此增加或修改。")) << oper;
+        EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("调拨记录只列出其他单据中的明细，不能在此增加、修改或删除。")) << oper;
     }
+}
+
+// The pages listing other documents' lines, and the booked months of the depreciation list, change none of
+// them: 增加, 修改 and 删除 say where they are made, to an administrator too, and the lines, the months and
+// the figures built on them stay as they were.
+TEST_P(BrowserPropsTest, ListOnlyPagesChangeNothingTheyList) {
+    const struct {
+        const char* caption;
+        const char* table;
+        const char* doc;
+    } pages[] = {{"出入库记录", "Equip_IOD", "Equip_IOM"}, {"试验记录", "Equip_SYD", "Equip_SYM"},
+                 {"调拨记录", "Equip_DBD", "Equip_DBM"},   {"检验记录", "Equip_JYJLD", "Equip_JYJLM"},
+                 {"报废记录", "Equip_BFD", "Equip_BFM"},   {"盘点记录", "Equip_PDD", "Equip_PDM"}};
+    for (const auto& p : pages) {
+        Exec(QStringLiteral("Insert Into %1 (ID, BillCode) Values (41, 'D1')").arg(QLatin1String(p.doc)));
+        Exec(QStringLiteral("Insert Into %1 (ID, PID, ObjID) Values (41, 41, 1)").arg(QLatin1String(p.table)));
+    }
+    // Two booked months of asset 1: its total is what they add up to.
+    Exec(QStringLiteral("Insert Into Equip_ZJB (ID, ZJYear, ZJMonth, ZJDate) Values (7, 2024, 3, '2024-03-10')"));
+    Exec(QStringLiteral("Insert Into Equip_ZJB (ID, ZJYear, ZJMonth, ZJDate) Values (8, 2024, 4, '2024-04-10')"));
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, PID, ZJYear, ZJMonth, CurMonthZJVal, LjZjVal) Values (51, 1, 7, 2024, 3, 100, 100)"));
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, PID, ZJYear, ZJMonth, CurMonthZJVal, LjZjVal) Values (52, 1, 8, 2024, 4, 100, 200)"));
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=200 Where ID=1"));
+    const auto reconciled = [] {
+        QStringList lines;
+        EXPECT_TRUE(ReconcileAssetFigures(lines));
+        return lines.join(u'\n').toStdString();
+    };
+    ASSERT_EQ(reconciled(), "");
+    const auto askEach = [&](const QString& told) {
+        for (long oper : {2L, 3L, 4L}) {
+            MsgBoxSeam::ClearLog();
+            MsgBoxSeam::Script({QStringLiteral("Yes")});
+            b->ProcProp(oper);
+            ASSERT_EQ(MsgBoxSeam::Log().size(), 1U) << oper;
+            EXPECT_EQ(MsgBoxSeam::Log()[0].text.toStdString(), told.toStdString()) << oper;
+        }
+    };
+
+    Open();
+    SelectAsset(1);
+    b->TabPropM->setCurrentIndex(1);
+    for (const auto& p : pages) {
+        const QString caption = QString::fromUtf8(p.caption);
+        const int page = int(Captions(b->TabPropEx).indexOf(caption));
+        ASSERT_GE(page, 0) << p.caption;
+        b->TabPropEx->setCurrentIndex(page);
+        b->grdProp->grid()->SetRow(b->grdProp->grid()->FixedRows());
+        askEach(caption + QStringLiteral("只列出其他单据中的明细，不能在此增加、修改或删除。"));
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From %1 Where ID=41").arg(QLatin1String(p.table))), 1.0) << p.caption;
+    }
+    Close();
+
+    OpenDepreciationList();
+    if (HasFatalFailure()) return;
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(int(Captions(b->TabPropEx).indexOf(QStringLiteral("折旧明细"))));
+    ASSERT_EQ(PropCells("ZJMonth"), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    GridModel* pg = b->grdProp->grid();
+    pg->SetRow(pg->Rows() - 1);
+    askEach(QStringLiteral("折旧明细列出资产计提已计提的月份，不能在此增加、修改或删除；某月的折旧有误时，请用资产计提重新计提该月。"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ObjID=1")), 2.0);
+    EXPECT_EQ(reconciled(), "");
 }
 
 TEST_P(BrowserPropsTest, AMasterTabWithoutGroupEmptiesTheStrip) {

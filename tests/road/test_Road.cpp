@@ -440,16 +440,18 @@ void Road::Walk() {
                  if (HasFailure()) return;
              }
 
-             // The tabs that list other documents' lines open no empty form: their 增加 (the grid's context
-             // menu; they show no toolbar) says where such records are made.
+             // The tabs that list other documents' lines open no empty form and delete no line: their 增加 and
+             // 删除 (the grid's context menu; they show no toolbar) say where such records are made.
              const QString listed = QStringLiteral("调拨记录");
              SelectAsset(id);
              Tab(1, listed);
              if (HasFatalFailure()) return;
-             MsgBoxSeam::ClearLog();
              auto* lines = Named<GridView>(list, QStringLiteral("grdProp"));
-             WhileModal([&] { ContextCommand(lines->viewport(), lines->viewport()->rect().center(), QStringLiteral("增加")); }, {});
-             EXPECT_EQ(Shown(), QStringList{listed + QStringLiteral("只列出其他单据中的明细，不能在此增加或修改。")});
+             for (const char* command : {"增加", "删除"}) {
+                 MsgBoxSeam::ClearLog();
+                 WhileModal([&] { ContextCommand(lines->viewport(), lines->viewport()->rect().center(), QString::fromUtf8(command)); }, {});
+                 EXPECT_EQ(Shown(), QStringList{listed + QStringLiteral("只列出其他单据中的明细，不能在此增加、修改或删除。")}) << command;
+             }
              if (HasFailure()) return;
 
              // The picture tab: a file chosen, then its name.
