@@ -10,7 +10,7 @@
 //                 controls without a name are Qt's own and are passed over)
 //   QMenuBar      first level: command id + position; second level: command id
 //   GridView      header texts of the non-fixed columns by column key
-//   GridModel     the same, when it has header rows (one without is a footer)
+//   GridModel     the same (the grid layer hands over only grids laid out with their captions)
 //   QTreeWidget   every node by its key (column 0, kLanKeyRole)
 //   QToolBar      buttons by objectName; a button's drop-down items by button + item objectName
 //   QListWidget   every item by its key (kLanKeyRole)

@@ -188,8 +188,7 @@ void SerialLanCtrl(QObject* object, long objectId, bool load) {
         // Controls handed over by themselves may have no parent yet; a control is never a window.
         if (auto* mb = qobject_cast<QMenuBar*>(object)) walkCommandBars(mb, walk);
         else if (auto* g = qobject_cast<GridView*>(object)) walkGrid(g->grid(), walk);
-        // A grid set up by its type without header rows is a footer: its row 0 holds figures.
-        else if (auto* m = qobject_cast<GridModel*>(object); m && m->FixedRows() > 0) walkGrid(m, walk);
+        else if (auto* m = qobject_cast<GridModel*>(object)) walkGrid(m, walk); // a grid laid out by its layout
         else if (auto* t = qobject_cast<QTreeWidget*>(object)) walkTree(t, walk);
         else if (auto* tb = qobject_cast<QToolBar*>(object)) walkToolbar(tb, walk);
         else if (auto* l = qobject_cast<QListWidget*>(object)) walkList(l, walk);
