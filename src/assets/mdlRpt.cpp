@@ -1145,6 +1145,10 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     if (wholeStatement) wholeStatement->clear();
     clsDbAdo* db = gDbData.get();
     if (!db) return;
+    // The previous result and its rows go first, whatever this run ends in: a per-asset result is the
+    // largest thing the program holds, and a second one read beside it would double that.
+    rs.reset();
+    if (grid) grid->SetRows(grid->FixedRows());
     SetProgressOn(QStringLiteral("正在计算折旧费"));
     const QString work = MakeUserTable(QStringLiteral("Equip_ZJF"), false, QString());
     ZjfRun run{*db, {}, {}};
@@ -1301,8 +1305,6 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     }
     if (!ok) {
         WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), run.failedSql, run.failedErr);
-        if (grid) grid->SetRows(grid->FixedRows());
-        rs.reset();
         SetProgressOff();
         return;
     }
@@ -1353,13 +1355,11 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     }
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
-    // No asset qualifies: the grid keeps nothing of an earlier result.
     if (rs && rs->RecordCount() > 0)
         LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0, [&](long done, long of) {
             const int percent = readUpTo + int(qint64(done) * (99 - readUpTo) / std::max(1L, of));
             if (percent != shownPercent) SetProgressValue(shownPercent = percent);
         });
-    else if (grid) grid->SetRows(grid->FixedRows());
     SetProgressOff();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
+#include "app/StartupWindows.h"
 #include "assets/mdlRpt.h"
 #include "platform/ui/grid/GridModel.h"
 #include "support/TestEnv.h"
@@ -331,6 +332,34 @@ TEST_P(DeprAnlyTest, AnalysesOfThousandsOfBookedCardsDoNotFreeze) {
             period += Val(rs->Fields(form == 0 ? QStringLiteral("PeriodZJVal") : QStringLiteral("SumPeriodZJVal")));
         EXPECT_NEAR(period, 3000 * 190.0, 1e-6) << "form " << form;
     }
+}
+
+// A run lets go of the previous result and of the grid's rows before it reads the next: a per-asset result
+// is the largest thing the report window holds, and a second one read beside it doubled its memory.
+TEST_P(DeprAnlyTest, ARunLetsGoOfThePreviousResultBeforeItReadsTheNext) {
+    RecordsetPtr rs;
+    QString condition;
+    AnlyEquipZJF(rs, &grid, QStringLiteral("2024-01-01"), QStringLiteral("2024-03-31"), condition, 0, 0, &whole);
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(grid.Rows(), 7);
+    const std::weak_ptr<Recordset> previous = rs;
+    bool heldWhenWorkStarted = true;
+    int rowsWhenWorkStarted = -1;
+    std::function<void(const QString&)>& progressOn = StartupWindowSteps().SetProgressOn;
+    const std::function<void(const QString&)> saved = progressOn;
+    progressOn = [&](const QString&) {
+        heldWhenWorkStarted = !previous.expired();
+        rowsWhenWorkStarted = grid.Rows();
+    };
+    condition.clear();
+    AnlyEquipZJF(rs, &grid, QStringLiteral("2024-01-01"), QStringLiteral("2024-03-31"), condition, 0, 0, &whole);
+    progressOn = saved;
+    EXPECT_FALSE(heldWhenWorkStarted);
+    EXPECT_EQ(rowsWhenWorkStarted, grid.FixedRows());
+    // The same result again, in the grid as before.
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_EQ(grid.Rows(), 7);
 }
 
 TEST_P(DeprAnlyTest, GroupedFormsDisposedAssetsAndFilters) {

@@ -462,7 +462,15 @@ TEST_P(ReportMenuTest, DepreciationPerAssetPrintsAnyColumnOfTheRegister) {
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 1), QStringLiteral("A01"));
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 2), QStringLiteral("北楼"));
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 3), QStringLiteral("570"));
+    // Closed, the preview goes with the rows read for it: the window keeps no copy for the next print.
+    const QPointer<frmPreview> closed(preview);
+    const std::weak_ptr<Recordset> readForIt = preview->mrsSub;
+    ASSERT_FALSE(readForIt.expired());
+    ASSERT_NE(preview->mrsSub, w->ResultRs);
     preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(readForIt.expired());
 
     // A template naming only columns the window holds prints them without reading the rows again.
     t.SetCellText(2, 2, QStringLiteral("=FieldPageCount(\"@PeriodZJVal\", 0)"));
