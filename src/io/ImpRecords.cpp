@@ -545,6 +545,8 @@ void ImpRecords::run(bool sub) {
     const bool ownCodes = !sub && !merge &&
                           std::any_of(plan.fields.begin(), plan.fields.end(), [](const Plan::Field& f) { return f.role == Plan::Code; });
     QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table) : QSet<QString>();
+    // Room for the file's codes at once: the set is not rebuilt as it grows.
+    if (ownCodes) codes.reserve(codes.size() + n);
     struct Parent {
         long id;
         QString code;
