@@ -138,22 +138,36 @@ bool readNumber(const QString& text, double* out) {
     return ok;
 }
 
+// A closed drop-down list of a field, with the texts a cell is matched against worked out once a run.
+struct ImpListEntry {
+    QString shown;    // as the list shows it
+    QString text;     // trimmed
+    QVariant data;    // the stored value, if any
+    QString dataText; // the stored value as text
+};
+QList<ImpListEntry> impListEntries(const QList<std::pair<QString, QVariant>>& list) {
+    QList<ImpListEntry> out;
+    for (const auto& [shown, data] : list)
+        out.push_back({shown, shown.trimmed(), data, data.isValid() ? data.toString() : QString()});
+    return out;
+}
+
 // A cell of a field with a closed list: the value the list stores for it, matched by text or by the
 // stored value itself; false when the list has no such entry.
-bool readListValue(const QList<std::pair<QString, QVariant>>& list, bool numeric, const QString& text, QVariant* out) {
-    for (const auto& [shown, data] : list) {
-        const bool byText = shown.trimmed() == text;
-        const bool byData = data.isValid() && data.toString() == text;
+bool readListValue(const QList<ImpListEntry>& list, bool numeric, const QString& text, QVariant* out) {
+    for (const ImpListEntry& e : list) {
+        const bool byText = e.text == text;
+        const bool byData = e.data.isValid() && e.dataText == text;
         if (!byText && !byData) continue;
-        *out = numeric && data.isValid() ? data : QVariant(shown);
+        *out = numeric && e.data.isValid() ? e.data : QVariant(e.shown);
         return true;
     }
     return false;
 }
 
-QString listTexts(const QList<std::pair<QString, QVariant>>& list) {
+QString listTexts(const QList<ImpListEntry>& list) {
     QStringList texts;
-    for (const auto& item : list) texts << item.first.trimmed();
+    for (const ImpListEntry& e : list) texts << e.text;
     return texts.join(u'/');
 }
 
@@ -175,7 +189,7 @@ struct ImpRecords::Plan {
         FieldType type = FieldType::VarChar;
         int length = 0;
         ColumnRule rule;
-        QList<std::pair<QString, QVariant>> list; // a closed drop-down list of the field
+        QList<ImpListEntry> list; // a closed drop-down list of the field
         int col = -1;
         Role role = Other;
         QVariant fixed; // the header values of the consumption document
@@ -294,7 +308,7 @@ void ImpRecords::run(bool sub) {
             written = f.col >= 0;
         } else if (f.col >= 0) {
             f.role = Plan::Other;
-            f.list = FixedCmbItems(f.name);
+            f.list = impListEntries(FixedCmbItems(f.name));
         } else if (sub && !consumption && sameName(f.name, "OrderNo")) {
             f.role = Plan::OrderNo;
         } else if (consumption && (sameName(f.name, "CustomerCode") || sameName(f.name, "Customer"))) {
@@ -531,6 +545,8 @@ void ImpRecords::run(bool sub) {
     const bool ownCodes = !sub && !merge &&
                           std::any_of(plan.fields.begin(), plan.fields.end(), [](const Plan::Field& f) { return f.role == Plan::Code; });
     QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table) : QSet<QString>();
+    // Room for the file's codes at once: the set is not rebuilt as it grows.
+    if (ownCodes) codes.reserve(codes.size() + n);
     struct Parent {
         long id;
         QString code;
@@ -540,6 +556,8 @@ void ImpRecords::run(bool sub) {
     clock.start();
     QVariantList values;
     values.reserve(qsizetype(plan.fields.size()) + 1);
+    QStringList fieldNames;
+    for (const Plan::Field& f : plan.fields) fieldNames << f.name;
 
     for (long p = 0; p < n; ++p) {
         const int r = rows[int(p)];
@@ -592,7 +610,7 @@ void ImpRecords::run(bool sub) {
 
         values.clear();
         int nameAt = -1, codeAt = -1, idAt = -1;
-        bool declined = false, keepCode = false;
+        bool declined = false, keepCode = false, codeInSet = false;
         for (const Plan::Field& f : plan.fields) {
             QVariant v;
             const QString cell = f.col >= 0 ? g->TextMatrix(r, f.col) : QString();
@@ -693,6 +711,7 @@ void ImpRecords::run(bool sub) {
         // database refuses as a duplicate.
         const auto letter = [](long n) { return n < 26 ? QString(QChar(u'A' + int(n))) : QString::number(n); };
         const auto suffixField = [&](int at, const QSet<QString>& taken) {
+            if (at == codeAt) codeInSet = false;
             const QString base = values[at].toString();
             QString free;
             for (long n = 1; free.isEmpty() || taken.contains(free.toLower()); ++n) free = base + u'_' + letter(n);
@@ -724,17 +743,21 @@ void ImpRecords::run(bool sub) {
             taken.insert(values[at].toString().toLower());
             return suffixField(at, taken) ? 1 : 0;
         };
+        // A free code goes into the set as it is found free: a row not stored ends the run.
         const auto codeTaken = [&] {
             if (!ownCodes || keepCode || codeAt < 0) return false;
             const QString code = values[codeAt].toString();
-            return !code.isEmpty() && codes.contains(code.toLower());
+            if (code.isEmpty()) return false;
+            const qsizetype before = codes.size();
+            codes.insert(code.toLower());
+            if (codes.size() == before) return true;
+            codeInSet = true;
+            return false;
         };
         if (codeTaken()) {
             if (!suffixCode()) return;
             suffixedFields.insert(codeAt);
         }
-        QStringList fieldNames;
-        for (const Plan::Field& f : plan.fields) fieldNames << f.name;
         for (int attempt = 0;; ++attempt) {
             if (merge) values << qlonglong(mergeID);
             if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
@@ -780,7 +803,7 @@ void ImpRecords::run(bool sub) {
             }
             if (again == 0) return;
         }
-        if (ownCodes && codeAt >= 0) codes.insert(values[codeAt].toString().toLower());
+        if (ownCodes && codeAt >= 0 && !codeInSet) codes.insert(values[codeAt].toString().toLower());
         if (sub && std::none_of(parents.begin(), parents.end(), [&](const Parent& x) { return x.id == parentID; }))
             parents.push_back({parentID, objCode});
         ++nextID;

@@ -8,9 +8,10 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 
+#include <vector>
+
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
-#include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
@@ -114,38 +115,52 @@ void dlgOrder::LoadProp(clsOrder& cOrder, GridModel* grid) {
         if (!rs) Err::Raise(3704, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
         const long n = rs->RecordCount() > 0 ? rs->RecordCount() : 1;
         const long t = mlngOrderType;
+        // Goods lines go into the grid a batch at a time: the grid's columns are looked up once a batch,
+        // not once a line, and the rows are added at once. The bar moves after each batch.
+        std::vector<std::shared_ptr<clsMtl>> batch;
+        auto flush = [&](bool progress) {
+            if (batch.empty()) return;
+            const int first = grid->Rows();
+            UpdateMtlsToGrid(grid, batch, first, true);
+            batch.clear();
+            const int last = grid->Rows() - 1;
+            // Column 0 fits the row index as well as the line number.
+            GridFitRowNumber(grid, last);
+            if (progress) SetProgressValue(int(last * 100 / n));
+        };
+        constexpr size_t kBatch = 256;
         if (t < 20) {
             for (; !rs->Eof(); rs->MoveNext()) {
-                const int r = grid->AddItem();
-                grid->SetTextMatrix(r, 0, QString::number(r));
-                GridFitRowNumber(grid, r);
                 auto line = std::make_shared<clsMtl>();
                 line->BillCode = code;
                 line->Serial(true, rs.get());
-                UpdateMtlToGrid(grid, line, r, true);
-                SetRowMtl(*grid, r, line);
+                batch.push_back(std::move(line));
+                if (batch.size() == kBatch) flush(false);
             }
+            flush(false);
             mlngPropType = 1;
         } else if ((t >= 21 && t <= 59) || (t >= 4701 && t <= 5099)) {
+            const int zz = rs->FieldIndex(QStringLiteral("IsZZCX"));
+            const int relDate = rs->FieldIndex(QStringLiteral("RelBillDate"));
+            const int relType = rs->FieldIndex(QStringLiteral("RelOrderType"));
             for (; !rs->Eof(); rs->MoveNext()) {
-                if (long(Round(Val(rs->Fields(QStringLiteral("IsZZCX"))))) == 1) {
+                if (long(Round(Val(rs->Fields(zz)))) == 1) {
+                    // The header it fills sees the lines before it in the grid.
+                    flush(true);
                     SerailMtl(cOrder, true);
                     continue;
                 }
-                const int r = grid->AddItem();
-                grid->SetTextMatrix(r, 0, QString::number(r));
-                GridFitRowNumber(grid, r);
                 auto line = std::make_shared<clsMtl>();
                 line->Serial(true, rs.get());
                 line->BillCode = code;
-                line->RelBillDate = CStr(rs->Fields(QStringLiteral("RelBillDate")));
-                line->RelOrderType = long(Round(Val(rs->Fields(QStringLiteral("RelOrderType")))));
+                line->RelBillDate = CStr(rs->Fields(relDate));
+                line->RelOrderType = long(Round(Val(rs->Fields(relType))));
                 // Stored and not edited since: only a few of its cells open until one is edited.
                 line->IsSaved = true;
-                UpdateMtlToGrid(grid, line, r, true);
-                SetRowMtl(*grid, r, line);
-                SetProgressValue(int(r * 100 / n));
+                batch.push_back(std::move(line));
+                if (batch.size() == kBatch) flush(true);
             }
+            flush(true);
             mlngPropType = 1;
         } else if (t >= 61 && t <= 4699) {
             for (; !rs->Eof(); rs->MoveNext()) {

@@ -261,6 +261,10 @@ TEST_F(ImpPreviewTest, TextEncodingsAndQuoting) {
         {"a,,\r\n\r\n,\n", {"a||", "|"}},
         {"\"open", {"open"}},
         {"", {}},
+        // Quotes may open and close inside a field; a lone CR ends a line outside quotes, stays inside them.
+        {"ab\"c,d\"e,\"q\"z\rx\n\"a\rb\",c", {"abc,de|qz", "x", "a\rb|c"}},
+        // Repeated values of a column, and a value that starts like one seen before.
+        {"u,v\nu,v\nuu,v\"w\"\n", {"u|v", "u|v", "uu|vw"}},
     };
     for (const auto& c : cases) {
         std::vector<QStringList> lines;

@@ -19,6 +19,7 @@
 #include "goods/GoodsWindow.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
 #include "input/ControlItem.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -266,6 +267,75 @@ TEST_P(OrderWindowTest, LoadingByTypeTransferAndAssembly) {
     EXPECT_FALSE(price->mCtrl->isEnabled());
     ASSERT_TRUE(w->mcMtl);
     EXPECT_EQ(w->mcMtl->Code, QStringLiteral("P1"));
+}
+
+// A long voucher shows every line as the single-line writer shows it: cells, computed columns, marks,
+// the record behind the row and the row-number width, across the batches the lines are written in, and
+// with an assembled goods among them.
+TEST_P(OrderWindowTest, ALongVoucherShowsEachLineAsTheLineWriterDoes) {
+    const QString tail = QStringLiteral(", '', '', '一号库', '二号库', 'Admin', '2024-05-02 00:00:00', 0, 0, 0, 0, 0");
+    const struct {
+        long type;
+        const char* code;
+        int assembledAt;  // 0: none
+    } cases[] = {{31, "SH9", 0}, {58, "ZZ9", 270}};
+    for (const auto& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        StoreIOCK(c.type, c.type, code, tail, {});
+        constexpr int kStored = 600;
+        db.BeginTrans();
+        for (int i = 1; i <= kStored; ++i) {
+            // Returned quantities paint the shadow mark; a batch number starting with a date gives an expiry.
+            const double amount = i % 7 == 0 ? -2 : 1 + i % 5;
+            Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, Code, CLCode, Name, CLName, Unit, Amount, "
+                                "Price, CJPrice, Cess, IOType, IsZZCX, PiHao) Values (%1, %2, '%3', 'G%2', 'G%2', '件%2', "
+                                "'件%2', '个', %4, %5, %5, %6, 1, %7, '%8')")
+                     .arg(c.type * 1000 + i).arg(i).arg(code).arg(amount).arg(1.25 + i % 3).arg(i % 2 ? 13 : 0)
+                     .arg(i == c.assembledAt ? 1 : 0)
+                     .arg(i % 4 == 0 ? QStringLiteral("20240101A") : QStringLiteral("P%1").arg(i)));
+        }
+        db.CommitTrans();
+        dlgOrder& d = Open(code, c.type);
+        GridModel* g = d.grdPage->grid();
+        const int lines = kStored - (c.assembledAt ? 1 : 0);
+        ASSERT_EQ(Lines(), lines) << c.code;
+        if (c.assembledAt) EXPECT_EQ(Field(QStringLiteral("CLCode")), QStringLiteral("G%1").arg(c.assembledAt));
+        auto snapshot = [&] {
+            QStringList rows;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+                QStringList cells;
+                for (int col = 0; col < g->Cols(); ++col)
+                    cells << g->TextMatrix(r, col) + u'/' + QString::number(g->CellBackColor(r, col));
+                const auto m = GetRowMtl(*g, r);
+                cells << (m ? m->Code + u'/' + m->BillCode + u'/' + QString::number(m->IsSaved) : QStringLiteral("-"));
+                rows << cells.join(u'|');
+            }
+            return rows << QString::number(g->ColWidth(0));
+        };
+        const QStringList shown = snapshot();
+
+        // The reference: the same stored lines written one by one.
+        g->SetRows(g->FixedRows());
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From JXC_IOCKCJB Where BillCode = '") + code +
+                                    QStringLiteral("' Order By OrderNo"));
+        ASSERT_TRUE(rs);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            if (CLng(rs->Fields(QStringLiteral("IsZZCX"))) == 1) continue;
+            const int r = g->AddItem();
+            auto line = std::make_shared<clsMtl>();
+            line->Serial(true, rs.get());
+            line->BillCode = code;
+            line->RelBillDate = CStr(rs->Fields(QStringLiteral("RelBillDate")));
+            line->RelOrderType = CLng(rs->Fields(QStringLiteral("RelOrderType")));
+            line->IsSaved = true;
+            ASSERT_TRUE(UpdateMtlToGrid(g, line, r, true));
+        }
+        const QStringList written = snapshot();
+        ASSERT_EQ(shown.size(), written.size());
+        for (int i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], written[i]) << c.code << " row " << i + 1;
+        EXPECT_TRUE(shown[6].contains(QString::number(sysColorBtnShadow))) << "line 7 is a return";
+        d.close();
+    }
 }
 
 TEST_P(OrderWindowTest, FeeVoucherAndAVoucherWithoutLines) {

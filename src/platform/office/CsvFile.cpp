@@ -4,6 +4,8 @@
 #include "util/mdlString.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringView>
 #include <QStringDecoder>
 
 namespace office {
@@ -25,8 +27,8 @@ bool ParseCsv(const QString& text, std::vector<QStringList>* lines, QString* err
     bool quoted = false;  // inside a quoted part
     bool any = false;     // the line holds something, an empty field included
     auto endField = [&]() {
-        line.append(field);
-        field.clear();
+        line.append(std::move(field));
+        field = QString();
         ++cells;
     };
     auto fail = [&](const QString& what) {
@@ -39,26 +41,67 @@ bool ParseCsv(const QString& text, std::vector<QStringList>* lines, QString* err
             endField();
             if (line.size() > kMaxReadCols) return false;
             widest = std::max(widest, line.size());
-            lines->push_back(line);
+            lines->push_back(std::move(line));
         }
-        line.clear();
+        line = QStringList();
+        line.reserve(widest);
         any = false;
         return true;
     };
+    const QChar* const s = text.constData();
     const qsizetype n = text.size();
+    // Values a column repeats (a state, a unit, a department) share one string: a large file holds far
+    // fewer distinct values than cells. A column with more distinct values than kShareMost is left alone.
+    constexpr qsizetype kShareMost = 1024;
+    std::vector<QHash<QStringView, QString>> shared;
+    std::vector<bool> unshared;
+    auto plainField = [&](QStringView v) -> QString {
+        const size_t c = size_t(line.size());
+        if (c >= shared.size()) {
+            shared.resize(c + 1);
+            unshared.resize(c + 1);
+        }
+        if (unshared[c]) return v.toString();
+        QHash<QStringView, QString>& seen = shared[c];
+        if (const auto at = seen.constFind(v); at != seen.cend()) return *at;
+        QString value = v.toString();
+        if (seen.size() >= kShareMost) {
+            unshared[c] = true;
+            seen = {};
+        } else {
+            // The key views the value's own characters, which the held copy keeps.
+            seen.insert(QStringView(value), value);
+        }
+        return value;
+    };
+    // A run of plain characters goes into the field at once: a large file is mostly such runs.
+    auto run = [&](qsizetype from, bool inQuotes) {
+        qsizetype j = from;
+        while (j < n) {
+            const char16_t c = s[j].unicode();
+            if (c == u'"' || c == u'\r' || (!inQuotes && (c == u',' || c == u'\n'))) break;
+            ++j;
+        }
+        // A whole unquoted field: ended by a comma or the line's end, not by a quote.
+        if (!inQuotes && field.isNull() && (j == n || s[j] != u'"')) field = plainField(QStringView(s + from, j - from));
+        else field.append(s + from, j - from);
+        return j - 1;
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text[i];
+        const QChar ch = s[i];
         if (quoted) {
             if (ch == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
+                if (i + 1 < n && s[i + 1] == u'"') {
                     field += u'"';
                     ++i;
                 } else
                     quoted = false;
-            } else if (ch == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            } else if (ch == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
                 // A line break inside a field is kept as LF, whatever the file's line ends.
-            } else
+            } else if (ch == u'\r')
                 field += ch;
+            else
+                i = run(i, true);
             continue;
         }
         if (ch == u'"') {
@@ -69,10 +112,10 @@ bool ParseCsv(const QString& text, std::vector<QStringList>* lines, QString* err
             any = true;
             if (line.size() > kMaxReadCols) return fail(QStringLiteral("数据超过 %1 列").arg(kMaxReadCols));
         } else if (ch == u'\n' || ch == u'\r') {
-            if (ch == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            if (ch == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
             if (!endLine()) return fail(QStringLiteral("数据超过 %1 列").arg(kMaxReadCols));
         } else {
-            field += ch;
+            i = run(i, false);
             any = true;
         }
         if (cells > kMaxCells) return fail(QStringLiteral("单元格超过 %1 个").arg(kMaxCells));
