@@ -83,6 +83,25 @@ protected:
         b->cmbField_Click();
     }
     void Page(const char* key) { b->tbrPage_ButtonClick(Browser::Button(b->tbrPage, QString::fromLatin1(key))); }
+    // The list's 导出 as a text file, the dialog answered; what it wrote.
+    QString ExportCsv() {
+        QTemporaryDir dir;
+        const auto saved = mdlIOSeam::RunModal();
+        mdlIOSeam::RunModal() = [&dir](QDialog* d) {
+            auto* x = static_cast<dlgExport*>(d);
+            x->lstType->setCurrentRow(2);
+            x->cmbFilePath->insertItem(0, dir.path());
+            x->cmbFilePath->setCurrentIndex(0);
+            x->txtFileName->setText(QStringLiteral("all"));
+            x->cmdOK_Click();
+            return x->result();
+        };
+        MsgBoxSeam::Script({QStringLiteral("No")});
+        b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
+        mdlIOSeam::RunModal() = saved;
+        QFile f(dir.filePath(QStringLiteral("all.csv")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     QStringList Shown() {
         QStringList texts;
         for (const MsgBoxSeam::Shown& s : MsgBoxSeam::Log()) texts << s.text;
@@ -272,23 +291,7 @@ TEST_P(BrowserQueryTest, TheListHoldsTheGridsColumnsAndReadsAgainForOneShownLate
     const int sn = g->Cols();
     g->SetCols(sn + 1);
     g->SetColKey(sn, QStringLiteral("SName"));
-    QTemporaryDir dir;
-    const auto saved = mdlIOSeam::RunModal();
-    mdlIOSeam::RunModal() = [&dir](QDialog* d) {
-        auto* x = static_cast<dlgExport*>(d);
-        x->lstType->setCurrentRow(2);
-        x->cmbFilePath->insertItem(0, dir.path());
-        x->cmbFilePath->setCurrentIndex(0);
-        x->txtFileName->setText(QStringLiteral("all"));
-        x->cmdOK_Click();
-        return x->result();
-    };
-    MsgBoxSeam::Script({QStringLiteral("No")});
-    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
-    mdlIOSeam::RunModal() = saved;
-    QFile f(dir.filePath(QStringLiteral("all.csv")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = ExportCsv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 30);
     // The two columns shown last end each line, every card once.
     QSet<QString> cards;
@@ -321,23 +324,7 @@ TEST_P(BrowserQueryTest, PageSizeTakesEnterAndTheExportWritesEveryRow) {
     const QStringList page = Ids(b);
     EXPECT_EQ(page.size(), 5);
 
-    QTemporaryDir dir;
-    const auto saved = mdlIOSeam::RunModal();
-    mdlIOSeam::RunModal() = [&dir](QDialog* d) {
-        auto* x = static_cast<dlgExport*>(d);
-        x->lstType->setCurrentRow(2);
-        x->cmbFilePath->insertItem(0, dir.path());
-        x->cmbFilePath->setCurrentIndex(0);
-        x->txtFileName->setText(QStringLiteral("all"));
-        x->cmdOK_Click();
-        return x->result();
-    };
-    MsgBoxSeam::Script({QStringLiteral("No")});
-    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
-    mdlIOSeam::RunModal() = saved;
-    QFile f(dir.filePath(QStringLiteral("all.csv")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = ExportCsv();
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1 + 30); // the header and every row
     EXPECT_EQ(Ids(b), page);
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[2]共[2]页：共[30]条记录"));
