@@ -786,6 +786,39 @@ void Browser::Form_Unload() {
 
 // ---- the list ----
 
+namespace {
+
+// The columns of the list's table that its grid shows, ID first, when each is a plain name; none (read
+// every column) otherwise or when the table cannot be read.
+QStringList listColumnsToRead(const BrowserConfig& cfg, clsDbAdo& db, const GridModel* g) {
+    const QString table = ListAlias(cfg).isEmpty() && !cfg.mstrViewName.isEmpty() ? cfg.mstrViewName : cfg.mstrTableName;
+    if (table.isEmpty()) return {};
+    const QStringList columns = GridTableColumns(db, table, g);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& c : columns)
+        if (!plain.match(c).hasMatch()) return {};
+    return columns;
+}
+
+} // namespace
+
+bool Browser::listLacksShownColumn() const {
+    if (listReadKeys_.isEmpty() || !mAdoRsPage) return false;
+    const GridModel* g = grdPage->grid();
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+        const QString key = g->ColKey(c);
+        if (!key.isEmpty() && !listReadKeys_.contains(key.toLower()) && mAdoRsPage->FieldIndex(key) < 0) return true;
+    }
+    return false;
+}
+
+void Browser::rereadForShownColumns() {
+    if (!listLacksShownColumn()) return;
+    const long at = mlngPageNo;
+    LoadData(lastCondition_, lastTop_);
+    mlngPageNo = std::max(1L, std::min(at, mlngPageCount));
+}
+
 bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     lastCondition_ = strCondition;
     lastTop_ = top;
@@ -817,15 +850,17 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     };
     g->SetRedraw(false);
 
+    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
+    if (!db) return false;
+    // The outline reads its own levels; a list of pages reads only what its grid shows.
+    const QStringList columns = mlngShowTree == 1 ? QStringList() : listColumnsToRead(*this, *db, g);
     QString sql;
     try {
-        sql = ComposeListSql(*this, strCondition, topCount, mstrNodeIndexs);
+        sql = ComposeListSql(*this, strCondition, topCount, mstrNodeIndexs, columns);
     } catch (...) {
         Err::Clear();
         return false;
     }
-    clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
-    if (!db) return false;
     if (mlngShowTree == 1) {
         clearList();
         lastSql_ = sql;
@@ -841,6 +876,16 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     if (mlngPageSize < 10) mlngPageSize = 10;
     // The first page shows at once; the rest of a long list is read while the window is idle.
     RecordsetPtr rs = OpenRsFirst(*db, sql, mlngPageSize + 1);
+    QSet<QString> readKeys;
+    if (!columns.isEmpty()) {
+        if (rs) {
+            for (int c = g->FixedCols(); c < g->Cols(); ++c) readKeys.insert(g->ColKey(c).toLower());
+        } else {
+            // A column name the engine will not take unquoted: every column, as before.
+            sql = ComposeListSql(*this, strCondition, topCount, mstrNodeIndexs);
+            rs = OpenRsFirst(*db, sql, mlngPageSize + 1);
+        }
+    }
     if (!rs) {
         WriteErrLog(WhoOf(this), QStringLiteral("LoadData"), sql, db->ErrText());
         return false;
@@ -848,6 +893,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     clearList();
     lastSql_ = sql;
     mAdoRsPage = rs;
+    listReadKeys_ = readKeys;
     listTotal_ = -1;
     if (RsFetching(*rs)) {
         RecordsetPtr count = db->OpenRs(QStringLiteral("Select Count(*) From (") + sql + QStringLiteral(") As ListRows"));

@@ -3,6 +3,7 @@
 // Two hosts carry it, the dialog dlgCustomer and the module window frmDocument; the host's objectName
 // is the window name the saved settings begin with, so each host keeps its own.
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -382,6 +383,14 @@ private:
     void txtPageSize_Enter();
     QTimer* fetchTimer_ = nullptr;
     long listTotal_ = -1;
+    // The list reads only the columns its grid shows (a wide table of many rows otherwise held every
+    // column of every row). The grid's keys at that read, lower case; empty when every column was read.
+    QSet<QString> listReadKeys_;
+    // The columns of the table that the grid now shows and the list did not read (shown since by the
+    // column settings): the list must be read again before its rows go into the grid.
+    bool listLacksShownColumn() const;
+    // Reads the list again, on the same page, when it lacks a column the grid now shows.
+    void rereadForShownColumns();
     QString rowName(const char* panel) const;
     void restoreGroup();
     void applyModeButtons();

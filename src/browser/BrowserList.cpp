@@ -21,28 +21,39 @@ bool listGroupPermView(const QString& view) {
 
 QString ListAlias(const BrowserConfig& cfg) { return listSimpleForm(cfg) ? QString() : QStringLiteral("M"); }
 
-QString ComposeListSql(const BrowserConfig& cfg, const QString& condition, long top, const QString& nodeIndexs) {
+QString ComposeListSql(const BrowserConfig& cfg, const QString& condition, long top, const QString& nodeIndexs,
+                       const QStringList& columns) {
     const QString source = cfg.mstrViewName.isEmpty() ? cfg.mstrTableName : cfg.mstrViewName;
     const QString alias = ListAlias(cfg);
+    QString read;
+    if (columns.isEmpty()) {
+        read = alias.isEmpty() ? QStringLiteral("*") : alias + QStringLiteral(".*");
+    } else {
+        for (const QString& c : columns) {
+            if (!read.isEmpty()) read += QLatin1Char(',');
+            read += alias.isEmpty() ? c : alias + QLatin1Char('.') + c;
+        }
+    }
     QString sql;
     if (alias.isEmpty()) {
         const QString topText = top > 0 ? QStringLiteral("Top ") + QString::number(top) : QString();
-        sql = QStringLiteral("Select ") + topText + QStringLiteral(" * From ") + source;
+        sql = QStringLiteral("Select ") + topText + QLatin1Char(' ') + read + QStringLiteral(" From ") + source;
     } else {
         const QString field = cfg.mstrGroupField;
         const QString lower = field.toLower();
         if (lower == QLatin1String("objid"))
-            sql = QStringLiteral("Select G.Code As ObjCode,G.Name As ObjName, M.* From ") + cfg.mstrTableGroup +
+            sql = QStringLiteral("Select G.Code As ObjCode,G.Name As ObjName, ") + read + QStringLiteral(" From ") + cfg.mstrTableGroup +
                   QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName + QStringLiteral(" As M On G.ID=M.ObjID ");
         else if (lower == QLatin1String("groupid"))
-            sql = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, M.* From ") + cfg.mstrTableGroup +
-                  QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName + QStringLiteral(" As M On G.ID=M.GroupID ");
+            sql = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, ") + read + QStringLiteral(" From ") +
+                  cfg.mstrTableGroup + QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName +
+                  QStringLiteral(" As M On G.ID=M.GroupID ");
         else if (field.trimmed().isEmpty()) // a layout without a group field (设备调拨单) joins no group
-            sql = QStringLiteral("Select M.* From ") + cfg.mstrTableName + QStringLiteral(" As M ");
+            sql = QStringLiteral("Select ") + read + QStringLiteral(" From ") + cfg.mstrTableName + QStringLiteral(" As M ");
         else
-            sql = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, M.* From ") + cfg.mstrTableGroup +
-                  QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName + QStringLiteral(" As M On G.ID=M.") + field +
-                  QLatin1Char(' ');
+            sql = QStringLiteral("Select G.Code As GroupCode,G.Name As GroupName, ") + read + QStringLiteral(" From ") +
+                  cfg.mstrTableGroup + QStringLiteral("  As G RIGHT Join   ") + cfg.mstrTableName + QStringLiteral(" As M On G.ID=M.") +
+                  field + QLatin1Char(' ');
     }
 
     QString w;

@@ -191,6 +191,7 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
             LoadData(lastCondition_, lastTop_);
             mlngPageNo = std::max(1L, std::min(at, mlngPageCount));
         }
+        rereadForShownColumns();
         if (mAdoRsPage->RecordCount() == 0) MsgBox(QStringLiteral("无数据库记录"), vbOKOnly);
         const QString key = button->objectName();
         long page = mlngPageNo;
@@ -292,6 +293,10 @@ void Browser::txtPageSize_Enter() {
         if (mlngPageSize < 10) mlngPageSize = 10;
         txtPageSize->setText(QString::number(mlngPageSize));
         if (!mAdoRsPage) return;
+        if (listLacksShownColumn()) {
+            LoadData(lastCondition_, lastTop_);
+            return;
+        }
         mAdoRsPage->SetPageSize(mlngPageSize);
         mlngPageNo = 1;
         if (RsFetching(*mAdoRsPage) && mAdoRsPage->RecordCount() < mlngPageSize)
@@ -306,6 +311,7 @@ void Browser::txtPageSize_Enter() {
 WholeListRows Browser::wholeListRows() {
     if (!mAdoRsPage || (!RsFetching(*mAdoRsPage) && mAdoRsPage->RecordCount() <= mlngPageSize)) return {};
     return [this](bool whole, const std::function<void(int)>& moved) {
+        if (whole) rereadForShownColumns();
         if (!mAdoRsPage) return;
         if (whole) RsFetchMore(*mAdoRsPage, -1);
         std::function<void(long, long)> rowsPut;

@@ -96,12 +96,41 @@ void addInto(GridModel* g, int target, int from, int col) {
     g->SetTextMatrix(target, col, numText(s));
 }
 
-void writeRecord(GridModel* g, int row, Recordset* rs, const std::vector<Match>& m) {
-    for (const Match& x : m) {
+// The texts met so far in each matched column of a load. A text that comes again (a department, a unit, a
+// date) is the one string of its first row: a long list held a copy of it in every row. A column of
+// texts that hardly repeat (codes, names) stops being looked up.
+class ColumnTexts {
+public:
+    explicit ColumnTexts(size_t columns) : seen_(columns) {}
+    QString take(size_t column, QString&& text) {
+        Seen& s = seen_[column];
+        if (s.off || text.isEmpty()) return std::move(text);
+        if (const auto it = s.texts.constFind(text); it != s.texts.constEnd()) return *it;
+        if (s.texts.size() >= kDistinct) {
+            s.off = true;
+            s.texts.clear();
+        } else {
+            s.texts.insert(text);
+        }
+        return std::move(text);
+    }
+
+private:
+    static constexpr qsizetype kDistinct = 4096;
+    struct Seen {
+        QSet<QString> texts;
+        bool off = false;
+    };
+    std::vector<Seen> seen_;
+};
+
+void writeRecord(GridModel* g, int row, Recordset* rs, const std::vector<Match>& m, ColumnTexts& texts) {
+    for (size_t i = 0; i < m.size(); ++i) {
+        const Match& x = m[i];
         const Recordset::Number n = rs->FieldNumber(x.field);
         if (n.kind == Recordset::Number::Whole) g->SetTextMatrixWhole(row, x.col, n.whole);
         else if (n.kind == Recordset::Number::Real) g->SetTextMatrixNumber(row, x.col, n.real);
-        else g->SetTextMatrix(row, x.col, rs->FieldText(x.field));
+        else g->SetTextMatrix(row, x.col, texts.take(i, rs->FieldText(x.field)));
     }
 }
 
@@ -311,6 +340,7 @@ void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear, long level, bool n
             rs->MoveFirst();
         }
         const std::vector<Match> m = matchColumns(grid, rs);
+        ColumnTexts texts(m.size());
         const int fixed = grid->FixedRows();
         long loaded = 0;
         struct RedrawBack {
@@ -322,7 +352,7 @@ void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear, long level, bool n
         for (; !rs->Eof(); rs->MoveNext()) {
             const int row = insertMode < 1 ? grid->AddItem() : int(GridInsertRow(grid, true));
             grid->SetTextMatrixWhole(row, 0, row - fixed + 1);
-            writeRecord(grid, row, rs, m);
+            writeRecord(grid, row, rs, m, texts);
             grid->SetIsSubtotal(row, node);
             grid->SetRowOutlineLevel(row, int(level));
             ++loaded;
@@ -337,6 +367,7 @@ void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear) {
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
         if (clear) grid->SetRows(grid->FixedRows());
         const std::vector<Match> m = matchColumns(grid, rs);
+        ColumnTexts texts(m.size());
         const int keyField = grid->Cols() > 1 ? rs->FieldIndex(grid->ColKey(1)) : -1;
         QSet<QString> seen;
         long n = 0;
@@ -348,7 +379,7 @@ void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear) {
             seen.insert(k);
             const int row = grid->AddItem();
             grid->SetTextMatrix(row, 0, QString::number(row));
-            writeRecord(grid, row, rs, m);
+            writeRecord(grid, row, rs, m, texts);
         }
         rs->MoveFirst();
     });
@@ -391,6 +422,7 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
         if (clear) grid->SetRows(grid->FixedRows());
         const int label = labelColumn(grid);
         const std::vector<Match> m = matchColumns(grid, rs);
+        ColumnTexts texts(m.size());
         std::vector<int> numeric;
         for (const Match& x : m)
             if (grid->IsNumericCol(x.col) && !perRowFigure(grid, x.col)) numeric.push_back(x.col);
@@ -458,7 +490,7 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
                 row = grid->AddItem();
                 if (next >= 0) next = row + 1;
             }
-            writeRecord(grid, row, rs, m);
+            writeRecord(grid, row, rs, m, texts);
             for (size_t i = 0; i < numeric.size(); ++i) {
                 const int f = numericField[i];
                 if (f < 0) continue;

@@ -115,6 +115,15 @@ TEST_P(BrowserConfigTest, ListStatements) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComposeListSql(*c.cfg, QString::fromUtf8(c.cond), c.top, QString::fromLatin1(c.nodes)), c.sql) << c.cond;
+    // Only the columns named, in every form; the joined group's code and name stay.
+    const QStringList some{QStringLiteral("ID"), QStringLiteral("Code")};
+    EXPECT_EQ(ComposeListSql(view, QString(), 50, QString(), some),
+              QStringLiteral("Select Top 50 ID,Code From v_EquipMent Where 1=1 Order By ID desc"));
+    EXPECT_EQ(ComposeListSql(joined, QString(), 10, QStringLiteral("4"), some),
+              QStringLiteral("Select G.Code As ObjCode,G.Name As ObjName, M.ID,M.Code From equip_group  As G RIGHT Join   "
+                             "EquipMent As M On G.ID=M.ObjID  Where GroupID In (4) Order By M.ID desc"));
+    EXPECT_EQ(ComposeListSql(ungrouped, QString(), 0, QString(), some),
+              QStringLiteral("Select M.ID,M.Code From EquipMent As M  Where 1=1") + orderM);
 
     // A user limited to some groups gets them behind the condition, root 0 included.
     RestrictToGroup4();

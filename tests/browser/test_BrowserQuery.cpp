@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QStyle>
@@ -82,6 +83,25 @@ protected:
         b->cmbField_Click();
     }
     void Page(const char* key) { b->tbrPage_ButtonClick(Browser::Button(b->tbrPage, QString::fromLatin1(key))); }
+    // The list's 导出 as a text file, the dialog answered; what it wrote.
+    QString ExportCsv() {
+        QTemporaryDir dir;
+        const auto saved = mdlIOSeam::RunModal();
+        mdlIOSeam::RunModal() = [&dir](QDialog* d) {
+            auto* x = static_cast<dlgExport*>(d);
+            x->lstType->setCurrentRow(2);
+            x->cmbFilePath->insertItem(0, dir.path());
+            x->cmbFilePath->setCurrentIndex(0);
+            x->txtFileName->setText(QStringLiteral("all"));
+            x->cmdOK_Click();
+            return x->result();
+        };
+        MsgBoxSeam::Script({QStringLiteral("No")});
+        b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
+        mdlIOSeam::RunModal() = saved;
+        QFile f(dir.filePath(QStringLiteral("all.csv")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     QStringList Shown() {
         QStringList texts;
         for (const MsgBoxSeam::Shown& s : MsgBoxSeam::Log()) texts << s.text;
@@ -234,6 +254,59 @@ TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
 }
 
+// The list holds only the columns its grid shows: a column the grid takes on later (the column settings)
+// has its values on the next page and in the export, not blanks.
+TEST_P(BrowserQueryTest, TheListHoldsTheGridsColumnsAndReadsAgainForOneShownLater) {
+    AddAssets(30);
+    for (int id = 1; id <= 30; ++id)
+        Exec(QStringLiteral("Update EquipMent Set GBCode='G%1', SName='S%1' Where ID=%1").arg(id));
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("10"));
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    GridModel* g = b->PageGrid();
+    ASSERT_LT(g->ColIndex(QStringLiteral("GBCode")), 0);
+    ASSERT_LT(g->ColIndex(QStringLiteral("SName")), 0);
+    for (int f = 0; f < b->mAdoRsPage->FieldCount(); ++f) {
+        const QString name = b->mAdoRsPage->Field(f).Name;
+        EXPECT_GE(g->ColIndex(name), 0) << name.toStdString();
+    }
+    const QStringList first = Ids(b);
+    const int id = g->ColIndex(QStringLiteral("ID"));
+    auto shown = [&](int col, QChar prefix) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) != prefix + g->TextMatrix(r, id)) return false;
+        return g->Rows() > g->FixedRows();
+    };
+
+    const int gb = g->Cols();
+    g->SetCols(gb + 1);
+    g->SetColKey(gb, QStringLiteral("GBCode"));
+    Page("Next");
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[2]共[3]页：共[30]条记录"));
+    EXPECT_TRUE(shown(gb, u'G'));
+    Page("First");
+    EXPECT_EQ(Ids(b), first);
+    EXPECT_TRUE(shown(gb, u'G'));
+
+    const int sn = g->Cols();
+    g->SetCols(sn + 1);
+    g->SetColKey(sn, QStringLiteral("SName"));
+    const QStringList lines = ExportCsv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 30);
+    // The two columns shown last end each line, every card once.
+    QSet<QString> cards;
+    for (int r = 1; r < lines.size(); ++r) {
+        const QStringList cells = lines[r].split(u',');
+        const QString card = cells.last().mid(1);
+        EXPECT_EQ(cells.last(), u'S' + card) << lines[r].toStdString();
+        EXPECT_EQ(cells.value(cells.size() - 2), u'G' + card) << lines[r].toStdString();
+        cards.insert(card);
+    }
+    EXPECT_EQ(cards.size(), 30);
+    EXPECT_EQ(Ids(b), first);
+    EXPECT_TRUE(shown(sn, u'S'));
+}
+
 // Enter in the page-size box cuts the list anew from its first page; the export writes every row of the
 // list, not the page, and shows the page again after it.
 TEST_P(BrowserQueryTest, PageSizeTakesEnterAndTheExportWritesEveryRow) {
@@ -251,23 +324,7 @@ TEST_P(BrowserQueryTest, PageSizeTakesEnterAndTheExportWritesEveryRow) {
     const QStringList page = Ids(b);
     EXPECT_EQ(page.size(), 5);
 
-    QTemporaryDir dir;
-    const auto saved = mdlIOSeam::RunModal();
-    mdlIOSeam::RunModal() = [&dir](QDialog* d) {
-        auto* x = static_cast<dlgExport*>(d);
-        x->lstType->setCurrentRow(2);
-        x->cmbFilePath->insertItem(0, dir.path());
-        x->cmbFilePath->setCurrentIndex(0);
-        x->txtFileName->setText(QStringLiteral("all"));
-        x->cmdOK_Click();
-        return x->result();
-    };
-    MsgBoxSeam::Script({QStringLiteral("No")});
-    b->tbrTop_ButtonClick(1, Browser::Button(b->tbrTop[1], QStringLiteral("Export")));
-    mdlIOSeam::RunModal() = saved;
-    QFile f(dir.filePath(QStringLiteral("all.csv")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = ExportCsv();
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1 + 30); // the header and every row
     EXPECT_EQ(Ids(b), page);
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[2]共[2]页：共[30]条记录"));

@@ -364,6 +364,32 @@ TEST(Sums, ALongLoadTellsHowManyRowsWentIn) {
     EXPECT_EQ(g.Rows() - g.FixedRows(), 2501); // and the total
 }
 
+// A text that repeats down a column is held once; a column that hardly repeats past a few thousand rows
+// still shows each of its own texts, and a cell changed later changes only itself.
+TEST(Loaders, RepeatedTextsAreHeldOnceAndEveryCellKeepsItsOwn) {
+    GridTestDb t;
+    QList<QStringList> rows;
+    QStringList codes, names;
+    static const char* const kinds[] = {"甲", "乙", "丙"};
+    for (int i = 1; i <= 5000; ++i) {
+        codes << QStringLiteral("C%1").arg(i);
+        names << QString::fromUtf8(kinds[i % 3]);
+        rows << QStringList{codes.last(), names.last(), QString::number(i)};
+    }
+    MakeRecords(t, rows);
+    GridModel g;
+    SetupGrid(t, g);
+    RecordsetPtr rs = Rs(t);
+    LoadGridByRsSum(&g, rs.get(), false, false);
+    EXPECT_EQ(Rows(g, 1), codes);
+    EXPECT_EQ(Rows(g, 2), names);
+    EXPECT_EQ(g.TextMatrix(1, 2).constData(), g.TextMatrix(4, 2).constData());
+    EXPECT_EQ(g.TextMatrix(4999, 2).constData(), g.TextMatrix(1, 2).constData());
+    g.SetTextMatrix(4, 2, QStringLiteral("丁"));
+    names[3] = QStringLiteral("丁");
+    EXPECT_EQ(Rows(g, 2), names);
+}
+
 TEST(Sums, PagesOfTheSumLoader) {
     GridTestDb t;
     MakeRecords(t, Numbered(45));
