@@ -96,41 +96,12 @@ void addInto(GridModel* g, int target, int from, int col) {
     g->SetTextMatrix(target, col, numText(s));
 }
 
-// The texts met so far in each matched column of a load. A text that comes again (a department, a unit, a
-// date) is the one string of its first row: a long list held a copy of it in every row. A column of
-// texts that hardly repeat (codes, names) stops being looked up.
-class ColumnTexts {
-public:
-    explicit ColumnTexts(size_t columns) : seen_(columns) {}
-    QString take(size_t column, QString&& text) {
-        Seen& s = seen_[column];
-        if (s.off || text.isEmpty()) return std::move(text);
-        if (const auto it = s.texts.constFind(text); it != s.texts.constEnd()) return *it;
-        if (s.texts.size() >= kDistinct) {
-            s.off = true;
-            s.texts.clear();
-        } else {
-            s.texts.insert(text);
-        }
-        return std::move(text);
-    }
-
-private:
-    static constexpr qsizetype kDistinct = 4096;
-    struct Seen {
-        QSet<QString> texts;
-        bool off = false;
-    };
-    std::vector<Seen> seen_;
-};
-
-void writeRecord(GridModel* g, int row, Recordset* rs, const std::vector<Match>& m, ColumnTexts& texts) {
-    for (size_t i = 0; i < m.size(); ++i) {
-        const Match& x = m[i];
+void writeRecord(GridModel* g, int row, Recordset* rs, const std::vector<Match>& m, FieldTextCache& texts) {
+    for (const Match& x : m) {
         const Recordset::Number n = rs->FieldNumber(x.field);
         if (n.kind == Recordset::Number::Whole) g->SetTextMatrixWhole(row, x.col, n.whole);
         else if (n.kind == Recordset::Number::Real) g->SetTextMatrixNumber(row, x.col, n.real);
-        else g->SetTextMatrix(row, x.col, texts.take(i, rs->FieldText(x.field)));
+        else g->SetTextMatrix(row, x.col, rs->FieldText(x.field, texts));
     }
 }
 
@@ -340,7 +311,7 @@ void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear, long level, bool n
             rs->MoveFirst();
         }
         const std::vector<Match> m = matchColumns(grid, rs);
-        ColumnTexts texts(m.size());
+        FieldTextCache texts;
         const int fixed = grid->FixedRows();
         long loaded = 0;
         struct RedrawBack {
@@ -367,7 +338,7 @@ void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear) {
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
         if (clear) grid->SetRows(grid->FixedRows());
         const std::vector<Match> m = matchColumns(grid, rs);
-        ColumnTexts texts(m.size());
+        FieldTextCache texts;
         const int keyField = grid->Cols() > 1 ? rs->FieldIndex(grid->ColKey(1)) : -1;
         QSet<QString> seen;
         long n = 0;
@@ -419,16 +390,26 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
         if (!grid || !rs) Err::Raise(91, QStringLiteral("Object variable not set"));
         grid->SetMergeCells(mergeMode == 1 ? gmgRestrictColumns : gmgFixedOnly);
         const QString groupKey = grid->Cols() > 1 ? grid->ColKey(1) : QString();
-        if (clear) grid->SetRows(grid->FixedRows());
+        // Without subtotal rows the rows to come are made at once: one for each record from the first loaded.
+        long expected = 0;
+        if (rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            if (pageSize != 0) rs->Move((page - 1) * pageSize);
+            const long at = rs->AbsolutePosition();
+            expected = at > 0 ? rs->RecordCount() - at + 1 : 0;
+            if (pageSize >= 2) expected = std::min(expected, pageSize);
+        }
+        // Room for the total row too: added after a list made to its size, it moved every row of it.
+        if (!group) grid->ReserveRows((clear ? grid->FixedRows() : grid->Rows()) + int(expected) + (total ? 1 : 0));
+        // A list loaded again in its grid takes the rows it empties.
+        if (clear) grid->RenewRows(grid->FixedRows() + (group ? 0 : int(expected)));
         const int label = labelColumn(grid);
         const std::vector<Match> m = matchColumns(grid, rs);
-        ColumnTexts texts(m.size());
+        FieldTextCache texts;
         std::vector<int> numeric;
         for (const Match& x : m)
             if (grid->IsNumericCol(x.col) && !perRowFigure(grid, x.col)) numeric.push_back(x.col);
         if (rs->RecordCount() < 1) return true;
-        rs->MoveFirst();
-        if (pageSize != 0) rs->Move((page - 1) * pageSize);
 
         struct RedrawBack {
             GridModel* g;
@@ -439,7 +420,7 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
 
         const int fixed = grid->FixedRows();
         const int groupField = rs->FieldIndex(groupKey);
-        const int firstNew = grid->Rows();
+        const int firstNew = clear ? fixed : grid->Rows();
         int groupStart = firstNew;
         // Sums are kept as numbers while the rows go in, so a total over many rows reads no cell texts.
         std::vector<int> numericField(numeric.size(), -1);
@@ -463,7 +444,6 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
             groupStart = sub + 1;
         };
         long n = 0;
-        // Without subtotal rows the rows to come are added at once.
         int next = -1;
         // Rows made ahead and not filled (fewer records, or a failure) go again.
         struct Unfilled {
@@ -474,10 +454,7 @@ std::optional<bool> LoadGridByRsSum(GridModel* grid, Recordset* rs, bool group, 
             }
         } unfilled{grid, next};
         if (!group) {
-            const long at = rs->AbsolutePosition();
-            long expected = at > 0 ? rs->RecordCount() - at + 1 : 0;
-            if (pageSize >= 2) expected = std::min(expected, pageSize);
-            next = grid->Rows();
+            next = firstNew;
             grid->SetRows(next + int(std::max(0L, expected)));
         }
         for (; !rs->Eof(); rs->MoveNext()) {

@@ -293,8 +293,36 @@ std::optional<SkinEntry> SkinAt(long skinType, long index) {
     return list[index];
 }
 
+namespace {
+
+// The settings a skin was last put on with, and what it put on.
+struct SkinPut {
+    long type = 0, file = 0;
+    QString color, fontSize, folder, path, ini;
+    int options = 0;
+    bool operator==(const SkinPut&) const = default;
+};
+
+SkinPut skinPutNow(const SkinFramework& ctl) {
+    return {SkinType, SkinFile, SkinColor, SkinFontSize, LocalSkinFolder(), ctl.LoadedPath(), ctl.LoadedIni(), ctl.ApplyOptions()};
+}
+
+std::optional<SkinPut>& lastSkinPut() {
+    static std::optional<SkinPut> put;
+    return put;
+}
+
+} // namespace
+
 void LoadSkin(QWidget* mainWindow) {
     SkinFramework& ctl = SkinCtl();
+    // Asked again with the same settings while the skin it put on is still on (the main window's loading,
+    // after start-up put the skin on before the window's widgets): its files are not read and applied anew.
+    if (ctl.IsLoaded() && lastSkinPut() == skinPutNow(ctl)) {
+        ctl.ApplyWindow(mainWindow);
+        return;
+    }
+    lastSkinPut().reset();
     try {
         if (SkinType != 0 && SkinType != 1) {
             SkinType = 2;
@@ -316,6 +344,7 @@ void LoadSkin(QWidget* mainWindow) {
         // Setting the options applies the whole skin again (its files read anew): only when they change.
         if (!(ctl.ApplyOptions() & SkinFramework::Metrics)) ctl.SetApplyOptions(ctl.ApplyOptions() | SkinFramework::Metrics);
         if (!matched) ctl.LoadSkin(QString(), QString());
+        lastSkinPut() = skinPutNow(ctl);
     } catch (...) {
     }
 }

@@ -11,6 +11,25 @@
 
 #include "util/Err.h"
 
+int PlainNumberChars(double x, char (&buf)[48]) {
+    const double a = std::fabs(x);
+    if (!(a >= 1e-5 && a < 1e15)) return 0;
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    if (r.ec != std::errc()) return 0;
+    int significant = 0;
+    bool leading = true;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p < '0' || *p > '9') continue;
+        if (leading && *p == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    // Trailing zeros of a whole number are not significant but are printed; count them out.
+    if (std::memchr(buf, '.', size_t(r.ptr - buf)) == nullptr)
+        for (const char* p = r.ptr - 1; p > buf && *p == '0'; --p) --significant;
+    return significant > 15 ? 0 : int(r.ptr - buf);
+}
+
 namespace {
 
 [[noreturn]] void invalidArgument() { Err::Raise(5, QStringLiteral("无效的过程调用或参数")); }
@@ -129,24 +148,10 @@ void splitDecimal(const Decimal& d, int places, QString* intPart, QString* fracP
 // significant digits; their shortest round-trip form is then exactly the 15-digit rounding, so it is
 // taken without the decimal detour (which costs more than the rest of a grid load).
 bool plainShortText(double x, QString* out) {
-    const double a = std::fabs(x);
-    if (!(a >= 1e-5 && a < 1e15)) return false;
     char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-    if (r.ec != std::errc()) return false;
-    int significant = 0;
-    bool leading = true;
-    for (const char* p = buf; p < r.ptr; ++p) {
-        if (*p < '0' || *p > '9') continue;
-        if (leading && *p == '0') continue;
-        leading = false;
-        ++significant;
-    }
-    // Trailing zeros of a whole number are not significant but are printed; count them out.
-    if (std::memchr(buf, '.', size_t(r.ptr - buf)) == nullptr)
-        for (const char* p = r.ptr - 1; p > buf && *p == '0'; --p) --significant;
-    if (significant > 15) return false;
-    *out = QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+    const int n = PlainNumberChars(x, buf);
+    if (n == 0) return false;
+    *out = QString::fromLatin1(buf, n);
     return true;
 }
 

@@ -32,6 +32,9 @@ inline double Val(const char* text) { return Val(QString::fromUtf8(text)); }
 // Text form: numbers with up to 15 significant digits ("1.5", "1E+20"), True/False, dates as
 // "yyyy-mm-dd hh:nn:ss" (no time part at midnight, no date part on 1899-12-30); Null gives "".
 QString CStr(const QVariant& value);
+// The characters CStr writes for a number in plain notation with at most 15 significant digits (most
+// amounts, prices and quantities), put into buf without making a string; 0 for any other number.
+int PlainNumberChars(double x, char (&buf)[48]);
 // Whole numbers, halves to the even number (CLng(2.5) = 2); text must be numeric. Long is 32-bit.
 long CLng(const QVariant& value);
 int CInt(const QVariant& value);

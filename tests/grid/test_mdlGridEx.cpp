@@ -286,6 +286,43 @@ TEST(Loaders, LoadGridByRsExKeepsTheFirstRecordOfEachValue) {
     EXPECT_EQ(g.Rows(), 4);
 }
 
+// A long load makes a text that repeats down a column once: every cell still reads as its record's
+// own text, a date field's as a date beside a text field storing the same characters, a null as empty,
+// and codes that never repeat as themselves.
+TEST(Loaders, RepeatedTextsLoadAsEachRecordsOwn) {
+    GridTestDb t;
+    t.Exec("CREATE TABLE Lot (ID INTEGER PRIMARY KEY, Code TEXT, Dept TEXT, Stamp TEXT, BuyDate DATETIME)");
+    t.Db().BeginTrans();
+    for (int i = 1; i <= 3000; ++i) {
+        const QString day = QStringLiteral("2024-%1-15 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
+        t.Db().ExecSQLParams(QStringLiteral("INSERT INTO Lot VALUES (?, ?, ?, ?, ?)"),
+                             {i, QStringLiteral("C%1").arg(i), i % 3 ? QVariant(QStringLiteral("部门%1").arg(i % 7)) : QVariant(),
+                              day, day});
+    }
+    t.Db().CommitTrans();
+    t.List(21);
+    t.Disp(21, {"Code:编码:1000:8", "Dept:部门:1000:8", "Stamp:时间:1000:8", "BuyDate:日期:1000:7"});
+    GridModel g;
+    InitGridByType(&g, 21, true, 0);
+    RecordsetPtr rs = t.Db().OpenRs(QStringLiteral("Select * From Lot Order By ID"));
+    ASSERT_TRUE(rs);
+    const auto expectRecords = [&](const char* loader) {
+        ASSERT_EQ(g.Rows(), 3001) << loader;
+        int r = 1;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++r)
+            for (int c = 1; c <= 4; ++c)
+                ASSERT_EQ(g.TextMatrix(r, c), CStr(rs->Fields(g.ColKey(c)))) << loader << " row " << r << " col " << c;
+        EXPECT_EQ(g.TextMatrix(3, 2), QString());
+        EXPECT_EQ(g.TextMatrix(4, 2), QStringLiteral("部门4"));
+        EXPECT_EQ(g.TextMatrix(3, 3), QStringLiteral("2024-04-15 00:00:00"));
+        EXPECT_EQ(g.TextMatrix(3, 4), QStringLiteral("2024-04-15"));
+    };
+    LoadGridByRsSum(&g, rs.get(), false, false);
+    expectRecords("sums");
+    LoadGridByRs(&g, rs.get(), true, 0, false);
+    expectRecords("rows");
+}
+
 TEST(Loaders, PageInfoCountsPages) {
     GridTestDb t;
     struct {

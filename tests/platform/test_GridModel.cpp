@@ -389,6 +389,58 @@ TEST(GridModel, CellsAndExtrasFollowTheirRowsWhereverRowsAndColumnsGo) {
     }
 }
 
+// Rows renewed for a list loaded again are as new rows, with the cursor where emptying the grid and
+// growing it again leaves it: a list as long, longer, shorter, and so much shorter that no row is kept.
+TEST(GridModel, RenewedRowsAreAsNewOnes) {
+    for (const int again : {2500, 3000, 2000, 100, 0}) {
+        GridModel renewed, twice;
+        for (GridModel* g : {&renewed, &twice}) {
+            MakeGrid(*g, 2500);
+            g->SetTextMatrix(0, 1, QStringLiteral("编码"));
+            for (int r = 1; r < 2490; r += 7) {
+                g->SetTextMatrixNumber(r, 3, r * 1.5);
+                g->SetRowData(r, r);
+                g->SetRowHeight(r, 600);
+                g->SetRowHidden(r + 1, true);
+                g->SetIsSubtotal(r, true);
+                g->SetRowOutlineLevel(r, 2);
+                g->SetCellBackColor(r, 0, r, 3, 0xff00ffu);
+                g->SetCellFontBold(r, 1, r, 2, true);
+                g->SetCellData(r, 2, QStringLiteral("x"));
+                g->SetIsSelected(r, true);
+            }
+            g->SetRow(1200);
+            g->SetTopRow(1100);
+            g->SetEditable(gedKbdMouse);
+            g->EditCell();
+        }
+        renewed.RenewRows(1 + again);
+        twice.SetRows(1);
+        twice.SetRows(1 + again);
+        ASSERT_EQ(renewed.Rows(), twice.Rows()) << again;
+        EXPECT_FALSE(renewed.IsEditing());
+        EXPECT_EQ(renewed.Row(), twice.Row()) << again;
+        EXPECT_EQ(renewed.RowSel(), twice.RowSel()) << again;
+        EXPECT_EQ(renewed.TopRow(), twice.TopRow()) << again;
+        EXPECT_EQ(renewed.SelectedRowsInOrder(), twice.SelectedRowsInOrder()) << again;
+        EXPECT_EQ(renewed.TextMatrix(0, 1), QStringLiteral("编码")) << "the heading row stays";
+        for (int r = 1; r < renewed.Rows(); ++r) {
+            EXPECT_EQ(renewed.RowData(r), twice.RowData(r));
+            EXPECT_EQ(renewed.RowHeight(r), twice.RowHeight(r));
+            EXPECT_EQ(renewed.RowHidden(r), twice.RowHidden(r));
+            EXPECT_EQ(renewed.IsSubtotal(r), twice.IsSubtotal(r));
+            EXPECT_EQ(renewed.RowOutlineLevel(r), twice.RowOutlineLevel(r));
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_TRUE(renewed.TextMatrix(r, c).isEmpty()) << r << ',' << c;
+                EXPECT_EQ(renewed.CellValue(r, c), 0.0);
+                EXPECT_EQ(renewed.CellBackColor(r, c), 0u);
+                EXPECT_FALSE(renewed.CellFontBold(r, c));
+                EXPECT_EQ(renewed.CellData(r, c), QVariant());
+            }
+        }
+    }
+}
+
 TEST(GridModel, CellValueReadsHeldNumbersAndTextsAsValDoes) {
     GridModel g;
     MakeGrid(g, 1);

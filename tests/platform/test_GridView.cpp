@@ -81,8 +81,9 @@ TEST(GridView, NumberColumnFitsTheWidestOfManyFigures) {
 // rounds to nothing shown, or an optional decimal drops.
 TEST(GridView, HeldNumbersFitTheirWidestShownText) {
     // Each after one of its digits' count before the rounding, which a count without it would take for it.
-    const double specials[] = {9.5, 9.995, 99.995, -0.001, -0.004, 0.5, -9999999.5, -9999999.996, 0};
-    for (const char* format : {"#,##0.00", "#,##0.##", "0", "0.0##", "#,##0"}) {
+    // And, with no format, numbers whose own text is not plain: an exponent, more than 15 digits.
+    const double specials[] = {9.5, 9.995, 99.995, -0.001, -0.004, 0.5, -9999999.5, -9999999.996, 0, 1e20, -1.5e-7, 0.1 + 0.2};
+    for (const char* format : {"#,##0.00", "#,##0.##", "0", "0.0##", "#,##0", ""}) {
         GridView v;
         GridModel* g = NumberColumn(v, 4000, QString::fromLatin1(format), 15);
         for (int r = 1; r <= 4000; ++r) g->SetTextMatrixNumber(r, 1, (r % 3 ? 1 : -1) * std::pow(10.0, r % 7) * (1 + r % 13 / 7.0));
@@ -95,7 +96,7 @@ TEST(GridView, HeldNumbersFitTheirWidestShownText) {
             bold.setBold(true);
             EXPECT_EQ(alone->ColWidth(1), PixelsToTwips(QFontMetrics(bold).horizontalAdvance(alone->DisplayText(1, 1)) + 6))
                 << format << ' ' << specials[i];
-            g->SetTextMatrixNumber(int(1 + i * 397), 1, specials[i]);
+            g->SetTextMatrixNumber(int(1 + i * 331), 1, specials[i]);
         }
         QFont bold = v.font();
         bold.setBold(true);

@@ -265,6 +265,25 @@ TEST_F(SkinTest, LoadSkinAtStartTakesTheStoredChoice) {
     }
 }
 
+// The main window's loading finds on the skin start-up put on before the window's widgets and does not
+// read its files again; once anything else was put on, the stored choice is read and put on anew.
+TEST_F(SkinTest, TheSkinStartUpPutOnIsNotReadAgainByTheMainWindowsLoading) {
+    LoadSkin(nullptr);
+    ASSERT_EQ(loadedSkinFolder(), QStringLiteral("Aqua"));
+    const QString sheet = SkinCtl().StyleSheet();
+    writeFile(home.File("Skin/Aqua/skin.qss"), "QWidget { color: @WindowText@; }");
+    LoadSkin(&main);
+    EXPECT_EQ(SkinCtl().StyleSheet(), sheet);
+    SkinCtl().LoadSkin(QString(), QString());
+    LoadSkin(&main);
+    EXPECT_EQ(loadedSkinFolder(), QStringLiteral("Aqua"));
+    EXPECT_TRUE(SkinCtl().StyleSheet().startsWith(QStringLiteral("QWidget { color: #"))) << SkinCtl().StyleSheet().toStdString();
+    SkinFile = 2;
+    SkinColor = QStringLiteral("Slate");
+    LoadSkin(&main);
+    EXPECT_EQ(loadedSkinFolder(), QStringLiteral("Graphite"));
+}
+
 TEST_F(SkinTest, TwoMatchingSchemesAreBothLoadedAndTheLastStays) {
     writeFile(home.File("Skin/Twin/skin.qss"), "QWidget { background: @Window@; }");
     writeFile(home.File("Skin/Twin/skin.ini"), "[Skin]\nName=Twin\nSchemes=A.ini,B.ini\n");

@@ -1,10 +1,12 @@
 #include "platform/db/Recordset.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include "platform/db/DbConn.h"
 #include "platform/db/clsDbAdo.h"
@@ -480,6 +482,47 @@ QString Recordset::FieldText(int index) const {
     Sync(*d_, *c_);
     if (c.afterDelete || c.pos < 0 || c.pos >= Count(*d_, c)) return QString();
     return d_->Text(RowAt(c, c.pos), index);
+}
+
+struct FieldTextCache::Impl {
+    struct Field {
+        QHash<QByteArray, QString> texts;
+        long looked = 0;
+        bool off = false;
+    };
+    std::vector<Field> fields;
+};
+
+FieldTextCache::FieldTextCache() : d_(std::make_unique<Impl>()) {}
+FieldTextCache::~FieldTextCache() = default;
+
+QString Recordset::FieldText(int index, FieldTextCache& made) const {
+    if (!d_ || index < 0 || index >= d_->ncols) return QString();
+    const Cursor& c = *c_;
+    if (c.adding || c.editing) return CStr(Fields(index));
+    Sync(*d_, *c_);
+    if (c.afterDelete || c.pos < 0 || c.pos >= Count(*d_, c)) return QString();
+    const long row = RowAt(c, c.pos);
+    const Cell& cell = d_->cells.At(size_t(row), index);
+    std::vector<FieldTextCache::Impl::Field>& fields = made.d_->fields;
+    if (fields.size() < size_t(d_->ncols)) fields.resize(size_t(d_->ncols));
+    FieldTextCache::Impl::Field& f = fields[size_t(index)];
+    // Only stored texts: their string is the same wherever the same bytes stand in the field.
+    if (cell.tag != Cell::Text || f.off) return d_->Text(row, index);
+    const char* bytes = d_->arena.data() + cell.off;
+    ++f.looked;
+    // Looked up in place, copied only when kept.
+    if (const auto it = f.texts.constFind(QByteArray::fromRawData(bytes, qsizetype(cell.len))); it != f.texts.cend())
+        return *it;
+    QString text = d_->Text(row, index);
+    const long distinct = long(f.texts.size()) + 1;
+    if ((distinct > 256 && distinct * 2 > f.looked) || distinct > 8192) {
+        f.off = true;
+        f.texts = {};
+        return text;
+    }
+    f.texts.insert(QByteArray(bytes, qsizetype(cell.len)), text);
+    return text;
 }
 
 Recordset::Number Recordset::FieldNumber(int index) const {

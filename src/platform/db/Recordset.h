@@ -42,6 +42,22 @@ std::function<int(const QString& table, const QString& column)>& TextLengthLooku
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
+// The texts one bulk copy made, per field, by their stored form: a text met again down a column (a
+// department, a state, a date) is the string made the first time, shared, not made anew. A field whose
+// texts hardly repeat (codes, names) is soon no longer looked up.
+class FieldTextCache {
+public:
+    FieldTextCache();
+    ~FieldTextCache();
+    FieldTextCache(const FieldTextCache&) = delete;
+    FieldTextCache& operator=(const FieldTextCache&) = delete;
+
+private:
+    friend class Recordset;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
 class Recordset {
 public:
     Recordset();
@@ -73,6 +89,7 @@ public:
     // CStr(Fields(index)), made from the stored value without the variant: the text path of bulk
     // copies such as a grid load.
     QString FieldText(int index) const;
+    QString FieldText(int index, FieldTextCache& made) const;
     // A field CStr prints as a number, read as that number without the variant; None for any other
     // value (texts, dates, yes/no, null), whose text FieldText gives.
     struct Number {

@@ -268,6 +268,37 @@ void GridModel::SetRows(int n) {
     touchStructure();
 }
 
+void GridModel::ReserveRows(int n) {
+    if (n > 0 && size_t(n) > rows_.capacity()) rows_.reserve(size_t(n));
+}
+
+void GridModel::RenewRows(int n) {
+    const int fixed = fixedRows_;
+    n = std::max(n, fixed);
+    const int keep = std::min(Rows(), n) - fixed;
+    // A few rows kept would keep the cells of the whole list they were made with.
+    if (keep <= 0 || size_t(keep) * 2 < size_t(Rows() - fixed)) {
+        SetRows(fixed);
+        SetRows(n);
+        return;
+    }
+    if (editRow_ >= fixed) CancelEdit();
+    rows_.erase(rows_.begin() + fixed + keep, rows_.end());
+    for (auto it = rows_.begin() + fixed; it != rows_.end(); ++it) {
+        CellRow cells = std::move(it->text);
+        std::fill(cells.begin(), cells.end(), Cell());
+        *it = RowRec();
+        it->text = std::move(cells);
+    }
+    // Where emptying the grid leaves the cursor.
+    if (row_ >= fixed) row_ = -1;
+    if (rowSel_ >= fixed || rowSel_ < 0) rowSel_ = row_;
+    topRow_ = fixed;
+    if (n > Rows()) appendRows(n - Rows());
+    clampCursor();
+    touchStructure();
+}
+
 void GridModel::SetCols(int n) {
     n = std::max(0, n);
     if (editCol_ >= n) CancelEdit();

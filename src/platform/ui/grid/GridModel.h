@@ -65,6 +65,11 @@ public:
     // ---- size ----
     int Rows() const { return int(rows_.size()); }
     void SetRows(int n);
+    // Room for n rows in all: rows added up to that count move none of the others.
+    void ReserveRows(int n);
+    // As SetRows(FixedRows()) and then SetRows(n), the emptied rows serving again as new ones: a long list
+    // loaded again in its grid takes no fresh memory.
+    void RenewRows(int n);
     int Cols() const { return int(cols_.size()); }
     void SetCols(int n);
     int FixedRows() const { return fixedRows_; }

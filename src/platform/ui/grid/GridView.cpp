@@ -18,13 +18,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/ColorNumber.h"
 #include "platform/ui/WidestText.h"
 #include "platform/ui/grid/CellButton.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -222,13 +226,17 @@ int GridView::colLeftPx(int col) const {
 
 namespace {
 
-// A format of digits, thousands commas and a point only ("#,##0.00", "0.##"): the text of a number then
-// takes its width from its shape alone (sign, whole digits, decimals shown) where the font's digits are
-// all as wide, so one number of each shape stands for every other of it.
+// A format of digits, thousands commas and a point only ("#,##0.00", "0.##"), or none (the number's own
+// text): the text of a number then takes its width from its shape alone (sign, whole digits, decimals
+// shown) where the font's digits are all as wide, so one number of each shape stands for every other of it.
 class NumberShapes {
 public:
+    NumberShapes() = default;
     explicit NumberShapes(const QString& format) {
-        if (format.isEmpty()) return;
+        if (format.isEmpty()) {
+            valid_ = plain_ = true;
+            return;
+        }
         const qsizetype point = format.indexOf(u'.');
         for (qsizetype i = 0; i < format.size(); ++i) {
             const QChar ch = format.at(i);
@@ -245,6 +253,12 @@ public:
     // The shape of v, or -1 where the rounding is too near a half to be sure of it (Format rounds the
     // decimal form, this the binary one) or the number too large.
     qint64 Of(double v) const {
+        if (plain_) {
+            char text[48];
+            const int n = PlainNumberChars(v, text);
+            if (n == 0) return -1;
+            return (v < 0 ? 1 : 0) | qint64(n) << 1 | (std::memchr(text, '.', size_t(n)) ? 1 << 8 : 0);
+        }
         const double x = std::fabs(v) * kPowers[decimals_];
         if (!(x < 1e15)) return -1;
         const double whole = std::floor(x);
@@ -266,6 +280,7 @@ private:
     static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
     int decimals_ = 0, fixed_ = 0;
     bool valid_ = false;
+    bool plain_ = false;
 };
 
 bool DigitsEquallyWide(const QFont& font) {
@@ -285,41 +300,60 @@ void GridView::FitColumns() {
     boldFont.setBold(true);
     const QFontMetrics plain(font());
     const bool tabular = DigitsEquallyWide(boldFont);
+    std::vector<int> widest(size_t(model_->Cols()), 0);
+    // The columns whose values are measured go down the rows together: a column at a time read every
+    // row of a long list once per column.
+    struct Values {
+        int col;
+        WidestText texts;
+        NumberShapes shapes;
+        QSet<qint64> seen;
+        // Numbers met lately, by their bits (0 for none): the same number is the same text, and a column's
+        // figures repeat.
+        std::array<quint64, 1024> met{};
+    };
+    std::deque<Values> values;
     for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
         if (model_->ColHidden(c)) continue;
-        int widest = 0;
         // A heading of one line (a merged one spans more columns and is left alone).
         for (int r = 0; r < model_->FixedRows(); ++r) {
             const QString heading = model_->TextMatrix(r, c);
             const bool merged = (c > model_->FixedCols() && model_->TextMatrix(r, c - 1) == heading) ||
                                 (c + 1 < model_->Cols() && model_->TextMatrix(r, c + 1) == heading);
-            if (!heading.isEmpty() && !heading.contains(u'\n') && !merged) widest = std::max(widest, plain.horizontalAdvance(heading));
+            if (!heading.isEmpty() && !heading.contains(u'\n') && !merged)
+                widest[size_t(c)] = std::max(widest[size_t(c)], plain.horizontalAdvance(heading));
         }
         const bool number = model_->IsNumericCol(c) || model_->ColDataType(c) == gdtCurrency;
         const bool code = model_->ColKey(c).compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0;
-        if (number || code) {
-            WidestText texts(boldFont);
-            if (!number) texts.EstimateOnly();
-            // A combo column shows its items' texts, not its numbers.
-            const bool shaped = number && tabular && model_->ColComboList(c).isEmpty();
-            const NumberShapes shapes(shaped ? model_->ColFormat(c) : QString());
-            QSet<qint64> seen;
-            for (int r = model_->FixedRows(); r < model_->Rows(); ++r) {
-                double v;
-                if (shapes.Valid() && model_->HeldNumber(r, c, &v)) {
-                    const qint64 shape = shapes.Of(v);
+        if (!number && !code) continue;
+        // A combo column shows its items' texts, not its numbers.
+        const bool shaped = number && tabular && model_->ColComboList(c).isEmpty();
+        values.push_back({c, WidestText(boldFont), shaped ? NumberShapes(model_->ColFormat(c)) : NumberShapes(), {}});
+        if (!number) values.back().texts.EstimateOnly();
+    }
+    for (int r = model_->FixedRows(); r < model_->Rows(); ++r)
+        for (Values& x : values) {
+            double v;
+            if (model_->HeldNumber(r, x.col, &v)) {
+                const quint64 bits = std::bit_cast<quint64>(v) ^ 0x5bd1e995u;
+                quint64& slot = x.met[(bits * 0x9e3779b97f4a7c15ull) >> 54];
+                if (slot == bits && bits != 0) continue;
+                slot = bits;
+                if (x.shapes.Valid()) {
+                    const qint64 shape = x.shapes.Of(v);
                     if (shape >= 0) {
-                        if (seen.contains(shape)) continue;
-                        seen.insert(shape);
+                        if (x.seen.contains(shape)) continue;
+                        x.seen.insert(shape);
                     }
                 }
-                texts.Add(model_->DisplayText(r, c));
             }
-            widest = std::max(widest, texts.Width());
+            x.texts.Add(model_->DisplayText(r, x.col));
         }
+    for (Values& x : values) widest[size_t(x.col)] = std::max(widest[size_t(x.col)], x.texts.Width());
+    for (int c = model_->FixedCols(); c < model_->Cols(); ++c) {
         // The text's margins within the cell (paintCell) and the grid line.
-        const int need = widest + 6;
-        if (widest > 0 && TwipsToPixels(model_->ColWidth(c)) < need) model_->SetColWidth(c, PixelsToTwips(need));
+        const int need = widest[size_t(c)] + 6;
+        if (widest[size_t(c)] > 0 && TwipsToPixels(model_->ColWidth(c)) < need) model_->SetColWidth(c, PixelsToTwips(need));
     }
 }
 
