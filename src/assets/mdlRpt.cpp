@@ -372,19 +372,21 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
 
         // Rows go to the work table many at a time: one statement per asset is a round trip to a server. A card
         // the pass works out whole brings its figures; one left to the statements below brings their inputs.
-        constexpr int kBatch = 500;
+        // A file takes fewer rows a statement: its engine compiles each of the statement's numbered values
+        // against all before it, and the work table made anew has it compile the statement in every run.
+        const int batchRows = server ? 500 : 100;
         struct Batch {
             QString head, one, full;
             int perRow;
             QVariantList values;
         };
-        auto shape = [](const QString& columns, int perRow) {
+        auto shape = [batchRows](const QString& columns, int perRow) {
             Batch b{QStringLiteral("Insert Into zj_run (") + columns + QStringLiteral(") Values "), {}, {}, perRow, {}};
             QStringList marks(perRow - 1, QStringLiteral("?"));
             b.one = QStringLiteral("(?,1,") + marks.join(u',') + u')';
             b.full = b.head + b.one;
-            for (int i = 1; i < kBatch; ++i) b.full += u',' + b.one;
-            b.values.reserve(kBatch * perRow);
+            for (int i = 1; i < batchRows; ++i) b.full += u',' + b.one;
+            b.values.reserve(batchRows * perRow);
             return b;
         };
         Batch whole = shape(QStringLiteral("ObjID,Booked,SYYears,SYMonths,CurMonthZJVal,NewSum,LaterRows,HasRow,Lj,Yr,CarriedYr"), 10);
@@ -394,7 +396,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             if (b.values.isEmpty()) return true;
             const qsizetype n = b.values.size() / b.perRow;
             QString sql = b.full;
-            if (n < kBatch) {
+            if (n < batchRows) {
                 sql = b.head + b.one;
                 for (qsizetype i = 1; i < n; ++i) sql += u',' + b.one;
             }
@@ -404,13 +406,20 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         };
 
         // The figures the card's own rules check, found once: looked up by name card by card, they took a
-        // fifth of the run.
+        // fifth of the run. A stored number is taken as it is: its text and back took another tenth.
         static constexpr QLatin1StringView kFigures[] = {
             QLatin1StringView("OriginValue"), QLatin1StringView("EndValue"), QLatin1StringView("UseYears"),
             QLatin1StringView("ZJMethod")};
+        enum { kOriginAt, kEndAt, kYearsAt, kMethodAt };
         int figureAt[std::size(kFigures)];
         for (size_t i = 0; i < std::size(kFigures); ++i)
             figureAt[i] = rs->FieldIndex(QString(kFigures[i]));
+        auto figureOf = [&rs](int i) {
+            const Recordset::Number n = rs->FieldNumber(i);
+            return n.kind == Recordset::Number::Whole ? double(n.whole)
+                   : n.kind == Recordset::Number::Real ? n.real
+                                                       : Val(Trim(rs->FieldText(i)));
+        };
         stepsPart.expected = 0;
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
@@ -440,16 +449,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // Figures the card itself refuses (a life under a month, a residual above the value) give no month
             // anyone meant: the card is named, not booked by a guess.
             if (why.isEmpty() && clsZJF::MethodOf(zjf.ZJMethod) != QStringLiteral("不计提折旧")) {
-                QString figureText[std::size(kFigures)];
-                for (size_t i = 0; i < std::size(kFigures); ++i)
-                    figureText[i] = rs->FieldText(figureAt[i]);
-                const CardRefusal no =
-                    AssetCardRefusal([&figureText](const QString& key) -> std::optional<QString> {
-                        for (size_t i = 0; i < std::size(kFigures); ++i)
-                            if (key == kFigures[i]) return figureText[i];
-                        return std::nullopt;
-                    });
-                why = no.text;
+                AssetCardFigures figures;
+                figures.origin = figureOf(figureAt[kOriginAt]);
+                figures.end = figureOf(figureAt[kEndAt]);
+                figures.years = figureOf(figureAt[kYearsAt]);
+                figures.method = rs->FieldText(figureAt[kMethodAt]);
+                why = AssetCardRefusal(figures).text;
             }
             if (!why.isEmpty()) {
                 // One asset that cannot be computed stays out of the month as it was booked; the others are
@@ -499,7 +504,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             b.values << carriedYear;
             deferred += &b == &inputs ? 1 : 0;
             ++rows;
-            if (b.values.size() >= kBatch * b.perRow && !flush(b)) return false;
+            if (b.values.size() >= batchRows * b.perRow && !flush(b)) return false;
             const int percent = kZjfOpenPercent + int(std::lround(done * double(kZjfPassPercent - kZjfOpenPercent) / count));
             if (percent != shown) {
                 shown = percent;
@@ -805,65 +810,59 @@ QString ZJRunSummary(const ZJRunResult& r) {
 // ---- the asset card's rules ----
 
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf) {
-    // Each field asked for once, by a name made once: a run asks this of every card.
-    enum Key { kAmount, kPrice, kOrigin, kEnd, kRate, kYears, kMethod, kBuild, kBuy, kBegin, kKeys };
-    static const std::array<QString, kKeys> names{
-        QStringLiteral("Amount"),   QStringLiteral("Price"),    QStringLiteral("OriginValue"), QStringLiteral("EndValue"),
-        QStringLiteral("JRate"),    QStringLiteral("UseYears"), QStringLiteral("ZJMethod"),    QStringLiteral("BuildDate"),
-        QStringLiteral("BuyDate"),  QStringLiteral("BeginDate")};
-    std::array<std::optional<QString>, kKeys> values;
-    std::array<std::optional<double>, kKeys> numbers;
-    std::array<bool, kKeys> asked{};
-    const auto get = [&](Key k) -> const std::optional<QString>& {
-        if (!asked[k]) {
-            values[k] = valueOf(names[k]);
-            asked[k] = true;
-        }
-        return values[k];
+    AssetCardFigures f;
+    const auto number = [&](const char* key, std::optional<double>& to) {
+        if (const std::optional<QString> t = valueOf(QString::fromLatin1(key))) to = Val(Trim(*t));
     };
-    const auto has = [&](Key k) { return get(k).has_value(); };
-    const auto text = [&](Key k) { return get(k).value_or(QString()); };
-    const auto number = [&](Key k) {
-        if (!numbers[k]) numbers[k] = Val(Trim(text(k)));
-        return *numbers[k];
-    };
-    if (has(kAmount) && number(kAmount) == 0) return {names[kAmount], QStringLiteral("数量不能为 0！")};
+    number("Amount", f.amount);
+    number("Price", f.price);
+    number("OriginValue", f.origin);
+    number("EndValue", f.end);
+    number("JRate", f.rate);
+    number("UseYears", f.years);
+    f.method = valueOf(QStringLiteral("ZJMethod"));
+    f.buildDate = valueOf(QStringLiteral("BuildDate"));
+    f.buyDate = valueOf(QStringLiteral("BuyDate"));
+    f.beginDate = valueOf(QStringLiteral("BeginDate"));
+    return AssetCardRefusal(f);
+}
+
+CardRefusal AssetCardRefusal(const AssetCardFigures& f) {
+    if (f.amount && *f.amount == 0) return {QStringLiteral("Amount"), QStringLiteral("数量不能为 0！")};
     const struct {
-        Key key;
+        const std::optional<double>& value;
+        const char* field;
         const char* caption;
-    } positive[] = {{kAmount, "数量"}, {kPrice, "单价"}, {kOrigin, "原值"}, {kEnd, "残值"}, {kRate, "残值率"},
-                    {kYears, "使用年限"}};
+    } positive[] = {{f.amount, "Amount", "数量"},   {f.price, "Price", "单价"},        {f.origin, "OriginValue", "原值"},
+                    {f.end, "EndValue", "残值"}, {f.rate, "JRate", "残值率"}, {f.years, "UseYears", "使用年限"}};
     for (const auto& p : positive)
-        if (has(p.key) && number(p.key) < 0)
-            return {names[p.key], QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
-    const QString method = Trim(text(kMethod));
+        if (p.value && *p.value < 0)
+            return {QString::fromLatin1(p.field), QString::fromUtf8(p.caption) + QStringLiteral("不能为负数！")};
+    const QString method = Trim(f.method.value_or(QString()));
     if (!method.isEmpty() && clsZJF::MethodOf(method).isEmpty())
-        return {names[kMethod],
+        return {QStringLiteral("ZJMethod"),
                 QStringLiteral("折旧方法【") + method +
                     QStringLiteral("】无法计算折旧，请从列表中选择：不计提折旧、平均年限法、年数总和法、双倍差额法！")};
-    if (has(kOrigin) && has(kEnd) && number(kEnd) > number(kOrigin))
-        return {names[kEnd], QStringLiteral("残值不能大于原值！")};
+    if (f.origin && f.end && *f.end > *f.origin) return {QStringLiteral("EndValue"), QStringLiteral("残值不能大于原值！")};
     // The months a run counts come from these dates: one a century away gives a figure nobody meant.
     const struct {
-        Key key;
+        const std::optional<QString>& value;
+        const char* field;
         const char* caption;
-    } dates[] = {{kBuild, "出厂日期"}, {kBuy, "购置日期"}, {kBegin, "启用日期"}};
+    } dates[] = {{f.buildDate, "BuildDate", "出厂日期"}, {f.buyDate, "BuyDate", "购置日期"}, {f.beginDate, "BeginDate", "启用日期"}};
     const QDate first(1900, 1, 1), last(2099, 12, 31);
-    const auto dateOf = [&](Key k) {
-        const QString t = Trim(text(k));
-        return !t.isEmpty() && IsDate(t) ? CDate(t).date() : QDate();
-    };
     for (const auto& d : dates) {
-        const QDate day = dateOf(d.key);
+        const QString t = Trim(d.value.value_or(QString()));
+        const QDate day = !t.isEmpty() && IsDate(t) ? CDate(t).date() : QDate();
         if (day.isValid() && (day < first || day > last))
-            return {names[d.key], QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
-                                      QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
+            return {QString::fromLatin1(d.field), QString::fromUtf8(d.caption) + QStringLiteral("【") + day.toString(Qt::ISODate) +
+                                                      QStringLiteral("】不在 1900-01-01 至 2099-12-31 之间！")};
     }
 
     // Without depreciation the life plays no part.
     const QString known = clsZJF::MethodOf(method);
-    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && has(kYears) && number(kYears) * 12 < 1)
-        return {names[kYears], QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
+    if (!known.isEmpty() && known != QStringLiteral("不计提折旧") && f.years && *f.years * 12 < 1)
+        return {QStringLiteral("UseYears"), QStringLiteral("使用年限不能少于一个月（1/12 年）！")};
     return {};
 }
 

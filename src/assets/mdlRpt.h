@@ -110,6 +110,13 @@ struct CardRefusal {
 // method the calculator knows (or none), a residual value not above the value, a life of at least a
 // month where the card depreciates, and its dates (出厂, 购置, 启用) within 1900 to 2099. valueOf gives a field's text, nothing for a field the card does not have.
 CardRefusal AssetCardRefusal(const std::function<std::optional<QString>(const QString&)>& valueOf);
+// The same rules over figures already read (a run asks them of every card): an absent one is a field the
+// card does not have; a number is what Val gives of the field's text.
+struct AssetCardFigures {
+    std::optional<double> amount, price, origin, end, rate, years;
+    std::optional<QString> method, buildDate, buyDate, beginDate;
+};
+CardRefusal AssetCardRefusal(const AssetCardFigures& figures);
 
 // The fields an imported card computes as the card does: the amount is quantity × unit price, an empty
 // value is the amount, the residual value and residual rate follow each other where one is missing, and the

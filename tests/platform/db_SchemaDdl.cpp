@@ -108,6 +108,24 @@ TEST_P(SchemaApply, FolderAppliesInNameOrderOrNotAtAll) {
     EXPECT_FALSE(db.IsExistTable(QStringLiteral("A"))); // the table of the failed run is gone too
 }
 
+// An index of some rows keeps its condition, made with the schema or added to a database made without it.
+TEST_P(SchemaApply, APartialIndexKeepsItsCondition) {
+    const QString table = QStringLiteral("CREATE TABLE Card (ID LONG PRIMARY KEY, Flag LONG DEFAULT 0);\n");
+    const QString index = QStringLiteral("CREATE INDEX ix_Card_NoFlag ON Card (Flag)\n  WHERE Flag IS NULL;\n");
+    const QString definition = Pg() ? QStringLiteral("Select indexdef From pg_indexes Where indexname='ix_card_noflag'")
+                                    : QStringLiteral("Select sql From sqlite_master Where name='ix_Card_NoFlag'");
+    QString err;
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "added by the upgrade" : "made with the schema");
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(ApplySchemaText(db, later ? table : table + index, QString(), &err)) << err.toStdString();
+        if (later) ASSERT_TRUE(UpgradeSchemaText(db, table + index, QString(), &err)) << err.toStdString();
+        EXPECT_TRUE(Scalar(definition).toString().contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+            << Scalar(definition).toString().toStdString();
+    }
+}
+
 // The installation's own data: every folder builds on the engines it is made for.
 TEST_P(SchemaApply, InstallationDataBuilds) {
     const QDir root(QStringLiteral(LANXU_SOURCE_DIR "/data"));

@@ -129,8 +129,8 @@ bool ParseStatement(const QString& stmt, Schema* schema, QString* err) {
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression index(
-        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)\\s*\\(([^)]*)\\)$"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)\\s*\\(([^)]*)\\)(?:\\s+WHERE\\s+(.+))?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression view(QStringLiteral("^CREATE\\s+VIEW\\s+(\\w+)\\s+AS\\s+(.*)$"),
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
@@ -187,7 +187,8 @@ bool ParseStatement(const QString& stmt, Schema* schema, QString* err) {
         return true;
     }
     if (auto m = index.match(stmt); m.hasMatch()) {
-        schema->Indexes.append({m.captured(2), m.captured(3), NameList(m.captured(4)), !m.captured(1).isEmpty()});
+        schema->Indexes.append(
+            {m.captured(2), m.captured(3), NameList(m.captured(4)), !m.captured(1).isEmpty(), m.captured(5).simplified()});
         return true;
     }
     if (auto m = view.match(stmt); m.hasMatch()) {
@@ -260,6 +261,13 @@ QString TableDdl(const SchemaTable& t, long dbType) {
         items << QStringLiteral("PRIMARY KEY (") + t.PrimaryKey.join(QStringLiteral(", ")) + u')';
     return QStringLiteral("CREATE TABLE ") + t.Name + QStringLiteral(" (\n  ") + items.join(QStringLiteral(",\n  ")) +
            QStringLiteral("\n)");
+}
+
+QString IndexDdl(const SchemaIndex& i) {
+    QString ddl = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(i.Unique ? QStringLiteral("UNIQUE ") : QString(), i.Name, i.Table, i.Columns.join(QStringLiteral(", ")));
+    if (!i.Where.isEmpty()) ddl += QStringLiteral(" WHERE ") + i.Where;
+    return ddl;
 }
 
 // Runs statements natively, naming the one that failed.
@@ -363,9 +371,7 @@ QStringList SchemaDdl(const Schema& schema, long dbType) {
 QStringList SchemaDdlRaw(const Schema& schema, long dbType) {
     QStringList out;
     for (const SchemaTable& t : schema.Tables) out << TableDdl(t, dbType);
-    for (const SchemaIndex& i : schema.Indexes)
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(i.Unique ? QStringLiteral("UNIQUE ") : QString(), i.Name, i.Table, i.Columns.join(QStringLiteral(", ")));
+    for (const SchemaIndex& i : schema.Indexes) out << IndexDdl(i);
     for (const SchemaView& v : schema.Views) out << QStringLiteral("CREATE VIEW ") + v.Name + QStringLiteral(" AS ") + v.Select;
     return out;
 }
@@ -437,17 +443,16 @@ QStringList MissingDdl(clsDbAdo& db, const Schema& schema, QStringList* created)
             if (!indexesKnown || i.Table.compare(t.Name, Qt::CaseInsensitive) != 0 || indexes.contains(i.Name.toLower())) continue;
             const QString cols = i.Columns.join(QStringLiteral(", "));
             if (i.Unique) {
+                const QString held = i.Where.isEmpty() ? QString() : QStringLiteral(" Where ") + i.Where;
                 RecordsetPtr dup = db.OpenRs(BracketNames(
-                    QStringLiteral("Select Count(*) From %1 Group By %2 Having Count(*)>1").arg(i.Table, cols), db.DBType));
+                    QStringLiteral("Select Count(*) From %1%2 Group By %3 Having Count(*)>1").arg(i.Table, held, cols), db.DBType));
                 if (!dup || !dup->Eof()) {
                     WriteErrLog(QStringLiteral("SchemaDdl"), QStringLiteral("UpgradeSchemaText"), i.Name,
                                 dup ? QStringLiteral("rows held repeat the index's key") : db.ErrText());
                     continue;
                 }
             }
-            out << BracketNames(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                                    .arg(i.Unique ? QStringLiteral("UNIQUE ") : QString(), i.Name, i.Table, cols),
-                                db.DBType);
+            out << BracketNames(IndexDdl(i), db.DBType);
         }
     }
     // Views a newer version ships.

@@ -36,6 +36,7 @@ struct SchemaIndex {
     QString Table;
     QStringList Columns;
     bool Unique = false;
+    QString Where; // a partial index's condition; empty for an index of every row
 };
 
 struct SchemaView {
