@@ -296,12 +296,7 @@ void clsZJF::Serial(bool bLoad, Recordset& rs) {
     };
     const int* cols = zjfLoadColumns(rs);
     // The numeric value of a field's text; a stored number is that number without its text.
-    auto number = [&rs](int i) {
-        const Recordset::Number n = rs.FieldNumber(i);
-        if (n.kind == Recordset::Number::Whole) return double(n.whole);
-        if (n.kind == Recordset::Number::Real) return n.real;
-        return Val(rs.FieldText(i));
-    };
+    auto number = [&rs](int i) { return rs.FieldValue(i); };
     atColumn(cols[0], [&](int i) { ID = CLng(Round(number(i))); });
     atColumn(cols[1], [&](int i) { ZJType = CLng(strict(i)); });
     atColumn(cols[2], [&](int i) { ZJMethod = CStr(strict(i)); });

@@ -414,12 +414,6 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         int figureAt[std::size(kFigures)];
         for (size_t i = 0; i < std::size(kFigures); ++i)
             figureAt[i] = rs->FieldIndex(QString(kFigures[i]));
-        auto figureOf = [&rs](int i) {
-            const Recordset::Number n = rs->FieldNumber(i);
-            return n.kind == Recordset::Number::Whole ? double(n.whole)
-                   : n.kind == Recordset::Number::Real ? n.real
-                                                       : Val(Trim(rs->FieldText(i)));
-        };
         stepsPart.expected = 0;
         const long count = rs->RecordCount();
         long lastMonths = 0; // cards in their life's last month
@@ -450,9 +444,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // anyone meant: the card is named, not booked by a guess.
             if (why.isEmpty() && clsZJF::MethodOf(zjf.ZJMethod) != QStringLiteral("不计提折旧")) {
                 AssetCardFigures figures;
-                figures.origin = figureOf(figureAt[kOriginAt]);
-                figures.end = figureOf(figureAt[kEndAt]);
-                figures.years = figureOf(figureAt[kYearsAt]);
+                figures.origin = rs->FieldValue(figureAt[kOriginAt]);
+                figures.end = rs->FieldValue(figureAt[kEndAt]);
+                figures.years = rs->FieldValue(figureAt[kYearsAt]);
                 figures.method = rs->FieldText(figureAt[kMethodAt]);
                 why = AssetCardRefusal(figures).text;
             }

@@ -30,12 +30,7 @@ struct ColumnRule {
 };
 
 // The column's value as a number: the stored number itself, else the leading number of its text.
-double number(const Recordset& rs, int i) {
-    const Recordset::Number n = rs.FieldNumber(i);
-    if (n.kind == Recordset::Number::Whole) return double(n.whole);
-    if (n.kind == Recordset::Number::Real) return n.real;
-    return Val(rs.FieldText(i));
-}
+double number(const Recordset& rs, int i) { return rs.FieldValue(i); }
 
 // CLng of the number, without the variant: halves to even, beyond 32 bits an overflow.
 long wholeNumber(const Recordset& rs, int i) {

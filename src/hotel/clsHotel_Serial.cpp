@@ -128,12 +128,7 @@ QString columnText(const Recordset& rs, int i) {
 }
 
 // The lenient number: the stored number itself, else the number the text begins with.
-double lenient(const Recordset& rs, int i) {
-    const Recordset::Number n = rs.FieldNumber(i);
-    if (n.kind == Recordset::Number::Whole) return double(n.whole);
-    if (n.kind == Recordset::Number::Real) return n.real;
-    return Val(rs.FieldText(i));
-}
+double lenient(const Recordset& rs, int i) { return rs.FieldValue(i); }
 
 long wholeOf(double d) {
     const double r = Round(d);

@@ -525,6 +525,13 @@ QString Recordset::FieldText(int index, FieldTextCache& made) const {
     return text;
 }
 
+double Recordset::FieldValue(int index) const {
+    const Number n = FieldNumber(index);
+    if (n.kind == Number::Whole) return double(n.whole);
+    if (n.kind == Number::Real) return n.real;
+    return Val(FieldText(index));
+}
+
 Recordset::Number Recordset::FieldNumber(int index) const {
     if (!d_ || index < 0 || index >= d_->ncols) return {};
     const Cursor& c = *c_;

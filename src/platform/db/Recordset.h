@@ -98,6 +98,8 @@ public:
         double real = 0;
     };
     Number FieldNumber(int index) const;
+    // The field read as Val reads it: the stored number itself, else the number its text begins with.
+    double FieldValue(int index) const;
     // The length a text field is held to: its declared length, else what TextLengthLookup() gives for
     // its source table and column (the server keeps texts without one); 0 for no limit.
     int TextLength(int index) const;
