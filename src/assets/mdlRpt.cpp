@@ -670,9 +670,11 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                       QStringLiteral(" And Equip_ZJDetail.ObjID=R.ObjID And R.Booked=1 And (") +
                       changed.join(QStringLiteral(" Or ")) + u')'))
             return false;
+        // A new month takes the card's department and type; a month run again keeps those it was booked under.
         if (!run.exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID,") + copied.join(u',') +
-                      QStringLiteral(",PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') + u',' + accrued.join(u',') +
-                      QStringLiteral(") Select R.ObjID,") + values.join(u',') + u',' + id + u',' +
+                      QStringLiteral(",UseDepartMent,EquipType,PID,ZJDate,ZJYear,ZJMonth,") + results.join(u',') + u',' +
+                      accrued.join(u',') + QStringLiteral(") Select R.ObjID,") + values.join(u',') +
+                      QStringLiteral(",E.UseDepartMent,E.EquipType,") + id + u',' +
                       date + u',' + y + u',' + m + QStringLiteral(",R.") + results.join(QStringLiteral(",R.")) + u',' +
                       accruedOf.join(u',') +
                       QStringLiteral(" From zj_run R Join EquipMent E On E.ID=R.ObjID Where R.Booked=1 And R.HasRow=0")))
@@ -1185,7 +1187,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                                        QStringLiteral("<=") + prev,
                                    v) +
                                QStringLiteral(" As zy_b,Sum(") + v + QStringLiteral(") As za,Min(") + ym +
-                               QStringLiteral(") As zf,Max(Case When ") + ym + QStringLiteral("<=") + en + QStringLiteral(" Then ") + ym +
+                               QStringLiteral(") As zf,Min(Case When ") + ym + QStringLiteral(">=") + be + QStringLiteral(" Then ") + ym +
+                               QStringLiteral(" End) As zf_b,Max(Case When ") + ym + QStringLiteral("<=") + en + QStringLiteral(" Then ") + ym +
                                QStringLiteral(" End) As zk_e,Max(Case When ") + ym + QStringLiteral("<=") + prev +
                                QStringLiteral(" Then ") + ym + QStringLiteral(" End) As zk_b From Equip_ZJDetail Group By ObjID");
         auto n = [](const char* c) { return QStringLiteral("Coalesce(S.") + QString::fromLatin1(c) + QStringLiteral(",0)"); };
@@ -1229,10 +1232,25 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         // one pass: updates of every row after it took twice as long again. The closing and opening totals
         // are rounded once (on a server the level is kept whole, so it is not worked out again for each use).
         auto money = [server](const QString& x) { return server ? zjfMoneyOfDouble(x) : zjfMoney(x, false); };
+        // The start of the period: its last month before, else its first booked month from the start on (a
+        // change that counts later was booked after it), else the card as it is. The department and type
+        // likewise; rows booked before they were kept stand for the card's own.
+        auto firstFrom = [](const char* c) {
+            return QStringLiteral("(Select F.%1 From Equip_ZJDetail F Where F.ObjID=E.ID And F.ZJYear*12+F.ZJMonth-1=S.zf_b)")
+                .arg(QString::fromLatin1(c));
+        };
+        auto bookedUnder = [&](const char* c) {
+            const QString col = QString::fromLatin1(c);
+            return QStringLiteral("Coalesce(De.%1,E.%1) As %1,Case When Db.ObjID Is Not Null Then Coalesce(Db.%1,E.%1) "
+                                  "Else Coalesce(")
+                       .arg(col) +
+                   firstFrom(c) + QStringLiteral(",E.%1) End As %1_b").arg(col);
+        };
         const QString figures =
             QStringLiteral("Select E.ID,E.Code,E.Name,") + asBooked("OriginValue") + u',' + asBooked("EndValue") + u',' +
             asBooked("UseYears") + u',' + asBooked("JRate") + QStringLiteral(",E.ZJType,") + asBooked("ZJMethod") +
-            QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,Coalesce(Db.OriginValue,De.OriginValue,E.OriginValue) As ov1,") +
+            QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,Coalesce(Db.OriginValue,") + firstFrom("OriginValue") +
+            QStringLiteral(",E.OriginValue) As ov1,") + bookedUnder("UseDepartMent") + u',' + bookedUnder("EquipType") + u',' +
             n("zm_e") + u'+' + carriedMonths(startKey, en) + QStringLiteral(" As zm_e,") + n("zm_b") + u'+' +
             carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,") + n("za") + u'-' + n("za_e") + u'+' + carriedUpTo(en) +
             QStringLiteral(" As lj,") + n("za") + u'-' + n("za_b") + u'+' + carriedUpTo(prev) + QStringLiteral(" As lj1,") + n("zc_e") +
@@ -1248,14 +1266,17 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         return run.exec(QStringLiteral("Insert   Into   ") + work +
                         QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
                                        "DelDate,SYMonths,SYMonths1,SYYears,SYYears1,LjZjVal,LJZJVal1,CurMonthZJVal,"
-                                       "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1,CurVal,CurVal1,PeriodZJVal,PeriodMonth) "
+                                       "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1,CurVal,CurVal1,PeriodZJVal,PeriodMonth,"
+                                       "UseDepartMent,EquipType,UseDepartMent1,EquipType1) "
                                        "Select T.ID,T.Code,T.Name,T.OriginValue,T.EndValue,T.UseYears,T.JRate,T.ZJType,"
                                        "T.ZJMethod,T.BeginDate,T.DelFlag,T.DelDate,T.zm_e,T.zm_b,Cast((T.zm_e+11)/12 As "
                                        "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,T.zc_e,T.zc_b,") +
                         money(QStringLiteral("T.zy_e")) + u',' + money(QStringLiteral("T.zy_b")) + u',' +
                         money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj")) + u',' +
                         money(QStringLiteral("Coalesce(T.ov1,0)-T.rlj1")) + u',' +
-                        money(QStringLiteral("T.rlj-T.rlj1")) + QStringLiteral(",T.zm_e-T.zm_b From (") + rounded +
+                        money(QStringLiteral("T.rlj-T.rlj1")) +
+                        QStringLiteral(",T.zm_e-T.zm_b,T.UseDepartMent,T.EquipType,T.UseDepartMent_b,T.EquipType_b From (") +
+                        rounded +
                         QStringLiteral(") T"));
     };
 
@@ -1314,11 +1335,38 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                               "SumCurVal, Sum(Z.CurMonthZJVal) As SumCurMonthZJVal, Sum(Z.LJZJVal) As SumLJZJVal");
     // The work table leads: read in its key's order, the per-asset form needs no sort of its wide rows.
     const QString join = QStringLiteral(" FROM ") + work + QStringLiteral(" AS Z LEFT JOIN EquipMent AS E ON E.ID = Z.ID ");
+    // A summary puts each figure where it was booked: the closing ones under the department (or type) of the
+    // period's last booked month, the opening ones under that of the month before the period, and the months
+    // of the period booked elsewhere, before a move, under theirs.
+    auto grouped = [&](const QString& g) {
+        const QString ym = QStringLiteral("(D.ZJYear*12+D.ZJMonth-1)");
+        const QString yearStart = QString::number(e / 12 * 12);
+        const QString v = QStringLiteral("Coalesce(D.CurMonthZJVal,0)");
+        const QString moved =
+            QStringLiteral("With moved As (Select D.ObjID,D.") + g + QStringLiteral(" As g,Sum(Case When ") + ym +
+            QStringLiteral(">=") + QString::number(b) + QStringLiteral(" Then ") + v + QStringLiteral(" Else 0 End) As pm,Sum(Case When ") +
+            ym + QStringLiteral(">=") + yearStart + QStringLiteral(" Then ") + v + QStringLiteral(" Else 0 End) As ym From Equip_ZJDetail D Join ") +
+            work + QStringLiteral(" Z On Z.ID=D.ObjID Where ") + ym + QStringLiteral(">=") + QString::number(std::min(b, e / 12 * 12)) +
+            QStringLiteral(" And ") + ym + QStringLiteral("<=") + QString::number(e) + QStringLiteral(" And D.") + g +
+            QStringLiteral(" Is Not Null And D.") + g + QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.ObjID,D.") + g +
+            QStringLiteral(") ");
+        const QString zero = QStringLiteral("0 As CurVal1,0 As CurMonthZJVal1,0 As CurYearZJVal1,0 As LJZJVal1");
+        const QString rows =
+            QStringLiteral("Select Z.") + g + QStringLiteral(" As ") + g + QStringLiteral(",Z.OriginValue,Z.EndValue,Z.CurVal,Z.CurMonthZJVal,"
+                                                              "Z.CurYearZJVal-Coalesce(M.ym,0) As CurYearZJVal,Z.LJZJVal,"
+                                                              "Z.PeriodZJVal-Coalesce(M.pm,0) As PeriodZJVal,") +
+            zero + QStringLiteral(" From ") + work +
+            QStringLiteral(" Z Left Join (Select ObjID,Sum(pm) As pm,Sum(ym) As ym From moved Group By ObjID) M On M.ObjID=Z.ID"
+                           " Union All Select Z.") +
+            g + QStringLiteral("1,0,0,0,0,0,0,0,Z.CurVal1,Z.CurMonthZJVal1,Z.CurYearZJVal1,Z.LJZJVal1 From ") + work +
+            QStringLiteral(" Z Union All Select g,0,0,0,0,ym,0,pm,0,0,0,0 From moved");
+        return moved + QStringLiteral("SELECT ") + g + u',' + sums + QStringLiteral(" FROM (") + rows + QStringLiteral(") Z Group By ") + g;
+    };
     QString sql;
     if (lngType == 1) {
-        sql = QStringLiteral("SELECT UseDepartMent,") + sums + join + QStringLiteral(" Group By UseDepartMent");
+        sql = grouped(QStringLiteral("UseDepartMent"));
     } else if (lngType == 2) {
-        sql = QStringLiteral("SELECT EquipType,") + sums + join + QStringLiteral(" Group By EquipType");
+        sql = grouped(QStringLiteral("EquipType"));
     } else {
         const QString figures = DBVer >= 16 ? QStringLiteral(", Z.SYYears, Z.SYMonths, Z.CurVal, Z.CurMonthZJVal,Z.CurYearZJVal, "
                                                              "Z.LJZJVal, Z.SYYears1, Z.SYMonths1, Z.CurVal1, Z.CurMonthZJVal1,"

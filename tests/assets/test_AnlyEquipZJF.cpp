@@ -2,7 +2,10 @@
 // forms, disposed assets, assets that cannot be computed, an empty result and older account sets.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 
 #include "app/AcctTest.h"
@@ -381,6 +384,94 @@ TEST_P(DeprAnlyTest, GroupedFormsDisposedAssetsAndFilters) {
     EXPECT_EQ(grid.Rows(), 1);
     rs = Run(0, 0, condition);
     EXPECT_EQ(rs->RecordCount(), 2);
+}
+
+// A card moved to another department and type after March 2024: its months up to March stay where they were
+// booked, March run again after the move included; April and the closing figures go to the new ones. The
+// summaries' totals stay those of the per-asset form.
+TEST_P(DeprAnlyTest, SummariesKeepEachMonthWhereItWasBooked) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update EquipMent Set UseDepartMent='财务部', EquipType='电脑' Where ID=1")));
+    QString all;
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 3, all).ok);
+    all.clear();
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
+    const QString begin = QStringLiteral("2024-01-01"), end = QStringLiteral("2024-04-30");
+    // What each group should hold: every card but 1 wholly under its own, card 1 split by its months.
+    ASSERT_TRUE(Run(0, 0, QString(), begin, end));
+    const RecordsetPtr cards = db.OpenRs(whole);
+    ASSERT_TRUE(cards);
+    const QStringList figures{QStringLiteral("OriginValue"), QStringLiteral("CurVal"),      QStringLiteral("LJZJVal"),
+                              QStringLiteral("CurVal1"),     QStringLiteral("LJZJVal1"),   QStringLiteral("PeriodZJVal"),
+                              QStringLiteral("CurYearZJVal")};
+    const RecordsetPtr before = db.OpenRs(QStringLiteral("Select ID,UseDepartMent,EquipType From EquipMent"));
+    ASSERT_TRUE(before);
+    for (const auto& [form, key, from, to] :
+         {std::tuple{1L, "UseDepartMent", "设备部", "财务部"}, std::tuple{2L, "EquipType", "机床", "电脑"}}) {
+        SCOPED_TRACE(key);
+        const QString k = QString::fromLatin1(key), was = QString::fromUtf8(from), now = QString::fromUtf8(to);
+        QHash<QString, QHash<QString, double>> want;
+        for (cards->MoveFirst(); !cards->Eof(); cards->MoveNext()) {
+            const long id = CLng(cards->Fields(QStringLiteral("ID")));
+            const QString own = CStr(Of(before, QStringLiteral("ID"), QString::number(id), k));
+            for (const QString& f : figures) want[own][f] += Val(cards->Fields(f));
+        }
+        // Card 1: opening and January to March under the old group (3 × 190), the rest under the new.
+        auto move = [&](const QString& f, double amount) {
+            want[now][f] -= amount;
+            want[was][f] += amount;
+        };
+        const auto card1 = [&](const char* f) {
+            return Val(Of(cards, QStringLiteral("ID"), QStringLiteral("1"), QString::fromLatin1(f)));
+        };
+        move(QStringLiteral("CurVal1"), card1("CurVal1"));
+        move(QStringLiteral("LJZJVal1"), card1("LJZJVal1"));
+        move(QStringLiteral("PeriodZJVal"), 570);
+        move(QStringLiteral("CurYearZJVal"), 570);
+        EXPECT_DOUBLE_EQ(card1("PeriodZJVal"), 760);
+
+        const RecordsetPtr rs = Run(form, 0, QString(), begin, end);
+        ASSERT_TRUE(rs);
+        for (const QString& group : {was, now})
+            for (const QString& f : figures)
+                EXPECT_NEAR(Val(Of(rs, k, group, QStringLiteral("Sum") + f)), want[group][f], 0.005)
+                    << group.toStdString() << ' ' << f.toStdString();
+    }
+}
+
+// The opening value of a period with no month booked before it is the value in force at its start, not one
+// that a change made later: 60 000 booked in January and February, 66 000 from March.
+TEST_P(DeprAnlyTest, TheOpeningValueIsTheOneInForceAtThePeriodsStart) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                                          "ZJMethod, BeginDate, DelFlag, UseDepartMent, EquipType) Values (20, 'B1', 'B1', "
+                                          "60000, 0, 0, 10, 1, '平均年限法', '2024-12-10', 0, '仓储部', '车辆')")));
+    const QString only = QStringLiteral("Code='B1'");
+    for (int month : {1, 2}) {
+        QString c = only;
+        ASSERT_TRUE(EquipZJFOfMonth(db, 2025, month, c).ok);
+    }
+    RecordsetPtr row = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=20"));
+    ASSERT_TRUE(row);
+    const AssetDeprInputs was = AssetDeprInputsOf(*row);
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update EquipMent Set OriginValue=66000 Where ID=20")));
+    QString why;
+    ASSERT_TRUE(RecordAssetValueChange(db, 20, was, why)) << why.toStdString();
+    for (int month = 3; month <= 7; ++month) {
+        QString c = only;
+        ASSERT_TRUE(EquipZJFOfMonth(db, 2025, month, c).ok);
+    }
+    for (long form : {0L, 1L, 2L}) {
+        SCOPED_TRACE(form);
+        RecordsetPtr rs = Run(form, 0, QString(), QStringLiteral("2025-01-01"), QStringLiteral("2025-07-31"));
+        ASSERT_TRUE(rs);
+        if (form == 0) rs = db.OpenRs(whole);
+        const QString prefix = form == 0 ? QString() : QStringLiteral("Sum");
+        const QString keyField = form == 0 ? QStringLiteral("ID") : form == 1 ? QStringLiteral("UseDepartMent") : QStringLiteral("EquipType");
+        const QString key = form == 0 ? QStringLiteral("20") : form == 1 ? QStringLiteral("仓储部") : QStringLiteral("车辆");
+        EXPECT_DOUBLE_EQ(Val(Of(rs, keyField, key, prefix + QStringLiteral("CurVal1"))), 60000);
+        EXPECT_DOUBLE_EQ(Val(Of(rs, keyField, key, prefix + QStringLiteral("LJZJVal1"))), 0);
+        // The closing figures are those of July, at the new value.
+        EXPECT_DOUBLE_EQ(Val(Of(rs, keyField, key, prefix + QStringLiteral("OriginValue"))), 66000);
+    }
 }
 
 TEST_P(DeprAnlyTest, OlderAccountSetsShowTheEndOfThePeriodOnly) {
