@@ -1161,6 +1161,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     const long b = beginDay.isValid() ? long(beginDay.year()) * 12 + beginDay.month() - 1 : 0;
     const long e = endDay.isValid() ? long(endDay.year()) * 12 + endDay.month() - 1 : 9999L * 12 + 11;
     const bool server = db->DBType == 1;
+    // The group a summary puts its figures under, as booked: the per-asset form needs none.
+    const QString group = lngType == 1 ? QStringLiteral("UseDepartMent") : lngType == 2 ? QStringLiteral("EquipType") : QString();
 
     auto fill = [&]() -> bool {
         if (!run.exec(QStringLiteral("Delete From ") + work)) return false;
@@ -1235,22 +1237,24 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         // The start of the period: its last month before, else its first booked month from the start on (a
         // change that counts later was booked after it), else the card as it is. The department and type
         // likewise; rows booked before they were kept stand for the card's own.
-        auto firstFrom = [](const char* c) {
-            return QStringLiteral("(Select F.%1 From Equip_ZJDetail F Where F.ObjID=E.ID And F.ZJYear*12+F.ZJMonth-1=S.zf_b)")
-                .arg(QString::fromLatin1(c));
+        auto firstFrom = [](const QString& c) {
+            return QStringLiteral("(Select F.%1 From Equip_ZJDetail F Where F.ObjID=E.ID And F.ZJYear*12+F.ZJMonth-1=S.zf_b)").arg(c);
         };
-        auto bookedUnder = [&](const char* c) {
-            const QString col = QString::fromLatin1(c);
-            return QStringLiteral("Coalesce(De.%1,E.%1) As %1,Case When Db.ObjID Is Not Null Then Coalesce(Db.%1,E.%1) "
-                                  "Else Coalesce(")
-                       .arg(col) +
-                   firstFrom(c) + QStringLiteral(",E.%1) End As %1_b").arg(col);
+        // Looked up only for a card with months of the period before its last one and none before it.
+        auto atStart = [&](const QString& c) {
+            return QStringLiteral("Case When Db.ObjID Is Not Null Then Coalesce(Db.%1,E.%1) When S.zf_b=S.zk_e Then "
+                                  "Coalesce(De.%1,E.%1) Else Coalesce(")
+                       .arg(c) +
+                   firstFrom(c) + QStringLiteral(",E.%1) End").arg(c);
+        };
+        auto bookedUnder = [&](const QString& col) {
+            return QStringLiteral("Coalesce(De.%1,E.%1) As %1,").arg(col) + atStart(col) + QStringLiteral(" As %1_b").arg(col);
         };
         const QString figures =
             QStringLiteral("Select E.ID,E.Code,E.Name,") + asBooked("OriginValue") + u',' + asBooked("EndValue") + u',' +
             asBooked("UseYears") + u',' + asBooked("JRate") + QStringLiteral(",E.ZJType,") + asBooked("ZJMethod") +
-            QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,Coalesce(Db.OriginValue,") + firstFrom("OriginValue") +
-            QStringLiteral(",E.OriginValue) As ov1,") + bookedUnder("UseDepartMent") + u',' + bookedUnder("EquipType") + u',' +
+            QStringLiteral(",E.BeginDate,E.DelFlag,E.DelDate,") + atStart(QStringLiteral("OriginValue")) + QStringLiteral(" As ov1,") +
+            (group.isEmpty() ? QString() : bookedUnder(group) + u',') +
             n("zm_e") + u'+' + carriedMonths(startKey, en) + QStringLiteral(" As zm_e,") + n("zm_b") + u'+' +
             carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,") + n("za") + u'-' + n("za_e") + u'+' + carriedUpTo(en) +
             QStringLiteral(" As lj,") + n("za") + u'-' + n("za_b") + u'+' + carriedUpTo(prev) + QStringLiteral(" As lj1,") + n("zc_e") +
@@ -1266,8 +1270,9 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         return run.exec(QStringLiteral("Insert   Into   ") + work +
                         QStringLiteral("  (ID,Code,Name,OriginValue,EndValue,UseYears,JRate,ZJType,ZJMethod,BeginDate,DelFlag,"
                                        "DelDate,SYMonths,SYMonths1,SYYears,SYYears1,LjZjVal,LJZJVal1,CurMonthZJVal,"
-                                       "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1,CurVal,CurVal1,PeriodZJVal,PeriodMonth,"
-                                       "UseDepartMent,EquipType,UseDepartMent1,EquipType1) "
+                                       "CurMonthZJVal1,CurYearZJVal,CurYearZJVal1,CurVal,CurVal1,PeriodZJVal,PeriodMonth") +
+                        (group.isEmpty() ? QString() : u',' + group + u',' + group + u'1') +
+                        QStringLiteral(") "
                                        "Select T.ID,T.Code,T.Name,T.OriginValue,T.EndValue,T.UseYears,T.JRate,T.ZJType,"
                                        "T.ZJMethod,T.BeginDate,T.DelFlag,T.DelDate,T.zm_e,T.zm_b,Cast((T.zm_e+11)/12 As "
                                        "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,T.zc_e,T.zc_b,") +
@@ -1275,7 +1280,9 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                         money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj")) + u',' +
                         money(QStringLiteral("Coalesce(T.ov1,0)-T.rlj1")) + u',' +
                         money(QStringLiteral("T.rlj-T.rlj1")) +
-                        QStringLiteral(",T.zm_e-T.zm_b,T.UseDepartMent,T.EquipType,T.UseDepartMent_b,T.EquipType_b From (") +
+                        QStringLiteral(",T.zm_e-T.zm_b") +
+                        (group.isEmpty() ? QString() : QStringLiteral(",T.") + group + QStringLiteral(",T.") + group + QStringLiteral("_b")) +
+                        QStringLiteral(" From (") +
                         rounded +
                         QStringLiteral(") T"));
     };
@@ -1342,24 +1349,31 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         const QString ym = QStringLiteral("(D.ZJYear*12+D.ZJMonth-1)");
         const QString yearStart = QString::number(e / 12 * 12);
         const QString v = QStringLiteral("Coalesce(D.CurMonthZJVal,0)");
+        // Months booked under another group than the card's closing one: added to theirs, taken from that.
         const QString moved =
-            QStringLiteral("With moved As (Select D.ObjID,D.") + g + QStringLiteral(" As g,Sum(Case When ") + ym +
-            QStringLiteral(">=") + QString::number(b) + QStringLiteral(" Then ") + v + QStringLiteral(" Else 0 End) As pm,Sum(Case When ") +
-            ym + QStringLiteral(">=") + yearStart + QStringLiteral(" Then ") + v + QStringLiteral(" Else 0 End) As ym From Equip_ZJDetail D Join ") +
-            work + QStringLiteral(" Z On Z.ID=D.ObjID Where ") + ym + QStringLiteral(">=") + QString::number(std::min(b, e / 12 * 12)) +
-            QStringLiteral(" And ") + ym + QStringLiteral("<=") + QString::number(e) + QStringLiteral(" And D.") + g +
-            QStringLiteral(" Is Not Null And D.") + g + QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.ObjID,D.") + g +
-            QStringLiteral(") ");
-        const QString zero = QStringLiteral("0 As CurVal1,0 As CurMonthZJVal1,0 As CurYearZJVal1,0 As LJZJVal1");
+            QStringLiteral("With moved As (Select D.") + g + QStringLiteral(" As g,Z.") + g + QStringLiteral(" As zg,Sum(Case When ") +
+            ym + QStringLiteral(">=") + QString::number(b) + QStringLiteral(" Then ") + v +
+            QStringLiteral(" Else 0 End) As pm,Sum(Case When ") + ym + QStringLiteral(">=") + yearStart + QStringLiteral(" Then ") + v +
+            QStringLiteral(" Else 0 End) As ym From Equip_ZJDetail D Join ") + work + QStringLiteral(" Z On Z.ID=D.ObjID Where ") + ym +
+            QStringLiteral(">=") + QString::number(std::min(b, e / 12 * 12)) + QStringLiteral(" And ") + ym + QStringLiteral("<=") +
+            QString::number(e) + QStringLiteral(" And D.") + g + QStringLiteral(" Is Not Null And D.") + g +
+            QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.") + g + QStringLiteral(",Z.") + g + QStringLiteral(") ");
+        // The opening figures go with the closing ones where the card opened in the same group, on a row of
+        // their own where it did not.
+        const QString same = QStringLiteral("Coalesce(Z.") + g + QStringLiteral("1,'')=Coalesce(Z.") + g + QStringLiteral(",'')");
+        auto opening = [&](const char* c) {
+            return QStringLiteral("Case When ") + same + QStringLiteral(" Then Z.") + QString::fromLatin1(c) +
+                   QStringLiteral(" Else 0 End As ") + QString::fromLatin1(c);
+        };
         const QString rows =
-            QStringLiteral("Select Z.") + g + QStringLiteral(" As ") + g + QStringLiteral(",Z.OriginValue,Z.EndValue,Z.CurVal,Z.CurMonthZJVal,"
-                                                              "Z.CurYearZJVal-Coalesce(M.ym,0) As CurYearZJVal,Z.LJZJVal,"
-                                                              "Z.PeriodZJVal-Coalesce(M.pm,0) As PeriodZJVal,") +
-            zero + QStringLiteral(" From ") + work +
-            QStringLiteral(" Z Left Join (Select ObjID,Sum(pm) As pm,Sum(ym) As ym From moved Group By ObjID) M On M.ObjID=Z.ID"
-                           " Union All Select Z.") +
-            g + QStringLiteral("1,0,0,0,0,0,0,0,Z.CurVal1,Z.CurMonthZJVal1,Z.CurYearZJVal1,Z.LJZJVal1 From ") + work +
-            QStringLiteral(" Z Union All Select g,0,0,0,0,ym,0,pm,0,0,0,0 From moved");
+            QStringLiteral("Select Z.") + g + QStringLiteral(" As ") + g +
+            QStringLiteral(",Z.OriginValue,Z.EndValue,Z.CurVal,Z.CurMonthZJVal,Z.CurYearZJVal,Z.LJZJVal,Z.PeriodZJVal,") +
+            opening("CurVal1") + u',' + opening("CurMonthZJVal1") + u',' + opening("CurYearZJVal1") + u',' + opening("LJZJVal1") +
+            QStringLiteral(" From ") + work + QStringLiteral(" Z Union All Select Z.") + g +
+            QStringLiteral("1,0,0,0,0,0,0,0,Z.CurVal1,Z.CurMonthZJVal1,Z.CurYearZJVal1,Z.LJZJVal1 From ") + work +
+            QStringLiteral(" Z Where Not ") + same +
+            QStringLiteral(" Union All Select g,0,0,0,0,ym,0,pm,0,0,0,0 From moved"
+                           " Union All Select zg,0,0,0,0,-ym,0,-pm,0,0,0,0 From moved");
         return moved + QStringLiteral("SELECT ") + g + u',' + sums + QStringLiteral(" FROM (") + rows + QStringLiteral(") Z Group By ") + g;
     };
     QString sql;
