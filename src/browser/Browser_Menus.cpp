@@ -304,4 +304,6 @@ void Browser::connectPopupMenus() {
     wire(treeNavigate, [] { return 8L; });
     wire(grdPropEx, [] { return 9L; });
     wire(grdPropPic, [] { return 10L; });
+    treeGroup->viewport()->installEventFilter(this);
+    treeNavigate->viewport()->installEventFilter(this);
 }

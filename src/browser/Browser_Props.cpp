@@ -870,7 +870,9 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
         } else if (key == QLatin1String("design")) {
             if (!tab) return;
             dlgDBStyle designer(MainWindow());
-            designer.InitEx(tab->GridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
+            // A form tab without a layout of its own shows the list's form (LoadProp): that is the one to design.
+            const bool listsForm = tab->ControlType == 0 && tab->GridType == 0;
+            designer.InitEx(listsForm ? mlngGridType : tab->GridType, mlngSoftID, QStringLiteral("DBTblDftRpt"));
             designer.ShowModal(MainWindow());
         }
     });

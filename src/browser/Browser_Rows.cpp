@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QSignalBlocker>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include "app/AppGlobals.h"
@@ -114,6 +115,12 @@ void Browser::showGroupName() {
 }
 
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
+    // The right button only opens the trees' menus: the chosen node, and with it the list's filter, stays.
+    if ((watched == treeGroup->viewport() || watched == treeNavigate->viewport()) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
     if (watched == grdPage && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress) grdPage_KeyDown(VbKeyCode(e), VbShift(e));

@@ -137,6 +137,7 @@ void dlgTypeSet::buildControls() {
     connect(g, &GridModel::ValidateEdit, this, &dlgTypeSet::grdPage_ValidateEdit);
     connect(g, &GridModel::AfterEdit, this, &dlgTypeSet::grdPage_AfterEdit);
     connect(g, &GridModel::CellButtonClick, this, &dlgTypeSet::grdPage_CellButtonClick);
+    connect(grdPage, &GridView::AfterUserResize, this, [this] { widthsChanged_ = true; });
     const auto menuOn = [this](QWidget* w, long kind) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, kind] { ShowPopupMenu(kind); });

@@ -37,16 +37,6 @@ namespace {
 
 QString nowText() { return Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-// The row's goods record; one filled from the cells is kept as the row's data.
-std::shared_ptr<clsMtl> bomLineMtl(GridModel* g, int row) {
-    std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
-    if (m) return m;
-    m = std::make_shared<clsMtl>();
-    UpdateGridRowToMtl(g, row, *m);
-    SetRowMtl(*g, row, m);
-    return m;
-}
-
 } // namespace
 
 void frmGoods::connectBom() {
@@ -140,7 +130,7 @@ void frmGoods::ProcSelectMtl(GridModel* bomGrid) {
     ResumeNext([&] {
         std::shared_ptr<clsMtl> m;
         if (bomGrid && bomGrid->Row() >= bomGrid->FixedRows() && bomGrid->Row() < bomGrid->Rows())
-            m = bomLineMtl(bomGrid, bomGrid->Row());
+            m = RowMtlOrFromCells(bomGrid, bomGrid->Row());
         auto* picker = new frmGoods(MainWindow());
         picker->setAttribute(Qt::WA_DeleteOnClose);
         picker->setWindowModality(Qt::NonModal);
@@ -180,7 +170,7 @@ bool frmGoods::SaveBOM(GridModel* bomGrid, clsMtl* parent) {
         std::vector<std::shared_ptr<clsMtl>> keep;
         std::vector<BomLine> lines;
         for (int row = bomGrid->FixedRows(); row < bomGrid->Rows(); ++row) {
-            keep.push_back(bomLineMtl(bomGrid, row));
+            keep.push_back(RowMtlOrFromCells(bomGrid, row));
             lines.push_back({row, keep.back().get()});
         }
         QString err;
@@ -328,7 +318,7 @@ void frmGoods::Grid_BeforeMouseDown(int row, int col, bool onButton) {
     if (g->ColKey(col).compare(QLatin1String("Code"), Qt::CaseInsensitive) != 0) return;
     bool shown = false;
     TrapVoid(WhoOf(this), "Grid_BeforeMouseDown", [&] {
-        std::shared_ptr<clsMtl> line = bomLineMtl(g, row);
+        std::shared_ptr<clsMtl> line = RowMtlOrFromCells(g, row);
         if (line->IsSaved) return;
         SetCellButtonPicture(g, row, col, imgBtnUp->pixmap());
         grdProp[2]->viewport()->update();
@@ -366,7 +356,7 @@ void frmGoods::Grid_BeforeMouseDown(int row, int col, bool onButton) {
 bool frmGoods::editBomCell(int row, int col) {
     GridModel* g = grdProp[2]->grid();
     const QString key = g->ColKey(col);
-    std::shared_ptr<clsMtl> line = bomLineMtl(g, row);
+    std::shared_ptr<clsMtl> line = RowMtlOrFromCells(g, row);
     const QString text = g->EditText();
     if (key.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0) {
         const QString code = text.trimmed();

@@ -35,8 +35,6 @@ void LoadProp(dlgInputEx& w) {
 void LoadAuthInfo(dlgInputEx& w) { w.LoadAuthInfo(); }
 void ProcPrintPreview(dlgInputEx& w) { w.ProcPrintPreview(0, 0); }
 bool SaveProp(dlgInputEx& w, QString& why) {
-    // Goods lines are written by the goods wave.
-    if (w.mlngPropType == 1) return true;
     return w.Page()->SaveProp(w.mlngID, &why);
 }
 void SaveUndone(dlgInputEx& w) {

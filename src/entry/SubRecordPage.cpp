@@ -3,6 +3,8 @@
 #include "entry/AuthPanel.h"
 
 #include "app/AppGlobals.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -168,7 +170,7 @@ bool SubRecordPage::BeforeEdit(int, int c) const {
                                       QStringLiteral("DelReason"), QStringLiteral("BJMoney")};
         return !open.contains(key);
     }
-    if (key == QLatin1String("ZSCode") || key == QLatin1String("JYCost")) return JYDone == 0;
+    if (key == QLatin1String("ZSCode") || key == QLatin1String("JYCost")) return host_->JYDone() == 0;
     return false;
 }
 
@@ -193,6 +195,8 @@ bool SubRecordPage::ValidateEdit(int row, int c) {
             grid_->SetEditText(n);
             grid_->SetTextMatrix(row, c, n);
             if (col("Price") >= 0 && col("SumP") >= 0) setCell(row, "SumP", PropNum(num(row, "Price") * Val(e)));
+            // A goods line is what the page saves and hands on: it follows its row's cells.
+            if (PropType == 1) UpdateGridRowToMtl(grid_, row, *RowMtlOrFromCells(grid_, row));
         } else if (key == QLatin1String("BJMoney")) {
             grid_->SetEditText(n);
             grid_->SetTextMatrix(row, c, n);
@@ -201,6 +205,12 @@ bool SubRecordPage::ValidateEdit(int row, int c) {
             grid_->SetEditText(n);
             grid_->SetTextMatrix(row, c, n);
             CalcEquipAmount(row);
+            if (PropType == 1) {
+                const std::shared_ptr<clsMtl> line = RowMtlOrFromCells(grid_, row);
+                // The typed price is the line's, also over a deal price it had (the plain setter keeps that).
+                line->UpdatePrice(Val(n));
+                if (col("SumP") >= 0) setCell(row, "SumP", PropNum(line->SumP()));
+            }
         } else if (key == QLatin1String("AmountEx")) {
             grid_->SetEditText(n);
             const double q = Val(n);
@@ -504,6 +514,13 @@ bool SubRecordPage::InsertRelOrderInfo(GridModel* source) {
             for (int c = source->FixedCols(); c < source->Cols(); ++c) {
                 const int dc = grid_->ColIndex(source->ColKey(c));
                 if (dc > 0) grid_->SetTextMatrix(r, dc, source->TextMatrix(rows[i], c));
+            }
+            // A plan or record lists its asset's code, name and model as EquipCode …: the line's own columns.
+            for (int c = source->FixedCols(); c < source->Cols(); ++c) {
+                const QString key = source->ColKey(c);
+                if (!key.startsWith(QLatin1String("Equip"), Qt::CaseInsensitive)) continue;
+                const int dc = grid_->ColIndex(key.mid(5));
+                if (dc > 0 && grid_->TextMatrix(r, dc).isEmpty()) grid_->SetTextMatrix(r, dc, source->TextMatrix(rows[i], c));
             }
             setCell(r, "ID", QStringLiteral("0"));
             setCell(r, "RelID", QString::number(srcId > 0 ? long(Round(Val(source->TextMatrix(rows[i], srcId)))) : 0));

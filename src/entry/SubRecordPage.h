@@ -20,6 +20,8 @@ public:
     virtual void SetFieldText(const QString& key, const QString& text) = 0;
     // The object name under which failures are logged.
     virtual QString Who() const = 0;
+    // mlngJYDone: 1 once the record's inspection state is other than 在检 (read when a cell opens).
+    virtual long JYDone() const { return 0; }
 };
 
 class SubRecordPage {
@@ -30,7 +32,6 @@ public:
     long GridTypeC = 0; // mlngGridTypeC
     long PropType = 0;  // mlngPropType
     long ID = 0;        // the record's ID
-    long JYDone = 0;    // mlngJYDone
     QString TableSub, TableSubView, RelField = QStringLiteral("PID"), TableRel, MainTable;
     clsDbAdo* Db = nullptr; // the account set (gDbData when null)
 

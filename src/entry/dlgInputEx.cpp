@@ -475,6 +475,8 @@ void dlgInputEx::InitFormState() {
     if (mlngGridTypeC > 0) {
         InitGridByType(grdPage->grid(), mlngGridTypeC, true, 0);
         InitGridComboList(grdPage->grid(), mlngGridTypeC, false);
+        // The page's cell rules hold from the first edit, also on a new record.
+        Page();
         if (mlngOperType == 3 || mlngOperType == 5) EntryHooks::LoadProp(*this);
     }
     if (mlngGridType != 6027) cmdAddLike->hide();

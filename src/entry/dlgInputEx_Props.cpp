@@ -2,11 +2,13 @@
 // widget-free SubRecordPage.
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
@@ -55,6 +57,7 @@ public:
         }
     }
     QString Who() const override { return WhoOf(&w_); }
+    long JYDone() const override { return w_.mlngJYDone; }
 
 private:
     ControlItem* item(const QString& key) const { return w_.mCtrlItems ? w_.mCtrlItems->GetItem(key) : nullptr; }
@@ -118,7 +121,6 @@ SubRecordPage* dlgInputEx::Page() {
     p.GridType = mlngGridType;
     p.GridTypeC = mlngGridTypeC;
     p.PropType = mlngPropType;
-    p.JYDone = mlngJYDone;
     p.TableSub = mstrTableSub;
     p.TableSubView = mstrTableSubView;
     p.RelField = mstrRelField.isEmpty() ? QStringLiteral("PID") : mstrRelField;
@@ -172,13 +174,8 @@ void dlgInputEx::tbrProp_ButtonClick(const QString& key) {
                 call.Parent = this;
                 call.Owner = this;
                 call.Modal = true;
-                if (GridModel* g = grdPage->grid(); g->Row() >= g->FixedRows() && g->Row() < g->Rows()) {
-                    call.Mtl = GetRowMtl(*g, g->Row());
-                    if (!call.Mtl) {
-                        call.Mtl = std::make_shared<clsMtl>();
-                        UpdateGridRowToMtl(g, g->Row(), *call.Mtl);
-                    }
-                }
+                if (GridModel* g = grdPage->grid(); g->Row() >= g->FixedRows() && g->Row() < g->Rows())
+                    call.Mtl = RowMtlOrFromCells(g, g->Row());
                 if (!OpenGoodsWindow(call)) ShowNotBuilt(QStringLiteral("选择物料"));
                 break;
             }
@@ -287,6 +284,11 @@ void dlgInputEx::grdPage_StartEdit(int row, int c) {
     dtPick->setFocus();
     mlngDtRow = row;
     mlngDtCol = c;
+    // The calendar drops down at once, as a press on the picker's arrow drops it: the date is chosen there.
+    const QPointF arrow(dtPick->width() - 4, dtPick->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, dtPick->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(dtPick, &press);
 }
 
 void dlgInputEx::dtPick_Change() {

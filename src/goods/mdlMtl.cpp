@@ -309,6 +309,15 @@ void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& m) {
     }, QString::number(row));
 }
 
+std::shared_ptr<clsMtl> RowMtlOrFromCells(GridModel* grid, int row) {
+    std::shared_ptr<clsMtl> line = GetRowMtl(*grid, row);
+    if (line) return line;
+    line = std::make_shared<clsMtl>();
+    UpdateGridRowToMtl(grid, row, *line);
+    SetRowMtl(*grid, row, line);
+    return line;
+}
+
 bool UpdateCellToMtl(clsMtl& m, const QString& key, const QString& text) {
     for (const InKey& k : kMtlIn)
         if (key == QLatin1String(k.key)) {

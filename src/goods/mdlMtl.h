@@ -29,6 +29,8 @@ bool UpdateMtlsToGrid(GridModel* grid, const std::vector<std::shared_ptr<clsMtl>
 // Fills the record from the row's cells (the row's own record is not consulted). OrderNo becomes the
 // row index; the price setters run list price, deal price, discount; the Price cell goes into SalePrice.
 void UpdateGridRowToMtl(GridModel* grid, int row, clsMtl& mtl);
+// The row's own record; a row that holds none gets one filled from its cells.
+std::shared_ptr<clsMtl> RowMtlOrFromCells(GridModel* grid, int row);
 // One cell of such a row into the record as UpdateGridRowToMtl reads it; false for a key it does not read.
 bool UpdateCellToMtl(clsMtl& mtl, const QString& key, const QString& text);
 // Fills the record from a row of a goods list; Code, Name, Amount, XHType, Unit and ProductArea are

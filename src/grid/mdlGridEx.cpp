@@ -171,9 +171,14 @@ void InitGridByType(GridModel* grid, long gridType, bool caption, long msgId) {
     Step([&] { d->SetFixColWidth(0); });
     Step([&] { d->LoadToGrid(grid, caption); });
     Step([&] { grid->SetTag(QString::number(gridType)); });
-    // A grid laid out without captions (a footer) has no header: its first row holds figures.
+    // A grid laid out without captions (a footer) has no header: its one row holds figures.
     Step([&] {
-        if (caption) applyGridLanguage(grid, gridType);
+        if (caption) {
+            applyGridLanguage(grid, gridType);
+        } else {
+            if (grid->Rows() < 1) grid->SetRows(1);
+            grid->SetFixedRows(0);
+        }
     });
     Step([&] { HideCostCols(grid, QStringLiteral("CostPrice")); });
     Step([&] { HideCryptCols(grid, gridType, msgId); });
@@ -357,9 +362,10 @@ void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear) {
 }
 
 QString ShowPageInfo(Recordset* rs, long pageSize, long& pageCount, long curPage, QLabel* label) {
-    if (pageSize <= 0) Err::Raise(11, QStringLiteral("Division by zero"));
     const long count = rs ? rs->RecordCount() : 0;
-    pageCount = count / pageSize + (count % pageSize ? 1 : 0);
+    // A size that is no number pages nothing: the loader shows every row, so they are one page.
+    if (pageSize <= 0) pageCount = count > 0 ? 1 : 0;
+    else pageCount = count / pageSize + (count % pageSize ? 1 : 0);
     const QString caption = QStringLiteral("当前页[%1]共[%2]页：共[%3]条记录").arg(curPage).arg(pageCount).arg(count);
     if (label) label->setText(caption);
     return caption;

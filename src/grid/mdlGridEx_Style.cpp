@@ -11,6 +11,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/mdlFile_Dialogs.h"
 #include "services/mdlIndex_IDs.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -18,7 +19,7 @@
 namespace {
 
 const QString kStyleModule = QStringLiteral("mdlGridEx.");
-const QString kStyleFilter = QStringLiteral("设计样式文件 (*.grd);;所有文件 (*)");
+const QString kStyleType = QStringLiteral("grd");
 
 struct LayoutKind {
     const char* list;
@@ -71,11 +72,12 @@ bool templateReady() {
 std::unique_ptr<clsDbAdo> openExportTarget(const QString& path) {
     if (path.isEmpty()) Err::Raise(32755, QStringLiteral("Cancel was selected."));
     if (!QFileInfo::exists(path) && !QFile::copy(styleTemplate(), path)) return nullptr;
+    // A read-only target gets here only after the user chose to overwrite it.
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return openStyleFile(path);
 }
 
-QString styleStartFolder() { return DftPathWork; }
+QString chooseStyleFile() { return ShowOpenFileDlg(QString(), kStyleType); }
 
 } // namespace
 
@@ -134,7 +136,7 @@ void GridDispImpExp(int direction, GridModel* grid, long gridType, long orderTyp
         QStringList missing, failed;
         auto name = [](const LayoutKind& k, long n) { return QString::fromUtf8(k.caption) + QLatin1Char(' ') + QString::number(n); };
         if (direction == 1) {
-            const auto style = openStyleFile(GetOpenFileName(QStringLiteral("打开"), styleStartFolder(), kStyleFilter));
+            const auto style = openStyleFile(chooseStyleFile());
             if (!style) return;
             bool reopen = false;
             for (const auto& l : layouts) {
@@ -161,8 +163,7 @@ void GridDispImpExp(int direction, GridModel* grid, long gridType, long orderTyp
         if (direction != -1) return;
         if (grid && gridType != 0) SaveGridColWidth(grid, gridType);
         if (!templateReady()) return;
-        const auto style = openExportTarget(
-            GetSaveFileName(QStringLiteral("另存为..."), styleStartFolder() + QLatin1Char('/') + QString::number(gridType), kStyleFilter));
+        const auto style = openExportTarget(ShowSaveFileDlg(QString::number(gridType), kStyleType));
         if (!style) return;
         for (const auto& l : layouts)
             if (l.n != 0 && !copyKind(-1, l.n, l.kind, style.get())) failed << name(l.kind, l.n);
@@ -175,7 +176,7 @@ void GridDispImpExp(int direction, GridModel* grid, long gridType, long orderTyp
 void GridDispExpBySql(int direction, const QString& condition) {
     TrapVoid(kStyleModule, "GridDispExpBySql", [&] {
         if (direction == 1) {
-            const auto style = openStyleFile(GetOpenFileName(QStringLiteral("打开"), styleStartFolder(), kStyleFilter));
+            const auto style = openStyleFile(chooseStyleFile());
             if (!style) return;
             BusyCursor busy;
             const RecordsetPtr rs = style->OpenRs(QStringLiteral("Select * From GridList"));
@@ -185,7 +186,7 @@ void GridDispExpBySql(int direction, const QString& condition) {
         }
         if (direction != -1) return;
         if (!templateReady()) return;
-        const auto style = openExportTarget(GetSaveFileName(QStringLiteral("另存为..."), styleStartFolder(), kStyleFilter));
+        const auto style = openExportTarget(ShowSaveFileDlg(QString(), kStyleType));
         if (!style) return;
         BusyCursor busy;
         const QString c = condition.trimmed();

@@ -351,7 +351,6 @@ void frmReport::tbrPage_ButtonClick(QAction* button) {
         } else {
             return;
         }
-        if (PageSize < 1) Err::Raise(11, QStringLiteral("Division by zero"));
         // Page moves never merge cells, whatever the box says.
         LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, 0, CurPage, PageSize);
         if (grdPage) grdPage->FitColumns();

@@ -28,23 +28,39 @@ protected:
 
 private:
     bool onList(QEvent* event) {
+        if (replaying_) return false;
         if (event->type() == QEvent::MouseButtonPress) {
             auto* e = static_cast<QMouseEvent*>(event);
             int r = -1, c = -1;
             list_->HitTest(e->pos(), &r, &c);
             armed_ = e->button() == Qt::LeftButton && r >= list_->grid()->FixedRows();
             start_ = e->pos();
+            // Pressing one of several chosen rows may start dragging them all: the click that would
+            // choose that row alone waits for the release.
+            const GridModel* g = list_->grid();
+            deferred_ = armed_ && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+                        g->SelectedRowList().size() > 1 && g->IsSelected(r);
+            if (deferred_) return true;
         } else if (event->type() == QEvent::MouseMove && armed_) {
             auto* e = static_cast<QMouseEvent*>(event);
             if (!(e->buttons() & Qt::LeftButton)) {
                 armed_ = false;
             } else if ((e->pos() - start_).manhattanLength() >= QApplication::startDragDistance()) {
                 armed_ = false;
+                deferred_ = false;
                 if (h_.StartDrag) h_.StartDrag();
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonRelease) {
             armed_ = false;
+            if (deferred_) {
+                deferred_ = false;
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(start_), list_->viewport()->mapToGlobal(QPointF(start_)),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                replaying_ = true;
+                QCoreApplication::sendEvent(list_->viewport(), &press);
+                replaying_ = false;
+            }
         }
         return false;
     }
@@ -78,6 +94,8 @@ private:
     TreeView* tree_;
     GroupDragHandlers h_;
     bool armed_ = false;
+    bool deferred_ = false;
+    bool replaying_ = false;
     QPoint start_;
 };
 

@@ -2,6 +2,9 @@
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 #include <QMimeData>
 #include <QToolBar>
 
@@ -74,6 +77,69 @@ TEST_P(BrowserGroupsTest, DroppedRowsChangeGroupOnlyFromTheProgramsOwnDrag) {
     EXPECT_EQ(b->mCurGroupIndex, 4);
     EXPECT_EQ(b->treeGroup->DropHighlight(), nullptr);
     EXPECT_EQ(TreeView::Key(b->treeGroup->SelectedItem()), QStringLiteral("4K"));
+}
+
+// The user's road: a click and a Shift-click choose three rows, pressing one of them to drag keeps all
+// three, and the drop moves them all; a press released without a drag chooses that row alone.
+TEST_P(BrowserGroupsTest, PressingAChosenRowToDragKeepsTheChoice) {
+    b->LoadData(QStringLiteral("1=1"), 0);
+    GridModel* g = b->PageGrid();
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    QWidget* port = b->grdPage->viewport();
+    const auto mouse = [&](QEvent::Type type, int row, Qt::KeyboardModifiers mods) {
+        const QPointF at = b->grdPage->CellRect(row, idCol).center();
+        QMouseEvent e(type, at, port->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(port, &e);
+    };
+    const int first = g->FixedRows();
+    const auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        mouse(QEvent::MouseButtonPress, row, mods);
+        mouse(QEvent::MouseButtonRelease, row, mods);
+    };
+    click(first, Qt::NoModifier);
+    click(first + 2, Qt::ShiftModifier);
+    QStringList chosen;
+    for (int r : g->SelectedRowList()) chosen << g->TextMatrix(r, idCol);
+    ASSERT_EQ(chosen.size(), 3);
+
+    mouse(QEvent::MouseButtonPress, first + 1, Qt::NoModifier);
+    EXPECT_EQ(g->SelectedRowList().size(), 3) << "the press that starts a drag";
+    // The drag runs; its drop onto group 4 moves every chosen row.
+    SetCurGridPage(b->grdPage);
+    EXPECT_EQ(DropOn("4K"), 2);
+    for (const QString& id : chosen) EXPECT_EQ(GroupOf(id.toInt()), QStringLiteral("4")) << id.toStdString();
+
+    b->LoadData(QStringLiteral("1=1"), 0);
+    click(first, Qt::NoModifier);
+    click(first + 2, Qt::ShiftModifier);
+    click(first + 1, Qt::NoModifier);
+    EXPECT_EQ(g->SelectedRowList(), QList<int>{first + 1});
+}
+
+// A right click on either tree opens its menu only: the chosen node and the list's filter stay.
+TEST_P(BrowserGroupsTest, ARightClickOnATreeLeavesTheChoice) {
+    ASSERT_EQ(b->mCurGroupIndex, 2);
+    const QStringList listed = Ids(b);
+    for (TreeView* tree : {b->treeGroup, b->treeNavigate}) {
+        QTreeWidgetItem* before = tree->currentItem();
+        QTreeWidgetItem* other = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !other; ++it)
+            if (*it != before) other = *it;
+        if (!other) continue;
+        const QPointF at = tree->visualItemRect(other).center();
+        QWidget* port = tree->viewport();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, port->mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(port, &e);
+        }
+        EXPECT_EQ(tree->currentItem(), before) << tree->objectName().toStdString();
+        EXPECT_FALSE(other->isSelected()) << tree->objectName().toStdString();
+    }
+    EXPECT_EQ(TreeView::Key(b->treeGroup->SelectedItem()), QStringLiteral("2K"));
+    EXPECT_EQ(b->mCurGroupIndex, 2);
+    EXPECT_EQ(Ids(b), listed);
 }
 
 TEST_P(BrowserGroupsTest, DropNeedsTheListsEditRight) {

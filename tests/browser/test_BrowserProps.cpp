@@ -22,6 +22,7 @@
 #include <QListWidget>
 
 #include "browser/frmDocument.h"
+#include "designers/dlgDBStyle.h"
 #include "goods/GoodsWindow.h"
 #include "goods/clsMtl.h"
 #include "input/ControlItem.h"
@@ -455,6 +456,52 @@ TEST_P(BrowserPropsTest, DeletingTabRowsRefreshesTheMasterAndTotals) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text.contains(QStringLiteral("没有对该操作的权限")), true);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where ObjID=1")), 1.0);
+}
+
+// With 显示汇总 ticked the band under the list and the one under a tab show the totals of every load.
+TEST_P(BrowserPropsTest, TheTotalsBandsShowTheTotalsOfEachLoad) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=ID*100"));
+    Open();
+    b->chkShowSum->setChecked(true);
+    b->chkShowPropSum->setChecked(true);
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    GridModel* sum = b->grdSum->grid();
+    ASSERT_EQ(sum->Rows(), 1);
+    EXPECT_EQ(sum->FixedRows(), 0);
+    QStringList cells;
+    for (int c = 0; c < sum->Cols(); ++c) cells << sum->TextMatrix(0, c);
+    EXPECT_TRUE(cells.contains(QStringLiteral("合计："))) << cells.join(QLatin1Char('|')).toStdString();
+    const int value = b->PageGrid()->ColIndex(QStringLiteral("OriginValue"));
+    ASSERT_GT(value, 0);
+    EXPECT_EQ(Val(sum->TextMatrix(0, value)), 2800.0);
+    b->LoadData(QStringLiteral("ID<3"), 0);
+    EXPECT_EQ(Val(sum->TextMatrix(0, value)), 300.0);
+
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    GridModel* propSum = b->grdPropSum->grid();
+    ASSERT_EQ(propSum->Rows(), 1);
+    const int amount = b->grdProp->grid()->ColIndex(QStringLiteral("Amount"));
+    ASSERT_GT(amount, 0);
+    EXPECT_EQ(Val(propSum->TextMatrix(0, amount)), 3.0);
+    EXPECT_TRUE(b->grdPropSum->isVisibleTo(host.get()));
+}
+
+// 设计 on 基本信息 opens the designer on the asset card's form, the one the tab shows.
+TEST_P(BrowserPropsTest, DesignOnTheBasicInformationTabOpensTheCardsForm) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(0);
+    ASSERT_EQ(b->TabPropEx->tabText(0), QStringLiteral("基本信息"));
+    long layout = -1;
+    const auto saved = dlgDBStyle::RunModal();
+    dlgDBStyle::RunModal() = [&](QDialog* d) {
+        if (auto* s = qobject_cast<dlgDBStyle*>(d)) layout = s->GetSelObj();
+        return 0;
+    };
+    b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Design")));
+    dlgDBStyle::RunModal() = saved;
+    EXPECT_EQ(layout, 5101);
 }
 
 TEST_P(BrowserPropsTest, CopyingTabRowsToOtherSelectedRecords) {

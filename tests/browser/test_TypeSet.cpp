@@ -5,6 +5,9 @@
 #include "services/LookupFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -15,6 +18,7 @@
 #include "util/App.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
@@ -259,6 +263,43 @@ TEST_P(TypeSetTest, ListPaneKeepsItsWidthPerList) {
     dlg->show();
     EXPECT_EQ(dlg->ListKey(), QStringLiteral("51K"));
     EXPECT_NEAR(dlg->elcMain->sizes().value(0), left, 2);
+    dlg->close();
+}
+
+// A column the user widened in the all-lists window is kept for the list's grid type when another list
+// is chosen.
+TEST_P(TypeSetTest, AResizedColumnIsSavedWhenAnotherListIsChosen) {
+    Open(QStringLiteral("51K"), true);
+    dlg->resize(800, 400);
+    dlg->show();
+    QApplication::processEvents();
+    const long gridType = dlg->GridType();
+    GridModel* g = dlg->grid();
+    const int col = g->ColIndex(QStringLiteral("Name"));
+    ASSERT_GT(col, 0);
+    const int before = g->ColWidth(col);
+    QWidget* port = dlg->grdPage->viewport();
+    int border = 0;
+    for (int c = 0; c <= col; ++c)
+        if (!g->ColHidden(c)) border += TwipsToPixels(g->ColWidth(c));
+    const auto mouse = [&](QEvent::Type type, int x) {
+        QMouseEvent e(type, QPointF(x, 2), port->mapToGlobal(QPointF(x, 2)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &e);
+    };
+    mouse(QEvent::MouseButtonPress, border);
+    mouse(QEvent::MouseMove, border + 40);
+    mouse(QEvent::MouseButtonRelease, border + 40);
+    const int after = g->ColWidth(col);
+    ASSERT_GT(after, before);
+    QTreeWidgetItem* other = nullptr;
+    for (QTreeWidgetItemIterator it(dlg->treeNavigate); *it && !other; ++it)
+        if (TreeView::Key(*it) != QStringLiteral("51K")) other = *it;
+    ASSERT_NE(other, nullptr);
+    dlg->treeNavigate_NodeClick(other);
+    const RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("Select Width From GridDisp Where GridType=%1 And [Key]='Name'").arg(gridType));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ(CLng(rs->Fields(0)), after);
     dlg->close();
 }
 

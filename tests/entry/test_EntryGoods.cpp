@@ -7,6 +7,7 @@
 #include "goods/clsMtl.h"
 #include "platform/ui/grid/GridModel.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -127,6 +128,61 @@ TEST_P(EntryGoodsTest, TheBarCodeBoxAddsGoodsByBarCodeThenByCode) {
     EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
     EXPECT_EQ(box->text(), QStringLiteral("nothing"));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+}
+
+// A kind an administrator lays out with a goods page (数据字段设置): its lines follow their cells as they
+// are edited and are stored with the record.
+TEST_P(EntryGoodsTest, ALaidOutGoodsPageStoresItsLines) {
+    ASSERT_TRUE(gDbSys->ExecSQL(QStringLiteral("Update DBTblList Set PropType=1 Where ID=6027")));
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    ASSERT_FALSE(w->Unloaded());
+    ASSERT_EQ(w->mlngPropType, 1);
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("入库"));
+    GridModel* g = w->grdPage->grid();
+    clsMtl picked;
+    picked.Code = QStringLiteral("A1");
+    picked.Name = QStringLiteral("螺栓");
+    picked.CostPrice = 8;
+    w->InsertMtl(&picked, false);
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    const int row = g->FixedRows();
+    const auto edit = [&](const char* key, const QString& text) {
+        g->SetRow(row);
+        g->SetCol(g->ColIndex(QString::fromLatin1(key)));
+        ASSERT_TRUE(g->EditCell()) << key;
+        ASSERT_TRUE(g->CommitEdit(text)) << key;
+    };
+    edit("Amount", QStringLiteral("3"));
+    const std::shared_ptr<clsMtl> line = GetRowMtl(*g, row);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Amount(), 3);
+    edit("Price", QStringLiteral("5"));
+    EXPECT_EQ(line->Price(), 5);
+    EXPECT_EQ(Cell(g, 1, "SumP"), QStringLiteral("15"));
+
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Amount, Price, SumP From Equip_IOD Where PID=%1").arg(w->mlngID));
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(Val(rs->Fields(QStringLiteral("Amount"))), 3);
+    EXPECT_EQ(Val(rs->Fields(QStringLiteral("Price"))), 5);
+    EXPECT_EQ(Val(rs->Fields(QStringLiteral("SumP"))), 15);
+}
+
+// A date cell of a line page drops its calendar down at once.
+TEST_P(EntryGoodsTest, ADateCellOpensTheCalendar) {
+    GridModel* g = OpenGoodsPage();
+    w->show();
+    w->tbrProp_ButtonClick(QStringLiteral("Add"));
+    g->SetCols(g->Cols() + 1);
+    const int xq = g->Cols() - 1;
+    g->SetColKey(xq, QStringLiteral("XQDate"));
+    g->SetColDataType(xq, gdtDate);
+    w->grdPage_StartEdit(g->FixedRows(), xq);
+    ASSERT_TRUE(w->dtPick->calendarWidget());
+    EXPECT_TRUE(w->dtPick->calendarWidget()->isVisible());
+    w->dtPick->calendarWidget()->window()->hide();
 }
 
 } // namespace

@@ -18,6 +18,8 @@ public:
     QString FieldText(const QString& key) const override { return fields.value(key); }
     void SetFieldText(const QString& key, const QString& text) override { fields[key] = text; }
     QString Who() const override { return QStringLiteral("test."); }
+    long jyDone = 0;
+    long JYDone() const override { return jyDone; }
 };
 
 class PageTest : public ::testing::Test {
@@ -153,7 +155,7 @@ TEST_F(PageTest, WhichCellsOpen) {
     for (const Case& c : cases) {
         page.GridType = c.gridType;
         page.PropType = c.propType;
-        page.JYDone = c.jyDone;
+        host.jyDone = c.jyDone;
         EXPECT_EQ(!page.BeforeEdit(r, grid.ColIndex(QString::fromLatin1(c.key))), c.open) << c.gridType << c.key;
     }
 }

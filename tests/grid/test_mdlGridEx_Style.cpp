@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "app/AppGlobals.h"
@@ -137,6 +138,42 @@ TEST_F(StyleFiles, AnExistingFileKeepsOtherLayoutsAndMissingOnesAreNamed) {
     MsgBoxSeam::Script({"Cancel"});
     GridDispImpExp(1, nullptr, 20, 0, 0);
     EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// The save dialog proposes the grid type's number: taken as it stands it names a .grd file, which the
+// import dialog lists; a read-only file is overwritten only when the user says so.
+TEST_F(StyleFiles, TheProposedNameIsAStyleFileAndAReadOnlyOneIsAskedFor) {
+    MsgBoxSeam::Script({File("20")});
+    GridDispImpExp(-1, nullptr, 20, 0, 0);
+    const QString file = File("20.grd");
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(File("20")));
+    ASSERT_GE(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].kind, QStringLiteral("save"));
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.endsWith(QStringLiteral("20")));
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].filter.contains(QStringLiteral("(*.grd)")));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({file});
+    GridDispImpExp(1, nullptr, 20, 0, 0);
+    ASSERT_GE(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].kind, QStringLiteral("open"));
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].filter.startsWith(QStringLiteral("设计样式文件 (*.grd)")));
+    EXPECT_EQ(Boxes(), QStringList{"成功导入"});
+
+    ASSERT_TRUE(gDbSys->ExecSQL("Update GridDisp Set Width=1234 Where GridType=20 And [Key]='Code'"));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const QString question = QStringLiteral("[") + file + QStringLiteral("]是一个只读文件,是否强行覆盖它?");
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({file, "No"});
+    GridDispImpExp(-1, nullptr, 20, 0, 0);
+    EXPECT_EQ(Boxes(), QStringList{question});
+    EXPECT_EQ(Style(file, "Select Width From GridDisp Where [Key]='Code'"), QStringList{"1000"});
+    EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({file, "Yes"});
+    GridDispImpExp(-1, nullptr, 20, 0, 0);
+    EXPECT_EQ(Boxes(), (QStringList{question, "成功导出！"}));
+    EXPECT_EQ(Style(file, "Select Width From GridDisp Where [Key]='Code'"), QStringList{"1234"});
 }
 
 TEST_F(StyleFiles, AFailedCopyLeavesTheLayoutWhole) {

@@ -366,12 +366,16 @@ TEST_P(ReportTest, ChartAndPaging) {
     EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
     EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[3]共[3]页：共[5]条记录"));
 
-    // A page size that is no number: the run stops with the error's text, the grid as it was.
+    // A page size that is no number pages nothing: every row on one page, and no box.
     w->txtPageSize->setText(QStringLiteral("abc"));
     Query();
     EXPECT_EQ(w->PageSize, 0);
-    ASSERT_EQ(Shown().size(), 1);
-    EXPECT_EQ(Column(QStringLiteral("Code")), (QStringList{QStringLiteral("A05")}));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Column(QStringLiteral("Code")).size(), 5);
+    EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[5]条记录"));
+    w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Next")));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("已经是最末页了")});
+    EXPECT_EQ(Column(QStringLiteral("Code")).size(), 5);
 }
 
 TEST_P(ReportTest, DispatchAndRights) {

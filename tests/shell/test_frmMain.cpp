@@ -22,6 +22,7 @@
 #include "platform/ui/NotBuilt.h"
 #include "services/SysLog.h"
 #include "shell/ModuleWindow.h"
+#include "shell/ReportWindow.h"
 #include "shell/frmAbout.h"
 #include "settings/SettingsGlobals.h"
 #include "support/LanguageFile.h"
@@ -42,7 +43,7 @@ TEST_F(MainWindowTest, MenusToolbarAndStatusAfterStartUp) {
     EXPECT_EQ(Ids(Menu(0, 1)),
               (QList<long>{57601, 1078, 1073, 1074, 1076, 1075, 1186, 1187, 1188, 1193, 1184, 57602}));
     EXPECT_EQ(Menu(0, 1)->FindControl(ID_FILE_OPEN)->Caption(), QStringLiteral("打开帐套"));
-    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1903, 1904, 1134, 1135, 1136, 1151, 1230, 1206, 1205, 1210, 1211, 1406, 1404, 1405,
+    EXPECT_EQ(Ids(Menu(ID_ADDRESS)), (QList<long>{1035, 1036, 1037, 1038, 1041, 1042, 1903, 1904, 1134, 1135, 1136, 1151, 1230, 1206, 1205, 1203, 1204, 1210, 1211, 1406, 1404, 1405,
                                                    4089, 1218, 1138, 1156, 1159, 1092, 1031, 8101, 8102, 8103, 1175}));
     EXPECT_TRUE(Menu(ID_ADDRESS)->FindControl(ID_WAGE_SHEETS)->BeginGroup());
     // The goods catalogue, carried by no menu of the product, stands at the end of 操作.
@@ -217,6 +218,23 @@ TEST_F(MainWindowTest, ListWindowsOfTheOperateMenuOpenWithoutANotBuiltAnswer) {
     // The object browser leaves them to the main window.
     EXPECT_FALSE(main->IsBrowserCommand(ID_OBJECT_ZJJT));
     EXPECT_FALSE(main->IsBrowserCommand(ID_OA_FLOWSET));
+}
+
+// 维修计划 and 检修计划 stand in 操作 and open the plan lists (which refresh the plan states first).
+TEST_F(MainWindowTest, ThePlanCommandsAreOnTheOperateMenu) {
+    UseFakeDocs();
+    Start();
+    QList<long> opened;
+    SetReportOpeners({{}, {}, {}, [&](long id) { opened << id; }});
+    for (long id : {ID_OBJECT_WXJH, ID_OBJECT_JXJH}) {
+        CommandBarControl* c = Menu(ID_ADDRESS)->FindControl(id);
+        ASSERT_NE(c, nullptr) << id;
+        main->CmdBars->Execute(c);
+    }
+    SetReportOpeners({});
+    EXPECT_EQ(Menu(ID_ADDRESS)->FindControl(ID_OBJECT_WXJH)->Caption(), QStringLiteral("维修计划"));
+    EXPECT_EQ(opened, (QList<long>{ID_OBJECT_WXJH, ID_OBJECT_JXJH}));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
 }
 
 TEST_F(MainWindowTest, DispatchPassesOnAsTheTableSays) {

@@ -164,7 +164,9 @@ QString ShowSaveFileDlg(const QString& path, const QString& typeWord, const QStr
     if (chosen.isEmpty()) return QString();
     if (QFileInfo(chosen).suffix().isEmpty() && !s.suffix.isEmpty()) chosen += QLatin1Char('.') + s.suffix;
     const QFileInfo info(chosen);
-    if (info.exists() && !info.isWritable() &&
+    // The owner's write bit is the file's read-only mark: an administrator could write it anyway.
+    const bool readOnly = info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
+    if (readOnly &&
         MsgBox(QStringLiteral("[") + chosen + QStringLiteral("]是一个只读文件,是否强行覆盖它?"),
                vbYesNo | vbQuestion) != vbYes)
         return QString();
