@@ -354,6 +354,46 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The depreciation list's detail grid shows a card's seven-digit figures whole, and any text too wide for
+// its column ends visibly cut, never losing its leading digits.
+TEST_P(BrowserWindowTest, TheDepreciationDetailShowsLargeFiguresWhole) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=1162053, EndValue=0, JRate=0, UseYears=10, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
+    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+    dlgCustomer* dlg = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    ASSERT_TRUE(dlg);
+    Browser* list = dlg->browser;
+    const auto saved = mdlRptSeam::RunModal();
+    AnswerMonthBox(QStringLiteral("2024"), QStringLiteral("3"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    list->tbrTop_ButtonClick(0, Browser::Button(list->tbrTop[0], QStringLiteral("ZCJT")));
+    mdlRptSeam::RunModal() = saved;
+    GridModel* page = list->PageGrid();
+    const int idCol = page->ColIndex(QStringLiteral("ID"));
+    for (int r = page->FixedRows(); r < page->Rows(); ++r)
+        if (page->TextMatrix(r, idCol) == QLatin1String("3")) page->SetRow(r);
+    QApplication::processEvents();
+    GridView* view = list->grdProp;
+    GridModel* detail = view->grid();
+    ASSERT_EQ(detail->Tag(), QStringLiteral("5077"));
+    ASSERT_GT(detail->Rows(), detail->FixedRows());
+    const int row = detail->FixedRows();
+    EXPECT_EQ(view->ShownText(row, detail->ColIndex(QStringLiteral("OriginValue"))), QStringLiteral("1,162,053.00"));
+    for (int c = 0; c < detail->Cols(); ++c) {
+        if (detail->ColHidden(c)) continue;
+        const QString text = detail->DisplayText(row, c), shown = view->ShownText(row, c);
+        EXPECT_TRUE(shown == text || shown.endsWith(QChar(0x2026))) << detail->ColKey(c).toStdString();
+    }
+    // A column narrowed by the user cuts the figure at its end, with an ellipsis.
+    detail->SetColWidth(detail->ColIndex(QStringLiteral("OriginValue")), 600);
+    const QString cut = view->ShownText(row, detail->ColIndex(QStringLiteral("OriginValue")));
+    EXPECT_TRUE(cut.startsWith(QLatin1Char('1')) && cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The depreciation list opens with its first 50 cards of a longer register and says so, and of how many.
 TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
     for (int i = 0; i < 60; ++i)
