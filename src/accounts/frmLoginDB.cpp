@@ -103,7 +103,12 @@ void frmLoginDB::InitEx(const QString& server, const QString& user, const QStrin
     pwd_ = pwd;
     dbName_ = dbName;
     // A window loaded before shows the values last typed, as a reused window does.
-    if (!isVisible()) Form_Load();
+    if (!loaded_) Form_Load();
+}
+
+void frmLoginDB::reject() {
+    loaded_ = false; // closed without OK: the next showing loads the start values again
+    QDialog::reject();
 }
 
 
@@ -122,6 +127,7 @@ QString frmLoginDB::ServerText() const {
 }
 
 void frmLoginDB::Form_Load() {
+    loaded_ = true;
     txtUserName->setText(user_);
     txtPwd->setText(pwd_);
     QString host, port;
@@ -130,6 +136,8 @@ void frmLoginDB::Form_Load() {
     txtPort->setText(port);
     txtDBName->setText(dbName_);
     LoadFormPos(this);
+    // The wrapped notes are as tall as the fixed width makes them: none of the fields may be cut.
+    setMinimumHeight(layout()->totalHeightForWidth(width()));
 }
 
 void frmLoginDB::cmdTest_Click() {
@@ -156,7 +164,7 @@ void frmLoginDB::cmdOK_Click() {
 
 void frmLoginDB::cmdCancel_Click() {
     Modal = 2;
-    done(QDialog::Rejected);
+    reject();
 }
 
 void frmLoginDB::cmdApply_Click() { SaveDBSet(); }
