@@ -81,13 +81,13 @@ void dlgAddUser::Form_Load() {
 // Users go only under a group: without one given, the user picks it.
 void dlgAddUser::fillGroups() {
     cmbGroup->clear();
-    bool given = group_;
-    if (!group_ && gDbData) {
+    // A parent given (the permission editor's node) is kept, group or not: only none asks.
+    const bool given = group_ || parentId_ != 0;
+    if (!given && gDbData) {
         RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From Sys_Users Order By ID"));
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             if (!IsUserGroupRow(*rs)) continue;
             const long id = CLng(rs->Fields(QStringLiteral("ID")));
-            if (id == parentId_) given = true;
             cmbGroup->addItem(CStr(rs->Fields(QStringLiteral("Name"))), qlonglong(id));
         }
     }

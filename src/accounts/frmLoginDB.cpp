@@ -102,8 +102,13 @@ void frmLoginDB::InitEx(const QString& server, const QString& user, const QStrin
     user_ = user;
     pwd_ = pwd;
     dbName_ = dbName;
-    // A window loaded before shows the values last typed, as a reused window does.
+    // A window shown before keeps the values last typed, as a reused window does.
     if (!loaded_) Form_Load();
+}
+
+void frmLoginDB::showEvent(QShowEvent* event) {
+    loaded_ = true;
+    QDialog::showEvent(event);
 }
 
 void frmLoginDB::reject() {
@@ -127,7 +132,6 @@ QString frmLoginDB::ServerText() const {
 }
 
 void frmLoginDB::Form_Load() {
-    loaded_ = true;
     txtUserName->setText(user_);
     txtPwd->setText(pwd_);
     QString host, port;

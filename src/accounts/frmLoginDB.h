@@ -57,6 +57,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString server_, user_, pwd_, dbName_;

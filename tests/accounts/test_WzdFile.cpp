@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -39,7 +40,7 @@ struct Modals {
             shown << d->objectName();
             if (auto* input = qobject_cast<dlgInputDB*>(d)) {
                 proposed << input->mstrCode;
-                proposedNames << input->txtName->text();
+                proposedNames << input->mstrName;
                 if (codes.isEmpty() || codes.first().isEmpty()) {
                     if (!codes.isEmpty()) codes.removeFirst();
                     input->cmdCancel_Click();
@@ -381,7 +382,8 @@ TEST(WzdFile, ImportsTheProgramsOwnBackupAndNamesAFileItRefuses) {
     MsgBoxSeam::Script({bak});
     MsgBoxSeam::ClearLog();
     w.ProcImportDB();
-    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().first().endsWith(QStringLiteral("导入成功"))) << texts().first().toStdString();
     EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")).size(), before.size() + 1);
 }
 

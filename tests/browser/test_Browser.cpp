@@ -78,6 +78,13 @@ protected:
         AnswerMonthBox(year, month);
         return run;
     }
+    // The depreciation list (资产折旧) as its command opens it: a list window of its own.
+    static dlgCustomer* OpenDepreciationList() {
+        if (!OpenListDialog(1230, QStringLiteral("资产折旧"))) return nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
     void Click(const char* key) {
         QTreeWidgetItem* n = b->treeGroup->NodeByKey(QString::fromLatin1(key));
         ASSERT_TRUE(n) << key;
@@ -311,10 +318,7 @@ TEST_P(BrowserWindowTest, TheUserListShowsThePermissionGroupsName) {
 TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=10, "
                         "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    dlgCustomer* dlg = OpenDepreciationList();
     ASSERT_TRUE(dlg);
     Browser* list = dlg->browser;
     EXPECT_EQ(list->mlngGridType, 5076);
@@ -359,10 +363,7 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
 TEST_P(BrowserWindowTest, TheDepreciationDetailShowsLargeFiguresWhole) {
     Exec(QStringLiteral("Update EquipMent Set OriginValue=1162053, EndValue=0, JRate=0, UseYears=10, "
                         "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    dlgCustomer* dlg = OpenDepreciationList();
     ASSERT_TRUE(dlg);
     Browser* list = dlg->browser;
     const auto saved = mdlRptSeam::RunModal();
@@ -398,10 +399,7 @@ TEST_P(BrowserWindowTest, TheDepreciationDetailShowsLargeFiguresWhole) {
 TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
     for (int i = 0; i < 60; ++i)
         Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount) Values (%1, 'ZD%1', '卡片', 1)").arg(1000 + i));
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    dlgCustomer* dlg = OpenDepreciationList();
     ASSERT_TRUE(dlg);
     Browser* list = dlg->browser;
     const QString label = list->lblPageInfo->text();
