@@ -1,5 +1,6 @@
 #include "accounts/dlgAddUser.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include "app/AppGlobals.h"
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/db/clsDbAdo.h"
 #include "settings/FormPos.h"
+#include "util/vb.h"
 
 dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgAddUser"));
@@ -29,6 +32,11 @@ dlgAddUser::dlgAddUser(QWidget* parent) : QDialog(parent) {
     txtPwdCheck->setObjectName(QStringLiteral("txtPwdCheck"));
     txtPwdCheck->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout(frame);
+    lblGroup = new QLabel(QStringLiteral("用 户 组"), frame);
+    lblGroup->setObjectName(QStringLiteral("lblGroup"));
+    cmbGroup = new QComboBox(frame);
+    cmbGroup->setObjectName(QStringLiteral("cmbGroup"));
+    form->addRow(lblGroup, cmbGroup);
     // Named, so that the second language finds them.
     for (const auto& [name, caption, box] : {std::tuple{"lblUserName", "用 户 名", txtUserName},
                                              std::tuple{"lblPwdNew", "密    码", txtPwdNew},
@@ -67,6 +75,24 @@ void dlgAddUser::Form_Load() {
     LoadFormPos(this);
     table_ = QStringLiteral("Sys_Users");
     ModalResult = 0;
+    fillGroups();
+}
+
+// Users go only under a group: without one given, the user picks it.
+void dlgAddUser::fillGroups() {
+    cmbGroup->clear();
+    // A parent given (the permission editor's node) is kept, group or not: only none asks.
+    const bool given = group_ || parentId_ != 0;
+    if (!given && gDbData) {
+        RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From Sys_Users Order By ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            if (!IsUserGroupRow(*rs)) continue;
+            const long id = CLng(rs->Fields(QStringLiteral("ID")));
+            cmbGroup->addItem(CStr(rs->Fields(QStringLiteral("Name"))), qlonglong(id));
+        }
+    }
+    lblGroup->setVisible(!given);
+    cmbGroup->setVisible(!given);
 }
 
 void dlgAddUser::done(int result) {
@@ -96,7 +122,8 @@ void dlgAddUser::cmdOK_Click() {
         return;
     }
     QString err;
-    const long id = group_ ? AddUserGroup(*gDbData, name, &err) : AddUser(*gDbData, name, txtPwdNew->text(), parentId_, &err);
+    const long parent = cmbGroup->isVisibleTo(this) ? long(cmbGroup->currentData().toLongLong()) : parentId_;
+    const long id = group_ ? AddUserGroup(*gDbData, name, &err) : AddUser(*gDbData, name, txtPwdNew->text(), parent, &err);
     if (id == 0) {
         // The caller would otherwise show a user that was never stored.
         MsgBox(err, vbExclamation);

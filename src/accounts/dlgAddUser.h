@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +24,9 @@ public:
     // The row made is a user group at the top of the user tree instead (the permission editor's 增加分组).
     void InitGroup();
 
+    // Shown when no group was given (the user list's 增加用户): the group the new user goes under.
+    QLabel* lblGroup;
+    QComboBox* cmbGroup;
     QLineEdit* txtUserName;
     QLineEdit* txtPwdNew;
     QLineEdit* txtPwdCheck;
@@ -37,6 +42,7 @@ protected:
     void done(int result) override;
 
 private:
+    void fillGroups();
     long parentId_ = 0;
     bool group_ = false;
     QString table_;

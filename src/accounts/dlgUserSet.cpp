@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "accounts/AccountSets.h"
 #include "accounts/dlgAddUser.h"
 #include "accounts/dlgPwd.h"
 #include "services/mdlUsers.h"
@@ -91,7 +92,7 @@ void dlgUserSet::AddUserRow(const QString& userName, long grade) {
 
 void dlgUserSet::cmdAddUser_Click() {
     dlgAddUser add(window()->parentWidget());
-    add.exec();
+    AccountSets::RunModal()(&add);
     if (add.ModalResult == 1) AddUserRow(add.mstrUserName, add.mlngGrade);
 }
 

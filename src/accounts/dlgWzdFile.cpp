@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -351,9 +352,10 @@ void dlgWzdFile::tbrTop_ButtonClick(const QString& key) {
         else if (k == QLatin1String("import")) ProcImportDB();
         else if (k == QLatin1String("cancel")) close();
         else if (k == QLatin1String("set")) {
-            frmLoginDB dlg(this);
-            dlg.Init(gDbMng.get());
-            AccountSets::RunModal()(&dlg);
+            if (!loginDB_) loginDB_ = new frmLoginDB(this);
+            // The settings as they stand now: an earlier OK here changed them, not the open connection.
+            loginDB_->InitEx(DBSource, DBUser, DBPwd, DBProj);
+            AccountSets::RunModal()(loginDB_);
         }
     }, key);
 }
@@ -403,7 +405,9 @@ void dlgWzdFile::ProcAddDelFile(long kind) {
         }
         QString proposed = AccountSets::ProposeCode(*gDbMng, network(), counter_);
         if (network() && RunInfo == 1 && !gDbMng->IsExistDB(QStringLiteral("wq_tmpdata"))) proposed = QStringLiteral("wq_tmpdata");
-        QString code, name, proposedName;
+        QString code, name;
+        // A name to go with the code: the list word and the code's number ("帐套2" for lanxu2).
+        QString proposedName = word_ + proposed.mid(proposed.lastIndexOf(QRegularExpression(QStringLiteral("[^0-9]"))) + 1);
         // A refused code asks again, with what was typed.
         bool existing = false;
         for (;;) {
@@ -523,7 +527,9 @@ void dlgWzdFile::ProcImportDB() {
                 MsgBox(QStringLiteral("帐套") + source + QStringLiteral(" 已经存在,请重新输入!"), vbExclamation);
                 return 0;
             }
-            AddListedRow(code, name, source);
+            // The import ends saying so: a new row at the list's foot is easily missed.
+            if (AddListedRow(code, name, source) >= 0)
+                MsgBox(QStringLiteral("帐套") + code + QStringLiteral("导入成功"), vbInformation);
         } catch (const VbError& e) {
             MsgBox(QStringLiteral("导入数据库失败 失败原因[") + e.Description + u']', vbExclamation);
             throw;

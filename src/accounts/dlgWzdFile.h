@@ -2,6 +2,7 @@
 // The account-set chooser: lists DBList of the manager database, opens the chosen account set with its
 // login, and creates, imports, deletes, renames and marks account sets.
 #include <QDialog>
+#include <QPointer>
 #include <QHash>
 #include <QString>
 
@@ -10,6 +11,7 @@
 class GridModel;
 class GridView;
 class QAction;
+class frmLoginDB;
 class QToolBar;
 
 class dlgWzdFile : public QDialog {
@@ -65,6 +67,8 @@ private:
     void offerBackup();
 
     QHash<QString, QAction*> buttons_;
+    // The connection settings window of "设置": loaded once and shown again with what was typed last.
+    QPointer<frmLoginDB> loginDB_;
     long gridType_ = 0;
     QString word_ = QStringLiteral("帐套");
     AccountSets::CodeCounter counter_;

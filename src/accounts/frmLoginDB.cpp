@@ -102,8 +102,18 @@ void frmLoginDB::InitEx(const QString& server, const QString& user, const QStrin
     user_ = user;
     pwd_ = pwd;
     dbName_ = dbName;
-    // A window loaded before shows the values last typed, as a reused window does.
-    if (!isVisible()) Form_Load();
+    // A window shown before keeps the values last typed, as a reused window does.
+    if (!loaded_) Form_Load();
+}
+
+void frmLoginDB::showEvent(QShowEvent* event) {
+    loaded_ = true;
+    QDialog::showEvent(event);
+}
+
+void frmLoginDB::reject() {
+    loaded_ = false; // closed without OK: the next showing loads the start values again
+    QDialog::reject();
 }
 
 
@@ -130,6 +140,8 @@ void frmLoginDB::Form_Load() {
     txtPort->setText(port);
     txtDBName->setText(dbName_);
     LoadFormPos(this);
+    // The wrapped notes are as tall as the fixed width makes them: none of the fields may be cut.
+    setMinimumHeight(layout()->totalHeightForWidth(width()));
 }
 
 void frmLoginDB::cmdTest_Click() {
@@ -156,7 +168,7 @@ void frmLoginDB::cmdOK_Click() {
 
 void frmLoginDB::cmdCancel_Click() {
     Modal = 2;
-    done(QDialog::Rejected);
+    reject();
 }
 
 void frmLoginDB::cmdApply_Click() { SaveDBSet(); }

@@ -53,9 +53,13 @@ public:
     void cmdCancel_Click();
     void cmdApply_Click();
     void SaveDBSet();
+    // Cancel, Escape and the close box: the window is let go, as unloading it did.
+    void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString server_, user_, pwd_, dbName_;
+    bool loaded_ = false;
 };

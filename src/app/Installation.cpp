@@ -699,6 +699,10 @@ bool Generate(const QString& dataDir, const QString& outDir, QString* err) {
             return false;
         }
     }
+    if (!CopyFileOver(data.filePath(ReadmeFile()), QDir(outDir).filePath(ReadmeFile()))) {
+        if (err) *err = QStringLiteral("cannot copy ") + ReadmeFile();
+        return false;
+    }
     return CopyFolder(data.filePath(QStringLiteral("skins")), QDir(outDir).filePath(QStringLiteral("Skin")), err) &&
            CopyFolder(data.filePath(QStringLiteral("reports")), QDir(outDir).filePath(QStringLiteral("Report")), err) &&
            copyListed(data.filePath(QStringLiteral("reports-earlier.txt")), QDir(outDir).filePath(QStringLiteral("reports-earlier.txt")), err);
@@ -713,6 +717,8 @@ QString StageDir() {
 QString DefaultAccountName() { return App::EXEName() + QStringLiteral("Data"); }
 
 QString ConfigFile() { return QStringLiteral("wqCfgInit.sys"); }
+
+QString ReadmeFile() { return QStringLiteral("说明.txt"); }
 
 QString ShippedSystemFile() { return QStringLiteral("wqcfgShipped.sys"); }
 
@@ -765,6 +771,11 @@ bool LayOut(const QString& dir, const QString& stageDir, bool keep, QString* err
     // What this installation shipped: the next one tells the product's changes from the user's by it.
     if (!CopyFileOver(stageData.filePath(QStringLiteral("wqcfg.sys")), base)) {
         if (err) *err = QStringLiteral("cannot write ") + base;
+        return false;
+    }
+    // The set-up notes the start-up's repair message sends the user to: the product's, always replaced.
+    if (!CopyFileOver(QDir(stageDir).filePath(ReadmeFile()), home.filePath(ReadmeFile()))) {
+        if (err) *err = QStringLiteral("cannot write ") + home.filePath(ReadmeFile());
         return false;
     }
     if (!CopyFolder(QDir(stageDir).filePath(QStringLiteral("Skin")), home.filePath(QStringLiteral("Skin")), err) ||

@@ -43,6 +43,8 @@ QString StageDir();
 QString DefaultAccountName();
 // The configuration file the product parameters name (DftCfgFile): layouts the start-up merges.
 QString ConfigFile();
+// The installation's set-up notes in the program folder, which the start-up's repair opens.
+QString ReadmeFile();
 // The data folder's copy of the system database as the last installation shipped it.
 QString ShippedSystemFile();
 // SysInfo.ini of a fresh installation.

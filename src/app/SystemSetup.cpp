@@ -299,7 +299,7 @@ bool OpenDbSys() {
     const long number = Err::Number();
     const QString description = Err::Description();
     RepairControls();
-    openInDesktop(App::Path() + QStringLiteral("/说明.txt"));
+    openInDesktop(App::Path() + QLatin1Char('/') + Install::ReadmeFile());
     Err::Set(number, description);
     WriteErrLog(kModule, QStringLiteral("OpenDbSys"), path, QString());
     EndProgram();
@@ -419,7 +419,7 @@ void RepairControls() {
         MsgBox(text, vbInformation);
     });
     guarded([] { openInDesktop(App::Path()); });
-    guarded([] { openInDesktop(App::Path() + QStringLiteral("/说明.txt")); });
+    guarded([] { openInDesktop(App::Path() + QLatin1Char('/') + Install::ReadmeFile()); });
     long count = 1;
     guarded([&] {
         count = IniFile().ReadInt(QStringLiteral("SysInfo"), QStringLiteral("RegTimes")) + 1;

@@ -323,6 +323,7 @@ void dlgTypeSet::gridColumns() {
     if (back < 0) return;
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         const quint32 color = quint32(CLng(Val(g->TextMatrix(r, back))));
+        if (color == 0) continue; // no colour, not black
         g->SetCellForeColor(r, back, r, back, color);
         g->SetCellBackColor(r, back, r, back, color);
     }

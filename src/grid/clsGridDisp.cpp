@@ -1,9 +1,11 @@
 #include "grid/clsGridDisp.h"
 
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -138,6 +140,22 @@ void clsGridDisp::LoadToGrid(GridModel* g, bool bCaption) {
 
 void clsGridDisp::LoadToListBox(QListWidget* lstBox) const {
     for (const auto& c : cols_) lstBox->addItem(c->Key + QLatin1Char('|') + c->Caption);
+}
+
+// A list view in report mode is a tree widget without branches; each header keeps its column's key.
+void clsGridDisp::LoadToListView(QTreeWidget* lstView) const {
+    if (!lstView) return;
+    lstView->clear();
+    lstView->setColumnCount(0);
+    lstView->setRootIsDecorated(false);
+    auto* header = new QTreeWidgetItem;
+    for (int i = 0; i < int(cols_.size()); ++i) {
+        header->setText(i, cols_[size_t(i)]->Caption);
+        header->setData(i, Qt::UserRole, cols_[size_t(i)]->Key);
+    }
+    lstView->setColumnCount(int(cols_.size()));
+    lstView->setHeaderItem(header);
+    for (int i = 0; i < int(cols_.size()); ++i) lstView->setColumnWidth(i, TwipsToPixels(int(cols_[size_t(i)]->Width)));
 }
 
 void clsGridDisp::UpdateGridDisp(GridModel* g) {

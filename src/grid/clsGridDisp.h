@@ -11,6 +11,7 @@
 class clsDbAdo;
 class GridModel;
 class QListWidget;
+class QTreeWidget;
 
 class clsGridDisp {
 public:
@@ -30,6 +31,8 @@ public:
 
     void LoadToGrid(GridModel* GridIn, bool bCaption);
     void LoadToListBox(QListWidget* lstBox) const;
+    // Column headers of a list view: one per column in layout order, with its key, caption and width.
+    void LoadToListView(QTreeWidget* lstView) const;
     void UpdateGridDisp(GridModel* GridIn);
     void UpdateGridDispEx(GridModel* GridIn);
 

@@ -60,6 +60,9 @@ void InitSetting(GridModel* grid) {
     TrapVoid(kColorModule, "InitSetting", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
         grid->SetRows(grid->FixedRows());
+        // Saving writes the empty area's colour back as the object back colour: it must start as that.
+        grid->SetBackColorBkg(ColorObjID == 0 ? colorOf(GetRegSetting(kObjBackSetting, qlonglong(sysColorWindow)))
+                                              : BackColors(ObjBackColorIndex));
         if (ColorObjID == 0) return;
         RecordsetPtr rs = openColorTable();
         if (!rs) return;

@@ -188,8 +188,9 @@ long addUserRow(clsDbAdo& db, const QString& userName, const QString& pwd, long 
         if (!parent) return fail(failed(db.ErrText()));
         if (parent->Eof() || !IsUserGroupRow(*parent)) return fail(UserNeedsGroupText());
     }
-    QStringList fields{QStringLiteral("Name"), QStringLiteral("ParentID")};
-    QVariantList values{userName, QVariant::fromValue(parentId)};
+    // The user list shows and deletes users by UserName: a new user is listed by his login name.
+    QStringList fields{QStringLiteral("Name"), QStringLiteral("UserName"), QStringLiteral("ParentID")};
+    QVariantList values{userName, userName, QVariant::fromValue(parentId)};
     if (group) {
         fields << QStringLiteral("IsGroup");
         values << QVariant(qlonglong(1));

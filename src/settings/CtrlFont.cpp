@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +13,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -36,13 +40,21 @@ void pinSize(QWidget* w) {
     w->setFont(f);
 }
 
+// A control made of widgets (a status bar's panels, a combo box's text box, a list's viewport) is one
+// control: its parts are not controls of the window.
+bool isCompound(QWidget* w) {
+    return qobject_cast<QStatusBar*>(w) ||
+           (qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QScrollArea*>(w)) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QMenuBar*>(w);
+}
+
 void collect(QWidget* parent, QList<QWidget*>& out) {
     for (QObject* c : parent->children()) {
         if (!c->isWidgetType()) continue;
         auto* w = static_cast<QWidget*>(c);
         if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) continue;
         out << w;
-        collect(w, out);
+        if (!isCompound(w)) collect(w, out);
     }
 }
 
@@ -71,7 +83,8 @@ void fontObject(QObject* o, int points) {
     if (auto* g = qobject_cast<GridView*>(o)) return setPoints(g, points);
     if (auto* t = qobject_cast<QTreeView*>(o)) return setPoints(t, points);
     if (qobject_cast<QToolBar*>(o)) return;
-    if (auto* l = qobject_cast<QListView*>(o)) return setPoints(l, points);
+    // A list view shows icons; a plain list of lines is a list box, which keeps its font.
+    if (auto* l = qobject_cast<QListView*>(o); l && l->viewMode() == QListView::IconMode) return setPoints(l, points);
     if (auto* tw = qobject_cast<QTabWidget*>(o)) return setPoints(tw->tabBar(), points);
     if (auto* tb = qobject_cast<QTabBar*>(o)) return setPoints(tb, points);
 }

@@ -148,6 +148,42 @@ private:
 
 QString CommandIconName(long id) { return iconNames().value(id); }
 
+// The shared toolbar pictures by button key (lower case): the keys the windows' toolbars use.
+QString ToolbarIconName(const QString& key) {
+    static const QHash<QString, QString> names{
+        {"add", "document-new"}, {"addnew", "document-new"}, {"saveadd", "document-new"},
+        {"addsame", "edit-copy"}, {"addlike", "edit-copy"}, {"insert", "list-add"},
+        {"addperm", "list-add"}, {"adduser", "contact-new"}, {"edit", "document-properties"},
+        {"edittype", "document-properties"}, {"rename", "document-properties"}, {"delete", "edit-delete"},
+        {"del", "edit-delete"}, {"deluser", "edit-delete"}, {"delperm", "edit-delete"},
+        {"delnull", "edit-delete"}, {"groupdel", "edit-delete"}, {"groupadd", "folder-new"},
+        {"groupaddchild", "folder-new"}, {"groupedit", "document-properties"}, {"save", "document-save"},
+        {"ok", "emblem-default"}, {"apply", "emblem-default"}, {"cancel", "process-stop"},
+        {"exit", "application-exit"}, {"close", "application-exit"}, {"export", "x-office-spreadsheet"},
+        {"excel", "x-office-spreadsheet"}, {"xls", "x-office-spreadsheet"}, {"expall", "x-office-spreadsheet"},
+        {"exportfield", "x-office-spreadsheet"}, {"import", "document-open"}, {"imptable", "document-open"},
+        {"impgroup", "document-open"}, {"open", "document-open"}, {"print", "document-print"},
+        {"printpreview", "document-print-preview"}, {"preview", "document-print-preview"},
+        {"printset", "document-page-setup"}, {"find", "edit-find"}, {"advsql", "edit-find"},
+        {"advsqlfind", "edit-find"}, {"searchorder", "edit-find"}, {"findorder", "edit-find"},
+        {"first", "go-top"}, {"top", "go-top"}, {"up", "go-up"}, {"pre", "go-up"}, {"down", "go-down"},
+        {"next", "go-down"}, {"last", "go-bottom"}, {"bottom", "go-bottom"}, {"set", "preferences-system"},
+        {"design", "applications-graphics"}, {"rptdesign", "applications-graphics"}, {"audit", "security-high"},
+        {"unaudit", "edit-undo"}, {"refresh", "view-refresh"}, {"help", "help-contents"},
+        {"recode", "view-sort-ascending"}, {"pwd", "dialog-password"}, {"editpwd", "dialog-password"},
+        {"userset", "system-users"}, {"sel", "edit-select-all"}, {"select", "edit-select-all"},
+        {"selall", "edit-select-all"}, {"build", "system-run"}, {"exec", "system-run"},
+        {"batchsubmit", "mail-send"},
+    };
+    return names.value(key.toLower());
+}
+
+QIcon ToolbarIcon(const QString& key) {
+    if (key.compare(QLatin1String("Equip"), Qt::CaseInsensitive) == 0) return AppIcon();
+    const QString name = ToolbarIconName(key);
+    return name.isEmpty() ? QIcon() : ThemeIcon(name);
+}
+
 QIcon ThemeIcon(const QString& name) {
     QList<FileIconEngine::File> files;
     for (int size : {24, 48}) {

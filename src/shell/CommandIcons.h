@@ -13,5 +13,8 @@ QIcon CommandIcon(long id);
 QString CommandIconName(long id);
 // An icon of the theme by its file name ("format-text-bold"); a drawn badge where the theme has none.
 QIcon ThemeIcon(const QString& name);
+// The shared toolbar picture of a button key (without regard to case); a null icon for keys without one.
+QIcon ToolbarIcon(const QString& key);
+QString ToolbarIconName(const QString& key);
 // The program's icon (the toolbar icon "Equip"), drawn for the project.
 QIcon AppIcon();

@@ -23,7 +23,9 @@
 #include "records/mdlDoc.h"
 #include "services/OpenedAccountSet.h"
 #include "services/mdlSystem.h"
+#include "platform/os/Shell.h"
 #include "shell/CategoryWindow.h"
+#include "shell/CommandIcons.h"
 #include "shell/ReportWindow.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -60,6 +62,7 @@ void openWhenLoopRuns(bool queuedAgain) {
 } // namespace
 
 void RegisterStartupEntries() {
+    ToolbarIcons::SetSource(ToolbarIcon);
     GridLayouts().InitGridDispFromDB = [] { InitGridDispFromDB(); };
     GridLayouts().GridDispImpExpSingle = [](int direction, long typeValue, const QString& listTable,
                                             const QString& detailTable, const QString& keyField, clsDbAdo* styleDb) {

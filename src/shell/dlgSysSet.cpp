@@ -669,8 +669,27 @@ bool dlgSysSet::Form_Load() {
         FrameFTP->setVisible(false);
         ApplyFormLanguage(this, objectName(), windowTitle());
     });
+    watchChanges();
     return true;
 }
+
+// Apply is offered once the user changed something: the controls' user signals only, so that filling
+// them while loading does not count.
+void dlgSysSet::watchChanges() {
+    cmdApply->setEnabled(false);
+    for (QWidget* w : TabMain->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            connect(b, &QAbstractButton::clicked, this, &dlgSysSet::markChanged);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            connect(e, &QLineEdit::textEdited, this, &dlgSysSet::markChanged);
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            connect(c, &QComboBox::activated, this, &dlgSysSet::markChanged);
+            if (c->isEditable()) connect(c, &QComboBox::editTextChanged, this, &dlgSysSet::markChanged);
+        }
+    }
+}
+
+void dlgSysSet::markChanged() { cmdApply->setEnabled(true); }
 
 void dlgSysSet::InitSetting() {
     TrapVoid(WhoOf(this), "InitSetting", [&] {

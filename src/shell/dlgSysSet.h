@@ -140,6 +140,8 @@ private:
     void bind(const QString& name, QWidget* w);
     void bindGroup(const QString& name, QList<QRadioButton*> buttons);
     void fill(const QString& name);
+    void watchChanges();
+    void markChanged();
     // Selects button index of a group; raises when the group has no such button.
     void selectOption(const QString& name, long index);
     // The selected button of a group, -1 when none.

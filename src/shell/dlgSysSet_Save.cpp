@@ -53,6 +53,7 @@ void dlgSysSet::cmdApply_Click() {
         SaveRegSetting(QStringLiteral("grdFontSize"), cmbFontSize->currentText());
     IsChangeColor = false;
     ModalResult = 1;
+    cmdApply->setEnabled(false);
 }
 
 // The edition runs on until the next start: a change is told once, with what that start will do.
@@ -265,8 +266,10 @@ void dlgSysSet::grdFilePath_CellButtonClick(int row, int col) {
 void dlgSysSet::grdColor_CellButtonClick(int row, int col) {
     IsChangeColor = true;
     TrapVoid(WhoOf(this), "grdColor_CellButtonClick", [&] {
-        quint32 color = 0;
+        constexpr quint32 kNotPicked = 0xFFFFFFFFu;
+        quint32 color = kNotPicked;
         PickSettingColor(grdColor->grid(), row, col, color);
+        if (color != kNotPicked) markChanged();
     });
     Err::Clear();
 }
@@ -280,10 +283,12 @@ void dlgSysSet::cmdSetBackColor_Click() {
     IsChangeColor = true;
     BackColors(ObjBackColorIndex) = chosen;
     g->SetBackColorBkg(chosen);
+    markChanged();
 }
 
 void dlgSysSet::cmdResetColor_Click() {
     TrapVoid(WhoOf(this), "cmdResetColor_Click", [&] { ResetColorSetting(grdColor->grid()); });
+    markChanged();
 }
 
 // ---- interactions ----

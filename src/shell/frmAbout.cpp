@@ -88,6 +88,8 @@ void frmAbout::Form_Load() {
     lblMachine->setText(MachineFacts());
     lblUrl->setStyleSheet(QStringLiteral("color: palette(highlight);"));
     LoadFormPos(this, false);
+    // Larger control fonts come with the position: the box grows to keep every line whole.
+    resize(size().expandedTo(sizeHint()));
 }
 
 QString frmAbout::MachineFacts() {
@@ -121,7 +123,11 @@ void frmAbout::lblUrl_MouseDown() {
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lblUrl) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) lblUrl_MouseMove();
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            lblUrl_MouseMove();
+            // Taken here: the label passes an unhandled move on to the box, which would paint it black again.
+            if (event->type() == QEvent::MouseMove) return true;
+        }
         if (event->type() == QEvent::Leave) Form_MouseMove();
         if (event->type() == QEvent::MouseButtonPress) lblUrl_MouseDown();
     }

@@ -224,7 +224,6 @@ void frmMain::MDIForm_Load() {
 
     setWindowTitle(App::Title());
     setWindowIcon(AppIcon());
-    ToolbarIcons::Set(QStringLiteral("Equip"), AppIcon());
 
     InitMenuTheme(CmdBars);
     InitToolBarTherme(CmdBars, ShowIconSize);

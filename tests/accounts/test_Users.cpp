@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
+#include "accounts/AccountSets.h"
 #include "accounts/AcctFixture.h"
 #include "app/AcctTest.h"
 #include "accounts/dlgAddUser.h"
@@ -338,6 +340,38 @@ TEST_F(UsersTest, UserListDialog) {
     EXPECT_EQ(g->Rows(), 3);
     EXPECT_EQ(IdOf(QStringLiteral("张三")), 0);
     EXPECT_EQ(PermRows(5), 0);
+}
+
+// The user list's 增加用户 names the group the new user goes under; the user is listed, stored under that
+// group by his name, and still listed when the list opens again.
+TEST_F(UsersTest, UserListAddsAUserUnderTheChosenGroup) {
+    QString err;
+    const long store = AddUserGroup(*db, QStringLiteral("仓库组"), &err);
+    ASSERT_GT(store, 0) << err.toStdString();
+    const auto saved = AccountSets::RunModal();
+    QStringList groups;
+    AccountSets::RunModal() = [&](QDialog* d) {
+        auto* add = qobject_cast<dlgAddUser*>(d);
+        if (!add) return 0;
+        add->show();
+        EXPECT_TRUE(add->cmbGroup->isVisible());
+        for (int i = 0; i < add->cmbGroup->count(); ++i) groups << add->cmbGroup->itemText(i);
+        add->cmbGroup->setCurrentIndex(add->cmbGroup->findText(QStringLiteral("仓库组")));
+        add->txtUserName->setText(QStringLiteral("孙八"));
+        add->cmdOK_Click();
+        return int(add->ModalResult);
+    };
+    dlgUserSet dlg;
+    dlg.Init(db.get());
+    dlg.show();
+    dlg.cmdAddUser_Click();
+    AccountSets::RunModal() = saved;
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("系统用户"), QStringLiteral("仓库组")}));
+    GridModel* g = dlg.grdUser->grid();
+    EXPECT_GT(g->FindRow(QStringLiteral("孙八"), 1, 1), 0);
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select ParentID From Sys_Users Where Name='孙八'"))), store);
+    dlg.Form_Load();
+    EXPECT_GT(g->FindRow(QStringLiteral("孙八"), 1, 1), 0);
 }
 
 // The same checks on a server account set, whose text columns compare without case as well.

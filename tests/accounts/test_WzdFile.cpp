@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
 
@@ -38,6 +40,7 @@ struct Modals {
             shown << d->objectName();
             if (auto* input = qobject_cast<dlgInputDB*>(d)) {
                 proposed << input->mstrCode;
+                proposedNames << input->mstrName;
                 if (codes.isEmpty() || codes.first().isEmpty()) {
                     if (!codes.isEmpty()) codes.removeFirst();
                     input->cmdCancel_Click();
@@ -71,7 +74,7 @@ struct Modals {
     std::function<int(QDialog*)> run;
     std::function<bool(QWidget*)> login;
     std::function<bool()> open;
-    QStringList codes, names, shown, proposed;
+    QStringList codes, names, shown, proposed, proposedNames;
     std::function<int(QDialog*)> other;
     bool loginOk = true;
     int logins = 0;
@@ -116,6 +119,7 @@ TEST(WzdFile, CreatesASecondAccountSetSwitchesToItAndMarksTheDefault) {
 
     w.tbrTop_ButtonClick(QStringLiteral("Add"));
     EXPECT_EQ(m.proposed, QStringList{App::EXEName() + QStringLiteral("1")});
+    EXPECT_EQ(m.proposedNames, QStringList{QStringLiteral("帐套1")}) << "a name comes with the code";
     const QString file = AccountSets::FilePath(QStringLiteral("lanxu1"));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")), (QStringList{QStringLiteral("lanxu1"), App::EXEName() + QStringLiteral("Data")}));
@@ -341,6 +345,7 @@ TEST(WzdFile, ImportsAnAccountSetFileAndRefusesAForeignOne) {
     ASSERT_GT(row, 0);
     EXPECT_EQ(w.grid()->TextMatrix(row, w.grid()->ColIndex(QStringLiteral("ChineseName"))), QString());
     EXPECT_TRUE(AccountSets::IsListed(*gDbMng, code));
+    EXPECT_EQ(texts().last(), QStringLiteral("帐套") + code + QStringLiteral("导入成功"));
 }
 
 // The program's own backup of a file account set (.bak, a copy of the file) imports like the file itself; a
@@ -377,7 +382,8 @@ TEST(WzdFile, ImportsTheProgramsOwnBackupAndNamesAFileItRefuses) {
     MsgBoxSeam::Script({bak});
     MsgBoxSeam::ClearLog();
     w.ProcImportDB();
-    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().first().endsWith(QStringLiteral("导入成功"))) << texts().first().toStdString();
     EXPECT_EQ(listed(*gDbMng, QStringLiteral("DBName")).size(), before.size() + 1);
 }
 
@@ -634,6 +640,39 @@ TEST(LoginDB, SavesTheSettingsTrimmedWithThePasswordScrambled) {
     MsgBoxSeam::ClearLog();
     d.cmdTest_Click();
     EXPECT_TRUE(texts().value(0).startsWith(QStringLiteral("连接PostgreSQL数据库服务器失败！")));
+}
+
+// The chooser's 设置 twice: the second showing has what the first OK stored, and its OK keeps it; the
+// window is tall enough for every field and the test button.
+TEST(WzdFile, SettingsWindowShowsWhatItsLastOKStored) {
+    AccountsEnv env;
+    ASSERT_TRUE(env.ok);
+    env.FileManager();
+    Modals m;
+    DBUser = QStringLiteral("lanxu");
+    QStringList seen;
+    m.other = [&](QDialog* d) {
+        auto* login = qobject_cast<frmLoginDB*>(d);
+        if (!login) return 0;
+        login->show();
+        seen << login->txtUserName->text();
+        EXPECT_GE(login->height(), login->layout()->totalHeightForWidth(login->width()));
+        const QRect test = login->cmdTest->geometry(), frame = login->Frame1->geometry();
+        EXPECT_LE(test.bottom(), frame.height());
+        EXPECT_LE(frame.bottom(), login->height());
+        if (seen.size() == 1) login->txtUserName->setText(QStringLiteral("lanxu_x"));
+        login->cmdOK_Click();
+        return 1;
+    };
+    dlgWzdFile w;
+    w.show();
+    for (const char* key : {"OK", "Cancel", "Add", "Delete", "Import", "Set"})
+        EXPECT_FALSE(w.Button(QLatin1String(key))->icon().isNull()) << key << " shows its picture";
+    w.tbrTop_ButtonClick(QStringLiteral("Set"));
+    w.tbrTop_ButtonClick(QStringLiteral("Set"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("lanxu"), QStringLiteral("lanxu_x")}));
+    EXPECT_EQ(IniFile().ReadString(QStringLiteral("DBSet"), QStringLiteral("DBUser")), QStringLiteral("lanxu_x"));
+    EXPECT_EQ(DBUser, QStringLiteral("lanxu_x"));
 }
 
 // A server address as the settings keep it, apart into host and port and back.

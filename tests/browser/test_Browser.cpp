@@ -78,6 +78,13 @@ protected:
         AnswerMonthBox(year, month);
         return run;
     }
+    // The depreciation list (资产折旧) as its command opens it: a list window of its own.
+    static dlgCustomer* OpenDepreciationList() {
+        if (!OpenListDialog(1230, QStringLiteral("资产折旧"))) return nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
     void Click(const char* key) {
         QTreeWidgetItem* n = b->treeGroup->NodeByKey(QString::fromLatin1(key));
         ASSERT_TRUE(n) << key;
@@ -311,10 +318,7 @@ TEST_P(BrowserWindowTest, TheUserListShowsThePermissionGroupsName) {
 TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=10, "
                         "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    dlgCustomer* dlg = OpenDepreciationList();
     ASSERT_TRUE(dlg);
     Browser* list = dlg->browser;
     EXPECT_EQ(list->mlngGridType, 5076);
@@ -354,14 +358,48 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The depreciation list's detail grid shows a card's seven-digit figures whole, and any text too wide for
+// its column ends visibly cut, never losing its leading digits.
+TEST_P(BrowserWindowTest, TheDepreciationDetailShowsLargeFiguresWhole) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=1162053, EndValue=0, JRate=0, UseYears=10, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
+    dlgCustomer* dlg = OpenDepreciationList();
+    ASSERT_TRUE(dlg);
+    Browser* list = dlg->browser;
+    const auto saved = mdlRptSeam::RunModal();
+    AnswerMonthBox(QStringLiteral("2024"), QStringLiteral("3"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    list->tbrTop_ButtonClick(0, Browser::Button(list->tbrTop[0], QStringLiteral("ZCJT")));
+    mdlRptSeam::RunModal() = saved;
+    GridModel* page = list->PageGrid();
+    const int idCol = page->ColIndex(QStringLiteral("ID"));
+    for (int r = page->FixedRows(); r < page->Rows(); ++r)
+        if (page->TextMatrix(r, idCol) == QLatin1String("3")) page->SetRow(r);
+    QApplication::processEvents();
+    GridView* view = list->grdProp;
+    GridModel* detail = view->grid();
+    ASSERT_EQ(detail->Tag(), QStringLiteral("5077"));
+    ASSERT_GT(detail->Rows(), detail->FixedRows());
+    const int row = detail->FixedRows();
+    EXPECT_EQ(view->ShownText(row, detail->ColIndex(QStringLiteral("OriginValue"))), QStringLiteral("1,162,053.00"));
+    for (int c = 0; c < detail->Cols(); ++c) {
+        if (detail->ColHidden(c)) continue;
+        const QString text = detail->DisplayText(row, c), shown = view->ShownText(row, c);
+        EXPECT_TRUE(shown == text || shown.endsWith(QChar(0x2026))) << detail->ColKey(c).toStdString();
+    }
+    // A column narrowed by the user cuts the figure at its end, with an ellipsis.
+    detail->SetColWidth(detail->ColIndex(QStringLiteral("OriginValue")), 600);
+    const QString cut = view->ShownText(row, detail->ColIndex(QStringLiteral("OriginValue")));
+    EXPECT_TRUE(cut.startsWith(QLatin1Char('1')) && cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The depreciation list opens with its first 50 cards of a longer register and says so, and of how many.
 TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
     for (int i = 0; i < 60; ++i)
         Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount) Values (%1, 'ZD%1', '卡片', 1)").arg(1000 + i));
-    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+    dlgCustomer* dlg = OpenDepreciationList();
     ASSERT_TRUE(dlg);
     Browser* list = dlg->browser;
     const QString label = list->lblPageInfo->text();

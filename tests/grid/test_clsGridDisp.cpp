@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTreeWidget>
+
 #include "GridTestDb.h"
+#include "app/Installation.h"
 #include "grid/clsGridDisp.h"
+#include "platform/ui/Twips.h"
 #include "util/Err.h"
 
 TEST(clsGridDisp, CreatePageNeedsBothTablesAndDropsCaseDuplicates) {
@@ -118,4 +122,29 @@ TEST(clsGridDisp, UpdateGridDispExReordersByKeyAndStopsAtAMissingKey) {
     EXPECT_EQ(g.ColWidth(3), 1);
     EXPECT_EQ(g.MergeCells(), gmgNever);
     EXPECT_TRUE(g.Redraw());
+}
+
+// A list view gets one header per column of a shipped layout, in layout order, with key, caption and width;
+// headers it had before go.
+TEST(clsGridDisp, ListViewHeadersFollowTheShippedLayout) {
+    clsDbAdo sys;
+    sys.DBType = 0;
+    sys.DBSource = Install::StageDir() + QStringLiteral("/Data/wqcfg.sys");
+    ASSERT_TRUE(sys.OpenDB()) << sys.ErrText().toStdString();
+    clsGridDisp d;
+    ASSERT_TRUE(d.CreatePageEx(sys, 5077));
+    QTreeWidget view;
+    view.setHeaderLabels({QStringLiteral("旧1"), QStringLiteral("旧2"), QStringLiteral("旧3"), QStringLiteral("旧4"),
+                          QStringLiteral("旧5"), QStringLiteral("旧6"), QStringLiteral("旧7"), QStringLiteral("旧8"),
+                          QStringLiteral("旧9"), QStringLiteral("旧10"), QStringLiteral("旧11"), QStringLiteral("旧12"),
+                          QStringLiteral("旧13"), QStringLiteral("旧14")});
+    d.LoadToListView(&view);
+    ASSERT_EQ(view.columnCount(), d.Count());
+    ASSERT_GE(d.Count(), 10);
+    for (int i = 0; i < d.Count(); ++i) {
+        const clsGridCol& c = d.Item(i + 1);
+        EXPECT_EQ(view.headerItem()->text(i), c.Caption) << i;
+        EXPECT_EQ(view.headerItem()->data(i, Qt::UserRole).toString(), c.Key) << i;
+        EXPECT_EQ(view.columnWidth(i), TwipsToPixels(c.Width)) << i;
+    }
 }

@@ -376,6 +376,9 @@ TEST_F(InstallationTest, LayOutMakesACompleteInstallationAndNeverReplacesUserDat
     EXPECT_TRUE(ini.contains(QLatin1String("\nFirstRun=0\n")));
     EXPECT_TRUE(dir.exists(QStringLiteral("Config.ini")));
     EXPECT_TRUE(dir.exists(QStringLiteral("web.ini")));
+    // The set-up notes the start-up's repair message sends the user to, naming what the set-up needs.
+    const QString readme = ReadFile(dir.filePath(Install::ReadmeFile()));
+    EXPECT_TRUE(readme.contains(QLatin1String("Data/wqcfg.sys")) && readme.contains(QLatin1String("probe install")));
     // Account sets live in the work folder: the installation makes none and its list template is empty.
     EXPECT_EQ(Lite(dir.filePath(QStringLiteral("Data/dbmng.sys"))).One(QStringLiteral("SELECT count(*) FROM DBList")),
               QStringLiteral("0"));

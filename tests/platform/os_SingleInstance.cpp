@@ -97,6 +97,9 @@ TEST(SingleInstance, AnotherInstallationIsAnotherInstance) {
 
 TEST(MachineInfo, LocalAddressIsDottedOrEmpty) {
     EXPECT_EQ(GetLocalIP(QStringLiteral("no-such-host.invalid")), QString());
+    // A given name is looked up without the blanks around it.
+    EXPECT_EQ(GetLocalIP(QStringLiteral(" localhost ")), GetLocalIP(QStringLiteral("localhost")));
+    EXPECT_FALSE(GetLocalIP(QStringLiteral(" localhost")).isEmpty());
     const QString ip = GetLocalIP();
     if (!ip.isEmpty()) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(ip).hasMatch()) << ip.toStdString();

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStatusBar>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -294,6 +296,31 @@ TEST_F(ControlFonts, PlainControlsAndListsGrowWhileEditorsKeepTheirFonts) {
     SysFontSize = QStringLiteral("NormalSize");
     LoadCtrlFont(&w);
     EXPECT_EQ(w.label->font().pointSize(), 13);
+}
+
+// A control made of widgets is one control: a status bar's panels, a list box's lines and a combo box's
+// text keep their fonts; a list view of icons grows as a list view does.
+TEST_F(ControlFonts, PartsOfAControlAreNoControlsOfTheWindow) {
+    SysFontSize = QStringLiteral("LargeSize");
+    QMainWindow w;
+    auto* panel = new QLabel(QStringLiteral("技术支持电话：13800000000 QQ:800"));
+    w.statusBar()->addPermanentWidget(panel);
+    auto* body = new QWidget;
+    w.setCentralWidget(body);
+    auto* listBox = new QListWidget(body);
+    auto* listView = new QListWidget(body);
+    listView->setViewMode(QListView::IconMode);
+    auto* combo = new QComboBox(body);
+    combo->setEditable(true);
+    auto* label = new QLabel(QStringLiteral("名称"), body);
+    const int designed = panel->font().pointSize();
+    ASSERT_NE(designed, 13);
+    LoadCtrlFont(&w);
+    EXPECT_EQ(label->font().pointSize(), 13);
+    EXPECT_EQ(listView->font().pointSize(), 13);
+    EXPECT_EQ(panel->font().pointSize(), designed);
+    EXPECT_EQ(listBox->font().pointSize(), designed);
+    EXPECT_EQ(combo->lineEdit()->font().pointSize(), designed);
 }
 
 TEST_F(ControlFonts, OnlyTheTwoLargerSizesChangeAnything) {

@@ -4,7 +4,9 @@
 
 #include <QTemporaryDir>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "app/AcctTest.h"
 #include "app/SysInfoRows.h"
@@ -113,6 +115,15 @@ TEST_P(SysInfoTest, ShowsRowsInOrderAndHidesRegionValues) {
     EXPECT_FALSE(Edit(dlg, RowOf(dlg, "ZYLB"), "Cont", "x"));
     EXPECT_FALSE(Edit(dlg, RowOf(dlg, "CorpName"), "IsOrg", "0"));
     EXPECT_EQ(Scalar("Select Cont From Sys_Info Where ID=90").toString(), "华东");
+}
+
+// Every button of the toolbar shows the shared picture of its key, as start-up provides them.
+TEST_P(SysInfoTest, ToolbarButtonsShowTheirPictures) {
+    dlgSysInfo dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    ASSERT_FALSE(dlg.tbrTop->actions().isEmpty());
+    for (QAction* a : dlg.tbrTop->actions())
+        if (!a->isSeparator()) EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
 }
 
 TEST_P(SysInfoTest, EditsAddsDeletesAndMovesAreKept) {

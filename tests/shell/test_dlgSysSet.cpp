@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/AcctTest.h"
@@ -378,6 +380,57 @@ TEST_P(SysSetTest, ChangedListColourIsFoundAfterARestart) {
     InitGridColorDispFromDB();
     EXPECT_EQ(BackColors(id), 0x00ff00u);
     EXPECT_EQ(Setting(QStringLiteral("ObjBackColor9")), QString::number(0xff0000u));
+    TableColor.clear();
+    ColorObjID = 0;
+}
+
+// The colour page on the shipped colour rows: black shows as black, the list background the user chose
+// survives a confirmation that touched nothing, and Apply waits for a change.
+TEST_P(SysSetTest, ColourPageShowsBlackAndKeepsTheListBackground) {
+    TableColor = QStringLiteral("Sys_Color");
+    ColorObjID = 1;
+    SaveRegSetting(QStringLiteral("ObjBackColor9"), 65280);
+    InitGridColorDispFromDB();
+    {
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        EXPECT_FALSE(dlg.cmdApply->isEnabled());
+        GridModel* g = dlg.grdColor->grid();
+        EXPECT_EQ(g->BackColorBkg(), 65280u);
+        const int fore = g->ColIndex(QStringLiteral("ForeColor"));
+        int black = 0;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            const long id = CLng(Val(g->RowData(r)));
+            ASSERT_TRUE(g->HasCellBackColor(r, fore)) << id;
+            EXPECT_EQ(g->CellBackColor(r, fore), ForeColors(id)) << id;
+            if (ForeColors(id) == 0) ++black;
+        }
+        EXPECT_GE(black, 19);
+        // As painted: the swatch of a black fore colour is black.
+        dlg.grdColor->resize(700, 500);
+        const int row = g->FixedRows() + 1;
+        ASSERT_EQ(g->CellForeColor(row, 1), 0u);
+        const QImage shot = dlg.grdColor->viewport()->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(dlg.grdColor->CellRect(row, fore).center()), QColor(Qt::black));
+
+        // A cancelled pick changes nothing; black picked as a background is black, and Apply is offered.
+        MsgBoxSeam::Script({QStringLiteral("Cancel")});
+        dlg.grdColor_CellButtonClick(row, g->ColIndex(QStringLiteral("BackColor")));
+        EXPECT_FALSE(dlg.cmdApply->isEnabled());
+        MsgBoxSeam::Script({QStringLiteral("#000000")});
+        dlg.grdColor_CellButtonClick(row, g->ColIndex(QStringLiteral("BackColor")));
+        EXPECT_TRUE(dlg.cmdApply->isEnabled());
+        EXPECT_TRUE(g->HasCellBackColor(row, 1));
+        EXPECT_EQ(g->CellBackColor(row, 1), 0u);
+        dlg.cmdApply_Click();
+        EXPECT_FALSE(dlg.cmdApply->isEnabled());
+        EXPECT_EQ(Scalar(QStringLiteral("Select BackColor From Sys_Color Where ObjID=1 And ID=") +
+                         QString::number(CLng(Val(g->RowData(row)))))
+                      .toLongLong(),
+                  0);
+        dlg.cmdOK_Click();
+    }
+    EXPECT_EQ(Setting(QStringLiteral("ObjBackColor9")), QStringLiteral("65280"));
     TableColor.clear();
     ColorObjID = 0;
 }

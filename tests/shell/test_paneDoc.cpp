@@ -4,6 +4,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "util/App.h"
 #include "shell/MainFixture.h"
 #include "shell/CommandIds.h"
@@ -270,6 +273,37 @@ TEST_F(NavigationTest, AboutBoxShowsVersionContactAndMachine) {
     EXPECT_TRUE(about.lblMachine->text().contains(ComputerName));
     about.lblUrl_MouseDown();
     EXPECT_EQ(ShellSeam::Log(), (QStringList{QStringLiteral("open ") + URL}));
+}
+
+// The pointer over the address paints it red and underlined, and it stays so while the pointer moves on
+// it; moving over the rest of the box paints it black again.
+TEST_F(NavigationTest, AboutBoxAddressLightsUnderThePointer) {
+    frmAbout about;
+    about.show();
+    const auto move = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    move(about.lblUrl);
+    EXPECT_TRUE(about.lblUrl->font().underline());
+    EXPECT_TRUE(about.lblUrl->styleSheet().contains(QStringLiteral("red")));
+    move(&about);
+    EXPECT_FALSE(about.lblUrl->font().underline());
+    EXPECT_TRUE(about.lblUrl->styleSheet().contains(QStringLiteral("black")));
+}
+
+// With the largest control fonts the box is wide enough for its contact line.
+TEST_F(NavigationTest, AboutBoxKeepsTheContactWholeInLargeFonts) {
+    const QString saved = SysFontSize, mobile = Mobile;
+    SysFontSize = QStringLiteral("LargeSize");
+    Mobile = QStringLiteral("13800000000");
+    frmAbout about;
+    about.show();
+    SysFontSize = saved;
+    Mobile = mobile;
+    EXPECT_EQ(about.lblTelePhone->font().pointSize(), 13);
+    EXPECT_GE(about.lblTelePhone->width(), about.lblTelePhone->sizeHint().width());
 }
 
 } // namespace

@@ -24,7 +24,8 @@ bool isLoopback(const sockaddr* a) {
 } // namespace
 
 QString GetLocalIP(const QString& hostName) {
-    const QString name = hostName.isEmpty() ? QSysInfo::machineHostName() : hostName;
+    const QString given = hostName.trimmed();
+    const QString name = given.isEmpty() ? QSysInfo::machineHostName().trimmed() : given;
     if (name.isEmpty()) return QString();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -45,7 +46,7 @@ QString GetLocalIP(const QString& hostName) {
         }
         freeaddrinfo(found);
     }
-    if (hostName.isEmpty()) {
+    if (given.isEmpty()) {
         ifaddrs* list = nullptr;
         if (getifaddrs(&list) == 0) {
             QString ip;

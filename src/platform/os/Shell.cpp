@@ -118,9 +118,23 @@ QString FindProgram(const QString& name) { return QStandardPaths::findExecutable
 } // namespace Shell
 
 namespace ToolbarIcons {
+namespace {
+std::function<QIcon(const QString&)>& source() {
+    static std::function<QIcon(const QString&)> f;
+    return f;
+}
+} // namespace
 void Set(const QString& key, const QIcon& icon) { icons().insert(key.toLower(), icon); }
-QIcon Get(const QString& key) { return icons().value(key.toLower()); }
-bool Has(const QString& key) { return icons().contains(key.toLower()); }
+QIcon Get(const QString& key) {
+    const QString k = key.toLower();
+    if (const auto it = icons().constFind(k); it != icons().constEnd()) return *it;
+    // Asked of the source once: a key it has no picture for stays without one.
+    const QIcon icon = source() ? source()(k) : QIcon();
+    icons().insert(k, icon);
+    return icon;
+}
+bool Has(const QString& key) { return !Get(key).isNull(); }
+void SetSource(std::function<QIcon(const QString& key)> source_) { source() = std::move(source_); }
 void Clear() { icons().clear(); }
 } // namespace ToolbarIcons
 

@@ -48,6 +48,8 @@ namespace ToolbarIcons {
 void Set(const QString& key, const QIcon& icon);
 QIcon Get(const QString& key); // null when the key names no icon
 bool Has(const QString& key);
+// Where a key not set yet finds its picture (lower-case key in, null icon for none); filled at start-up.
+void SetSource(std::function<QIcon(const QString& key)> source);
 void Clear();
 } // namespace ToolbarIcons
 

@@ -452,17 +452,30 @@ void GridModel::SetCellFontBold(int row1, int col1, int row2, int col2, bool bol
     styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).bold = bold; });
 }
 
-quint32 GridModel::CellBackColor(int row, int col) const {
+// A colour is held with kColorHeld added, so that black (0) is a colour and 0 alone means none: the bit
+// is free in both RGB values and system colours (0x80000000 + index).
+namespace {
+constexpr quint32 kColorHeld = 0x40000000u;
+quint32 heldColor(quint32 color) { return color | kColorHeld; }
+quint32 shownColor(quint32 v) { return v & ~kColorHeld; }
+} // namespace
+
+quint32 GridModel::heldBack(int row, int col) const {
     needCell(row, col, "Cell");
     const CellStyle* x = styleOf(row, col);
     return x && x->back ? x->back : rows_[row].back;
 }
 
-quint32 GridModel::CellForeColor(int row, int col) const {
+quint32 GridModel::heldFore(int row, int col) const {
     needCell(row, col, "Cell");
     const CellStyle* x = styleOf(row, col);
     return x && x->fore ? x->fore : rows_[row].fore;
 }
+
+quint32 GridModel::CellBackColor(int row, int col) const { return shownColor(heldBack(row, col)); }
+quint32 GridModel::CellForeColor(int row, int col) const { return shownColor(heldFore(row, col)); }
+bool GridModel::HasCellBackColor(int row, int col) const { return heldBack(row, col) != 0; }
+bool GridModel::HasCellForeColor(int row, int col) const { return heldFore(row, col) != 0; }
 
 // A range over the whole width of data columns becomes a row colour: colouring 100 000 rows then
 // costs one value per row, not one per cell.
@@ -470,11 +483,11 @@ void GridModel::SetCellBackColor(int row1, int col1, int row2, int col2, quint32
     const bool wholeRow = std::min(col1, col2) <= std::max(fixedCols_, 1) && std::max(col1, col2) == Cols() - 1;
     if (wholeRow) {
         forRange(row1, col1, row2, col2, [&](int r, int c) {
-            rows_[r].back = color;
+            rows_[r].back = heldColor(color);
             if (CellStyle* x = findStyle(r, c)) x->back = 0;
         });
     } else {
-        styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).back = color; });
+        styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).back = heldColor(color); });
     }
 }
 
@@ -482,11 +495,11 @@ void GridModel::SetCellForeColor(int row1, int col1, int row2, int col2, quint32
     const bool wholeRow = std::min(col1, col2) <= std::max(fixedCols_, 1) && std::max(col1, col2) == Cols() - 1;
     if (wholeRow) {
         forRange(row1, col1, row2, col2, [&](int r, int c) {
-            rows_[r].fore = color;
+            rows_[r].fore = heldColor(color);
             if (CellStyle* x = findStyle(r, c)) x->fore = 0;
         });
     } else {
-        styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).fore = color; });
+        styleRange(row1, col1, row2, col2, [&](int r, int c) { needStyle(r, c).fore = heldColor(color); });
     }
 }
 

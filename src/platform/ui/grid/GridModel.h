@@ -119,6 +119,9 @@ public:
     // 0 when the cell has no colour of its own (nor its row).
     quint32 CellBackColor(int row, int col) const;
     quint32 CellForeColor(int row, int col) const;
+    // Whether a colour was set (black is 0 too): an unset cell shows the grid's own colours.
+    bool HasCellBackColor(int row, int col) const;
+    bool HasCellForeColor(int row, int col) const;
     void SetCellBackColor(int row1, int col1, int row2, int col2, quint32 color);
     void SetCellForeColor(int row1, int col1, int row2, int col2, quint32 color);
     // The colour of the area outside the cells; 0 leaves it to the view's palette.
@@ -313,6 +316,8 @@ signals:
     void Changed();
 
 private:
+    quint32 heldBack(int row, int col) const;
+    quint32 heldFore(int row, int col) const;
     // What a cell may have besides its text, kept per row in column order: most rows have none, a
     // marked line the colours of a few cells.
     struct CellStyle {

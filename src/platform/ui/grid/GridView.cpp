@@ -68,6 +68,21 @@ QSize GridView::sizeHint() const { return {400, 300}; }
 
 QColor GridView::ToQColor(quint32 v) const { return ColorFromNumber(v, palette()); }
 
+// A text wider than its cell ends in an ellipsis: a right-aligned number cut at its left edge would
+// read as a smaller one.
+QString GridView::FitText(const QFontMetrics& fm, const QString& text, int width) {
+    return fm.horizontalAdvance(text) <= width ? text : fm.elidedText(text, Qt::ElideRight, width);
+}
+
+QString GridView::ShownText(int row, int col) const {
+    QFont f = font();
+    if (model_->CellFontBold(row, col)) f.setBold(true);
+    const QString text = model_->DisplayText(row, col);
+    if (model_->WordWrap() || model_->ColHidden(col)) return text;
+    // As paintCell lays it out: 2 pixels in on the left, 3 on the right.
+    return FitText(QFontMetrics(f), text, TwipsToPixels(model_->ColWidth(col)) - 5);
+}
+
 // ---- change notices ----
 
 void GridView::onChanged() {
@@ -419,8 +434,8 @@ void GridView::paintCell(QPainter& p, int r1, int c1, int r2, int c2, const QRec
     const QPalette& pal = palette();
     QColor bg = fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
     QColor fg = fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
-    if (const quint32 b = model_->CellBackColor(r1, c1)) bg = ToQColor(b);
-    if (const quint32 f = model_->CellForeColor(r1, c1)) fg = ToQColor(f);
+    if (model_->HasCellBackColor(r1, c1)) bg = ToQColor(model_->CellBackColor(r1, c1));
+    if (model_->HasCellForeColor(r1, c1)) fg = ToQColor(model_->CellForeColor(r1, c1));
     const bool current = r1 <= model_->Row() && model_->Row() <= r2 && c1 <= model_->Col() && model_->Col() <= c2;
     if (!fixed && model_->IsCellSelected(r1, c1) && !(current && model_->SelectionMode() == gselFree)) {
         bg = pal.color(QPalette::Highlight);
@@ -481,7 +496,8 @@ void GridView::paintCell(QPainter& p, int r1, int c1, int r2, int c2, const QRec
         }
         p.setFont(f);
         p.setPen(fg);
-        p.drawText(text, flags, model_->DisplayText(r1, c1));
+        const QString shown = model_->DisplayText(r1, c1);
+        p.drawText(text, flags, model_->WordWrap() ? shown : FitText(QFontMetrics(f), shown, text.width()));
     }
     // The current cell's button: "..." lists get a cell button, other lists a drop-down mark.
     if (current && !fixed && model_->Editable() != gedNone && !model_->ColComboList(c1).isEmpty() && c2 == c1) {

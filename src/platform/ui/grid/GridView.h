@@ -3,6 +3,7 @@
 // never reads anything but the model, so scrolling a large list touches no database.
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QFontMetrics>
 #include <QPointer>
 
 #include <vector>
@@ -22,6 +23,9 @@ public:
 
     // A colour value of the model (system colours resolved) as a QColor.
     QColor ToQColor(quint32 value) const;
+    // The text a cell shows: whole, or cut with an ellipsis where its column is too narrow.
+    QString ShownText(int row, int col) const;
+    static QString FitText(const QFontMetrics& fm, const QString& text, int width);
 
     // Where a point of the viewport lies: row and column, -1 outside.
     void HitTest(const QPoint& pos, int* row, int* col) const;
