@@ -41,7 +41,8 @@ TEST_P(KindTemplateTest, EachPrintingKindPrintsItsRecordThroughItsOwnTemplate) {
         SCOPED_TRACE(kind);
         const QString k = QString::number(kind);
         const QString table = SysText(QStringLiteral("Select tblName From DBTblList Where ID=") + k);
-        const QString sub = SysText(QStringLiteral("Select TableSubView From DBTblList Where ID=") + k);
+        QString sub = SysText(QStringLiteral("Select TableSubView From DBTblList Where ID=") + k);
+        if (sub.isEmpty()) sub = SysText(QStringLiteral("Select TableSub From DBTblList Where ID=") + k);
         const QString path = DftPathRpt + u'/' + SysText(QStringLiteral("Select ParentPath From DBTblList Where ID=") + k) + u'/' +
                              SysText(QStringLiteral("Select RptFileName From DBTblList Where ID=") + k) + QStringLiteral(".tab");
         ReportControl t;
@@ -49,7 +50,8 @@ TEST_P(KindTemplateTest, EachPrintingKindPrintsItsRecordThroughItsOwnTemplate) {
         EXPECT_EQ(SysText(QStringLiteral("Select FileName From DBTblDftRpt Where ObjID=") + k + QStringLiteral(" And OrderNo=1")),
                   SysText(QStringLiteral("Select RptFileName From DBTblList Where ID=") + k));
         // Head fields from the kind's table, line fields from its lines.
-        const QStringList head = Columns(table), lines = Columns(sub);
+        // A kind without lines prints its record as the lines (the window hands it so beside its asset).
+        const QStringList head = Columns(table), lines = Columns(sub.isEmpty() ? table : sub);
         for (int r = 1; r <= t.GetRows(); ++r)
             for (int c = 1; c <= t.GetCols(); ++c) {
                 const QString text = t.GetCellText(r, c);
@@ -57,19 +59,49 @@ TEST_P(KindTemplateTest, EachPrintingKindPrintsItsRecordThroughItsOwnTemplate) {
                 if (text.startsWith(u'@')) EXPECT_TRUE(lines.contains(text.mid(1).toLower())) << text.toStdString();
             }
 
-        // A record of the kind, its first text field marked, printed from its window.
+        // A record of the kind with what its window requires, its first text field marked, printed from its
+        // window.
         QString first;
-        RecordsetPtr layout = gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=") + k + QStringLiteral(" Order By Row, Col"));
+        QStringList cols{QStringLiteral("ID")}, values{QStringLiteral("901")};
+        RecordsetPtr layout =
+            gDbSys->OpenRs(QStringLiteral("Select Code, [NotNull] From DBTblField Where ObjID=") + k + QStringLiteral(" Order By Row, Col"));
         RecordsetPtr empty = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
         ASSERT_TRUE(layout && empty);
-        for (; first.isEmpty() && !layout->Eof(); layout->MoveNext()) {
+        for (; !layout->Eof(); layout->MoveNext()) {
             const int i = empty->FieldIndex(CStr(layout->Fields(0)));
-            if (i >= 0 && IsTextType(empty->Field(i).Type)) first = empty->Field(i).Name;
+            if (i < 0) continue;
+            const FieldType type = empty->Field(i).Type;
+            const bool mark = first.isEmpty() && IsTextType(type);
+            if (!mark && Val(layout->Fields(1)) == 0) continue;
+            if (mark) first = empty->Field(i).Name;
+            cols << empty->Field(i).Name;
+            values << (mark ? QStringLiteral("'T-901'")
+                            : IsTextType(type)     ? QStringLiteral("'x'")
+                            : IsNumericType(type)  ? QStringLiteral("1")
+                                                   : QStringLiteral("#2024-05-20#"));
         }
         ASSERT_FALSE(first.isEmpty());
-        Exec(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=901"));
-        Exec(QStringLiteral("Insert Into ") + table + QStringLiteral(" (ID, ") + first + QStringLiteral(") Values (901, 'T-901')"));
-        Open(3, 901, 0, kind, table);
+        // A kind over the register prints one of its assets: the fixture's first, whole.
+        const bool asset = table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
+        if (asset) {
+            QStringList sets;
+            for (int i = 1; i < cols.size(); ++i) sets << cols[i] + u'=' + values[i];
+            Exec(QStringLiteral("Update EquipMent Set ") + sets.join(u',') + QStringLiteral(" Where ID=1"));
+        } else {
+            // A record of an asset's page belongs to the fixture's first asset; a voucher over assets names it.
+            if (empty->FieldIndex(QStringLiteral("ObjID")) >= 0 && !cols.contains(QStringLiteral("ObjID"), Qt::CaseInsensitive))
+                cols << QStringLiteral("ObjID"), values << QStringLiteral("1");
+            const QString subTable = SysText(QStringLiteral("Select TableSub From DBTblList Where ID=") + k);
+            if (!subTable.isEmpty()) {
+                const QString rel = SysText(QStringLiteral("Select RelField From DBTblList Where ID=") + k);
+                Exec(QStringLiteral("Delete From ") + subTable + QStringLiteral(" Where ID=901"));
+                Exec(QStringLiteral("Insert Into ") + subTable + QStringLiteral(" (ID, ObjID, ") + rel + QStringLiteral(") Values (901, 1, 901)"));
+            }
+            Exec(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=901"));
+            Exec(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") Values (") +
+                 values.join(u',') + u')');
+        }
+        Open(3, asset ? 1 : 901, asset ? 0 : 1, kind, table);
         EntryPrintJob job;
         EntryPreview() = [&job](dlgInputEx&, const EntryPrintJob& j) { job = j; };
         MsgBoxSeam::ClearLog();

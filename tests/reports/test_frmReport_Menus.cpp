@@ -517,7 +517,7 @@ TEST_P(ReportMenuTest, TheDepreciationPrintHoldsEveryColumn) {
     // The last column's figures of the first asset, as the grid shows them.
     const int last = g->ColIndex(QStringLiteral("CurVal"));
     ASSERT_GT(last, 0);
-    const QString netValue = g->TextMatrix(g->FixedRows(), last);
+    const QString netValue = g->DisplayText(g->FixedRows(), last);
     ASSERT_FALSE(netValue.isEmpty());
     EXPECT_TRUE(text.contains(netValue)) << netValue.toStdString() << '\n' << text.toStdString();
     // Drawn on the paper: nothing reaches past the printable width.

@@ -398,6 +398,8 @@ TEST_P(FindSettleTest, TheListCarriesNetTaxDiscountAndOpenAmounts) {
     f = std::make_unique<dlgFindOrder>();
     f->Init(nullptr, 31);
     f->LoadAndShow();
+    f->cmbType->setCurrentIndex(f->cmbType->findData(31));
+    f->cmbType_Click();
     f->dtpStart->setDate(QDate(2024, 5, 1));
     f->dtpEnd->setDate(QDate(2024, 5, 31));
     f->LoadRsOrderToGrid();
