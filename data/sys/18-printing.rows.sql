@@ -17,3 +17,12 @@ INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (605301, 60
 INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (607301, 6073, 1, '设备入库单', 1);
 INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (607401, 6074, 1, '设备报废单', 1);
 INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (608201, 6082, 1, '部门调拨单', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (501001, 5010, 1, '资产清理', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (511101, 5111, 1, '附属设备', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (511201, 5112, 1, '维修记录', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (513101, 5131, 1, '运行天数', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (513301, 5133, 1, '费用单', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (602101, 6021, 1, '维修计划', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (602501, 6025, 1, '检验计划', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (606001, 6060, 1, '运行记录', 1);
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName, IsSys) VALUES (210101, 2101, 1, '客户资料', 1);

@@ -160,6 +160,8 @@ void frmGoods::LoadProp(long tab, clsMtl* mtl) {
             }
             showBomState();
         }
+        // From now on a print has the goods as its main data.
+        propFilled_ = true;
         RecordsetPtr pics = db->OpenRsParams(QStringLiteral("Select * From Pub_CJImg Where ObjID=? Order By ID"), {qlonglong(propID_)});
         if (pics) LoadListViewPic(lstProp, pics.get());
     });

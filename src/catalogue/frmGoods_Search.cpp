@@ -186,6 +186,10 @@ void frmGoods::ProcPrintPreview(long mode, long direct) {
         if (TabProp->currentIndex() == 2 && printed)
             req.Detail = gDbData->OpenRsParams(QStringLiteral("Select * From SC_BOM Where ParentCode=? Order By OrderNo"),
                                                {printed->Code});
+        // The batch view prints the batches it shows, not the goods row once more.
+        else if (TabProp->currentIndex() == 0 && mlngPropGridType == 93 && printed && req.Main)
+            req.Detail = gDbData->OpenRsParams(QStringLiteral("Select * From JXC_CKCJBPH Where CLCode=? Order By PiHao"),
+                                               {printed->Code});
         else
             req.Detail = req.Main;
         req.Parms = printParms_;

@@ -95,7 +95,7 @@ void RegisterReportWindows() {
         w->SetDirectToPrint(r.Direct);
         w->mlngMsgID = r.MsgID;
         if (!r.ExportExcel.isEmpty()) w->SetExportExcel(1, r.ExportExcel);
-        w->SetParms(std::make_shared<QVariantMap>(r.Parms));
+        w->SetParms(std::make_shared<QVariantMap>(r.Parms), QString(), r.Grid);
         QPointer<frmPreview> shown(w);
         w->Show(true);
         // A closed window goes now, not when the event loop comes round: it holds the filled report and the

@@ -10,6 +10,11 @@ long PopupMenuKind(PopupGrid grid, const PopupContext& c) {
     case 1168: return 7;
     default: break;
     }
+    // The shipped kinds share two line layouts where older editions had one per kind: fee lines, and the
+    // consumption lines of the bills; the kind's number picks what its own layout would have.
+    const long tail = c.orderType > 2000 ? c.orderType % 100 : 0;
+    if (c.gridTypeC == kFeeLinesGridType) return tail == 13 ? 7 : 1;
+    if (c.gridTypeC == kConsumptionGridType) return tail == 7 ? 5 : 6;
     switch (c.gridTypeC) {
     case 7:
     case 8:

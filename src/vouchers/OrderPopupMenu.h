@@ -22,6 +22,10 @@ struct PopupContext {
     long mtlType = 0, stopJS = 0; // of that record
 };
 
+// The shipped line layouts of fee vouchers and of hotel consumption.
+inline constexpr long kFeeLinesGridType = 24271;
+inline constexpr long kConsumptionGridType = 27002;
+
 long PopupMenuKind(PopupGrid grid, const PopupContext& c);
 // The entries of menu kind, in order; none for a kind without entries, and none for the consumption
 // menu (6) without a current line.

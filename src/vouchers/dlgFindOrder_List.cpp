@@ -43,6 +43,12 @@ QString findCell(const GridModel* g, int row, const QString& key) {
 // kind of the other direction (a return) the warehouse its vouchers store; the audit mark shows as a tick.
 void showListedFlags(GridModel* g, clsDbAdo* db, const QString& sql) {
     if (const int audit = g->ColIndex(QStringLiteral("CheckFlag")); audit >= 0) g->SetColDataType(audit, gdtBoolean);
+    // The tax a voucher holds: its amount less the same before tax, as stored.
+    if (const int tax = g->ColIndex(QStringLiteral("TotalCess")); tax >= 0)
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            g->SetTextMatrix(r, tax, CStr(QVariant(Round(Val(findCell(g, r, QStringLiteral("TotalPrice"))) -
+                                                             Val(findCell(g, r, QStringLiteral("TotalSumHK"))),
+                                                         2))));
     const int in = g->ColIndex(QStringLiteral("InCK")), out = g->ColIndex(QStringLiteral("OutCK"));
     const int code = g->ColIndex(QStringLiteral("Code"));
     if ((in < 0) == (out < 0) || code < 0 || !db) return;
@@ -91,6 +97,7 @@ void dlgFindOrder::LoadRsOrderToGrid() {
         LoadGridBySQL(page, gDbData.get(), sql, true);
         if (mlngAuthMode != 1) showListedFlags(page, gDbData.get(), sql);
         if ((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1) UpdateWSFMoney(page, 0);
+        else if (mlngAuthMode != 1 && mlngFindMode != 1) UpdateWSFMoney(page, 1);
         if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
     });
 }

@@ -152,6 +152,7 @@ void dlgFindOrder::ProcPrintPreview(long lPriViewType) {
             if (!req.Parms.contains(key)) req.Parms.insert(key, CStr(info->Fields(QStringLiteral("Cont"))));
         }
         if (!mstrListSql.isEmpty()) req.Detail = gDbData->OpenRs(mstrListSql);
+        req.Grid = grdPage->grid();
         if (!QFileInfo::exists(path)) {
             MsgBox(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请选择相应的报表文件！"), vbExclamation);
             return;

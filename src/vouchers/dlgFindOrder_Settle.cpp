@@ -63,11 +63,12 @@ struct SettleGroup {
 
 } // namespace
 
-void dlgFindOrder::UpdateWSFMoney(GridModel* Grid, long) {
+void dlgFindOrder::UpdateWSFMoney(GridModel* Grid, long openOnly) {
     TrapVoid(WhoOf(this), "UpdateWSFMoney", [&] {
         if (!Grid) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
         const int wsf = Grid->ColIndex(QStringLiteral("WSFMoney"));
-        const int flag = Grid->ColIndex(QStringLiteral("SFKFlag"));
+        // A plain list shows what is open without the settling column.
+        const int flag = openOnly == 1 ? -1 : Grid->ColIndex(QStringLiteral("SFKFlag"));
         if (flag >= 0) {
             Grid->SetColHidden(flag, false);
             // The totals row scrolls with the list: it needs the same columns or the last stays out of reach.

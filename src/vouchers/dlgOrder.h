@@ -504,6 +504,7 @@ public:
     // (dlgOrder_Left.cpp) ----
     QDateEdit* dtPick = nullptr; // laid over a date cell while it is edited
     QLabel* lblTip = nullptr;    // a remark's text or a goods' stock beside its cell
+    QLabel *imgBtnUp = nullptr, *imgBtnDn = nullptr; // the chooser button of a goods-code or price cell
     int mlngDtRow = -1, mlngDtCol = -1; // the date editor's cell
     void grdPage_AfterSelChange(int newRowSel, int newColSel);
     void grdPage_StartEdit(int row, int col);

@@ -15,6 +15,7 @@
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtl_Stock.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "util/Clock.h"
@@ -87,6 +88,8 @@ void dlgOrder::connectCellEditors() {
     lblTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblTip->setStyleSheet(QStringLiteral("QLabel#lblTip { background: #ffff80; border: 1px solid #808080; }"));
     lblTip->hide();
+    imgBtnUp = NewCellButtonPicture(this, "imgBtnUp", false);
+    imgBtnDn = NewCellButtonPicture(this, "imgBtnDn", true);
 
     GridModel* g = grdPage->grid();
     connect(g, &GridModel::SelChange, this, [this] { grdPage_AfterSelChange(grdPage->grid()->RowSel(), grdPage->grid()->ColSel()); });

@@ -259,7 +259,7 @@ void dlgOrder::CmdBars_Execute(long id, const QString& caption) {
             mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
             tbrTop_ButtonClick(2, QStringLiteral("PrintPreview"));
             break;
-        case 8: tbrTop_ButtonClick(2, QStringLiteral("PrintPreview")); break;
+        case 8: ProcPrintPreview(0, 0, 0, 1); break;
         case 4: ProcZDMtl(); break;
         case 5:
         case 6: SetInputFocus(id); break;

@@ -19,6 +19,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
+#include "platform/ui/grid/CellButton.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
@@ -65,9 +66,6 @@ private:
     dlgOrder* w_;
 };
 
-// The width of a cell button, from the cell's right edge.
-constexpr int kCellButtonPx = 18;
-
 } // namespace
 
 void dlgOrder::connectLineCommands() {
@@ -79,7 +77,7 @@ void dlgOrder::connectLineCommands() {
                 grdPage->HitTest(pos, &row, &col);
                 if (row < 0 || col < 0) return;
                 const QRect cell = grdPage->CellRect(row, col);
-                grdPage_PressCell(row, col, cell.right() - pos.x() <= kCellButtonPx);
+                grdPage_PressCell(row, col, cell.left() + cell.width() - pos.x() <= imgBtnDn->width());
             });
     connect(grdPage->grid(), &GridModel::AfterRowColChange, this,
             [this](int r0, int c0, int r1, int c1) { grdPage_AfterRowColChange(r0, c0, r1, c1); });
@@ -148,13 +146,21 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
         }
         return m;
     };
+    // The raised button stays in the cell after a press beside it, so the user sees where to press.
+    auto raised = [&] { SetCellButtonPicture(g, row, col, imgBtnUp->pixmap()); };
+    auto pressedThenGone = [&] {
+        SetCellButtonPicture(g, row, col, imgBtnDn->pixmap());
+        SetCellButtonPicture(g, row, col, QPixmap());
+    };
     TrapVoid(WhoOf(this), "grdPage_BeforeMouseDown", [&] {
         if (key == QLatin1String("Color") || key == QLatin1String("Amount")) return;
         mlngBtnRow = row;
         mlngBtnCol = col;
         if (key == QLatin1String("Price") || key == QLatin1String("CJPrice")) {
             std::shared_ptr<clsMtl> m = lineOf();
-            if (m->IsSaved || !onButton) return;
+            if (m->IsSaved) return;
+            raised();
+            if (!onButton) return;
             dlgPrice box(this);
             box.Init(*m);
             dlgPrice::RunModal()(&box);
@@ -163,10 +169,15 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
                 UpdateTailGridByRow(g, row);
             }
             CalcOrderMtlPrice();
+            pressedThenGone();
         } else if (key == QLatin1String("CLCode")) {
             if (!mcOrder) ProcOrder(2, false);
             std::shared_ptr<clsMtl> m = lineOf();
-            if (!m->IsSaved && onButton && OrderAddsGoodsLine(mlngOrderType) && !(mlngOrderType > 2000 && mlngOrderType <= 2100)) {
+            if (!m->IsSaved) {
+                raised();
+                if (!onButton) return;
+            }
+            if (!m->IsSaved && OrderAddsGoodsLine(mlngOrderType) && !(mlngOrderType > 2000 && mlngOrderType <= 2100)) {
                 g->SetRow(row);
                 QString text;
                 if (ShowPopEditor(g, g->ColKey(col), QStringLiteral("请选择商品"), text, 2)) {
@@ -192,6 +203,9 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
                     GridSumToFooter(g, grdSum->grid());
                 }
             }
+            pressedThenGone();
+        } else {
+            pressedThenGone();
         }
         // The pressed picture is taken out of the cell again.
         mlngBtnRow = mlngBtnCol = -1;

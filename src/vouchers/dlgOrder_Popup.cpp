@@ -18,6 +18,7 @@ long dlgOrder::PopupKindOf(const GridView* grid) const {
     c.msgId = mlngMsgID;
     c.gridTypeC = mlngGridTypeC;
     c.gridTypeD = mlngGridTypeD;
+    c.orderType = mlngOrderType;
     if (grid == grdPage) return PopupMenuKind(PopupGrid::Lines, c);
     if (grid == grdDetail) return PopupMenuKind(PopupGrid::Side, c);
     if (grid == grdLeft) return PopupMenuKind(PopupGrid::Chooser, c);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +39,9 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "records/EntryWindow.h"
+#include "reports/ShowReport.h"
+#include "reports/frmPreview.h"
+#include "support/PdfText.h"
 #include "records/mdlDoc_Pickers.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
@@ -447,6 +451,46 @@ TEST_P(GoodsWindowTest, PrintingWithoutItsTemplateSaysWhere) {
     w->ProcPrintPreview(0, 0);
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_TRUE(Texts().first().contains(QStringLiteral("物料结构清单.tab]不存在")));
+}
+
+// The shipped BOM and batch prints of a goods whose tab was opened: the goods row heads the page (code,
+// name, model), its components or its batches are the lines.
+TEST_P(GoodsWindowTest, TheBomAndBatchPrintsCarryTheGoods) {
+    QTemporaryDir out;
+    ScopedEnv printEnv{"LANXU_PRINT_DIR", out.path()};
+    DftPathRpt = home.Path() + QStringLiteral("/Report");
+    ASSERT_TRUE(QDir().mkpath(DftPathRpt + QStringLiteral("/仓库管理")));
+    for (const char* f : {"物料结构清单.tab", "批号信息.tab"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/仓库管理/") + QString::fromUtf8(f),
+                                DftPathRpt + QStringLiteral("/仓库管理/") + QString::fromUtf8(f)));
+    RegisterReportWindows();
+    PreviewRunModal() = [](frmPreview* p) { p->close(); };
+    Exec(QStringLiteral("Update Pub_CJB Set XHType='330ml' Where Code='A01'"));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, OrderNo, Code, Amount) Values (1, 'A01', 1, 'B01', 2)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJBPH (ID, CKName, CLCode, PiHao, Amount) Values (1, '总仓库', 'A01', 'PH0007', 5)"));
+    Open(0, nullptr, nullptr, 1175);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    const auto print = [&](const char* name) {
+        for (const QString& f : QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) QFile::remove(out.filePath(f));
+        MsgBoxSeam::ClearLog();
+        w->ProcPrintPreview(0, 1);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+        const QStringList pdfs = QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        EXPECT_EQ(pdfs.size(), 1) << name;
+        return pdfs.isEmpty() ? QString() : PdfTextOf(out.filePath(pdfs.first()));
+    };
+    w->TabProp->setCurrentIndex(2);
+    const QString bom = print("bom");
+    for (const char* want : {"A01", "可乐", "330ml", "B01"}) EXPECT_TRUE(bom.contains(QString::fromUtf8(want))) << want << bom.toStdString();
+    w->chkShowPiHao->setChecked(true);
+    w->TabProp->setCurrentIndex(0);
+    w->LoadProp(0, w->CurrentMtl());
+    ASSERT_EQ(w->mstrPrintCaption, QStringLiteral("批号信息"));
+    const QString batches = print("batches");
+    for (const char* want : {"A01", "可乐", "总仓库", "PH0007"})
+        EXPECT_TRUE(batches.contains(QString::fromUtf8(want))) << want << batches.toStdString();
+    PreviewRunModal() = nullptr;
 }
 
 TEST_P(GoodsWindowTest, AFieldPickerIsANewModalCatalogueHandingToSetMtl) {

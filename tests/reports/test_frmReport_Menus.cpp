@@ -23,6 +23,7 @@
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "support/LanguageFile.h"
+#include "support/PdfText.h"
 
 namespace {
 
@@ -485,6 +486,46 @@ TEST_P(ReportMenuTest, DepreciationPerAssetPrintsAnyColumnOfTheRegister) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 1), QStringLiteral("A01"));
     EXPECT_EQ(preview->ExcelRpt.ShownText(2, 3), QStringLiteral("570"));
+    preview->close();
+}
+
+// The depreciation analysis through the shipped template on A4: every column of the analysis is on the
+// page, its numbers whole, in the preview's page and the PDF alike.
+TEST_P(ReportMenuTest, TheDepreciationPrintHoldsEveryColumn) {
+    QueryDepreciationOfFirstQuarter2024();
+    const QString path = w->GetRptFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/资产管理报表/默认报表.tab"), path));
+    MsgBoxSeam::ClearLog();
+    w->ProcPrintPreview(0);
+    ASSERT_EQ(Shown(), QStringList{});
+    frmPreview* preview = nullptr;
+    for (QWidget* p : w->findChildren<QWidget*>(QStringLiteral("frmPreview")))
+        if (p->isVisible() && dynamic_cast<frmPreview*>(p)) preview = dynamic_cast<frmPreview*>(p);
+    ASSERT_TRUE(preview);
+    const ReportControl& rc = preview->ExcelRpt;
+    EXPECT_LT(rc.FitScale(), 1.0) << "wider than the landscape page";
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("zj.pdf"));
+    ASSERT_TRUE(rc.ExportPdf(pdf, QStringLiteral("资产折旧明细表")));
+    const QString text = PdfTextOf(pdf);
+    GridModel* g = w->grdPage->grid();
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+        if (g->ColHidden(c) || g->TextMatrix(0, c).isEmpty()) continue;
+        EXPECT_TRUE(text.contains(g->TextMatrix(0, c))) << g->TextMatrix(0, c).toStdString();
+    }
+    // The last column's figures of the first asset, as the grid shows them.
+    const int last = g->ColIndex(QStringLiteral("CurVal"));
+    ASSERT_GT(last, 0);
+    const QString netValue = g->DisplayText(g->FixedRows(), last);
+    ASSERT_FALSE(netValue.isEmpty());
+    EXPECT_TRUE(text.contains(netValue)) << netValue.toStdString() << '\n' << text.toStdString();
+    // Drawn on the paper: nothing reaches past the printable width.
+    const QImage page = rc.RenderPage(1, 48);
+    const QMarginsF m = rc.PageLayout().margins(QPageLayout::Millimeter);
+    const int right = int(page.width() - m.right() / 25.4 * 48) + 1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = right; x < page.width(); ++x) ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << x << ',' << y;
     preview->close();
 }
 

@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
+#include "platform/office/GridSave.h"
+#include "platform/office/Workbook.h"
 #include "platform/report/ReportControl.h"
+#include "reports/ShowReport.h"
+#include "reports/frmPreview.h"
+#include "shell/ReportWindow.h"
+#include "support/PdfText.h"
 #include "services/mdlJxc.h"
 #include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
@@ -379,6 +388,113 @@ TEST_P(FindSettleTest, PrintsTheChosenVouchersAndTheList) {
     EXPECT_EQ(One("Select Count(*) From Anly_SqlContent"), before);
     FindOrderPreview() = nullptr;
     DftPathRpt = oldRpt;
+}
+
+// The finder's list of receipts shows and exports what each owes and what was taken off, as stored: before
+// tax, tax, discount and what is still open; the audit mark goes out as a yes/no.
+TEST_P(FindSettleTest, TheListCarriesNetTaxDiscountAndOpenAmounts) {
+    Voucher(1, 31, "RK-1", "A", "甲", "2024-05-02 00:00:00", 100, 68.88);
+    Exec("Update JXC_IOCK Set TotalSumHK=88.5, YHMoney=1.44, CheckFlag=1 Where Code='RK-1'");
+    f = std::make_unique<dlgFindOrder>();
+    f->Init(nullptr, 31);
+    f->LoadAndShow();
+    f->cmbType->setCurrentIndex(f->cmbType->findData(31));
+    f->cmbType_Click();
+    f->dtpStart->setDate(QDate(2024, 5, 1));
+    f->dtpEnd->setDate(QDate(2024, 5, 31));
+    f->LoadRsOrderToGrid();
+    GridModel* g = f->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    const int r = g->FixedRows();
+    const auto shown = [&](const char* key) {
+        const int c = g->ColIndex(QString::fromLatin1(key));
+        return c < 0 ? QStringLiteral("<none>") : g->DisplayText(r, c);
+    };
+    EXPECT_EQ(shown("TotalPrice"), QStringLiteral("100.00"));
+    EXPECT_EQ(shown("TotalSumHK"), QStringLiteral("88.50"));
+    EXPECT_EQ(shown("TotalCess"), QStringLiteral("11.50"));
+    EXPECT_EQ(shown("YHMoney"), QStringLiteral("1.44"));
+    EXPECT_EQ(shown("WSFMoney"), QStringLiteral("31.12"));
+    QTemporaryDir tmp;
+    const QString csv = tmp.filePath(QStringLiteral("list.csv"));
+    ASSERT_TRUE(SaveGridCsv(*g, csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList head = lines[0].split(u','), row = lines[1].split(u',');
+    const auto field = [&](const QString& caption) { return row.value(head.indexOf(caption), QStringLiteral("<none>")); };
+    EXPECT_EQ(field(QStringLiteral("不含税金额")), QStringLiteral("88.5"));
+    EXPECT_EQ(field(QStringLiteral("税额")), QStringLiteral("11.5"));
+    EXPECT_EQ(field(QStringLiteral("优惠金额")), QStringLiteral("1.44"));
+    EXPECT_EQ(field(QStringLiteral("未收付款金额")), QStringLiteral("31.12"));
+    EXPECT_EQ(field(QStringLiteral("审核")), QStringLiteral("TRUE"));
+    const QString xlsx = tmp.filePath(QStringLiteral("list.xlsx"));
+    ASSERT_TRUE(SaveGridXlsx(*g, xlsx));
+    const std::unique_ptr<office::Workbook> wb = office::Workbook::Load(xlsx);
+    ASSERT_TRUE(wb);
+    const office::Sheet& sheet = wb->sheets.front();
+    for (int c = 0; c < head.size(); ++c) {
+        if (head[c] == QStringLiteral("审核")) EXPECT_EQ(sheet.value(1, c), QVariant(true));
+        if (head[c] == QStringLiteral("未收付款金额")) EXPECT_EQ(sheet.value(1, c), QVariant(31.12));
+    }
+}
+
+// 打印所有 through the shipped list template: the search's dates and the user printing head the page,
+// whoever made the vouchers; a template that copies the list grid prints the list's vouchers.
+TEST_P(FindSettleTest, TheListPrintsItsDatesUserAndGrid) {
+    QTemporaryDir rpt, out;
+    ScopedEnv printEnv{"LANXU_PRINT_DIR", out.path()};
+    const QString oldRpt = DftPathRpt;
+    DftPathRpt = rpt.path();
+    RegisterReportWindows();
+    FindOrderPreview() = [](const PreviewRequest& r) { OpenPreviewWindow(nullptr, r); };
+    PreviewRunModal() = [](frmPreview* p) {
+        p->PrintReport();
+        p->close();
+    };
+    auto restore = qScopeGuard([&] {
+        PreviewRunModal() = nullptr;
+        FindOrderPreview() = nullptr;
+        DftPathRpt = oldRpt;
+    });
+    Voucher(1, 41, "CK-1", "A", "甲", "2024-05-02 00:00:00", 10);
+    Voucher(2, 41, "CK-2", "B", "乙", "2024-05-03 00:00:00", 20);
+    Exec("Update JXC_IOCK Set BillMan='张三'");
+    ASSERT_TRUE(QDir().mkpath(rpt.path() + QStringLiteral("/出入库单")));
+    const QString shipped = QStringLiteral(LANXU_SOURCE_DIR "/data/reports/出入库单/销售出库单列表.tab");
+    ASSERT_TRUE(QFile::copy(shipped, rpt.path() + QStringLiteral("/出入库单/销售出库单列表.tab")));
+    {
+        ReportControl rc;
+        rc.NewSheet(3, 2);
+        rc.SetCellUserText(1, 1, QStringLiteral("1000"));
+        rc.SetCellText(2, 1, QStringLiteral("清单"));
+        ASSERT_TRUE(rc.SaveFile(rpt.path() + QStringLiteral("/出入库单/清单.tab")));
+    }
+    f = std::make_unique<dlgFindOrder>();
+    f->Init(nullptr, 41);
+    f->LoadAndShow();
+    f->dtpStart->setDate(QDate(2024, 5, 1));
+    f->dtpEnd->setDate(QDate(2024, 5, 31));
+    f->LoadRsOrderToGrid();
+    const auto printed = [&](const char* tpl) {
+        for (const QString& p : QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) QFile::remove(out.filePath(p));
+        f->mstrRptFileName = QString::fromUtf8(tpl);
+        MsgBoxSeam::ClearLog();
+        f->tbrTop_ButtonMenuClick("PrintList");
+        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+        const QStringList pdfs = QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        EXPECT_EQ(pdfs.size(), 1) << tpl;
+        return pdfs.isEmpty() ? QString() : PdfTextOf(out.filePath(pdfs.first()));
+    };
+    const QString list = printed("销售出库单列表");
+    for (const char* want : {"2024-05-01", "2024-05-31", "CK-1", "CK-2"})
+        EXPECT_TRUE(list.contains(QString::fromUtf8(want))) << want << list.toStdString();
+    const int head = list.indexOf(QStringLiteral("打印人"));
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(list.mid(head, list.indexOf(u'\n', head) - head).simplified(), QStringLiteral("打印人： Admin")) << list.toStdString();
+    const QString grid = printed("清单");
+    for (const char* want : {"CK-1", "CK-2", "甲", "乙"}) EXPECT_TRUE(grid.contains(QString::fromUtf8(want))) << want << grid.toStdString();
 }
 
 DB_ENGINES(FindSettleTest);

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "goods/mdlMtl_Stock.h"
 #include "grid/GridSeams.h"
 #include "hotel/clsHotel.h"
+#include "trees/dlgPrice.h"
 #include "input/FieldOwner.h"
 #include "platform/os/Shell.h"
 #include "records/mdlDraw.h"
@@ -316,6 +318,59 @@ TEST_P(OrderCellsTest, TheCodeCellsButtonEmptiesFillsOrFindsTheLine) {
     Rec(1)->IsSaved = true;
     w->grdPage_PressCell(R(1), col, true);
     EXPECT_EQ(asked, 4) << "a stored line's button does nothing";
+}
+
+// A press on a goods-code or price cell shows its button at the right edge; a press on that button opens
+// the goods list or the price chooser, and the pressed button leaves the cell. A stored line shows none.
+TEST_P(OrderCellsTest, CodeAndPriceCellsShowTheButtonThatOpensTheirChooser) {
+    Open(QString(), 41);
+    Add("G1", 1);
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    int goods = 0, prices = 0;
+    GridSeams::PopEditor = [&](GridModel*, const QString&, const QString&, QString& text, long) {
+        ++goods;
+        text = QStringLiteral("G1");
+        return true;
+    };
+    auto savedPrice = dlgPrice::RunModal();
+    auto restore = qScopeGuard([&] { dlgPrice::RunModal() = savedPrice; });
+    dlgPrice::RunModal() = [&](QDialog*) {
+        ++prices;
+        return int(QDialog::Rejected);
+    };
+    auto press = [&](int col, int fromRight) {
+        G()->ShowCell(R(1), col);
+        QApplication::processEvents();
+        const QRect cell = w->grdPage->CellRect(R(1), col);
+        const QPointF at(cell.left() + cell.width() - fromRight, cell.center().y());
+        QMouseEvent e(QEvent::MouseButtonPress, at, w->grdPage->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w->grdPage->viewport(), &e);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, w->grdPage->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(w->grdPage->viewport(), &up);
+    };
+    struct Case {
+        const char* key;
+        int* opened;
+    };
+    for (const Case& c : {Case{"CLCode", &goods}, Case{"Price", &prices}}) {
+        SCOPED_TRACE(c.key);
+        const int col = Col(c.key);
+        ASSERT_GT(col, 0);
+        const int before = *c.opened;
+        press(col, 40);
+        EXPECT_EQ(*c.opened, before) << "a press beside the button";
+        EXPECT_FALSE(G()->CellPicture(R(1), col).isNull()) << "the button is drawn";
+        press(col, 4);
+        EXPECT_EQ(*c.opened, before + 1);
+        EXPECT_TRUE(G()->CellPicture(R(1), col).isNull());
+        Rec(1)->IsSaved = true;
+        press(col, 40);
+        EXPECT_TRUE(G()->CellPicture(R(1), col).isNull()) << "a stored line has no button";
+        Rec(1)->IsSaved = false;
+    }
 }
 
 // A typed code no goods has empties the cell and says so; a known one becomes the line.

@@ -15,6 +15,7 @@
 #include "settings/clsPrint.h"
 #include "support/PdfText.h"
 #include "support/ProbeFixture.h"
+#include "vouchers/OrderPopupMenu.h"
 #include "vouchers/mdlRpt_Orders.h"
 
 #include "HotelBillFixture.h"
@@ -220,6 +221,40 @@ TEST_P(KitchenPrint, PrintNewPrintsOnlyTheNewLines) {
     ClearJobs();
     w->tbrRelOper_ButtonClick(QStringLiteral("PrintNew"));
     EXPECT_EQ(Jobs(), QStringList{bill});
+}
+
+// Ctrl+P prints the new lines only, as "打印" does, not the whole bill.
+TEST_P(KitchenPrint, CtrlPPrintsTheNewLines) {
+    Exec(QStringLiteral("Update Hotel_XFMX Set PrintFlag=1"));
+    Consumption();
+    AddLine("T1", "茶");
+    ClearJobs();
+    w->CmdBars_Execute(8);
+    EXPECT_EQ(Jobs(), QStringList{QStringLiteral("客房增加消费:茶")});
+    EXPECT_EQ(Unprinted(), 0);
+}
+
+// The consumption and checkout windows of the shipped kinds offer the consumption menu: gift, refund and the
+// timing of an hourly line; a room line may change its quantity.
+TEST_P(KitchenPrint, TheBillWindowsOfferTheConsumptionMenu) {
+    Exec(QStringLiteral("Update Hotel_XFMX Set MtlType=1, StopJS=1 Where ID=2"));
+    for (long cmd : {1164L, 1166L}) {
+        SCOPED_TRACE(cmd);
+        Consumption(cmd);
+        GridModel* g = w->grdPage->grid();
+        const long kind = w->PopupKindOf(w->grdPage);
+        EXPECT_EQ(kind, 6);
+        auto menu = [&](int line) {
+            g->SetRow(g->FixedRows() + line - 1);
+            QStringList out;
+            for (const PopupEntry& e : w->PopupEntriesFor(kind)) out << e.caption + (e.enabled ? QString() : QStringLiteral("-"));
+            return out.join(u' ');
+        };
+        EXPECT_EQ(menu(1), QStringLiteral("增加消费 消费退单 消费赠单 删除消费- 停止计时- 上移 下移 显示隐藏列"));
+        EXPECT_EQ(menu(2), QStringLiteral("增加消费 消费退单 消费赠单 删除消费- 重新计时 上移 下移 显示隐藏列"));
+        EXPECT_EQ(menu(5), QStringLiteral("增加消费 消费退单 消费赠单 删除消费- 停止计时 上移 下移 修改数量 显示隐藏列"));
+        w->close();
+    }
 }
 
 // OK prints the saved bill when the window's print option says so (opening, consumption) or when the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 
 #include "app/clsUnit.h"
 #include "goods/MtlRow.h"
@@ -12,6 +13,7 @@
 #include "hotel/clsHotel.h"
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderLineRules.h"
+#include "vouchers/OrderPopupMenu.h"
 #include "vouchers/OrderWindowFixture.h"
 
 namespace {
@@ -538,6 +540,56 @@ TEST_P(OrderFeeLinesTest, AnEditedReceiptSettlesNoMoreThanIsOpenNow) {
     ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("10")));
     ASSERT_TRUE(w->ProcSaveOrder(false));
     EXPECT_EQ(settled(), 100);
+}
+
+// The right button on a shipped receipt's lines offers the fee menu: its 增加 makes a fee line that a sale's
+// number and an amount fill, 查找 picks related vouchers, and 删除 takes only its line off the total.
+TEST_P(OrderFeeLinesTest, TheReceiptsLineMenuWorksOnFeeLines) {
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Customer, BillDate, TotalPrice, YSFMoney, YTMoney, YUSFK) "
+                        "Values (1, 41, 'XS9', '甲客户', '2024-05-01', 60, 10, 20, 0)"));
+    for (long type : {62L, 71L, 81L, 2451L, 6003L}) {
+        Open(QString(), type);
+        const long kind = w->PopupKindOf(w->grdPage);
+        EXPECT_EQ(kind, 1) << type;
+        QStringList menu;
+        for (const PopupEntry& e : w->PopupEntriesFor(kind)) menu << QString::number(e.id) + u':' + e.caption;
+        EXPECT_EQ(menu.join(u' '), QStringLiteral("11:增加 12:删除 13:查找 1261:显示隐藏列")) << type;
+        w->close();
+    }
+    Open(QString(), 81);
+    w->mcOrder->Customer = QStringLiteral("甲客户");
+    auto choose = [&](const QString& caption) {
+        w->ShowPopupMenu(w->PopupKindOf(w->grdPage));
+        ASSERT_TRUE(w->CmdBars);
+        for (QMenu* m : w->findChildren<QMenu*>())
+            if (m->isVisible()) {
+                for (QAction* a : m->actions())
+                    if (a->text() == caption) {
+                        a->trigger();
+                        m->close();
+                        return;
+                    }
+                m->close();
+            }
+        FAIL() << caption.toStdString();
+    };
+    choose(QStringLiteral("增加"));
+    choose(QStringLiteral("增加"));
+    ASSERT_EQ(G()->Rows() - G()->FixedRows(), 2);
+    ASSERT_TRUE(GetRowFee(*G(), R(1))) << "a fee line, not a goods line";
+    ASSERT_TRUE(Edit(1, "RelBillCode", QStringLiteral("XS9")));
+    EXPECT_DOUBLE_EQ(GetRowFee(*G(), R(1))->WSFMoney, 30);
+    ASSERT_TRUE(Edit(1, "BCSFMoney", QStringLiteral("30")));
+    ASSERT_TRUE(Edit(2, "BCSFMoney", QStringLiteral("50")));
+    EXPECT_DOUBLE_EQ(w->mcOrder->TotalPrice, 80);
+    EXPECT_EQ(Field(QStringLiteral("TotalPrice")), QStringLiteral("80"));
+    G()->SetRow(R(1));
+    G()->SetIsSelected(R(1), true);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    choose(QStringLiteral("删除"));
+    ASSERT_EQ(G()->Rows() - G()->FixedRows(), 1);
+    EXPECT_DOUBLE_EQ(w->mcOrder->TotalPrice, 50);
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("grdPage_ValidateEdit")).isEmpty()) << LogLines().join(u'\n').toStdString();
 }
 
 TEST_P(OrderFeeLinesTest, AFeeRowIsReadByColumnKey) {

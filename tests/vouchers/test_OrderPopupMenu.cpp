@@ -37,6 +37,26 @@ TEST(OrderPopupMenu, KindByGridTypeAndCommand) {
     }
 }
 
+// The shipped kinds carry one fee-line layout and one consumption-line layout; each kind gets the menu its
+// own lines call for.
+TEST(OrderPopupMenu, KindOfTheShippedLayouts) {
+    struct Case {
+        long msgId, gridTypeC, orderType, kind;
+    };
+    const Case cases[] = {
+        {0, 24271, 81, 1},      {0, 24271, 6003, 1},    {1194, 24271, 2113, 7}, {0, 24271, 2613, 7},
+        {1164, 27002, 2103, 6}, {1166, 27002, 2105, 6}, {0, 27002, 2405, 6},    {0, 27002, 2207, 5},
+        {1167, 27002, 2106, 7}, {0, 24231, 41, 0},
+    };
+    for (const Case& c : cases) {
+        PopupContext ctx;
+        ctx.msgId = c.msgId;
+        ctx.gridTypeC = c.gridTypeC;
+        ctx.orderType = c.orderType;
+        EXPECT_EQ(PopupMenuKind(PopupGrid::Lines, ctx), c.kind) << c.msgId << ' ' << c.gridTypeC << ' ' << c.orderType;
+    }
+}
+
 TEST(OrderPopupMenu, EntriesByLineKindTypeAndEdition) {
     PopupContext goods;
     goods.propType = 1;

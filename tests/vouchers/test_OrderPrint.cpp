@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include "app/AppGlobals.h"
+#include "platform/office/Workbook.h"
 #include "platform/report/PreviewRequest.h"
 #include "platform/report/ReportControl.h"
 #include "reports/ShowReport.h"
@@ -357,6 +358,30 @@ TEST_P(OrderPrintTest, AVoucherWithTaxPrintsPricesThatMultiplyOutAndItsNetAndTax
     EXPECT_EQ(printed(QStringLiteral("002.pdf")),
               (QStringList{QStringLiteral("G1 甲 个 6 1.3733 8.24 13 7.30 0.94"), QStringLiteral("G2 乙 个 3 1.365 4.10 13 3.63 0.47"),
                            QStringLiteral("合计 9 12.34 10.93 1.41")}));
+}
+
+// What a discounted receipt owes and what was taken off it reach its print and its workbook as stored: the
+// header discount, the discount amount and the amount after it.
+TEST_P(OrderPrintTest, ADiscountedVoucherPrintsItsDiscountAndWhatItOwes) {
+    Exec(QStringLiteral("Update JXC_IOCK Set Agio=0.9, YHMoney=1.44, TotalPrice=20.56 Where Code='R1'"));
+    Open(QStringLiteral("R1"), 31);
+    w->ProcPrintPreview(0, 1, 0, 0);
+    EXPECT_EQ(Boxes(), QStringList{});
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
+    QString line;
+    for (const QString& l : PdfText(QStringLiteral("001.pdf")).split(u'\n'))
+        if (l.contains(QStringLiteral("优惠金额"))) line = l.simplified();
+    EXPECT_EQ(line, QStringLiteral("折扣： 0.9 优惠金额： 1.44 金额： 20.56"));
+    const QString xlsx = out.filePath(QStringLiteral("r1.xlsx"));
+    MsgBoxSeam::Script({xlsx, QStringLiteral("No")});
+    w->tbrTop_ButtonClick(0, QStringLiteral("Excel"));
+    const std::unique_ptr<office::Workbook> wb = office::Workbook::Load(xlsx);
+    ASSERT_TRUE(wb);
+    QStringList cells;
+    for (const office::SheetRow& row : wb->sheets.front().rows)
+        for (const auto& [c, v] : row.cells) cells << v.toString();
+    for (const char* want : {"优惠金额：", "1.44", "20.56", "0.9"})
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(want))) << want << cells.join(u'|').toStdString();
 }
 
 // Export: a cancelled save box exports nothing; a file answered gets the filled report, and PrintExec

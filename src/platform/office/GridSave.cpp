@@ -84,6 +84,15 @@ QVariant gridCellValue(const GridModel& g, int r, int c) {
             }
             return d;
         }
+    } else if (g.ColDataType(c) == gdtBoolean) {
+        // A yes/no as the sheet's yes/no, whatever form the grid holds it in (0/1, -1, True/False).
+        const QString t = g.TextMatrix(r, c).trimmed();
+        if (t.isEmpty()) return {};
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok) return d != 0;
     } else if (const QString text = g.ColDataType(c) == gdtDate ? g.TextMatrix(r, c).trimmed() : QString(); !text.isEmpty()) {
         if (const std::optional<QVariant> plain = plainDateValue(text)) return *plain;
         const QString iso = QString(text).replace(QLatin1Char('/'), QLatin1Char('-'));
@@ -194,9 +203,9 @@ bool SaveGridCsv(const GridModel& g, const QString& path, QString* error) {
         QStringList fields;
         for (int c : s.cols) {
             const QVariant v = gridCellValue(g, r, c);
-            QString t = v.typeId() == QMetaType::Double
-                            ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
-                            : v.toString();
+            QString t = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
+                        : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "TRUE" : "FALSE")
+                                                        : v.toString();
             if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) ||
                 t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')))
                 t = QLatin1Char('"') + t.replace(QLatin1String("\""), QLatin1String("\"\"")) +

@@ -8,6 +8,7 @@
 
 #include "platform/db/Recordset.h"
 
+class GridModel;
 class clsDbAdo;
 
 struct PreviewRequest {
@@ -18,5 +19,6 @@ struct PreviewRequest {
     RecordsetPtr Main, Detail;
     QVariantMap Parms;
     QString ExportExcel;
+    GridModel* Grid = nullptr; // the list a grid-copying template prints, alive while the preview shows
     long MsgID = 0; // the right whose 打印 the preview's print and export ask; 0 for none of a kind
 };

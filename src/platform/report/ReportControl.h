@@ -254,6 +254,9 @@ public:
     void SetPageLayout(const QPageLayout& layout);
     // Pages of the sheet as shown: never fewer than 1.
     int PageCount() const;
+    // What the pages are drawn at: below 1 when the columns are wider than the paper's printable width,
+    // so every column prints on the page whole.
+    double FitScale() const;
     // The sheet rows drawn on a page (1-based page), top to bottom.
     std::vector<int> PageRows(int page) const;
     // The cell as shown: a bound value or a number in its style, a formula's result (on the first page

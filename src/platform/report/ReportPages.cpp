@@ -36,7 +36,7 @@ const ReportControl::Pager& ReportControl::pager() const {
         double fixed = 0;
         for (int r = 1; r <= p->Header; ++r) fixed += GetRowHeight(r);
         for (int r = last + 1; r <= n; ++r) fixed += GetRowHeight(r);
-        const double room = layout_.paintRect(QPageLayout::Point).height() * 96.0 / 72.0 - fixed;
+        const double room = layout_.paintRect(QPageLayout::Point).height() * 96.0 / 72.0 / FitScale() - fixed;
         int r = first;
         while (r <= last) {
             double used = GetRowHeight(r);
@@ -60,6 +60,13 @@ const ReportControl::Pager& ReportControl::pager() const {
 }
 
 int ReportControl::PageCount() const { return int(pager().Bodies.size()); }
+
+double ReportControl::FitScale() const {
+    double width = 0;
+    for (int c = 1; c <= cols_; ++c) width += GetColWidth(c);
+    const double room = layout_.paintRect(QPageLayout::Point).width() * 96.0 / 72.0;
+    return width > room && room > 0 ? room / width : 1.0;
+}
 
 std::vector<int> ReportControl::PageRows(int page) const {
     const Pager& p = pager();
@@ -416,7 +423,8 @@ void ReportControl::DrawPage(QPainter& painter, int page, double dpi) const {
     if (rows.empty()) return;
     const int n = int(rows.size());
     painter.save();
-    painter.scale(dpi / 96.0, dpi / 96.0);
+    const double fit = FitScale();
+    painter.scale(dpi / 96.0 * fit, dpi / 96.0 * fit);
     painter.setRenderHint(QPainter::TextAntialiasing);
     std::vector<double> x(size_t(cols_) + 1, 0);
     for (int c = 1; c <= cols_; ++c) x[size_t(c)] = x[size_t(c - 1)] + GetColWidth(c);
