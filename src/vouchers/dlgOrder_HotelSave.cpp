@@ -585,8 +585,9 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         // time, printed as 开单时间: the new room's charge runs from its own line.
         HotelDb::Exec(db,
                       QStringLiteral("Update ") + master +
-                          QStringLiteral(" Set Code=?,GroupName=?,OriginPrice=?,Price=?,Agio=? Where BillCode=?"),
-                      {h.Code, h.GroupName, h.OriginPrice, h.Price, h.Agio, src.BillCode});
+                          QStringLiteral(" Set Code=?,GroupName=?,PriceDay=?,PriceHalf=?,PriceHour=?,OriginPrice=?,Price=?,Agio=? "
+                                         "Where BillCode=?"),
+                      {h.Code, h.GroupName, h.PriceDay, h.PriceHalf, h.PriceHour, h.OriginPrice, h.Price, h.Agio, src.BillCode});
         h.BillCode = src.BillCode;
         hsAddRoomLine(db, lineTable(), h.Code, QStringLiteral("房间费"), src.BillCode, h.GroupName, nullptr, h.Agio, h.OriginPrice, h.Price,
                       nullptr);

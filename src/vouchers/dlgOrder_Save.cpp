@@ -2,7 +2,7 @@
 // each one transaction (the store routines join it): header, lines, stock, referenced vouchers, partner
 // totals and a follow-up issue stored together or not at all.
 #include <QApplication>
-#include <QHash>
+#include <QSet>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +15,6 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
-#include "goods/mdlMtl_Find.h"
 #include "goods/mdlMtl_Stock.h"
 #include "hotel/clsHotel.h"
 #include "hotel/mdlHotel.h"
@@ -150,13 +149,34 @@ bool dlgOrder::IsValidMtl() {
             // Every goods voucher: a line the writer would drop (goods without quantity, or a quantity or
             // price without goods) is refused here, or the header would be stored without it.
             bool refused = false, stockRefused = false;
-            QHash<QString, bool> seen;
-            auto knownGoods = [&](const QString& code) {
-                if (code.trimmed().isEmpty()) return false;
-                auto it = seen.find(code.toLower());
-                if (it == seen.end()) it = seen.insert(code.toLower(), IsExistMtlCode(code));
-                return *it;
-            };
+            // The catalogue's codes among the lines', read a few hundred at a time; a failed read stops the check.
+            QSet<QString> catalogue;
+            if (t >= 11 && t <= 59) {
+                QStringList codes;
+                QSet<QString> listed;
+                for (int row = g->FixedRows(); row < g->Rows(); ++row) {
+                    std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+                    if (!m) {
+                        m = std::make_shared<clsMtl>();
+                        UpdateGridRowToMtl(g, row, *m);
+                        SetRowMtl(*g, row, m);
+                    }
+                    if (m->Code.trimmed().isEmpty() || listed.contains(m->Code.toLower())) continue;
+                    listed.insert(m->Code.toLower());
+                    codes << m->Code;
+                }
+                for (qsizetype from = 0; from < codes.size(); from += 200) {
+                    const QStringList part = codes.mid(from, 200);
+                    const QVariantList params(part.cbegin(), part.cend());
+                    const QString marks = QStringLiteral("?,").repeated(part.size()).chopped(1);
+                    RecordsetPtr rs = gDbData ? gDbData->OpenRsParams(QStringLiteral("Select Code From Pub_CJB Where Code In (") + marks + u')',
+                                                                      params)
+                                              : nullptr;
+                    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+                    for (; !rs->Eof(); rs->MoveNext()) catalogue.insert(rs->FieldText(0).toLower());
+                }
+            }
+            auto knownGoods = [&](const QString& code) { return catalogue.contains(code.toLower()); };
             for (int row = g->Rows() - 1; row >= g->FixedRows() && !refused; --row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) {

@@ -424,6 +424,7 @@ TEST_P(HotelSave, ARoomChangeToAnotherPriceSaysSoAndBillsTheNewPrice) {
     EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_XFMX Where CLCode='102'")), 420);
     // The bill, and so its settlement, carries the new room's kind and price; its opening time stays.
     EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_BKKD Where BillCode='B1'")), 420);
+    EXPECT_EQ(Num(QStringLiteral("Select PriceDay From Hotel_BKKD Where BillCode='B1'")), 420) << "a bill priced again keeps it";
     EXPECT_TRUE(Text(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode='B1'")).startsWith(QStringLiteral("2024-05-01")));
 }
 
