@@ -546,7 +546,7 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
     QStringList ddl, filled;
     *where = QStringLiteral("schema");
     // Views shipped in a changed form: dropped so that the schema step makes them as shipped (they hold no data).
-    for (const char* view : {"v_Equip_ZCOper", "v_Equip_ZCIOEx"})
+    for (const char* view : {"v_Equip_ZCOper", "v_Equip_ZCIOEx", "v_cjkc"})
         if (!db.ExecSQL(QStringLiteral("Drop View If Exists ") + QLatin1String(view))) {
             *err = db.ErrText();
             return false;

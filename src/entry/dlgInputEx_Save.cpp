@@ -120,6 +120,14 @@ bool dlgInputEx::SaveData(bool bClose) {
             return false;
         }
         if (!CheckContractMoney()) return false;
+        // A goods is found by its code alone (any case): a second one under it could never be picked.
+        if ((mlngOperType == 2 || mlngOperType == 8) && field(QStringLiteral("Code")) &&
+            mstrTableName.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0 &&
+            IsExistRs(mstrTableName, Trim(fieldText(QStringLiteral("Code"))), QStringLiteral("Code"))) {
+            MsgBox(QStringLiteral("编码[") + Trim(fieldText(QStringLiteral("Code"))) + QStringLiteral("]已存在，请重新输入！"),
+                   vbExclamation);
+            return false;
+        }
         if ((mlngOperType == 2 || mlngOperType == 8) && Val(mstrCheckCode) == 1 && field(QStringLiteral("Code")) &&
             !isAutoCodeLeft(QStringLiteral("Code"))) {
             const QString code = Trim(fieldText(QStringLiteral("Code")));

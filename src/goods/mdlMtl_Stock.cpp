@@ -115,7 +115,7 @@ void StockChecks::Read(const QString& ck, const QStringList& allCodes, const QSt
         const QString in = stockCodeList(part, params);
         QHash<QString, Figures> got;
         for (const QString& c : part) got.insert(stockKey(c), Figures{});
-        RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? "
+        RecordsetPtr rs = stockOpen(QStringLiteral("Select CLCode, Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? "
                                                    "And BillCode <>? And CLCode In (") +
                                         in + QStringLiteral(") Group By CLCode"),
                                     params);
@@ -183,7 +183,7 @@ bool IsValidMtlEx(const QString& ck, clsMtl& mtl, long sign, const StockChecks* 
             up = f->up;
             down = f->down;
         } else {
-            sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjio Where CkName=? And CLCode=? And BillCode <>?");
+            sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CkName=? And CLCode=? And BillCode <>?");
             stock = stockSum(sql, {ck, mtl.Code, mtl.BillCode});
             sql = QStringLiteral("Select * From JXC_CKCJB Where CKName =? And CLCode =? Order By ID");
             RecordsetPtr rs = stockOpen(sql, {ck, mtl.Code});
@@ -283,21 +283,30 @@ QString GetMtlStockInfo(clsMtl& mtl, bool refresh) {
     return mtl.CKAmountInfo;
 }
 
-void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const QString& billCode, const QVariant&) {
+double BookStockAt(const QString& ck, const QString& code, const QString& billCode, const QDate& day) {
+    QString sql = QStringLiteral("Select Sum(IOType*Amount) As SumAmount From v_cjkc Where CKName =? And CLCode = ? ");
+    QVariantList params{ck, code};
+    if (!billCode.isEmpty()) {
+        sql += QStringLiteral(" And BillCode<>?");
+        params << billCode;
+    }
+    // The day is a date, not text from outside: every line up to the end of it counts.
+    if (day.isValid()) sql += QStringLiteral(" And BillDate < #") + day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+    RecordsetPtr rs = stockOpen(sql, params);
+    const double s = rs->Eof() ? 0 : Val(rs->Fields(0));
+    rs->Close();
+    return s;
+}
+
+void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const QString& billCode, const QVariant& day) {
     TrapVoid(kStockWho, "UpdateCKKC", [&] {
-        QString sql = QStringLiteral("Select Sum(IOType*Amount) As SumAmount From v_cjkc Where CKName =? And CLCode = ? ");
-        QVariantList params{ck, mtl.Code};
-        if (!billCode.isEmpty()) {
-            sql += QStringLiteral(" And BillCode<>?");
-            params << billCode;
-        }
-        RecordsetPtr rs = stockOpen(sql, params);
-        if (rs->Eof()) return;
-        const double s = Val(rs->Fields(0));
-        rs->Close();
-        // A missing row is not made here; a failed update does not stop the grid part.
-        stockDb().ExecSQLParams(QStringLiteral("Update JXC_CKCJB  Set Amount =? Where CKName =? And CLCode = ? "),
-                                {s, ck, mtl.Code});
+        const QDate at = day.toDate();
+        const double s = BookStockAt(ck, mtl.Code, billCode, at);
+        // A missing row is not made here; a failed update does not stop the grid part. A count at a date
+        // leaves the stock row alone: it holds every line, not those up to the count.
+        if (!at.isValid())
+            stockDb().ExecSQLParams(QStringLiteral("Update JXC_CKCJB  Set Amount =? Where CKName =? And CLCode = ? "),
+                                    {s, ck, mtl.Code});
         auto col = [&](const char* key) { return grid ? grid->ColIndex(QLatin1String(key)) : -1; };
         if (col("QMAmount") > 0) {
             mtl.QMAmount = s;

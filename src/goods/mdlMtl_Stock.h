@@ -5,6 +5,7 @@
 //
 // Stock is the sum of quantity times sign (IOType) over the stock voucher lines (views v_cjio and
 // v_cjkc); warehouses are named by JXC_CK.Name. Values are bound, never spliced into a statement.
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -61,10 +62,14 @@ int CKDictCount();
 // with stock; cached on the line unless refresh.
 QString GetCKAmountInfo(clsMtl& mtl, bool refresh, long kind);
 QString GetMtlStockInfo(clsMtl& mtl, bool refresh);
+// The goods' stock in the warehouse from every line but billCode's; with a valid day, only the lines up
+// to the end of that day.
+double BookStockAt(const QString& ck, const QString& code, const QString& billCode, const QDate& day);
 // Book stock of a stock-count line: the warehouse's stock without billCode into QMAmount (and the
-// stock row), PDAmount when not counted yet, Amount the difference; the cells the grid has follow.
+// stock row), PDAmount when not counted yet, Amount the difference; the cells the grid has follow. With
+// a date (the count's day), the stock at the end of that day, and the stock row is not written.
 void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const QString& billCode,
-                const QVariant& unused = QVariant());
+                const QVariant& day = QVariant());
 void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& unused = QString(),
                    const QVariant& unused2 = QVariant());
 // Recomputes the stock row of the goods in the warehouse (name trimmed): of duplicates the lowest ID

@@ -207,6 +207,18 @@ bool DelMinConsumeLine(const clsHotel& hotel) {
     });
 }
 
+std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> HotelStockLines(const QString& billCode) {
+    std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> lines;
+    RecordsetPtr rs = Query(OpenDb(),
+                            QStringLiteral("Select Distinct CKName, CLCode From v_cjkc Where BillCode=? And OrderType=0"), {billCode});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        auto m = std::make_shared<clsMtl>();
+        m->Code = rs->FieldText(1);
+        lines.emplace_back(rs->FieldText(0), m);
+    }
+    return lines;
+}
+
 bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
     if (!hotel) return true;
     std::vector<LineBefore> before;
@@ -215,6 +227,8 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
         clsDbAdo* db = OpenDb();
         const QString billCode = hotel->BillCode;
         Tx tx(db);
+        // Goods the bill held before are counted again too: a line taken off gives its stock back.
+        std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> stockBefore = HotelStockLines(billCode);
         Exec(db, QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {billCode});
         RecordsetPtr rs = Query(db, QStringLiteral("Select * From Hotel_XFMX Where 1=-1"), {});
         // The bill's rows are gone and the table is held until the end: the IDs follow one another.
@@ -255,6 +269,7 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
         // Without a store named there is no stock row to rebuild; the line check asks for one first.
         if (!DftCK.trimmed().isEmpty())
             for (const auto& line : stockLines) RebuildCKKC(DftCK, *line);
+        for (auto& [ck, line] : stockBefore) RebuildCKKC(ck, *line);
         double p = 0, hk = 0;
         calcHotel(db, billCode, p, hk);
         tx.Commit();

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class GridModel;
 class clsDbAdo;
@@ -28,6 +30,9 @@ double HotelListTotal(GridModel* grid);
 // Whether a consumption line takes goods from a store: not a room, service or time-charged line, and
 // not the minimum-charge top-up (which carries the unit's code).
 bool IsHotelGoodsLine(const clsMtl& line);
+// The stores and goods the bill's stored consumption takes stock from, each once, to be counted again
+// after its lines change or go. Raises on failure (the caller's trap).
+std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> HotelStockLines(const QString& billCode);
 // The totals of the open bills of the record's group (the record's own, its main unit's and the other
 // members'), read in unitTable (the bill's unit table or its view: Hotel, YL_Hotel, CY_Table, YL_SP,
 // v_Hotel, v_YL_SP); with recalc each bill is summed from its lines first. TotalPrice to 2 decimals,

@@ -121,7 +121,8 @@ QHash<QString, ColumnRule> columnRules(clsDbAdo& db, const QString& table) {
 QSet<QString> storedCodes(clsDbAdo& db, const QString& table) {
     QSet<QString> out;
     const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From ") + table);
-    for (; rs && !rs->Eof(); rs->MoveNext()) out.insert(rs->FieldText(0).toLower());
+    // Trailing blanks make no other code: "A003 " is A003.
+    for (; rs && !rs->Eof(); rs->MoveNext()) out.insert(Trim(rs->FieldText(0)).toLower());
     return out;
 }
 
@@ -545,6 +546,8 @@ void ImpRecords::run(bool sub) {
     const bool ownCodes = !sub && !merge &&
                           std::any_of(plan.fields.begin(), plan.fields.end(), [](const Plan::Field& f) { return f.role == Plan::Code; });
     QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table) : QSet<QString>();
+    // Codes stored under a suffix, old → new, for the closing message.
+    QStringList renamed;
     // Room for the file's codes at once: the set is not rebuilt as it grows.
     if (ownCodes) codes.reserve(codes.size() + n);
     struct Parent {
@@ -637,9 +640,11 @@ void ImpRecords::run(bool sub) {
             case Plan::Code: {
                 const bool isName = f.role == Plan::Name;
                 const QString text = isName || sub ? cell : cleanCode(cell);
-                if ((isName ? in_.checkName : in_.check) && exists(f.name, text)) {
+                const bool taken = !isName && ownCodes ? codes.contains(text.toLower()) || exists(f.name, text) : exists(f.name, text);
+                if ((isName ? in_.checkName : in_.check) && taken) {
+                    // A goods is found by its code alone: let in, its code takes a suffix, never stored twice.
                     if (!asked(text)) declined = true;
-                    else if (!isName) keepCode = true;
+                    else if (!isName && !(ownCodes && sameName(in_.table, "Pub_CJB"))) keepCode = true;
                 }
                 (isName ? nameAt : codeAt) = int(values.size());
                 v = text;
@@ -716,6 +721,7 @@ void ImpRecords::run(bool sub) {
             QString free;
             for (long n = 1; free.isEmpty() || taken.contains(free.toLower()); ++n) free = base + u'_' + letter(n);
             values[at] = free;
+            if (at == codeAt) renamed << base + QStringLiteral("→") + free;
             const Plan::Field& f = plan.fields[size_t(at)];
             if (const QString bad = refuse(f, values[at]); !bad.isEmpty()) {
                 badRow(r, captionOf(f.name, f.col), bad);
@@ -823,6 +829,11 @@ void ImpRecords::run(bool sub) {
     // ---- afterwards: the opener, member totals, the count ----
     const QString count = QString::number(imported_);
     QString notes = unmatchedNote;
+    if (!renamed.isEmpty()) {
+        const QStringList shown = renamed.mid(0, 20);
+        notes += QStringLiteral("\n编码重复、加上后缀导入%1条：").arg(renamed.size()) + shown.join(u'、') +
+                 (renamed.size() > shown.size() ? QStringLiteral("等") : QString());
+    }
     if (!skipped.isEmpty()) {
         const QString why = skipCaptions.isEmpty() ? QStringLiteral("没有任何内容")
                                                    : skipCaptions.join(QStringLiteral("和")) +

@@ -91,7 +91,8 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
             }
         }
         if (selected.isEmpty()) return;
-        if (!GridDelSelRows(g)) {
+        // The question names each line by what the user sees of it, not by the hidden cells behind it.
+        if (!GridDelSelRows(g, QString(), kDelListCaptioned)) {
             renumber = false;
             return;
         }

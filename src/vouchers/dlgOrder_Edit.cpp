@@ -67,8 +67,9 @@ bool OrderAgioAccepted(double& agio) {
     const QString typed = OrderNumberText(agio);
     if (agio > 1 && agio <= 100) {
         const double share = agio / 100;
-        if (MsgBox(QStringLiteral("折扣应在0到1之间，您输入的是") + typed + QStringLiteral("，是否按") + OrderNumberText(share) +
-                       QStringLiteral("折计算？"),
+        // Said as the share it becomes: "0.95折" would read as a tenth of a 折.
+        if (MsgBox(QStringLiteral("折扣应在0到1之间，您输入的是") + typed + QStringLiteral("，是否按") + typed +
+                       QStringLiteral("%（即价格×") + OrderNumberText(share) + QStringLiteral("）计算？"),
                    vbYesNo | vbQuestion) != vbYes)
             return false;
         agio = share;
@@ -194,6 +195,12 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                 m->SetAmount(num());
                 if (m->MtlType == 1) m->StopJS = 1;
                 m->CalcFJAmount();
+                // On a count the quantity is the difference to the book: what was counted follows it.
+                if (const int qm = g.ColIndex(QStringLiteral("QMAmount")), pd = g.ColIndex(QStringLiteral("PDAmount"));
+                    (mlngOrderType == 54 || mlngOrderType == 56) && qm > 0 && pd > 0) {
+                    m->PDAmount = Val(g.TextMatrix(row, qm)) + m->Amount();
+                    g.SetTextMatrix(row, pd, OrderNumberText(m->PDAmount));
+                }
             } else if (key == QLatin1String("UBAmount")) {
                 m->SetUBAmount(num());
                 m->CalcSumAmount();

@@ -12,6 +12,7 @@
 #include "app/ParmSet.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl_Stock.h"
 #include "hotel/clsHotel.h"
 #include "hotel/mdlHotel.h"
 #include "hotel/mdlHotel_Db.h"
@@ -529,8 +530,12 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
             HotelDb::Exec(db,
                           QStringLiteral("Update Hotel_BKKD Set RZState='已经离店',CustomerCode=?,Customer=?,RelBillCode=?,EndDate=? Where BillCode=?"),
                           {h.CustomerCode, h.Customer, h.BillCode, now, bill});
-            if (h.JSState == QStringLiteral("退单"))
+            if (h.JSState == QStringLiteral("退单")) {
+                // A withdrawn bill's goods go back to their stores.
+                auto stock = HotelStockLines(src.BillCode);
                 HotelDb::Exec(db, QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {src.BillCode});
+                for (auto& [ck, line] : stock) RebuildCKKC(ck, *line);
+            }
         }
         settleBillRows(db);
         if (onAccount)
@@ -576,8 +581,13 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         if (mlngRoomDelAnswer == vbYes)
             HotelDb::Exec(db, QStringLiteral("Delete From ") + lineTable() + QStringLiteral(" Where BillCode=? And CLCode=?"),
                           {src.BillCode, src.Code});
-        HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set Code=?,BeginDate=? Where BillCode=?"),
-                      {h.Code, hsNow(), src.BillCode});
+        // The bill takes the new room's kind and price, which the settlement copies; it keeps its opening
+        // time, printed as 开单时间: the new room's charge runs from its own line.
+        HotelDb::Exec(db,
+                      QStringLiteral("Update ") + master +
+                          QStringLiteral(" Set Code=?,GroupName=?,PriceDay=?,PriceHalf=?,PriceHour=?,OriginPrice=?,Price=?,Agio=? "
+                                         "Where BillCode=?"),
+                      {h.Code, h.GroupName, h.PriceDay, h.PriceHalf, h.PriceHour, h.OriginPrice, h.Price, h.Agio, src.BillCode});
         h.BillCode = src.BillCode;
         hsAddRoomLine(db, lineTable(), h.Code, QStringLiteral("房间费"), src.BillCode, h.GroupName, nullptr, h.Agio, h.OriginPrice, h.Price,
                       nullptr);

@@ -10,6 +10,8 @@
 #include "util/Err.h"
 #include "util/vb.h"
 #include "vouchers/dlgOrder.h"
+#include "vouchers/mdlJxc_Rel.h"
+#include "vouchers/mdlJxc_Save.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
                     else if (key == QLatin1String("price")) text = CStr(QVariant(mtl->Price()));
                     else continue;
                     item->SetText(text);
-                    if (item->mCtrl) item->mCtrl->setEnabled(false);
+                    // The goods and its quantity stay editable; only the stored price is fixed.
+                    if (item->mCtrl && key == QLatin1String("price")) item->mCtrl->setEnabled(false);
                 }
             }
         } else {
@@ -142,7 +145,11 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
             const long id = InsertWithNewID(db, QStringLiteral("JXC_IOCKCJB"), fields, values);
             if (id == 0) Err::Raise(3704, db.ErrText());
             mtl->ID = id;
-            // The stock of the assembled goods follows with the voucher's save.
+            mtl->IOType = cOrder.ZZCXType == 0 ? 1 : -1;
+            mtl->CKName = cOrder.InCK;
+            // The assembled goods' stock moves with its line, as the components' do with theirs.
+            UpdateStockByOrder(cOrder, *mtl, StockPass::Save);
+            UpdateRelOrderByMtl(cOrder, *mtl);
         }
         mcMtl = mtl;
     } catch (const VbError& e) {

@@ -205,9 +205,9 @@ void dlgOrder::Form_Load() {
 }
 
 void dlgOrder::HideCountColumns() {
-    // 盘点数量 and 账面数量 are a stock count's: on any other voucher the book quantity would read as the
-    // line's quantity taken from no count.
-    if (mlngOrderType == 54) return;
+    // 盘点数量 and 账面数量 are a count's: the stock count and the surplus its 自动盘点 fills show them;
+    // on any other voucher the book quantity would read as the line's quantity taken from no count.
+    if (mlngOrderType == 54 || mlngOrderType == 56) return;
     for (GridView* view : {grdPage, grdSum}) {
         GridModel* g = view->grid();
         for (const char* key : {"PDAmount", "QMAmount"}) {
@@ -311,7 +311,9 @@ bool dlgOrder::Form_Unload() {
             const long t = mlngOrderType;
             if (t != 2105 && t != 2109 && t != 2110 && t != 2205 && t != 2210 &&
                 MsgBox(QStringLiteral("单据已经改变，是否保存当前单据?"), vbYesNo | vbQuestion) == vbYes) {
-                ProcSaveOrder(false);
+                // Saved here as by OK, the list it came from shows it at once.
+                if (ProcSaveOrder(false) && !mbHotel)
+                    if (OrderListWindow* list = FindOrderListWindow(mfrmParent)) list->LoadOrderToGridByRow(mcOrder, mlngOperType);
                 return false;
             }
         }

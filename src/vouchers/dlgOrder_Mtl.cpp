@@ -21,6 +21,7 @@
 #include "vouchers/dlgOrder.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 
 namespace {
@@ -68,13 +69,14 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
             if (row >= 0) UpdateMtlToGrid(g, m, row, true);
         },
         [&] {
-            if (row < 0 || mlngOrderType != 56) return;
-            // The quantity handed in is what was counted; the book stock gives the difference.
-            m->PDAmount = m->Amount();
+            if (row < 0 || (mlngOrderType != 56 && mlngOrderType != 54)) return;
+            // On a surplus the quantity handed in is what was counted; a count starts from the book.
+            // The book is the warehouse's stock on the voucher's day.
+            m->PDAmount = mlngOrderType == 56 ? m->Amount() : 0;
             QString ck;
             if (mCtrlItems)
                 if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) ck = item->Text();
-            UpdateCKKC(g, ck, *m, row, txtCode->text());
+            UpdateCKKC(g, ck, *m, row, txtCode->text(), dtpDate->date());
         },
         [&] {
             if (row >= 0) UpdateTailGridByRow(g, row);

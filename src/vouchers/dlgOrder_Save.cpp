@@ -2,6 +2,7 @@
 // each one transaction (the store routines join it): header, lines, stock, referenced vouchers, partner
 // totals and a follow-up issue stored together or not at all.
 #include <QApplication>
+#include <QSet>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "goods/mdlMtl_Stock.h"
+#include "hotel/clsHotel.h"
 #include "hotel/mdlHotel.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
@@ -147,6 +149,34 @@ bool dlgOrder::IsValidMtl() {
             // Every goods voucher: a line the writer would drop (goods without quantity, or a quantity or
             // price without goods) is refused here, or the header would be stored without it.
             bool refused = false, stockRefused = false;
+            // The catalogue's codes among the lines', read a few hundred at a time; a failed read stops the check.
+            QSet<QString> catalogue;
+            if (t >= 11 && t <= 59) {
+                QStringList codes;
+                QSet<QString> listed;
+                for (int row = g->FixedRows(); row < g->Rows(); ++row) {
+                    std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+                    if (!m) {
+                        m = std::make_shared<clsMtl>();
+                        UpdateGridRowToMtl(g, row, *m);
+                        SetRowMtl(*g, row, m);
+                    }
+                    if (m->Code.trimmed().isEmpty() || listed.contains(m->Code.toLower())) continue;
+                    listed.insert(m->Code.toLower());
+                    codes << m->Code;
+                }
+                for (qsizetype from = 0; from < codes.size(); from += 200) {
+                    const QStringList part = codes.mid(from, 200);
+                    const QVariantList params(part.cbegin(), part.cend());
+                    const QString marks = QStringLiteral("?,").repeated(part.size()).chopped(1);
+                    RecordsetPtr rs = gDbData ? gDbData->OpenRsParams(QStringLiteral("Select Code From Pub_CJB Where Code In (") + marks + u')',
+                                                                      params)
+                                              : nullptr;
+                    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QStringLiteral("no account set"));
+                    for (; !rs->Eof(); rs->MoveNext()) catalogue.insert(rs->FieldText(0).toLower());
+                }
+            }
+            auto knownGoods = [&](const QString& code) { return catalogue.contains(code.toLower()); };
             for (int row = g->Rows() - 1; row >= g->FixedRows() && !refused; --row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) {
@@ -155,7 +185,19 @@ bool dlgOrder::IsValidMtl() {
                     SetRowMtl(*g, row, m);
                 }
                 const bool noGoods = m->Code.isEmpty() && m->Name.isEmpty();
-                if (m->Amount() == 0 && !m->Code.isEmpty()) {
+                // A line named but without a goods of the catalogue would be charged and move no stock.
+                const bool unknownGoods = t >= 11 && t <= 59 && !noGoods && m->IsRoom != 1 && !knownGoods(m->Code);
+                // A count's quantity is its difference to the book: 0 is a count that found the book.
+                const bool countLine = t == 54;
+                if (unknownGoods) {
+                    MsgBox(QStringLiteral("第") + QString::number(row - g->FixedRows() + 1) +
+                               (m->Code.trimmed().isEmpty() ? QStringLiteral("行没有商品，请输入商品编码或者删除！")
+                                                            : QStringLiteral("行商品编码[") + m->Code +
+                                                                  QStringLiteral("]不存在，请重新输入！")),
+                           vbExclamation);
+                    g->SetRow(row);
+                    refused = true;
+                } else if (m->Amount() == 0 && !m->Code.isEmpty() && !countLine) {
                     MsgBox(QStringLiteral("商品[") + m->Code + QStringLiteral("]数量为0,请输入数量或者删除！"), vbExclamation);
                     g->SetRow(row);
                     refused = true;
@@ -176,13 +218,15 @@ bool dlgOrder::IsValidMtl() {
             if (stockScope && !refused)
                 for (int row = g->FixedRows(); row < g->Rows(); ++row)
                     if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, row)) codes << m->Code;
+            // A bill's stored consumption is in the stock already; the grid holds all of it again.
+            const QString own = mbHotel && mcHotel && !mcHotel->BillCode.isEmpty() ? mcHotel->BillCode : mcOrder->Code;
             for (int row = g->FixedRows(); row < g->Rows() && !refused && !stockRefused && stockScope; ++row) {
                 std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
                 if (!m) continue;
-                m->BillCode = mcOrder->Code;
+                m->BillCode = own;
                 auto check = [&](const QString& ck, long sign) {
                     if (stockRefused) return;
-                    known.Read(ck, codes, mcOrder->Code);
+                    known.Read(ck, codes, own);
                     if (!IsValidMtlEx(ck, *m, sign, &known)) {
                         g->SetRow(row);
                         stockRefused = true;

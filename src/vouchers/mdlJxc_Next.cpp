@@ -9,6 +9,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -165,19 +166,22 @@ void nextCopyLines(GridModel* from, GridModel& to) {
 }
 
 // The count's lines that differ from the book stock of its warehouse, one way: a surplus (56) takes what
-// was counted above the book, a loss (55) what is missing, both valued at the goods' cost price. The
-// count itself moves no stock, so the book is what the warehouse holds now.
-void countDifferenceLines(GridModel* from, const QString& ck, long target, GridModel& to) {
+// was counted above the book, a loss (55) what is missing, both valued at the goods' cost price. What was
+// counted is the line's 盘点数量 (its 数量 is the difference the window showed); the book is the stock at
+// the end of the count's day, so lines booked after it do not change what the count found.
+void countDifferenceLines(GridModel* from, const clsOrder& count, const QString& ck, long target, GridModel& to) {
     nextCopyLines(from, to);
+    const QDate day = QDate::fromString(count.BillDate.left(10), QStringLiteral("yyyy-MM-dd"));
     for (int row = to.Rows() - 1; row >= to.FixedRows(); --row) {
         std::shared_ptr<clsMtl> m = GetRowMtl(to, row);
         double diff = 0, counted = 0;
         if (m && !m->Code.isEmpty()) {
-            counted = m->Amount();
-            RecordsetPtr rs = gDbData->OpenRsParams(
-                QStringLiteral("Select Coalesce(Sum(IOType*Amount), 0) From v_cjkc Where CKName=? And CLCode=?"), {ck, m->Code});
-            if (!rs) Err::Raise(5, gDbData->ErrText());
-            diff = Round(m->Amount() - (rs->Eof() ? 0.0 : Val(rs->Fields(0))), 6);
+            // A copied line keeps no count: it is read from the count's own row.
+            const int src = from->FixedRows() + (row - to.FixedRows());
+            const std::shared_ptr<clsMtl> line = GetRowMtl(*from, src);
+            const int pd = from->ColIndex(QStringLiteral("PDAmount"));
+            counted = line ? line->PDAmount : pd > 0 ? Val(from->TextMatrix(src, pd)) : 0;
+            diff = Round(counted - BookStockAt(ck, m->Code, count.Code, day), 6);
         }
         if (target == 55) diff = -diff;
         if (diff <= 0) {
@@ -344,7 +348,7 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
                 why = QStringLiteral("请选择要盘点的仓库！");
                 return false;
             }
-            countDifferenceLines(grid, w, lngTarget, lines);
+            countDifferenceLines(grid, cOrder, w, lngTarget, lines);
             if (lines.Rows() <= lines.FixedRows()) {
                 why = QStringLiteral("盘点数量与账面数量没有") + (lngTarget == 56 ? QStringLiteral("盘盈") : QStringLiteral("盘亏")) +
                       QStringLiteral("，无需生成[") + entry.caption + QStringLiteral("]。");

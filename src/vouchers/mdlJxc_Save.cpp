@@ -116,8 +116,10 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass,
     if (GoodsPriceCalcType == 0 || pass == StockPass::StockOnly) return true;
     return Trap(kSaveWho, "CalcMtlCostPrice", false, [&] {
         clsDbAdo& db = saveDb();
+        // The vouchers' stock only, as the cost check recounts it: goods consumed on hotel bills carry no
+        // order among the vouchers to weigh the average by.
         RecordsetPtr rs = db.OpenRsParams(
-            QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where  CLCode=? And BillCode<>? "),
+            QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjio Where  CLCode=? And BillCode<>? "),
             {mtl.Code, cOrder.Code});
         if (!rs) Err::Raise(-1, db.ErrText());
         // The voucher's other lines of the goods that the average holds count as stock beside the others'.
@@ -157,7 +159,14 @@ QStringList stockWarehouses(const clsOrder& cOrder) {
     case 31: case 35: case 36: case 42: case 52: case 53: case 56: return {cOrder.InCK};
     case 33: case 41: case 43: case 44: case 46: case 51: return {cOrder.OutCK};
     case 57: return {cOrder.InCK, cOrder.OutCK};
-    case 58: return {cOrder.ZZCXType != 0 ? cOrder.OutCK : cOrder.InCK};
+    case 58: {
+        // Both the assembled goods and its components are stored under InCK; a disassembly naming
+        // another OutCK has that one counted too.
+        QStringList cks{cOrder.InCK};
+        if (cOrder.ZZCXType != 0 && !cOrder.OutCK.isEmpty() && cOrder.OutCK.compare(cOrder.InCK, Qt::CaseInsensitive) != 0)
+            cks << cOrder.OutCK;
+        return cks;
+    }
     default: {
         QStringList cks;
         if (!cOrder.InCK.isEmpty()) cks << cOrder.InCK;
@@ -272,7 +281,9 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             m.OrderNo = row - grid->FixedRows() + 1;
             m.PreID = m.ID;
             if (m.Code.isEmpty() && m.Name.isEmpty()) continue;
-            if (sign == 1 && kind != 42) m.CostPrice = m.Price();
+            // A receipt's cost is its net price: the tax is the partner's, and counting it here would
+            // put it into the next receipt's offered price a second time.
+            if (sign == 1 && kind != 42) m.CostPrice = m.CJPrice();
             // Kept so that removing the line gives the goods back the cost it found.
             if (kind > 10 && IsCostKind(kind) && GoodsPriceCalcType != 0) m.CostBefore = goodsCost(db, m.Code);
             if (kind > 10) {

@@ -185,4 +185,21 @@ TEST_P(EntryGoodsTest, ADateCellOpensTheCalendar) {
     w->dtPick->calendarWidget()->window()->hide();
 }
 
+// The goods form stores no second goods under a code the catalogue holds in any case, whatever the
+// code check option says: a second one could never be picked on a voucher line.
+TEST_P(EntryGoodsTest, TheGoodsFormRefusesACodeTheCatalogueHolds) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'A003', '旧')"));
+    for (const char* check : {"0", "1"}) {
+        Open(2, 0, 0, 4, QStringLiteral("Pub_CJB"));
+        w->mstrCheckCode = QString::fromLatin1(check);
+        Set(QStringLiteral("Code"), QStringLiteral("a003"));
+        Set(QStringLiteral("Name"), QStringLiteral("新"));
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->SaveData(true)) << check;
+        EXPECT_EQ(Texts().value(0), QStringLiteral("编码[a003]已存在，请重新输入！")) << check;
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toLongLong(), 1) << check;
+    }
+}
+
 } // namespace

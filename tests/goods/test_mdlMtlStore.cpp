@@ -123,6 +123,8 @@ TEST_P(MtlStore, AnAccountSetWithTheOldCatalogueGetsItsColumnsAndView) {
     // The catalogue as account sets made before held it.
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_PubCJB")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_Pub_CJB")));
+    // The stock view reads the catalogue for the goods consumed on hotel bills.
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_cjkc")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table Pub_CJB")));
     Apply(QStringLiteral("CREATE TABLE Pub_CJB (ID LONG PRIMARY KEY, GroupID LONG, Code TEXT(50), Name TEXT(100), CostPrice DOUBLE);"));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Create View v_Pub_CJB As Select G.Code As GroupCode, G.Name As GroupName, M.* "

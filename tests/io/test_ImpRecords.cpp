@@ -266,7 +266,7 @@ TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndARefusalNoSuffixFreesCancels
                                                    {QStringLiteral("R4"), QStringLiteral("first")},
                                                    {QStringLiteral("a1"), QStringLiteral("n5")}});
     run(in);
-    EXPECT_EQ(last(), done(5));
+    EXPECT_EQ(last(), done(5) + QStringLiteral("\n编码重复、加上后缀导入2条：A1→A1_B、a1→a1_C"));
     const QStringList want{QStringLiteral("R1 n1"), QStringLiteral("A1_B n2"), QStringLiteral("R3 n3"),
                            QStringLiteral("R4 first_B"), QStringLiteral("a1_C n5")};
     for (int i = 0; i < want.size(); ++i)
@@ -321,7 +321,8 @@ TEST_P(ImpRecordsTest, CodesTheRegisterOrTheFileHasTakeSuffixesUnlessTheUserLets
              {QStringLiteral("N1"), QStringLiteral("c")}, {QStringLiteral("z1"), QStringLiteral("d")},
              {QString(), QStringLiteral("e")}, {QString(), QStringLiteral("f")}});
     run(in);
-    EXPECT_EQ(last(), done(6));
+    // The box names each code it renamed.
+    EXPECT_EQ(last(), done(6) + QStringLiteral("\n编码重复、加上后缀导入3条：Z1→Z1_B、N1→N1_B、z1→z1_C"));
     // The code alone takes the first letter that frees it; the names are the file's.
     const QStringList want{QStringLiteral("Z1_B a"), QStringLiteral("N1 b"), QStringLiteral("N1_B c"),
                            QStringLiteral("z1_C d"), QStringLiteral(" e"), QStringLiteral(" f")};
@@ -341,6 +342,26 @@ TEST_P(ImpRecordsTest, CodesTheRegisterOrTheFileHasTakeSuffixesUnlessTheUserLets
     EXPECT_EQ(last(), done(3));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='Z1'")), 2);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='N1'")), 2);
+}
+
+// A goods is one per code, whatever the case or trailing blanks: let in at the question, a code the
+// catalogue or the file already has takes a suffix, and the box says which codes were renamed.
+TEST_P(ImpRecordsTest, AGoodsCodeIsNeverStoredTwice) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'A003', '旧'), (2, 'H01 ', '旧二')"));
+    ImpRecordsInput in = input(QStringLiteral("Pub_CJB"));
+    in.check = true;
+    preview({{"Code", "编码"}, {"Name", "名称"}},
+            {{QStringLiteral("a003"), QStringLiteral("甲")}, {QStringLiteral("H01"), QStringLiteral("乙")},
+             {QStringLiteral("H01"), QStringLiteral("丙")}, {QStringLiteral("N1"), QStringLiteral("丁")}});
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("Yes")});
+    run(in);
+    EXPECT_EQ(last(), done(4) + QStringLiteral("\n编码重复、加上后缀导入3条：a003→a003_B、H01→H01_B、H01→H01_C"));
+    const QStringList want{QStringLiteral("a003_B 甲"), QStringLiteral("H01_B 乙"), QStringLiteral("H01_C 丙"), QStringLiteral("N1 丁")};
+    for (int i = 0; i < want.size(); ++i)
+        EXPECT_EQ(text(QStringLiteral("Select Code From Pub_CJB Where ID=%1").arg(i + 3)) + u' ' +
+                      text(QStringLiteral("Select Name From Pub_CJB Where ID=%1").arg(i + 3)),
+                  want[i]);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A003'")), 1);
 }
 
 TEST_P(ImpRecordsTest, ListFieldsStoreWhatTheirListStores) {

@@ -314,6 +314,8 @@ TEST_P(HotelSave, ConsumptionTakesOnlyGoodsAndOnlyFromANamedStore) {
             continue;
         }
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='总仓库' And CLCode='G1'")), 1);
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='总仓库' And CLCode='G1'")), -1)
+            << "the goods consumed left the store";
         const QString of = QStringLiteral(" From Hotel_BKKD Where BillCode='B1'");
         EXPECT_EQ(Num(QStringLiteral("Select TotalPrice") + of), 773.51);
         EXPECT_EQ(Num(QStringLiteral("Select YHMoney") + of), 0);
@@ -321,6 +323,11 @@ TEST_P(HotelSave, ConsumptionTakesOnlyGoodsAndOnlyFromANamedStore) {
         QStringList figures;
         ASSERT_TRUE(ReconcileVoucherFigures(figures));
         EXPECT_TRUE(figures.filter(QStringLiteral("JXC_CKCJB")).isEmpty()) << figures.join(u'\n').toStdString();
+        EXPECT_TRUE(figures.filter(QStringLiteral("stock")).isEmpty()) << figures.join(u'\n').toStdString();
+        // Counted from the lines again, as the recount and the check do, the store holds what it did less the bill.
+        Exec(QStringLiteral("Update JXC_CKCJB Set Amount=5"));
+        ASSERT_TRUE(ReconcileVoucherFigures(figures = {}));
+        EXPECT_FALSE(figures.filter(QStringLiteral("stock\t总仓库\tG1\tstored 5\tlines -1")).isEmpty()) << figures.join(u'\n').toStdString();
     }
 }
 
@@ -400,7 +407,8 @@ TEST_P(HotelSave, RoomChangeRefusalsThenTheMoveOfTheBill) {
 TEST_P(HotelSave, ARoomChangeToAnotherPriceSaysSoAndBillsTheNewPrice) {
     Unit("Hotel", 1, "101", 1, 388, 30, 0, "B1");
     Unit("Hotel", 2, "102", 0, 420, 30, 0);
-    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, Price) Values (1, 'B1', '101', 388)"));
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, Price, GroupName, BeginDate) Values (1, 'B1', '101', 388, '标间', "
+                        "'2024-05-01 08:00:00')"));
     Line(1, "B1", "101", 388, "主房间费");
     OpenBill(1171, Board("Hotel", "101"), 21);
     MsgBoxSeam::Script({QStringLiteral("Yes")});
@@ -414,6 +422,10 @@ TEST_P(HotelSave, ARoomChangeToAnotherPriceSaysSoAndBillsTheNewPrice) {
     EXPECT_EQ(Text(QStringLiteral("Select Code From Hotel_BKKD Where BillCode='B1'")), QStringLiteral("102"));
     EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_XFMX Where CLCode='101'")), 388);
     EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_XFMX Where CLCode='102'")), 420);
+    // The bill, and so its settlement, carries the new room's kind and price; its opening time stays.
+    EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_BKKD Where BillCode='B1'")), 420);
+    EXPECT_EQ(Num(QStringLiteral("Select PriceDay From Hotel_BKKD Where BillCode='B1'")), 420) << "a bill priced again keeps it";
+    EXPECT_TRUE(Text(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode='B1'")).startsWith(QStringLiteral("2024-05-01")));
 }
 
 TEST_P(HotelSave, OpeningSeveralUnitsGivesEachItsOwnBillUnderTheFirst) {

@@ -40,6 +40,8 @@ protected:
         StoreIOCK(70, 31, QStringLiteral("R1"),
                   QStringLiteral(", '供方', '', 'W1', '', 'Admin', '2024-05-01', 10, 0, 0, 0, 0"), {{"G1", 2, 5, 1, 0}});
         Exec(QStringLiteral("Update JXC_IOCK Set AuthDate='2024-05-02 08:00:00' Where Code='R1'"));
+        // Its goods is in the catalogue: a save refuses a line of none.
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit) Values (901, 'G1', '件1', '个')"));
     }
     void TearDown() override {
         AuditSame = 0;

@@ -146,10 +146,16 @@ TEST_P(OrderLineCmdsTest, DeletingAsksAndLeavesStoredLinesToTheSave) {
     ASSERT_EQ(Lines(), 3);
 
     MsgBoxSeam::Script({QStringLiteral("No")});
+    MsgBoxSeam::ClearLog();
     Select(1, 2);
     w->ProcAddDelMtl(4);
     EXPECT_EQ(Lines(), 3) << "No keeps every row";
     EXPECT_FALSE(w->mbChanged);
+    // The question names the rows by what the grid shows of them, not by its hidden cells.
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    const QString asked = MsgBoxSeam::Log().last().text;
+    EXPECT_FALSE(asked.contains(u'\t')) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("G2"))) << asked.toStdString();
 
     MsgBoxSeam::Script({QStringLiteral("Yes")});
     Select(1, 2);

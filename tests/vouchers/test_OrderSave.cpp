@@ -103,6 +103,23 @@ protected:
         ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
         ASSERT_TRUE(g->CommitEdit(QString::number(amount)));
     }
+    // A stock count's line as a user enters it: the goods picked, what was counted typed into 盘点数量.
+    void AddCount(const char* code, double counted) {
+        auto m = GetMtlByFieldEx(QString::fromLatin1(code), QStringLiteral("v_Pub_CJB"), QStringLiteral("Code"));
+        w->InsertMtl(m.get(), true);
+        GridModel* g = w->grdPage->grid();
+        int row = g->Rows() - 1;
+        while (row >= g->FixedRows() && GetRowMtl(*g, row)->Code != QLatin1String(code)) --row;
+        const int pd = g->ColIndex(QStringLiteral("PDAmount"));
+        ASSERT_GT(pd, 0);
+        ASSERT_FALSE(g->ColHidden(pd)) << "盘点数量 is shown where it is typed";
+        ASSERT_TRUE(g->MoveTo(row, pd) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QString::number(counted)));
+    }
+    void NewCount(std::initializer_list<std::pair<const char*, double>> lines) {
+        NewVoucher(54, {}, "W1");
+        for (const auto& [code, counted] : lines) AddCount(code, counted);
+    }
     // A new voucher of the type with its header and lines entered.
     void NewVoucher(long type, std::initializer_list<std::pair<const char*, double>> lines, const char* inCK = "W1",
                     const char* outCK = "") {
@@ -407,7 +424,17 @@ TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAnd
     auto windows = qScopeGuard([] { OrderWindows() = {}; });
     NewVoucher(31, {{"G1", 10}, {"G2", 3}});
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
-    NewVoucher(54, {{"G1", 9}, {"G2", 5}}, "W1");
+    NewCount({{"G1", 9}, {"G2", 5}});
+    if (HasFatalFailure()) return;
+    // The window shows the book stock on the count's day beside what was counted, and their difference.
+    GridModel* g = w->grdPage->grid();
+    const int book = g->ColIndex(QStringLiteral("QMAmount")), qty = g->ColIndex(QStringLiteral("Amount"));
+    ASSERT_GT(book, 0);
+    EXPECT_FALSE(g->ColHidden(book));
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), book), QStringLiteral("10"));
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), qty), QStringLiteral("-1"));
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, book), QStringLiteral("3"));
+    EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, qty), QStringLiteral("2"));
     const QString count = w->mcOrder->Code;
     // Asked before the count is stored: its differences are taken from the stored count.
     MsgBoxSeam::ClearLog();
@@ -418,6 +445,13 @@ TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAnd
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved[0].contains(QStringLiteral("不改变库存"))) << saved[0].toStdString();
     EXPECT_EQ(Stock("W1", "G1"), 10);
+    // A receipt dated after the count is no part of what the count found.
+    const QDate countDay = w->dtpDate->date();
+    NewVoucher(31, {{"G2", 7}});
+    w->dtpDate->setDate(countDay.addDays(30));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    Boxes();
+    Open(count, 54);
 
     w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbyd"));
     w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbsd"));
@@ -426,7 +460,7 @@ TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAnd
     EXPECT_TRUE(built[0].startsWith(QStringLiteral("已经成功生成[库存报溢单]"))) << built[0].toStdString();
     EXPECT_TRUE(built[1].startsWith(QStringLiteral("已经成功生成[库存报损单]"))) << built[1].toStdString();
     EXPECT_EQ(Stock("W1", "G1"), 9);
-    EXPECT_EQ(Stock("W1", "G2"), 5);
+    EXPECT_EQ(Stock("W1", "G2"), 5 + 7) << "the count's surplus is booked once, beside the later receipt";
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='%1' And OrderType=56 And InCK='W1'").arg(count)), 1);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='%1' And OrderType=55 And OutCK='W1'").arg(count)), 1);
     // The surplus enters at the goods' cost price: it leaves the cost as it was.
@@ -447,7 +481,7 @@ TEST_P(OrderSaveTest, ACountSaysItMovesNoStockAndHandsItsDifferencesToSurplusAnd
     Boxes();
     EXPECT_EQ(Vouchers(55), 1);
     EXPECT_EQ(Stock("W1", "G1"), 9);
-    NewVoucher(54, {{"G1", 9}}, "W1");
+    NewCount({{"G1", 9}});
     ASSERT_TRUE(w->ProcSaveOrder(false));
     Boxes();
     w->tbrTop_ButtonMenuClick(0, QStringLiteral("buildkcbsd"));
@@ -590,6 +624,9 @@ TEST_P(OrderSaveTest, ALineTheSaveWouldDropIsRefusedAndNothingIsStored) {
         {31, 0, [](clsMtl& m) { m.SetAmount(0); }, "商品[G1]数量为0,请输入数量或者删除！"},
         {2, 1, [](clsMtl& m) { m.Code.clear(); m.Name.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
         {41, 0, [](clsMtl& m) { m.Code.clear(); m.Name.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
+        // A sale line whose goods code was emptied keeps its name: charged, it would move no stock.
+        {41, 1, [](clsMtl& m) { m.Code.clear(); }, "第2行没有商品，请输入商品编码或者删除！"},
+        {31, 0, [](clsMtl& m) { m.Code = QStringLiteral("\U0001F600"); }, "第2行商品编码[\U0001F600]不存在，请重新输入！"},
     };
     for (const Case& c : cases) {
         const std::string at = "kind " + std::to_string(c.type);
@@ -619,7 +656,7 @@ TEST_P(OrderSaveTest, ALineTheSaveWouldDropIsRefusedAndNothingIsStored) {
 }
 
 // A change of room, table or hand tag started outside its bill has nothing to store and is refused as
-// empty; a receipt line named without a goods code is stored but keeps no stock row.
+// empty; a receipt line named without a goods code is refused, naming the line.
 TEST_P(OrderSaveTest, EmptyVouchersAreRefusedAndNoStockRowLacksItsGoods) {
     for (long type : {2110L, 2210L, 2410L, 2610L}) {
         Open(QString(), type);
@@ -638,11 +675,11 @@ TEST_P(OrderSaveTest, EmptyVouchersAreRefusedAndNoStockRowLacksItsGoods) {
     ASSERT_TRUE(named);
     named->Name = QStringLiteral("自填");
     named->SetAmount(1);
-    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
-    EXPECT_EQ(LinesOf(w->mcOrder->Code), 2);
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode Is Null Or CLCode=''")), 0);
-    EXPECT_EQ(Stock("W1", "G1"), 2);
-    ExpectReconciled("named line");
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("第2行没有商品，请输入商品编码或者删除！"));
+    EXPECT_EQ(Vouchers(31), 0);
+    ExpectReconciled("named line", true);
 }
 
 // A failure in the middle of the save leaves the database as before and the window as it was.
@@ -850,9 +887,13 @@ TEST_P(OrderSaveTest, ALossTakesItsGoodsOutOfTheWarehouseItNames) {
     EXPECT_EQ(Stock("W1", "G1"), 6);
 }
 
-// An assembly stores the assembled goods with one sign and its components with the other, by ZZCXType.
-TEST_P(OrderSaveTest, AssemblySignsFollowTheDirection) {
+// An assembly stores the assembled goods with one sign and its components with the other, by ZZCXType,
+// and both move stock: the assembled goods' stock row follows its line as the components' do. Shown
+// again, only the stored price is fixed; an edit of the quantity moves the stock once more.
+TEST_P(OrderSaveTest, AssemblySignsFollowTheDirectionAndMoveStock) {
     for (long zz : {0L, 1L}) {
+        const std::string at = "ZZCXType " + std::to_string(zz);
+        Exec(QStringLiteral("Delete From JXC_CKCJB"));
         const QString code = QStringLiteral("ZZ") + QString::number(zz);
         StoreIOCK(10 + zz, 58, code,
                   QStringLiteral(", '', '', 'W1', 'W1', 'Admin', '2024-05-02 00:00:00', 0, 0, 0, 0, ") + QString::number(zz), {});
@@ -861,10 +902,57 @@ TEST_P(OrderSaveTest, AssemblySignsFollowTheDirection) {
         SetField("CLCode", QStringLiteral("G1"));
         SetField("Amount", QStringLiteral("1"));
         AddLine("G2", 2);
-        ASSERT_TRUE(w->ProcSaveOrder(false)) << zz << Boxes().join(u'\n').toStdString();
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << at << Boxes().join(u'\n').toStdString();
         const QString lines = QStringLiteral("Select IOType From JXC_IOCKCJB Where BillCode='") + code + QStringLiteral("' And CLCode=");
-        EXPECT_EQ(Num(lines + QStringLiteral("'G1' And IsZZCX=1")), zz == 0 ? 1 : -1) << zz;
-        EXPECT_EQ(Num(lines + QStringLiteral("'G2'")), zz == 0 ? -1 : 1) << zz;
+        EXPECT_EQ(Num(lines + QStringLiteral("'G1' And IsZZCX=1")), zz == 0 ? 1 : -1) << at;
+        EXPECT_EQ(Num(lines + QStringLiteral("'G2'")), zz == 0 ? -1 : 1) << at;
+        const double sign = zz == 0 ? 1 : -1;
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), sign) << at;
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G2'")), -2 * sign) << at;
+        ExpectReconciled(at.c_str(), true);
+        w->close();
+
+        Open(code, 58);
+        for (const char* key : {"CLCode", "CLName", "Unit", "Amount", "Price"}) {
+            ControlItem* item = w->mCtrlItems->GetItem(QString::fromLatin1(key));
+            if (!item || !item->mCtrl) continue;
+            EXPECT_EQ(item->mCtrl->isEnabled(), QLatin1String(key) != QLatin1String("Price")) << at << " " << key;
+        }
+        SetField("Amount", QStringLiteral("3"));
+        w->mbChanged = true;
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << at << Boxes().join(u'\n').toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 3 * sign) << at;
+        ExpectReconciled((at + " edited").c_str(), true);
+        w->close();
+        EXPECT_EQ(DeleteFromList(code, 58, {QStringLiteral("Yes")}), 1) << at;
+        EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode='G1'")), 0) << at;
+        ExpectReconciled((at + " deleted").c_str(), true);
+    }
+}
+
+// A receipt with tax keeps its cost without the tax: the line's cost is its net price, the average the
+// catalogue holds follows it, and the next receipt offers that net price again, not one grown by the tax.
+TEST_P(OrderSaveTest, AReceiptWithTaxCostsItsNetPrice) {
+    GoodsPriceCalcType = 1;
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=4 Where Code='G2'"));
+    for (int round = 0; round < 2; ++round) {
+        NewVoucher(31, {});
+        GridModel* g = w->grdPage->grid();
+        w->ProcAddDelMtl(2);
+        const int row = g->Rows() - 1;
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("CLCode"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("G2")));
+        EXPECT_DOUBLE_EQ(GetRowMtl(*g, row)->CJPrice(), 4) << "round " << round << ": the offered net price";
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("Cess"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("17")));
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("10")));
+        EXPECT_NEAR(GetRowMtl(*g, row)->Price(), 4.68, 1e-9) << "round " << round;
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From JXC_IOCKCJB Where BillCode='") + w->mcOrder->Code + u'\''), 4)
+            << "round " << round;
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G2'")), 4) << "round " << round;
+        ExpectReconciled("receipt with tax", true);
         w->close();
     }
 }
@@ -1024,6 +1112,15 @@ TEST_P(OrderSaveTest, OkHandsTheVoucherToTheListWindow) {
     w->ProcOK();
     EXPECT_EQ(w->mRet, 2);
     EXPECT_EQ(list.calls.size(), 2);
+
+    // Saved through the question a close asks, the voucher reaches its list as by OK.
+    RecordingList other;
+    NewVoucher(31, {{"G1", 1}}, "W1");
+    w->SetParentForm(&other);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    w->close();
+    ASSERT_EQ(other.calls.size(), 1) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(other.calls[0], w->mcOrder->Code + QStringLiteral(":2"));
 }
 
 // Under average costing a goods whose vouchers are all deleted, in the order that is allowed, gets back the
@@ -1291,7 +1388,7 @@ TEST_P(OrderSaveTest, TheStockRoadReconcilesAfterEveryStep) {
     save("purchase return");
     EXPECT_EQ(Stock("W1", "G1"), 12);
 
-    NewVoucher(54, {{"G1", 11}, {"G2", 7}}, "W1");
+    NewCount({{"G1", 11}, {"G2", 7}});
     save("count");
     for (const char* key : {"buildkcbyd", "buildkcbsd"}) {
         w->tbrTop_ButtonMenuClick(0, QString::fromLatin1(key));
@@ -1312,6 +1409,7 @@ TEST_P(OrderSaveTest, TheStockRoadReconcilesAfterEveryStep) {
     w->CmdBars_Execute(33);
     GridModel* g = w->grdPage->grid();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    for (const char* key : {"PDAmount", "QMAmount"}) EXPECT_FALSE(g->ColHidden(g->ColIndex(QString::fromLatin1(key)))) << key;
     ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("PDAmount"))) && g->EditCell());
     ASSERT_TRUE(g->CommitEdit(QStringLiteral("1")));
     save("stock count by 自动盘点");
