@@ -64,11 +64,13 @@ bool depreciation(clsDbAdo& db, QStringList& lines) {
 // The last booked month of each card against the card: its value may differ only by a recorded change
 // (资产变更), and its start never, for the booked months were counted from it.
 bool changedWithoutRow(clsDbAdo& db, QStringList& lines) {
+    // Grouped once each, not looked up per card: a register of many cards is read in one pass.
     RecordsetPtr rs = db.OpenRs(QStringLiteral(
-        "Select E.Code, D.ZJYear, D.ZJMonth, D.OriginValue, E.OriginValue, D.BeginDate, E.BeginDate, "
-        "(Select Count(*) From Equip_ZCBG C Where C.ObjID=E.ID And C.ChangeType='原值') From EquipMent E Inner Join "
-        "Equip_ZJDetail D On D.ObjID=E.ID Where D.ZJYear*12+D.ZJMonth=(Select Max(X.ZJYear*12+X.ZJMonth) From "
-        "Equip_ZJDetail X Where X.ObjID=E.ID) Order By E.ID"));
+        "Select E.Code, D.ZJYear, D.ZJMonth, D.OriginValue, E.OriginValue, D.BeginDate, E.BeginDate, C.N From EquipMent E "
+        "Inner Join (Select ObjID, Max(ZJYear*12+ZJMonth) As L From Equip_ZJDetail Group By ObjID) M On M.ObjID=E.ID "
+        "Inner Join Equip_ZJDetail D On D.ObjID=E.ID And D.ZJYear*12+D.ZJMonth=M.L "
+        "Left Join (Select ObjID, Count(*) As N From Equip_ZCBG Where ChangeType='原值' Group By ObjID) C On C.ObjID=E.ID "
+        "Order By E.ID"));
     if (!rs) return false;
     const auto day = [](const QVariant& v) { return IsDate(v) ? CDate(v).date().toString(QStringLiteral("yyyy-MM-dd")) : QString(); };
     for (; !rs->Eof(); rs->MoveNext()) {

@@ -142,6 +142,8 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             // Each row is changed as its own window would change it, under the list's 修改 right.
             if (CheckOperPerm(mlngMsgID, 3)) return;
             GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mstrTableName));
+            // A card's price and amount follow its value: the rows show what was stored.
+            if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(QString(), 0);
             return;
         case 1092: // 生成拼音码
             if (!JobRightRefused()) BuildPinyinCode(g, mstrTableName);

@@ -85,10 +85,12 @@ bool dlgInputEx::SaveData(bool bClose) {
             group->SetFocus();
             return false;
         }
-    // A flow's kind is stored as its number: a typed name the list lacks would be stored as kind 0.
+    // A flow's kind is stored as its number: a typed name the list lacks would be stored as kind 0 (a kind
+    // stored before and left as loaded keeps its number).
     if (mstrTableName.compare(QLatin1String("OA_FlowList"), Qt::CaseInsensitive) == 0)
         if (ControlItem* kind = field(QStringLiteral("DBID"));
-            kind && kind->cmbBox && !Trim(kind->Text()).isEmpty() && ComboListIndex(kind->cmbBox) < 0) {
+            kind && kind->cmbBox && !Trim(kind->Text()).isEmpty() && ComboListIndex(kind->cmbBox) < 0 &&
+            kind->cmbBox->property("storedShown").toString() != kind->cmbBox->currentText()) {
             MsgBox(kind->Caption() + QStringLiteral("【") + Trim(kind->Text()) + QStringLiteral("】不在列表中，请从列表中选择！"),
                    vbExclamation);
             kind->SetFocus();
@@ -504,6 +506,9 @@ void dlgInputEx::LockClearedCard() {
     // A cleared card keeps what it was cleared with; only 资产清理 takes the clearing back.
     if (!clearedCardShown()) return;
     if (mCtrlItems) mCtrlItems->EnalbleAll(false);
+    // Fields a layout leaves open to edit by itself and the change month go with the rest.
+    if (frameParent) frameParent->setEnabled(false);
+    if (dtpChangeMonth) dtpChangeMonth->setEnabled(false);
     if (QAction* ok = Button(QStringLiteral("OK"))) ok->setEnabled(false);
     setWindowTitle(mstrCaption + QStringLiteral("_查看（已清理）"));
 }

@@ -509,6 +509,13 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
     };
     batch("OriginValue", "99999", {QStringLiteral("1"), QStringLiteral("2")});
     EXPECT_EQ(LastText(), QString());
+    const int row1 = [&] {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) == QStringLiteral("1")) return r;
+        return -1;
+    }();
+    ASSERT_GE(row1, 0);
+    EXPECT_DOUBLE_EQ(Val(g->TextMatrix(row1, g->ColIndex(QStringLiteral("SumP")))), 99999); // the list shows what was stored
     for (long id : {1, 2}) {
         SCOPED_TRACE(id);
         EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=%1").arg(id)).toDouble(), 99999);

@@ -768,6 +768,7 @@ TEST_P(EntryWindowTest, BookedMonthsHoldTheStartAndTheClearingDate) {
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("_查看（已清理）"))) << w->windowTitle().toStdString();
     EXPECT_FALSE(w->Button(QStringLiteral("OK"))->isEnabled());
     EXPECT_FALSE(F(QStringLiteral("OriginValue"))->Enabled());
+    EXPECT_FALSE(w->frameParent->isEnabled()); // every field, those a layout leaves open too
     F(QStringLiteral("OriginValue"))->SetText(QStringLiteral("99999"));
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
