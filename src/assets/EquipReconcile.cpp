@@ -64,13 +64,14 @@ bool depreciation(clsDbAdo& db, QStringList& lines) {
 // The last booked month of each card against the card: its value may differ only by a recorded change
 // (资产变更), and its start never, for the booked months were counted from it.
 bool changedWithoutRow(clsDbAdo& db, QStringList& lines) {
-    // Grouped once each, not looked up per card: a register of many cards is read in one pass.
+    // The last months grouped once, not looked up per card; change rows are read only for a value that moved,
+    // and only one that gave the card its value now counts.
     RecordsetPtr rs = db.OpenRs(QStringLiteral(
-        "Select E.Code, D.ZJYear, D.ZJMonth, D.OriginValue, E.OriginValue, D.BeginDate, E.BeginDate, C.N From EquipMent E "
+        "Select E.Code, D.ZJYear, D.ZJMonth, D.OriginValue, E.OriginValue, D.BeginDate, E.BeginDate, Case When "
+        "Abs(Coalesce(D.OriginValue,0)-Coalesce(E.OriginValue,0))>0.005 Then (Select Count(*) From Equip_ZCBG C Where "
+        "C.ObjID=E.ID And C.ChangeType='原值' And Abs(C.NewValue-E.OriginValue)<0.005) Else 0 End From EquipMent E "
         "Inner Join (Select ObjID, Max(ZJYear*12+ZJMonth) As L From Equip_ZJDetail Group By ObjID) M On M.ObjID=E.ID "
-        "Inner Join Equip_ZJDetail D On D.ObjID=E.ID And D.ZJYear*12+D.ZJMonth=M.L "
-        "Left Join (Select ObjID, Count(*) As N From Equip_ZCBG Where ChangeType='原值' Group By ObjID) C On C.ObjID=E.ID "
-        "Order By E.ID"));
+        "Inner Join Equip_ZJDetail D On D.ObjID=E.ID And D.ZJYear*12+D.ZJMonth=M.L Order By E.ID"));
     if (!rs) return false;
     const auto day = [](const QVariant& v) { return IsDate(v) ? CDate(v).date().toString(QStringLiteral("yyyy-MM-dd")) : QString(); };
     for (; !rs->Eof(); rs->MoveNext()) {

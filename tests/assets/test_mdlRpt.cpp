@@ -286,6 +286,8 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines)) << db.ErrText().toStdString();
     ASSERT_EQ(lines, QStringList());
+    // A change of another value recorded for A1 excuses no value it never gave.
+    Exec(QStringLiteral("Insert Into Equip_ZCBG (ID, ObjID, ChangeType, OldValue, NewValue) Values (9, 1, '原值', 12000, 50000)"));
     Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code) Values (70, 'IO70')"));
     Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (7, 70, 1)"));
     const struct {
