@@ -899,7 +899,8 @@ void AssetCardComplete(QVariantHash& values) {
     if (given("jrate") && !given("endvalue") && values.contains(QStringLiteral("endvalue")))
         values.insert(QStringLiteral("endvalue"), Round(number("jrate") / 100 * origin, int(MoneyLen)));
     else if (given("endvalue") && !given("jrate") && origin != 0 && values.contains(QStringLiteral("jrate")))
-        values.insert(QStringLiteral("jrate"), number("endvalue") * 100 / origin);
+        // A rate worked back from a residual in cents is 5, not 4.99999880239932; four places keep the cents.
+        values.insert(QStringLiteral("jrate"), Round(number("endvalue") * 100 / origin, 4));
 }
 
 QStringList AssetCardComputedFields() {
