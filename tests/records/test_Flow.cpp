@@ -125,6 +125,15 @@ TEST_P(FlowTest, StepLookUps) {
     EXPECT_EQ(next, QStringLiteral("Boss,"));
 }
 
+// The card ships without approval; a flow for it in the tables (an older account set's) puts cards under it,
+// as it does transfers.
+TEST_P(FlowTest, AFlowSetForTheCardPutsCardsUnderIt) {
+    EXPECT_FALSE(KindNeedsAuth(5101));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 9, 5101, 'Admin')"));
+    EXPECT_TRUE(KindNeedsAuth(5101));
+    EXPECT_EQ(KindNeedAuthFlag(5101, 0), 1);
+}
+
 TEST_P(FlowTest, FlowsAUserMayStart) {
     const char* flows[] = {"(1, '甲', 3, 6003, 'Lin,Zhou')", "(2, '乙', 1, 6003, '所有,人')", "(3, '丙', 2, 6003, 'Li')",
                            "(4, '丁', 2, 6003, '[所有人]')", "(5, '戊', 0, 6004, 'Li')", "(6, '己', 9, 6003, ' li ,x')"};
