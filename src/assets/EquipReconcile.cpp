@@ -61,6 +61,34 @@ bool depreciation(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
+// The last booked month of each card against the card: its value may differ only by a recorded change
+// (资产变更), and its start never, for the booked months were counted from it.
+bool changedWithoutRow(clsDbAdo& db, QStringList& lines) {
+    // The last months grouped once, not looked up per card; change rows are read only for a value that moved,
+    // and only one that gave the card its value now counts.
+    RecordsetPtr rs = db.OpenRs(QStringLiteral(
+        "Select E.Code, D.ZJYear, D.ZJMonth, D.OriginValue, E.OriginValue, D.BeginDate, E.BeginDate, Case When "
+        "Abs(Coalesce(D.OriginValue,0)-Coalesce(E.OriginValue,0))>0.005 Then (Select Count(*) From Equip_ZCBG C Where "
+        "C.ObjID=E.ID And C.ChangeType='原值' And Abs(C.NewValue-E.OriginValue)<0.005) Else 0 End From EquipMent E "
+        "Inner Join (Select ObjID, Max(ZJYear*12+ZJMonth) As L From Equip_ZJDetail Group By ObjID) M On M.ObjID=E.ID "
+        "Inner Join Equip_ZJDetail D On D.ObjID=E.ID And D.ZJYear*12+D.ZJMonth=M.L Order By E.ID"));
+    if (!rs) return false;
+    const auto day = [](const QVariant& v) { return IsDate(v) ? CDate(v).date().toString(QStringLiteral("yyyy-MM-dd")) : QString(); };
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString head = QStringLiteral("changed without change row\t") + rs->FieldText(0) + u'\t' +
+                             QStringLiteral("%1-%2").arg(long(Val(CStr(rs->Fields(1)))), 4, 10, QLatin1Char('0'))
+                                 .arg(long(Val(CStr(rs->Fields(2)))), 2, 10, QLatin1Char('0'));
+        const double booked = Val(CStr(rs->Fields(3))), now = Val(CStr(rs->Fields(4)));
+        if (std::fabs(booked - now) > 0.005 && Val(CStr(rs->Fields(7))) == 0)
+            lines << head + QStringLiteral("\tvalue booked ") + num(booked) + QStringLiteral("\tcard ") + num(now);
+        const QString bookedStart = day(rs->Fields(5)), start = day(rs->Fields(6));
+        if (!bookedStart.isEmpty() && bookedStart != start)
+            lines << head + QStringLiteral("\tstart booked ") + bookedStart + QStringLiteral("\tcard ") +
+                         (start.isEmpty() ? QStringLiteral("none") : start);
+    }
+    return true;
+}
+
 // Rows of table whose column names nothing in the other: "TABLE<TAB>ID<TAB>why".
 bool orphans(clsDbAdo& db, const QString& table, const QString& column, const QString& exists, const QString& why,
              QStringList& lines) {
@@ -77,6 +105,7 @@ bool ReconcileAssetFigures(QStringList& lines) {
     if (!gDbData) return false;
     clsDbAdo& db = *gDbData;
     bool ok = depreciation(db, lines);
+    ok = changedWithoutRow(db, lines) && ok;
     // A scrapped asset leaves the register with its scrap row kept: its history still has its record.
     const QString asset = QStringLiteral("Exists (Select 1 From EquipMent E Where E.ID=T.ObjID) Or Exists (Select 1 From "
                                          "Equip_BF B Where B.ObjID=T.ObjID)");

@@ -8,6 +8,9 @@
 //   "depreciation<TAB>CODE<TAB>stored X<TAB>booked months Y" when a card carries less than its booked months,
 //   "depreciation month<TAB>CODE<TAB>YYYY-MM<TAB>stored X<TAB>carried in + months Y" for a month's row that
 //     does not show the card's figure as of that month,
+//   "changed without change row<TAB>CODE<TAB>YYYY-MM<TAB>value booked X<TAB>card Y" when a card's value is not
+//     the one its last booked month was booked with and no recorded change of 原值 gave it, and "…<TAB>start booked
+//     DATE<TAB>card DATE" when its start moved after months were booked from it,
 //   "TABLE<TAB>ID<TAB>no asset|no period|no document" for a row whose asset (on the register or kept as
 //     scrapped), depreciation period or movement document is gone.
 // False when a query failed (the lines found so far are kept).

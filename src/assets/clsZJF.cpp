@@ -355,14 +355,16 @@ void clsZJF::Init(long lZJType, long lUseYears, const QString& strBgeinDate, dou
 
 QString clsZJF::GetMsg() const {
     const QString nl = QStringLiteral("\r\n");
+    // Amounts as the run books them, to the money places; the rate as the rates are shown.
+    const auto money = [](double v) { return zjfNum(Round(v, int(MoneyLen))); };
     return QStringLiteral("折旧方法:") + ZJMethod + nl + QStringLiteral("使用年限:") + zjfNum(UseYears) + nl +
-           QStringLiteral("期初值:") + zjfNum(OriginValue) + nl + QStringLiteral("净残值:") + zjfNum(EndValue) + nl +
-           QStringLiteral("残值率:") + zjfNum(JRate) + QStringLiteral("%") + nl + QStringLiteral("使用年数:") +
+           QStringLiteral("期初值:") + money(OriginValue) + nl + QStringLiteral("净残值:") + money(EndValue) + nl +
+           QStringLiteral("残值率:") + zjfNum(Round(JRate, 2)) + QStringLiteral("%") + nl + QStringLiteral("使用年数:") +
            QString::number(SYYears) + nl + QStringLiteral("使用月数:") + QString::number(SYMonths) + nl +
-           QStringLiteral("累计折旧:") + zjfNum(LjZjVal) + nl + QStringLiteral("净值:") + zjfNum(CurVal) + nl +
+           QStringLiteral("累计折旧:") + money(LjZjVal) + nl + QStringLiteral("净值:") + money(CurVal) + nl +
            QStringLiteral("年折旧率:") + zjfNum(Round(YearZJRate * 100, 2)) + QStringLiteral("%") + nl +
            QStringLiteral("月折旧率:") + zjfNum(Round(MonthZJRate * 100, 2)) + QStringLiteral("%") + nl +
-           QStringLiteral("本月折旧:") + zjfNum(CurMonthZJVal) + nl;
+           QStringLiteral("本月折旧:") + money(CurMonthZJVal) + nl;
 }
 
 void clsZJF::SetEndValue(double dVal) {

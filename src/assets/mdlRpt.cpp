@@ -135,12 +135,13 @@ QString zjfPeriodDate(long year, long month) {
 
 // The run's condition on EquipMent: the caller's fragment, then the assets in service before the period. A
 // card reduced in the month is depreciated for it, and not after (whether the run or the scrap came first).
+// A card waiting in its approval flow, or sent back by it, is no asset yet.
 QString zjfCondition(const QString& strCondition, const QString& zjDate) {
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     else if (!cond.isEmpty()) cond = u' ' + cond;
     return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And (DelFlag=0 Or DelDate>=#") + zjDate.left(8) +
-           QStringLiteral("01#)");
+           QStringLiteral("01#) And Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
 }
 
 } // namespace
@@ -498,6 +499,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             b.values << carriedYear;
             deferred += &b == &inputs ? 1 : 0;
             ++rows;
+            if (clsZJF::MethodOf(zjf.ZJMethod) == QStringLiteral("不计提折旧")) ++result.undepreciated;
             if (b.values.size() >= batchRows * b.perRow && !flush(b)) return false;
             const int percent = kZjfOpenPercent + int(std::lround(done * double(kZjfPassPercent - kZjfOpenPercent) / count));
             if (percent != shown) {
@@ -612,6 +614,13 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 return false;
         }
         if (dropped > 0) {
+            // Every card that loses its month is named to the user.
+            RecordsetPtr names = run.open(QStringLiteral("Select E.Code, E.Name From zj_run Z Inner Join EquipMent E On "
+                                                         "E.ID=Z.ObjID Where Z.Booked=2 Order By E.Code"));
+            if (!names) return false;
+            for (; !names->Eof(); names->MoveNext())
+                result.droppedAssets << CStr(names->Fields(0)) + u' ' + CStr(names->Fields(1));
+            names.reset();
             const QString gone = QStringLiteral(" And ObjID In (Select ObjID From zj_run Where Booked=2)");
             if (!run.exec(QStringLiteral("Delete From Equip_ZJDetail Where ") + inPeriod + gone)) return false;
             if (!run.exec(QStringLiteral("Delete From Equip_FY Where ") + ofPeriod + gone)) return false;
@@ -786,13 +795,18 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
 QString ZJRunSummary(const ZJRunResult& r) {
     const QString month = QStringLiteral("%1年%2月").arg(r.year).arg(r.month);
     QString text;
-    if (r.rows == 0) text = month + QStringLiteral("没有需要计提折旧的资产。");
-    else if (r.rerun) text = month + QStringLiteral("的折旧已重新计提：%1项资产，原计提结果已替换。").arg(r.rows);
-    else text = QStringLiteral("已计提") + month + QStringLiteral("的折旧：%1项资产。").arg(r.rows);
+    // A card that is not depreciated is no asset the run depreciated.
+    const long counted = r.rows - r.undepreciated;
+    if (counted == 0) text = month + QStringLiteral("没有需要计提折旧的资产。");
+    else if (r.rerun) text = month + QStringLiteral("的折旧已重新计提：%1项资产，原计提结果已替换。").arg(counted);
+    else text = QStringLiteral("已计提") + month + QStringLiteral("的折旧：%1项资产。").arg(counted);
     if (r.rows == 0 && r.rerun && r.kept == 0) text += QStringLiteral("原计提结果已清除。");
     if (r.kept > r.changeKept)
         text += QStringLiteral("\n已清理或未列入本次计提的%1项资产保留原计提结果。").arg(r.kept - r.changeKept);
     if (r.changeKept > 0) text += QStringLiteral("\n资产变更前已计提本月的%1项资产保留原计提结果。").arg(r.changeKept);
+    if (!r.droppedAssets.isEmpty())
+        text += QStringLiteral("\n本月不再计提的%1项资产（已清理或已不在用）的原计提结果已删除：").arg(r.droppedAssets.size()) +
+                r.droppedAssets.join(QStringLiteral("、"));
     if (r.skipped > 0) {
         constexpr int kNamed = 10;
         QString names = r.skippedAssets.mid(0, kNamed).join(QStringLiteral("、"));
@@ -887,7 +901,8 @@ void AssetCardComplete(QVariantHash& values) {
     if (given("jrate") && !given("endvalue") && values.contains(QStringLiteral("endvalue")))
         values.insert(QStringLiteral("endvalue"), Round(number("jrate") / 100 * origin, int(MoneyLen)));
     else if (given("endvalue") && !given("jrate") && origin != 0 && values.contains(QStringLiteral("jrate")))
-        values.insert(QStringLiteral("jrate"), number("endvalue") * 100 / origin);
+        // A rate worked back from a residual in cents is 5, not 4.99999880239932; four places keep the cents.
+        values.insert(QStringLiteral("jrate"), Round(number("endvalue") * 100 / origin, 4));
 }
 
 QStringList AssetCardComputedFields() {
@@ -935,6 +950,8 @@ AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
     in.years = RptFieldNumber(rs.Fields(QStringLiteral("UseYears")));
     in.rate = RptFieldNumber(rs.Fields(QStringLiteral("JRate")));
     in.method = Trim(CStr(rs.Fields(QStringLiteral("ZJMethod"))));
+    const QVariant begin = rs.Fields(QStringLiteral("BeginDate"));
+    if (IsDate(begin)) in.begin = CDate(begin).date();
     return in;
 }
 
@@ -969,7 +986,8 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
     if (before.method != now.method)
         changes.append({"折旧方法", 0, 0, (before.method.isEmpty() ? QStringLiteral("（空）") : before.method) +
                                               QStringLiteral(" → ") + (now.method.isEmpty() ? QStringLiteral("（空）") : now.method)});
-    if (changes.isEmpty()) return true;
+    const bool startMoved = before.begin != now.begin;
+    if (changes.isEmpty() && !startMoved) return true;
 
     // The booked months stay as booked: the change counts from the month after the last of them, or from a
     // later month the user chose, the months between going by the values before it.
@@ -978,6 +996,14 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
         why = db.ErrText();
         return false;
     }
+    if (startMoved && last >= 0) {
+        why = QStringLiteral("资产【%1】已计提至%2年%3月，启用日期不能修改：已计提的月份是从原启用日期算起的。")
+                  .arg(CStr(card->Fields(QStringLiteral("Code"))))
+                  .arg(last / 12)
+                  .arg(last % 12 + 1);
+        return false;
+    }
+    if (changes.isEmpty()) return true;
     QString effect;
     if (last >= 0) {
         const long from = std::max(fromMonth, last + 1);
@@ -1073,6 +1099,89 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
     return true;
 }
 
+QString AssetDisposalRefusal(clsDbAdo& db, long id, const QString& delDate, const QString& beginDate) {
+    const QString typed = Trim(delDate);
+    const QDate day = IsDate(typed) ? CDate(typed).date() : QDate();
+    if (!day.isValid() || day.year() < 1900 || day.year() > 2099)
+        return QStringLiteral("清理日期【") + typed + QStringLiteral("】不是有效的日期，请输入1900年至2099年之间的清理日期！");
+    if (IsDate(Trim(beginDate)) && day < CDate(Trim(beginDate)).date())
+        return QStringLiteral("清理日期不能早于启用日期【") + CDate(Trim(beginDate)).date().toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral("】！");
+    const long last = id > 0 ? AssetLastBookedMonth(db, id) : -1;
+    if (last >= 0 && long(day.year()) * 12 + day.month() - 1 < last)
+        return QStringLiteral("该资产已计提至%1年%2月，清理日期不能早于%1年%2月1日：之前的月份已按在用计提折旧。\n"
+                              "清理日期在%1年%2月内时，清理后请重新计提%1年%2月的折旧。")
+            .arg(last / 12)
+            .arg(last % 12 + 1);
+    return QString();
+}
+
+bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std::function<bool()>& write, QString& why) {
+    const auto read = [&]() {
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(id)});
+        if (!rs) why = db.ErrText();
+        return rs;
+    };
+    RecordsetPtr card = read();
+    if (!card) return false;
+    if (card->Eof()) return write();
+    const QString who = QStringLiteral("资产【") + CStr(card->Fields(QStringLiteral("Code"))) + u' ' +
+                        CStr(card->Fields(QStringLiteral("Name"))) + QStringLiteral("】");
+    if (Val(card->Fields(QStringLiteral("DelFlag"))) != 0) {
+        why = who + QStringLiteral("已清理，不能修改！");
+        return false;
+    }
+    const QString key = column.toLower();
+    if (key == QLatin1String("delflag") || key == QLatin1String("deldate") || key == QLatin1String("delreason")) {
+        why = QStringLiteral("资产的清理请用资产清理办理，不能批量修改！");
+        return false;
+    }
+    if (key == QLatin1String("sumzjval") || key.startsWith(QLatin1String("zjchange")) || key.startsWith(QLatin1String("zjold"))) {
+        why = QStringLiteral("累计折旧由资产计提记入，不能批量修改！");
+        return false;
+    }
+    const AssetDeprInputs before = AssetDeprInputsOf(*card);
+    const double amountWas = Val(card->Fields(QStringLiteral("Amount"))), priceWas = Val(card->Fields(QStringLiteral("Price")));
+    if (!write()) {
+        why = db.ErrText();
+        return false;
+    }
+    card = read();
+    if (!card || card->Eof()) return false;
+    // The value, price and amount follow each other as the card keeps them.
+    const double amount = Val(card->Fields(QStringLiteral("Amount"))), price = Val(card->Fields(QStringLiteral("Price")));
+    const double origin = Val(card->Fields(QStringLiteral("OriginValue")));
+    QVariantList follow;
+    QString set;
+    if (std::fabs(origin - before.origin) > 1e-9 && amount != 0) {
+        set = QStringLiteral("Price=?, SumP=?");
+        follow = {origin / amount, origin};
+    } else if (std::fabs(amount - amountWas) > 1e-9 || std::fabs(price - priceWas) > 1e-9) {
+        set = QStringLiteral("SumP=?");
+        follow = {Round(amount * price, int(MoneyLen))};
+    }
+    if (!set.isEmpty()) {
+        follow.append(qlonglong(id));
+        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ") + set + QStringLiteral(" Where ID=?"), follow)) {
+            why = db.ErrText();
+            return false;
+        }
+        card = read();
+        if (!card || card->Eof()) return false;
+    }
+    const CardRefusal no = AssetCardRefusal([&](const QString& f) -> std::optional<QString> {
+        if (card->FieldIndex(f) < 0) return std::nullopt;
+        return CStr(card->Fields(f));
+    });
+    if (no.refused()) {
+        why = who + no.text;
+        return false;
+    }
+    if (RecordAssetValueChange(db, id, before, why)) return true;
+    if (!why.startsWith(QStringLiteral("资产【"))) why = who + why;
+    return false;
+}
+
 ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     ZJRunResult result;
     dlgInputDate dlg(MainWindow());
@@ -1088,6 +1197,13 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     };
     const long year = whole(dlg.mlngYear);
     const long month = whole(dlg.mlngMonth);
+    // Refused as typed: a number too large to be a year is no "-1年" to the user.
+    if (!zjfPeriodValid(year, month)) {
+        result.message = QStringLiteral("折旧期间无效：%1年%2月。年份应在1900至9999之间，月份应在1至12之间！").arg(dlg.mlngYear, dlg.mlngMonth);
+        MsgBox(result.message, vbExclamation);
+        SetProgressOff();
+        return result;
+    }
     if (!gDbData) {
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), QString(), QStringLiteral("no account set is open"));
         return result;

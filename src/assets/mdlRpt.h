@@ -5,6 +5,7 @@
 // depreciation, net value and year's depreciation are the card's as of its month (what the card carried in
 // and its booked months up to then); a run brings the later months' rows in line too. A month can be run
 // again: the run replaces what an earlier run of that month wrote, all in one transaction.
+#include <QDate>
 #include <QHash>
 #include <QStringList>
 #include <QString>
@@ -29,10 +30,12 @@ struct ZJRunResult {
     long pid = 0;         // Equip_ZJB.ID of the period
     QString zjDate;       // the period date, yyyy-mm-dd
     long rows = 0;        // detail rows of the period
+    long undepreciated = 0; // of those, cards of 不计提折旧 (a row, never an amount)
     long skipped = 0;     // assets the calculator could not compute, left out as booked and logged
     QStringList skippedAssets; // their codes and names
     long kept = 0;        // assets of an earlier run of the month that this run left as booked (scrapped ones)
     long changeKept = 0;  // of those, the ones booked before a change of their values
+    QStringList droppedAssets; // codes and names of cards whose row of the month a run again removed
     long year = 0, month = 0;
     bool rerun = false;   // the month had been booked before and was replaced
     QString message;      // why nothing was booked (empty when cancelled)
@@ -84,6 +87,7 @@ struct AssetDeprInputs {
     bool known = false; // read from a row
     double origin = 0, residual = 0, years = 0, rate = 0;
     QString method;
+    QDate begin; // 启用日期; null when none
 };
 AssetDeprInputs AssetDeprInputsOf(Recordset& rs);
 // After a card was saved over its former values: each depreciation value that changed (原值, 残值, 使用年限,
@@ -91,8 +95,17 @@ AssetDeprInputs AssetDeprInputsOf(Recordset& rs);
 // effect after the last of them, or from a later month fromMonth (year × 12 + month − 1) the user chose: the
 // booked months stay, the months between depreciate by the values before the change, and the rest of the
 // life depreciates what is left (ZJChangeMonth, ZJChangeLj and the ZJOld… values of the card). Run inside
-// the save's transaction; false with why when a statement failed or the change cannot count from there.
+// the save's transaction; false with why when a statement failed or the change cannot count from there, or
+// when the start (启用日期) of a card with booked months moved: those months were counted from it.
 bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth = 0);
+// A batch edit of one card's column, made as the card's own save makes it: write() stores the new value. A
+// cleared card, and the fields that 资产清理 and the run keep, are refused; the value, price and amount follow
+// each other; the card's value rules hold; a change of what it depreciates by is recorded as the card's
+// change is (RecordAssetValueChange). False with why, in the user's words, when the row may not take it.
+bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std::function<bool()>& write, QString& why);
+// Why card id may not be cleared on delDate (empty when it may): the date must be a date of the card's
+// range, not before its start, and not before the last month booked for it, which was booked as in use.
+QString AssetDisposalRefusal(clsDbAdo& db, long id, const QString& delDate, const QString& beginDate);
 // The card's last booked month (year × 12 + month − 1); -1 for none, -2 when the statement failed.
 long AssetLastBookedMonth(clsDbAdo& db, long id);
 

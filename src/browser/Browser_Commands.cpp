@@ -68,6 +68,20 @@ QString cmdUserText(const QString& middle) {
     return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + RightsRoadText();
 }
 
+// A card goes by the card's rules and change road, a record by its window's edit rule.
+BatchRowEdit BatchRowEditOf(long msgId, const QString& table) {
+    if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0)
+        return [](qint64 id, const QString& column, const std::function<bool()>& write, QString& why) {
+            return gDbData && AssetCardBatchEdit(*gDbData, long(id), column, write, why);
+        };
+    return [msgId, table](qint64 id, const QString&, const std::function<bool()>& write, QString& why) {
+        if (!IsBatchEditableObject(msgId, long(id), table, why)) return false;
+        if (write()) return true;
+        why = gDbData->ErrText();
+        return false;
+    };
+}
+
 // Lists of staff, wages and the like keep no addresses.
 const QString kNoEmailColumn = QStringLiteral("该列表没有Email栏目，无法发送Email！");
 
@@ -125,7 +139,11 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
                        vbExclamation);
                 return;
             }
-            GridBatchEdit(g, mstrTableName, mstrTableGroup);
+            // Each row is changed as its own window would change it, under the list's 修改 right.
+            if (CheckOperPerm(mlngMsgID, 3)) return;
+            GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mstrTableName));
+            // A card's price and amount follow its value: the rows show what was stored.
+            if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(QString(), 0);
             return;
         case 1092: // 生成拼音码
             if (!JobRightRefused()) BuildPinyinCode(g, mstrTableName);

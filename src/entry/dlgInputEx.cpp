@@ -462,6 +462,7 @@ void dlgInputEx::Form_Load() {
             WriteErrLog(who, QStringLiteral("InitFormState"), QString(), e.Description);
         }
         ResumeNext([&] { SetFieldStates(); });
+        ResumeNext([&] { LockClearedCard(); });
     }
     // The command row never hides a button, whatever size was stored.
     ResumeNext([&] {

@@ -218,6 +218,9 @@ public:
     bool CheckAssetCard();
     // Does the window edit a row of the asset register (the card, its depreciation, its disposal …)?
     bool editsAssetCard() const;
+    // A cleared card opened by any window but 资产清理: true when it is shown for looking only.
+    bool clearedCardShown() const;
+    void LockClearedCard();
     // The unit lines of a unit document (资产移库, 资产出库): each unit the asset's own, no more than its quantity.
     bool CheckUnitLines();
     bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);

@@ -85,6 +85,17 @@ bool dlgInputEx::SaveData(bool bClose) {
             group->SetFocus();
             return false;
         }
+    // A flow's kind is stored as its number: a typed name the list lacks would be stored as kind 0 (a kind
+    // stored before and left as loaded keeps its number).
+    if (mstrTableName.compare(QLatin1String("OA_FlowList"), Qt::CaseInsensitive) == 0)
+        if (ControlItem* kind = field(QStringLiteral("DBID"));
+            kind && kind->cmbBox && !Trim(kind->Text()).isEmpty() && ComboListIndex(kind->cmbBox) < 0 &&
+            kind->cmbBox->property("storedShown").toString() != kind->cmbBox->currentText()) {
+            MsgBox(kind->Caption() + QStringLiteral("【") + Trim(kind->Text()) + QStringLiteral("】不在列表中，请从列表中选择！"),
+                   vbExclamation);
+            kind->SetFocus();
+            return false;
+        }
     if (!CheckAssetCard()) return false;
     if (!CheckUnitLines()) return false;
     if (!CheckEditRight()) return false;
@@ -266,6 +277,10 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
     storedPwd_ = rs->Fields(QStringLiteral("Pwd"));
     // A card saved over its former values, from whichever layout: a change of what it depreciates by is
     // recorded with it.
+    if (!adding && editsAssetCard() && mlngGridType != 5010 && Val(rs->Fields(QStringLiteral("DelFlag"))) != 0) {
+        saveError_ = QStringLiteral("资产已清理，不能修改！");
+        return false;
+    }
     const AssetDeprInputs before = editsAssetCard() && !adding ? AssetDeprInputsOf(*rs) : AssetDeprInputs{};
     // A value its column cannot take stops the save: a half-moved row is never written.
     if (!SerialAdoRs(mCtrlItems.get(), rs.get(), false)) {
@@ -490,6 +505,22 @@ bool dlgInputEx::editsAssetCard() const {
     return mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
 }
 
+bool dlgInputEx::clearedCardShown() const {
+    return editsAssetCard() && mlngGridType != 5010 && mlngOperType == 3 && mAdoRs && !mAdoRs->Eof() &&
+           Val(mAdoRs->Fields(QStringLiteral("DelFlag"))) != 0;
+}
+
+void dlgInputEx::LockClearedCard() {
+    // A cleared card keeps what it was cleared with; only 资产清理 takes the clearing back.
+    if (!clearedCardShown()) return;
+    if (mCtrlItems) mCtrlItems->EnalbleAll(false);
+    // Fields a layout leaves open to edit by itself and the change month go with the rest.
+    if (frameParent) frameParent->setEnabled(false);
+    if (dtpChangeMonth) dtpChangeMonth->setEnabled(false);
+    if (QAction* ok = Button(QStringLiteral("OK"))) ok->setEnabled(false);
+    setWindowTitle(mstrCaption + QStringLiteral("_查看（已清理）"));
+}
+
 bool dlgInputEx::CheckAssetCard() {
     if (!editsAssetCard() || !mCtrlItems) return true;
     const auto refuse = [this](const char* key, const QString& why) {
@@ -508,6 +539,17 @@ bool dlgInputEx::CheckAssetCard() {
         return fieldText(key);
     });
     if (no.refused()) return refuse(no.field.toLatin1().constData(), no.text);
+    // A clearing date counts in the runs: one they cannot read, or inside months booked as in use, is refused.
+    if (ControlItem* flag = field(QStringLiteral("DelFlag")); flag && Val(flag->Value()) != 0 && field(QStringLiteral("DelDate"))) {
+        clsDbAdo* db = dataDb();
+        const QString begin = field(QStringLiteral("BeginDate")) ? fieldText(QStringLiteral("BeginDate"))
+                              : mAdoRs && !mAdoRs->Eof()             ? CStr(mAdoRs->Fields(QStringLiteral("BeginDate")))
+                                                                     : QString();
+        const bool stored = mlngOperType == 3 && mAdoRs && !mAdoRs->Eof();
+        const long id = stored ? long(Val(mAdoRs->Fields(QStringLiteral("ID")))) : 0;
+        const QString why = db ? AssetDisposalRefusal(*db, id, fieldText(QStringLiteral("DelDate")), begin) : QString();
+        if (!why.isEmpty()) return refuse("DelDate", why);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "grid/mdlGridEx_Mtl.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
 #include "grid/dlgInput.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
@@ -31,7 +32,7 @@ dlgInput* batchEditBox(GridModel* grid, const QVariant& msg, const QString& grou
 }
 } // namespace
 
-void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable) {
+void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable, const BatchRowEdit& rowEdit) {
     TrapVoid(kBatchModule, "GridBatchEdit", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
         dlgInput* box = batchEditBox(grid, grid->Tag(), groupTable);
@@ -64,18 +65,33 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
         QList<Undo> undo;
         DbTransaction trans(gDbData.get());
         bool ok = trans.Open();
+        QString refused;
+        bool ruled = false;
         for (const int row : grid->SelectedRowList()) {
             const qint64 id = qint64(Round(Val(grid->TextMatrix(row, idCol))));
             undo.append({row, grid->TextMatrix(row, fieldCol)});
             grid->SetTextMatrix(row, fieldCol, text);
-            if (ok && !gDbData->ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + column +
-                                        QStringLiteral(" = ") + set + QStringLiteral(" Where ID=") + QString::number(id)))
-                ok = false;
+            if (!ok) break;
+            const auto write = [&] {
+                return gDbData->ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + column + QStringLiteral(" = ") +
+                                        set + QStringLiteral(" Where ID=") + QString::number(id));
+            };
+            if (rowEdit) {
+                ok = rowEdit(id, column, write, refused);
+                ruled = !ok;
+            } else {
+                ok = write();
+            }
         }
         if (ok && trans.Commit()) return;
-        const QString why = gDbData->ErrText();
+        const QString why = ruled ? refused : gDbData->ErrText();
         trans.Rollback();
         for (const Undo& u : undo) grid->SetTextMatrix(u.row, fieldCol, u.text);
+        // A row the record's own rules refuse is the user's to know, not an error.
+        if (ruled) {
+            if (!why.isEmpty()) MsgBox(why, vbExclamation);
+            return;
+        }
         Err::Raise(-1, why);
     });
     dlgInput::Unload();

@@ -133,6 +133,23 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
     return true;
 }
 
+bool IsBatchEditableObject(long lMsgID, long lngID, const QString& strTable, QString& why) {
+    why.clear();
+    clsDbAdo* db = gDbData.get();
+    if (!db) return false;
+    RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + strTable + QStringLiteral(" Where ID=") + QString::number(lngID));
+    if (rs && !rs->Eof() && rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 &&
+        CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("办理审结")) {
+        // What a concluded document did (cards moved, units issued) was done by the values it had then.
+        QString named;
+        for (const char* f : {"BillCode", "Code", "Title", "Name"})
+            if (named.isEmpty()) named = CStr(rs->Fields(QString::fromLatin1(f)));
+        why = QStringLiteral("单据【") + named + QStringLiteral("】已办理审结，不能修改！");
+        return false;
+    }
+    return IsCanEditObject(lMsgID, lngID, strTable);
+}
+
 bool CanEditObject(long lMsgID, GridModel* grid, const QString& strTable) {
     if (!grid) return false;
     const QList<int> rows = grid->SelectedRowList();

@@ -139,7 +139,9 @@ bool HasFlowRight(const QString& approvers, long kind) {
 }
 
 long KindNeedAuthFlag(long kind, long layoutFlag) {
-    if (layoutFlag == 1 || kind != 6053 || !flowDb()) return layoutFlag;
+    // The transfer and the card ship without approval; a flow set for them (or one an older account set holds)
+    // puts them under it.
+    if (layoutFlag == 1 || (kind != 6053 && kind != 5101) || !flowDb()) return layoutFlag;
     const RecordsetPtr flows =
         flowDb()->OpenRsParams(QStringLiteral("Select Count(*) From OA_FlowList Where DBID=?"), {qlonglong(kind)});
     return flows && !flows->Eof() && Val(flows->Fields(0)) > 0 ? 1 : layoutFlag;
@@ -406,7 +408,8 @@ AuthPlan planDecision(clsDbAdo& db, long flowId, long finalStep, long kind, cons
     if (action == kPass) {
         ++p.step;
         p.stepName = GetFlowStepName(flowId, p.step, p.maker);
-        p.kindWord = QStringLiteral("审结");
+        // A step passed on the way is no conclusion: the row says which it was.
+        p.kindWord = p.step >= finalStep ? QStringLiteral("审结") : kPass;
         if (p.step >= finalStep) {
             p.state = kConcluded;
             p.next.clear();

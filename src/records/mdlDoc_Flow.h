@@ -17,7 +17,7 @@ class Recordset;
 bool IsUserInList(const QString& list, const QString& user);
 
 // Do records of the kind go through approval? Its layout says so (DBTblList NeedAuth 1), or the kind is one
-// whose flow is optional (设备调拨单, 6053) and the account set has a flow for it under 流程设置.
+// whose flow is optional (设备调拨单 6053, 资产卡片 5101) and the account set has a flow for it under 流程设置.
 bool KindNeedsAuth(long kind);
 // The kind's layout flag with the optional flow: what the entry window takes as its need of approval.
 long KindNeedAuthFlag(long kind, long layoutFlag);

@@ -253,7 +253,7 @@ TEST(clsZJF, GetMsgText) {
                                          "月折旧率:1.58%\r\n本月折旧:190\r\n"));
     clsZJF sum = Asset(QStringLiteral("年数总和法"), QStringLiteral("2024-03-15"));
     sum.Calc();
-    EXPECT_TRUE(sum.GetMsg().contains(QStringLiteral("累计折旧:4306.66666666667\r\n")));
+    EXPECT_TRUE(sum.GetMsg().contains(QStringLiteral("累计折旧:4306.67\r\n"))); // as booked, to the cent
     EXPECT_TRUE(sum.GetMsg().contains(QStringLiteral("年折旧率:26.67%\r\n月折旧率:2.22%\r\n")));
 }
 

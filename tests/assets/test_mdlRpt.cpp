@@ -126,7 +126,8 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     // Run on the 30th: the 28th of the month chosen.
     EXPECT_EQ(first.zjDate, QStringLiteral("2024-02-28"));
-    EXPECT_EQ(condition, QStringLiteral(" And BeginDate<#2024-02-28# And (DelFlag=0 Or DelDate>=#2024-02-01#)"));
+    EXPECT_EQ(condition, QStringLiteral(" And BeginDate<#2024-02-28# And (DelFlag=0 Or DelDate>=#2024-02-01#) And "
+                                        "Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'"));
     EXPECT_EQ(first.rows, 5); // A1-A4 and A7: A5 disposed, A6 starts on the period date, A8 cannot be computed
     EXPECT_EQ(first.skipped, 1);
     EXPECT_FALSE(first.rerun);
@@ -248,7 +249,8 @@ TEST_P(DeprRunTest, ConditionsAndAnEmptyMonth) {
     ZJRunResult r = EquipZJFOfMonth(db, 2024, 2, given);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.rows, 2);
-    EXPECT_EQ(given, QStringLiteral(" and Code In ('A1','A2') And BeginDate<#2024-02-28# And (DelFlag=0 Or DelDate>=#2024-02-01#)"));
+    EXPECT_EQ(given, QStringLiteral(" and Code In ('A1','A2') And BeginDate<#2024-02-28# And (DelFlag=0 Or DelDate>=#2024-02-01#) "
+                                    "And Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'"));
     QString named = QStringLiteral("Name Like '资产%'"); // begins with neither "and" nor a blank
     r = EquipZJFOfMonth(db, 2024, 2, named);
     ASSERT_TRUE(r.ok);
@@ -284,6 +286,8 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines)) << db.ErrText().toStdString();
     ASSERT_EQ(lines, QStringList());
+    // A change of another value recorded for A1 excuses no value it never gave.
+    Exec(QStringLiteral("Insert Into Equip_ZCBG (ID, ObjID, ChangeType, OldValue, NewValue) Values (9, 1, '原值', 12000, 50000)"));
     Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code) Values (70, 'IO70')"));
     Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (7, 70, 1)"));
     const struct {
@@ -292,6 +296,8 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
     } cases[] = {
         {"Update EquipMent Set SumZJVal=100 Where ID=1", "depreciation\tA1\tstored 100\tbooked months 380"},
         {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=2 And ZJMonth=1", "depreciation month\tA2\t2024-01\tstored "},
+        {"Update EquipMent Set OriginValue=99999 Where ID=1", "changed without change row\tA1\t2024-02\tvalue booked 12000\tcard 99999"},
+        {"Update EquipMent Set BeginDate=#2023-05-10# Where ID=1", "changed without change row\tA1\t2024-02\tstart booked 2023-01-10\tcard 2023-05-10"},
         {"Delete From EquipMent Where ID=3", "Equip_ZJDetail\t"},
         {"Delete From Equip_ZJB Where ZJMonth=1", "Equip_FY\t"},
         {"Delete From Equip_IOM", "Equip_IOD\t7\tno document"},
@@ -307,6 +313,42 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
             << lines.join(u'\n').toStdString();
         tx.Rollback();
     }
+}
+
+// A card under an approval flow counts once its flow concludes: waiting at a step or sent back it is in no run,
+// and a month run again after a card left it names the card whose row it removes.
+TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
+    const struct {
+        long id;
+        const char* status;
+        const char* result;
+        bool booked;
+    } states[] = {
+        {1, "等待办理", "通过", false},      // passed the first of two steps
+        {2, "未提交/未通过", "未通过", false}, // sent back
+        {3, "办理审结", "通过", true},
+        {4, "未提交/未通过", "", true},      // never in a flow
+    };
+    for (const auto& c : states)
+        Exec(QStringLiteral("Update EquipMent Set AuthStatus='%1', AuthResult='%2' Where ID=%3")
+                 .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.result))
+                 .arg(c.id));
+    QString cond = QStringLiteral("ID<=4");
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 2, cond).ok);
+    for (const auto& c : states)
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=%1").arg(c.id)), c.booked ? 1 : 0) << c.id;
+
+    // Scrapped before February, and a card no longer depreciated, which the run books but does not count.
+    Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate=#2024-01-15# Where ID=3"));
+    Exec(QStringLiteral("Update EquipMent Set ZJMethod='不计提折旧' Where ID=4"));
+    const ZJRunResult again = EquipZJFOfMonth(db, 2024, 2, cond = QStringLiteral("ID<=4"));
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(ZJRunSummary(again).startsWith(QStringLiteral("2024年2月没有需要计提折旧的资产。"))) << ZJRunSummary(again).toStdString();
+    EXPECT_EQ(again.droppedAssets, QStringList{QStringLiteral("A3 资产3")});
+    EXPECT_TRUE(ZJRunSummary(again).endsWith(QStringLiteral("本月不再计提的1项资产（已清理或已不在用）的原计提结果已删除：A3 资产3")))
+        << ZJRunSummary(again).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=3")), 0);
+    ExpectTotalsMatchDetails();
 }
 
 // A card scrapped on 02-20 is depreciated for February and not after, whichever was typed first: the scrap,
@@ -336,9 +378,10 @@ TEST_P(DeprRunTest, AScrappedCardIsDepreciatedForItsMonthAndNotAfter) {
         EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
         EXPECT_EQ(Count(QStringLiteral("Equip_FY Where ObjID=1")), 2);
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 380);
-        // March: the scrapped card is neither booked nor named as kept.
+        // March: the scrapped card is neither booked nor named as kept; a March booked before is named as removed.
         EXPECT_EQ(last.kept, 0);
-        EXPECT_FALSE(ZJRunSummary(last).contains(QStringLiteral("已清理"))) << ZJRunSummary(last).toStdString();
+        EXPECT_FALSE(ZJRunSummary(last).contains(QStringLiteral("保留原计提结果"))) << ZJRunSummary(last).toStdString();
+        EXPECT_EQ(last.droppedAssets, o.runsBefore.size() == 3 ? QStringList{QStringLiteral("A1 资产1")} : QStringList());
         ExpectTotalsMatchDetails();
         tx.Rollback();
     }
@@ -465,14 +508,16 @@ TEST_P(DeprRunTest, CancelAndRefusedPeriodsWriteNothing) {
     const struct {
         const char* year;
         const char* month;
-    } refused[] = {{"2024", "13"}, {"2024", "0"}, {"abc", "5"}, {"1899", "12"}, {"10000", "1"}};
+    } refused[] = {{"2024", "13"}, {"2024", "0"}, {"abc", "5"}, {"1899", "12"}, {"10000", "1"}, {"2024052026", "12"}};
     for (const auto& p : refused) {
         AnswerDialog(QString::fromLatin1(p.year), QString::fromLatin1(p.month));
         r = AutoEquipZJF(QString(), condition);
         EXPECT_FALSE(r.ok) << p.year << "-" << p.month;
         EXPECT_TRUE(r.message.startsWith(QStringLiteral("折旧期间无效："))) << r.message.toStdString();
     }
-    EXPECT_EQ(Boxes().size(), 5);
+    // A month typed after the year (Home, 202405 before 2026) is told as typed.
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("折旧期间无效：2024052026年12月。"))) << r.message.toStdString();
+    EXPECT_EQ(Boxes().size(), 6);
     EXPECT_EQ(MsgBoxSeam::Log().value(0).icon, QStringLiteral("Exclamation"));
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJB")), 0);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail")), 0);

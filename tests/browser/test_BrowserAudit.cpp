@@ -2,6 +2,8 @@
 #include "browser/BrowserFixture.h"
 
 #include "browser/frmDocument.h"
+#include "grid/GridSeams.h"
+#include "grid/dlgInput.h"
 #include "records/mdlDoc_Flow.h"
 #include "services/clsOrder.h"
 #include "vouchers/dlgOrder.h"
@@ -269,6 +271,50 @@ TEST_P(BrowserAuditTest, TheTransferListShowsItsCategoryByName) {
     while (row < g->Rows() && g->TextMatrix(row, code) != QStringLiteral("DB1")) ++row;
     ASSERT_LT(row, g->Rows());
     EXPECT_EQ(g->DisplayText(row, category), QStringLiteral("通用设备"));
+}
+
+// 批量修改 on the transfer list changes a document as its window would: one waiting in its flow or concluded
+// is refused, whoever asks, and nothing of the selection is written; a draft takes the value.
+TEST_P(BrowserAuditTest, ABatchEditLeavesTransfersInTheirFlowAlone) {
+    for (const char* row : {"(51, 'DB51', '等待办理', '通过', '李工')", "(52, 'DB52', '办理审结', '通过', '')",
+                            "(53, 'DB53', '未提交/未通过', '', '')"})
+        Exec(QStringLiteral("Insert Into Equip_DBM (ID, BillCode, AuthStatus, AuthResult, NextAuthMan) Values ") + QString::fromUtf8(row));
+    Exec(QStringLiteral("Update Equip_DBM Set NewDepartMent='一车间', BillMan='Admin'"));
+    Open(5, [](Browser* x) { x->InitEx(6053, QStringLiteral("DBTblList")); });
+    GridModel* g = b->PageGrid();
+    ASSERT_GE(g->ColIndex(QStringLiteral("NewDepartMent")), 0);
+    g->SetSelectionMode(gselListBox);
+    GridSeams::RunModal = [](QDialog* d) {
+        auto* box = static_cast<dlgInput*>(d);
+        box->cmbField->setCurrentIndex(box->cmbField->findText(QStringLiteral("NewDepartMent|"), Qt::MatchStartsWith));
+        box->cmbEdit->setEditText(QStringLiteral("二车间"));
+        box->cmdOK_Click();
+        return 0;
+    };
+    const struct {
+        const char* ids;
+        const char* told;
+        const char* departments; // of 51, 52, 53 afterwards
+    } cases[] = {
+        {"53,51", "已提交审核，不能修改或删除！", "一车间,一车间,一车间"},
+        {"52", "单据【DB52】已办理审结，不能修改！", "一车间,一车间,一车间"},
+        {"53", nullptr, "一车间,一车间,二车间"},
+    };
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        const QStringList ids = QString::fromLatin1(c.ids).split(u',');
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, ids.contains(g->TextMatrix(r, idCol)));
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(-2);
+        if (c.told) EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.told))) << LastText().toStdString();
+        else EXPECT_EQ(LastText(), QString());
+        QStringList now;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select NewDepartMent From Equip_DBM Where ID In (51,52,53) Order By ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) now << CStr(rs->Fields(0));
+        EXPECT_EQ(now.join(u','), QString::fromUtf8(c.departments));
+    }
+    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
 }
 
 // In a voucher list the stored voucher becomes a row of the list itself, not of a property tab.

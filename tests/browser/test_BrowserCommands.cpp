@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include "assets/EquipReconcile.h"
 #include "assets/dlgSplit.h"
+#include "assets/mdlRpt.h"
+#include "grid/GridSeams.h"
 #include "io/dlgImpData.h"
 #include "io/mdlIO.h"
 #include <QComboBox>
@@ -467,6 +470,88 @@ TEST_P(BrowserCmdTest, CardLossOpensAScrambledCardPasswordAndHashesIt) {
     CardPwd(QStringLiteral("123"));
     b->WinCmdMsg(20032);
     EXPECT_EQ(Scalar(QStringLiteral("Select UseFlag From Member Where ID=1")).toString(), QStringLiteral("可用"));
+}
+
+// 批量修改 on the asset list is each card's own edit: cards A01 and A02 booked for February 2026 (200.00 each),
+// then a value set on both goes through the change road (change rows, price and amount following, February
+// kept when it is run again); a start, a clearing, a total and any field of a cleared card are refused with
+// nothing of the selection written. The figures reconcile after every step.
+TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=12000, SumP=12000, OriginValue=12000, EndValue=0, JRate=0, "
+                        "UseYears=5, ZJMethod='平均年限法', ZJType=1, DelFlag=0, SumZJVal=0, BeginDate=#2026-01-10#"));
+    QString cond = QStringLiteral("ID In (1,2)");
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2026, 2, cond).ok);
+    Open();
+    b->LoadData(QStringLiteral("1=1"), 0);
+    GridModel* g = b->PageGrid();
+    g->SetSelectionMode(gselListBox);
+    QString field, value;
+    GridSeams::RunModal = [&](QDialog* d) {
+        auto* box = static_cast<dlgInput*>(d);
+        box->cmbField->setCurrentIndex(box->cmbField->findText(field + u'|', Qt::MatchStartsWith));
+        box->cmbEdit->setEditText(value);
+        box->cmdOK_Click();
+        return 0;
+    };
+    const auto batch = [&](const char* f, const char* v, QList<QString> ids) {
+        field = QString::fromLatin1(f);
+        value = QString::fromUtf8(v);
+        const int col = g->ColIndex(QStringLiteral("ID"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, ids.contains(g->TextMatrix(r, col)));
+        ASSERT_GE(g->ColIndex(field), 0) << "the list shows no " << f;
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(-2);
+    };
+    const auto clean = [&] {
+        QStringList lines;
+        ASSERT_TRUE(ReconcileAssetFigures(lines));
+        EXPECT_EQ(lines, QStringList());
+    };
+    batch("OriginValue", "99999", {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_EQ(LastText(), QString());
+    const int row1 = [&] {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) == QStringLiteral("1")) return r;
+        return -1;
+    }();
+    ASSERT_GE(row1, 0);
+    EXPECT_DOUBLE_EQ(Val(g->TextMatrix(row1, g->ColIndex(QStringLiteral("SumP")))), 99999); // the list shows what was stored
+    for (long id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=%1").arg(id)).toDouble(), 99999);
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select SumP From EquipMent Where ID=%1").arg(id)).toDouble(), 99999);
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select Price From EquipMent Where ID=%1").arg(id)).toDouble(), 99999);
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=%1 And ChangeType='原值'").arg(id)).toLongLong(), 1);
+    }
+    clean();
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2026, 2, cond = QStringLiteral("ID In (1,2)")).ok);
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=1 And ZJMonth=2")).toDouble(), 200);
+    clean();
+
+    Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate=#2026-02-20#, UseState='已报废' Where ID=3"));
+    const struct {
+        const char* field;
+        const char* value;
+        QList<QString> ids;
+        const char* told;
+    } refused[] = {
+        {"BeginDate", "2025-01-10", {QStringLiteral("1")}, "已计提至2026年2月，启用日期不能修改"},
+        {"Name", "新名称", {QStringLiteral("4"), QStringLiteral("3")}, "资产【A03 钻床】已清理，不能修改！"},
+        {"SumZJVal", "0", {QStringLiteral("1")}, "累计折旧由资产计提记入，不能批量修改！"},
+        {"DelFlag", "1", {QStringLiteral("4")}, "资产的清理请用资产清理办理，不能批量修改！"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.field);
+        const QString before = CStr(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='新名称' Or DelFlag<>0 Or "
+                                                          "SumZJVal=0 Or BeginDate<#2026-01-01#")));
+        batch(r.field, r.value, r.ids);
+        EXPECT_TRUE(LastText().contains(QString::fromUtf8(r.told))) << LastText().toStdString();
+        EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='新名称' Or DelFlag<>0 Or SumZJVal=0 Or "
+                                             "BeginDate<#2026-01-01#"))),
+                  before);
+        clean();
+    }
+    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
 }
 
 TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {

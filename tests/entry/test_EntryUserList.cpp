@@ -215,8 +215,14 @@ TEST_P(EntryUserListTest, TheFlowsKindIsPickedByName) {
     QComboBox* kinds = F(QStringLiteral("DBID"))->cmbBox;
     ASSERT_TRUE(kinds) << "a list to pick from, not a number box";
     Set(QStringLiteral("Name"), QStringLiteral("移库审批"));
-    Set(QStringLiteral("DBID"), QStringLiteral("资产移库"));
     Set(QStringLiteral("UserListPerm"), QStringLiteral("Admin"));
+    // A name the list lacks is told, not stored as kind 0.
+    Set(QStringLiteral("DBID"), QStringLiteral("资产移库单"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_TRUE(Texts().join(u'|').contains(QStringLiteral("【资产移库单】不在列表中，请从列表中选择！"))) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From OA_FlowList Where Name='移库审批'")).toLongLong(), 0);
+    Set(QStringLiteral("DBID"), QStringLiteral("资产移库"));
     QStringList offered;
     for (int i = 0; i < kinds->count(); ++i) offered << kinds->itemText(i);
     // Every kind of the module that can go through a flow, the whole-asset transfer included; the card, which

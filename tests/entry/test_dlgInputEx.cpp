@@ -715,6 +715,67 @@ TEST_P(EntryWindowTest, AChangeOfABookedCardCountsFromTheMonthChosen) {
     EXPECT_EQ(lines, QStringList());
 }
 
+// A card booked to July 2026 from a start of 2026-01-01: its start moves neither through 资产变更 nor through
+// the depreciation list's edit; 资产清理 takes only a real date, not before the start nor before July; once
+// cleared, the card opens for looking only and no save changes it.
+TEST_P(EntryWindowTest, BookedMonthsHoldTheStartAndTheClearingDate) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=60000, SumP=60000, OriginValue=60000, EndValue=0, JRate=0, "
+                        "UseYears=5, ZJMethod='平均年限法', ZJType=1, SumZJVal=1000, DelFlag=0, BeginDate=#2026-01-01# Where ID=1"));
+    Exec(QStringLiteral("Insert Into Equip_ZJDetail (ObjID, ZJYear, ZJMonth, CurMonthZJVal, SumZJVal, OriginValue, BeginDate) "
+                        "Values (1, 2026, 7, 1000, 1000, 60000, #2026-01-01#)"));
+    const auto start = [&] { return CDate(Col(1, "BeginDate")).date(); };
+    for (long gridType : {5101L, 5076L}) {
+        SCOPED_TRACE(gridType);
+        Open(3, 1, 2, gridType);
+        ASSERT_FALSE(w->Unloaded());
+        Set(QStringLiteral("BeginDate"), QStringLiteral("2025-01-01"));
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->SaveData(true));
+        EXPECT_TRUE(Texts().join(u'\n').contains(QStringLiteral("已计提至2026年7月，启用日期不能修改"))) << Texts().join(u'\n').toStdString();
+        EXPECT_EQ(start(), QDate(2026, 1, 1));
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=1")).toLongLong(), 0);
+    }
+
+    const struct {
+        const char* date;
+        const char* told; // nullptr: saved
+    } clearings[] = {
+        {"", "清理日期"}, // an emptied box is no date the runs can take
+        {"1899-12-31", "不是有效的日期"},
+        {"2025-12-31", "清理日期不能早于启用日期【2026-01-01】！"},
+        {"2026-03-10", "该资产已计提至2026年7月，清理日期不能早于2026年7月1日"},
+        {"2026-07-20", nullptr},
+    };
+    for (const auto& c : clearings) {
+        SCOPED_TRACE(c.date);
+        Open(3, 1, 2, 5010);
+        ASSERT_FALSE(w->Unloaded());
+        Set(QStringLiteral("DelFlag"), QStringLiteral("1"));
+        Set(QStringLiteral("DelReason"), QStringLiteral("损坏"));
+        Set(QStringLiteral("DelDate"), QString::fromLatin1(c.date));
+        MsgBoxSeam::ClearLog();
+        EXPECT_EQ(w->SaveData(true), c.told == nullptr) << Texts().join(u'\n').toStdString();
+        if (c.told) {
+            EXPECT_TRUE(Texts().join(u'\n').contains(QString::fromUtf8(c.told))) << Texts().join(u'\n').toStdString();
+            EXPECT_EQ(Val(Col(1, "DelFlag")), 0);
+        }
+    }
+    EXPECT_EQ(Val(Col(1, "DelFlag")), 1);
+    EXPECT_EQ(CDate(Col(1, "DelDate")).date(), QDate(2026, 7, 20));
+
+    Open(3, 1);
+    ASSERT_FALSE(w->Unloaded());
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("_查看（已清理）"))) << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->Button(QStringLiteral("OK"))->isEnabled());
+    EXPECT_FALSE(F(QStringLiteral("OriginValue"))->Enabled());
+    EXPECT_FALSE(w->frameParent->isEnabled()); // every field, those a layout leaves open too
+    F(QStringLiteral("OriginValue"))->SetText(QStringLiteral("99999"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_TRUE(Texts().join(u'\n').contains(QStringLiteral("资产已清理，不能修改！"))) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Val(Col(1, "OriginValue")), 60000);
+}
+
 TEST_P(EntryWindowTest, TheCallersListShowsTheSavedRow) {
     GridModel grid;
     InitGridByType(&grid, 5101, true, 0);

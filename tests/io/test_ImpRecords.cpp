@@ -139,10 +139,13 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
         {"UseYears", "使用年限"}, {"ZJMethod", "折旧方法"}, {"BeginDate", "启用日期"}, {"SumZJVal", "累计折旧"}};
     const QStringList lathe{"Z001", "车床", "固定资产", "1", "12000", "", "600", "", "5", "平均年限法", "2026-03-15", "190"};
     const QStringList mill{"Z002", "铣床", "固定资产", "2", "6000", "99", "", "5", "10", "双倍差额法", "2026-03-15", "727.27"};
-    preview(cols, {lathe, mill});
+    // A residual in cents whose rate is a whole 5 only to the cent.
+    const QStringList planer{"Z003", "刨床", "固定资产", "1", "8351.02", "", "417.55", "", "5", "平均年限法", "2026-03-15", "0"};
+    preview(cols, {lathe, mill, planer});
     ImpRecordsInput in = input(QStringLiteral("EquipMent"));
     in.impGroup = 7;
     EXPECT_TRUE(run(in).Committed()) << last().toStdString();
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select JRate From EquipMent Where Code='Z003'")), 5);
     const QString z1 = QStringLiteral(" From EquipMent Where Code='Z001'"), z2 = QStringLiteral(" From EquipMent Where Code='Z002'");
     EXPECT_EQ(text(QStringLiteral("Select ZJMethod") + z1), QStringLiteral("平均年限法"));
     EXPECT_EQ(text(QStringLiteral("Select ZJMethod") + z2), QStringLiteral("双倍差额法"));

@@ -125,6 +125,15 @@ TEST_P(FlowTest, StepLookUps) {
     EXPECT_EQ(next, QStringLiteral("Boss,"));
 }
 
+// The card ships without approval; a flow for it in the tables (an older account set's) puts cards under it,
+// as it does transfers.
+TEST_P(FlowTest, AFlowSetForTheCardPutsCardsUnderIt) {
+    EXPECT_FALSE(KindNeedsAuth(5101));
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 9, 5101, 'Admin')"));
+    EXPECT_TRUE(KindNeedsAuth(5101));
+    EXPECT_EQ(KindNeedAuthFlag(5101, 0), 1);
+}
+
 TEST_P(FlowTest, FlowsAUserMayStart) {
     const char* flows[] = {"(1, '甲', 3, 6003, 'Lin,Zhou')", "(2, '乙', 1, 6003, '所有,人')", "(3, '丙', 2, 6003, 'Li')",
                            "(4, '丁', 2, 6003, '[所有人]')", "(5, '戊', 0, 6004, 'Li')", "(6, '己', 9, 6003, ' li ,x')"};
@@ -183,7 +192,7 @@ TEST_P(FlowTest, ThreeStepFlowFromSubmissionToRestart) {
     EXPECT_EQ(Rec(), QStringLiteral("0|发起申请|Li|通过|等待办理|Lin,Zhou,Qian,Wang,|Li,"));
 
     ASSERT_TRUE(Decide("Wang", 10, 1, QStringLiteral("通过"), QStringLiteral("好")));
-    EXPECT_EQ(Last(), QStringLiteral("1|部门审核|Wang|通过|好|Boss,|审结"));
+    EXPECT_EQ(Last(), QStringLiteral("1|部门审核|Wang|通过|好|Boss,|通过"));
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select AuthNote From Equip_WX Where ID=1"))), QStringLiteral("好"));
     EXPECT_EQ(Day(QStringLiteral("Select FlowSDate From Equip_WX Where ID=1")), QStringLiteral("2024-05-20"));
 
@@ -196,7 +205,7 @@ TEST_P(FlowTest, ThreeStepFlowFromSubmissionToRestart) {
 
     ASSERT_TRUE(Decide("Zhou", 10, 1, QStringLiteral("通过")));
     ASSERT_TRUE(Decide("Boss", 10, 1, QStringLiteral("通过")));
-    EXPECT_EQ(Last(), QStringLiteral("2|主管审核|Boss|通过|同意|Admin,|审结"));
+    EXPECT_EQ(Last(), QStringLiteral("2|主管审核|Boss|通过|同意|Admin,|通过"));
     ASSERT_TRUE(Decide("Admin", 10, 1, QStringLiteral("通过"), QString(), QStringLiteral("Qian")));
     EXPECT_EQ(Last(), QStringLiteral("3|终审|Admin|通过|同意|Qian,|审结"));
     EXPECT_EQ(Rec(), QStringLiteral("3|终审|Admin|通过|办理审结|Qian,|Li,Wang,Boss,Zhou,Admin,"));
