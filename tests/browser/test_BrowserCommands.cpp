@@ -562,10 +562,11 @@ TEST_P(BrowserCmdTest, DeletingARecordTakesItsOwnTabRows) {
     EXPECT_EQ(GetMaxID(gDbData.get(), QStringLiteral("HTB")), 3);
     Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (3, 'HT20260001', '丁')"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From HT_SFB Where ObjID=3")).toInt(), 0);
-    // A row left behind is named.
+    // A row an earlier version left behind is named, and no new contract takes the ID it names.
     Exec(QStringLiteral("Insert Into HT_FPGL (ID, ObjID, FPCode) Values (9, 8, 'F9')"));
     EXPECT_TRUE(ReconcileRecordTabRows(lines));
     EXPECT_EQ(lines, QStringList{QStringLiteral("HT_FPGL\t9\tno record")});
+    EXPECT_EQ(GetMaxID(gDbData.get(), QStringLiteral("HTB")), 9);
     host.reset();
 
     // An asset: its repairs go, the document lines that name it stay with their documents.
