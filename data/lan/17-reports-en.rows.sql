@@ -834,3 +834,19 @@ INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (9710, 'grdPage11519', '网
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (97980, 97980, 9710, 'LoginUserName', '用户', '用户', 'User');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (97981, 97981, 9710, 'SumCount', '登录次数', '登录次数', 'Logins');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (97982, 97982, 9710, 'SumOper', '操作次数', '操作次数', 'Operations');
+-- The date frames' labels (one row serves the label in every frame), the other modules' top groups and
+-- four analyses of the goods and approval groups.
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99800, 99800, 990, 'lblStartDate', '起始日期：', '起始日期：', 'From:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99801, 99801, 990, 'lblEndDate', '终止日期：', '终止日期：', 'To:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99802, 99802, 990, 'lblYear', '年份：', '年份：', 'Year:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99803, 99803, 990, 'lblPeriod', '时期：', '时期：', 'Period:');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99804, 99804, 991, '2K', '客户管理报表', '客户管理报表', 'Customer reports');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99805, 99805, 991, '3K', '会员管理报表', '会员管理报表', 'Member reports');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99806, 99806, 991, '4K', '合同管理报表', '合同管理报表', 'Contract reports');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99807, 99807, 991, '6K', '设备管理报表', '设备管理报表', 'Equipment reports');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99808, 99808, 991, '7K', '人事管理报表', '人事管理报表', 'Staff reports');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99809, 99809, 991, '8K', '工资管理报表', '工资管理报表', 'Wage reports');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99810, 99810, 991, '202K', '销售订单执行情况表', '销售订单执行情况表', 'Sales orders executed');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99811, 99811, 991, '310K', '采购订单执行情况表', '采购订单执行情况表', 'Purchase orders executed');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99812, 99812, 991, '2417K', '货品领用汇总表', '货品领用汇总表', 'Goods issued, summary');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (99813, 99813, 991, '520K', '待我审批的单据', '待我审批的单据', 'Documents awaiting my approval');

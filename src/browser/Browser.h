@@ -398,6 +398,7 @@ private:
     // The command table's own steps.
     bool JobRightRefused();
     void DeleteSelectedRows();
+    QList<clsProp> OwnRowTabs() const;
     bool ReopenCurrentRow();
     // The remark box into the current record's Remark; a failed write is told with its reason.
     void StoreRemark(const char* proc, bool onlyChanged);

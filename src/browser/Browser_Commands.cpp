@@ -369,6 +369,27 @@ void Browser::NavIndexCommand() { SaveNavIndex(); }
 
 // ---- deletion ----
 
+// The tabs whose rows belong to the record: every tab of the module, not only the group on show, so a
+// deleted record leaves none of its rows for the next record that takes its ID. A tab without its own
+// toolbar lists other documents' lines, and a voucher tab lists vouchers, which go only with their stock
+// through the voucher's delete: neither is cut here.
+QList<clsProp> Browser::OwnRowTabs() const {
+    QList<clsProp> tabs;
+    if (mlngPropID == -1 || !gDbSys) {
+        if (mColProp) tabs = *mColProp;
+    } else {
+        const QString table = mstrPropTable.isEmpty() ? QStringLiteral("TabPropInfo") : mstrPropTable;
+        const long propId = mlngPropID == 0 ? mlngSoftID : mlngPropID;
+        RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where SoftID=") +
+                                         QString::number(propId) + QStringLiteral(" Order By OrderNo"));
+        for (long i = 0; rs && !rs->Eof(); rs->MoveNext(), ++i) tabs << PropFromTabRow(*rs, i);
+    }
+    QList<clsProp> own;
+    for (const clsProp& p : tabs)
+        if (p.HasToolBar && p.OrderType == 0 && !p.TableName.trimmed().isEmpty()) own << p;
+    return own;
+}
+
 void Browser::DeleteSelectedRows() {
     GridModel* g = grdPage->grid();
     // A voucher goes as the voucher window deletes it: lines, stock, cost and referenced vouchers with it.
@@ -391,7 +412,8 @@ void Browser::DeleteSelectedRows() {
         }
     }
     const int before = g->Rows();
-    ObjectDel(mlngGridType, mlngMsgID, g, mstrTableName, true, nullptr, QString());
+    const QList<clsProp> own = OwnRowTabs();
+    ObjectDel(mlngGridType, mlngMsgID, g, mstrTableName, true, &own, QString());
     if (g->Rows() != before) listRowsChanged();
     if (!childTable || !db) return;
     QList<long> done;

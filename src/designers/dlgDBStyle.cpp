@@ -174,6 +174,9 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
     connect(g, &GridModel::AfterRowColChange, this, &dlgDBStyle::grdField_AfterRowColChange);
     connect(pe, &GridModel::BeforeEdit, this, &dlgDBStyle::grdPropEx_BeforeEdit);
     connect(pe, &GridModel::ValidateEdit, this, &dlgDBStyle::grdPropEx_ValidateEdit);
+    // A coded property's list is its editor's alone (the view has built it by now): left on the column it
+    // would show the plain rows' numbers as its captions.
+    connect(pe, &GridModel::StartEdit, this, [this](int, int col) { props()->SetColComboList(col, QString()); });
     connect(templates(), &GridModel::BeforeEdit, this, &dlgDBStyle::grdProp_BeforeEdit);
     connect(templates(), &GridModel::CellButtonClick, this, &dlgDBStyle::grdProp_CellButtonClick);
     connect(grdPage, &GridView::BeforeMouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&, bool&) {

@@ -179,7 +179,9 @@ void dlgReCode::cmdOk_Click() {
     QDialog::accept();
 }
 
-void dlgReCode::cmdCancel_Click() {
+void dlgReCode::cmdCancel_Click() { reject(); }
+
+void dlgReCode::reject() {
     mRet = 2;
     QDialog::reject();
 }
@@ -191,6 +193,15 @@ void dlgReCode::closeEvent(QCloseEvent* event) {
 
 void dlgReCode::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    placeGapControls();
+}
+
+void dlgReCode::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The options must stand where the frame's layout puts them before the boxes go into their gaps;
+    // a window shown at its stored size gets no resize event to do it.
+    if (QLayout* l = layout()) l->activate();
+    if (QLayout* l = fraReCodeType->layout()) l->activate();
     placeGapControls();
 }
 

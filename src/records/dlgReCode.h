@@ -58,9 +58,13 @@ public:
     // Shows the dialog modally; tests and the probe answer it here instead.
     static std::function<int(QDialog*)>& RunModal();
 
+    // Escape comes here too: the kept dialog must not answer with the last run's acceptance.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void placeGapControls();

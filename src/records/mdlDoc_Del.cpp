@@ -2,6 +2,7 @@
 #include "records/mdlDoc.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -321,4 +322,39 @@ void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strK
     long first = 0, last = 0;
     QString table = strTable;
     RefreshOrderNo(grid, first, last, true, db, table);
+}
+
+bool ReconcileRecordTabRows(QStringList& lines) {
+    clsDbAdo* db = gDbData.get();
+    if (!db || !gDbSys) return false;
+    RecordsetPtr softs = gDbSys->OpenRs(QStringLiteral("Select SoftID, TableName From SoftParm Order By SoftID"));
+    if (!softs) return false;
+    bool ok = true;
+    QSet<QString> seen;
+    for (; !softs->Eof(); softs->MoveNext()) {
+        const QString main = CStr(softs->Fields(1)).trimmed();
+        // The asset register's rows are checked with its own figures: a scrapped card keeps its history.
+        if (!TableHas(*db, main, {QStringLiteral("ID")}) || IsAssetRegister(main)) continue;
+        RecordsetPtr tabs = gDbSys->OpenRsParams(QStringLiteral("Select TableName From TabPropInfo Where SoftID=? And "
+                                                                "HasToolBar<>0 And OrderType=0 Order By OrderNo"),
+                                                 {softs->Fields(0)});
+        if (!tabs) {
+            ok = false;
+            continue;
+        }
+        for (; !tabs->Eof(); tabs->MoveNext()) {
+            const QString tab = CStr(tabs->Fields(0)).trimmed();
+            if (!TableHas(*db, tab, {QStringLiteral("ObjID")}) || tab.compare(main, Qt::CaseInsensitive) == 0) continue;
+            if (seen.contains(tab.toLower() + u'|' + main.toLower())) continue;
+            seen << tab.toLower() + u'|' + main.toLower();
+            RecordsetPtr rs = db->OpenRs(QStringLiteral("Select T.ID From ") + tab + QStringLiteral(" T Where T.ObjID>0 And Not Exists "
+                                         "(Select 1 From ") + main + QStringLiteral(" M Where M.ID=T.ObjID) Order By T.ID"));
+            if (!rs) {
+                ok = false;
+                continue;
+            }
+            for (; !rs->Eof(); rs->MoveNext()) lines << tab + u'\t' + rs->FieldText(0) + QStringLiteral("\tno record");
+        }
+    }
+    return ok;
 }

@@ -87,7 +87,8 @@ void SeeOrder(const QString& code, long orderType) {
     w->SetSeeMode(1);
     w->show();
 }
-void OpenRowFile(GridModel* grid, const QString& defaultFolder) { ::OpenRowFile(grid, defaultFolder); }
+// A report row has no folder of its own to default to; the table is where its stored bytes are read back.
+void OpenRowFile(GridModel* grid, const QString& table) { ::OpenRowFile(grid, QString(), table); }
 void ShowGoodsPicker(QWidget* owner) {
     // The catalogue, modal over the report window, fills its goods code and name filters.
     class Pick : public EntryPickOwner {

@@ -106,8 +106,11 @@ void frmReport::buildControls() {
             const QString format = i == 3 ? QStringLiteral("yyyy-MM") : dateTime;
             dtpStart[size_t(i)] = picker(rptName("dtpStart", i), format);
             dtpEnd[size_t(i)] = picker(rptName("dtpEnd", i), format);
+            // One name for the label in every frame: the caption walk gives them all one caption.
             auto* ls = new QLabel(QStringLiteral("起始日期："), f);
+            ls->setObjectName(QStringLiteral("lblStartDate"));
             auto* le = new QLabel(QStringLiteral("终止日期："), f);
+            le->setObjectName(QStringLiteral("lblEndDate"));
             row->addWidget(ls);
             row->addWidget(dtpStart[size_t(i)]);
             row->addWidget(le);
@@ -120,6 +123,7 @@ void frmReport::buildControls() {
             }
         } else {
             auto* ly = new QLabel(QStringLiteral("年份："), f);
+            ly->setObjectName(QStringLiteral("lblYear"));
             txtYear[size_t(i)] = new QLineEdit(f);
             txtYear[size_t(i)]->setObjectName(rptName("txtYear", i));
             txtYear[size_t(i)]->setMaximumWidth(TwipsToPixels(900));
@@ -133,7 +137,9 @@ void frmReport::buildControls() {
             row->addWidget(UpDownYear[size_t(i)]);
             connect(UpDownYear[size_t(i)], &QSpinBox::valueChanged, this, [this, i] { UpDownYear_Change(i); });
             if (i == 1 || i == 6) {
-                row->addWidget(new QLabel(QStringLiteral("时期："), f));
+                auto* lp = new QLabel(QStringLiteral("时期："), f);
+                lp->setObjectName(QStringLiteral("lblPeriod"));
+                row->addWidget(lp);
                 cmbPeriod[size_t(i)] = new QComboBox(f);
                 cmbPeriod[size_t(i)]->setObjectName(rptName("cmbPeriod", i));
                 row->addWidget(cmbPeriod[size_t(i)]);

@@ -116,6 +116,12 @@ void RegisterStartupEntries() {
     OrderWindows().Show = [](QWidget* w, long modal) {
         auto* d = static_cast<dlgOrder*>(w);
         if (modal != 1) {
+            // Beside a modal voucher (one opened from its list) a modeless window would take no input
+            // until that one closed: the follow-up comes above it, modal in its turn.
+            if (QWidget* over = QApplication::activeModalWidget(); over && over != d) {
+                d->setParent(over, d->windowFlags());
+                d->setWindowModality(Qt::ApplicationModal);
+            }
             d->show();
             return;
         }

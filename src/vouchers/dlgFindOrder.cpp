@@ -407,6 +407,10 @@ void dlgFindOrder::LoadAndShow() {
 
 void dlgFindOrder::Form_Load() {
     loaded_ = true;
+    // The audit desk writes the chosen project into the number box of this shared window; every other
+    // variant searches by the voucher number again (before the caption walk, which names the label).
+    lblCode->setText(QStringLiteral("单号："));
+    txtCode->clear();
     ResumeNext([&] {
         cmbAutdit->clear();
         cmbAutdit->addItems({QStringLiteral("所有"), QStringLiteral("已审核"), QStringLiteral("未审核")});
@@ -498,6 +502,11 @@ void dlgFindOrder::Form_Load() {
 
     ResumeNext([&] {
         if (mlngAuthMode != 1) return;
+        // The project stays chosen from the last opening: its code and name show again.
+        if (mlngHTID > 0 || !mstrHTCode.isEmpty()) {
+            lblCode->setText(mstrHTCode);
+            txtCode->setText(mstrProjName);
+        }
         frameHT->show();
         Frame2->hide();
         mlngGridType = 4089;

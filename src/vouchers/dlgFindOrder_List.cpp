@@ -184,7 +184,8 @@ void dlgFindOrder::grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow,
             SetCellButtonPicture(g, oldRow, oldCol, QPixmap());
         if (g->ColIndex(QStringLiteral("ID")) < 0 || newRow < g->FixedRows()) return;
         mlngCurID = long(Val(findCell(g, newRow, QStringLiteral("ID"))));
-        if (mlngCurID > 0) LoadProp(mlngCurID);
+        // An audit row carries its file itself: the desk has no attachment table.
+        if (mlngCurID > 0 && mlngAuthMode != 1) LoadProp(mlngCurID);
     });
 }
 

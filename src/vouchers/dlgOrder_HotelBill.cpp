@@ -275,7 +275,8 @@ bool dlgOrder::LoadOrderEx() {
             LoadHotelInfo(grdPage->grid(), db,
                           QStringLiteral("Select * From ") + mstrTableGroupEx + QStringLiteral("  Where Code=") +
                               SqlQuote(h.Code));
-            if (SoftID != 21) {
+            // Only the modules whose bills take consumption lines go on to add them.
+            if (SoftID == 22 || SoftID == 24 || SoftID == 26 || SoftID == 27 || SoftID == 29) {
                 chkRelOper->setText(QStringLiteral("开单后立即增加消费"));
                 chkRelOper->show();
                 mlngRelOper = regWhole(QStringLiteral("chkRelOper1162"), 1);

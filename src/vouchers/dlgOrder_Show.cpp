@@ -245,8 +245,10 @@ void dlgOrder::UpdateToolbarState() {
     QHash<QString, OrderButtonState> state;
     for (const char* k : kTopKeys) {
         const QString key = QString::fromLatin1(k);
-        if (QAction* a = Button(0, key)) state.insert(key, {a->isVisible(), a->isEnabled(), a->text()});
+        // A hidden action reports itself disabled: its own state is not known, so only a rule writes it.
+        if (QAction* a = Button(0, key)) state.insert(key, {a->isVisible(), !a->isVisible() || a->isEnabled(), a->text()});
     }
+    const QHash<QString, OrderButtonState> before = state;
     if (QAction* a = MenuItem(QStringLiteral("preorder"))) state.insert(QStringLiteral("preorder"), {a->isVisible(), true, {}});
     state.insert(QStringLiteral("Bar1"), {!tbrTop[1]->isHidden(), true, {}});
     state.insert(QStringLiteral("JZ"), {Button(1, QStringLiteral("JZ"))->isVisible(), true, {}});
@@ -265,7 +267,7 @@ void dlgOrder::UpdateToolbarState() {
         } else if (it.key() != QLatin1String("JZ")) {
             QAction* a = Button(0, it.key());
             a->setVisible(it->Visible);
-            a->setEnabled(it->Enabled);
+            if (it->Enabled != before.value(it.key()).Enabled) a->setEnabled(it->Enabled);
             a->setText(it->Caption);
         }
     }

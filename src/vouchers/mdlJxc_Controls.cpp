@@ -73,16 +73,21 @@ bool choice(ControlItem* item, long& field, const QString& message) {
     return true;
 }
 
-// The grade's rate is its Mem_Grade.Agio; a grade without a row gives the number its text begins with.
+// The combo shows the record's grade and the record takes that grade's rate: its Mem_Grade.Agio, else the
+// number its name begins with. A record without a grade keeps its rate.
 void loadMemberGrade(clsOrder& o, ControlItem* item, ControlItems* items) {
     if (!item->cmbBox) return;
-    o.MemGrade = item->cmbBox->currentText();
-    selectName(item, o.MemGrade);
-    const int i = item->cmbBox->currentIndex();
-    const double id = i >= 0 ? entryCode(item->cmbBox, i) : std::nan("");
-    QString rate;
-    if (!std::isnan(id)) rate = CStr(GetValueByName(long(id), QStringLiteral("Mem_Grade"), QStringLiteral("Agio")));
-    o.Agio = rate.isEmpty() ? Val(o.MemGrade) : Val(rate);
+    const int i = o.MemGrade.isEmpty() ? -1 : item->cmbBox->findText(o.MemGrade, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    item->cmbBox->setCurrentIndex(i);
+    if (i < 0 && item->cmbBox->isEditable()) item->cmbBox->setEditText(o.MemGrade);
+    if (!o.MemGrade.isEmpty()) {
+        const double id = i >= 0 ? entryCode(item->cmbBox, i) : std::nan("");
+        QString rate;
+        if (!std::isnan(id)) rate = CStr(GetValueByName(long(id), QStringLiteral("Mem_Grade"), QStringLiteral("Agio")));
+        if (rate.isEmpty()) rate = CStr(GetValueByNameEx(o.MemGrade, QStringLiteral("Mem_Grade"), QStringLiteral("Agio")));
+        if (!rate.isEmpty()) o.Agio = Val(rate);
+        else if (Val(o.MemGrade) != 0) o.Agio = Val(o.MemGrade);
+    }
     if (ControlItem* yh = items->GetItem(QStringLiteral("YHAgio"))) {
         yh->SetText(plainNumber(o.Agio));
         if (yh->txtBox) yh->txtBox->setEnabled(false);

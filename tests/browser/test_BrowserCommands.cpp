@@ -21,6 +21,8 @@
 #include "platform/os/Shell.h"
 #include "services/mdlUsers.h"
 #include "util/mdlString.h"
+#include "records/mdlDoc.h"
+#include "services/mdlIndex_IDs.h"
 
 namespace {
 
@@ -618,6 +620,64 @@ TEST_P(BrowserCmdTest, DeletingChildRowsRecomputesTheParent) {
     b->WinCmdMsg(1137);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_WX")).toInt(), 1);
     EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EditDate From EquipMent Where ID=3"))).date(), QDate(2024, 5, 1));
+}
+
+// A record deleted from its list takes the rows of its own tabs along, so the next record that gets its
+// ID starts empty; tabs that list other documents' lines or vouchers keep theirs.
+TEST_P(BrowserCmdTest, DeletingARecordTakesItsOwnTabRows) {
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (2, 'HT002', '甲')"));
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (3, 'HT003', '乙')"));
+    for (int i = 1; i <= 3; ++i)
+        Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSMoney) Values (%1, 3, 85)").arg(i));
+    Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSMoney) Values (4, 2, 10)"));
+    Exec(QStringLiteral("Insert Into HT_FPGL (ID, ObjID, FPCode) Values (1, 3, 'F1')"));
+    Exec(QStringLiteral("Insert Into HT_COST (ID, ObjID) Values (1, 3)"));
+    Open(4);
+    Select(QStringLiteral("3"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From HTB Where ID=3")).toInt(), 0) << LastText().toStdString();
+    for (const char* t : {"HT_SFB", "HT_FPGL", "HT_COST"})
+        EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From %1 Where ObjID=3").arg(QLatin1String(t))).toInt(), 0) << t;
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From HT_SFB Where ObjID=2")).toInt(), 1);
+    QStringList lines;
+    EXPECT_TRUE(ReconcileRecordTabRows(lines));
+    EXPECT_EQ(lines, QStringList());
+    // The next contract takes the freed ID and starts without rows.
+    EXPECT_EQ(GetMaxID(gDbData.get(), QStringLiteral("HTB")), 3);
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (3, 'HT20260001', '丁')"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From HT_SFB Where ObjID=3")).toInt(), 0);
+    // A row an earlier version left behind is named, and no new contract takes the ID it names.
+    Exec(QStringLiteral("Insert Into HT_FPGL (ID, ObjID, FPCode) Values (9, 8, 'F9')"));
+    EXPECT_TRUE(ReconcileRecordTabRows(lines));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("HT_FPGL\t9\tno record")});
+    EXPECT_EQ(GetMaxID(gDbData.get(), QStringLiteral("HTB")), 9);
+    host.reset();
+
+    // An asset: its repairs go, the document lines that name it stay with their documents.
+    Open();
+    const QString asset = Ids(b).value(0);
+    Exec(QStringLiteral("Insert Into Equip_WX (ID, ObjID, Code) Values (1, %1, 'W1')").arg(asset));
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (1, 9, %1)").arg(asset));
+    Select(asset);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where ID=") + asset).toInt(), 0) << LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_WX")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_IOD")).toInt(), 1);
+    host.reset();
+
+    // A vendor: its ratings go, its purchase vouchers stay.
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (7, 'V7', '丙厂')"));
+    Exec(QStringLiteral("Insert Into VEN_GRADE (ID, ObjID) Values (1, 7)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, ObjID, OrderType, Code) Values (1, 7, 31, 'CG1')"));
+    Open(1);
+    Select(QStringLiteral("7"));
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_Vender Where ID=7")).toInt(), 0) << LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From VEN_GRADE")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), 1);
 }
 
 TEST_P(BrowserCmdTest, ViewModeMenusAndPropertyArea) {

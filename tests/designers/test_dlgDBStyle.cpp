@@ -672,6 +672,14 @@ TEST_P(DBStyleTypesTest, FieldPropertiesShowCaptionsAndStoreCheckedColumns) {
     // Chosen entries store their codes; numbers are read from the start of the text; NotNull is a keyword.
     ASSERT_TRUE(edit("Style", QStringLiteral("3")));
     EXPECT_EQ(value("Style"), QStringLiteral("CheckBox型"));
+    // A coded row's list is its editor's alone: while it is edited and after, the plain rows show numbers.
+    EXPECT_EQ(pe->DisplayText(rowOf("Row"), 2), QStringLiteral("2"));
+    pe->MoveTo(rowOf("HasButton"), 2);
+    ASSERT_TRUE(pe->EditCell());
+    EXPECT_EQ(pe->DisplayText(rowOf("Row"), 2), QStringLiteral("2"));
+    pe->CancelEdit();
+    EXPECT_EQ(pe->DisplayText(rowOf("Row"), 2), QStringLiteral("2"));
+    EXPECT_EQ(pe->DisplayText(rowOf("HasButton"), 2), QStringLiteral("无按钮"));
     ASSERT_TRUE(edit("DataFormat", QStringLiteral("长整型 2008-08-08 08:08:08")));
     ASSERT_TRUE(edit("RowCount", QStringLiteral("3行")));
     ASSERT_TRUE(edit("ColCount", QStringLiteral("两列")));

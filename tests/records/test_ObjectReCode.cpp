@@ -2,7 +2,9 @@
 #include "records/dlgReCode.h"
 #include "records/mdlDoc.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -250,6 +252,36 @@ TEST_P(ReCodeTest, CancelExportAndStoredOptions) {
     EXPECT_TRUE(d->optRange[0]->isChecked());
     EXPECT_TRUE(d->chkRecodeAutoExport->isChecked());
     EXPECT_EQ(CStr(GetRegSetting(QStringLiteral("dlgReCodeoptRange"), QStringLiteral("x"))), QStringLiteral("0"));
+}
+
+// The kept dialog of an accepted run: Escape cancels the next one, and the boxes stand in their gaps as
+// soon as it shows, without a resize.
+TEST_P(ReCodeTest, EscapeCancelsTheKeptDialogAndBoxesSitInTheirGaps) {
+    ReCodeAnswer a;
+    a.prefix = QStringLiteral("X");
+    a.length = QStringLiteral("1");
+    Answer(a);
+    Select({1});
+    ObjectReCode(&grid, QStringLiteral("R"));
+    ASSERT_EQ(Column(QStringLiteral("Code")), QStringLiteral("X1,P02,,Q9"));
+    QRect rule, prefix, length;
+    dlgReCode::RunModal() = [&](QDialog* d) {
+        auto* dlg = static_cast<dlgReCode*>(d);
+        dlg->show();
+        rule = dlg->optReCodeType[0]->geometry();
+        prefix = dlg->txtPreCode->geometry();
+        length = dlg->txtCodeLen->geometry();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dlg, &esc);
+        return dlg->result();
+    };
+    ObjectReCode(&grid, QStringLiteral("R"));
+    EXPECT_EQ(Column(QStringLiteral("Code")), QStringLiteral("X1,P02,,Q9"));
+    for (const QRect& box : {prefix, length}) {
+        EXPECT_TRUE(rule.contains(QPoint(box.left(), box.center().y()))) << rule.y() << ' ' << box.y();
+        EXPECT_GT(box.left(), rule.left() + 20);
+    }
+    EXPECT_GT(length.left(), prefix.right());
 }
 
 TEST(ReCodeDialog, DefaultsAndCaptions) {

@@ -17,6 +17,7 @@
 #include "reports/ReportFixture.h"
 #include "reports/frmPreview.h"
 #include "platform/ui/NotBuilt.h"
+#include "platform/os/Shell.h"
 #include "grid/dlgGridSet.h"
 #include "grid/dlgInput.h"
 #include "browser/dlgTypeSet.h"
@@ -171,6 +172,38 @@ TEST_P(ReportMenuTest, ColumnEditorKeepsTheSecondLanguageHeadingsWhole) {
     EXPECT_EQ(stored(), before);
 }
 
+// In the second language every analysis of the shipped tree and the date frames' labels are English.
+TEST_P(ReportMenuTest, TheSecondLanguageCoversEveryAnalysisAndTheDateLabels) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")),
+                                 {"17-reports-en.rows.sql", "16-income-en.rows.sql", "16-upkeep-en.rows.sql", "27-hotelanly-en.rows.sql"}, &err))
+        << err.toStdString();
+    SecondLanguageOn on;
+    QStringList tops;
+    for (RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select ID From AnlyList Where ParentID=0 Order By ID")); rs && !rs->Eof(); rs->MoveNext())
+        tops << CStr(rs->Fields(0));
+    Open(-1, 0, tops.join(u','));
+    QStringList chinese;
+    int seen = 0;
+    for (RecordsetPtr rs = sys->OpenRs(QStringLiteral("Select ID, Name From AnlyList Order By ID")); rs && !rs->Eof(); rs->MoveNext()) {
+        TreeView::Node* node = w->treeGroup->NodeByKey(CStr(rs->Fields(0)) + u'K');
+        if (!node) continue;
+        ++seen;
+        if (node->text(0) == CStr(rs->Fields(1))) chinese << node->text(0);
+    }
+    EXPECT_GT(seen, 60);
+    EXPECT_EQ(chinese, QStringList());
+    QStringList labels;
+    for (const char* name : {"lblStartDate", "lblEndDate", "lblYear", "lblPeriod"}) {
+        const QList<QLabel*> found = w->findChildren<QLabel*>(QString::fromLatin1(name));
+        EXPECT_FALSE(found.isEmpty()) << name;
+        for (QLabel* l : found) labels << l->text();
+    }
+    labels.removeDuplicates();
+    EXPECT_EQ(labels, (QStringList{"From:", "To:", "Year:", "Period:"}));
+}
+
 TEST_P(ReportMenuTest, PageBar) {
     AddAnalysis(5313, 5126, 0, QStringLiteral("Select * From EquipMent"));
     Open();
@@ -249,6 +282,52 @@ TEST_P(ReportMenuTest, PopupMenusPerAnalysis) {
     Choose(6043);
     w->ExecCommand(15);
     EXPECT_EQ(Shown(), QStringList{QStringLiteral("请选定要执行的计划")});
+}
+
+// 查看文件 on a report row: the row's folder alone (no folder made after the table on the share), and the
+// bytes read back from the analysis' table when the file is found nowhere.
+TEST_P(ReportMenuTest, ViewFileOpensTheRowsFileFromItsTable) {
+    QTemporaryDir files;
+    const QString photo = files.filePath(QStringLiteral("photo")), share = files.filePath(QStringLiteral("share"));
+    QDir().mkpath(photo);
+    DftPathPhoto = photo;
+    UseServerShare = QStringLiteral("1");
+    ServerSharePath = share;
+    FileSaveToDB = 1;
+    ShellSeam::SetDryRun(true);
+    ShellSeam::ClearLog();
+    const QByteArray bytes("%PDF-1.4 stored", 15);
+    Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID, FileName, FileExt, FilePath, RelPath) "
+                        "Values (5, 1, 'plan', 'pdf', '/nowhere/plan.pdf', '')"));
+    if (Pg()) {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From Equip_Pic Where ID=5"), 2, 3, 3, 300);
+        ASSERT_TRUE(rs && !rs->Eof());
+        rs->SetField(QStringLiteral("ContB"), bytes);
+        ASSERT_TRUE(rs->Update()) << rs->ErrText().toStdString();
+    }
+    AddAnalysis(5992, 1002, 0, QStringLiteral("Select * From Equip_Pic"));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update AnlyList Set TblName='Equip_Pic' Where ID=5992")));
+    Open();
+    Choose(5992);
+    Query();
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows(), g->FixedRows() + 1);
+    g->SetRow(g->FixedRows());
+    w->ExecCommand(17);
+    EXPECT_FALSE(QFileInfo::exists(share + QStringLiteral("/Equip_Pic")));
+    if (Pg()) {
+        QFile f(photo + QStringLiteral("/plan.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+        EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + f.fileName()});
+    } else {
+        EXPECT_TRUE(ShellSeam::Log().isEmpty()) << ShellSeam::Log().join(u'|').toStdString();
+    }
+    ShellSeam::SetDryRun(false);
+    DftPathPhoto.clear();
+    UseServerShare.clear();
+    ServerSharePath.clear();
+    FileSaveToDB = 0;
 }
 
 TEST_P(ReportMenuTest, HiddenAnalyses) {

@@ -3,6 +3,7 @@
 // project's kind.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "trees/TypeList.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
+#include "util/mdlFile.h"
 
 namespace {
 
@@ -211,6 +213,33 @@ TEST_P(FindAuditTest, TheDeskAfterASettlementListStartsClean) {
     GridModel* sum = f->grdSum->grid();
     ASSERT_EQ(sum->Rows(), 1);
     for (int c = 0; c < sum->Cols(); ++c) EXPECT_EQ(sum->TextMatrix(0, c), "") << c;
+}
+
+// The desk's rows carry their files themselves: moving over them reads no attachment table. The project
+// written into the shared number box stays in the desk; the window opened as the voucher finder searches
+// by number again.
+TEST_P(FindAuditTest, RowMovesReadNoAttachmentsAndTheFinderGetsItsNumberBoxBack) {
+    Doc(1, 1, "管线表", 7, "P-7", "同意");
+    Doc(2, 2, "罐清洗", 7, "P-7");
+    QFile::remove(ErrLogPath());
+    OpenDesk();
+    Choose(7);
+    GridModel* g = f->grdPage->grid();
+    g->SetRow(RowOfDoc(1));
+    g->SetRow(RowOfDoc(2));
+    QFile log(ErrLogPath());
+    EXPECT_FALSE(log.exists() && log.size() > 0) << (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "");
+    f->close();
+    f->InitAuth();
+    f->SetMsgID(4089);
+    f->LoadAndShow();
+    EXPECT_EQ(f->lblCode->text(), "P-7");
+    EXPECT_EQ(f->txtCode->text(), QStringLiteral("一号管线"));
+    f->close();
+    f->Init(nullptr, 41);
+    f->LoadAndShow();
+    EXPECT_EQ(f->lblCode->text(), QStringLiteral("单号："));
+    EXPECT_EQ(f->txtCode->text(), QString());
 }
 
 TEST_P(FindAuditTest, NoProjectChosenChangesNothing) {

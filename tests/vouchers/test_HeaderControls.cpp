@@ -81,8 +81,11 @@ TEST_P(HeaderControlsTest, LoadShowsTheRecordByKey) {
     ControlItem* dh = Add(QStringLiteral("dhdate:2"));
     ControlItem* grade = Add(QStringLiteral("memgrade:1"));
     ControlItem* yh = Add(QStringLiteral("YHAgio:0"));
+    grade->cmbBox->addItem(QStringLiteral("Silver"), 3);
     grade->cmbBox->addItem(QStringLiteral("Gold"), 4);
     grade->cmbBox->setCurrentIndex(0);
+    o.MemGrade = QStringLiteral("Gold");
+    o.Agio = 1;
     const QString pickerBefore = dh->Text();
     LoadOrderToControls(items.get(), &o);
     EXPECT_EQ(code->Text(), QStringLiteral("C01")) << "keys match without regard to case";
@@ -93,16 +96,21 @@ TEST_P(HeaderControlsTest, LoadShowsTheRecordByKey) {
     EXPECT_EQ(ck->Text(), QStringLiteral("A库")) << "an out-going stock change shows its out warehouse";
     EXPECT_EQ(dh->Text(), pickerBefore) << "an empty date leaves the picker";
     EXPECT_EQ(o.MemGrade, QStringLiteral("Gold"));
+    EXPECT_EQ(grade->cmbBox->currentText(), QStringLiteral("Gold")) << "the record's grade, not the combo's";
     EXPECT_EQ(o.Agio, 0.85) << "the grade's rate";
     EXPECT_FALSE(grade->cmbBox->isEnabled());
     EXPECT_EQ(yh->Text(), QStringLiteral("0.85"));
     EXPECT_FALSE(yh->txtBox->isEnabled());
 
-    // A code the list does not hold leaves the selection.
+    // A code the list does not hold leaves the selection; a record without a grade keeps its rate.
     clsOrder other;
     other.SKType = 7;
+    other.Agio = 0.9;
     LoadOrderToControls(items.get(), &other);
     EXPECT_EQ(sk->Text(), QStringLiteral("预收冲应收"));
+    EXPECT_EQ(other.MemGrade, QString());
+    EXPECT_EQ(other.Agio, 0.9);
+    EXPECT_EQ(grade->cmbBox->currentIndex(), -1);
 }
 
 TEST_P(HeaderControlsTest, SaveReadsConvertsAndLooksUp) {

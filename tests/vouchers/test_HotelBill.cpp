@@ -70,6 +70,15 @@ TEST_P(HotelBill, OpeningABillByModule) {
     EXPECT_EQ(c.mlngOrderType, 2402);
     EXPECT_EQ(Work().Price, 80);
     EXPECT_EQ(Cell(1, "Code"), QStringLiteral("K1"));
+    c.close();
+
+    // The follow-on box only where a bill goes on to its consumption lines.
+    for (const auto& [soft, offered] : {std::pair{23L, false}, {25L, false}, {26L, true}, {27L, true}, {28L, false}, {29L, true}}) {
+        dlgOrder& d = OpenBill(1162, Board("CY_Table", "A1"), soft);
+        EXPECT_EQ(!d.chkRelOper->isHidden(), offered) << soft;
+        EXPECT_EQ(d.mlngRelOper, offered ? 1 : 0) << soft;
+        d.close();
+    }
 }
 
 TEST_P(HotelBill, BookingHoldTimesAndASettledBooking) {

@@ -28,6 +28,8 @@
 #include "services/LookupFixture.h"
 #include "support/ProbeFixture.h"
 #include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "util/App.h"
 #include "util/vb.h"
@@ -35,6 +37,9 @@
 #include "vouchers/OrderWindowRules.h"
 #include "vouchers/dlgOrder.h"
 #include "vouchers/OrderWindowFixture.h"
+#include "vouchers/mdlJxc_Next.h"
+#include "shell/StartupEntries.h"
+#include <QSet>
 
 namespace {
 
@@ -512,10 +517,16 @@ TEST_P(OrderWindowTest, TheReferenceButtonAlwaysReads) {
 }
 
 TEST_P(OrderWindowTest, VoucherTypeNineShowsAuthBesideAudit) {
-    Open(QString(), 9);
-    EXPECT_EQ(w->mlngGridTypeD, 92);
-    EXPECT_TRUE(w->Button(0, QStringLiteral("Auth"))->isVisible());
-    EXPECT_TRUE(w->Button(0, QStringLiteral("Audit"))->isVisible());
+    // Modeless, and modal as from its list: Audit is shown again after loading hid it, and it works.
+    for (long modal : {0, 1}) {
+        Open(QString(), 9, modal);
+        EXPECT_EQ(w->mlngGridTypeD, 92);
+        EXPECT_TRUE(w->Button(0, QStringLiteral("Auth"))->isVisible());
+        QAction* audit = w->Button(0, QStringLiteral("Audit"));
+        EXPECT_TRUE(audit->isVisible()) << modal;
+        EXPECT_TRUE(audit->isEnabled()) << modal;
+        w->close();
+    }
 }
 
 TEST_P(OrderWindowTest, StocktakingLinesAreStoredAndLeaveTheCataloguePrices) {
@@ -677,3 +688,42 @@ TEST_P(ProbeOrderTest, CheckClicksTheBox) {
 DB_ENGINES(ProbeOrderTest);
 
 } // namespace
+
+// A receipt opened from its list is modal: the return made from it opens above it and takes input at once.
+TEST_P(OrderWindowTest, AFollowUpOfAModalVoucherTakesInput) {
+    clsOrder sh;
+    sh.SetOrderType(31);
+    sh.Code = QStringLiteral("SH1");
+    sh.BillDate = QStringLiteral("2024-05-01");
+    sh.InCK = QStringLiteral("W1");
+    sh.InOutType = 1;
+    ASSERT_TRUE(AddOrder(sh));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, Code, CLCode, Name, CLName, Unit, Amount, Price, IOType) "
+                        "Values (901, 1, 'SH1', 'G1', 'G1', 'G1', 'G1', '个', 4, 5, 1)"));
+    const auto keepWindows = OrderWindows();
+    RegisterStartupEntries();
+    clsPerm mayAdd;
+    mayAdd.PermString = QStringLiteral("AAAAAAAAAA");
+    PermDict.insert(PermKey(PermUserID, GetMsgIDByOrderType(33)), mayAdd);
+    for (long modal : {1, 0}) {
+        Open(QStringLiteral("SH1"), 31, modal);
+        if (modal == 1) {
+            w->hide();
+            w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+        }
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(shown.cbegin(), shown.cend());
+        w->tbrTop_ButtonMenuClick(0, QStringLiteral("BuildCGTHD"));
+        dlgOrder* next = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgOrder*>(t); d && d != w.get() && !before.contains(t) && d->isVisible()) next = d;
+        ASSERT_TRUE(next) << modal;
+        EXPECT_EQ(next->mcOrder->OrderType(), 33);
+        EXPECT_EQ(QApplication::activeModalWidget(), modal == 1 ? static_cast<QWidget*>(next) : nullptr);
+        next->close();
+        w->close();
+        w.reset();
+    }
+    OrderWindows() = keepWindows;
+}

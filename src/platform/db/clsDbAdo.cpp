@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -707,16 +708,19 @@ QString DbFailureLogged(const QString& who, const QString& proc, const QString& 
 
 QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
     const QString own = QStringLiteral("SELECT MAX(%1) FROM %2").arg(idField, table);
-    if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) != 0 ||
-        idField.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
-        return own;
-    static const char* const kNaming[] = {"Equip_ZJDetail", "Equip_FY",    "Equip_DBD", "Equip_IOD",
-                                          "Equip_BFD",      "Equip_JYJLD", "Equip_PDD", "Equip_SYD"};
+    if (idField.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) return own;
+    static const QHash<QString, QStringList> kNaming{
+        {QStringLiteral("equipment"),
+         {"Equip_ZJDetail", "Equip_FY", "Equip_DBD", "Equip_IOD", "Equip_BFD", "Equip_JYJLD", "Equip_PDD", "Equip_SYD"}},
+        {QStringLiteral("htb"), {"HT_SFB", "HT_FKB", "HT_YJS", "HT_FPGL", "HT_COST", "HT_JDGL", "HT_SCS", "HT_ZLZW"}},
+        {QStringLiteral("rs_employee"), {"RS_DDGL", "RS_KQB"}},
+        {QStringLiteral("pub_customer"), {"CRM_NOTE"}},
+        {QStringLiteral("pub_vender"), {"VEN_GRADE"}}};
+    const auto naming = kNaming.constFind(table.toLower());
+    if (naming == kNaming.constEnd()) return own;
     QStringList parts{QStringLiteral("SELECT MAX(ID) AS v FROM ") + table};
-    for (const char* t : kNaming) {
-        const QString name = QString::fromLatin1(t);
+    for (const QString& name : *naming)
         if (db.IsExistTable(name)) parts << QStringLiteral("SELECT MAX(ObjID) FROM ") + name;
-    }
     return QStringLiteral("SELECT MAX(v) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS n");
 }
 
