@@ -958,12 +958,14 @@ void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgI
     const int before = grdPage->grid()->Rows();
     TrapVoid(WhoOf(this), "LoadOrderToGridByRow", [&] {
         GridModel* g = ownRows ? grdPage->grid() : grdProp->grid();
-        int target = g->Row();
-        if (iMsgID == 2) target = int(GridInsertRow(g, false));
         if (!cOrder) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
         RecordsetPtr rs;
-        if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs) && rs && !rs->Eof() && target >= g->FixedRows())
-            RefreshGridRowByRs(g, rs.get(), target);
+        // The row is added only once the voucher was read: a read that failed leaves the list as it was,
+        // not with an empty row counted in.
+        if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs) && rs && !rs->Eof()) {
+            const int target = iMsgID == 2 ? int(GridInsertRow(g, false)) : g->Row();
+            if (target >= g->FixedRows()) RefreshGridRowByRs(g, rs.get(), target);
+        }
         if (!ownRows) RefreshMasterAfterProp(QStringLiteral("jxc_iock"));
     });
     // The pager counts the row the list gained.

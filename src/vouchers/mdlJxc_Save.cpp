@@ -177,8 +177,23 @@ void lineCost(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass, double 
 void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held) {
     const bool costFirst = cOrder.OrderType() == 53;
     if (costFirst) lineCost(cOrder, mtl, pass, held);
-    for (const QString& ck : stockWarehouses(cOrder)) RebuildCKKC(ck, mtl);
+    if (pass != StockPass::CostOut)
+        for (const QString& ck : stockWarehouses(cOrder)) RebuildCKKC(ck, mtl);
     if (!costFirst) lineCost(cOrder, mtl, pass, held);
+}
+
+void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid) {
+    if (!grid) return;
+    const QStringList cks = stockWarehouses(cOrder);
+    std::vector<std::pair<QString, clsMtl*>> moves;
+    std::vector<std::shared_ptr<clsMtl>> held;
+    for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+        std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+        if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        for (const QString& ck : cks) moves.emplace_back(ck, mtl.get());
+        held.push_back(std::move(mtl));
+    }
+    if (!moves.empty()) RebuildCKKCMany(moves);
 }
 
 bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass) {
@@ -186,19 +201,24 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
     const bool done = Trap(kSaveWho, "UpdateStockByOrderAll", false, [&] {
         if (!grid) return true;
         const int rows = std::max(1, grid->Rows());
-        // Lines leave the average one by one, the last first: the rows before a row are still in it, so
-        // each line leaves the cost it found.
-        QHash<QString, double> before;
-        for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
-            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) before[m->Code.toLower()] += HeldAmount(cOrder, *m);
-        for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
-            std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
-            if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-            double& held = before[mtl->Code.toLower()];
-            held -= HeldAmount(cOrder, *mtl);
-            UpdateStockByOrder(cOrder, *mtl, pass, pass == StockPass::Remove ? held : 0);
-            SetProgressValue(int(std::lround((grid->Rows() - row) * 100.0 / rows)));
+        // The cost reads the lines, never the stock rows, so the stock can follow all the lines at once:
+        // one goods line at a time it was three round trips a line on a server.
+        if (pass != StockPass::StockOnly && GoodsPriceCalcType != 0 && IsCostKind(cOrder.OrderType())) {
+            // Lines leave the average one by one, the last first: the rows before a row are still in it,
+            // so each line leaves the cost it found.
+            QHash<QString, double> before;
+            for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
+                if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) before[m->Code.toLower()] += HeldAmount(cOrder, *m);
+            for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
+                std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+                if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+                double& held = before[mtl->Code.toLower()];
+                held -= HeldAmount(cOrder, *mtl);
+                lineCost(cOrder, *mtl, pass, pass == StockPass::Save ? 0 : held);
+                SetProgressValue(int(std::lround((grid->Rows() - row) * 100.0 / rows)));
+            }
         }
+        if (pass != StockPass::CostOut) RebuildStockOfLines(cOrder, grid);
         return true;
     }, cOrder.Code);
     SetProgressOff(QString());
