@@ -33,6 +33,7 @@
 #include "input/clsProp.h"
 #include "input/mdlControl.h"
 #include "io/mdlIO.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
@@ -458,9 +459,13 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             // A refused or failed run has told its reason already and changed nothing; a cancelled one says
             // nothing. Reading the list again after a lost server would only meet the outage a second time.
             if (!run.ok) return;
-            // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
-            LoadData(lastCondition_, lastTop_);
-            RefreshOtherListsOf(QStringLiteral("EquipMent"));
+            {
+                // The run is booked: a server lost now leaves only the lists as they were.
+                const RefreshAfterStore refreshing;
+                // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
+                LoadData(lastCondition_, lastTop_);
+                RefreshOtherListsOf(QStringLiteral("EquipMent"));
+            }
             MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {
             mstrCtrlField = QStringLiteral("projname");

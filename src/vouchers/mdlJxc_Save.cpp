@@ -236,6 +236,49 @@ double goodsCost(clsDbAdo& db, const QString& code) {
 }
 } // namespace
 
+namespace {
+// A line's stored fields as the recordset's new row holds them (nulls left out); the ID too when withID.
+void newRowFields(const Recordset& rs, bool withID, QStringList& names, QVariantList& values) {
+    const int idCol = rs.FieldIndex(QStringLiteral("ID"));
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (i == idCol && !withID) continue;
+        const QVariant v = rs.Fields(i);
+        if (v.isNull()) continue;
+        names << rs.Field(i).Name;
+        values << v;
+    }
+}
+
+// Lines that keep their stored IDs, many to a statement: written one by one through the recordset each
+// read its row back, which made an edit's save five times the new voucher's.
+struct KeptLine {
+    QStringList names;
+    QVariantList values;
+};
+void insertKeptLines(clsDbAdo& db, const QString& table, const std::vector<KeptLine>& lines) {
+    for (size_t from = 0; from < lines.size();) {
+        const QStringList& names = lines[from].names;
+        const size_t most = size_t(std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / std::max<qsizetype>(1, names.size()))));
+        QString rows;
+        QVariantList params;
+        const QString one = u'(' + QStringLiteral("?,").repeated(names.size() - 1) + QStringLiteral("?)");
+        size_t to = from;
+        for (; to < lines.size() && to - from < most && lines[to].names == names; ++to) {
+            if (const QString tooLong = TextOverColumn(db, table, names, lines[to].values); !tooLong.isEmpty())
+                Err::Raise(-1, tooLong);
+            if (to > from) rows += u',';
+            rows += one;
+            params += lines[to].values;
+        }
+        if (!db.ExecSQLParams(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + names.join(u',') +
+                                  QStringLiteral(") Values ") + rows,
+                              params))
+            Err::Raise(-1, db.ErrText());
+        from = to;
+    }
+}
+} // namespace
+
 bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, long& newIDFlag) {
     const long kind = cOrder.OrderType();
     const QString table = GetDetailTableName(kind);
@@ -283,9 +326,9 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             QVariantList values;
         };
         std::vector<FreshLine> fresh;
+        std::vector<KeptLine> kept;
         // Each goods' lines saved so far: every line of a voucher counts in its goods' average.
         QHash<QString, double> held;
-        const int idCol = rs->FieldIndex(QStringLiteral("ID"));
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
             clsMtl& m = *mtl;
@@ -316,18 +359,19 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             if (m.ID >= 0 && newIDFlag != 1) {
                 m.ID = m.PreID;
                 rs->SetField(QStringLiteral("ID"), qlonglong(m.ID));
-                if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+                if (guardStock) {
+                    if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+                } else {
+                    KeptLine line;
+                    newRowFields(*rs, true, line.names, line.values);
+                    rs->CancelUpdate();
+                    kept.push_back(std::move(line));
+                }
             } else {
                 // A new ID: the largest + 1, taken again when another saver got it first.
                 QStringList names;
                 QVariantList values;
-                for (int i = 0; i < rs->FieldCount(); ++i) {
-                    if (i == idCol) continue;
-                    const QVariant v = rs->Fields(i);
-                    if (v.isNull()) continue;
-                    names << rs->Field(i).Name;
-                    values << v;
-                }
+                newRowFields(*rs, false, names, values);
                 rs->CancelUpdate();
                 if (!guardStock && db.DBType == 1) {
                     fresh.push_back({&m, names, values});
@@ -359,6 +403,8 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             SetProgressValue(int(std::lround(row * 100.0 / n)));
         }
         rs->Close();
+        // Before the new lines: the largest ID they are given from must count the kept ones.
+        insertKeptLines(db, table, kept);
         for (size_t from = 0; from < fresh.size();) {
             size_t to = from + 1;
             while (to < fresh.size() && fresh[to].names == fresh[from].names) ++to;

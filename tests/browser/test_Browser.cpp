@@ -529,6 +529,43 @@ TEST_P(BrowserOutageTest, ARunCutByAnOutageIsToldOnceAndTheListKeepsItsRows) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail")).toInt(), 0);
 }
 
+// A run booked just before the server went down is told as booked; the lists read after it say only that
+// they were not refreshed, never that nothing was saved, and keep their rows.
+TEST_P(BrowserOutageTest, ARunBookedBeforeAnOutageIsToldAsBookedAndTheListKeepsItsRows) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=60000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01#"));
+    OpenDocument();
+    const QStringList rows = Ids(b);
+    ASSERT_FALSE(rows.isEmpty());
+    const auto savedModal = mdlRptSeam::RunModal();
+    QAction* run = RunButtonAnswering(QStringLiteral("2024"), QStringLiteral("2"));
+    ASSERT_TRUE(run);
+    StartupWindowEntries& steps = StartupWindowSteps();
+    const StartupWindowEntries savedSteps = steps;
+    bool cut = false;
+    // The bar goes off once the run has committed.
+    steps.SetProgressOff = [&](const QString&) {
+        if (!cut) cut = server->Stop();
+    };
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->tbrTop_ButtonClick(0, run);
+    StartupWindowSteps() = savedSteps;
+    mdlRptSeam::RunModal() = savedModal;
+    ASSERT_TRUE(cut);
+    Told();
+    QStringList told;
+    for (const auto& shown : MsgBoxSeam::Log())
+        if (shown.icon != QLatin1String("Question")) told << shown.text;
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("2024年2月"))) << told[0].toStdString();
+    EXPECT_EQ(told[1], ServerLostReadText());
+    EXPECT_EQ(Ids(b), rows);
+
+    ASSERT_TRUE(server->Start());
+    EXPECT_GT(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail")).toInt(), 0);
+}
+
 // 显示隐藏列, 自定义排列顺序 and 属性页显示设置 open the layout editors on the list; an applied change
 // shows in the list at once.
 TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
