@@ -4,14 +4,9 @@
 // 2 000 goods and 5 000 earlier lines. Each engine: three rounds of a new receipt saved and then edited,
 // after an untimed round; prints the medians and edit / new for each engine (limit 2). The program and the
 // server's process for its connection are held on one CPU, as in bench_order_save_server.
-#include <QApplication>
-
 #include <cstdio>
 #include <vector>
 
-#include "app/AppGlobals.h"
-#include "platform/ui/MsgBox.h"
-#include "support/BenchInstallation.h"
 #include "support/ReceiptSides.h"
 
 using namespace receipts;
@@ -41,31 +36,13 @@ bool Rounds(Side& side, double& newMs, double& editMs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MsgBoxSeam::SetNonInteractive(true);
-    BenchInstallation inst;
-    ServerSet set;
-    if (!set.created) return 1;
-    Side file{inst.acct, nullptr};
-    Side server{set.db, nullptr};
-    int rc = 1;
-    if (Fill(*file.db, false, kGoods, kEarlierLines) && Fill(*server.db, true, kGoods, kEarlierLines)) {
-        UseLayouts(inst.sys);
-        file.Open();
-        server.Open();
-        OnOneCpu(*server.db);
+    return OnFileAndServer(argc, argv, kGoods, kEarlierLines, [](Side& file, Side& server) {
         double fileNew = 0, fileEdit = 0, serverNew = 0, serverEdit = 0;
-        if (Rounds(file, fileNew, fileEdit) && Rounds(server, serverNew, serverEdit)) {
-            std::printf("2000-line receipt edited, file: new %.0f ms, edit %.0f ms; edit / new = %.2f (limit 2)%s\n", fileNew,
-                        fileEdit, fileEdit / fileNew, fileEdit / fileNew > kLimit ? " OVER" : "");
-            std::printf("2000-line receipt edited, server: new %.0f ms, edit %.0f ms; edit / new = %.2f (limit 2)%s\n",
-                        serverNew, serverEdit, serverEdit / serverNew, serverEdit / serverNew > kLimit ? " OVER" : "");
-            rc = fileEdit / fileNew > kLimit || serverEdit / serverNew > kLimit ? 2 : 0;
-        }
-        file.w.reset();
-        server.w.reset();
-    }
-    gDbData.reset();
-    return rc;
+        if (!Rounds(file, fileNew, fileEdit) || !Rounds(server, serverNew, serverEdit)) return 1;
+        std::printf("2000-line receipt edited, file: new %.0f ms, edit %.0f ms; edit / new = %.2f (limit 2)%s\n", fileNew,
+                    fileEdit, fileEdit / fileNew, fileEdit / fileNew > kLimit ? " OVER" : "");
+        std::printf("2000-line receipt edited, server: new %.0f ms, edit %.0f ms; edit / new = %.2f (limit 2)%s\n", serverNew,
+                    serverEdit, serverEdit / serverNew, serverEdit / serverNew > kLimit ? " OVER" : "");
+        return fileEdit / fileNew > kLimit || serverEdit / serverNew > kLimit ? 2 : 0;
+    });
 }

@@ -1,5 +1,6 @@
 #include "support/ReceiptSides.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "support/BenchInstallation.h"
 #include "support/ReceiptEntry.h"
 
 namespace receipts {
@@ -140,11 +142,31 @@ ServerSet::~ServerSet() {
     if (admin.OpenDB()) admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
 }
 
-void UseLayouts(const std::shared_ptr<clsDbAdo>& sys) {
-    gDbSys = sys;
-    UserName = QStringLiteral("Admin");
-    StrGridListIndex = QStringLiteral("0");
-    InitGridDispFromDB();
+int OnFileAndServer(int argc, char** argv, int goods, int earlierLines, const std::function<int(Side& file, Side& server)>& body) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBoxSeam::SetNonInteractive(true);
+    BenchInstallation inst;
+    ServerSet set;
+    if (!set.created) return 1;
+    Side file{inst.acct, nullptr};
+    Side server{set.db, nullptr};
+    int rc = 1;
+    // The installation's account set has its schema already.
+    if (Fill(*file.db, false, goods, earlierLines) && Fill(*server.db, true, goods, earlierLines)) {
+        gDbSys = inst.sys;
+        UserName = QStringLiteral("Admin");
+        StrGridListIndex = QStringLiteral("0");
+        InitGridDispFromDB();
+        file.Open();
+        server.Open();
+        OnOneCpu(*server.db);
+        rc = body(file, server);
+        file.w.reset();
+        server.w.reset();
+    }
+    gDbData.reset();
+    return rc;
 }
 
 } // namespace receipts
