@@ -318,8 +318,8 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
         std::vector<std::pair<QString, clsMtl*>> moves;
         std::vector<std::shared_ptr<clsMtl>> moved;
         const QStringList cks = stockWarehouses(cOrder);
-        // New lines on a server go in many to a statement once all are known (none of the loop reads them
-        // back before), runs of lines with the same fields together.
+        // New lines go once all are known (none of the loop reads them back before), after the lines that
+        // keep their IDs, on a server many to a statement, runs of lines with the same fields together.
         struct FreshLine {
             clsMtl* m;
             QStringList names;
@@ -373,7 +373,7 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
                 QVariantList values;
                 newRowFields(*rs, false, names, values);
                 rs->CancelUpdate();
-                if (!guardStock && db.DBType == 1) {
+                if (!guardStock) {
                     fresh.push_back({&m, names, values});
                 } else {
                     const long id = InsertWithNewID(db, table, names, values);
