@@ -1576,7 +1576,18 @@ DB_ENGINES(ProbeOrderSaveTest);
 
 namespace {
 // The same on a server of the test's own, which goes down and comes back under the open window.
-using OrderOutageTest = OnOwnServer<OrderSaveTest>;
+class OrderOutageTest : public OnOwnServer<OrderSaveTest> {
+protected:
+    // The boxes, once the notice that follows a command has had its time.
+    QStringList ToldAfterSettling() {
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 400) QCoreApplication::processEvents();
+        const QStringList told = Told();
+        MsgBoxSeam::ClearLog();
+        return told;
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Server, OrderOutageTest, ::testing::Values(1L));
 } // namespace
 
@@ -1615,11 +1626,7 @@ TEST_P(OrderOutageTest, AServerLostMidSaveIsToldOnceAsTheOutage) {
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->ProcSaveOrder(false));
     ASSERT_TRUE(cut);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 400) QCoreApplication::processEvents();
-    const QStringList told = Told();
-    MsgBoxSeam::ClearLog();
+    const QStringList told = ToldAfterSettling();
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存失败")) && TellsServerLink(told[0])) << told[0].toStdString();
     EXPECT_EQ(told[0].count(QStringLiteral("没有保存任何内容")), 1) << told[0].toStdString();
@@ -1656,11 +1663,7 @@ TEST_P(OrderOutageTest, AnOutageAfterTheCommitIsToldAsSavedAndTheReadAsNotRefres
     MsgBoxSeam::ClearLog();
     w->ProcOK();
     ASSERT_TRUE(cut);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 400) QCoreApplication::processEvents();
-    const QStringList told = Told();
-    MsgBoxSeam::ClearLog();
+    const QStringList told = ToldAfterSettling();
     ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("已经成功保存到数据库中!"))) << told[0].toStdString();
     EXPECT_EQ(told[1], ServerLostReadText());
