@@ -33,6 +33,7 @@
 #include "input/clsProp.h"
 #include "input/mdlControl.h"
 #include "io/mdlIO.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
@@ -498,9 +499,13 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             // A refused or failed run has told its reason already and changed nothing; a cancelled one says
             // nothing. Reading the list again after a lost server would only meet the outage a second time.
             if (!run.ok) return;
-            // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
-            LoadData(lastCondition_, lastTop_);
-            RefreshOtherListsOf(QStringLiteral("EquipMent"));
+            {
+                // The run is booked: a server lost now leaves only the lists as they were.
+                const RefreshAfterStore refreshing;
+                // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
+                LoadData(lastCondition_, lastTop_);
+                RefreshOtherListsOf(QStringLiteral("EquipMent"));
+            }
             MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {
             mstrCtrlField = QStringLiteral("projname");
@@ -998,12 +1003,14 @@ void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgI
     const int before = grdPage->grid()->Rows();
     TrapVoid(WhoOf(this), "LoadOrderToGridByRow", [&] {
         GridModel* g = ownRows ? grdPage->grid() : grdProp->grid();
-        int target = g->Row();
-        if (iMsgID == 2) target = int(GridInsertRow(g, false));
         if (!cOrder) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
         RecordsetPtr rs;
-        if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs) && rs && !rs->Eof() && target >= g->FixedRows())
-            RefreshGridRowByRs(g, rs.get(), target);
+        // The row is added only once the voucher was read: a read that failed leaves the list as it was,
+        // not with an empty row counted in.
+        if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs) && rs && !rs->Eof()) {
+            const int target = iMsgID == 2 ? int(GridInsertRow(g, false)) : g->Row();
+            if (target >= g->FixedRows()) RefreshGridRowByRs(g, rs.get(), target);
+        }
         if (!ownRows) RefreshMasterAfterProp(QStringLiteral("jxc_iock"));
     });
     // The pager counts the row the list gained.

@@ -13,6 +13,7 @@
 #include "grid/mdlGridEx.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
@@ -88,7 +89,10 @@ void dlgOrder::ProcAudit(long lFlag) {
             MsgBox(QStringLiteral("单据反审核成功！"), vbInformation);
         }
         mbChanged = false;
-        NotifyStored();
+        {
+            const RefreshAfterStore refreshing;
+            NotifyStored();
+        }
         break;
     }
     if (QAction* b = Button(0, QStringLiteral("Audit"))) b->setText(o.CheckFlag != 0 ? UnAuditText : AuditText);
@@ -126,7 +130,10 @@ static void execOrRef(dlgOrder& w, OrderMark mark, long lFlag) {
             // Taking the mark back leaves the lock as it is.
             MsgBox(exec ? QStringLiteral("单据反执行成功！") : QStringLiteral("单据反引用成功！"), vbInformation);
         }
-        w.NotifyStored();
+        {
+            const RefreshAfterStore refreshing;
+            w.NotifyStored();
+        }
         break;
     default: MsgBox(QStringLiteral("无法完成此操作"), vbExclamation); break;
     }
@@ -315,7 +322,10 @@ void dlgOrder::SaveAuthInfo() {
             if (!tx.Commit()) return;
         }
         mbChanged = false;
-        if (OrderListWindow* list = FindOrderListWindow(mfrmParent)) list->LoadOrderToGridByRow(mcOrder, mlngMsgID);
+        if (OrderListWindow* list = FindOrderListWindow(mfrmParent)) {
+            const RefreshAfterStore refreshing;
+            list->LoadOrderToGridByRow(mcOrder, mlngMsgID);
+        }
         close();
     }, QStringLiteral("cOrder"));
 }

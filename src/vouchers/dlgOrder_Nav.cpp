@@ -10,6 +10,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
+#include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
@@ -195,7 +196,10 @@ void dlgOrder::ProcOK() {
     }
     if (!ProcSaveOrder(false)) return;
     try {
-        if (OrderListWindow* list = FindOrderListWindow(mfrmParent)) list->LoadOrderToGridByRow(mcOrder, mlngOperType);
+        if (OrderListWindow* list = FindOrderListWindow(mfrmParent)) {
+            const RefreshAfterStore refreshing;
+            list->LoadOrderToGridByRow(mcOrder, mlngOperType);
+        }
     } catch (const VbError& e) {
         WriteErrLog(WhoOf(this), QStringLiteral("ProcOK"), QString(), e.Description);
         Err::Clear();

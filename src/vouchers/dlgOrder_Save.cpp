@@ -325,8 +325,7 @@ bool dlgOrder::SaveProp(clsOrder& cOrder, GridModel* grid) {
             }
             if (mbCKChanged && mcOrderOld) {
                 // The warehouses the voucher was stored under lose its effect.
-                for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
-                    if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) UpdateStockByOrder(*mcOrderOld, *m, StockPass::StockOnly);
+                RebuildStockOfLines(*mcOrderOld, grid);
                 if (!db.ExecSQL(QStringLiteral("Delete From JXC_CKCJB Where CKName='' or CKName is null ")))
                     raiseDb(db);
             }
@@ -460,8 +459,10 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                 mcOrder->ID = 0;
                 mcOrder->Code = oldCode;
                 lineIDs.Restore();
-                MsgBox(QStringLiteral("保存失败，没有保存任何内容！") +
-                           DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure, statement),
+                const QString why = DbFailureLogged(WhoOf(this), QStringLiteral("ProcSaveOrder"), failure, statement);
+                const QString nothing = QStringLiteral("没有保存任何内容");
+                // An outage's own words already say that nothing was stored.
+                MsgBox(why.contains(nothing) ? QStringLiteral("保存失败：") + why : QStringLiteral("保存失败，") + nothing + u'！' + why,
                        vbExclamation);
                 return false;
             }
@@ -478,7 +479,10 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             mbChanged = false;
             result = true;
         }
-        if (result) NotifyStored();
+        if (result) {
+            const RefreshAfterStore refreshing;
+            NotifyStored();
+        }
         // A failed save leaves the voucher as it was: a new one would ask to save it again.
         if (bAddNew && result) ProcOrder(2, false);
         return result;
@@ -583,15 +587,12 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     if (goodsStock) {
                         // The stored lines' cost weight comes out before they are rewritten.
                         LoadStoredMtls(db, *mcOrder, old);
-                        if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::Remove)) Err::Raise(-1, QStringLiteral("stock"));
+                        if (!UpdateStockByOrderAll(storedHeader, &old, StockPass::CostOut)) Err::Raise(-1, QStringLiteral("stock"));
                     }
                     if (!EditOrder(*mcOrder)) raiseDb(db);
                     if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
                     // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
-                    if (goodsStock)
-                        for (int r = old.FixedRows(); r < old.Rows(); ++r)
-                            if (std::shared_ptr<clsMtl> m = GetRowMtl(old, r))
-                                UpdateStockByOrder(storedHeader, *m, StockPass::StockOnly);
+                    if (goodsStock) RebuildStockOfLines(storedHeader, &old);
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {
@@ -661,7 +662,10 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             }
             mbOperDone = true;
             mbChanged = false;
-            NotifyStored();
+            {
+                const RefreshAfterStore refreshing;
+                NotifyStored();
+            }
             if (isVoid) {
                 lblFlag->setText(QStringLiteral("作废"));
                 lblFlag->setStyleSheet(QStringLiteral("color: red"));

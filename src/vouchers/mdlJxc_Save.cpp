@@ -186,8 +186,23 @@ void lineCost(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass, double 
 void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held) {
     const bool costFirst = cOrder.OrderType() == 53;
     if (costFirst) lineCost(cOrder, mtl, pass, held);
-    for (const QString& ck : stockWarehouses(cOrder)) RebuildCKKC(ck, mtl);
+    if (pass != StockPass::CostOut)
+        for (const QString& ck : stockWarehouses(cOrder)) RebuildCKKC(ck, mtl);
     if (!costFirst) lineCost(cOrder, mtl, pass, held);
+}
+
+void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid) {
+    if (!grid) return;
+    const QStringList cks = stockWarehouses(cOrder);
+    std::vector<std::pair<QString, clsMtl*>> moves;
+    std::vector<std::shared_ptr<clsMtl>> held;
+    for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+        std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+        if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        for (const QString& ck : cks) moves.emplace_back(ck, mtl.get());
+        held.push_back(std::move(mtl));
+    }
+    if (!moves.empty()) RebuildCKKCMany(moves);
 }
 
 bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass) {
@@ -195,19 +210,24 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
     const bool done = Trap(kSaveWho, "UpdateStockByOrderAll", false, [&] {
         if (!grid) return true;
         const int rows = std::max(1, grid->Rows());
-        // Lines leave the average one by one, the last first: the rows before a row are still in it, so
-        // each line leaves the cost it found.
-        QHash<QString, double> before;
-        for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
-            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) before[m->Code.toLower()] += HeldAmount(cOrder, *m);
-        for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
-            std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
-            if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-            double& held = before[mtl->Code.toLower()];
-            held -= HeldAmount(cOrder, *mtl);
-            UpdateStockByOrder(cOrder, *mtl, pass, pass == StockPass::Remove ? held : 0);
-            SetProgressValue(int(std::lround((grid->Rows() - row) * 100.0 / rows)));
+        // The cost reads the lines, never the stock rows, so the stock can follow all the lines at once:
+        // one goods line at a time it was three round trips a line on a server.
+        if (pass != StockPass::StockOnly && GoodsPriceCalcType != 0 && IsCostKind(cOrder.OrderType())) {
+            // Lines leave the average one by one, the last first: the rows before a row are still in it,
+            // so each line leaves the cost it found.
+            QHash<QString, double> before;
+            for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
+                if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row)) before[m->Code.toLower()] += HeldAmount(cOrder, *m);
+            for (int row = grid->Rows() - 1; row >= grid->FixedRows(); --row) {
+                std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
+                if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+                double& held = before[mtl->Code.toLower()];
+                held -= HeldAmount(cOrder, *mtl);
+                lineCost(cOrder, *mtl, pass, pass == StockPass::Save ? 0 : held);
+                SetProgressValue(int(std::lround((grid->Rows() - row) * 100.0 / rows)));
+            }
         }
+        if (pass != StockPass::CostOut) RebuildStockOfLines(cOrder, grid);
         return true;
     }, cOrder.Code);
     SetProgressOff(QString());
@@ -222,6 +242,49 @@ double goodsCost(clsDbAdo& db, const QString& code) {
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select CostPrice From Pub_CJB Where Code=? Order By ID"), {code});
     if (!rs) Err::Raise(-1, db.ErrText());
     return rs->Eof() ? std::numeric_limits<double>::quiet_NaN() : Val(rs->Fields(0));
+}
+} // namespace
+
+namespace {
+// A line's stored fields as the recordset's new row holds them (nulls left out); the ID too when withID.
+void newRowFields(const Recordset& rs, bool withID, QStringList& names, QVariantList& values) {
+    const int idCol = rs.FieldIndex(QStringLiteral("ID"));
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (i == idCol && !withID) continue;
+        const QVariant v = rs.Fields(i);
+        if (v.isNull()) continue;
+        names << rs.Field(i).Name;
+        values << v;
+    }
+}
+
+// Lines that keep their stored IDs, many to a statement: written one by one through the recordset each
+// read its row back, which made an edit's save five times the new voucher's.
+struct KeptLine {
+    QStringList names;
+    QVariantList values;
+};
+void insertKeptLines(clsDbAdo& db, const QString& table, const std::vector<KeptLine>& lines) {
+    for (size_t from = 0; from < lines.size();) {
+        const QStringList& names = lines[from].names;
+        const size_t most = size_t(std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / std::max<qsizetype>(1, names.size()))));
+        QString rows;
+        QVariantList params;
+        const QString one = u'(' + QStringLiteral("?,").repeated(names.size() - 1) + QStringLiteral("?)");
+        size_t to = from;
+        for (; to < lines.size() && to - from < most && lines[to].names == names; ++to) {
+            if (const QString tooLong = TextOverColumn(db, table, names, lines[to].values); !tooLong.isEmpty())
+                Err::Raise(-1, tooLong);
+            if (to > from) rows += u',';
+            rows += one;
+            params += lines[to].values;
+        }
+        if (!db.ExecSQLParams(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + names.join(u',') +
+                                  QStringLiteral(") Values ") + rows,
+                              params))
+            Err::Raise(-1, db.ErrText());
+        from = to;
+    }
 }
 } // namespace
 
@@ -264,17 +327,17 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
         std::vector<std::pair<QString, clsMtl*>> moves;
         std::vector<std::shared_ptr<clsMtl>> moved;
         const QStringList cks = stockWarehouses(cOrder);
-        // New lines on a server go in many to a statement once all are known (none of the loop reads them
-        // back before), runs of lines with the same fields together.
+        // New lines go once all are known (none of the loop reads them back before), after the lines that
+        // keep their IDs, on a server many to a statement, runs of lines with the same fields together.
         struct FreshLine {
             clsMtl* m;
             QStringList names;
             QVariantList values;
         };
         std::vector<FreshLine> fresh;
+        std::vector<KeptLine> kept;
         // Each goods' lines saved so far: every line of a voucher counts in its goods' average.
         QHash<QString, double> held;
-        const int idCol = rs->FieldIndex(QStringLiteral("ID"));
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
             clsMtl& m = *mtl;
@@ -307,20 +370,21 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             if (m.ID >= 0 && newIDFlag != 1) {
                 m.ID = m.PreID;
                 rs->SetField(QStringLiteral("ID"), qlonglong(m.ID));
-                if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+                if (guardStock) {
+                    if (!rs->Update()) Err::Raise(-1, rs->ErrText());
+                } else {
+                    KeptLine line;
+                    newRowFields(*rs, true, line.names, line.values);
+                    rs->CancelUpdate();
+                    kept.push_back(std::move(line));
+                }
             } else {
                 // A new ID: the largest + 1, taken again when another saver got it first.
                 QStringList names;
                 QVariantList values;
-                for (int i = 0; i < rs->FieldCount(); ++i) {
-                    if (i == idCol) continue;
-                    const QVariant v = rs->Fields(i);
-                    if (v.isNull()) continue;
-                    names << rs->Field(i).Name;
-                    values << v;
-                }
+                newRowFields(*rs, false, names, values);
                 rs->CancelUpdate();
-                if (!guardStock && db.DBType == 1) {
+                if (!guardStock) {
                     fresh.push_back({&m, names, values});
                 } else {
                     const long id = InsertWithNewID(db, table, names, values);
@@ -350,6 +414,8 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             SetProgressValue(int(std::lround(row * 100.0 / n)));
         }
         rs->Close();
+        // Before the new lines: the largest ID they are given from must count the kept ones.
+        insertKeptLines(db, table, kept);
         for (size_t from = 0; from < fresh.size();) {
             size_t to = from + 1;
             while (to < fresh.size() && fresh[to].names == fresh[from].names) ++to;

@@ -15,8 +15,10 @@ class clsMtl;
 class clsOrder;
 
 // What a stock pass serves: a saved line (stock and cost), a line taken away by a delete or void (stock,
-// and the line's cost weight out), or a stock-only pass (old warehouses after a change; no cost).
-enum class StockPass { Save, Remove, StockOnly };
+// and the line's cost weight out), a stock-only pass (old warehouses after a change; no cost), or a stored
+// line's cost weight out before an edit rewrites the lines (no stock: the lines are still there, and the
+// stock is counted once they are rewritten).
+enum class StockPass { Save, Remove, StockOnly, CostOut };
 
 // The executed amounts of referenced vouchers (mdlJxc_Rel), connected from the start; a test may put
 // others in their place. Empty entries do nothing.
@@ -53,8 +55,12 @@ bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag);
 // held: the signed quantity of the voucher's other lines of the goods that the cost holds beside the
 // other vouchers' stock (every line of a voucher counts in the average, whatever their order or number).
 void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held = 0);
-// The same for every data row of the grid; a failure is logged and stops at that line (False).
+// The same for every data row of the grid, the cost line by line and then the stock of each warehouse and
+// goods the lines touch counted once; a failure is logged and stops the pass (False).
 bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass);
+// The stock of the warehouses the voucher's kind touches, for every goods of the grid's lines, each
+// warehouse and goods counted once. Raises on failure.
+void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid);
 // Moving-average cost of the line's goods (GoodsPriceCalcType not 0), unrounded: on a save
 // (A×c×T + S×C) / (S + T×A), on a removal ((S + T×A)×C − T×A×c) / S, each unchanged when the divisor is
 // 0 (S the other vouchers' stock, C the current cost, T the voucher's sign, A and c the line's quantity

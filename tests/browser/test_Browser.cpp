@@ -522,7 +522,23 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
 
 namespace {
 // The list on a server of the test's own, which goes down under the run.
-using BrowserOutageTest = OnOwnServer<BrowserWindowTest>;
+class BrowserOutageTest : public OnOwnServer<BrowserWindowTest> {
+protected:
+    // The cards a run of February 2024 books, listed.
+    void OpenCardsToRun() {
+        Exec(QStringLiteral("Update EquipMent Set OriginValue=60000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
+                            "ZJMethod='平均年限法', BeginDate=#2024-01-01#"));
+        OpenDocument();
+    }
+    // The boxes shown but the run's questions.
+    QStringList ToldButQuestions() {
+        Told();
+        QStringList told;
+        for (const auto& shown : MsgBoxSeam::Log())
+            if (shown.icon != QLatin1String("Question")) told << shown.text;
+        return told;
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Server, BrowserOutageTest, ::testing::Values(1L));
 } // namespace
 
@@ -530,9 +546,7 @@ INSTANTIATE_TEST_SUITE_P(Server, BrowserOutageTest, ::testing::Values(1L));
 // seconds; a list read again after it met the outage anew and brought the connection notice as a second
 // box, so after the run's box nothing goes to the server.
 TEST_P(BrowserOutageTest, ARunCutByAnOutageIsToldOnceAndTheListKeepsItsRows) {
-    Exec(QStringLiteral("Update EquipMent Set OriginValue=60000, EndValue=0, JRate=0, UseYears=5, ZJType=1, "
-                        "ZJMethod='平均年限法', BeginDate=#2024-01-01#"));
-    OpenDocument();
+    OpenCardsToRun();
     const QStringList rows = Ids(b);
     ASSERT_FALSE(rows.isEmpty());
     const auto savedModal = mdlRptSeam::RunModal();
@@ -555,16 +569,45 @@ TEST_P(BrowserOutageTest, ARunCutByAnOutageIsToldOnceAndTheListKeepsItsRows) {
     mdlRptSeam::RunModal() = savedModal;
     ASSERT_TRUE(cut);
     EXPECT_EQ(ServerLinkFailures(), failuresAtItsBox);
-    Told();
-    QStringList told;
-    for (const auto& shown : MsgBoxSeam::Log())
-        if (shown.icon != QLatin1String("Question")) told << shown.text;
+    const QStringList told = ToldButQuestions();
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("计提折旧失败：") + ServerLostHead())) << told[0].toStdString();
     EXPECT_EQ(Ids(b), rows);
 
     ASSERT_TRUE(server->Start());
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail")).toInt(), 0);
+}
+
+// A run booked just before the server went down is told as booked; the lists read after it say only that
+// they were not refreshed, never that nothing was saved, and keep their rows.
+TEST_P(BrowserOutageTest, ARunBookedBeforeAnOutageIsToldAsBookedAndTheListKeepsItsRows) {
+    OpenCardsToRun();
+    const QStringList rows = Ids(b);
+    ASSERT_FALSE(rows.isEmpty());
+    const auto savedModal = mdlRptSeam::RunModal();
+    QAction* run = RunButtonAnswering(QStringLiteral("2024"), QStringLiteral("2"));
+    ASSERT_TRUE(run);
+    StartupWindowEntries& steps = StartupWindowSteps();
+    const StartupWindowEntries savedSteps = steps;
+    bool cut = false;
+    // The bar goes off once the run has committed.
+    steps.SetProgressOff = [&](const QString&) {
+        if (!cut) cut = server->Stop();
+    };
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->tbrTop_ButtonClick(0, run);
+    StartupWindowSteps() = savedSteps;
+    mdlRptSeam::RunModal() = savedModal;
+    ASSERT_TRUE(cut);
+    const QStringList told = ToldButQuestions();
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("2024年2月"))) << told[0].toStdString();
+    EXPECT_EQ(told[1], ServerLostReadText());
+    EXPECT_EQ(Ids(b), rows);
+
+    ASSERT_TRUE(server->Start());
+    EXPECT_GT(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail")).toInt(), 0);
 }
 
 // 显示隐藏列, 自定义排列顺序 and 属性页显示设置 open the layout editors on the list; an applied change

@@ -253,10 +253,15 @@ TEST_P(BrowserAuditTest, AStoredVoucherComesBackIntoThePropertyGrid) {
     b->LoadOrderToGridByRow(order, 3);
     EXPECT_EQ(p->Rows(), 3);
     EXPECT_EQ(p->TextMatrix(p->Row(), 2), QStringLiteral("别家"));
-    // Without a record: the row of operation 2 stays, empty, and nothing fails.
+    // Without a record, or with one that cannot be read back, the grid stays as it was and nothing fails.
     std::shared_ptr<clsOrder> none;
     b->LoadOrderToGridByRow(none, 2);
-    EXPECT_EQ(p->Rows(), 4);
+    EXPECT_EQ(p->Rows(), 3);
+    auto unread = std::make_shared<clsOrder>();
+    unread->SetOrderType(31);
+    unread->Code = QStringLiteral("V9");
+    b->LoadOrderToGridByRow(unread, 2);
+    EXPECT_EQ(p->Rows(), 3);
 }
 
 // The transfers' list keeps each document's 资产类别 by number and shows it by the category's name.
@@ -335,6 +340,14 @@ TEST_P(BrowserAuditTest, AStoredVoucherBecomesARowOfTheVoucherList) {
     EXPECT_TRUE(b->lblPageInfo->text().endsWith(QStringLiteral("共[%1]条记录").arg(page->Rows() - page->FixedRows())))
         << b->lblPageInfo->text().toStdString();
     EXPECT_FALSE(b->lblPageInfo->text().endsWith(QStringLiteral("共[0]条记录")));
+    // A voucher the list cannot read back adds no empty row to it nor to its count.
+    const QString info = b->lblPageInfo->text();
+    auto unread = std::make_shared<clsOrder>();
+    unread->SetOrderType(31);
+    unread->Code = QStringLiteral("V9");
+    b->LoadOrderToGridByRow(unread, 2);
+    EXPECT_EQ(page->Rows(), rows + 1);
+    EXPECT_EQ(b->lblPageInfo->text(), info);
 }
 
 } // namespace

@@ -1204,6 +1204,37 @@ TEST_P(OrderSaveTest, AnEditAddingAGoodsLaterVouchersMoveIsRefused) {
     ExpectReconciled("after the edit adding a goods of its own", true);
 }
 
+// An edit of a stored voucher counts the stock of each goods and warehouse it touches after its lines are
+// rewritten, all at once: moving a receipt of many lines to another warehouse empties the old one and fills
+// the new one, in statements that grow by the lines written, not by round trips of the stock count for
+// every line.
+TEST_P(OrderSaveTest, AnEditCountsTheStockOfItsLinesAtOnce) {
+    constexpr int kGoods = 30;
+    for (int i = 3; i <= kGoods; ++i)
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (%1, 'G%1', '品%1', "
+                            "'个', 2, 3, 0)")
+                 .arg(i));
+    NewVoucher(31, {});
+    for (int i = 1; i <= kGoods; ++i) {
+        AddLine(QStringLiteral("G%1").arg(i).toLatin1().constData(), i);
+        if (HasFatalFailure()) return;
+    }
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+
+    SetField("InCK", QStringLiteral("W2"));
+    GridModel* g = w->grdPage->grid();
+    ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("4")));
+    const long before = gDbData->StatementCount();
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const long sent = gDbData->StatementCount() - before;
+    EXPECT_LT(sent, 3 * kGoods) << sent;
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName='W1' And Amount<>0")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount) From JXC_CKCJB Where CKName='W2'")), kGoods * (kGoods + 1) / 2 + 3);
+    ExpectReconciled("after moving the receipt", true);
+}
+
 // A voucher deleted from a list goes as from its window: header, lines, stock and cost together, and a
 // receipt that later stock vouchers follow stays under average costing, from every road.
 TEST_P(OrderSaveTest, DeletingFromAListOrTheWindowKeepsStockAndCostReconciled) {
@@ -1643,7 +1674,18 @@ DB_ENGINES(ProbeOrderSaveTest);
 
 namespace {
 // The same on a server of the test's own, which goes down and comes back under the open window.
-using OrderOutageTest = OnOwnServer<OrderSaveTest>;
+class OrderOutageTest : public OnOwnServer<OrderSaveTest> {
+protected:
+    // The boxes, once the notice that follows a command has had its time.
+    QStringList ToldAfterSettling() {
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 400) QCoreApplication::processEvents();
+        const QStringList told = Told();
+        MsgBoxSeam::ClearLog();
+        return told;
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Server, OrderOutageTest, ::testing::Values(1L));
 } // namespace
 
@@ -1682,13 +1724,10 @@ TEST_P(OrderOutageTest, AServerLostMidSaveIsToldOnceAsTheOutage) {
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->ProcSaveOrder(false));
     ASSERT_TRUE(cut);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 400) QCoreApplication::processEvents();
-    const QStringList told = Told();
-    MsgBoxSeam::ClearLog();
+    const QStringList told = ToldAfterSettling();
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存失败")) && TellsServerLink(told[0])) << told[0].toStdString();
+    EXPECT_EQ(told[0].count(QStringLiteral("没有保存任何内容")), 1) << told[0].toStdString();
     EXPECT_EQ(w->mcOrder->ID, 0);
 
     restore.dismiss();
@@ -1697,4 +1736,39 @@ TEST_P(OrderOutageTest, AServerLostMidSaveIsToldOnceAsTheOutage) {
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
     EXPECT_EQ(Vouchers(31), 1);
     EXPECT_EQ(Stock("W1", "G1"), 5);
+}
+
+namespace {
+// A list that reads the stored voucher back as the voucher list does.
+class ReadingList : public QWidget, public OrderListWindow {
+public:
+    int read = 0;
+    void LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long) override {
+        RecordsetPtr rs;
+        if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs)) ++read;
+    }
+};
+} // namespace
+
+// The server going down right after the commit: the save is told once as stored, and the list's read after
+// it says only that the list was not refreshed, never that nothing was saved.
+TEST_P(OrderOutageTest, AnOutageAfterTheCommitIsToldAsSavedAndTheReadAsNotRefreshed) {
+    NewVoucher(31, {{"G1", 5}, {"G2", 2}});
+    ReadingList list;
+    w->mfrmParent = &list;
+    bool cut = false;
+    w->OnStored = [&] { cut = server->Stop(); };
+    MsgBoxSeam::ClearLog();
+    w->ProcOK();
+    ASSERT_TRUE(cut);
+    const QStringList told = ToldAfterSettling();
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("已经成功保存到数据库中!"))) << told[0].toStdString();
+    EXPECT_EQ(told[1], ServerLostReadText());
+    EXPECT_EQ(list.read, 0);
+
+    ASSERT_TRUE(server->Start());
+    EXPECT_EQ(Vouchers(31), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    ExpectReconciled("after the outage");
 }

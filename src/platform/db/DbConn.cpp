@@ -364,13 +364,13 @@ bool PlainDecimal(const char* v, size_t len, double* out) {
 }
 
 std::shared_ptr<Recordset::Data> LoadPg(DbConn& c, const QString& sql, const QVariantList& params, QString* err) {
-    if (!PgLinkReady(c, err)) return nullptr;
+    if (!PgLinkReady(c, err, true)) return nullptr;
     PGresult* r = PgRun(c, sql, params);
     const ExecStatusType s = r ? Pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
         *err = PgErr(c.pg, r);
         Pq().PQclear(r);
-        PgStatementFailed(c, err);
+        PgStatementFailed(c, err, true);
         return nullptr;
     }
     auto d = std::make_shared<Recordset::Data>();

@@ -29,6 +29,10 @@ std::atomic<int>& pgQuietDepth() {
     static std::atomic<int> depth{0};
     return depth;
 }
+std::atomic<int>& pgRefreshDepth() {
+    static std::atomic<int> depth{0};
+    return depth;
+}
 
 void pgTellUser(const QString& text) {
     if (pgQuietDepth() > 0) return;
@@ -65,6 +69,9 @@ void pgDrain(DbConn& c) {
     }
 }
 
+// A read after a command stored what it stored (its commit done) loses nothing: only the refresh failed.
+bool pgRefreshing(const DbConn& c, bool reading) { return reading && c.txDepth == 0 && pgRefreshDepth() > 0; }
+
 std::atomic<long>& pgLinkFailures() {
     static std::atomic<long> n{0};
     return n;
@@ -85,6 +92,11 @@ QString ServerLostHead() { return QStringLiteral("与PostgreSQL数据库服务�
 QString ServerLostText() {
     return ServerLostHead() + QStringLiteral("，本次操作没有完成，没有保存任何内容；窗口中输入的内容仍然保留。"
                                              "请确定服务器已经开启、网络连接正常，服务器恢复后再次操作即可自动重新连接。");
+}
+
+QString ServerLostReadText() {
+    return ServerLostHead() + QStringLiteral("，没有能读取最新的数据，列表没有刷新。请确定服务器已经开启、网络连接正常，"
+                                             "服务器恢复后再次操作即可自动重新连接。");
 }
 
 bool TellsServerLink(const QString& text) {
@@ -109,6 +121,8 @@ void SetConnectionNotice(std::function<void(const QString&)> notice) {
 
 QuietConnectionNotices::QuietConnectionNotices() { ++pgQuietDepth(); }
 QuietConnectionNotices::~QuietConnectionNotices() { --pgQuietDepth(); }
+RefreshAfterStore::RefreshAfterStore() { ++pgRefreshDepth(); }
+RefreshAfterStore::~RefreshAfterStore() { --pgRefreshDepth(); }
 
 DbCause DbCauseOf(const QString& driverText) {
     const QString t = driverText.toLower();
@@ -154,8 +168,9 @@ QString PgConnectFailure(const QString& driverText, const QString& server, const
     return DbCauseText(pgConnectCause(driverText), dbName);
 }
 
-bool PgLinkReady(DbConn& c, QString* err) {
+bool PgLinkReady(DbConn& c, QString* err, bool reading) {
     if (!c.pg) return true;
+    const QString lost = pgRefreshing(c, reading) ? ServerLostReadText() : ServerLostText();
     if (c.lost && c.txDepth > 0) {
         *err = ServerLostText();
         ++pgLinkFailures();
@@ -177,7 +192,7 @@ bool PgLinkReady(DbConn& c, QString* err) {
     };
     const qint64 started = nowMs();
     if (c.lost && started < c.retryAfterMs) {
-        *err = ServerLostText();
+        *err = lost;
         ++pgLinkFailures();
         return false;
     }
@@ -195,15 +210,19 @@ bool PgLinkReady(DbConn& c, QString* err) {
     // A login the server refuses now is told as such; anything else is the server out of reach.
     const QString text = cause == DbCause::Auth         ? LoginRefusedWhileWorkingText()
                          : cause == DbCause::NoDatabase ? DbCauseText(cause, c.where.section(u'/', -1))
-                                                        : ServerLostText();
+                                                        : lost;
     pgLinkLost(c, "Reconnect", driver, text, err);
     return false;
 }
 
-void PgStatementFailed(DbConn& c, QString* err) {
+void PgStatementFailed(DbConn& c, QString* err, bool reading) {
     if (!c.pg) return;
     const DbCause cause = DbCauseOf(*err);
     // A server ending the session answers the statement with that before the link reads as closed.
     if (Pq().PQstatus(c.pg) != CONNECTION_BAD && cause != DbCause::Unreachable) return;
-    pgLinkLost(c, "Execute", *err, cause == DbCause::Idle ? DbCauseText(cause, QString()) : ServerLostText(), err);
+    pgLinkLost(c, "Execute", *err,
+               cause == DbCause::Idle              ? DbCauseText(cause, QString())
+               : pgRefreshing(c, reading)  ? ServerLostReadText()
+                                                   : ServerLostText(),
+               err);
 }

@@ -14,7 +14,8 @@ QString DbCauseText(DbCause cause, const QString& dbName);
 // The driver's text of a failed connection attempt as the user reads it; the driver's text is logged.
 QString PgConnectFailure(const QString& driverText, const QString& server, const QString& dbName);
 // Before a server statement: false (err set) while the link is down or inside a transaction it broke.
-bool PgLinkReady(DbConn& c, QString* err);
+// reading: the statement reads, so outside a transaction its failure is told as a read's, not as nothing saved.
+bool PgLinkReady(DbConn& c, QString* err, bool reading = false);
 // After a failed server statement whose driver text is in err: when the link went down with it, err
 // becomes the user's text and the user is told.
-void PgStatementFailed(DbConn& c, QString* err);
+void PgStatementFailed(DbConn& c, QString* err, bool reading = false);

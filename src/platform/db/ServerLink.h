@@ -18,6 +18,18 @@ QString LoginRefusedWhileWorkingText();
 // The words that name a server link lost while the program works; a command's own box that names the outage
 // in words fitting the command begins its reason with them.
 QString ServerLostHead();
+// The words for a read that found the server gone while a command refreshed what it had just stored: the
+// list was not refreshed; what was stored stays stored.
+QString ServerLostReadText();
+// While one lives (a window refreshing its lists after its commit), a read outside a transaction that finds
+// the server gone is told in ServerLostReadText's words instead of as nothing saved.
+class RefreshAfterStore {
+public:
+    RefreshAfterStore();
+    ~RefreshAfterStore();
+    RefreshAfterStore(const RefreshAfterStore&) = delete;
+    RefreshAfterStore& operator=(const RefreshAfterStore&) = delete;
+};
 // True when a box's text already tells the user that the server link failed (lost, out of reach, refused).
 bool TellsServerLink(const QString& text);
 // How many statements a server link that was down or refused has failed since the program started: a step
