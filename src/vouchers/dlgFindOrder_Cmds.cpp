@@ -181,7 +181,9 @@ void dlgFindOrder::tbrTop_ButtonClick(const QString& key) {
         else if (k == QLatin1String("set")) {
             if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别维护"));
-        } else if (k == QLatin1String("printpreview")) PrintOrderList(grdPage, 1, 0);
+        } else if (k == QLatin1String("printpreview")) {
+            if (!CheckOutputPerm(mlngMsgID)) PrintOrderList(grdPage, 1, 0);
+        }
         else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
             if (!CheckOutputPerm(mlngMsgID)) ProcExport(this, grdPage->grid(), windowTitle());
         }
@@ -213,10 +215,11 @@ void dlgFindOrder::tbrTop_ButtonMenuClick(const QString& key) {
                 }
             }
             dlgInput::Unload();
-        } else if (k == QLatin1String("printall")) PrintOrderList(grdPage, 1, 0);
-        else if (k == QLatin1String("printsel")) PrintOrderList(grdPage, 0, 0);
-        else if (k == QLatin1String("printset")) PrintOrderList(grdPage, 0, 1);
-        else if (k == QLatin1String("printlist")) ProcPrintPreview(0);
+        } else if (k == QLatin1String("printall") || k == QLatin1String("printsel") || k == QLatin1String("printlist")) {
+            if (CheckOutputPerm(mlngMsgID)) return;
+            if (k == QLatin1String("printlist")) ProcPrintPreview(0);
+            else PrintOrderList(grdPage, k == QLatin1String("printall") ? 1 : 0, 0);
+        } else if (k == QLatin1String("printset")) PrintOrderList(grdPage, 0, 1);
     });
 }
 
