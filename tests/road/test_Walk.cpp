@@ -70,6 +70,8 @@ protected:
 
     // Runs one command with every window it opens closed again; records a "not built" answer.
     void Run(const QString& where, QAction* action) {
+        // The command may close the window that holds it.
+        const QString label = where + QStringLiteral(" ") + action->text();
         // A window shown before (a report window is hidden and shown again, not made anew) is not the command's.
         QWidgetList before;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -86,19 +88,24 @@ protected:
         boxes = MsgBoxSeam::Log();
         for (const auto& box : boxes)
             if (box.text.contains(QStringLiteral("尚未完成")))
-                notBuilt << where + QStringLiteral(" ") + action->text() + QStringLiteral(": ") + box.text;
+                notBuilt << label + QStringLiteral(": ") + box.text;
+        // A window walked inside (onOpened) may close itself or others on the way.
+        QList<QPointer<QWidget>> opened;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible() && w != mainWindow) {
-                if (onOpened) onOpened(w);
-                w->close();
-            }
+            if (!before.contains(w) && w->isVisible() && w != mainWindow) opened << w;
+        for (const QPointer<QWidget>& w : opened) {
+            if (w && onOpened) onOpened(w);
+            if (w) w->close();
+        }
+        QList<QPointer<QMdiSubWindow>> subs;
         for (QMdiSubWindow* sub : Area()->subWindowList())
-            if (!children.contains(sub)) {
-                if (onOpened) onOpened(sub->widget());
-                sub->close();
-            }
+            if (!children.contains(sub)) subs << sub;
+        for (const QPointer<QMdiSubWindow>& sub : subs) {
+            if (sub && onOpened) onOpened(sub->widget());
+            if (sub) sub->close();
+        }
         QApplication::processEvents();
-        if (afterEach) afterEach(where + QStringLiteral(" ") + action->text());
+        if (afterEach) afterEach(label);
     }
 
     // Every command of the menus and the toolbar, then every tab button of every module's list.
@@ -185,13 +192,19 @@ protected:
 
     void WalkBar(const QString& where, QToolBar* bar) {
         if (!bar || !bar->isVisible()) return;
+        QPointer<QToolBar> alive = bar;
         for (QAction* a : bar->actions()) {
+            if (!alive) return;
             if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
             if (leaving.contains(a->objectName())) continue;
-            if (a->menu())
-                for (QAction* entry : a->menu()->actions())
-                    if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) Run(where + QStringLiteral(" ") + a->text(), entry);
-            Run(where, a);
+            if (a->menu()) {
+                const QString caption = where + QStringLiteral(" ") + a->text();
+                for (QAction* entry : a->menu()->actions()) {
+                    if (!alive) return;
+                    if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) Run(caption, entry);
+                }
+            }
+            if (alive) Run(where, a);
         }
     }
 };
@@ -348,8 +361,13 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
         }
         return 0;
     };
+    // A wage account with two items, for the wage accounts' cells and moves.
+    ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into GZ_ZTB (ID, Code, Name, OrderNo) Values (1, '01', '测试帐套', 1)")));
+    for (int i : {1, 2})
+        ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, OrderNo, Code, Name) Values (%1, 1, %1, 'X%1', '项目%1')").arg(i)));
     const QString dataBefore = Contents(*gDbData), sysBefore = Contents(*gDbSys);
     QStringList writers, unrefused;
+    QSet<QString> reached; // of the commands that must be refused first
     long dataChanges = 0, sysChanges = 0;
     const auto changes = [](clsDbAdo& d) { return CLng(Nz(d.OpenRs(QStringLiteral("Select total_changes()"))->Fields(0), 0)); };
     dataChanges = changes(*gDbData);
@@ -358,11 +376,13 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
         // An import or export, and a change of a shared layout, a list's order or a record's pictures, whatever
         // road reaches it, is refused before it asks for anything.
         static const QStringList refusedFirst{QStringLiteral("导入"),     QStringLiteral("导出"),   QStringLiteral("导航显示设置"),
-                                              QStringLiteral("设置为缺省照片"), QStringLiteral("重命名文件"), QStringLiteral("顶部"),
+                                              QStringLiteral("设置为缺省照片"), QStringLiteral(" 更名"),     QStringLiteral("顶部"),
                                               QStringLiteral("向上"),     QStringLiteral("向下"),   QStringLiteral("底部"),
                                               QStringLiteral("单元格修改"), QStringLiteral("商品管理 › 分组"),
                                               QStringLiteral("单据查询 › 套打")};
         const bool mustRefuse = std::any_of(refusedFirst.cbegin(), refusedFirst.cend(), [&](const QString& w) { return where.contains(w); });
+        for (const QString& w : refusedFirst)
+            if (where.contains(w)) reached.insert(w);
         if (mustRefuse)
             if (boxes.isEmpty() || !boxes.first().text.contains(QStringLiteral("权限")))
                 unrefused << where + QStringLiteral(": ") + (boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text);
@@ -388,6 +408,10 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
     if (HasFatalFailure()) return;
     EXPECT_GT(sqlBoxes, 0) << "no report window listed 资产清单";
     EXPECT_EQ(unrefused, QStringList()) << "imports, exports and writers of shared settings that were not refused first";
+    for (const QString& w : {QStringLiteral("导入"), QStringLiteral("导出"), QStringLiteral("导航显示设置"), QStringLiteral("设置为缺省照片"),
+                             QStringLiteral(" 更名"), QStringLiteral("顶部"), QStringLiteral("向下"),
+                             QStringLiteral("商品管理 › 分组"), QStringLiteral("单据查询 › 套打")})
+        EXPECT_TRUE(reached.contains(w)) << "the walk did not reach " << w.toStdString();
     EXPECT_GT(run, 60);
     ASSERT_TRUE(gDbData && gDbSys);
     EXPECT_EQ(ChangedTables(dataBefore, Contents(*gDbData)), QStringList())
