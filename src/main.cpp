@@ -6,6 +6,7 @@
 #include "catalogue/frmGoods.h"
 #include "entry/dlgInputEx.h"
 #include "platform/os/StartMemory.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/DialogParts.h"
 #include "reports/ShowReport.h"
 #include "settings/FontWarmUp.h"
@@ -26,7 +27,7 @@ void RegisterProgramEntries() {
 int main(int argc, char** argv) {
     PrepareHeap();
     StartFontConfigLoad();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     FontDatabaseMayLoad();
     RegisterProgramEntries();
     Main();

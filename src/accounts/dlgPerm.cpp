@@ -168,14 +168,19 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
         if (!ticking_) treeRole_NodeCheck(node);
     });
     connect(treeRpt, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) {
-        if (!ticking_) treeRpt_NodeCheck(node);
+        if (ticking_) return;
+        dirty_ = true;
+        treeRpt_NodeCheck(node);
     });
     GridModel* g = grid();
     connect(g, &GridModel::BeforeEdit, this, [this](int, int col, bool& cancel) {
         if (!PermCellEditable(grid(), col)) cancel = true;
     });
     connect(g, &GridModel::AfterEdit, this,
-            [this](int row, int col) { ResumeNext([&] { PermAfterEdit(grid(), row, col, confirmAdminTick()); }); });
+            [this](int row, int col) {
+                dirty_ = true;
+                ResumeNext([&] { PermAfterEdit(grid(), row, col, confirmAdminTick()); });
+            });
     treeUser->viewport()->installEventFilter(this);
     grdPage->viewport()->installEventFilter(this);
 }
@@ -343,6 +348,7 @@ void dlgPerm::treeUser_NodeClick(QTreeWidgetItem* node) {
         if (!node) return;
         const long id = GetNodeID(node);
         if (id == mlngCurUserID) return;
+        if (!settleUnsaved(treeUser, treeUser->NodeByKey(QString::number(mlngCurUserID) + QLatin1Char('K')), node)) return;
         mlngCurUserID = id;
         mstrCurUserName = node->text(0);
         caption_ = QStringLiteral("权限管理[") + mstrCurUserName + QStringLiteral("]");
@@ -351,6 +357,7 @@ void dlgPerm::treeUser_NodeClick(QTreeWidgetItem* node) {
             ticking_ = true;
             LoadUserGroupPerm(treeUser, treeRpt, mlngGroupPermMsgID, mlngCurUserID);
             ticking_ = false;
+            dirty_ = false;
             return;
         }
         ClearPermGrid(grid());
@@ -364,6 +371,7 @@ void dlgPerm::treeRole_NodeClick(QTreeWidgetItem* node) {
         if (!node) return;
         const long id = GetNodeID(node);
         if (id == mlngCurRoleID) return;
+        if (!settleUnsaved(treeRole, treeRole->NodeByKey(QString::number(mlngCurRoleID) + QLatin1Char('K')), node)) return;
         mlngCurRoleID = id;
         ClearPermGrid(grid());
         LoadPerm();
@@ -516,11 +524,12 @@ void dlgPerm::tblSel_ButtonClick(const QString& key) {
             k == QLatin1String("selall") || k == QLatin1String("unselall") || k == QLatin1String("unsel");
         if (groupMode()) {
             if (bulk) {
+                dirty_ = true;
                 ticking_ = true;
                 SelectTree(treeRpt, k);
                 ticking_ = false;
             } else if (k == QLatin1String("save")) {
-                if (adminOrRefuse()) SaveUserGroupPerm(treeUser, treeRpt, mlngGroupPermMsgID, mlngCurUserID);
+                saveShown();
             } else if (k == QLatin1String("exit")) {
                 close();
             }
@@ -643,6 +652,7 @@ void dlgPerm::LoadPerm() {
         }
         LoadPermRows(grid(), *gDbData, owner, RoleStrIndex, SoftID);
         LoadUserRptPerm();
+        dirty_ = false;
     });
 }
 
@@ -693,6 +703,7 @@ void dlgPerm::SelectPerm(const QString& sSelType) {
             MsgBox(QStringLiteral("请选定行！"), vbExclamation);
             return;
         }
+        dirty_ = true;
         ticking_ = true;
         SelectTree(treeRpt, sSelType);
         ticking_ = false;
@@ -741,7 +752,27 @@ bool dlgPerm::SavePermission() {
         return false;
     }
     say(QStringLiteral("已经成功保存！"), vbInformation);
+    dirty_ = false;
     InitUserPerm();
+    return true;
+}
+
+bool dlgPerm::saveShown() {
+    if (!groupMode()) return SavePermission();
+    if (!adminOrRefuse()) return false;
+    SaveUserGroupPerm(treeUser, treeRpt, mlngGroupPermMsgID, mlngCurUserID);
+    dirty_ = false;
+    return true;
+}
+
+bool dlgPerm::settleUnsaved(TreeView* tree, QTreeWidgetItem* previous, QTreeWidgetItem* clicked) {
+    if (!dirty_ || !previous) return true;
+    const int answer = MsgBox(QStringLiteral("权限设置已经改变，是否保存？"), vbYesNoCancel | vbQuestion);
+    if (answer == vbNo) return true;
+    // The save and a cancel both belong to what is shown: the owner or function shown till now.
+    tree->SetSelected(previous);
+    if (answer != vbYes || !saveShown()) return false;
+    tree->SetSelected(clicked);
     return true;
 }
 

@@ -102,6 +102,11 @@ private:
     void setTicks(TreeView* tree, QTreeWidgetItem* node);
     void notBuilt(const QString& what);
     void addOwnerNode(long mode);
+    // Before another owner or function is shown: unsaved ticks are saved, dropped or kept (the click undone)
+    // as the user answers. False when the click is to be undone; previous is the node shown till now.
+    bool settleUnsaved(TreeView* tree, QTreeWidgetItem* previous, QTreeWidgetItem* clicked);
+    bool saveShown();
+    bool dirty_ = false;
 
     QHash<QString, QAction*> buttons_;
     bool loaded_ = false;

@@ -397,6 +397,9 @@ private:
     QString groupCondition() const;
     // The command table's own steps.
     bool JobRightRefused();
+    // The right of the list's records: a voucher list's rows are vouchers of its kind, asked as the voucher
+    // window asks; other lists their own.
+    long RecordMsgID() const;
     void DeleteSelectedRows();
     QList<clsProp> OwnRowTabs() const;
     bool ReopenCurrentRow();
@@ -407,6 +410,9 @@ private:
     void ViewAttachment();
     void GroupCommand(long id);
     void NavIndexCommand();
+    // A record's pictures and the list's order belong to the records: changing them asks the list's edit right.
+    // True when refused.
+    bool EditRightRefused();
     void PropCommand(long id);
     QMenu* lastPopup_ = nullptr;
     void connectPopupMenus();

@@ -149,7 +149,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1092: // 生成拼音码
             if (!JobRightRefused()) BuildPinyinCode(g, mstrTableName);
             return;
-        case 3: { // 按照当前排序生产新序号
+        case 3: { // 按照当前排序生成新序号
             if (JobRightRefused()) return;
             long first = g->FixedRows(), last = g->Rows() - 1;
             RefreshOrderNo(g, first, last, true, gDbData.get(), mstrTableName);
@@ -290,23 +290,26 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         }
         case 1131: ViewAttachment(); return;
         case 13: OpenRowFile(g, QString(), mstrTableName); return;
-        case 22: SetImgUrl(mlngCurID, grdPropPic->grid(), mstrTableName); return;
+        case 22:
+            if (!EditRightRefused()) SetImgUrl(mlngCurID, grdPropPic->grid(), mstrTableName);
+            return;
         case 23:
+            if (EditRightRefused()) return;
             if (const clsProp* tab = CurrentPropTab()) ListViewSetMainPic(lstProp, gDbData.get(), tab->TableName, mlngCurID, mstrTableName);
             return;
         case 21: ImgSaveMode = 1; return;
         // ---- import, export, reports, mail, log ----
         // Exporting writes a file: it needs 打印 (print or export) of the command, not only its open right.
         case 1075:
-            if (CheckOperPerm(1075, 7)) return;
+            if (CheckOutputPerm(RecordMsgID())) return;
             ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
             return;
         case 1094:
-            if (CheckOperPerm(1094, 7)) return;
+            if (CheckOutputPerm(RecordMsgID())) return;
             ProcExport(host_, g, host_->windowTitle(), nullptr, wholeListRows());
             return;
         case 2:
-            if (CheckOutputPerm(mlngMsgID)) return;
+            if (CheckOutputPerm(RecordMsgID())) return;
             ProcExportGrid(host_, g, host_->windowTitle());
             return;
         case 1076:
@@ -366,6 +369,14 @@ bool Browser::CommandEnabled(long id, bool current) const {
 void Browser::GroupCommand(long id) { GroupMaint(id); }
 
 void Browser::NavIndexCommand() { SaveNavIndex(); }
+
+bool Browser::EditRightRefused() { return CheckWritePerm(RecordMsgID() == 0 ? 1133 : RecordMsgID(), 3); }
+
+long Browser::RecordMsgID() const {
+    if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0)
+        if (const long kind = GetMsgIDByOrderType(mlngOrderType); kind != 0) return kind;
+    return mlngMsgID;
+}
 
 
 // ---- deletion ----
@@ -456,7 +467,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         } else if (key == QLatin1String("recode")) {
             WinCmdMsg(1159);
         } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
-            if (CheckOutputPerm(mlngMsgID)) return;
+            if (CheckOutputPerm(RecordMsgID())) return;
             if (Name() == QLatin1String("dlgCustomer") &&
                 (IsOperDenied(mlngMsgID, 7) || IsOperDenied(MsgIDUserSet, 7) || IsOperDenied(MsgIDSysAdmin, 1))) {
                 MsgBox(cmdUserText(QStringLiteral("需要有管理员的导出权限,才能导出数据！")), vbExclamation);
@@ -466,6 +477,9 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         } else if (key == QLatin1String("first") || key == QLatin1String("pre") || key == QLatin1String("next") ||
                    key == QLatin1String("last") || key == QLatin1String("top") || key == QLatin1String("up") ||
                    key == QLatin1String("down") || key == QLatin1String("bottom")) {
+            const bool moves = key == QLatin1String("top") || key == QLatin1String("up") || key == QLatin1String("down") ||
+                               key == QLatin1String("bottom");
+            if (moves && EditRightRefused()) return;
             GridGotoPos(g, key, gDbData.get(), mstrTableName);
         } else if (key == QLatin1String("printpreview")) {
             if (!OpenReportWindow(-1, true)) ShowNotBuilt(button->text());
@@ -524,10 +538,10 @@ void Browser::tbrTop_ButtonMenuClick(int, QAction* item) {
         const QString key = item->objectName().toLower();
         QAction* find = Button(tbrTop[2], QStringLiteral("Find"));
         if (key == QLatin1String("exportfield")) {
-            if (CheckOutputPerm(mlngMsgID)) return;
+            if (CheckOutputPerm(RecordMsgID())) return;
             ProcExportGrid(host_, grdPage->grid(), host_->windowTitle());
         } else if (key == QLatin1String("export")) {
-            if (CheckOutputPerm(mlngMsgID)) return;
+            if (CheckOutputPerm(RecordMsgID())) return;
             ProcExport(host_, grdPage->grid(), host_->windowTitle(), nullptr, wholeListRows());
         } else if (key == QLatin1String("advsql")) {
             ProcAdvSearch(0);
@@ -585,7 +599,7 @@ void Browser::ShowDepreciationOfCurrentRow() {
 void Browser::ObjectAddDelEx(long oper, long flag) {
     TrapVoid(WhoOf(this), "ObjectAddDelEx", [&] {
         // A copy is an addition: it needs the add right.
-        if (CheckOperPerm(mlngMsgID == 0 ? 1133 : mlngMsgID, oper == 3 ? 3 : 2)) return;
+        if (CheckOperPerm(RecordMsgID() == 0 ? 1133 : RecordMsgID(), oper == 3 ? 3 : 2)) return;
         if (mCurGroupIndex == -1) mCurGroupIndex = 0;
         if (mstrSourceTable.compare(QLatin1String("OrderList"), Qt::CaseInsensitive) == 0) {
             OpenOrderDlg(oper, mlngOrderType, grdPage->grid());

@@ -105,7 +105,7 @@ void popupMainVariant(const PopupState& s, QList<PopupItem>& m) {
 void popupMainCommon(const PopupState& s, QList<PopupItem>& m) {
     if (s.GlobalSoftID != 38) popupAddRow(m, 1092, "生成拼音码");
     popupAddRows(m, {{2, "导出选定字段", false},
-                {3, "按照当前排序生产新序号", false},
+                {3, "按照当前排序生成新序号", false},
                 {9, "查找编码相同", true},
                 {11, "查找条形码相同", false},
                 {10, "查找名称相同", false}});

@@ -11,6 +11,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "browser/dlgTypeSet.h"
 #include "trees/mdlIndex.h"
@@ -72,6 +73,8 @@ void Browser::LoadNavigate() {
 }
 
 void Browser::SaveNavIndex() {
+    // The tree's entries are the list's layout for every user.
+    if (CheckAdminPerm()) return;
     TrapVoid(WhoOf(this), "LoadNavigate", [&] {
         dlgTypeSet dlg(MainWindow());
         dlg.setModal(true);

@@ -83,7 +83,9 @@ void Browser::ProcProp(long oper) {
             MsgBox(prop.TabCaption + QStringLiteral("只列出其他单据中的明细，不能在此增加、修改或删除。"), vbInformation);
         return;
     }
-    if (CheckOperPerm(msgId, approve ? 1 : oper)) return;
+    // A tab that guards no kind of its own (pictures, 基本信息) changes the list's record.
+    const long right = msgId != 0 ? msgId : RecordMsgID() != 0 ? RecordMsgID() : 1133;
+    if (CheckOperPerm(right, approve ? 1 : oper)) return;
     clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
     TrapVoid(WhoOf(this), "ProcProp", [&] {
         GridModel* g = grdPage->grid();

@@ -845,7 +845,7 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
         const QString key = button->objectName().toLower();
         clsProp* tab = CurrentPropTab();
         if (key == QLatin1String("rename")) {
-            if (tab) ListViewRenamePic(lstProp, mDbAdo ? mDbAdo : gDbData.get(), tab->TableName);
+            if (tab && !EditRightRefused()) ListViewRenamePic(lstProp, mDbAdo ? mDbAdo : gDbData.get(), tab->TableName);
         } else if (key == QLatin1String("find")) {
             if (ImgBrowMode == 2) WinCmdMsg(1131);
             else lstProp_DblClick();
@@ -896,6 +896,7 @@ void Browser::tbrProp_ButtonClick(QAction* button) {
     if (!button || g->Row() < g->FixedRows() || g->Row() >= g->Rows()) return;
     const QString key = button->objectName();
     if (key == QLatin1String("Open")) {
+        if (EditRightRefused()) return;
         // The photo goes into the record's picture table, never into the list's own table.
         QString table;
         if (mColProp)

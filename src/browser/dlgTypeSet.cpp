@@ -753,5 +753,8 @@ void RegisterCategoryWindow() {
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->Init(QString(), gDbData.get(), QStringLiteral("Pub_TypeDetail"), true);
         dlg->show();
+        // The window just opened takes the keys (Escape closes it), not the window it was opened from.
+        dlg->raise();
+        dlg->activateWindow();
     });
 }

@@ -32,7 +32,7 @@ std::vector<GoodsMenuItem> frmGoods::PopupItems(long kind) {
         return {{1060, s("增加货品"), false}, {1061, s("修改货品"), false}, {1062, s("删除货品"), false},
                 {-2, s("批量修改"), true}, {8, s("显示隐藏列"), true}, {1155, s("自定义排列顺序"), false},
                 {1092, s("生成拼音码"), true}, {9, s("查找编码相同"), true}, {10, s("查找名称相同"), true},
-                {12, s("同步名称型号规格"), true}, {13, s("同步单位"), false}, {18, s("按照当前排序生产新序号"), true}};
+                {12, s("同步名称型号规格"), true}, {13, s("同步单位"), false}, {18, s("按照当前排序生成新序号"), true}};
     case 1:
         return {{1035, s("增加分组"), false}, {1036, s("增加子分组"), false}, {1038, s("修改分组名称"), false},
                 {1037, s("删除分组"), false}, {1041, s("上移"), true}, {1042, s("下移"), false},
@@ -176,6 +176,12 @@ void frmGoods::tbrGroup_ButtonClick(const QString& key) {
     TrapVoid(WhoOf(this), "tbrGroup_ButtonClick", [&] {
         const QString k = key.toLower();
         clsDbAdo* db = WindowDb();
+        // The groups are the catalogue's records too: adding, renaming and deleting one ask those rights.
+        const long oper = k == QLatin1String("groupadd") || k == QLatin1String("groupaddchild") ? 2
+                          : k == QLatin1String("groupedit")                                    ? 3
+                          : k == QLatin1String("groupdel")                                     ? 4
+                                                                                               : 0;
+        if (oper != 0 && refused(oper)) return;
         if (k == QLatin1String("groupadd")) IndexAdd(treeGroup, db, 0);
         else if (k == QLatin1String("groupaddchild")) IndexAddEx(treeGroup, db, 1);
         else if (k == QLatin1String("groupedit")) IndexReNameEx(treeGroup, db, QString());

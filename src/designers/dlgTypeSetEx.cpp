@@ -162,6 +162,9 @@ void dlgTypeSetEx::buildControls() {
     connect(gl, &GridModel::AfterRowColChange, this, [this](int oldRow, int, int newRow, int) {
         if (newRow != oldRow) grdLeft_AfterRowColChange(newRow);
     });
+    connect(gl, &GridModel::BeforeEdit, this, [this](int, int, bool& cancel) {
+        if (refused(3)) cancel = true;
+    });
     connect(gl, &GridModel::ValidateEdit, this, &dlgTypeSetEx::grdLeft_ValidateEdit);
     connect(gl, &GridModel::AfterCollapse, this, &dlgTypeSetEx::grdLeft_AfterCollapse);
     grdLeft->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -363,6 +366,7 @@ void dlgTypeSetEx::grdPage_BeforeEdit(int, int col, bool& cancel) {
     GridModel* g = qobject_cast<GridModel*>(sender());
     if (!g || list_.Row.TableName.isEmpty()) return;
     if (g->ColKey(col).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) cancel = true;
+    else if (refused(3)) cancel = true;
 }
 
 void dlgTypeSetEx::grdPage_ValidateEdit(int row, int col, bool&) {
@@ -397,7 +401,8 @@ void dlgTypeSetEx::tbrTop_ButtonClick(int index, const QString& key) {
                                     : key == QLatin1String("Bottom") || key == QLatin1String("Last") ? 5
                                                                                                      : 0;
                    move != 0 && list_.IsTable(table)) {
-            ProcGridMove(g, move, true, mDbAdo, table);
+            // The order is stored: moving an item edits the accounts.
+            if (!refused(3)) ProcGridMove(g, move, true, mDbAdo, table);
         }
     });
 }
@@ -486,7 +491,7 @@ void dlgTypeSetEx::tbrGroup_ButtonClick(const QString& key) {
             } else if (is({"groupaddchild", "addchild"})) {
                 if (!refused(2)) IndexAdd(treeGroup, mDbAdo, 1);
             } else if (is({"edit", "groupedit"})) {
-                IndexReName(treeGroup, mDbAdo, QString());
+                if (!refused(3)) IndexReName(treeGroup, mDbAdo, QString());
             } else if (is({"delete", "del", "groupdel"})) {
                 // The items hang on their group by ObjID: they go to group 0 with it.
                 if (!refused(4)) IndexDelete(treeGroup, mDbAdo, row.TableName, true, false, QStringLiteral("ObjID"));
@@ -500,7 +505,7 @@ void dlgTypeSetEx::tbrGroup_ButtonClick(const QString& key) {
         } else if (is({"export", "excel"})) {
             if (!refused(7)) ProcExport(this, GroupGrid(), windowTitle());
         } else if (const int move = ProcGridMoveType(k); move != 0 && list_.IsTable(row.TableGroup)) {
-            ProcGridMove(GroupGrid(), move, true, mDbAdo, row.TableGroup);
+            if (!refused(3)) ProcGridMove(GroupGrid(), move, true, mDbAdo, row.TableGroup);
         }
     });
 }

@@ -788,7 +788,10 @@ void dlgInputEx::tbrTop_ButtonClick(const QString& key) {
         } else if (k == QLatin1String("cancel")) {
             CancelInput();
         } else if (k == QLatin1String("print")) {
-            if (SaveData(false)) EntryHooks::ProcPrintPreview(*this);
+            if (CheckOperPerm(mlngMsgID, 7)) return;
+            // Storing first is for a user who may store the record; one who may only print prints it as it is.
+            const bool maySave = decidingStep() || !IsOperDenied(mlngMsgID, mlngOperType == 8 ? 2 : mlngOperType);
+            if (!maySave || SaveData(false)) EntryHooks::ProcPrintPreview(*this);
         } else if (k == QLatin1String("set")) {
             // "报表设置": the record kind's template in the designer, as the print button's own entry.
             ProcPrintPreview(1, 0);

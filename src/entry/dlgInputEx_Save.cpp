@@ -453,7 +453,9 @@ bool dlgInputEx::CheckEditRight() {
             answer = false;
             return;
         }
-        if (!decidingStep() && !mstrBillMan.isEmpty() && mstrBillMan != UserName && IsOperDenied(mlngMsgID, 5)) {
+        // A copy is a new record of this user's: the maker of the card it came from has no say.
+        const bool adding = mlngOperType == 2 || mlngOperType == 8;
+        if (!adding && !decidingStep() && !mstrBillMan.isEmpty() && mstrBillMan != UserName && IsOperDenied(mlngMsgID, 5)) {
             MsgBox(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "), vbExclamation);
             answer = false;
         }

@@ -251,6 +251,10 @@ void frmReport::buildControls() {
     leftBox->addWidget(chkShowRemind);
     connect(treeGroup, &TreeView::Expand, this, &frmReport::treeGroup_Expand);
     connect(treeGroup, &TreeView::NodeClick, this, &frmReport::treeGroup_NodeClick);
+    // Stepping through the tree with the keys chooses as a click does, without running each report passed.
+    connect(treeGroup, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) {
+        if (loaded_ && treeGroup->hasFocus()) ChooseAnalysis(now, false);
+    });
 
     tabRpt = new QTabWidget(split);
     tabRpt->setObjectName(QStringLiteral("tabRpt"));
@@ -408,10 +412,14 @@ void frmReport::loadAnalyses() {
     if (ClickSql == 1) ShowTipCount(treeGroup);
 
     InitAnlyInfo(Anly.AnlyType, true);
+    chosenShown_ = false;
     if (Anly.AnlyType > 0) {
         if (TreeView::Node* node = treeGroup->NodeByKey(QString::number(Anly.AnlyType) + u'K')) {
             treeGroup->SetSelected(node);
-            if (RemindFlag == 1 && Val(CStr(TreeView::NodeTag(node))) > 1) LoadRsToGrid(Anly.AnlyType);
+            if (RemindFlag == 1 && Val(CStr(TreeView::NodeTag(node))) > 1) {
+                LoadRsToGrid(Anly.AnlyType);
+                chosenShown_ = true;
+            }
         }
     }
 }
@@ -438,19 +446,23 @@ void frmReport::treeGroup_Expand(QTreeWidgetItem* node) {
     LoadIndex(treeGroup, gDbSys.get(), node, 0, false, QString(), extra);
 }
 
-void frmReport::treeGroup_NodeClick(QTreeWidgetItem* node) {
+void frmReport::treeGroup_NodeClick(QTreeWidgetItem* node) { ChooseAnalysis(node, true); }
+
+void frmReport::ChooseAnalysis(QTreeWidgetItem* node, bool run) {
     if (!node) return;
     TrapVoid(WhoOf(this), "treeGroup_NodeClick", [&] {
         if (node->childCount() > 0) return;
         const long id = GetNodeKeyID(TreeView::Key(node));
-        if (id == Anly.AnlyType) return;
-        SaveGridColWidth(PageGrid(), Anly.GridType);
-        SaveRegSetting(objectName() + QStringLiteral("cmbFile") + QString::number(Anly.AnlyType), cmbFile->currentIndex());
-        InitAnlyInfo(id, true);
-        if (RemindFlag == 1 || ClickSql == 1) {
-            TreeView::Node* selected = treeGroup->SelectedItem();
-            if (selected && selected->childCount() == 0) LoadRsToGrid(Anly.AnlyType);
-            else MsgBox(QStringLiteral("请选择 要查询的报表！"), vbExclamation);
+        if (id != Anly.AnlyType) {
+            SaveGridColWidth(PageGrid(), Anly.GridType);
+            SaveRegSetting(objectName() + QStringLiteral("cmbFile") + QString::number(Anly.AnlyType), cmbFile->currentIndex());
+            InitAnlyInfo(id, true);
+            chosenShown_ = false;
+        }
+        // A chosen report shows what 查询 would, not its bare headings.
+        if (run && Anly.AnlyType == id && !chosenShown_) {
+            LoadRsToGrid(Anly.AnlyType);
+            chosenShown_ = true;
         }
     });
 }

@@ -64,6 +64,10 @@ public:
     void ReloadAnalyses();
     void treeGroup_Expand(QTreeWidgetItem* node);
     void treeGroup_NodeClick(QTreeWidgetItem* node);
+    // The analysis of a leaf node becomes the window's, its conditions shown; with run, its rows too.
+    void ChooseAnalysis(QTreeWidgetItem* node, bool run);
+    // 查询: the analysis selected in the tree, whichever way it was selected.
+    void RunChosenAnalysis();
     void InitAnlyInfo(long lID, bool bShowFrame);
     // Hides the options that only some analyses offer (the goods and stock options, 不显示报废资产).
     void HideAnalysisOptions();
@@ -239,6 +243,8 @@ private:
     QString strCaption_ = QStringLiteral("报表统计");
     bool loaded_ = false;
     bool unloaded_ = false;
+    // Whether the chosen analysis has been run since it was chosen: a second click does not run it again.
+    bool chosenShown_ = false;
     bool panesRestored_ = false;
     bool running_ = false;
     // The statement as the analysis gives it, where the run read fewer columns; empty otherwise.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QSplitter>
@@ -155,6 +156,7 @@ void frmReport::wireCommands() {
     connect(PageGrid(), &GridModel::DblClick, this, [this] { ProcSeeOrder(); });
     grdPage->viewport()->installEventFilter(this);
     treeGroup->viewport()->installEventFilter(this);
+    treeGroup->installEventFilter(this);
 }
 
 // ---- options ----
@@ -176,6 +178,19 @@ void frmReport::chkShowZJ_Click() {
                         600);
 }
 
+void frmReport::RunChosenAnalysis() {
+    TreeView::Node* node = treeGroup->SelectedItem();
+    if (node && node->childCount() > 0) {
+        MsgBox(QString::fromUtf8(kRptPickMessage), vbExclamation);
+        return;
+    }
+    // No node chosen: the analysis the window was opened on, if any.
+    if (!node && Anly.AnlyType <= 0) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
+    if (node) ChooseAnalysis(node, false);
+    LoadRsToGrid(Anly.AnlyType);
+    chosenShown_ = true;
+}
+
 void frmReport::QuickPeriodRun(const QString& key) {
     const std::optional<RptPeriod> range = QuickPeriod(key, Today(), ParseDayTime(DayTimeStart));
     if (!range) Err::Raise(5, QStringLiteral("Invalid procedure call or argument"));
@@ -184,14 +199,7 @@ void frmReport::QuickPeriodRun(const QString& key) {
         dtpStart[size_t(k)]->setDateTime(range->Start);
         dtpEnd[size_t(k)]->setDateTime(range->End);
     }
-    TreeView::Node* node = treeGroup->SelectedItem();
-    if (node && node->childCount() > 0) {
-        MsgBox(QString::fromUtf8(kRptPickMessage), vbExclamation);
-        return;
-    }
-    // No node chosen: the analysis the window was opened on, if any.
-    if (!node && Anly.AnlyType <= 0) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
-    LoadRsToGrid(Anly.AnlyType);
+    RunChosenAnalysis();
 }
 
 void frmReport::tbrTop_ButtonMenuClick(QAction* item) {
@@ -301,15 +309,8 @@ void frmReport::tbrTop_ButtonClick(QAction* button) {
     TrapVoid(WhoOf(this), "tbrTop_ButtonClick", [&] {
         const QString key = button->objectName().toLower();
         if (key == QLatin1String("find")) {
-            if (bShowNav) {
-                TreeView::Node* node = treeGroup->SelectedItem();
-                if (node && node->childCount() > 0) {
-                    MsgBox(QString::fromUtf8(kRptPickMessage), vbExclamation);
-                    return;
-                }
-                if (!node && Anly.AnlyType <= 0) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
-            }
-            LoadRsToGrid(Anly.AnlyType);
+            if (bShowNav) RunChosenAnalysis();
+            else LoadRsToGrid(Anly.AnlyType);
         } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
             if (CheckOutputPerm(0)) return;
             ProcExport(this, PageGrid(), windowTitle(), nullptr);
@@ -404,6 +405,13 @@ void frmReport::ShowPopupMenu(int kind) {
 
 bool frmReport::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtSql && event->type() == QEvent::FocusOut) txtSql_Validate();
+    if (watched == treeGroup && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TrapVoid(WhoOf(this), "treeGroup_KeyDown", [&] { RunChosenAnalysis(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (watched == grdPage->viewport()) ShowPopupMenu(0);
         else if (watched == treeGroup->viewport()) ShowPopupMenu(1);

@@ -401,7 +401,8 @@ bool frmReport::runStatement(const QString& statement) {
         loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
     }
     if (Val(Anly.ChartType) > 0) LoadCharToGrid(msChartRpt, ResultRs.get());
-    return loaded.has_value() && *loaded;
+    // A filter that matches nothing is an answer, not a failure to log.
+    return ResultRs && loaded.value_or(true);
 }
 
 QString frmReport::layoutColumnsStatement(const QString& statement) {

@@ -116,9 +116,8 @@ bool planGrouping(long gridType, PlanGrouping& g) {
 }
 
 // The result of the per-contract plan: the work table's rows with their contract's own columns, as the
-// view v_HT_SFJHEx shows the shared table.
+// view v_HT_SFJHEx shows the shared table (the work table is the connection's own, which no view sees).
 QString planContractView(const QString& table) {
-    if (table.compare(kPlanTable, Qt::CaseInsensitive) == 0) return QStringLiteral("v_HT_SFJHEx");
     return QStringLiteral("(Select A.*, H.Code, H.Name AS HTName, H.CorpName, H.SignDate, H.BeginDate, H.EndDate, H.BillDate "
                           "From ") +
            table + QStringLiteral(" AS A LEFT JOIN HTB AS H ON A.ObjID = H.ID)");

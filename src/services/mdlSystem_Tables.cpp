@@ -91,20 +91,31 @@ QString GetFieldList(const QString& table) {
 }
 
 QString MakeUserTable(const QString& table, bool force, const QString& suffix) {
-    const QString name = table + Format(qlonglong(UserID), QStringLiteral("000")) + suffix;
-    if (!force && gDbData && gDbData->DBType == 0) return table;
-    if (gDbData) {
-        if (gDbData->IsExistTable(name)) gDbData->ExecSQL(QStringLiteral("Drop Table ") + name, 600);
-        if (gDbData->DBType == 1) {
-            // A server's copy by Select … Into would lose the column defaults (the analyses rely on number
-            // columns starting at 0) and the serial ID; the file's copy keeps its table's definition.
-            if (gDbData->OpenRs(QStringLiteral("Select vb_clone_table(") + SqlQuote(table) + QStringLiteral(", ") +
-                                SqlQuote(name) + u')'))
-                gDbData->ExecSQL(QStringLiteral("Insert Into ") + name + QStringLiteral(" Select * From ") + table, 600);
-        } else {
-            gDbData->ExecSQL(QStringLiteral("Select   *   into   ") + name + QStringLiteral("   From   ") + table, 600);
-        }
+    const QString perUser = table + Format(qlonglong(UserID), QStringLiteral("000")) + suffix;
+    const QString name = !force && gDbData && gDbData->DBType == 0 ? table : perUser;
+    if (!gDbData || !IsPlainIdent(table) || !IsPlainIdent(name)) return name;
+    clsDbAdo& db = *gDbData;
+    // The copy is the connection's own (a temporary table, found before the account set's table of the
+    // same name): an analysis a user only reads leaves the account set as it was.
+    if (db.DBType == 1) {
+        db.ExecSQL(QStringLiteral("Drop Table If Exists pg_temp.") + name, 600);
+        // The defaults and the serial ID come along: the analyses rely on number columns starting at 0. Run as a
+        // block, so that the statement's LIKE reaches the server as written.
+        if (db.ExecSQL(QStringLiteral("DO 'BEGIN EXECUTE ''Create Temp Table ") + name + QStringLiteral(" (Like ") + table +
+                           QStringLiteral(" Including All)''; END'"),
+                       600))
+            db.ExecSQL(QStringLiteral("Insert Into pg_temp.") + name + QStringLiteral(" Select * From ") + table, 600);
+        return name;
     }
+    // The file's copy keeps its table's definition: declared types, defaults and text that compares without case.
+    RecordsetPtr rs = db.OpenRsParams(
+        QStringLiteral("Select sql From sqlite_master Where type='table' And name=? COLLATE NOCASE"), {table});
+    const QString ddl = rs && !rs->Eof() ? CStr(Nz(rs->Fields(0), QString())) : QString();
+    const qsizetype open = ddl.indexOf(u'(');
+    if (open < 0) return name;
+    db.ExecSQL(QStringLiteral("Drop Table If Exists temp.") + name, 600);
+    if (db.ExecSQL(QStringLiteral("Create Temp Table ") + name + u' ' + ddl.mid(open), 600))
+        db.ExecSQL(QStringLiteral("Insert Into temp.") + name + QStringLiteral(" Select * From main.") + table, 600);
     return name;
 }
 

@@ -159,6 +159,7 @@ public:
     // the preview (a main/detail template prints each voucher straight, PrintEachOrder), 1 the template
     // in the designer.
     void PrintOrderList(GridView* grid, long allRows, long mode);
+    bool printRefused();
     // Each voucher of codes through the main/detail template on rc, with the print right and the print
     // rules of its window; the vouchers refused or not printed named once at the end.
     void PrintEachOrder(ReportControl& rc, const QString& path, const QStringList& codes);

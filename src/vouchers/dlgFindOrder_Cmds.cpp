@@ -181,12 +181,20 @@ void dlgFindOrder::tbrTop_ButtonClick(const QString& key) {
         else if (k == QLatin1String("set")) {
             if (FindOrderCategoryWindow()) FindOrderCategoryWindow()();
             else ShowNotBuilt(QStringLiteral("类别维护"));
-        } else if (k == QLatin1String("printpreview")) PrintOrderList(grdPage, 1, 0);
+        } else if (k == QLatin1String("printpreview")) {
+            if (!printRefused()) PrintOrderList(grdPage, 1, 0);
+        }
         else if (k == QLatin1String("export") || k == QLatin1String("excel")) {
             if (!CheckOutputPerm(mlngMsgID)) ProcExport(this, grdPage->grid(), windowTitle());
         }
         else if (k == QLatin1String("exit")) close();
     });
+}
+
+// The vouchers listed are printed: the print right of their kind, or the finder's own where it lists every kind.
+bool dlgFindOrder::printRefused() {
+    const long kind = GetMsgIDByOrderType(mlngOrderType);
+    return CheckOutputPerm(kind != 0 ? kind : mlngMsgID);
 }
 
 void dlgFindOrder::tbrTop_ButtonMenuClick(const QString& key) {
@@ -213,10 +221,11 @@ void dlgFindOrder::tbrTop_ButtonMenuClick(const QString& key) {
                 }
             }
             dlgInput::Unload();
-        } else if (k == QLatin1String("printall")) PrintOrderList(grdPage, 1, 0);
-        else if (k == QLatin1String("printsel")) PrintOrderList(grdPage, 0, 0);
-        else if (k == QLatin1String("printset")) PrintOrderList(grdPage, 0, 1);
-        else if (k == QLatin1String("printlist")) ProcPrintPreview(0);
+        } else if (k == QLatin1String("printall") || k == QLatin1String("printsel") || k == QLatin1String("printlist")) {
+            if (printRefused()) return;
+            if (k == QLatin1String("printlist")) ProcPrintPreview(0);
+            else PrintOrderList(grdPage, k == QLatin1String("printall") ? 1 : 0, 0);
+        } else if (k == QLatin1String("printset")) PrintOrderList(grdPage, 0, 1);
     });
 }
 

@@ -362,6 +362,10 @@ public:
 
     // ---- working lines: adding, deleting, commands, keys and cell buttons (dlgOrder_Cmds.cpp, dlgOrder_Keys.cpp) ----
     void ProcAddDelMtl(long lOper);
+    // The lines are the voucher's: any line command of a new voucher asks its add right, of a stored one its
+    // edit right (a hotel bill's consumption lines ask the line operation's own). True when refused, after
+    // the message.
+    bool CheckLinePerm(long oper = 2);
     void ProcAddDelFee(long lOper);
     // The consumption refund and gift of the current line.
     void ProcTDMtl();

@@ -59,9 +59,14 @@ void unselectRow(GridModel* g, int row) {
 
 // ---- adding and deleting lines ----
 
+bool dlgOrder::CheckLinePerm(long oper) {
+    if (mbHotel) return CheckOperPerm(mlngMsgID, oper);
+    return CheckOperPerm(mlngMsgID, !mcOrder || mcOrder->OperType == 2 ? 2 : 3);
+}
+
 void dlgOrder::ProcAddDelMtl(long lOper) {
     if (lOper == 9) lOper = 4;
-    if (CheckOperPerm(mlngMsgID, lOper)) return;
+    if (CheckLinePerm(lOper)) return;
     if (mcOrder && (mcOrder->CheckFlag == 1 || mcOrder->FlagE == 1)) {
         MsgBox(QStringLiteral("已经审核或者执行的单据,不能再做增加删除操作!"), vbExclamation);
         return;
@@ -108,7 +113,7 @@ void dlgOrder::ProcAddDelMtl(long lOper) {
 
 void dlgOrder::ProcAddDelFee(long lOper) {
     // The same right as goods lines: a fee voucher is no way round it.
-    if (CheckOperPerm(mlngMsgID, lOper == 9 ? 4 : lOper)) return;
+    if (CheckLinePerm(lOper == 9 ? 4 : lOper)) return;
     if (mcOrder && (mcOrder->FlagE == 1 || mcOrder->CheckFlag == 1)) {
         MsgBox(QStringLiteral("已经审核或者执行的单据,不能再做增加删除操作!"), vbExclamation);
         return;

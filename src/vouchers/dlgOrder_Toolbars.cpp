@@ -63,6 +63,7 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
             if (!CheckOutputPerm(mlngMsgID)) ProcExport(this, g, windowTitle());
         }
         else if (k == QLatin1String("import")) {
+            if (CheckLinePerm()) return;
             GridImportMtl(MainWindow(), g, mlngGridTypeC, mstrTableC, mcOrder ? mcOrder->ID : 0);
             // The totals follow the imported lines before the next save.
             mbImported = true;
@@ -73,9 +74,14 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
 void dlgOrder::tbrProp_ButtonMenuClick(const QString& key) {
     const QString k = key.toLower();
     ResumeNext([&] {
-        if (k == QLatin1String("expprice")) ImpExpMtlPriceFile(grdPage->grid(), -1);
-        else if (k == QLatin1String("impprice")) ImpExpMtlPriceFile(grdPage->grid(), 1);
-        else if (k == QLatin1String("impbarcode")) ProcImpBarCodeList();
+        if (k == QLatin1String("expprice")) {
+            if (!CheckOutputPerm(mlngMsgID)) ImpExpMtlPriceFile(grdPage->grid(), -1);
+        } else if (k == QLatin1String("impprice")) {
+            if (!CheckLinePerm()) ImpExpMtlPriceFile(grdPage->grid(), 1);
+        }
+        else if (k == QLatin1String("impbarcode")) {
+            if (!CheckLinePerm()) ProcImpBarCodeList();
+        }
     });
 }
 

@@ -128,6 +128,50 @@ TEST_P(PermTest, TicksSpreadAndSaveAsShown) {
     EXPECT_EQ(RowString(dlg, 1186), QStringLiteral("ASSSSASXASXXXXX"));
 }
 
+// Ticks not saved are not dropped unasked when another owner or function is clicked: 取消 stays with them,
+// 否 drops them, 是 stores them first.
+TEST_P(PermTest, UnsavedTicksAreAskedAboutBeforeAnotherNodeShows) {
+    dlgPerm dlg;
+    dlg.Form_Load();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    GridModel* g = dlg.grid();
+    const int r2 = g->ColIndex(QStringLiteral("R2"));
+    const QString stored = RowString(dlg, 1133);
+    const auto toggle = [&] {
+        const int row = FindPermRow(g, 1133);
+        g->SetTextMatrix(row, r2, RowString(dlg, 1133).at(1) == u'A' ? QStringLiteral("False") : QStringLiteral("True"));
+        emit g->AfterEdit(row, r2);
+        ASSERT_NE(RowString(dlg, 1133), stored);
+    };
+    const QString question = QStringLiteral("权限设置已经改变，是否保存？");
+    const QString storedBefore = Stored(2, 1133);
+    toggle();
+    const QString ticked = RowString(dlg, 1133);
+    for (const char* answer : {"Cancel", "No"}) {
+        SCOPED_TRACE(answer);
+        MsgBoxSeam::Script({QString::fromLatin1(answer)});
+        MsgBoxSeam::ClearLog();
+        dlg.ClickOwner(1);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_EQ(MsgBoxSeam::Log().first().text, question);
+        EXPECT_EQ(Stored(2, 1133), storedBefore);
+        if (QLatin1String(answer) == QLatin1String("Cancel")) {
+            EXPECT_EQ(dlg.CurrentOwner(), 2);
+            EXPECT_EQ(RowString(dlg, 1133), ticked);
+        }
+    }
+    EXPECT_EQ(dlg.CurrentOwner(), 1);
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty()) << "nothing unsaved, nothing asked";
+    EXPECT_EQ(RowString(dlg, 1133), stored) << "否 dropped the tick";
+    toggle();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    dlg.ClickOwner(1);
+    EXPECT_EQ(dlg.CurrentOwner(), 1);
+    EXPECT_EQ(Stored(2, 1133), ticked) << "是 stored the tick";
+}
+
 // Each row offers the operations (浏览 to 打印) that its commands ask, and only those: the lists' export asks
 // 打印, the goods catalogue every operation, the finder's desks their settling, audit and export, the cost
 // columns audit (the goods list) and execute (every other list); a command that only opens asks 浏览.

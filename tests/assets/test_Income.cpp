@@ -96,8 +96,9 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
     EXPECT_TRUE(rs->Fields(QStringLiteral("PerYK")).isNull());
     EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("E1"));
     EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("E2"));
-    EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0071")));
-    EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0073")));
+    // The user's work tables are the connection's own, none of the account set.
+    EXPECT_FALSE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0071")));
+    EXPECT_FALSE(db.IsExistTable(QStringLiteral("Anly_SBFYTJ0073")));
 
     // An end with a time of day keeps it; a filter on the asset's fields, beginning with "and", restricts
     // every sum; one on the source rows' own ObjID does too.

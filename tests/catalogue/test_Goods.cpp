@@ -419,7 +419,7 @@ TEST_P(GoodsWindowTest, MenusAndOptionCommands) {
         return out;
     };
     EXPECT_EQ(menu(0), (QStringList{"增加货品", "修改货品", "删除货品", "|批量修改", "|显示隐藏列", "自定义排列顺序", "|生成拼音码",
-                                    "|查找编码相同", "|查找名称相同", "|同步名称型号规格", "同步单位", "|按照当前排序生产新序号"}));
+                                    "|查找编码相同", "|查找名称相同", "|同步名称型号规格", "同步单位", "|按照当前排序生成新序号"}));
     EXPECT_EQ(menu(2), (QStringList{"插入商品", "替换商品", "|显示隐藏列"}));
     Open(0, nullptr, nullptr, 1175);
     w->ShowPopupMenu(1);

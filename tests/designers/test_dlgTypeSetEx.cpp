@@ -377,6 +377,29 @@ TEST_P(TypeSetExTest, MovesRewriteOrderNumbers) {
     EXPECT_EQ(Rows(g).last(), QStringLiteral("12:A008:手牌8")) << "the last row stays";
 }
 
+// Without the edit right neither a typed cell nor a move is stored: each is refused before anything else.
+TEST_P(TypeSetExTest, CellsAndMovesNeedTheEditRight) {
+    Open(261);
+    Group(1);
+    GridModel* g = Items();
+    Deny(3);
+    const QStringList before = Rows(g);
+    const QString name = Text(QStringLiteral("Select Name From YL_SP Where ID=11"));
+    const QString order = Text(QStringLiteral("Select OrderNo From YL_SP Where ID=12"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(Edit(g, 11, "Name", QStringLiteral("改名")));
+    EXPECT_TRUE(LastBox().contains(QStringLiteral("权限"))) << LastBox().toStdString();
+    g->SetRow(RowOf(g, 12));
+    for (const char* move : {"Up", "Bottom"}) {
+        MsgBoxSeam::ClearLog();
+        Button(dlg->tbrTop[0], move);
+        EXPECT_TRUE(LastBox().contains(QStringLiteral("权限"))) << move;
+    }
+    EXPECT_EQ(Rows(g), before);
+    EXPECT_EQ(Text(QStringLiteral("Select Name From YL_SP Where ID=11")), name);
+    EXPECT_EQ(Text(QStringLiteral("Select OrderNo From YL_SP Where ID=12")), order);
+}
+
 TEST_P(TypeSetExTest, GroupsAreAddedAndDeletedWithTheirItemsOrMovedToGroupZero) {
     Open(261);
     const QString groups = Text(QStringLiteral("Select Count(*) From yl_spgroup"));

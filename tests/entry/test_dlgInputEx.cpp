@@ -164,8 +164,13 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_EQ(Texts().last(), QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
     EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("铣床"));
+    // A copy is a new card of this user's: the maker of the card it came from has no say.
     Open(8, 2);
-    EXPECT_FALSE(w->SaveData(true)); // a copy keeps its maker
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->SaveData(true)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Assets(), before + 2);
+    EXPECT_EQ(CStr(Col(w->mlngID, "BillMan")), QStringLiteral("张三"));
     Grant(5, QStringLiteral("AXAAXAAXXXXXXXX"));
     InitUserPerm();
     Open(2);
@@ -173,7 +178,30 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("用户张三没有对该操作的权限")));
-    EXPECT_EQ(Assets(), before + 1);
+    EXPECT_EQ(Assets(), before + 2);
+}
+
+// 打印 asks the print right only: a user who may print but not change the card prints it without storing;
+// one who may change it but not print is refused before anything is stored.
+TEST_P(EntryWindowTest, PrintAsksThePrintRightOnly) {
+    AddUser(5, QStringLiteral("张三"));
+    const auto refused = [] {
+        for (const QString& t : Texts())
+            if (t.contains(QStringLiteral("权限"))) return true;
+        return false;
+    };
+    for (const auto& [perm, prints] : {std::pair{"AXXXXXAXXXXXXXX", true}, std::pair{"AXAXXXXXXXXXXXX", false}}) {
+        SCOPED_TRACE(perm);
+        Grant(5, QString::fromLatin1(perm));
+        LoginAs(QStringLiteral("张三"), 5);
+        Open(3, 2);
+        Set(QStringLiteral("Name"), QStringLiteral("乙"));
+        MsgBoxSeam::ClearLog();
+        w->tbrTop_ButtonClick(QStringLiteral("Print"));
+        EXPECT_EQ(refused(), !prints) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("铣床"));
+        w->mblnChanged = false;
+    }
 }
 
 // The card refuses what the depreciation run could not book, each with its message, and writes nothing;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -169,6 +170,21 @@ TEST_F(ImpDataTest, LineImportByBarCodeGoesToTheOpenerOrIsNotBuilt) {
     dlg->Preview.FieldDict.Add(qty.Key, qty);
     dlg->ProcImportData();
     EXPECT_EQ(lastText(), NotBuiltText(QStringLiteral("导入")));
+}
+
+// Enter in the preview before any file is loaded, as a user presses it on opening the window: nothing to
+// edit, nothing happens, and the window stays.
+TEST_F(ImpDataTest, EnterOnTheEmptyPreviewDoesNothing) {
+    make(1);
+    GridView* view = dlg->grdTbl;
+    view->setFocus();
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        EXPECT_NO_THROW(QApplication::sendEvent(view, &press)) << key;
+    }
+    EXPECT_FALSE(dlg->Preview.grdTbl.IsEditing());
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(ImpDataTest, MatchRowPicksTheFieldAndCommitsOnClose) {

@@ -311,7 +311,9 @@ TEST_P(IOWindowTest, RunsThePurchaseAndSalesAnalysesOfItsGroup) {
                 {163, "PreAmount", "4 4"},    {173, "PreAmount", "3 3"},  {65, "QMSumPrice", "15 15"},
                 {64, "SumGain", "0 0 9 0 0 0 0 0 0 0 0 0"}};
     for (const auto& r : runs) {
-        Choose(r.id);
+        // Chosen as the arrow keys choose, its conditions set, then queried.
+        w->ChooseAnalysis(w->treeGroup->NodeByKey(QString::number(r.id) + u'K'), false);
+        ASSERT_EQ(w->Anly.AnlyType, r.id);
         const long k = w->Anly.SqlConType;
         if (k == 0) SetPeriod(QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
         else w->txtYear[size_t(k)]->setText(QStringLiteral("2024"));

@@ -138,9 +138,9 @@ TEST_P(LedgerTest, OpeningMovementsAndClosingAtThePeriodBounds) {
                            QStringLiteral("单据41 A -3 供应商乙 -6"), QStringLiteral("期末 A 11  22"),
                            QStringLiteral("期初 B 0  0"), QStringLiteral("单据31 B 5 客户甲 10"),
                            QStringLiteral("期末 B 5  10"), QStringLiteral("期初 C 7  14"), QStringLiteral("期末 C 7  14")}));
-    // The user's two tables; the pattern table stays empty.
-    EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_CJMX0071")));
-    EXPECT_TRUE(db.IsExistTable(QStringLiteral("Anly_CJMX0072")));
+    // The user's two tables are the connection's own, none of the account set; the pattern table stays empty.
+    EXPECT_FALSE(db.IsExistTable(QStringLiteral("Anly_CJMX0071")));
+    EXPECT_FALSE(db.IsExistTable(QStringLiteral("Anly_CJMX0072")));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Anly_CJMX")).toLongLong(), 0);
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 0);

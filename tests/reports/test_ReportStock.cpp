@@ -134,14 +134,12 @@ TEST_P(StockTest, SummarySplitsReceiptsAndIssuesByVoucherTypeWithinThePeriod) {
     Summary(false);
     EXPECT_EQ(Rows(kFigures), QStringList({QStringLiteral("A 10 4 3 1 11 27.5"), QStringLiteral("B 0 15 2 13 13 13"),
                                            QStringLiteral("C 5 0 2 -2 3 3")}));
-    // Loaded with the total row; the user's work tables (the file's shared one is the base table itself).
+    // Loaded with the total row; the user's work tables are the connection's own, none of the account set.
     EXPECT_EQ(Column(QStringLiteral("CLCode")), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                                             QStringLiteral("合计：")}));
     EXPECT_EQ(Last(QStringLiteral("QMSumPrice")), QStringLiteral("43.5"));
-    for (const char* t : {"Anly_CKCJB0071", "Anly_CKCJB0072", "Anly_CKCJB0073"})
-        EXPECT_TRUE(db.IsExistTable(QString::fromLatin1(t))) << t;
-    EXPECT_EQ(db.IsExistTable(QStringLiteral("Anly_CKCJB007")), Pg());
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Anly_CKCJB")).toLongLong(), 0);
+    for (const char* t : {"Anly_CKCJB0071", "Anly_CKCJB0072", "Anly_CKCJB0073", "Anly_CKCJB007"})
+        EXPECT_FALSE(db.IsExistTable(QString::fromLatin1(t))) << t;
 
     // Hiding zero closings drops a row that had movements; a period without earlier movement has no opening.
     Move({41, "2024-03-20 00:00:00", "B", -1, 13});
@@ -282,6 +280,30 @@ TEST_P(StockTest, WorkTableCopiesKeepDefaultsAndSerialID) {
     const QString stock = MakeUserTable(QStringLiteral("Anly_CKCJB"), true, QStringLiteral("1"));
     Exec(QStringLiteral("Insert Into ") + stock + QStringLiteral(" (CLCode) Values ('x')"));
     EXPECT_EQ(Val(Scalar(QStringLiteral("Select QMSumPrice From ") + stock)), 0);
+}
+
+// A stock summary run by any user leaves the account set as it was: its work rows live in the connection,
+// seen by another connection neither as rows nor as tables.
+TEST_P(StockTest, TheSummaryLeavesTheAccountSetAsItWas) {
+    Layout(kStockKeys, {QStringLiteral("QMAmount")});
+    Move({31, "2024-03-02 00:00:00", "A", 1, 4, 2.5});
+    std::unique_ptr<clsDbAdo> other = Second();
+    const auto tables = [&] {
+        RecordsetPtr t = other->OpenRs(Pg() ? QStringLiteral("Select Count(*) From information_schema.tables Where table_schema='public'")
+                                             : QStringLiteral("Select Count(*) From sqlite_master Where type='table'"));
+        return t && !t->Eof() ? Val(t->Fields(0)) : -1;
+    };
+    const auto workRows = [&] {
+        RecordsetPtr t = other->OpenRs(QStringLiteral("Select Count(*) From Anly_CKCJB"));
+        return t && !t->Eof() ? Val(t->Fields(0)) : -1;
+    };
+    const double tablesBefore = tables(), rowsBefore = workRows();
+    for (bool byWarehouse : {false, true}) {
+        Summary(byWarehouse);
+        EXPECT_EQ(Rows({QStringLiteral("CLCode"), QStringLiteral("QMAmount")}), QStringList{QStringLiteral("A 4")}) << byWarehouse;
+    }
+    EXPECT_EQ(tables(), tablesBefore);
+    EXPECT_EQ(workRows(), rowsBefore);
 }
 
 DB_ENGINES(StockTest);

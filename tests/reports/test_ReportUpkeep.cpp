@@ -58,7 +58,9 @@ TEST_P(ReportUpkeepTest, AChosenAnalysisShowsItsHeadingsWholeBeforeAQuery) {
     Open(-1, 0, RptStrIndex);
     for (long analysis : {6065L, 5026L}) {
         SCOPED_TRACE(analysis);
-        Choose(analysis);
+        // Chosen as the arrow keys choose: shown, not yet run.
+        w->ChooseAnalysis(w->treeGroup->NodeByKey(QString::number(analysis) + u'K'), false);
+        ASSERT_EQ(w->Anly.AnlyType, analysis);
         GridModel* g = w->PageGrid();
         ASSERT_EQ(g->Rows(), g->FixedRows());
         const QFontMetrics plain(w->grdPage->font());

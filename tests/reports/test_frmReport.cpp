@@ -86,9 +86,52 @@ TEST_P(ReportTest, OpensOnTheTreeWithNothingChosen) {
     EXPECT_EQ(w->Anly.TipDays, 30);
     EXPECT_EQ(w->cmbFile->currentText(), QStringLiteral("默认报表"));
     EXPECT_EQ(w->Anly.RptFileName, QStringLiteral("默认报表"));
-    // Plain mode: choosing runs nothing.
-    EXPECT_EQ(w->PageGrid()->Rows(), w->PageGrid()->FixedRows());
-    EXPECT_FALSE(w->ResultRs);
+}
+
+// The analysis selected in the tree is the one shown and run, by mouse or keys: a click shows what 查询
+// would, the arrow keys choose without running each report passed, 查询 and Return run what is chosen.
+TEST_P(ReportTest, TheChosenNodeIsTheOneRun) {
+    Open();
+    w->show();
+    w->activateWindow();
+    w->treeGroup->setFocus();
+    QCoreApplication::processEvents();
+    const auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->treeGroup, &press);
+        QCoreApplication::processEvents();
+    };
+    const auto rows = [&] { return w->PageGrid()->Rows() - w->PageGrid()->FixedRows(); };
+    // A click on the register shows its cards, not its bare headings.
+    Choose(5126);
+    ASSERT_TRUE(w->ResultRs);
+    EXPECT_EQ(w->ResultRs->RecordCount(), 5);
+    EXPECT_GE(rows(), 5);
+    const RecordsetPtr first = w->ResultRs;
+    // A second click on it runs nothing again.
+    w->treeGroup_NodeClick(w->treeGroup->NodeByKey(QStringLiteral("5126K")));
+    EXPECT_EQ(w->ResultRs, first);
+
+    // Down from 资产清单: 部门资产分布 is chosen, its conditions shown, nothing run yet.
+    ASSERT_TRUE(w->treeGroup->hasFocus());
+    key(Qt::Key_Down);
+    ASSERT_EQ(TreeView::Key(w->treeGroup->currentItem()), QStringLiteral("5127K"));
+    EXPECT_EQ(w->Anly.AnlyType, 5127);
+    EXPECT_EQ(w->ResultRs, first);
+    // 查询 runs the one shown selected.
+    Query();
+    EXPECT_EQ(w->Anly.AnlyType, 5127);
+    EXPECT_NE(w->ResultRs, first);
+    EXPECT_GT(rows(), 0);
+
+    // Up twice and Return: the node reached is run.
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(TreeView::Key(w->treeGroup->currentItem()), QStringLiteral("5074K"));
+    w->PageGrid()->SetRows(w->PageGrid()->FixedRows());
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->Anly.AnlyType, 5074);
+    EXPECT_GT(rows(), 0);
 }
 
 TEST_P(ReportTest, TemplateChoiceComesBackPerAnalysis) {
@@ -329,9 +372,8 @@ TEST_P(ReportTest, AssetListFiltersAndSortsByTheLayout) {
 // run replaces the pie rather than adding to it.
 TEST_P(ReportTest, ChartPaneShowsOneSlicePerRow) {
     Open();
-    Choose(5127);
     EXPECT_EQ(PieSliceCount(w->msChartRpt), 0);
-    Query();
+    Choose(5127);
     EXPECT_EQ(PieSliceCount(w->msChartRpt), 2);
     Query();
     EXPECT_EQ(PieSliceCount(w->msChartRpt), 2);
@@ -404,8 +446,11 @@ TEST_P(ReportTest, DispatchAndRights) {
     MsgBoxSeam::ClearLog();
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString='|5|' Where UserID=1 And RoleID=100005")));
     InitUserPerm();
-    Choose(5126);
     const auto before = w->ResultRs;
+    Choose(5126);
+    EXPECT_EQ(Shown(), QStringList{RptDeniedText()});
+    EXPECT_EQ(w->ResultRs, before);
+    MsgBoxSeam::ClearLog();
     Query();
     EXPECT_EQ(Shown(), QStringList{RptDeniedText()});
     EXPECT_EQ(w->ResultRs, before);

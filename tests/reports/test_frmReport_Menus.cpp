@@ -207,12 +207,12 @@ TEST_P(ReportMenuTest, TheSecondLanguageCoversEveryAnalysisAndTheDateLabels) {
 TEST_P(ReportMenuTest, PageBar) {
     AddAnalysis(5313, 5126, 0, QStringLiteral("Select * From EquipMent"));
     Open();
-    Choose(5313);
     // Before any run nothing moves (the missing result is logged).
     w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Next")));
     EXPECT_TRUE(Shown().isEmpty());
     w->txtPageSize->setText(QStringLiteral("2"));
-    Query();
+    // The click runs it: its first page.
+    Choose(5313);
     const QStringList first{QStringLiteral("A01"), QStringLiteral("A02")};
     ASSERT_EQ(Column(QStringLiteral("Code")), first);
     w->tbrPage_ButtonClick(w->PageButton(QStringLiteral("Pre")));
@@ -280,6 +280,7 @@ TEST_P(ReportMenuTest, PopupMenusPerAnalysis) {
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
     MsgBoxSeam::ClearLog();
     Choose(6043);
+    w->PageGrid()->SetRow(0);
     w->ExecCommand(15);
     EXPECT_EQ(Shown(), QStringList{QStringLiteral("请选定要执行的计划")});
 }

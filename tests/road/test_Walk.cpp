@@ -15,8 +15,13 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 #include "app/AppGlobals.h"
+#include "catalogue/frmGoods.h"
 #include "designers/dlgTypeSetEx.h"
+#include "entry/dlgInputEx.h"
+#include "platform/ui/grid/GridView.h"
 #include "platform/ui/TreeView.h"
 #include "reports/frmReport.h"
 #include "services/ServiceGlobals.h"
@@ -25,6 +30,7 @@
 #include "shell/paneDoc.h"
 #include "support/QStringPrint.h"
 #include "support/ViewOnlyGroup.h"
+#include "vouchers/dlgFindOrder.h"
 
 using namespace road;
 
@@ -64,6 +70,8 @@ protected:
 
     // Runs one command with every window it opens closed again; records a "not built" answer.
     void Run(const QString& where, QAction* action) {
+        // The command may close the window that holds it.
+        const QString label = where + QStringLiteral(" ") + action->text();
         // A window shown before (a report window is hidden and shown again, not made anew) is not the command's.
         QWidgetList before;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -80,19 +88,24 @@ protected:
         boxes = MsgBoxSeam::Log();
         for (const auto& box : boxes)
             if (box.text.contains(QStringLiteral("尚未完成")))
-                notBuilt << where + QStringLiteral(" ") + action->text() + QStringLiteral(": ") + box.text;
+                notBuilt << label + QStringLiteral(": ") + box.text;
+        // A window walked inside (onOpened) may close itself or others on the way.
+        QList<QPointer<QWidget>> opened;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible() && w != mainWindow) {
-                if (onOpened) onOpened(w);
-                w->close();
-            }
+            if (!before.contains(w) && w->isVisible() && w != mainWindow) opened << w;
+        for (const QPointer<QWidget>& w : opened) {
+            if (w && onOpened) onOpened(w);
+            if (w) w->close();
+        }
+        QList<QPointer<QMdiSubWindow>> subs;
         for (QMdiSubWindow* sub : Area()->subWindowList())
-            if (!children.contains(sub)) {
-                if (onOpened) onOpened(sub->widget());
-                sub->close();
-            }
+            if (!children.contains(sub)) subs << sub;
+        for (const QPointer<QMdiSubWindow>& sub : subs) {
+            if (sub && onOpened) onOpened(sub->widget());
+            if (sub) sub->close();
+        }
         QApplication::processEvents();
-        if (afterEach) afterEach(where + QStringLiteral(" ") + action->text());
+        if (afterEach) afterEach(label);
     }
 
     // Every command of the menus and the toolbar, then every tab button of every module's list.
@@ -137,9 +150,10 @@ protected:
         }
     }
 
-    // The context menus of a list: its main grid's and its group tree's, as a right click shows them.
+    // The context menus of a list: its main grid's, its group tree's, its navigation tree's and its pictures',
+    // as a right click shows them.
     void WalkPopups(const QString& module, Browser* b) {
-        for (const auto& [kind, name] : {std::pair{1L, "表格"}, std::pair{0L, "分组"}}) {
+        for (const auto& [kind, name] : {std::pair{1L, "表格"}, std::pair{0L, "分组"}, std::pair{8L, "导航"}, std::pair{7L, "图片"}}) {
             QPointer<Browser> alive = b;
             b->ShowPopupMenu(kind);
             QMenu* menu = b->LastPopup();
@@ -158,6 +172,9 @@ protected:
         ASSERT_TRUE(strip && tabs) << module.toStdString();
         if (popups) WalkPopups(module, b);
         if (HasFatalFailure() || !alive) return;
+        // The list's own record bar (its order moves among them), once a list.
+        if (popups) WalkBar(module + QStringLiteral(" › 列表"), Named<QToolBar>(b, QStringLiteral("tbrTop1")));
+        if (HasFatalFailure() || !alive) return;
         for (int m = 0; m < strip->count() && alive; ++m) {
             if (!strip->isTabVisible(m)) continue;
             strip->setCurrentIndex(m);
@@ -175,13 +192,19 @@ protected:
 
     void WalkBar(const QString& where, QToolBar* bar) {
         if (!bar || !bar->isVisible()) return;
+        QPointer<QToolBar> alive = bar;
         for (QAction* a : bar->actions()) {
+            if (!alive) return;
             if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
             if (leaving.contains(a->objectName())) continue;
-            if (a->menu())
-                for (QAction* entry : a->menu()->actions())
-                    if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) Run(where + QStringLiteral(" ") + a->text(), entry);
-            Run(where, a);
+            if (a->menu()) {
+                const QString caption = where + QStringLiteral(" ") + a->text();
+                for (QAction* entry : a->menu()->actions()) {
+                    if (!alive) return;
+                    if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) Run(caption, entry);
+                }
+            }
+            if (alive) Run(where, a);
         }
     }
 };
@@ -272,6 +295,25 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
     int sqlBoxes = 0;
     // The report window's SQL box: a statement that writes, typed there and left, then the report run.
     onOpened = [&](QWidget* w) {
+        // A list opened in a window of its own (流程设置, the voucher lists): its bar and menus too.
+        if (auto* inner = w ? w->findChild<Browser*>() : nullptr; inner && !qobject_cast<frmDocument*>(w)) {
+            QPointer<Browser> alive = inner;
+            WalkPopups(w->windowTitle(), inner);
+            if (alive) WalkBar(w->windowTitle() + QStringLiteral(" › 列表"), Named<QToolBar>(inner, QStringLiteral("tbrTop1")));
+            return;
+        }
+        // The goods catalogue's group tree and the finder's prints.
+        if (auto* goods = qobject_cast<frmGoods*>(w)) {
+            for (QAction* a : goods->tbrGroup->actions())
+                if (a->objectName().startsWith(QLatin1String("Group"))) Run(QStringLiteral("商品管理 › 分组"), a);
+            return;
+        }
+        if (auto* finder = qobject_cast<dlgFindOrder*>(w)) {
+            for (QAction* a : finder->findChildren<QAction*>())
+                if (QStringList{QStringLiteral("PrintList"), QStringLiteral("PrintAll"), QStringLiteral("PrintSel")}.contains(a->objectName()))
+                    Run(QStringLiteral("单据查询 › 套打"), a);
+            return;
+        }
         auto* report = qobject_cast<frmReport*>(w);
         if (!report || !report->txtSql) return;
         TreeView::Node* node = report->treeGroup->NodeByKey(QStringLiteral("5126K"));
@@ -299,17 +341,49 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
             for (QAction* a : menu->actions())
                 if (menu && !a->isSeparator()) Run(d->windowTitle() + QStringLiteral(" › 右键"), a);
         }
+        // Its bars (the order moves among them) and a typed cell of each grid.
+        for (QToolBar* bar : {editor->tbrGroup, editor->tbrTop[0], editor->tbrTop[1]})
+            if (bar)
+                for (QAction* a : bar->actions())
+                    if (!a->isSeparator() && a->objectName() != QLatin1String("Exit")) Run(d->windowTitle() + QStringLiteral(" › 按钮"), a);
+        for (GridView* view : {editor->grdLeft, editor->grdPage[0], editor->grdPage[1]}) {
+            GridModel* g = view ? view->grid() : nullptr;
+            if (!g || g->Rows() <= g->FixedRows()) continue;
+            MsgBoxSeam::ClearLog();
+            for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                if (!g->ColHidden(c)) {
+                    g->MoveTo(g->FixedRows(), c);
+                    break;
+                }
+            if (g->EditCell()) g->CommitEdit(QStringLiteral("只看改名"));
+            boxes = MsgBoxSeam::Log();
+            if (afterEach) afterEach(d->windowTitle() + QStringLiteral(" › 单元格修改"));
+        }
         return 0;
     };
+    // A wage account with two items, for the wage accounts' cells and moves.
+    ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into GZ_ZTB (ID, Code, Name, OrderNo) Values (1, '01', '测试帐套', 1)")));
+    for (int i : {1, 2})
+        ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, OrderNo, Code, Name) Values (%1, 1, %1, 'X%1', '项目%1')").arg(i)));
     const QString dataBefore = Contents(*gDbData), sysBefore = Contents(*gDbSys);
     QStringList writers, unrefused;
+    QSet<QString> reached; // of the commands that must be refused first
     long dataChanges = 0, sysChanges = 0;
     const auto changes = [](clsDbAdo& d) { return CLng(Nz(d.OpenRs(QStringLiteral("Select total_changes()"))->Fields(0), 0)); };
     dataChanges = changes(*gDbData);
     sysChanges = changes(*gDbSys);
     afterEach = [&](const QString& where) {
-        // An import or export, whatever road reaches it, is refused before it asks for anything.
-        if (where.contains(QStringLiteral("导入")) || where.contains(QStringLiteral("导出")))
+        // An import or export, and a change of a shared layout, a list's order or a record's pictures, whatever
+        // road reaches it, is refused before it asks for anything.
+        static const QStringList refusedFirst{QStringLiteral("导入"),     QStringLiteral("导出"),   QStringLiteral("导航显示设置"),
+                                              QStringLiteral("设置为缺省照片"), QStringLiteral(" 更名"),     QStringLiteral("顶部"),
+                                              QStringLiteral("向上"),     QStringLiteral("向下"),   QStringLiteral("底部"),
+                                              QStringLiteral("单元格修改"), QStringLiteral("商品管理 › 分组"),
+                                              QStringLiteral("单据查询 › 套打")};
+        const bool mustRefuse = std::any_of(refusedFirst.cbegin(), refusedFirst.cend(), [&](const QString& w) { return where.contains(w); });
+        for (const QString& w : refusedFirst)
+            if (where.contains(w)) reached.insert(w);
+        if (mustRefuse)
             if (boxes.isEmpty() || !boxes.first().text.contains(QStringLiteral("权限")))
                 unrefused << where + QStringLiteral(": ") + (boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text);
         if (!gDbData || !gDbSys) return;
@@ -333,7 +407,11 @@ TEST_F(Walk, AViewOnlyUserChangesNothingInEitherDatabase) {
     ShowDebug = 0;
     if (HasFatalFailure()) return;
     EXPECT_GT(sqlBoxes, 0) << "no report window listed 资产清单";
-    EXPECT_EQ(unrefused, QStringList()) << "imports and exports that were not refused first";
+    EXPECT_EQ(unrefused, QStringList()) << "imports, exports and writers of shared settings that were not refused first";
+    for (const QString& w : {QStringLiteral("导入"), QStringLiteral("导出"), QStringLiteral("导航显示设置"), QStringLiteral("设置为缺省照片"),
+                             QStringLiteral(" 更名"), QStringLiteral("顶部"), QStringLiteral("向下"),
+                             QStringLiteral("商品管理 › 分组"), QStringLiteral("单据查询 › 套打")})
+        EXPECT_TRUE(reached.contains(w)) << "the walk did not reach " << w.toStdString();
     EXPECT_GT(run, 60);
     ASSERT_TRUE(gDbData && gDbSys);
     EXPECT_EQ(ChangedTables(dataBefore, Contents(*gDbData)), QStringList())
@@ -352,14 +430,14 @@ TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
         long msgId;
         int oper;
         long roleId; // its row of Sys_Roles
-    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}, {1175, 2, 1073}}; // 1175: the goods catalogue asks add to print
+    } cases[] = {{1133, 2, 1081}, {1381, 3, 7306}, {1175, 2, 1073}, {1133, 7, 1081}}; // 1175: the goods catalogue asks add to print
     long userId = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msgId);
         UserName = QStringLiteral("Admin");
         UserID = 1;
         InitUserPerm();
-        const QString name = QStringLiteral("只有") + QString::number(c.msgId);
+        const QString name = QStringLiteral("只有") + QString::number(c.msgId) + (c.oper == 7 ? QStringLiteral("导出") : QString());
         const long group = MakeViewOnlyGroup(*gDbData, QString::number(userId), name, c.msgId, c.oper);
         ASSERT_GT(group, 2);
         const QString stored = Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=%2").arg(group).arg(c.roleId)).toString();
@@ -401,6 +479,59 @@ TEST_F(Walk, AGroupGivenOneOperationOnOneRowCanDoExactlyThat) {
             EXPECT_TRUE(refused()) << Boxes();
         }
     EXPECT_EQ(deletes, 1);
+
+    // A copy of a card another user made is an add: it is saved, as this user's card.
+    const long groupId = CLng(Scalar(QStringLiteral("Select ID From Equip_Group Where Name='机器设备'")));
+    ASSERT_TRUE(gDbData->ExecSQL(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name, BillMan, EquipType, Amount, AmountDJ, Price, "
+                                                "OriginValue, EndValue, JRate, UseYears, ZJMethod, BeginDate) Values (9001, %1, 'WK01', "
+                                                "'别人的车床', 'Admin', '固定资产', 1, 1, 1000, 1000, 0, 0, 5, '平均年限法', '2026-01-05')")
+                                     .arg(groupId)));
+    list->LoadData();
+    GridModel* page = list->PageGrid();
+    const int idCol = page->ColIndex(QStringLiteral("ID"));
+    ASSERT_GE(idCol, 0);
+    const int at = page->FindRow(QStringLiteral("9001"), page->FixedRows(), idCol, true);
+    ASSERT_GE(at, page->FixedRows());
+    auto* pageView = Named<GridView>(list, QStringLiteral("grdPage"));
+    const int nameCol = page->ColIndex(QStringLiteral("Name"));
+    page->ShowCell(at, nameCol);
+    Click(pageView->viewport(), pageView->CellRect(at, nameCol).center());
+    ASSERT_EQ(page->Row(), at);
+    MsgBoxSeam::Script(QStringList(10, QStringLiteral("Yes")));
+    MsgBoxSeam::ClearLog();
+    WhileModal([&] { command(1135)->trigger(); },
+               {{QStringLiteral("dlgInputEx"), [&](QWidget* w) { dynamic_cast<dlgInputEx*>(w)->tbrTop_ButtonClick(QStringLiteral("OK")); }}});
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='别人的车床'"))), 2) << Boxes();
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='别人的车床' And BillMan='只有1133'"))), 1);
+
+    // A command run on a list opened in a window of its own, as its bar runs it.
+    const auto onListOf = [&](long listCommand, long id) {
+        QAction inner;
+        onOpened = [&](QWidget* w) {
+            if (Browser* b = w ? w->findChild<Browser*>() : nullptr) {
+                QObject::connect(&inner, &QAction::triggered, b, [b, id] { b->WinCmdMsg(id); });
+                Run(w->windowTitle(), &inner);
+            }
+        };
+        Run(QStringLiteral("操作"), command(listCommand));
+        onOpened = nullptr;
+    };
+    // The receipts' list opens under its own function; a change of a receipt is asked of the receipts' right.
+    UserName = QStringLiteral("只有1381");
+    UserID = 41;
+    InitUserPerm();
+    onListOf(1210, 1136);
+    EXPECT_FALSE(refused()) << "配件入库 › 修改: " << Boxes();
+
+    // Export given on the asset card: the toolbar's 导出 and 文件 › 导出数据 put the list out.
+    UserName = QStringLiteral("只有1133导出");
+    UserID = 43;
+    InitUserPerm();
+    for (QAction* a : mainWindow->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("1075") && !a->menu() && a->isVisible()) {
+            Run(QStringLiteral("导出"), a);
+            EXPECT_FALSE(refused()) << a->text().toStdString() << ": " << Boxes();
+        }
 }
 
 } // namespace

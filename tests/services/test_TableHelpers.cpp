@@ -130,16 +130,26 @@ TEST_P(TableHelperTest, PickListsColumnListsAndGroups) {
 
 TEST_P(TableHelperTest, UserWorkTables) {
     UserID = 7;
-    // The file edition works in the shared table unless a copy is forced; the server always copies.
+    // Every copy is the connection's own: on the file under the table's own name (found before the account
+    // set's table), on a server under the user's; the account set's table keeps its rows whatever the copy
+    // is given, and each copy is made afresh from it.
     const QString main = MakeUserTable(QStringLiteral("Lines"), false, QString());
     EXPECT_EQ(main, Pg() ? QStringLiteral("Lines007") : QStringLiteral("Lines"));
+    Exec(QStringLiteral("Delete From ") + main);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From ") + main).toInt(), 0);
+    const auto stored = [&] {
+        RecordsetPtr rs = Second()->OpenRs(QStringLiteral("Select Count(*) From Lines"));
+        return rs && !rs->Eof() ? rs->Fields(0).toInt() : -1;
+    };
+    EXPECT_EQ(stored(), 3);
     EXPECT_EQ(MakeUserTable(QStringLiteral("Lines"), true, QStringLiteral("1")), QStringLiteral("Lines0071"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 3);
-    Exec(QStringLiteral("Delete From Lines Where ObjID=8"));
+    Exec(QStringLiteral("Delete From Lines0071 Where ObjID=8"));
     MakeUserTable(QStringLiteral("Lines"), true, QStringLiteral("1")); // made afresh
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 3);
     UserID = 1234;
     EXPECT_EQ(MakeUserTable(QStringLiteral("Lines"), true, QString()), QStringLiteral("Lines1234"));
+    EXPECT_EQ(stored(), 3);
 }
 
 TEST_P(TableHelperTest, RecordAsTextByLayout) {

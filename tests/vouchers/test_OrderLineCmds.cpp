@@ -15,6 +15,9 @@
 #include "grid/dlgInput.h"
 #include "grid/mdlGridEx_Mtl.h"
 #include "hotel/clsHotel.h"
+#include "io/mdlIO.h"
+#include "services/ServiceGlobals.h"
+#include "services/clsPerm.h"
 #include "services/mdlSystem.h"
 #include "services/mdlUsers.h"
 #include "support/ProbeFixture.h"
@@ -133,6 +136,46 @@ TEST_P(OrderLineCmdsTest, AddingIsRefusedOnAuditedVouchersAndWithoutTheRight) {
     w->ProcAddDelFee(2);
     ASSERT_EQ(Lines(), 1);
     EXPECT_TRUE(G()->RowData(R(1)).value<std::shared_ptr<clsFee>>());
+}
+
+// The lines are the voucher's: on a stored receipt a group given only 修改 adds, imports and deletes lines,
+// a group given only 新增 does none of it; on a new one it is the other way round.
+TEST_P(OrderLineCmdsTest, LineCommandsAskTheVouchersEditOrAddRight) {
+    StoreIOCK(1, 31, QStringLiteral("A1"), QStringLiteral(", '乙', '', '一号库', '', 'Admin', '2024-05-02', 10, 0, 0, 0, 0"),
+              {{"G1", 2, 1, 1, 0}});
+    const auto savedPerms = PermDict;
+    const auto give = [](const char* perm) {
+        clsPerm p;
+        p.PermString = QString::fromLatin1(perm);
+        PermDict.insert(PermKey(PermUserID, 1381), p);
+    };
+    const auto refused = [&] { return !Boxes().isEmpty() && Boxes().last().contains(QStringLiteral("权限")); };
+    struct Case {
+        const char* perm;
+        bool stored;
+        bool allowed;
+    } cases[] = {{"AXAXXXXXXX", true, true}, {"AAXAXXXXXX", true, false}, {"AXAXXXXXXX", false, false}, {"AAXXXXXXXX", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.perm) + (c.stored ? " stored" : " new"));
+        give(c.perm);
+        MsgBoxSeam::ClearLog();
+        Open(c.stored ? QStringLiteral("A1") : QString(), 31);
+        w->SetMsgID(1381);
+        const int before = Lines();
+        w->ProcAddDelMtl(2);
+        EXPECT_EQ(Lines(), before + (c.allowed ? 1 : 0));
+        EXPECT_EQ(refused(), !c.allowed);
+        if (!c.allowed) {
+            // The line import is refused before its window opens.
+            MsgBoxSeam::ClearLog();
+            w->tbrProp_ButtonClick(QStringLiteral("Import"));
+            EXPECT_TRUE(refused());
+            EXPECT_FALSE(OpenImpDataWindow() && OpenImpDataWindow()->isVisible());
+        }
+        w->mbChanged = false;
+        w->close();
+    }
+    PermDict = savedPerms;
 }
 
 // Deleting asks with the rows; stored lines stay stored, with their stock, until the voucher is saved.

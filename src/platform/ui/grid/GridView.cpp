@@ -426,7 +426,8 @@ void GridView::HitTest(const QPoint& pos, int* row, int* col) const {
 // ---- painting ----
 
 bool GridView::isBooleanCell(int row, int col) const {
-    return row >= model_->FixedRows() && model_->ColDataType(col) == gdtBoolean;
+    // An empty grid has no current cell: Enter there starts nothing.
+    return row >= model_->FixedRows() && col >= 0 && col < model_->Cols() && model_->ColDataType(col) == gdtBoolean;
 }
 
 void GridView::paintCell(QPainter& p, int r1, int c1, int r2, int c2, const QRect& rect) {
