@@ -136,6 +136,12 @@ bool readNumber(const QString& text, double* out) {
     bool ok = false;
     const double d = QLocale::c().toDouble(t, &ok);
     if (ok) *out = d;
+    // A yes/no column exported by the program itself comes back as TRUE or FALSE.
+    if (!ok && (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)) {
+        *out = t.size() == 4 ? 1 : 0;
+        ok = true;
+    }
     return ok;
 }
 
