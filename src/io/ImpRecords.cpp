@@ -118,11 +118,16 @@ QHash<QString, ColumnRule> columnRules(clsDbAdo& db, const QString& table) {
 }
 
 // The codes a table holds, in lower case: a unique index on codes takes no heed of case.
-QSet<QString> storedCodes(clsDbAdo& db, const QString& table) {
+// With ids, also each code's record, for a row that updates the one its code matches.
+QSet<QString> storedCodes(clsDbAdo& db, const QString& table, QHash<QString, long>* ids = nullptr) {
     QSet<QString> out;
-    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From ") + table);
+    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code, ID From ") + table);
     // Trailing blanks make no other code: "A003 " is A003.
-    for (; rs && !rs->Eof(); rs->MoveNext()) out.insert(Trim(rs->FieldText(0)).toLower());
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const QString code = Trim(rs->FieldText(0)).toLower();
+        out.insert(code);
+        if (ids && !ids->contains(code)) ids->insert(code, long(Val(rs->Fields(1))));
+    }
     return out;
 }
 
@@ -350,6 +355,16 @@ void ImpRecords::run(bool sub) {
         names << f.name;
         marks << QStringLiteral("?");
     }
+    // A goods whose code the catalogue has may take the row's values instead: all but its ID and code.
+    QString update;
+    {
+        QStringList sets;
+        for (const Plan::Field& f : plan.fields)
+            if (f.role != Plan::Id && f.role != Plan::Code) sets << f.name + QStringLiteral("=?");
+        if (!sets.isEmpty())
+            update = QStringLiteral("Update ") + in_.table + QStringLiteral(" Set ") + sets.join(u',') +
+                     QStringLiteral(" Where ID=?");
+    }
     QString save;
     if (merge) {
         QStringList sets;
@@ -551,9 +566,12 @@ void ImpRecords::run(bool sub) {
     // as a unique index would refuse it, unless the user let it in at the question.
     const bool ownCodes = !sub && !merge &&
                           std::any_of(plan.fields.begin(), plan.fields.end(), [](const Plan::Field& f) { return f.role == Plan::Code; });
-    QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table) : QSet<QString>();
-    // Codes stored under a suffix, old → new, for the closing message.
-    QStringList renamed;
+    // A goods is found by its code alone: one that matches is updated, skipped or suffixed, never doubled.
+    const bool goods = ownCodes && sameName(in_.table, "Pub_CJB");
+    QHash<QString, long> codeIDs;
+    QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table, goods ? &codeIDs : nullptr) : QSet<QString>();
+    // Codes stored under a suffix, old → new, and goods updated, for the closing message.
+    QStringList renamed, updated;
     // Room for the file's codes at once: the set is not rebuilt as it grows.
     if (ownCodes) codes.reserve(codes.size() + n);
     struct Parent {
@@ -619,6 +637,7 @@ void ImpRecords::run(bool sub) {
 
         values.clear();
         int nameAt = -1, codeAt = -1, idAt = -1;
+        long updateID = 0;
         bool declined = false, keepCode = false, codeInSet = false;
         for (const Plan::Field& f : plan.fields) {
             QVariant v;
@@ -647,10 +666,17 @@ void ImpRecords::run(bool sub) {
                 const bool isName = f.role == Plan::Name;
                 const QString text = isName || sub ? cell : cleanCode(cell);
                 const bool taken = !isName && ownCodes ? codes.contains(text.toLower()) || exists(f.name, text) : exists(f.name, text);
-                if ((isName ? in_.checkName : in_.check) && taken) {
-                    // A goods is found by its code alone: let in, its code takes a suffix, never stored twice.
+                if (!isName && goods && in_.check && taken) {
+                    // Escape leaves the catalogue as it was.
+                    const int choice =
+                        MsgBox(QStringLiteral("已经存在记录[") + text +
+                                   QStringLiteral("]是否继续导入！\n是：用本行内容更新已有记录\n否：跳过本行\n取消：加上后缀作为新记录导入"),
+                               vbQuestion + vbYesNoCancel + vbDefaultButton2);
+                    if (choice == vbNo) declined = true;
+                    else if (choice == vbYes && !update.isEmpty()) updateID = codeIDs.value(text.toLower());
+                } else if ((isName ? in_.checkName : in_.check) && taken) {
                     if (!asked(text)) declined = true;
-                    else if (!isName && !(ownCodes && sameName(in_.table, "Pub_CJB"))) keepCode = true;
+                    else if (!isName && !goods) keepCode = true;
                 }
                 (isName ? nameAt : codeAt) = int(values.size());
                 v = text;
@@ -705,6 +731,27 @@ void ImpRecords::run(bool sub) {
             }
         }
 
+        if (updateID > 0) {
+            QVariantList set;
+            for (size_t i = 0; i < plan.fields.size(); ++i)
+                if (plan.fields[i].role != Plan::Id && plan.fields[i].role != Plan::Code) set << values[qsizetype(i)];
+            set << qlonglong(updateID);
+            if (!db->ExecSQLParams(update, set)) {
+                const QString err = db->ErrText();
+                if (classify(err) == Refusal::Other) {
+                    failed(err);
+                    return;
+                }
+                WriteErrLog(kWho, QString::fromLatin1(proc), QStringLiteral("第") + g->TextMatrix(r, 0) + QStringLiteral("行"), err);
+                const QString column = refusedColumn(err, fieldNames);
+                badRow(r, column.isEmpty() ? QStringLiteral("记录") : captionOf(column, colOf(column)),
+                       classify(err) == Refusal::Unique ? QStringLiteral("与已有记录重复") : constraintText(err));
+                return;
+            }
+            updated << values[codeAt].toString();
+            pump();
+            continue;
+        }
         // ---- the save, again with a suffix after a duplicate refusal ----
         // The row refused, named by the field the database named, else by its code or name.
         const auto duplicate = [&](const QString& column) {
@@ -816,6 +863,7 @@ void ImpRecords::run(bool sub) {
             if (again == 0) return;
         }
         if (ownCodes && codeAt >= 0 && !codeInSet) codes.insert(values[codeAt].toString().toLower());
+        if (goods && codeAt >= 0 && idAt >= 0) codeIDs.insert(values[codeAt].toString().toLower(), nextID);
         if (sub && std::none_of(parents.begin(), parents.end(), [&](const Parent& x) { return x.id == parentID; }))
             parents.push_back({parentID, objCode});
         ++nextID;
@@ -839,6 +887,11 @@ void ImpRecords::run(bool sub) {
         const QStringList shown = renamed.mid(0, 20);
         notes += QStringLiteral("\n编码重复、加上后缀导入%1条：").arg(renamed.size()) + shown.join(u'、') +
                  (renamed.size() > shown.size() ? QStringLiteral("等") : QString());
+    }
+    if (!updated.isEmpty()) {
+        const QStringList shown = updated.mid(0, 20);
+        notes += QStringLiteral("\n编码已存在、更新已有记录%1条：").arg(updated.size()) + shown.join(u'、') +
+                 (updated.size() > shown.size() ? QStringLiteral("等") : QString());
     }
     if (!skipped.isEmpty()) {
         const QString why = skipCaptions.isEmpty() ? QStringLiteral("没有任何内容")

@@ -347,24 +347,50 @@ TEST_P(ImpRecordsTest, CodesTheRegisterOrTheFileHasTakeSuffixesUnlessTheUserLets
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent Where Code='N1'")), 2);
 }
 
-// A goods is one per code, whatever the case or trailing blanks: let in at the question, a code the
-// catalogue or the file already has takes a suffix, and the box says which codes were renamed.
+// A goods is one per code, whatever the case or trailing blanks. At the question for a code the catalogue
+// or the file already has, the user updates the goods (its ID and stored code kept), skips the row, or
+// imports it under a suffix; the box counts the updated and lists the renamed codes.
 TEST_P(ImpRecordsTest, AGoodsCodeIsNeverStoredTwice) {
-    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'A003', '旧'), (2, 'H01 ', '旧二')"));
-    ImpRecordsInput in = input(QStringLiteral("Pub_CJB"));
-    in.check = true;
-    preview({{"Code", "编码"}, {"Name", "名称"}},
-            {{QStringLiteral("a003"), QStringLiteral("甲")}, {QStringLiteral("H01"), QStringLiteral("乙")},
-             {QStringLiteral("H01"), QStringLiteral("丙")}, {QStringLiteral("N1"), QStringLiteral("丁")}});
-    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("Yes")});
-    run(in);
-    EXPECT_EQ(last(), done(4) + QStringLiteral("\n编码重复、加上后缀导入3条：a003→a003_B、H01→H01_B、H01→H01_C"));
-    const QStringList want{QStringLiteral("a003_B 甲"), QStringLiteral("H01_B 乙"), QStringLiteral("H01_C 丙"), QStringLiteral("N1 丁")};
-    for (int i = 0; i < want.size(); ++i)
-        EXPECT_EQ(text(QStringLiteral("Select Code From Pub_CJB Where ID=%1").arg(i + 3)) + u' ' +
-                      text(QStringLiteral("Select Name From Pub_CJB Where ID=%1").arg(i + 3)),
-                  want[i]);
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Pub_CJB Where Code='A003'")), 1);
+    struct Case {
+        const char* answer;
+        QString message;
+        QStringList goods; // ID Code Name SalePrice, by ID
+    };
+    const QString question = QStringLiteral("已经存在记录[a003]是否继续导入！\n是：用本行内容更新已有记录\n否：跳过本行\n取消：加上后缀作为新记录导入");
+    const Case cases[] = {
+        {"Yes", done(1) + QStringLiteral("\n编码已存在、更新已有记录3条：a003、H01、H01"),
+         {QStringLiteral("1 A003 甲 5"), QStringLiteral("2 H01 丙 7"), QStringLiteral("3 N1 丁 8")}},
+        {"No", done(1),
+         {QStringLiteral("1 A003 旧 1"), QStringLiteral("2 H01 旧二 2"), QStringLiteral("3 N1 丁 8")}},
+        {"Cancel", done(4) + QStringLiteral("\n编码重复、加上后缀导入3条：a003→a003_B、H01→H01_B、H01→H01_C"),
+         {QStringLiteral("1 A003 旧 1"), QStringLiteral("2 H01 旧二 2"), QStringLiteral("3 a003_B 甲 5"),
+          QStringLiteral("4 H01_B 乙 6"), QStringLiteral("5 H01_C 丙 7"), QStringLiteral("6 N1 丁 8")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Exec(QStringLiteral("Delete From Pub_CJB"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SalePrice) Values (1, 'A003', '旧', 1), (2, 'H01 ', '旧二', 2)"));
+        ImpRecordsInput in = input(QStringLiteral("Pub_CJB"));
+        in.check = true;
+        preview({{"Code", "编码"}, {"Name", "名称"}, {"SalePrice", "售价"}},
+                {{QStringLiteral("a003"), QStringLiteral("甲"), QStringLiteral("5")},
+                 {QStringLiteral("H01"), QStringLiteral("乙"), QStringLiteral("6")},
+                 {QStringLiteral("H01"), QStringLiteral("丙"), QStringLiteral("7")},
+                 {QStringLiteral("N1"), QStringLiteral("丁"), QStringLiteral("8")}});
+        MsgBoxSeam::ClearLog();
+        const QString a = QString::fromLatin1(c.answer);
+        MsgBoxSeam::Script({a, a, a});
+        run(in);
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 4);
+        EXPECT_EQ(MsgBoxSeam::Log().first().text, question);
+        EXPECT_EQ(last(), c.message);
+        QStringList stored;
+        const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, Code, Name, SalePrice From Pub_CJB Order By ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            stored << QStringLiteral("%1 %2 %3 %4")
+                          .arg(rs->FieldText(0), Trim(rs->FieldText(1)), rs->FieldText(2), QString::number(Val(rs->Fields(3))));
+        EXPECT_EQ(stored, c.goods);
+    }
 }
 
 TEST_P(ImpRecordsTest, ListFieldsStoreWhatTheirListStores) {
