@@ -146,7 +146,7 @@ QToolBar* dlgFindOrder::buildBar(const QString& name, const char* const (*spec)[
                                  QHash<QString, QAction*>& keys, bool top) {
     auto* bar = new QToolBar(this);
     bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (int i = 0; i < count; ++i) {
         QString key = QString::fromLatin1(spec[i][0]);
         const bool hidden = key.startsWith(u'!');

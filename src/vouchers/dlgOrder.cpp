@@ -169,7 +169,7 @@ dlgOrder::~dlgOrder() {
 QToolBar* dlgOrder::buildBar(const QString& name, const QString& barKey, const char* const (*spec)[4], int count) {
     auto* bar = new QToolBar(this);
     bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QStringList keys;
     for (int i = 0; i < count; ++i) {
         QString key = QString::fromLatin1(spec[i][0]);

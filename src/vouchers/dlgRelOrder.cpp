@@ -139,7 +139,7 @@ void dlgRelOrder::buildControls() {
 
     tbrPropEx = new QToolBar(this);
     tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
-    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const char* const buttons[][2] = {{"Insert", "确定"}, {"Close", "取消"}, {"Find", "查看"}};
     for (const auto& b : buttons) {
         const QString key = QString::fromLatin1(b[0]);
