@@ -133,15 +133,19 @@ QString zjfPeriodDate(long year, long month) {
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
+// A card waiting in its approval flow, or sent back by it, is no asset yet: no run books it, no analysis shows it.
+QString zjfFlowConcluded() {
+    return QStringLiteral(" And Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
+}
+
 // The run's condition on EquipMent: the caller's fragment, then the assets in service before the period. A
 // card reduced in the month is depreciated for it, and not after (whether the run or the scrap came first).
-// A card waiting in its approval flow, or sent back by it, is no asset yet.
 QString zjfCondition(const QString& strCondition, const QString& zjDate) {
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     else if (!cond.isEmpty()) cond = u' ' + cond;
     return cond + QStringLiteral(" And BeginDate<#") + zjDate + QStringLiteral("# And (DelFlag=0 Or DelDate>=#") + zjDate.left(8) +
-           QStringLiteral("01#) And Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
+           QStringLiteral("01#)") + zjfFlowConcluded();
 }
 
 } // namespace
@@ -1267,6 +1271,7 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     if (lngHideBF == 1) cond += QStringLiteral(" And DelFlag=0");
+    cond += zjfFlowConcluded();
     strCondition = cond;
 
     // The period's months as keys (year × 12 + month − 1): opening is what a card carried in for and booked in

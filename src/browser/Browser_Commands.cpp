@@ -589,6 +589,13 @@ void Browser::ShowDepreciationOfCurrentRow() {
         // The card's accumulated depreciation is what its months booked, in cents, not the calculator's.
         zjf.LjZjVal = Round(RptFieldNumber(mAdoRs->Fields(QStringLiteral("SumZJVal"))), int(MoneyLen));
         zjf.CurVal = Round(zjf.OriginValue - zjf.LjZjVal, int(MoneyLen));
+        // A card cleared in an earlier month used its months up to the clearing, as its booked months say;
+        // the calculator counts on to today.
+        if (zjf.DelFlag) {
+            const QDate begin = CDate(zjf.BeginDate).date(), del = CDate(zjf.DelDate).date(), calc = CDate(zjf.CalcDate).date();
+            if (begin.isValid() && del.isValid() && del <= calc)
+                zjf.SYMonths = (del.year() - begin.year()) * 12 + del.month() - begin.month();
+        }
         MsgBox(zjf.GetMsg(), vbInformation);
     } catch (const VbError& e) {
         WriteErrLog(WhoOf(this), QStringLiteral("WinCmdMsg"), QStringLiteral("1154"), e.Description);

@@ -386,6 +386,44 @@ TEST_P(DeprAnlyTest, GroupedFormsDisposedAssetsAndFilters) {
     EXPECT_EQ(rs->RecordCount(), 2);
 }
 
+// A card waiting in its approval flow or sent back by it is in no run, so in no analysis either: not as a row of
+// zeros in the per-asset form, nor as a department of its own in the summary. A concluded flow counts.
+TEST_P(DeprAnlyTest, ACardInItsFlowOrSentBackIsNotAnalysed) {
+    const struct {
+        int id;
+        const char* status;
+        const char* result;
+        bool shown;
+    } cards[] = {{31, "等待办理", "通过", false},      // passed the first of two steps
+                 {32, "等待办理", "", false},          // waiting at the first
+                 {33, "未提交/未通过", "未通过", false}, // sent back
+                 {34, "办理审结", "通过", true}};
+    for (const auto& c : cards)
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, "
+                                                    "ZJType, ZJMethod, BeginDate, DelFlag, UseDepartMent, EquipType, AuthStatus, "
+                                                    "AuthResult) Values (?, ?, 'x', 12000, 600, 5, 5, 1, '平均年限法', '2023-12-10', "
+                                                    "0, ?, '机床', ?, ?)"),
+                                     {c.id, QStringLiteral("F%1").arg(c.id),
+                                      c.shown ? QStringLiteral("设备部") : QStringLiteral("待批部%1").arg(c.id),
+                                      QString::fromUtf8(c.status), QString::fromUtf8(c.result)}))
+            << db.ErrText().toStdString();
+    QString run = QStringLiteral("ID>30");
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 1, run).ok);
+
+    const RecordsetPtr rs = Run(0, 0, QStringLiteral("Code Like 'F%'"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    for (const auto& c : cards)
+        EXPECT_EQ(Of(rs, QStringLiteral("ID"), QString::number(c.id), QStringLiteral("Code")).isNull(), !c.shown) << c.id;
+    EXPECT_DOUBLE_EQ(Val(Of(rs, QStringLiteral("ID"), QStringLiteral("34"), QStringLiteral("PeriodZJVal"))), 190);
+
+    const RecordsetPtr byDept = Run(1);
+    ASSERT_TRUE(byDept);
+    EXPECT_EQ(byDept->RecordCount(), 2) << "设备部 and 财务部 only";
+    EXPECT_DOUBLE_EQ(Val(Of(byDept, QStringLiteral("UseDepartMent"), QStringLiteral("设备部"), QStringLiteral("SumOriginValue"))),
+                     4 * 12000);
+}
+
 // A card moved to another department and type after March 2024: its months up to March stay where they were
 // booked, March run again after the move included; April and the closing figures go to the new ones. The
 // summaries' totals stay those of the per-asset form.

@@ -492,6 +492,14 @@ TEST_P(BrowserWindowTest, DepreciationRunAndInformation) {
     ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
     EXPECT_EQ(MsgBoxSeam::Log().first().text, expected.GetMsg());
     EXPECT_TRUE(expected.GetMsg().contains(QStringLiteral("累计折旧:18213.43\r\n净值:41786.57\r\n")));
+    // Cleared in March 2024 after two booked months: two months used, not those up to today (May).
+    Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate=#2024-03-15#, SumZJVal=2000 Where ID=3"));
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1154);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("使用月数:2\r\n"))) << MsgBoxSeam::Log().first().text.toStdString();
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("本月折旧:0\r\n")));
+    Exec(QStringLiteral("Update EquipMent Set DelFlag=0, DelDate=Null Where ID=3"));
     Exec(QStringLiteral("Update EquipMent Set SumZJVal=0 Where ID=3"));
     EXPECT_EQ(b->mlngCurID, 3);
 
