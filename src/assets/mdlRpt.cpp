@@ -1339,6 +1339,10 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             return QStringLiteral("(Case When ") + carriedAll + QStringLiteral(">0 Then ") + carriedSum + u'*' +
                    carriedMonths(startKey, x) + u'/' + carriedAll + QStringLiteral(" Else ") + carriedSum + QStringLiteral(" End)");
         };
+        // A carried month's own share, as the year's figure counts it: a period ending in one shows what it carried.
+        auto carriedInMonth = [&](const QString& x) {
+            return u'(' + carriedUpTo(x) + u'-' + carriedUpTo(x + QStringLiteral("-1")) + u')';
+        };
         // The part of what was carried in that falls in the year up to month x, spread evenly over its months.
         auto carriedInYear = [&](long x) {
             const QString yearStart = QString::number(x / 12 * 12 - 1);
@@ -1379,7 +1383,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             n("zm_e") + u'+' + carriedMonths(startKey, en) + QStringLiteral(" As zm_e,") + n("zm_b") + u'+' +
             carriedMonths(startKey, prev) + QStringLiteral(" As zm_b,") + n("za") + u'-' + n("za_e") + u'+' + carriedUpTo(en) +
             QStringLiteral(" As lj,") + n("za") + u'-' + n("za_b") + u'+' + carriedUpTo(prev) + QStringLiteral(" As lj1,") + n("zc_e") +
-            QStringLiteral(" As zc_e,") + n("zc_b") + QStringLiteral(" As zc_b,") + n("zy_e") + u'+' + carriedInYear(e) +
+            u'+' + carriedInMonth(en) + QStringLiteral(" As zc_e,") + n("zc_b") + u'+' + carriedInMonth(prev) +
+            QStringLiteral(" As zc_b,") + n("zy_e") + u'+' + carriedInYear(e) +
             QStringLiteral(" As zy_e,") + n("zy_b") + u'+' + carriedInYear(b - 1) +
             QStringLiteral(" As zy_b From (Select * From EquipMent E Where ZJType>0 ") + cond + QStringLiteral(") E Left Join (") +
             booked +
@@ -1396,7 +1401,8 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                         QStringLiteral(") "
                                        "Select T.ID,T.Code,T.Name,T.OriginValue,T.EndValue,T.UseYears,T.JRate,T.ZJType,"
                                        "T.ZJMethod,T.BeginDate,T.DelFlag,T.DelDate,T.zm_e,T.zm_b,Cast((T.zm_e+11)/12 As "
-                                       "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,T.zc_e,T.zc_b,") +
+                                       "Integer),Cast((T.zm_b+11)/12 As Integer),T.rlj,T.rlj1,") +
+                        money(QStringLiteral("T.zc_e")) + u',' + money(QStringLiteral("T.zc_b")) + u',' +
                         money(QStringLiteral("T.zy_e")) + u',' + money(QStringLiteral("T.zy_b")) + u',' +
                         money(QStringLiteral("Coalesce(T.OriginValue,0)-T.rlj")) + u',' +
                         money(QStringLiteral("Coalesce(T.ov1,0)-T.rlj1")) + u',' +

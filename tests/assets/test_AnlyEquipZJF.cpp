@@ -259,7 +259,8 @@ TEST_P(DeprAnlyTest, APastPeriodShowsTheValuesItWasBookedWith) {
 
 // A card brought in with twelve months of its own (August 2022 to July 2023) and booked from August 2023: its
 // carried months count with the booked ones, and its carried depreciation in the months and the year it falls
-// in, in the analysis and in the run's own 本年折旧 alike.
+// in (a period ending in a carried month shows that month's share as its 本月折旧), in the analysis and in the
+// run's own 本年折旧 alike.
 TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
                                           "ZJMethod, BeginDate, DelFlag, SumZJVal) Values (10, 'A10', '资产10', 12000, 600, 5, 5, "
@@ -273,12 +274,14 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
         const char* begin;
         const char* end;
         int monthsBefore, months;
-        double yearBefore, year;
+        double yearBefore, year, monthBefore, month;
     } cases[] = {
-        {"2023-08-01", "2024-02-29", 12, 19, 7 * 190, 2 * 190},
-        {"2023-01-01", "2023-12-31", 5, 17, 5 * 190, 12 * 190},
-        {"2022-01-01", "2022-12-31", 0, 5, 0, 5 * 190},
-        {"2023-03-01", "2023-09-30", 7, 14, 2 * 190, 9 * 190},
+        {"2023-08-01", "2024-02-29", 12, 19, 7 * 190, 2 * 190, 190, 190},
+        {"2023-01-01", "2023-12-31", 5, 17, 5 * 190, 12 * 190, 190, 190},
+        {"2022-01-01", "2022-12-31", 0, 5, 0, 5 * 190, 0, 190},
+        {"2023-03-01", "2023-09-30", 7, 14, 2 * 190, 9 * 190, 190, 190},
+        {"2023-01-01", "2023-07-31", 5, 12, 5 * 190, 7 * 190, 190, 190}, // ends in the last carried month
+        {"2022-01-01", "2022-07-31", 0, 0, 0, 0, 0, 0},                   // ends in the starting month
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.begin) + " " + c.end);
@@ -290,6 +293,8 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
         EXPECT_EQ(f("PeriodMonth"), c.months - c.monthsBefore);
         EXPECT_DOUBLE_EQ(f("CurYearZJVal1"), c.yearBefore);
         EXPECT_DOUBLE_EQ(f("CurYearZJVal"), c.year);
+        EXPECT_DOUBLE_EQ(f("CurMonthZJVal1"), c.monthBefore);
+        EXPECT_DOUBLE_EQ(f("CurMonthZJVal"), c.month);
         EXPECT_DOUBLE_EQ(f("LJZJVal1"), c.monthsBefore * 190);
         EXPECT_DOUBLE_EQ(f("LJZJVal"), c.months * 190);
         EXPECT_DOUBLE_EQ(f("PeriodZJVal"), (c.months - c.monthsBefore) * 190);
