@@ -251,6 +251,30 @@ void Browser::showPageLabel() {
     lblPageInfo->setText(QStringLiteral("当前页[%1]共[%2]页：共[%3]条记录").arg(mlngPageNo).arg(mlngPageCount).arg(listTotal_));
 }
 
+namespace {
+
+// The rows shown that the list's query sql does not hold: a row added while the list is narrowed (a card
+// without the state the list shows) stays on screen though the query leaves it out, and counts all the same.
+long listRowsOutsideQuery(const GridModel& g, clsDbAdo& db, const QString& sql) {
+    const int idCol = g.ColIndex(QStringLiteral("ID"));
+    if (idCol < 0) return 0;
+    QStringList ids;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (const long id = CLng(Val(g.TextMatrix(r, idCol))); id > 0) ids << QString::number(id);
+    long held = 0;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
+        const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Count(*) From (") + sql + QStringLiteral(") As ListRows Where ListRows.ID In (") +
+                                          ids.mid(at, kChunk).join(u',') + u')');
+        // A list whose rows carry no plain ID is counted by its query alone.
+        if (!rs || rs->RecordCount() == 0) return 0;
+        held += long(Val(rs->Fields(0)));
+    }
+    return std::max(0L, long(ids.size()) - held);
+}
+
+} // namespace
+
 void Browser::listRowsChanged() {
     GridModel* g = grdPage->grid();
     for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetTextMatrixWhole(r, 0, r);
@@ -259,6 +283,7 @@ void Browser::listRowsChanged() {
     if (db && !lastSql_.isEmpty() && mlngShowTree != 1) {
         RecordsetPtr rs = db->OpenRs(QStringLiteral("Select Count(*) From (") + lastSql_ + QStringLiteral(") As ListRows"));
         if (rs && rs->RecordCount() > 0) count = long(Val(rs->Fields(0)));
+        if (count >= 0) count += listRowsOutsideQuery(*g, *db, lastSql_);
     }
     // A list never loaded counts the rows it shows.
     if (count < 0) count = std::max(0, g->Rows() - g->FixedRows());

@@ -227,6 +227,29 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[4]条记录"));
     EXPECT_EQ(g->Rows() - g->FixedRows(), 4);
     EXPECT_TRUE(numbered());
+
+    // Narrowed in the navigation to 使用状态 › 完好, which no card has: a card added there (its state left
+    // empty, as the form leaves it) is the list's one row, and the pager counts it.
+    const auto node = [&](const QString& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItem* n : b->treeNavigate->Nodes())
+            if (n->text(0) == text) return n;
+        return nullptr;
+    };
+    if (!node(QStringLiteral("完好")) && node(QStringLiteral("使用状态"))) b->treeNavigate_Expand(node(QStringLiteral("使用状态")));
+    QTreeWidgetItem* intact = node(QStringLiteral("完好"));
+    ASSERT_TRUE(intact);
+    b->treeNavigate_NodeClick(intact);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+    WhileOpen([&] { b->WinCmdMsg(1134); },
+              [&](dlgInputEx& w) {
+                  Type(w, "Name", QStringLiteral("状态未填的车床"));
+                  Type(w, "EquipType", QStringLiteral("固定资产"));
+                  Type(w, "Amount", QStringLiteral("1"));
+              },
+              QStringLiteral("OK"));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[1]条记录"));
+    EXPECT_TRUE(numbered());
 }
 
 // The module windows of employees, members and contracts: 增加 opens the shipped form, filled as a user
