@@ -1767,7 +1767,8 @@ public:
 } // namespace
 
 // The server going down right after the commit: the save is told once as stored, and the list's read after
-// it says only that the list was not refreshed, never that nothing was saved.
+// it says only that the list was not refreshed, never that nothing was saved; nor does the window's closing,
+// which the list does as soon as OK returns.
 TEST_P(OrderOutageTest, AnOutageAfterTheCommitIsToldAsSavedAndTheReadAsNotRefreshed) {
     NewVoucher(31, {{"G1", 5}, {"G2", 2}});
     ReadingList list;
@@ -1776,6 +1777,7 @@ TEST_P(OrderOutageTest, AnOutageAfterTheCommitIsToldAsSavedAndTheReadAsNotRefres
     w->OnStored = [&] { cut = server->Stop(); };
     MsgBoxSeam::ClearLog();
     w->ProcOK();
+    w->close();
     ASSERT_TRUE(cut);
     const QStringList told = ToldAfterSettling();
     ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
