@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -959,6 +960,14 @@ void Browser::OpenOrderDlg(long eOper, long lngOrderType, GridModel* grid) {
     w->Init(order, lngOrderType, 1, 0, QString());
     w->SetNeedAuth(mlngNeedAuth);
     w->SetMsgID(msgId);
+    // Whatever the window stores (a save, an audit, a delete) shows in the list at once, not after 查询.
+    QPointer<Browser> self(this);
+    dlgOrder* shown = w.get();
+    w->OnStored = [self, shown] {
+        if (!self || !shown->mcOrder) return;
+        auto stored = std::make_shared<clsOrder>(*shown->mcOrder);
+        self->LoadOrderToGridByRow(stored, shown->mlngOperType);
+    };
     w->ShowModal(window());
     if (!w->Unloaded()) w->close();
 }
@@ -1025,12 +1034,25 @@ void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgI
     TrapVoid(WhoOf(this), "LoadOrderToGridByRow", [&] {
         GridModel* g = ownRows ? grdPage->grid() : grdProp->grid();
         if (!cOrder) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
+        // The list's own row of the voucher, by its number: the current row may be another voucher's
+        // (the window stepped on, or a new one was saved before OK).
+        int own = -1;
+        const int codeCol = g->ColIndex(QStringLiteral("Code"));
+        if (ownRows && codeCol >= 0 && !cOrder->Code.isEmpty())
+            for (int r = g->FixedRows(); r < g->Rows() && own < 0; ++r)
+                if (g->TextMatrix(r, codeCol) == cOrder->Code) own = r;
         RecordsetPtr rs;
         // The row is added only once the voucher was read: a read that failed leaves the list as it was,
         // not with an empty row counted in.
         if (GetOrderInfo(*cOrder, cOrder->OrderType(), rs) && rs && !rs->Eof()) {
-            const int target = iMsgID == 2 ? int(GridInsertRow(g, false)) : g->Row();
+            int target = -1;
+            if (!ownRows) target = iMsgID == 2 ? int(GridInsertRow(g, false)) : g->Row();
+            else if (own >= 0) target = own;
+            else if (iMsgID == 2) target = int(GridInsertRow(g, false));
             if (target >= g->FixedRows()) RefreshGridRowByRs(g, rs.get(), target);
+        } else if (own >= 0 && rs && rs->Eof()) {
+            // Read back and gone: deleted in the window.
+            g->RemoveItem(own);
         }
         if (!ownRows) RefreshMasterAfterProp(QStringLiteral("jxc_iock"));
     });

@@ -162,8 +162,8 @@ QString PreviewCore::MissingTemplateText(const QString& sFileName) {
 
 QString PreviewCore::OpenFailedText() { return QStringLiteral("打开报表文件出错!"); }
 
-bool PreviewCore::RefuseDamagedTemplate(const QString& sFileName) {
-    const QString problem = RptTemplateProblem(sFileName);
+bool PreviewCore::RefuseDamagedTemplate(const QString& sFileName, bool design) {
+    const QString problem = RptTemplateProblem(sFileName, design);
     if (problem.isEmpty()) return false;
     WriteErrLog(QStringLiteral("frmPreview."), QStringLiteral("OpenRptFile"), sFileName, OpenFailedText());
     MsgBox(problem, vbExclamation);

@@ -46,8 +46,8 @@ public:
     // "打开报表文件出错!": a template that is damaged or no template at all.
     static QString OpenFailedText();
     // Before a preview window is made: a template that cannot be read is named, with what to do, and
-    // logged; true when it was (no window opens then).
-    static bool RefuseDamagedTemplate(const QString& sFileName);
+    // logged; true when it was (no window opens then). design: the window was to open as the designer.
+    static bool RefuseDamagedTemplate(const QString& sFileName, bool design = false);
 
     // ---- showing ----
     // Design (1): the template as last kept, in design mode. Preview (0): the fill from the kept template

@@ -28,7 +28,7 @@
 namespace RptCalls {
 
 void ShowPreview(QWidget* owner, const RptPreviewJob& job) {
-    if (PreviewCore::RefuseDamagedTemplate(job.TemplatePath)) return;
+    if (PreviewCore::RefuseDamagedTemplate(job.TemplatePath, job.Mode == 1)) return;
     // Modeless, owned by the report window: it goes with it.
     auto* w = new frmPreview(owner);
     w->setAttribute(Qt::WA_DeleteOnClose);

@@ -88,7 +88,7 @@ QString GetTblGroupPermSql(const QString& tableName) {
 void RegisterReportWindows() {
     RegisterStocktakeFill();
     SetPreviewOpener([](QWidget* owner, const PreviewRequest& r) {
-        if (PreviewCore::RefuseDamagedTemplate(r.Template)) return;
+        if (PreviewCore::RefuseDamagedTemplate(r.Template, r.Mode == 1)) return;
         auto* w = new frmPreview(owner);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->Init(r.Mode, r.Template, r.Db, r.Main, r.Detail);

@@ -351,7 +351,7 @@ void frmPreview::OpenRptFile(const QString& sFileName, long lOpentype) {
         return;
     case OpenResult::Failed:
         QApplication::restoreOverrideCursor();
-        MsgBox(RptDamagedTemplateText(sFileName), vbExclamation);
+        MsgBox(RptDamagedTemplateText(sFileName, lOpentype == 1), vbExclamation);
         return;
     case OpenResult::Missing:
         QApplication::restoreOverrideCursor();

@@ -405,7 +405,7 @@ void frmPreview::runMainCommand(const QString& key, QAction* button) {
         if (path.isEmpty()) return;
         if (!ExcelRpt.OpenFile(path)) {
             WriteErrLog(WhoOf(this), QStringLiteral("OpenRptFile"), path, OpenFailedText());
-            MsgBox(RptDamagedTemplateText(path), vbExclamation);
+            MsgBox(RptDamagedTemplateText(path, true), vbExclamation);
             return;
         }
         mstrFileName = ExcelRpt.FileName();

@@ -20,6 +20,7 @@
 #include "grid/mdlGridEx.h"
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
+#include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridModel.h"
@@ -332,9 +333,14 @@ bool dlgOrder::Form_Unload() {
             SplitterPanel bottomPanel(elcBottom->findChild<QSplitter*>(QStringLiteral("elcRight")));
             RegSaveElasticPos(QStringLiteral("dlgOrderelcBottom") + QString::number(mlngID), bottomPanel, 5, 0, 1);
         }
-        // A new voucher left unsaved gives its number back: only a save uses a number up.
-        if (mcOrder && mcOrder->ID == 0 && !mbHotel) ReleaseOrderCode(mlngOrderType, mcOrder->Code);
-        UpdateOrderNumber(mlngOrderType, -1);
+        {
+            // Bookkeeping of the closing, not the user's work: a server gone meanwhile (after a save was
+            // told as stored) must not be told as "nothing saved". The error log keeps it.
+            const QuietConnectionNotices quiet;
+            // A new voucher left unsaved gives its number back: only a save uses a number up.
+            if (mcOrder && mcOrder->ID == 0 && !mbHotel) ReleaseOrderCode(mlngOrderType, mcOrder->Code);
+            UpdateOrderNumber(mlngOrderType, -1);
+        }
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("Form_Unload"), QString(), e.Description);

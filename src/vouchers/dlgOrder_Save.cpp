@@ -597,8 +597,10 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     stored = true;
                 } catch (const VbError& e) {
                     if (!gone) statement = FailedStatement(db);
+                    // A step's own word ("SaveProp") hides a lost server under it, which the box must name:
+                    // else the outage notice follows as a second box.
+                    failure = !gone && TellsServerLink(db.ErrText()) ? db.ErrText() : e.Description;
                     tx.Rollback();
-                    failure = e.Description;
                 }
             }
             mbStoring = false;

@@ -9,6 +9,10 @@
 
 #include "BrowserFixture.h"
 #include "browser/dlgCustomer.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl_Find.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
 #include "platform/ui/MsgBox.h"
 #include "services/clsOrder.h"
 #include "vouchers/dlgOrder.h"
@@ -124,6 +128,90 @@ TEST_P(BrowserOrdersTest, TheMenuOpensTheSparePartLists) {
     EXPECT_FALSE(dlg->isModal());
     EXPECT_EQ(Ids(dlg->browser), QStringList{QStringLiteral("2")});
     dlg->close();
+}
+
+// What the window stores shows in the list that opened it as a new 查询 would show it: a voucher audited,
+// a new one saved (before and after OK), one deleted.
+TEST_P(BrowserOrdersTest, TheListShowsWhatItsWindowStored) {
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (71, '71', 'W1', 71)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (71, 'G1', '甲', '个', 6, 10, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender, InCK, BillDate, CheckFlag, TotalPrice) "
+                        "Values (3, 31, 'SH2', '乙供应商', 'W1', '2024-05-04 00:00:00', 0, 10)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, CLName, Unit, Amount, Price, SumP, IOType) "
+                        "Values (301, 1, 'SH2', 'G1', '甲', '个', 1, 10, 10, 1)"));
+    Browser* b = OpenList(31);
+    GridModel* g = b->PageGrid();
+    const int codeCol = g->ColIndex(QStringLiteral("Code"));
+    ASSERT_GE(codeCol, 0);
+    const auto rowOf = [&](const QString& code) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, codeCol) == code) return r;
+        return -1;
+    };
+    const auto shown = [&](const QString& code) {
+        const int r = rowOf(code);
+        QStringList cells;
+        if (r < 0) return cells;
+        for (int c = 1; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+        return cells;
+    };
+    // Each case: what the window does, then the list against a fresh query of it.
+    const auto expectAsQueried = [&](const QString& code, const char* at) {
+        const QStringList now = shown(code);
+        const QString pager = b->lblPageInfo->text();
+        b->LoadData(QString(), 0);
+        EXPECT_EQ(now, shown(code)) << at;
+        EXPECT_EQ(pager, b->lblPageInfo->text()) << at;
+    };
+    ASSERT_GE(rowOf(QStringLiteral("SH2")), 0);
+    std::function<void(dlgOrder&)> act;
+    OrderRunModal() = [&](QDialog* d) {
+        auto* w = static_cast<dlgOrder*>(d);
+        act(*w);
+        if (!w->Unloaded()) w->close();
+        return 0;
+    };
+
+    act = [](dlgOrder& w) { w.tbrTop_ButtonClick(0, QStringLiteral("Audit")); };
+    g->SetRow(rowOf(QStringLiteral("SH2")));
+    b->ObjectAddDelEx(3, 0);
+    ASSERT_EQ(Scalar(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code='SH2'")).toInt(), 1);
+    expectAsQueried(QStringLiteral("SH2"), "audited");
+
+    QString added;
+    const auto enterNew = [&](dlgOrder& w) {
+        w.mCtrlItems->GetItem(QStringLiteral("Vender"))->SetText(QStringLiteral("丙供应商"));
+        w.mCtrlItems->GetItem(QStringLiteral("InCK"))->SetText(QStringLiteral("W1"));
+        auto m = GetMtlByFieldEx(QStringLiteral("G1"), QStringLiteral("v_Pub_CJB"), QStringLiteral("Code"));
+        w.InsertMtl(m.get(), true);
+        GridModel* lines = w.grdPage->grid();
+        ASSERT_TRUE(lines->MoveTo(lines->Rows() - 1, lines->ColIndex(QStringLiteral("Amount"))) && lines->EditCell());
+        ASSERT_TRUE(lines->CommitEdit(QStringLiteral("2")));
+    };
+    for (const char* close : {"Save", "OK"}) {
+        act = [&](dlgOrder& w) {
+            enterNew(w);
+            w.tbrTop_ButtonClick(0, QStringLiteral("Save"));
+            added = w.mcOrder->Code;
+            if (QLatin1String(close) == QLatin1String("OK")) w.tbrTop_ButtonClick(0, QStringLiteral("OK"));
+        };
+        const int before = g->Rows();
+        b->ObjectAddDelEx(2, 0);
+        ASSERT_FALSE(added.isEmpty()) << close;
+        ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where Code='") + added + u'\'').toInt(), 1) << close;
+        EXPECT_EQ(g->Rows(), before + 1) << close << ": one row, however the window was left";
+        expectAsQueried(added, close);
+    }
+
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("Yes")});
+    act = [](dlgOrder& w) { w.tbrTop_ButtonClick(0, QStringLiteral("Delete")); };
+    g->SetRow(rowOf(added));
+    const int before = g->Rows();
+    b->ObjectAddDelEx(3, 0);
+    ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where Code='") + added + u'\'').toInt(), 0);
+    EXPECT_EQ(g->Rows(), before - 1);
+    EXPECT_LT(rowOf(added), 0);
+    expectAsQueried(added, "deleted");
 }
 
 DB_ENGINES(BrowserOrdersTest);

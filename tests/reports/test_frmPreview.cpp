@@ -486,8 +486,8 @@ TEST_P(PreviewWindow, EntryPrintReachesTheWindowModal) {
     EXPECT_EQ(job.Detail.use_count(), 1);
 }
 
-// A template that cannot be read, met by the program's own print: named with what to do, logged, and no
-// preview window made.
+// A template that cannot be read, met by the program's own print or its 设置 (the designer): named with
+// what to do and which window did not open, logged, and no window made.
 TEST_P(PreviewWindow, ADamagedTemplateIsNamedBeforeAnyPreviewOpens) {
     RegisterReportWindows();
     QByteArray random(5 * 1024 * 1024, '\0');
@@ -509,19 +509,25 @@ TEST_P(PreviewWindow, ADamagedTemplateIsNamedBeforeAnyPreviewOpens) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        MsgBoxSeam::ClearLog();
-        PreviewRequest r;
-        r.Template = file;
-        r.Db = &db;
-        ASSERT_TRUE(OpenPreviewWindow(nullptr, r));
-        const QStringList told = boxTexts();
-        ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file)) && told[0].contains(QStringLiteral("已经损坏")) &&
-                    told[0].contains(QStringLiteral("重新安装")))
-            << told[0].toStdString();
-        QFile log(ErrLogPath());
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(file));
+        for (const auto& [mode, notOpened, other] : {std::tuple{0L, "没有打开预览", "设计"}, std::tuple{1L, "没有打开报表设计", "预览"}}) {
+            SCOPED_TRACE(mode);
+            MsgBoxSeam::ClearLog();
+            PreviewRequest r;
+            r.Template = file;
+            r.Db = &db;
+            r.Mode = mode;
+            ASSERT_TRUE(OpenPreviewWindow(nullptr, r));
+            const QStringList told = boxTexts();
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file)) && told[0].contains(QStringLiteral("已经损坏")) &&
+                        told[0].contains(QStringLiteral("重新安装")))
+                << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(notOpened))) << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains(QString::fromUtf8(other))) << told[0].toStdString();
+            QFile log(ErrLogPath());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(file));
+        }
     }
     PreviewRunModal() = nullptr;
     EXPECT_FALSE(made);

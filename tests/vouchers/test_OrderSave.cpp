@@ -1709,33 +1709,49 @@ TEST_P(OrderOutageTest, AReceiptSavedWhileTheServerIsDownSaysSoKeepsItsLinesAndI
 }
 
 // The server going down while the lines are stored (the progress bar lets events through there): one box,
-// the outage's, nothing stored, and the same voucher stored once the server is back.
+// the outage's, nothing stored, and the same voucher stored once the server is back; for a new voucher and
+// for an edit of a stored one.
 TEST_P(OrderOutageTest, AServerLostMidSaveIsToldOnceAsTheOutage) {
-    NewVoucher(31, {{"G1", 5}, {"G2", 2}});
     StartupWindowEntries& steps = StartupWindowSteps();
     const StartupWindowEntries saved = steps;
     auto restore = qScopeGuard([&] { StartupWindowSteps() = saved; });
-    bool storing = false, cut = false;
-    steps.SetProgressOn = [&](const QString& caption) { storing = caption == QStringLiteral("开始保存属性表数据"); };
-    steps.SetProgressValue = [&](int) {
-        if (storing && !cut) cut = server->Stop();
-        QCoreApplication::processEvents();
+    const auto cutSave = [&](const char* at) {
+        bool storing = false, cut = false;
+        steps.SetProgressOn = [&](const QString& caption) { storing = caption == QStringLiteral("开始保存属性表数据"); };
+        steps.SetProgressValue = [&](int) {
+            if (storing && !cut) cut = server->Stop();
+            QCoreApplication::processEvents();
+        };
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << at;
+        EXPECT_TRUE(cut) << at;
+        const QStringList told = ToldAfterSettling();
+        ASSERT_EQ(told.size(), 1) << at << told.join(u'\n').toStdString();
+        EXPECT_TRUE(TellsServerLink(told[0])) << at << told[0].toStdString();
+        EXPECT_EQ(told[0].count(QStringLiteral("没有保存任何内容")), 1) << at << told[0].toStdString();
+        StartupWindowSteps() = saved;
+        ASSERT_TRUE(server->Start()) << at;
     };
-    MsgBoxSeam::ClearLog();
-    EXPECT_FALSE(w->ProcSaveOrder(false));
-    ASSERT_TRUE(cut);
-    const QStringList told = ToldAfterSettling();
-    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存失败")) && TellsServerLink(told[0])) << told[0].toStdString();
-    EXPECT_EQ(told[0].count(QStringLiteral("没有保存任何内容")), 1) << told[0].toStdString();
-    EXPECT_EQ(w->mcOrder->ID, 0);
 
-    restore.dismiss();
-    StartupWindowSteps() = saved;
-    ASSERT_TRUE(server->Start());
+    NewVoucher(31, {{"G1", 5}, {"G2", 2}});
+    cutSave("new");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(w->mcOrder->ID, 0);
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
     EXPECT_EQ(Vouchers(31), 1);
     EXPECT_EQ(Stock("W1", "G1"), 5);
+
+    const long id = w->mcOrder->ID;
+    AddLine("G1", 3);
+    cutSave("edit");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(w->mcOrder->ID, id);
+    EXPECT_EQ(Stock("W1", "G1"), 5);
+    EXPECT_EQ(Lines(), 3) << "the window keeps what was typed";
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Vouchers(31), 1);
+    EXPECT_EQ(Stock("W1", "G1"), 8);
+    ExpectReconciled("after the edit", true);
 }
 
 namespace {
@@ -1751,7 +1767,8 @@ public:
 } // namespace
 
 // The server going down right after the commit: the save is told once as stored, and the list's read after
-// it says only that the list was not refreshed, never that nothing was saved.
+// it says only that the list was not refreshed, never that nothing was saved; nor does the window's closing,
+// which the list does as soon as OK returns.
 TEST_P(OrderOutageTest, AnOutageAfterTheCommitIsToldAsSavedAndTheReadAsNotRefreshed) {
     NewVoucher(31, {{"G1", 5}, {"G2", 2}});
     ReadingList list;
@@ -1760,6 +1777,7 @@ TEST_P(OrderOutageTest, AnOutageAfterTheCommitIsToldAsSavedAndTheReadAsNotRefres
     w->OnStored = [&] { cut = server->Stop(); };
     MsgBoxSeam::ClearLog();
     w->ProcOK();
+    w->close();
     ASSERT_TRUE(cut);
     const QStringList told = ToldAfterSettling();
     ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();

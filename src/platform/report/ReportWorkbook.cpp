@@ -153,13 +153,13 @@ bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* er
     return w.close({}, err);
 }
 
-QString RptDamagedTemplateText(const QString& path) {
-    return QStringLiteral("打开报表文件出错!\r报表文件") + QDir::toNativeSeparators(path) +
-           QStringLiteral("已经损坏，无法读取，没有打开预览。\r请从备份中恢复该文件；或者删除它后重新安装程序，"
-                          "程序会放回自带的同名报表文件。");
+QString RptDamagedTemplateText(const QString& path, bool design) {
+    return QStringLiteral("打开报表文件出错!\r报表文件") + QDir::toNativeSeparators(path) + QStringLiteral("已经损坏，无法读取，") +
+           (design ? QStringLiteral("没有打开报表设计。") : QStringLiteral("没有打开预览。")) +
+           QStringLiteral("\r请从备份中恢复该文件；或者删除它后重新安装程序，程序会放回自带的同名报表文件。");
 }
 
-QString RptTemplateProblem(const QString& path) {
+QString RptTemplateProblem(const QString& path, bool design) {
     const QFileInfo info(path);
     if (!info.isFile()) return QString();
     const QString ext = info.suffix().toUpper();
@@ -167,5 +167,5 @@ QString RptTemplateProblem(const QString& path) {
     bool read = true;
     if (ext == QLatin1String("TAB")) read = probe.OpenFile(path);
     else if (ext == QLatin1String("XLS") || ext == QLatin1String("XLSX")) read = RptLoadWorkbook(probe, path);
-    return read ? QString() : RptDamagedTemplateText(path);
+    return read ? QString() : RptDamagedTemplateText(path, design);
 }

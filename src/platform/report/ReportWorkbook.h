@@ -12,7 +12,8 @@ bool RptLoadWorkbook(ReportControl& rc, const QString& path, QString* err = null
 bool RptExportWorkbook(const ReportControl& rc, const QString& path, QString* err = nullptr);
 
 // Empty when the template at path can be read (a .tab, .xls or .xlsx; another kind or a missing file is
-// not this question); otherwise the message that names the damaged file and what to do about it.
-QString RptTemplateProblem(const QString& path);
+// not this question); otherwise the message that names the damaged file and what to do about it, and
+// what was not opened: the designer (design) or the preview.
+QString RptTemplateProblem(const QString& path, bool design = false);
 // That message for path.
-QString RptDamagedTemplateText(const QString& path);
+QString RptDamagedTemplateText(const QString& path, bool design = false);
