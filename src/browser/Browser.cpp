@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -929,13 +930,21 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
 
 // The first row of a loaded list is current. Filling the grid may already have put the cursor there
 // without a row change, so the property area is brought to that row's record here.
-void Browser::showFirstRow() {
+void Browser::showFirstRow(bool paneLater) {
     GridModel* g = grdPage->grid();
     if (!g->HasDataRows()) return;
     const int first = g->FixedRows();
+    const QScopedValueRollback later(paneLater_, paneLater);
     if (g->Row() == first) showCurrentRow();
     else g->SetRow(first);
     g->ShowCell(first, 0);
+}
+
+void Browser::SettlePane() {
+    if (!panePending_) return;
+    panePending_ = false;
+    if (paneTimer_) paneTimer_->stop();
+    if (mlngCurID > 0) LoadProp(mcurPropPage, mlngCurID, true);
 }
 
 // A saved record's row is selected before the window writes its cells, and an edited one stays current:

@@ -105,6 +105,9 @@ public:
     void cmbValue_KeyPress(int keyAscii);
     void txtValue_KeyPress(int keyAscii);
     void tbrPage_ButtonClick(QAction* button);
+    // A page move leaves the lower pane to follow once the window is idle; this brings it to the current
+    // row at once (the probe, and commands that work on the pane's record).
+    void SettlePane();
     void txtPageSize_Change();
     void cmbFile_Click();
     void cmdReadCard_Click() {}
@@ -368,7 +371,8 @@ private:
     // The page label; while the list is still being read, or after rows were added or deleted, by the
     // count of its rows.
     void showPageLabel();
-    void showFirstRow();
+    // paneLater: the lower pane follows when the window is idle (a page move reads nothing itself).
+    void showFirstRow(bool paneLater = false);
     void showCurrentRow();
     void showGroupName();
     // After rows were added or deleted: the row numbers of the page and the count of the list.
@@ -382,6 +386,9 @@ private:
     // Enter in the page-size box: the loaded list cut into pages of the new size, from the first.
     void txtPageSize_Enter();
     QTimer* fetchTimer_ = nullptr;
+    QTimer* paneTimer_ = nullptr;
+    bool paneLater_ = false;  // a row change now leaves the pane to the timer
+    bool panePending_ = false;
     long listTotal_ = -1;
     // The list reads only the columns its grid shows (a wide table of many rows otherwise held every
     // column of every row). The grid's keys at that read, lower case; empty when every column was read.

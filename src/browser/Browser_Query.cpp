@@ -221,7 +221,8 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
         prepareAuthPage();
         showPageLabel();
-        showFirstRow();
+        // The page is cut from the rows held: the pane's read of its record waits for the window to settle.
+        showFirstRow(true);
     });
 }
 
@@ -304,7 +305,8 @@ void Browser::txtPageSize_Enter() {
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, 1, mlngPageSize);
         prepareAuthPage();
         showPageLabel();
-        showFirstRow();
+        // The page is cut from the rows held: the pane's read of its record waits for the window to settle.
+        showFirstRow(true);
     });
 }
 

@@ -254,6 +254,48 @@ TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
 }
 
+// A page move sends nothing: the lower pane reads the page's first card once the window is idle, and a row
+// chosen before then keeps the pane on its own card.
+TEST_P(BrowserQueryTest, APageMoveSendsNothingAndThePaneFollowsOnceIdle) {
+    AddAssets(30);
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("10"));
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    b->TabPropEx->setCurrentIndex(1);
+    ASSERT_TRUE(b->CurrentPropTab());
+    ASSERT_EQ(b->CurrentPropTab()->ControlType, 4); // 基本信息: the card as text
+    GridModel* g = b->PageGrid();
+    const auto code = [&](int row) { return g->TextMatrix(g->FixedRows() + row, g->ColIndex(QStringLiteral("Code"))); };
+    const auto paneCode = [&] { return b->mAdoRs && !b->mAdoRs->Eof() ? CStr(b->mAdoRs->Fields(QStringLiteral("Code"))) : QString(); };
+    long paneRead = 0;
+    for (const char* key : {"Next", "Last", "Pre", "First", "Next"}) {
+        const long before = gDbData->StatementCount();
+        Page(key);
+        EXPECT_EQ(gDbData->StatementCount(), before) << key;
+        EXPECT_EQ(QString::number(b->mlngCurID), Ids(b).first()) << key;
+        QCoreApplication::processEvents();
+        paneRead = gDbData->StatementCount() - before;
+        EXPECT_EQ(paneCode(), code(0)) << key;
+        EXPECT_TRUE(b->txtDetail->toPlainText().contains(code(0)) || b->txtDetailEx->toPlainText().contains(code(0))) << key;
+    }
+    ASSERT_GT(paneRead, 0);
+    // Moves faster than the window settles read the pane once, for the page shown last.
+    long before = gDbData->StatementCount();
+    Page("Pre");
+    Page("Last");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gDbData->StatementCount() - before, paneRead);
+    EXPECT_EQ(paneCode(), code(0));
+    // A row chosen before the window settles is the pane's; the page's first card does not replace it.
+    Page("First");
+    g->SetRow(g->FixedRows() + 2);
+    EXPECT_EQ(paneCode(), code(2));
+    before = gDbData->StatementCount();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gDbData->StatementCount(), before);
+    EXPECT_EQ(paneCode(), code(2));
+}
+
 // The list holds only the columns its grid shows: a column the grid takes on later (the column settings)
 // has its values on the next page and in the export, not blanks.
 TEST_P(BrowserQueryTest, TheListHoldsTheGridsColumnsAndReadsAgainForOneShownLater) {
