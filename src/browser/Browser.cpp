@@ -739,6 +739,9 @@ void Browser::TabNav_Switch(int newTab) {
 void Browser::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // A closed window's list shows no bar, whether or not its reading goes on.
+    endListBar();
+    listBar_ = ListBar::Left;
     bool failed = false;
     const QString gt = QString::number(mlngGridType);
     browserQuietStep(failed, [&] { SaveGridColWidth(grdPage->grid(), mlngGridType); });
@@ -821,6 +824,7 @@ void Browser::rereadForShownColumns() {
 }
 
 bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
+    endListBar();
     lastCondition_ = strCondition;
     lastTop_ = top;
     const long topCount = top.isNull() ? 0 : long(Val(top));
@@ -906,6 +910,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
                 fetchTimer_->setInterval(0);
                 connect(fetchTimer_, &QTimer::timeout, this, &Browser::fetchStep);
             }
+            fetchClock_.start();
             fetchTimer_->start();
         } else {
             RsFetchMore(*rs, -1);

@@ -2,6 +2,7 @@
 // The object browser: one window body that lists, groups and filters the rows its configuration names.
 // Two hosts carry it, the dialog dlgCustomer and the module window frmDocument; the host's objectName
 // is the window name the saved settings begin with, so each host keeps its own.
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -386,6 +387,12 @@ private:
     // Enter in the page-size box: the loaded list cut into pages of the new size, from the first.
     void txtPageSize_Enter();
     QTimer* fetchTimer_ = nullptr;
+    // A read in idle time that lasts shows on the main window's bar, unless other work has taken it.
+    enum class ListBar { None, Shown, Left };
+    ListBar listBar_ = ListBar::None;
+    int listBarTurn_ = 0;
+    QElapsedTimer fetchClock_;
+    void endListBar();
     QTimer* paneTimer_ = nullptr;
     bool paneLater_ = false;  // a row change now leaves the pane to the timer
     bool panePending_ = false;

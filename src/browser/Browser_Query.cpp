@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "app/AppGlobals.h"
+#include "app/StartupWindows.h"
 #include "browser/BrowserList.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridEx.h"
@@ -271,14 +272,41 @@ void Browser::listRowsChanged() {
 }
 
 void Browser::fetchStep() {
-    if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) return;
+    if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) {
+        endListBar();
+        return;
+    }
     // A slice of time, not of rows: a wide list's 5 000 rows held the window (and a window still being set
     // up, whose events run) for a third of a second on a busy machine.
     QElapsedTimer slice;
     slice.start();
     do RsFetchMore(*mAdoRsPage, 1000);
     while (RsFetching(*mAdoRsPage) && slice.elapsed() < 50);
-    if (RsFetching(*mAdoRsPage)) fetchTimer_->start();
+    if (!RsFetching(*mAdoRsPage)) {
+        endListBar();
+        return;
+    }
+    // A short read ends before a bar would be seen; a long one (100 000 cards) says how far it is.
+    if (listBar_ == ListBar::Shown && ProgressTurn() != listBarTurn_) listBar_ = ListBar::Left;
+    if (listBar_ == ListBar::None && listTotal_ > 0 && fetchClock_.elapsed() >= 300 && !ProgressShowing()) {
+        listBar_ = ListBar::Shown;
+        listBarTurn_ = ProgressTurn() + 1;
+        SetProgressOn(QStringLiteral("正在加载数据"));
+        // Its events may have read the list anew or to its end.
+        if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) {
+            endListBar();
+            return;
+        }
+    }
+    if (listBar_ == ListBar::Shown && listTotal_ > 0)
+        SetProgressValue(int(qint64(mAdoRsPage->RecordCount()) * 100 / listTotal_));
+    fetchTimer_->start();
+}
+
+void Browser::endListBar() {
+    const bool mine = listBar_ == ListBar::Shown && ProgressTurn() == listBarTurn_;
+    listBar_ = ListBar::None;
+    if (mine) SetProgressOff();
 }
 
 void Browser::txtPageSize_Change() {
