@@ -118,6 +118,13 @@ public:
     void FindSameRows(const QString& field);
     // Modal dialogs the list opens (the advanced query); tests and the probe answer them.
     static std::function<int(QDialog*)>& RunModal();
+    // The read of a long list in idle time: slices of sliceMs, the bar once it has gone on for barAfterMs
+    // (tests take both to 0, to read and show in steps of 1 000 rows).
+    struct IdleRead {
+        int sliceMs = 50;
+        int barAfterMs = 300;
+    };
+    static IdleRead& IdleReading();
 
     // ---- rows ----
     void grdPage_DblClick();

@@ -52,6 +52,11 @@ std::function<int(QDialog*)>& Browser::RunModal() {
     return run;
 }
 
+Browser::IdleRead& Browser::IdleReading() {
+    static IdleRead read;
+    return read;
+}
+
 void Browser::connectQueryControls() {
     connect(cmbField, &QComboBox::activated, this, [this] { cmbField_Click(); });
     cmbValue->setInsertPolicy(QComboBox::NoInsert);
@@ -281,14 +286,15 @@ void Browser::fetchStep() {
     QElapsedTimer slice;
     slice.start();
     do RsFetchMore(*mAdoRsPage, 1000);
-    while (RsFetching(*mAdoRsPage) && slice.elapsed() < 50);
+    while (RsFetching(*mAdoRsPage) && slice.elapsed() < IdleReading().sliceMs);
     if (!RsFetching(*mAdoRsPage)) {
         endListBar();
         return;
     }
     // A short read ends before a bar would be seen; a long one (100 000 cards) says how far it is.
     if (listBar_ == ListBar::Shown && ProgressTurn() != listBarTurn_) listBar_ = ListBar::Left;
-    if (listBar_ == ListBar::None && listTotal_ > 0 && fetchClock_.elapsed() >= 300 && !ProgressShowing()) {
+    if (listBar_ == ListBar::None && listTotal_ > 0 && fetchClock_.elapsed() >= IdleReading().barAfterMs &&
+        !ProgressShowing()) {
         listBar_ = ListBar::Shown;
         listBarTurn_ = ProgressTurn() + 1;
         SetProgressOn(QStringLiteral("正在加载数据"));

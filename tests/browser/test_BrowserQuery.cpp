@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include "app/StartupWindows.h"
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
 #include "io/mdlIO.h"
+#include "platform/db/RecordsetFetch.h"
 #include "input/ControlItem.h"
 #include "input/InputWidgets.h"
 #include "platform/ui/PickOwner.h"
@@ -294,6 +296,52 @@ TEST_P(BrowserQueryTest, APageMoveSendsNothingAndThePaneFollowsOnceIdle) {
     QCoreApplication::processEvents();
     EXPECT_EQ(gDbData->StatementCount(), before);
     EXPECT_EQ(paneCode(), code(2));
+}
+
+// A long list read in idle time moves the main window's bar to its last row; a bar that other work takes
+// meanwhile is left to that work. A server sends the list whole: there is nothing to show.
+TEST_P(BrowserQueryTest, ALongIdleReadMovesTheBarToItsLastRow) {
+    gDbData->BeginTrans();
+    for (int i = 8; i <= 3500; ++i)
+        gDbData->ExecSQLParams(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name) Values (?, 7, ?, 'N')"),
+                               {i, QStringLiteral("B%1").arg(i)});
+    gDbData->CommitTrans();
+    QStringList bar;
+    StartupWindowEntries& e = StartupWindowSteps();
+    const StartupWindowEntries saved = e;
+    const Browser::IdleRead read = Browser::IdleReading();
+    e.SetProgressOn = [&](const QString& caption) { bar << QStringLiteral("on ") + caption; };
+    e.SetProgressValue = [&](int v) { bar << QString::number(v); };
+    e.SetProgressOff = [&](const QString&) { bar << QStringLiteral("off"); };
+    Browser::IdleReading() = {0, 0}; // a slice of 1 000 rows, the bar at once
+    OpenDocument();
+    const auto readAll = [&] {
+        while (b->mAdoRsPage && RsFetching(*b->mAdoRsPage)) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    readAll();
+    const auto find = [&] {
+        bar.clear();
+        b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    };
+    find(); // 601 rows at once, the rest 1 000 at a time
+    readAll();
+    if (gDbData->DBType == 1) EXPECT_TRUE(bar.isEmpty()) << bar.join(u',').toStdString();
+    else EXPECT_EQ(bar, (QStringList{"on 正在加载数据", "45", "74", "off"}));
+    EXPECT_EQ(b->mAdoRsPage->RecordCount(), 3500);
+    EXPECT_FALSE(ProgressShowing());
+
+    if (gDbData->DBType != 1) {
+        find();
+        for (int i = 0; i < 1000 && !bar.contains(QStringLiteral("45")); ++i) QCoreApplication::processEvents();
+        SetProgressOn(QStringLiteral("正在计算"));
+        readAll();
+        EXPECT_TRUE(ProgressShowing());
+        SetProgressOff();
+        EXPECT_EQ(bar, (QStringList{"on 正在加载数据", "45", "on 正在计算", "off"}));
+    }
+    e = saved;
+    Browser::IdleReading() = read;
 }
 
 // The list holds only the columns its grid shows: a column the grid takes on later (the column settings)
