@@ -1,8 +1,9 @@
 // The asset register's first page: LoadData of the module window over 100 000 assets until page 1 is in
 // the grid, against a bare sqlite3_step loop over the rows of the same statement. Prints the ratio; the
 // full load must stay within one and a half times the bare query. Then the page moves once the rest of
-// the list has been read in idle time (Next five times, then Last): each must send no statement and
-// take at most 5% of the first load.
+// the list has been read in idle time (Next five times, then Last): each must send no statement (the
+// program fails when one does) and take at most 5% of the first load. The lower pane's read of the
+// shown row, which follows once the window is idle, is counted apart.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -83,11 +84,13 @@ void FirstPage(benchmark::State& state) {
     if (g->Rows() - g->FixedRows() != 600) state.SkipWithError("page 1 is not 600 rows");
 }
 
-// The slowest of the six moves, in milliseconds, over the best of a few rounds; statements sent by them.
-double PageMoves(long* statements) {
+// The slowest of the six moves, in milliseconds, over the best of a few rounds; statements sent by them,
+// and by the lower pane once the window is idle after them.
+double PageMoves(long* statements, long* paneStatements) {
     Browser* br = Bench().doc->browser;
     double slowest = 1e9;
     *statements = 0;
+    *paneStatements = 0;
     for (int round = 0; round < 5; ++round) {
         br->LoadData(QString(), 0);
         while (br->mAdoRsPage && RsFetching(*br->mAdoRsPage)) QCoreApplication::processEvents();
@@ -100,6 +103,9 @@ double PageMoves(long* statements) {
             worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
         }
         *statements += gDbData->StatementCount() - before;
+        const long moved = gDbData->StatementCount();
+        QCoreApplication::processEvents();
+        *paneStatements += gDbData->StatementCount() - moved;
         slowest = std::min(slowest, worst);
     }
     return slowest;
@@ -118,10 +124,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareQuery/iterations:8"], first = reporter.ms["FirstPage/iterations:8"];
     if (bare > 0 && first > 0) std::printf("first page / bare query = %.2f (limit 1.5)\n", first / bare);
-    long statements = 0;
-    const double move = PageMoves(&statements);
-    std::printf("page move statements = %ld\n", statements);
-    if (first > 0) std::printf("slowest page move / first page = %.3f (%.2f ms; limit 0.05)\n", move / first, move);
+    long statements = 0, paneStatements = 0;
+    const double move = PageMoves(&statements, &paneStatements);
+    std::printf("page move statements = %ld (limit 0)%s\n", statements, statements > 0 ? " OVER" : "");
+    std::printf("lower pane statements once idle = %ld (5 rounds of six moves)\n", paneStatements);
+    if (first > 0)
+        std::printf("slowest page move / first page = %.3f (%.2f ms; limit 0.05)%s\n", move / first, move,
+                    move / first > 0.05 ? " OVER" : "");
     benchmark::Shutdown();
-    return 0;
+    return statements > 0 ? 1 : 0;
 }

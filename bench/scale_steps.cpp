@@ -2,11 +2,11 @@
 // categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. The asset list opens, two
 // months are booked, the three depreciation analyses and 资产清单 are queried and previewed in the report
 // window, the list's own columns are exported, the goods ledger read. Each step prints its time against its
-// limit (1 s, or 5 s for the work that shows its progress), how often its bar moved and the longest it stood
-// still, and the process's memory, at its end and at its peak, against 500 MB. Not a ratio: the limits are
-// what a user waits, so the times hold only on an idle machine; the bar's moves and the memory do not
-// depend on the load. The peak mark is set back before each step, so the maximum `/usr/bin/time` reports
-// is only that of the last step.
+// limit (1 s, or 5 s for the work that shows its progress; a step over 1 s without a moving bar is over),
+// how often its bar moved and the longest it stood still, and the process's memory, at its end and at its
+// peak, against 500 MB. Not a ratio: the limits are what a user waits, so the times hold only on an idle
+// machine; the bar's moves and the memory do not depend on the load. The peak mark is set back before each
+// step, so the maximum `/usr/bin/time` reports is only that of the last step.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -117,8 +117,8 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const double mb = RssMb();
     const double peak = std::max(mb, PeakMbSinceLast());
-    // Work that shows a bar and takes longer than a second: the bar never stands still for a second.
-    const bool still = bar.shown && ms > 1000 && (bar.moves == 0 || bar.stillMs > 1000);
+    // Work that takes longer than a second shows a bar that never stands still for a second.
+    const bool still = ms > 1000 && (!bar.shown || bar.moves == 0 || bar.stillMs > 1000);
     const bool over = ms > limitMs || peak > kMemoryLimitMb || still;
     if (over) ++failures;
     std::printf("%-44s %8.0f ms (limit %5.0f)  bar %3d moves, still %5.0f ms  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n",

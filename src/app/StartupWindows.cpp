@@ -42,9 +42,15 @@ std::vector<std::function<void()>>& afterProgress() {
 
 bool ProgressShowing() { return progressOn(); }
 
+namespace {
+int progressTurn = 0;
+}
+int ProgressTurn() { return progressTurn; }
+
 void AfterProgress(std::function<void()> step) { afterProgress().push_back(std::move(step)); }
 
 void SetProgressOn(const QString& caption) {
+    ++progressTurn;
     progressOn() = true;
     // The work about to run reuses what the last one freed: given back now, it is taken anew page by page.
     HoldFreedMemory();

@@ -25,6 +25,9 @@ void SetProgressValue(int percent);
 void SetProgressOff(const QString& caption = QString());
 // True between SetProgressOn and SetProgressOff: a command is still at work.
 bool ProgressShowing();
+// Counts SetProgressOn: work that shows the bar while the window stays usable (a list read in idle time)
+// tells by it whether other work has taken the bar since.
+int ProgressTurn();
 // Runs step once, from the event loop, after the next SetProgressOff.
 void AfterProgress(std::function<void()> step);
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -738,6 +739,9 @@ void Browser::TabNav_Switch(int newTab) {
 void Browser::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // A closed window's list shows no bar, whether or not its reading goes on.
+    endListBar();
+    listBar_ = ListBar::Left;
     bool failed = false;
     const QString gt = QString::number(mlngGridType);
     browserQuietStep(failed, [&] { SaveGridColWidth(grdPage->grid(), mlngGridType); });
@@ -820,6 +824,7 @@ void Browser::rereadForShownColumns() {
 }
 
 bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
+    endListBar();
     lastCondition_ = strCondition;
     lastTop_ = top;
     const long topCount = top.isNull() ? 0 : long(Val(top));
@@ -905,6 +910,7 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
                 fetchTimer_->setInterval(0);
                 connect(fetchTimer_, &QTimer::timeout, this, &Browser::fetchStep);
             }
+            fetchClock_.start();
             fetchTimer_->start();
         } else {
             RsFetchMore(*rs, -1);
@@ -929,13 +935,21 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
 
 // The first row of a loaded list is current. Filling the grid may already have put the cursor there
 // without a row change, so the property area is brought to that row's record here.
-void Browser::showFirstRow() {
+void Browser::showFirstRow(bool paneLater) {
     GridModel* g = grdPage->grid();
     if (!g->HasDataRows()) return;
     const int first = g->FixedRows();
+    const QScopedValueRollback later(paneLater_, paneLater);
     if (g->Row() == first) showCurrentRow();
     else g->SetRow(first);
     g->ShowCell(first, 0);
+}
+
+void Browser::SettlePane() {
+    if (!panePending_) return;
+    panePending_ = false;
+    if (paneTimer_) paneTimer_->stop();
+    if (mlngCurID > 0) LoadProp(mcurPropPage, mlngCurID, true);
 }
 
 // A saved record's row is selected before the window writes its cells, and an edited one stays current:

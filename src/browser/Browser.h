@@ -2,6 +2,7 @@
 // The object browser: one window body that lists, groups and filters the rows its configuration names.
 // Two hosts carry it, the dialog dlgCustomer and the module window frmDocument; the host's objectName
 // is the window name the saved settings begin with, so each host keeps its own.
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -105,6 +106,9 @@ public:
     void cmbValue_KeyPress(int keyAscii);
     void txtValue_KeyPress(int keyAscii);
     void tbrPage_ButtonClick(QAction* button);
+    // A page move leaves the lower pane to follow once the window is idle; this brings it to the current
+    // row at once (the probe, and commands that work on the pane's record).
+    void SettlePane();
     void txtPageSize_Change();
     void cmbFile_Click();
     void cmdReadCard_Click() {}
@@ -114,6 +118,13 @@ public:
     void FindSameRows(const QString& field);
     // Modal dialogs the list opens (the advanced query); tests and the probe answer them.
     static std::function<int(QDialog*)>& RunModal();
+    // The read of a long list in idle time: slices of sliceMs, the bar once it has gone on for barAfterMs
+    // (tests take both to 0, to read and show in steps of 1 000 rows).
+    struct IdleRead {
+        int sliceMs = 50;
+        int barAfterMs = 300;
+    };
+    static IdleRead& IdleReading();
 
     // ---- rows ----
     void grdPage_DblClick();
@@ -368,7 +379,8 @@ private:
     // The page label; while the list is still being read, or after rows were added or deleted, by the
     // count of its rows.
     void showPageLabel();
-    void showFirstRow();
+    // paneLater: the lower pane follows when the window is idle (a page move reads nothing itself).
+    void showFirstRow(bool paneLater = false);
     void showCurrentRow();
     void showGroupName();
     // After rows were added or deleted: the row numbers of the page and the count of the list.
@@ -382,6 +394,15 @@ private:
     // Enter in the page-size box: the loaded list cut into pages of the new size, from the first.
     void txtPageSize_Enter();
     QTimer* fetchTimer_ = nullptr;
+    // A read in idle time that lasts shows on the main window's bar, unless other work has taken it.
+    enum class ListBar { None, Shown, Left };
+    ListBar listBar_ = ListBar::None;
+    int listBarTurn_ = 0;
+    QElapsedTimer fetchClock_;
+    void endListBar();
+    QTimer* paneTimer_ = nullptr;
+    bool paneLater_ = false;  // a row change now leaves the pane to the timer
+    bool panePending_ = false;
     long listTotal_ = -1;
     // The list reads only the columns its grid shows (a wide table of many rows otherwise held every
     // column of every row). The grid's keys at that read, lower case; empty when every column was read.

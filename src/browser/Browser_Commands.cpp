@@ -106,6 +106,8 @@ bool cmdWithoutEffect(long id) {
 // ---- the command table ----
 
 void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
+    // A command works on the current row's record, which the pane may not have read yet.
+    SettlePane();
     try {
         GridModel* g = grdPage->grid();
         QWidget* owner = MainForm() ? static_cast<QWidget*>(MainForm()) : host_;

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -488,6 +489,9 @@ clsProp* Browser::CurrentPropTab() {
 // ---- filling a page ----
 
 void Browser::LoadProp(long tabIndex, long& objId, bool reloadDisp) {
+    // Whatever the pane loads now replaces a load a page move left for later.
+    panePending_ = false;
+    if (paneTimer_) paneTimer_->stop();
     TrapVoid(WhoOf(this), "LoadProp", [&] {
         clsDbAdo* db = mDbAdo ? mDbAdo : gDbData.get();
         mAdoRs = OpenRsByID(objId, db, mstrTableName);
@@ -755,7 +759,20 @@ void Browser::grdPage_AfterRowColChange(int oldRow, int, int newRow, int) {
         if (newRow < g->FixedRows() || newRow >= g->Rows() || newRow == oldRow) return;
         const int col = g->ColIndex(QStringLiteral("ID"));
         mlngCurID = col < 0 ? 0 : long(Val(g->TextMatrix(newRow, col)));
-        if (mlngCurID > 0) LoadProp(mcurPropPage, mlngCurID, true);
+        if (mlngCurID <= 0) return;
+        if (paneLater_) {
+            // Moves faster than the window settles (held keys, scripted clicks) read the pane once.
+            panePending_ = true;
+            if (!paneTimer_) {
+                paneTimer_ = new QTimer(this);
+                paneTimer_->setSingleShot(true);
+                paneTimer_->setInterval(0);
+                connect(paneTimer_, &QTimer::timeout, this, &Browser::SettlePane);
+            }
+            paneTimer_->start();
+            return;
+        }
+        LoadProp(mcurPropPage, mlngCurID, true);
     } catch (const VbError& e) {
         WriteErrLog(WhoOf(this), QStringLiteral("grdPage_AfterRowColChange"), QString(), e.Description);
         Err::Clear();
@@ -841,6 +858,7 @@ void Browser::lstProp_DblClick() {
 void Browser::tbrPropEx_ButtonClick(QAction* button) {
     // A drop-down item reaches the toolbar too; tbrPropEx_ButtonMenuClick handles it.
     if (!button || !tbrPropEx->actions().contains(button)) return;
+    SettlePane();
     TrapVoid(WhoOf(this), "tbrPropEx_ButtonClick", [&] {
         const QString key = button->objectName().toLower();
         clsProp* tab = CurrentPropTab();

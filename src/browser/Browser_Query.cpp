@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "app/AppGlobals.h"
+#include "app/StartupWindows.h"
 #include "browser/BrowserList.h"
 #include "grid/clsGridDisp.h"
 #include "grid/mdlGridEx.h"
@@ -49,6 +50,11 @@ struct QueryBusy {
 std::function<int(QDialog*)>& Browser::RunModal() {
     static std::function<int(QDialog*)> run = [](QDialog* d) { return d->exec(); };
     return run;
+}
+
+Browser::IdleRead& Browser::IdleReading() {
+    static IdleRead read;
+    return read;
 }
 
 void Browser::connectQueryControls() {
@@ -221,7 +227,8 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
         prepareAuthPage();
         showPageLabel();
-        showFirstRow();
+        // The page is cut from the rows held: the pane's read of its record waits for the window to settle.
+        showFirstRow(true);
     });
 }
 
@@ -295,14 +302,42 @@ void Browser::listRowsChanged() {
 }
 
 void Browser::fetchStep() {
-    if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) return;
+    if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) {
+        endListBar();
+        return;
+    }
     // A slice of time, not of rows: a wide list's 5 000 rows held the window (and a window still being set
     // up, whose events run) for a third of a second on a busy machine.
     QElapsedTimer slice;
     slice.start();
     do RsFetchMore(*mAdoRsPage, 1000);
-    while (RsFetching(*mAdoRsPage) && slice.elapsed() < 50);
-    if (RsFetching(*mAdoRsPage)) fetchTimer_->start();
+    while (RsFetching(*mAdoRsPage) && slice.elapsed() < IdleReading().sliceMs);
+    if (!RsFetching(*mAdoRsPage)) {
+        endListBar();
+        return;
+    }
+    // A short read ends before a bar would be seen; a long one (100 000 cards) says how far it is.
+    if (listBar_ == ListBar::Shown && ProgressTurn() != listBarTurn_) listBar_ = ListBar::Left;
+    if (listBar_ == ListBar::None && listTotal_ > 0 && fetchClock_.elapsed() >= IdleReading().barAfterMs &&
+        !ProgressShowing()) {
+        listBar_ = ListBar::Shown;
+        listBarTurn_ = ProgressTurn() + 1;
+        SetProgressOn(QStringLiteral("正在加载数据"));
+        // Its events may have read the list anew or to its end.
+        if (!mAdoRsPage || !RsFetching(*mAdoRsPage)) {
+            endListBar();
+            return;
+        }
+    }
+    if (listBar_ == ListBar::Shown && listTotal_ > 0)
+        SetProgressValue(int(qint64(mAdoRsPage->RecordCount()) * 100 / listTotal_));
+    fetchTimer_->start();
+}
+
+void Browser::endListBar() {
+    const bool mine = listBar_ == ListBar::Shown && ProgressTurn() == listBarTurn_;
+    listBar_ = ListBar::None;
+    if (mine) SetProgressOff();
 }
 
 void Browser::txtPageSize_Change() {
@@ -329,7 +364,8 @@ void Browser::txtPageSize_Enter() {
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, 1, mlngPageSize);
         prepareAuthPage();
         showPageLabel();
-        showFirstRow();
+        // The page is cut from the rows held: the pane's read of its record waits for the window to settle.
+        showFirstRow(true);
     });
 }
 

@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include "app/StartupWindows.h"
 #include "browser/dlgCustomer.h"
 #include "browser/frmDocument.h"
 #include "io/mdlIO.h"
+#include "platform/db/RecordsetFetch.h"
 #include "input/ControlItem.h"
 #include "input/InputWidgets.h"
 #include "platform/ui/PickOwner.h"
@@ -252,6 +254,94 @@ TEST_P(BrowserQueryTest, PagesAreCutFromTheLoadedRows) {
     Page("First");
     EXPECT_EQ(Shown(), QStringList{"无数据库记录"});
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+}
+
+// A page move sends nothing: the lower pane reads the page's first card once the window is idle, and a row
+// chosen before then keeps the pane on its own card.
+TEST_P(BrowserQueryTest, APageMoveSendsNothingAndThePaneFollowsOnceIdle) {
+    AddAssets(30);
+    OpenDocument();
+    b->txtPageSize->setText(QStringLiteral("10"));
+    b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    b->TabPropEx->setCurrentIndex(1);
+    ASSERT_TRUE(b->CurrentPropTab());
+    ASSERT_EQ(b->CurrentPropTab()->ControlType, 4); // 基本信息: the card as text
+    GridModel* g = b->PageGrid();
+    const auto code = [&](int row) { return g->TextMatrix(g->FixedRows() + row, g->ColIndex(QStringLiteral("Code"))); };
+    const auto paneCode = [&] { return b->mAdoRs && !b->mAdoRs->Eof() ? CStr(b->mAdoRs->Fields(QStringLiteral("Code"))) : QString(); };
+    long paneRead = 0;
+    for (const char* key : {"Next", "Last", "Pre", "First", "Next"}) {
+        const long before = gDbData->StatementCount();
+        Page(key);
+        EXPECT_EQ(gDbData->StatementCount(), before) << key;
+        EXPECT_EQ(QString::number(b->mlngCurID), Ids(b).first()) << key;
+        QCoreApplication::processEvents();
+        paneRead = gDbData->StatementCount() - before;
+        EXPECT_EQ(paneCode(), code(0)) << key;
+        EXPECT_TRUE(b->txtDetail->toPlainText().contains(code(0)) || b->txtDetailEx->toPlainText().contains(code(0))) << key;
+    }
+    ASSERT_GT(paneRead, 0);
+    // Moves faster than the window settles read the pane once, for the page shown last.
+    long before = gDbData->StatementCount();
+    Page("Pre");
+    Page("Last");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gDbData->StatementCount() - before, paneRead);
+    EXPECT_EQ(paneCode(), code(0));
+    // A row chosen before the window settles is the pane's; the page's first card does not replace it.
+    Page("First");
+    g->SetRow(g->FixedRows() + 2);
+    EXPECT_EQ(paneCode(), code(2));
+    before = gDbData->StatementCount();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gDbData->StatementCount(), before);
+    EXPECT_EQ(paneCode(), code(2));
+}
+
+// A long list read in idle time moves the main window's bar to its last row; a bar that other work takes
+// meanwhile is left to that work. A server sends the list whole: there is nothing to show.
+TEST_P(BrowserQueryTest, ALongIdleReadMovesTheBarToItsLastRow) {
+    gDbData->BeginTrans();
+    for (int i = 8; i <= 3500; ++i)
+        gDbData->ExecSQLParams(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name) Values (?, 7, ?, 'N')"),
+                               {i, QStringLiteral("B%1").arg(i)});
+    gDbData->CommitTrans();
+    QStringList bar;
+    StartupWindowEntries& e = StartupWindowSteps();
+    const StartupWindowEntries saved = e;
+    const Browser::IdleRead read = Browser::IdleReading();
+    e.SetProgressOn = [&](const QString& caption) { bar << QStringLiteral("on ") + caption; };
+    e.SetProgressValue = [&](int v) { bar << QString::number(v); };
+    e.SetProgressOff = [&](const QString&) { bar << QStringLiteral("off"); };
+    Browser::IdleReading() = {0, 0}; // a slice of 1 000 rows, the bar at once
+    OpenDocument();
+    const auto readAll = [&] {
+        while (b->mAdoRsPage && RsFetching(*b->mAdoRsPage)) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    readAll();
+    const auto find = [&] {
+        bar.clear();
+        b->tbrTop_ButtonClick(2, Browser::Button(b->tbrTop[2], QStringLiteral("Find")));
+    };
+    find(); // 601 rows at once, the rest 1 000 at a time
+    readAll();
+    if (gDbData->DBType == 1) EXPECT_TRUE(bar.isEmpty()) << bar.join(u',').toStdString();
+    else EXPECT_EQ(bar, (QStringList{"on 正在加载数据", "45", "74", "off"}));
+    EXPECT_EQ(b->mAdoRsPage->RecordCount(), 3500);
+    EXPECT_FALSE(ProgressShowing());
+
+    if (gDbData->DBType != 1) {
+        find();
+        for (int i = 0; i < 1000 && !bar.contains(QStringLiteral("45")); ++i) QCoreApplication::processEvents();
+        SetProgressOn(QStringLiteral("正在计算"));
+        readAll();
+        EXPECT_TRUE(ProgressShowing());
+        SetProgressOff();
+        EXPECT_EQ(bar, (QStringList{"on 正在加载数据", "45", "on 正在计算", "off"}));
+    }
+    e = saved;
+    Browser::IdleReading() = read;
 }
 
 // The list holds only the columns its grid shows: a column the grid takes on later (the column settings)

@@ -54,8 +54,8 @@ TEST_P(ProbeBrowserTest, BrowseConfigAndModuleWindows) {
 TEST_P(ProbeBrowserTest, BrowseFindsPagesAndPicks) {
     QStringList lines = Run({"browse", "5", "size=2", "field=资产名称", "value=床", "enter", "page=Last"});
     EXPECT_EQ(lines.value(4), QStringLiteral("label=当前页[1]共[1]页：共[4]条记录"));
-    // The page is cut from the rows read; the statements are the lower pane's reading of the page's first card.
-    EXPECT_EQ(lines.value(5), QStringLiteral("queries=2"));
+    // The page is cut from the rows read; the lower pane reads the page's first card once the window is idle.
+    EXPECT_EQ(lines.value(5), QStringLiteral("queries=0"));
     // Two rows ticked in this order go to the owner, which then sees the picker closed.
     lines = Run({"browse", "--dlg", "--owner", "5", "load=1=1", "row=2", "select=3,1", "dblclick"});
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"call\tSetControlText\tA03\t钻床\t3", "call\tSetControlText\tA01\t车床\t1"}));

@@ -345,6 +345,8 @@ int cmdBrowse(Ctx& c) {
             return usage(QStringLiteral("unknown action ") + action);
         }
         last = db->StatementCount() - before;
+        // What the window does once idle after a page move, outside the move's count.
+        b->SettlePane();
     }
     println(QStringLiteral("caption=") + host->windowTitle());
     println(QStringLiteral("msgid=") + QString::number(b->mlngMsgID));
