@@ -197,7 +197,7 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
                         if (mcOrder->InCK.isEmpty() && mCtrlItems)
                             if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) mcOrder->InCK = item->Text();
                         if (std::shared_ptr<clsMtl> line = GetRowMtl(*g, row))
-                            UpdateCKKC(g, mcOrder->InCK, *line, row, txtCode->text());
+                            UpdateCKKC(g, mcOrder->InCK, *line, row, txtCode->text(), dtpDate->date());
                     }
                     CalcOrderMtlPrice();
                     GridSumToFooter(g, grdSum->grid());

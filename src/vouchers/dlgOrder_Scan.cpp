@@ -19,6 +19,7 @@
 #include "vouchers/dlgOrder.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QFrame>
@@ -237,7 +238,7 @@ void dlgOrder::InsertMtlByCodeOne(const QString& code, double& amount) {
             QString ck;
             if (mCtrlItems)
                 if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) ck = item->Text();
-            UpdateCKKC(g, ck, *m, row, txtCode->text());
+            UpdateCKKC(g, ck, *m, row, txtCode->text(), dtpDate->date());
             UpdateTailGridByRow(g, row);
         } else {
             m->SetAmount(m->Amount() + amount);
