@@ -1496,6 +1496,32 @@ TEST_P(OrderSaveTest, TheStocktakeFillReadsTheBookOfTheVouchersDay) {
     EXPECT_EQ(cells(), QStringLiteral("10 12 2"));
 }
 
+// A goods typed by its code into a count's or surplus's line, as at the window: the book beside it, counted
+// as the book until a count is typed.
+TEST_P(OrderSaveTest, ACodeTypedOnACountLineShowsItsBook) {
+    NewVoucher(31, {{"G1", 10}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    Boxes();
+    for (long kind : {54L, 56L}) {
+        NewVoucher(kind, {}, "W1");
+        GridModel* g = w->grdPage->grid();
+        w->ProcAddDelMtl(2);
+        const int row = g->Rows() - 1;
+        const auto cells = [&] {
+            QStringList out;
+            for (const char* key : {"QMAmount", "PDAmount", "Amount"})
+                out << g->TextMatrix(row, g->ColIndex(QString::fromLatin1(key)));
+            return out.join(u' ');
+        };
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("CLCode"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("G1")));
+        EXPECT_EQ(cells(), QStringLiteral("10 10 0")) << kind;
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("PDAmount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("12")));
+        EXPECT_EQ(cells(), QStringLiteral("10 12 2")) << kind;
+    }
+}
+
 // Where negative stock is forbidden, removing the receipt an issue lives on is refused whole, whatever
 // the costing; the numbers of lines left behind are never handed out again.
 TEST_P(OrderSaveTest, ARemovalThatWouldLeaveNegativeStockIsRefusedWhole) {
