@@ -1,7 +1,8 @@
 #include "goods/StocktakeFill.h"
 
-#include "platform/db/clsDbAdo.h"
+#include "goods/mdlMtl_Stock.h"
 #include "platform/ui/NotBuilt.h"
+#include "util/Clock.h"
 
 AnlyPDCKCJBFn& AnlyPDCKCJBEntry() {
     static AnlyPDCKCJBFn entry = [](bool, RecordsetPtr&, GridModel*, const QString&, QString, long, long) {
@@ -10,10 +11,8 @@ AnlyPDCKCJBFn& AnlyPDCKCJBEntry() {
     return entry;
 }
 
-QString StocktakeWarehouseCond(const QString& warehouse) { return QStringLiteral("CKName=") + SqlQuote(warehouse); }
-
-void StocktakeFill(GridModel* grid, const QString& warehouse) {
+void StocktakeFill(GridModel* grid, const QString& warehouse, const QString& billCode, const QDate& day) {
     RecordsetPtr rs;
-    AnlyPDCKCJBEntry()(true, rs, grid, StocktakeWarehouseCond(warehouse), QStringLiteral("CLCode,Unit,CLName,XHType,Color,SizeEx "),
-                       0, 0);
+    AnlyPDCKCJBEntry()(true, rs, grid, BookStockCond(warehouse, billCode, day.isValid() ? day : Today()),
+                       QStringLiteral("CLCode,Unit,CLName,XHType,Color,SizeEx "), 0, 0);
 }

@@ -283,16 +283,18 @@ QString GetMtlStockInfo(clsMtl& mtl, bool refresh) {
     return mtl.CKAmountInfo;
 }
 
-double BookStockAt(const QString& ck, const QString& code, const QString& billCode, const QDate& day) {
-    QString sql = QStringLiteral("Select Sum(IOType*Amount) As SumAmount From v_cjkc Where CKName =? And CLCode = ? ");
-    QVariantList params{ck, code};
-    if (!billCode.isEmpty()) {
-        sql += QStringLiteral(" And BillCode<>?");
-        params << billCode;
-    }
+QString BookStockCond(const QString& ck, const QString& billCode, const QDate& day) {
+    QString cond = QStringLiteral("CKName=") + SqlQuote(ck);
+    if (!billCode.isEmpty()) cond += QStringLiteral(" And BillCode<>") + SqlQuote(billCode);
     // The day is a date, not text from outside: every line up to the end of it counts.
-    if (day.isValid()) sql += QStringLiteral(" And BillDate < #") + day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + u'#';
-    RecordsetPtr rs = stockOpen(sql, params);
+    if (day.isValid()) cond += QStringLiteral(" And BillDate < #") + day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+    return cond;
+}
+
+double BookStockAt(const QString& ck, const QString& code, const QString& billCode, const QDate& day) {
+    RecordsetPtr rs = stockOpen(QStringLiteral("Select Sum(IOType*Amount) As SumAmount From v_cjkc Where ") +
+                                    BookStockCond(ck, billCode, day) + QStringLiteral(" And CLCode = ?"),
+                                {code});
     const double s = rs->Eof() ? 0 : Val(rs->Fields(0));
     rs->Close();
     return s;
@@ -319,13 +321,13 @@ void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const 
     });
 }
 
-void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString&, const QVariant& unused2) {
+void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& billCode, const QVariant& day) {
     TrapVoid(kStockWho, "UpdateCKKCAll", [&] {
         if (!grid) return;
         for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
             std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
             if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-            UpdateCKKC(grid, ck, *mtl, row, QString(), unused2);
+            UpdateCKKC(grid, ck, *mtl, row, billCode, day);
         }
     });
 }

@@ -62,16 +62,19 @@ int CKDictCount();
 // with stock; cached on the line unless refresh.
 QString GetCKAmountInfo(clsMtl& mtl, bool refresh, long kind);
 QString GetMtlStockInfo(clsMtl& mtl, bool refresh);
-// The goods' stock in the warehouse from every line but billCode's; with a valid day, only the lines up
-// to the end of that day.
+// The stock lines a count's book sums: the warehouse's, but billCode's; with a valid day, only those up
+// to the end of that day. Values quoted, ready for a Where.
+QString BookStockCond(const QString& ck, const QString& billCode, const QDate& day);
+// The goods' stock over the lines of BookStockCond.
 double BookStockAt(const QString& ck, const QString& code, const QString& billCode, const QDate& day);
 // Book stock of a stock-count line: the warehouse's stock without billCode into QMAmount (and the
 // stock row), PDAmount when not counted yet, Amount the difference; the cells the grid has follow. With
 // a date (the count's day), the stock at the end of that day, and the stock row is not written.
 void UpdateCKKC(GridModel* grid, const QString& ck, clsMtl& mtl, int row, const QString& billCode,
                 const QVariant& day = QVariant());
-void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& unused = QString(),
-                   const QVariant& unused2 = QVariant());
+// UpdateCKKC on every line of the grid.
+void UpdateCKKCAll(GridModel* grid, const QString& ck, const QString& billCode = QString(),
+                   const QVariant& day = QVariant());
 // Recomputes the stock row of the goods in the warehouse (name trimmed): of duplicates the lowest ID
 // stays with its limits; a missing row is added with a new ID. Raises on failure (the caller's trap).
 // One line per warehouse stock figure that disagrees with the stock lines it is summed from:

@@ -11,7 +11,6 @@
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Frame.h"
 #include "services/mdlSystem.h"
-#include "util/Clock.h"
 #include "util/vb.h"
 
 void AnlyPDCKCJB(bool byWarehouse, RecordsetPtr& rs, GridModel* grid, const QString& filter, QString groupList, long, long) {
@@ -27,14 +26,13 @@ void AnlyPDCKCJB(bool byWarehouse, RecordsetPtr& rs, GridModel* grid, const QStr
             sel << QStringLiteral("Coalesce(") + k + QStringLiteral(",'') AS ") + k;
             grp << QStringLiteral("Coalesce(") + k + QStringLiteral(",'')");
         }
-        const QString now = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         // Empty sums (user values no line carries) are stored as 0.
         if (!run.Exec(QStringLiteral("Insert Into ") + table + u'(' + keys.join(u',') +
                       QStringLiteral(",QMAmount,QMSumPrice,QMCusVal1,QMCusVal2,QMCusVal3) SELECT ") + sel.join(u',') +
                       QStringLiteral(",Coalesce(sum(Amount*IOType),0),Coalesce(sum(Amount*CostPrice*IOType),0),"
                                      "Coalesce(Sum(CusVal1*Amount*IOType),0),Coalesce(Sum(CusVal2*Amount*IOType),0),"
-                                     "Coalesce(Sum(CusVal3*Amount*IOType),0) From v_cjkc Where BillDate < ") +
-                      RptDate(db, now) + RptFilterAnd(filter) + (byWarehouse ? QString() : QStringLiteral(" And OrderType<>57")) +
+                                     "Coalesce(Sum(CusVal3*Amount*IOType),0) From v_cjkc Where 1=1") +
+                      RptFilterAnd(filter) + (byWarehouse ? QString() : QStringLiteral(" And OrderType<>57")) +
                       QStringLiteral(" GROUP BY ") + grp.join(u',')))
             return;
         rs = run.Open(QStringLiteral("SELECT A.*,C.CostPrice,C.SalePrice, C.GroupName, C.GroupID FROM ") + table +

@@ -6,8 +6,8 @@
 
 class GridModel;
 
-// Sums every movement dated before the moment of the run (the one clock) per grouping-list row (per
-// warehouse first with byWarehouse; without it transfers are left out) under filter, into the table the
+// Sums the movements under filter (which carries the count's date limit) per grouping-list row (per
+// warehouse first with byWarehouse; without it transfers are left out), into the table the
 // stock analyses share (Anly_CKCJB, the user's copy on a server), reads the rows back with the goods'
 // prices and group, and replaces the grid's lines with one new line per row: quantity 0, the list price
 // and deal price at the cost price, the book stock in the columns QMAmount and PDAmount. Goods without a

@@ -59,6 +59,24 @@ bool costPrices(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
+// Goods under one code, case and blanks aside, as versions before the one-code rule could store them:
+// named, never merged (each may carry stock and lines of its own).
+bool doubledGoodsCodes(clsDbAdo& db, QStringList& lines) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code From Pub_CJB Order By ID"));
+    if (!rs) return false;
+    QHash<QString, QStringList> byCode;
+    QStringList order;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString code = rs->FieldText(0), key = Trim(code).toLower();
+        if (key.isEmpty()) continue;
+        if (!byCode.contains(key)) order << key;
+        byCode[key] << code;
+    }
+    for (const QString& key : order)
+        if (byCode[key].size() > 1) lines << QStringLiteral("goods code twice\t") + byCode[key].join(u'\t');
+    return true;
+}
+
 bool orphanLines(clsDbAdo& db, QStringList& lines) {
     const char* pairs[][2] = {{"JXC_IOCKCJB", "JXC_IOCK"}, {"JXC_OrderCJB", "JXC_Order"}, {"JXC_SFDetail", "JXC_SFB"}};
     for (const auto& p : pairs) {
@@ -82,6 +100,7 @@ bool ReconcileVoucherFigures(QStringList& lines) {
     ok = voucherTotals(db, QStringLiteral("JXC_Order"), QStringLiteral("JXC_OrderCJB"), lines) && ok;
     ok = voucherTotals(db, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"), lines) && ok;
     ok = costPrices(db, lines) && ok;
+    ok = doubledGoodsCodes(db, lines) && ok;
     ok = ReconcilePartnerTotals(lines) && ok;
     ok = orphanLines(db, lines) && ok;
     return ok;

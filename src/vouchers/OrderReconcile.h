@@ -9,6 +9,7 @@
 //   "voucher total<TAB>CODE<TAB>stored X<TAB>lines Y" (goods vouchers: TotalPrice against the lines' SumP,
 //     each rounded to the money decimals; a header without lines counts them as 0),
 //   "cost price<TAB>CODE<TAB>stored X<TAB>recomputed Y", "negative cost price<TAB>CODE<TAB>X",
+//   "goods code twice<TAB>CODE<TAB>CODE…" for goods whose codes differ only in case or blanks (by ID),
 //   Pub_Vender / Pub_Customer (ReconcilePartnerTotals),
 //   "TABLE<TAB>ID<TAB>BILLCODE<TAB>no voucher" for a line whose voucher is gone.
 // False when a query failed (the lines found so far are kept).

@@ -127,6 +127,12 @@ void dlgFindOrder::PrintEachOrder(ReportControl& rc, const QString& path, const 
 void dlgFindOrder::ProcPrintPreview(long lPriViewType) {
     TrapVoid(WhoOf(this), "ProcPrintPreview", [&] {
         const QString path = TemplatePath();
+        // The kind's own voucher template holds one voucher, not a list: every voucher found prints with its
+        // lines, as 套打所有 prints them.
+        if (ReportControl rc; QFileInfo::exists(path) && rc.OpenFile(path) && rc.GetCellUserValue(1, 1) == 1) {
+            PrintOrderList(grdPage, 1, 0);
+            return;
+        }
         const QString start = dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
         const QString end = dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
         if (!gDbData) Err::Raise(-1, QStringLiteral("no account set"));

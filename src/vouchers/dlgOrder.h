@@ -435,6 +435,11 @@ public:
     void txtAmount_KeyPress(int& keyAscii);
     void txtPrice_KeyPress(int& keyAscii);
     void InsertMtlByInput();
+    // A goods put on a count or surplus line by its code: the book at the voucher's day beside it, counted
+    // as the book until a count is typed (dlgOrder_Mtl.cpp).
+    void CountLineBook(GridModel* g, clsMtl& m, int row);
+    // The warehouse a count or surplus counts: the header's 入库 input.
+    QString CountWarehouse() const;
     void InsertMtlByCode();
     void InsertMtlByCodeOne(const QString& code, double& amount);
     void InsertMtlByPiHao();

@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 
 #include <QSet>
@@ -294,8 +295,9 @@ void dlgOrder::CmdBars_Execute(long id, const QString& caption) {
         case 34: {
             QString ck;
             if (!warehouse(ck)) break;
-            if (id == 33) StocktakeFill(g, ck);
-            else UpdateCKKCAll(g, ck, txtCLCode->text());
+            // Both read the book as a typed count does: at the voucher's day, without its own lines.
+            if (id == 33) StocktakeFill(g, ck, txtCode->text(), dtpDate->date());
+            else UpdateCKKCAll(g, ck, txtCode->text(), dtpDate->date());
             // New lines or new differences: the totals and the footer follow, and leaving asks to save.
             CalcOrderMtlPrice();
             mbChanged = true;

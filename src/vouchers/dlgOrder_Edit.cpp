@@ -178,6 +178,7 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                                                QStringLiteral("Code"));
                         m->SetAmount(1);
                         UpdateMtlToGrid(&g, m, row, false);
+                        CountLineBook(&g, *m, row);
                     }
                 }
             } else if (key == QLatin1String("CodeEx")) m->CodeEx = edit = edit.trimmed();

@@ -193,12 +193,7 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
                         UpdateMtlToGrid(g, picked, row, true);
                     }
                     g->SetIsSelected(row, true);
-                    if (mlngOrderType == 56 && mcOrder) {
-                        if (mcOrder->InCK.isEmpty() && mCtrlItems)
-                            if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) mcOrder->InCK = item->Text();
-                        if (std::shared_ptr<clsMtl> line = GetRowMtl(*g, row))
-                            UpdateCKKC(g, mcOrder->InCK, *line, row, txtCode->text());
-                    }
+                    if (std::shared_ptr<clsMtl> line = GetRowMtl(*g, row)) CountLineBook(g, *line, row);
                     CalcOrderMtlPrice();
                     GridSumToFooter(g, grdSum->grid());
                 }

@@ -73,10 +73,7 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
             // On a surplus the quantity handed in is what was counted; a count starts from the book.
             // The book is the warehouse's stock on the voucher's day.
             m->PDAmount = mlngOrderType == 56 ? m->Amount() : 0;
-            QString ck;
-            if (mCtrlItems)
-                if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) ck = item->Text();
-            UpdateCKKC(g, ck, *m, row, txtCode->text(), dtpDate->date());
+            UpdateCKKC(g, CountWarehouse(), *m, row, txtCode->text(), dtpDate->date());
         },
         [&] {
             if (row >= 0) UpdateTailGridByRow(g, row);
@@ -85,6 +82,18 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
             // A line put between others moves the numbers of those after it.
             if (row >= 0 && row < g->Rows() - 1) GridRefreshRowNo(g);
         });
+}
+
+QString dlgOrder::CountWarehouse() const {
+    if (mCtrlItems)
+        if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) return item->Text();
+    return QString();
+}
+
+void dlgOrder::CountLineBook(GridModel* g, clsMtl& m, int row) {
+    if (mlngOrderType != 54 && mlngOrderType != 56) return;
+    m.PDAmount = 0;
+    UpdateCKKC(g, CountWarehouse(), m, row, txtCode->text(), dtpDate->date());
 }
 
 void dlgOrder::ReplaceMtl(clsMtl* tMtl) {

@@ -19,6 +19,7 @@
 #include "vouchers/dlgOrder.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QFrame>
@@ -234,10 +235,7 @@ void dlgOrder::InsertMtlByCodeOne(const QString& code, double& amount) {
         if (mlngOrderType == 56) {
             // A stocktake counts: the scan sets the counted quantity, the book stock gives the difference.
             m->PDAmount = amount;
-            QString ck;
-            if (mCtrlItems)
-                if (ControlItem* item = mCtrlItems->GetItem(QStringLiteral("InCK"))) ck = item->Text();
-            UpdateCKKC(g, ck, *m, row, txtCode->text());
+            UpdateCKKC(g, CountWarehouse(), *m, row, txtCode->text(), dtpDate->date());
             UpdateTailGridByRow(g, row);
         } else {
             m->SetAmount(m->Amount() + amount);

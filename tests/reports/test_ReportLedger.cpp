@@ -258,7 +258,8 @@ TEST_P(LedgerTest, StocktakingFillsTheWarehousesBookStock) {
     Line({31, "2024-01-01 00:00:00", "A", 1, 2, ck, "pc", QStringLiteral("B")});
     Line({31, "2024-01-01 00:00:00", "A", 1, 1, ck, "box", QStringLiteral("R")});
     Line({41, "2024-05-10 11:59:59", "A", -1, 1, ck, "box", QStringLiteral("R")}); // cancels out: book stock 0
-    Line({41, "2024-05-10 12:00:01", "A", -1, 5, ck, "pc", QStringLiteral("R")});  // after the run: not counted
+    Line({41, "2024-05-10 23:59:00", "A", -1, 1, ck, "pc", QStringLiteral("B")}); // later on the count's day
+    Line({41, "2024-05-11 00:00:00", "A", -1, 5, ck, "pc", QStringLiteral("R")});  // after the count's day
     Line({41, "2024-02-01 00:00:00", "Z", -1, 3, ck, "pc"});                       // no goods record, negative
     Line({31, "2024-01-01 00:00:00", "A", 1, 9, "主仓", "pc", QStringLiteral("R")}); // another warehouse
     // Lines already there are replaced.
@@ -268,7 +269,7 @@ TEST_P(LedgerTest, StocktakingFillsTheWarehousesBookStock) {
     EXPECT_EQ(Lines({QStringLiteral("Code"), QStringLiteral("Unit"), QStringLiteral("Color"), QStringLiteral("Amount"),
                      QStringLiteral("QMAmount"), QStringLiteral("PDAmount"), QStringLiteral("CJPrice")}),
               QStringList({QStringLiteral("Z pc  0 -3 -3 0"), QStringLiteral("A box R 0 0 0 2.5"),
-                           QStringLiteral("A pc B 0 2 2 2.5"), QStringLiteral("A pc R 0 5 5 2.5")}));
+                           QStringLiteral("A pc B 0 1 1 2.5"), QStringLiteral("A pc R 0 5 5 2.5")}));
     EXPECT_EQ(Scalar(QStringLiteral("Select Sum(QMCusVal2) From ") + MakeUserTable(QStringLiteral("Anly_CKCJB"), false, {}))
                   .toDouble(),
               0);

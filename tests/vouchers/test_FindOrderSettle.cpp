@@ -495,6 +495,25 @@ TEST_P(FindSettleTest, TheListPrintsItsDatesUserAndGrid) {
     EXPECT_EQ(list.mid(head, list.indexOf(u'\n', head) - head).simplified(), QStringLiteral("打印人： Admin")) << list.toStdString();
     const QString grid = printed("清单");
     for (const char* want : {"CK-1", "CK-2", "甲", "乙"}) EXPECT_TRUE(grid.contains(QString::fromUtf8(want))) << want << grid.toStdString();
+
+    // The kind's own template (one voucher a sheet): every voucher found, each with its lines.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/出入库单/销售出库单.tab"),
+                            rpt.path() + QStringLiteral("/出入库单/销售出库单.tab")));
+    Exec("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, CLName, Amount, Price, IOType) Values "
+         "(1, 1, 'CK-1', 'G1', '螺丝', 2, 5, -1)");
+    Exec("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, CLName, Amount, Price, IOType) Values "
+         "(2, 1, 'CK-2', 'G2', '垫圈', 4, 5, -1)");
+    for (const QString& p : QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) QFile::remove(out.filePath(p));
+    f->mstrRptFileName = QStringLiteral("销售出库单");
+    MsgBoxSeam::ClearLog();
+    f->tbrTop_ButtonMenuClick("PrintList");
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+    const QStringList pdfs = QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdfs.size(), 2) << (pdfs.isEmpty() ? std::string() : PdfTextOf(out.filePath(pdfs[0])).toStdString());
+    const QString first = PdfTextOf(out.filePath(pdfs[0])), second = PdfTextOf(out.filePath(pdfs[1]));
+    for (const char* want : {"CK-1", "甲", "螺丝"}) EXPECT_TRUE(first.contains(QString::fromUtf8(want))) << want << first.toStdString();
+    for (const char* want : {"CK-2", "乙", "垫圈"}) EXPECT_TRUE(second.contains(QString::fromUtf8(want))) << want << second.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("垫圈"))) << first.toStdString();
 }
 
 DB_ENGINES(FindSettleTest);

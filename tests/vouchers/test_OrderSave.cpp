@@ -1456,6 +1456,72 @@ TEST_P(OrderSaveTest, TheStockRoadReconcilesAfterEveryStep) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCK")), 0);
 }
 
+// 自动盘点 and 计算当前库存 read the book as a typed count does: the warehouse's stock at the end of the
+// voucher's day, without the voucher's own lines.
+TEST_P(OrderSaveTest, TheStocktakeFillReadsTheBookOfTheVouchersDay) {
+    LoginAdminWithSettings();
+    RegisterStocktakeFill();
+    // The count is dated ten days back, between two receipts.
+    NewVoucher(31, {{"G1", 10}});
+    const QDate day = w->dtpDate->date().addDays(-10);
+    w->dtpDate->setDate(day.addDays(-10));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    NewVoucher(31, {{"G1", 5}});
+    w->dtpDate->setDate(day.addDays(5));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    Boxes();
+
+    Open(QString(), 56);
+    w->dtpDate->setDate(day);
+    SetField("InCK", QStringLiteral("W1"));
+    w->CmdBars_Execute(33);
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    const int r = g->FixedRows();
+    const auto cells = [&] {
+        QStringList out;
+        for (const char* key : {"QMAmount", "PDAmount", "Amount"}) out << g->TextMatrix(r, g->ColIndex(QString::fromLatin1(key)));
+        return out.join(u' ');
+    };
+    EXPECT_EQ(cells(), QStringLiteral("10 10 0")) << "the later receipt is no part of the book";
+    ASSERT_TRUE(g->MoveTo(r, g->ColIndex(QStringLiteral("PDAmount"))) && g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("12")));
+    EXPECT_EQ(cells(), QStringLiteral("10 12 2"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Stock("W1", "G1"), 17);
+    ExpectReconciled("the surplus");
+
+    // Recounted once stored: its own surplus and the later receipt stay out of the book.
+    w->CmdBars_Execute(34);
+    EXPECT_EQ(cells(), QStringLiteral("10 12 2"));
+}
+
+// A goods typed by its code into a count's or surplus's line, as at the window: the book beside it, counted
+// as the book until a count is typed.
+TEST_P(OrderSaveTest, ACodeTypedOnACountLineShowsItsBook) {
+    NewVoucher(31, {{"G1", 10}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    Boxes();
+    for (long kind : {54L, 56L}) {
+        NewVoucher(kind, {}, "W1");
+        GridModel* g = w->grdPage->grid();
+        w->ProcAddDelMtl(2);
+        const int row = g->Rows() - 1;
+        const auto cells = [&] {
+            QStringList out;
+            for (const char* key : {"QMAmount", "PDAmount", "Amount"})
+                out << g->TextMatrix(row, g->ColIndex(QString::fromLatin1(key)));
+            return out.join(u' ');
+        };
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("CLCode"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("G1")));
+        EXPECT_EQ(cells(), QStringLiteral("10 10 0")) << kind;
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QStringLiteral("PDAmount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("12")));
+        EXPECT_EQ(cells(), QStringLiteral("10 12 2")) << kind;
+    }
+}
+
 // Where negative stock is forbidden, removing the receipt an issue lives on is refused whole, whatever
 // the costing; the numbers of lines left behind are never handed out again.
 TEST_P(OrderSaveTest, ARemovalThatWouldLeaveNegativeStockIsRefusedWhole) {

@@ -127,6 +127,8 @@ TEST_P(ReconcileTest, SilentOnTheStoresFiguresAndNamesEachOnePutWrong) {
         {"Insert Into JXC_Order (ID, OrderType, Code, TotalPrice) Values (90, 1, 'CD9', 0)", "voucher without lines\tCD9"},
         {"Update Pub_CJB Set CostPrice=8.5 Where Code='G1'", "cost price\tG1\tstored 8.5\trecomputed 9"},
         {"Update Pub_CJB Set CostPrice=-2.5 Where Code='G2'", "negative cost price\tG2\t-2.5"},
+        {"Insert Into Pub_CJB (ID, Code, Name) Values (90, 'g1', '旧')", "goods code twice\tG1\tg1"},
+        {"Insert Into Pub_CJB (ID, Code, Name) Values (90, 'G2  ', '旧')", "goods code twice\tG2\tG2  "},
         {"Update Pub_Vender Set TotalWSFMoney=0", "Pub_Vender\tV1\t供应商甲\tTotalWSFMoney\tstored 0\tvouchers 140"},
         {"Update Pub_Customer Set TotalJE=0", "Pub_Customer\tC1\t客户乙\tTotalJE\tstored 0\tvouchers 100"},
         {"Delete From Pub_CJB Where Code='G2'", "JXC_CKCJB\t仓库A\tG2\tno goods"},
