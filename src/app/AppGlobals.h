@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/db/clsDbAdo.h"
+#include "platform/os/MachineInfo.h"
 #include "app/clsCalcParm.h"
 #include "app/clsUnit.h"
 #include "settings/SettingsGlobals.h"
@@ -40,6 +41,12 @@ inline QString AuditText;
 inline QString UnAuditText;
 // Machine facts for the log, and the run identity "yyyy-MM-dd HH:mm:ss".
 inline QString LocalIP;
+// LocalIP, asked of the resolver when a log line first needs it: at start-up a host name missing from the
+// local tables would hold the splash window until the name server answered.
+inline const QString& LocalAddress() {
+    if (LocalIP.isEmpty()) LocalIP = GetLocalIP(QString());
+    return LocalIP;
+}
 inline QString ComputerName;
 inline QString WinUserName;
 inline QString StartTime;

@@ -39,7 +39,7 @@ bool CheckLoginState(const QString& userName, const QString& ipAddress) {
     QString user = userName, ip = ipAddress;
     if (user.isEmpty() || ip.isEmpty()) {
         user = UserName;
-        ip = LocalIP;
+        ip = LocalAddress();
     }
     // The check runs on a timer: a server out of reach is told at the user's next command, not here.
     const QuietConnectionNotices quiet;

@@ -148,7 +148,6 @@ void InitSysInfo() {
         InitSoftParm();
         DBSysInit();
         if (GridLayouts().InitGridDispFromDB) GridLayouts().InitGridDispFromDB();
-        LocalIP = GetLocalIP(QString());
         ComputerName = GetMachineName();
         WinUserName = GetWinUserName();
         StartTime = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

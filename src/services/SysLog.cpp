@@ -27,7 +27,7 @@ bool AddLogInfoEx(const QString& strBillCode, const QString& strOperation, const
     fit("Operation", strOperation);
     rs->SetField(QStringLiteral("LoginUserName"), UserName);
     rs->SetField(QStringLiteral("ComputerName"), ComputerName);
-    rs->SetField(QStringLiteral("ComputerIP"), LocalIP);
+    rs->SetField(QStringLiteral("ComputerIP"), LocalAddress());
     rs->SetField(QStringLiteral("ComputerUser"), WinUserName);
     if (DBVer >= 13) {
         const QDate today = Today();

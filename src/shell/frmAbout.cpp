@@ -94,7 +94,7 @@ void frmAbout::Form_Load() {
 
 QString frmAbout::MachineFacts() {
     const QString name = ComputerName.isEmpty() ? GetMachineName() : ComputerName;
-    const QString ip = LocalIP.isEmpty() ? GetLocalIP() : LocalIP;
+    const QString ip = LocalAddress();
     const QString user = WinUserName.isEmpty() ? GetWinUserName() : WinUserName;
     return QStringLiteral("计算机：") + name + QStringLiteral("  IP：") + ip + QStringLiteral("  用户：") + user +
            QStringLiteral("\n系统：") + GetOSPrettyName();

@@ -57,6 +57,14 @@ TEST_P(SysLogTest, FlagsByActionAndVersion) {
     EXPECT_TRUE(Scalar(QStringLiteral("Select TJYear From Sys_Log Where BillCode='ZC002'")).isNull());
 }
 
+// Start-up no longer asks the resolver: the first line logged after it still names the machine's address.
+TEST_P(SysLogTest, TheAddressIsAskedWhenTheFirstLineIsWritten) {
+    LocalIP.clear();
+    AddLoginLog(UserName);
+    EXPECT_FALSE(LocalIP.isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("Select ComputerIP From Sys_Log")).toString(), GetLocalIP(QString()));
+}
+
 // A description longer than its column is cut to it: the line is kept, never lost to the column's limit.
 TEST_P(SysLogTest, ALongDescriptionIsCutToItsColumn) {
     ScopedTextLengths lengths({{"Sys_Log", "Action", 250}, {"Sys_Log", "BillCode", 50}});

@@ -80,7 +80,7 @@ bool OpenProbeAccount(const Ctx& c) {
     if (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID From Sys_Users Where Name=") + SqlQuote(UserName)))
         if (!rs->Eof()) UserID = CLng(rs->Fields(0));
     if (StartTime.isEmpty()) StartTime = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (LocalIP.isEmpty()) LocalIP = GetLocalIP(QString());
+    LocalAddress();
     ComputerName = GetMachineName();
     WinUserName = GetWinUserName();
     AutoLog = CLng(GetRegSetting(QStringLiteral("AutoLog"), QStringLiteral("1")));

@@ -326,7 +326,8 @@ void CommandBars::UpdateAll() {
 
 void CommandBars::RecalcLayout() {
     for (auto& tb : toolBars_) tb->Widget()->updateGeometry();
-    if (host_ && host_->layout()) host_->layout()->activate();
+    // A window not shown yet lays itself out when it is shown: laid out now, it is laid out twice.
+    if (host_ && host_->isVisible() && host_->layout()) host_->layout()->activate();
 }
 
 void CommandBars::fillWindowList(QMenu* menu, CommandBarControl* control) {
