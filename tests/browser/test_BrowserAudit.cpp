@@ -322,6 +322,60 @@ TEST_P(BrowserAuditTest, ABatchEditLeavesTransfersInTheirFlowAlone) {
     GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
 }
 
+// Outside any flow a transfer's window refuses an audited one ("单据记录已审核，不能再修改！") and saves any other
+// by moving its cards as it now says: 批量修改 on the transfer list does the same.
+TEST_P(BrowserAuditTest, ABatchEditOfATransferOutsideAFlowIsItsWindowsSave) {
+    Exec(QStringLiteral("Update EquipMent Set UseDepartMent='一车间'"));
+    const QString cards = Scalar(QStringLiteral("Select Min(ID) From EquipMent")).toString();
+    for (const char* row : {"(61, 'DB61', 1)", "(62, 'DB62', 0)"})
+        Exec(QStringLiteral("Insert Into Equip_DBM (ID, BillCode, CheckFlag) Values ") + QString::fromUtf8(row));
+    Exec(QStringLiteral("Update Equip_DBM Set NewDepartMent='一车间', DBState='已完成', BillMan='Admin'"));
+    Exec(QStringLiteral("Insert Into Equip_DBD (ID, PID, ObjID) Values (61, 61, %1)").arg(cards));
+    Exec(QStringLiteral("Insert Into Equip_DBD (ID, PID, ObjID) Values (62, 62, %1)").arg(cards));
+    // The asset module's own audit list, as its opening reads it.
+    struct KeepCheckList {
+        QString was = CheckList;
+        ~KeepCheckList() { CheckList = was; }
+    } keep;
+    const RecordsetPtr module = gDbSys->OpenRs(QStringLiteral("Select CheckList From SoftParm Where SoftID=5"));
+    ASSERT_TRUE(module && !module->Eof());
+    CheckList = CStr(module->Fields(0));
+    Open(5, [](Browser* x) { x->InitEx(6053, QStringLiteral("DBTblList")); });
+    GridModel* g = b->PageGrid();
+    g->SetSelectionMode(gselListBox);
+    GridSeams::RunModal = [](QDialog* d) {
+        auto* box = static_cast<dlgInput*>(d);
+        box->cmbField->setCurrentIndex(box->cmbField->findText(QStringLiteral("NewDepartMent|"), Qt::MatchStartsWith));
+        box->cmbEdit->setEditText(QStringLiteral("二车间"));
+        box->cmdOK_Click();
+        return 0;
+    };
+    const struct {
+        const char* ids;
+        const char* told;
+        const char* departments; // of 61, 62 and their card afterwards
+    } cases[] = {
+        {"61,62", "单据【DB61】记录已审核，不能再修改！", "一车间,一车间,一车间"},
+        {"62", nullptr, "一车间,二车间,二车间"},
+    };
+    const int idCol = g->ColIndex(QStringLiteral("ID"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        const QStringList ids = QString::fromLatin1(c.ids).split(u',');
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, ids.contains(g->TextMatrix(r, idCol)));
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(-2);
+        if (c.told) EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.told))) << LastText().toStdString();
+        else EXPECT_EQ(LastText(), QString());
+        QStringList now;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select NewDepartMent From Equip_DBM Where ID In (61,62) Order By ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) now << CStr(rs->Fields(0));
+        now << CStr(Scalar(QStringLiteral("Select UseDepartMent From EquipMent Where ID=") + cards));
+        EXPECT_EQ(now.join(u','), QString::fromUtf8(c.departments));
+    }
+    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
+}
+
 // In a voucher list the stored voucher becomes a row of the list itself, not of a property tab.
 TEST_P(BrowserAuditTest, AStoredVoucherBecomesARowOfTheVoucherList) {
     Open(5, [](Browser* x) { x->InitEx(31, QStringLiteral("OrderList")); });
