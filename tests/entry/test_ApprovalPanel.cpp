@@ -9,12 +9,15 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include "app/ParmSet.h"
 #include "entry/AuthPanel.h"
 #include "entry/RecordMarks.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
 #include "grid/dlgGridSet.h"
@@ -851,4 +854,23 @@ TEST_P(ApprovalTest, ARejectionShowsItsStepAndTheResubmissionRunsTheFlowAgain) {
         Open(3, id, k.obj, k.kind, table);
         EXPECT_EQ(shownSteps(), QStringLiteral("0:通过,1:通过,2:未通过,0:通过,1:通过,2:通过"));
     }
+}
+
+// The card window keeps its owner strip's width in the row that also holds the height of its tabs: closed
+// before the kind had a flow, it stored no height. Under a flow the card shows its decisions all the same.
+TEST_P(ApprovalTest, ACardUnderAFlowShowsItsDecisionsWhereItsWindowStoredNoTabHeight) {
+    Open(2);
+    QApplication::processEvents();
+    Open(2); // the first window closes and stores what it has
+    const RecordsetPtr stored =
+        gDbSys->OpenRs(QStringLiteral("Select Height From RegPostion Where Name='dlgInputExelcTop5101'"));
+    ASSERT_TRUE(stored && !stored->Eof());
+    EXPECT_EQ(Val(stored->Fields(0)), 0);
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (12, '资产审批', 1, 5101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (13, 12, 1, '部门审核', 'Admin')"));
+    Open(2);
+    QApplication::processEvents();
+    ASSERT_EQ(w->mlngNeedAuth, 1);
+    EXPECT_GT(w->elcCenter->sizes().value(1), TwipsToPixels(1500)) << w->elcCenter->sizes().value(1);
+    EXPECT_EQ(w->TabProp->currentIndex(), 1);
 }
