@@ -1173,6 +1173,24 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std:
         card = read();
         if (!card || card->Eof()) return false;
     }
+    // The residual and its rate follow the value, or each other, as the card's own form keeps them.
+    clsZJF z;
+    z.OriginValue = before.origin;
+    z.EndValue = before.residual;
+    z.JRate = before.rate;
+    const double originNow = Val(card->Fields(QStringLiteral("OriginValue")));
+    if (key == QLatin1String("endvalue")) z.SetEndValue(Val(card->Fields(QStringLiteral("EndValue"))));
+    else if (key == QLatin1String("jrate")) z.SetJRate(Val(card->Fields(QStringLiteral("JRate"))));
+    else if (std::fabs(originNow - before.origin) > 1e-9) z.SetOriginValue(originNow);
+    if (std::fabs(z.EndValue - before.residual) > 1e-9 || std::fabs(z.JRate - before.rate) > 1e-9) {
+        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set EndValue=?, JRate=? Where ID=?"),
+                              {z.EndValue, z.JRate, qlonglong(id)})) {
+            why = db.ErrText();
+            return false;
+        }
+        card = read();
+        if (!card || card->Eof()) return false;
+    }
     const CardRefusal no = AssetCardRefusal([&](const QString& f) -> std::optional<QString> {
         if (card->FieldIndex(f) < 0) return std::nullopt;
         return CStr(card->Fields(f));

@@ -41,6 +41,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridView.h"
+#include "records/CardTransfer.h"
 #include "records/ParentUpdater.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
@@ -71,16 +72,25 @@ QString cmdUserText(const QString& middle) {
 }
 
 // A card goes by the card's rules and change road, a record by its window's edit rule.
-BatchRowEdit BatchRowEditOf(long msgId, const QString& table) {
+BatchRowEdit BatchRowEditOf(long msgId, long gridType, const QString& table) {
     if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0)
         return [](qint64 id, const QString& column, const std::function<bool()>& write, QString& why) {
             return gDbData && AssetCardBatchEdit(*gDbData, long(id), column, write, why);
         };
-    return [msgId, table](qint64 id, const QString&, const std::function<bool()>& write, QString& why) {
-        if (!IsBatchEditableObject(msgId, long(id), table, why)) return false;
-        if (write()) return true;
-        why = gDbData->ErrText();
-        return false;
+    // Outside a flow a transfer's save moves its cards as it now says; under one, only its conclusion does.
+    const bool movesCards = gridType == 6053 && table.compare(QLatin1String("Equip_DBM"), Qt::CaseInsensitive) == 0 &&
+                            !KindNeedsAuth(gridType);
+    return [msgId, gridType, table, movesCards](qint64 id, const QString&, const std::function<bool()>& write, QString& why) {
+        if (!IsBatchEditableObject(msgId, gridType, long(id), table, why)) return false;
+        if (!write()) {
+            why = gDbData->ErrText();
+            return false;
+        }
+        if (!movesCards) return true;
+        CardTransfer t;
+        if (!ReadCardTransfer(*gDbData, table, long(id), &t, &why)) return false;
+        if (why = ScrappedCardRefusal(*gDbData, t.Cards); !why.isEmpty()) return false;
+        return MoveTransferredCards(*gDbData, t, &why);
     };
 }
 
@@ -145,7 +155,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             }
             // Each row is changed as its own window would change it, under the list's 修改 right.
             if (CheckOperPerm(mlngMsgID, 3)) return;
-            GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mstrTableName));
+            GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mlngGridType, mstrTableName));
             // A card's price and amount follow its value: the rows show what was stored.
             if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(QString(), 0);
             return;

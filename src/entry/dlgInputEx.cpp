@@ -42,6 +42,7 @@
 #include "platform/db/ServerLink.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "records/mdlDoc.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
@@ -525,10 +526,7 @@ void dlgInputEx::InitFormState() {
     default: PropButton(QStringLiteral("Add"))->setVisible(true); break;
     }
 
-    // A kind is audited when the list names it as a whole item (a plain text search would take 16003
-    // for 6003).
-    const bool audited = (QStringLiteral(",") + CheckList).contains(u',' + QString::number(mlngGridType) + u',');
-    if (audited) {
+    if (KindIsAudited(mlngGridType)) {
         // A concluded flow is the record's audit.
         const bool concluded = mlngNeedAuth == 1 && mAdoRs && !mAdoRs->Eof() &&
                                CStr(mAdoRs->Fields(QStringLiteral("AuthStatus"))) == kAuthConcluded;

@@ -71,7 +71,8 @@ void dlgInputEx::buildAuthPanel() {
     cmbAuthResult->setEditable(true);
     lblAuthsug = authLabel("lblAuthsug", "审核意见", frameAuth);
     cmbAuthNote = authBox("cmbAuthNote", frameAuth);
-    lblAuthing = authLabel("lblAuthing", "当前正在审核 如果不通过会自动返回上一个审核步骤", frameAuth);
+    // A rejection at any step hands the record back to its maker, not to the step before.
+    lblAuthing = authLabel("lblAuthing", "当前正在审核 如果不通过会退回制单人修改后重新提交", frameAuth);
     grid->addWidget(lblStepNo, 0, 0);
     grid->addWidget(lblAuthStatus, 0, 1);
     grid->addWidget(lblAuthManList, 0, 2);
@@ -160,6 +161,7 @@ void dlgInputEx::LoadAuthInfo() {
                               QStringLiteral(" And FlowID=") + QString::number(mlngFlowID) + QStringLiteral(" and ObjID=") +
                               QString::number(mlngID) + QStringLiteral(" order by ID"),
                           true, 0, false);
+        ShowRejectedSteps(grdAuth->grid());
     });
     cmbFlow->clear();
     for (const FlowChoice& f : s.Flows) cmbFlow->addItem(f.Name, qlonglong(f.ID));

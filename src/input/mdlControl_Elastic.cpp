@@ -44,6 +44,9 @@ void RegLoadSaveElasticPos(const QString& sRegName, SizerPanel& panel, long sett
             rs->MoveFirst();
             newState = elasticField(*rs, "State");
             size = elasticField(*rs, setting == 4 ? "Height" : "Width");
+            // One row keeps a panel's width and height: the one never stored (no size is stored below 21)
+            // stays as the window laid it out, not closed.
+            if (size < 21) size = panel.PanelSize(setting, index);
         } else {
             size = panel.PanelSize(setting, index);
         }

@@ -55,9 +55,12 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
 bool CanEditObject(long lMsgID, GridModel* grid, const QString& strTable);
 // True when record lngID of strTable may be changed or deleted by the user; false after a warning.
 bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable);
-// A batch edit of record lngID: refused (with why) for a document in its flow, waiting or concluded, whose
-// window changes it no more; otherwise as IsCanEditObject (an empty why: the user was warned).
-bool IsBatchEditableObject(long lMsgID, long lngID, const QString& strTable, QString& why);
+// True when the open module audits records of the kind (its 审核 mark then locks them in their window).
+bool KindIsAudited(long lngGridType);
+// A batch edit of record lngID of kind lngGridType: refused (with why) for a document in its flow, waiting or
+// concluded, or audited, whose window changes it no more; otherwise as IsCanEditObject (an empty why: the
+// user was warned).
+bool IsBatchEditableObject(long lMsgID, long lngGridType, long lngID, const QString& strTable, QString& why);
 // The dependants of one record by the relation rules, and its approval decisions. False, with the
 // reason in *err, when a statement failed; the caller's transaction then rolls back.
 bool DelObjectRelations(long lngGridType, const QString& strTable, long lngID, QString* err = nullptr);

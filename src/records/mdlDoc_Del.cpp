@@ -134,18 +134,31 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
     return true;
 }
 
-bool IsBatchEditableObject(long lMsgID, long lngID, const QString& strTable, QString& why) {
+bool KindIsAudited(long lngGridType) {
+    // The list names a kind as a whole item: a plain text search would take 16003 for 6003.
+    return (QStringLiteral(",") + CheckList).contains(u',' + QString::number(lngGridType) + u',');
+}
+
+bool IsBatchEditableObject(long lMsgID, long lngGridType, long lngID, const QString& strTable, QString& why) {
     why.clear();
     clsDbAdo* db = gDbData.get();
     if (!db) return false;
     RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + strTable + QStringLiteral(" Where ID=") + QString::number(lngID));
+    const auto named = [&] {
+        QString name;
+        for (const char* f : {"BillCode", "Code", "Title", "Name"})
+            if (name.isEmpty()) name = CStr(rs->Fields(QString::fromLatin1(f)));
+        return name;
+    };
     if (rs && !rs->Eof() && rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 &&
         CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("办理审结")) {
         // What a concluded document did (cards moved, units issued) was done by the values it had then.
-        QString named;
-        for (const char* f : {"BillCode", "Code", "Title", "Name"})
-            if (named.isEmpty()) named = CStr(rs->Fields(QString::fromLatin1(f)));
-        why = QStringLiteral("单据【") + named + QStringLiteral("】已办理审结，不能修改！");
+        why = QStringLiteral("单据【") + named() + QStringLiteral("】已办理审结，不能修改！");
+        return false;
+    }
+    if (rs && !rs->Eof() && KindIsAudited(lngGridType) && rs->FieldIndex(QStringLiteral("CheckFlag")) >= 0 &&
+        Val(rs->Fields(QStringLiteral("CheckFlag"))) == 1) {
+        why = QStringLiteral("单据【") + named() + QStringLiteral("】记录已审核，不能再修改！");
         return false;
     }
     return IsCanEditObject(lMsgID, lngID, strTable);

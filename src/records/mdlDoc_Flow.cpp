@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc.h"
 #include "services/mdlSystem.h"
 #include "trees/mdlIndex.h"
@@ -244,6 +245,19 @@ QString GetAuthedManList(long recordId, long kind) {
     list = list.trimmed();
     if (list.startsWith(u',')) list.remove(0, 1);
     return list;
+}
+
+void ShowRejectedSteps(GridModel* grid) {
+    if (!grid) return;
+    const int step = grid->ColIndex(QStringLiteral("StepNo")), result = grid->ColIndex(QStringLiteral("AuthResult"));
+    if (step < 0 || result < 0) return;
+    // As the decision itself counted: one step on from the step of the decision before it.
+    long before = 0;
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+        const long stored = long(Round(Val(grid->TextMatrix(r, step))));
+        if (grid->TextMatrix(r, result) == kReject) grid->SetTextMatrix(r, step, QString::number(before + 1));
+        before = stored;
+    }
 }
 
 QList<FlowChoice> UserFlowList(long kind, const QString& user) {

@@ -52,6 +52,9 @@ QString GetFlowStepApprovers(long flowId, long stepNo, const QString& maker, QSt
 long GetLastAuthStep(long recordId, long kind, long flowId, QString& stepName, QString& nextApprovers);
 // The distinct deciders of all the record's decisions, oldest first, comma-separated.
 QString GetAuthedManList(long recordId, long kind);
+// A grid of a record's decisions in one flow, oldest first: a rejection is stored at step 0 (the record is back
+// with its maker), and the grid shows it at the step it rejected, the one after the decision before it.
+void ShowRejectedSteps(GridModel* grid);
 
 // A flow of one record kind that a user may start.
 struct FlowChoice {

@@ -63,6 +63,44 @@ protected:
         return b;
     }
     QString LastText() { return MsgBoxSeam::Log().isEmpty() ? QString() : MsgBoxSeam::Log().last().text; }
+    // 批量修改 of 调入部门 to 二车间 on the transfer list, case by case: the rows chosen by ID, what the user is
+    // told (nullptr: nothing) and what `after` reads then.
+    struct TransferBatch {
+        const char* ids;
+        const char* told;
+        const char* after;
+    };
+    void BatchEditTransfers(std::initializer_list<TransferBatch> cases, const std::function<QString()>& after) {
+        Open(5, [](Browser* x) { x->InitEx(6053, QStringLiteral("DBTblList")); });
+        GridModel* g = b->PageGrid();
+        ASSERT_GE(g->ColIndex(QStringLiteral("NewDepartMent")), 0);
+        g->SetSelectionMode(gselListBox);
+        GridSeams::RunModal = [](QDialog* d) {
+            auto* box = static_cast<dlgInput*>(d);
+            box->cmbField->setCurrentIndex(box->cmbField->findText(QStringLiteral("NewDepartMent|"), Qt::MatchStartsWith));
+            box->cmbEdit->setEditText(QStringLiteral("二车间"));
+            box->cmdOK_Click();
+            return 0;
+        };
+        const int idCol = g->ColIndex(QStringLiteral("ID"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.ids);
+            const QStringList ids = QString::fromLatin1(c.ids).split(u',');
+            for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, ids.contains(g->TextMatrix(r, idCol)));
+            MsgBoxSeam::ClearLog();
+            b->WinCmdMsg(-2);
+            if (c.told) EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.told))) << LastText().toStdString();
+            else EXPECT_EQ(LastText(), QString());
+            EXPECT_EQ(after(), QString::fromUtf8(c.after));
+        }
+        GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
+    }
+    QString Departments(const QString& where) {
+        QStringList now;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select NewDepartMent From Equip_DBM Where ") + where + QStringLiteral(" Order By ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) now << CStr(rs->Fields(0));
+        return now.join(u',');
+    }
     void TearDown() override {
         SetEntryWindowFactory({});
         if (host) host->close();
@@ -285,41 +323,35 @@ TEST_P(BrowserAuditTest, ABatchEditLeavesTransfersInTheirFlowAlone) {
                             "(53, 'DB53', '未提交/未通过', '', '')"})
         Exec(QStringLiteral("Insert Into Equip_DBM (ID, BillCode, AuthStatus, AuthResult, NextAuthMan) Values ") + QString::fromUtf8(row));
     Exec(QStringLiteral("Update Equip_DBM Set NewDepartMent='一车间', BillMan='Admin'"));
-    Open(5, [](Browser* x) { x->InitEx(6053, QStringLiteral("DBTblList")); });
-    GridModel* g = b->PageGrid();
-    ASSERT_GE(g->ColIndex(QStringLiteral("NewDepartMent")), 0);
-    g->SetSelectionMode(gselListBox);
-    GridSeams::RunModal = [](QDialog* d) {
-        auto* box = static_cast<dlgInput*>(d);
-        box->cmbField->setCurrentIndex(box->cmbField->findText(QStringLiteral("NewDepartMent|"), Qt::MatchStartsWith));
-        box->cmbEdit->setEditText(QStringLiteral("二车间"));
-        box->cmdOK_Click();
-        return 0;
-    };
-    const struct {
-        const char* ids;
-        const char* told;
-        const char* departments; // of 51, 52, 53 afterwards
-    } cases[] = {
-        {"53,51", "已提交审核，不能修改或删除！", "一车间,一车间,一车间"},
-        {"52", "单据【DB52】已办理审结，不能修改！", "一车间,一车间,一车间"},
-        {"53", nullptr, "一车间,一车间,二车间"},
-    };
-    const int idCol = g->ColIndex(QStringLiteral("ID"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ids);
-        const QStringList ids = QString::fromLatin1(c.ids).split(u',');
-        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, ids.contains(g->TextMatrix(r, idCol)));
-        MsgBoxSeam::ClearLog();
-        b->WinCmdMsg(-2);
-        if (c.told) EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.told))) << LastText().toStdString();
-        else EXPECT_EQ(LastText(), QString());
-        QStringList now;
-        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select NewDepartMent From Equip_DBM Where ID In (51,52,53) Order By ID"));
-        for (; rs && !rs->Eof(); rs->MoveNext()) now << CStr(rs->Fields(0));
-        EXPECT_EQ(now.join(u','), QString::fromUtf8(c.departments));
-    }
-    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
+    BatchEditTransfers({{"53,51", "已提交审核，不能修改或删除！", "一车间,一车间,一车间"},
+                        {"52", "单据【DB52】已办理审结，不能修改！", "一车间,一车间,一车间"},
+                        {"53", nullptr, "一车间,一车间,二车间"}},
+                       [&] { return Departments(QStringLiteral("ID In (51,52,53)")); });
+}
+
+// Outside any flow a transfer's window refuses an audited one ("单据记录已审核，不能再修改！") and saves any other
+// by moving its cards as it now says: 批量修改 on the transfer list does the same.
+TEST_P(BrowserAuditTest, ABatchEditOfATransferOutsideAFlowIsItsWindowsSave) {
+    Exec(QStringLiteral("Update EquipMent Set UseDepartMent='一车间'"));
+    const QString cards = Scalar(QStringLiteral("Select Min(ID) From EquipMent")).toString();
+    for (const char* row : {"(61, 'DB61', 1)", "(62, 'DB62', 0)"})
+        Exec(QStringLiteral("Insert Into Equip_DBM (ID, BillCode, CheckFlag) Values ") + QString::fromUtf8(row));
+    Exec(QStringLiteral("Update Equip_DBM Set NewDepartMent='一车间', DBState='已完成', BillMan='Admin'"));
+    Exec(QStringLiteral("Insert Into Equip_DBD (ID, PID, ObjID) Values (61, 61, %1)").arg(cards));
+    Exec(QStringLiteral("Insert Into Equip_DBD (ID, PID, ObjID) Values (62, 62, %1)").arg(cards));
+    // The asset module's own audit list, as its opening reads it.
+    struct KeepCheckList {
+        QString was = CheckList;
+        ~KeepCheckList() { CheckList = was; }
+    } keep;
+    const RecordsetPtr module = gDbSys->OpenRs(QStringLiteral("Select CheckList From SoftParm Where SoftID=5"));
+    ASSERT_TRUE(module && !module->Eof());
+    CheckList = CStr(module->Fields(0));
+    // Of 61, 62 and then their card.
+    BatchEditTransfers({{"61,62", "单据【DB61】记录已审核，不能再修改！", "一车间,一车间,一车间"}, {"62", nullptr, "一车间,二车间,二车间"}}, [&] {
+        return Departments(QStringLiteral("ID In (61,62)")) + u',' +
+               CStr(Scalar(QStringLiteral("Select UseDepartMent From EquipMent Where ID=") + cards));
+    });
 }
 
 // In a voucher list the stored voucher becomes a row of the list itself, not of a property tab.

@@ -553,6 +553,22 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
                   before);
         clean();
     }
+
+    // The residual follows the value by its rate, and the rate the residual, as on the card.
+    Exec(QStringLiteral("Update EquipMent Set JRate=5, EndValue=600 Where ID=7"));
+    const struct {
+        const char* field;
+        const char* value;
+        double residual, rate;
+    } follows[] = {{"OriginValue", "15000", 750, 5}, {"JRate", "10", 1500, 10}, {"EndValue", "3000", 3000, 20}};
+    for (const auto& f : follows) {
+        SCOPED_TRACE(f.field);
+        batch(f.field, f.value, {QStringLiteral("7")});
+        EXPECT_EQ(LastText(), QString());
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select EndValue From EquipMent Where ID=7")).toDouble(), f.residual);
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select JRate From EquipMent Where ID=7")).toDouble(), f.rate);
+        clean();
+    }
     GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
 }
 

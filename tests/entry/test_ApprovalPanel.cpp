@@ -9,12 +9,15 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include "app/ParmSet.h"
 #include "entry/AuthPanel.h"
 #include "entry/RecordMarks.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
 #include "grid/dlgGridSet.h"
@@ -755,4 +758,119 @@ TEST_P(ApprovalTest, ShippedFlowsLetTheAdministratorRecordTransfersAndIssues) {
             << Texts().join(u'|').toStdString();
         EXPECT_EQ(CStr(Scalar(QStringLiteral("Select CKName From Equip_MX Where ID=%1").arg(k.unit))), QStringLiteral("二库"));
     }
+}
+
+// A card and a transfer under two-step flows set in the tables: the second decider's rejection hands the
+// record back to its maker, and the maker's window shows it at the step it rejected (stored at step 0, where
+// the resubmission starts); submitted again, the flow runs to its end.
+TEST_P(ApprovalTest, ARejectionShowsItsStepAndTheResubmissionRunsTheFlowAgain) {
+    const struct {
+        long kind;
+        const char* table;
+        long obj;
+    } kinds[] = {{5101, "EquipMent", 2}, {6053, "Equip_DBM", 0}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const QString table = QString::fromLatin1(k.table);
+        LoginAs(QStringLiteral("Admin"), 1);
+        Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (%1, '两级审批', 1, %1, 'Admin')")
+                 .arg(k.kind));
+        Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (%1, %2, 1, '部门审核', 'Li')")
+                 .arg(k.kind * 10 + 1)
+                 .arg(k.kind));
+        Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (%1, %2, 2, '主管审批', 'Wang')")
+                 .arg(k.kind * 10 + 2)
+                 .arg(k.kind));
+        Open(2, 0, k.obj, k.kind, table);
+        ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+        if (k.kind == 5101) {
+            FillNew(QStringLiteral("两级卡片"));
+        } else {
+            w->SetControlText(QStringLiteral("A01"), QString(), 1);
+            Set(QStringLiteral("NewDepartMent"), QStringLiteral("仓储部"));
+            Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+        }
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+        ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+        const long id = w->mlngID;
+        const auto rec = [&](const char* c) {
+            return CStr(Scalar(QStringLiteral("Select %1 From %2 Where ID=%3").arg(QString::fromLatin1(c), table).arg(id)));
+        };
+        const auto decide = [&](const QString& user, long userId, const QString& result, const QString& note) {
+            LoginAs(user, userId);
+            Open(5, id, k.obj, k.kind, table);
+            ASSERT_EQ(w->mlngAuthFlag, 1) << user.toStdString();
+            // The decider is told where a rejection goes.
+            EXPECT_EQ(w->lblAuthing->text(), QStringLiteral("当前正在审核 如果不通过会退回制单人修改后重新提交"));
+            w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(result));
+            w->cmbAuthResult_Click();
+            if (!note.isEmpty()) w->cmbAuthNote->setText(note);
+            w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+            EXPECT_TRUE(w->isHidden()) << Texts().join(u'|').toStdString();
+        };
+        const auto shownSteps = [&] {
+            GridModel* g = w->grdAuth->grid();
+            QStringList steps;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                steps << g->TextMatrix(r, g->ColIndex(QStringLiteral("StepNo"))) + u':' +
+                             g->TextMatrix(r, g->ColIndex(QStringLiteral("AuthResult")));
+            return steps.join(u',');
+        };
+
+        decide(QStringLiteral("Li"), 21, QStringLiteral("通过"), QString());
+        decide(QStringLiteral("Wang"), 22, QStringLiteral("未通过"), QStringLiteral("金额不对"));
+        EXPECT_EQ(rec("AuthStatus"), QStringLiteral("未提交/未通过"));
+        EXPECT_EQ(rec("AuthStepNo"), QStringLiteral("0"));
+        EXPECT_EQ(rec("NextAuthMan"), QStringLiteral("Admin,"));
+
+        // Back with the maker: the rejection row names step 2, who rejected it, why, and that it is his again.
+        LoginAs(QStringLiteral("Admin"), 1);
+        Open(3, id, k.obj, k.kind, table);
+        ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(w->lblAuthStatus->text(), QStringLiteral("未提交/未通过"));
+        EXPECT_TRUE(w->Button(QStringLiteral("BatchSubmit"))->isEnabled());
+        GridModel* g = w->grdAuth->grid();
+        ASSERT_EQ(g->Rows() - g->FixedRows(), 3);
+        const int last = g->Rows() - 1;
+        const auto cell = [&](const char* key) { return g->TextMatrix(last, g->ColIndex(QString::fromLatin1(key))); };
+        EXPECT_EQ(cell("StepNo"), QStringLiteral("2"));
+        EXPECT_EQ(cell("StepName"), QStringLiteral("主管审批"));
+        EXPECT_EQ(cell("AuthMan"), QStringLiteral("Wang"));
+        EXPECT_EQ(cell("AuthNote"), QStringLiteral("金额不对"));
+        EXPECT_EQ(cell("NextAuthMan"), QStringLiteral("Admin,"));
+        EXPECT_EQ(shownSteps(), QStringLiteral("0:通过,1:通过,2:未通过"));
+
+        // Submitted again it starts at step 1 and concludes only after both steps.
+        w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+        ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+        EXPECT_EQ(rec("AuthStatus"), QStringLiteral("等待办理"));
+        EXPECT_TRUE(AwaitsUserDecision(k.kind, table, id, QStringLiteral("Li")));
+        decide(QStringLiteral("Li"), 21, QStringLiteral("通过"), QString());
+        EXPECT_EQ(rec("AuthStatus"), QStringLiteral("等待办理"));
+        decide(QStringLiteral("Wang"), 22, QStringLiteral("通过"), QString());
+        EXPECT_EQ(rec("AuthStatus"), QStringLiteral("办理审结"));
+        if (k.kind == 6053) EXPECT_EQ(CStr(Col(1, "UseDepartMent")), QStringLiteral("仓储部"));
+        LoginAs(QStringLiteral("Admin"), 1);
+        Open(3, id, k.obj, k.kind, table);
+        EXPECT_EQ(shownSteps(), QStringLiteral("0:通过,1:通过,2:未通过,0:通过,1:通过,2:通过"));
+    }
+}
+
+// The card window keeps its owner strip's width in the row that also holds the height of its tabs: closed
+// before the kind had a flow, it stored no height. Under a flow the card shows its decisions all the same.
+TEST_P(ApprovalTest, ACardUnderAFlowShowsItsDecisionsWhereItsWindowStoredNoTabHeight) {
+    Open(2);
+    QApplication::processEvents();
+    Open(2); // the first window closes and stores what it has
+    const RecordsetPtr stored =
+        gDbSys->OpenRs(QStringLiteral("Select Height From RegPostion Where Name='dlgInputExelcTop5101'"));
+    ASSERT_TRUE(stored && !stored->Eof());
+    EXPECT_EQ(Val(stored->Fields(0)), 0);
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (12, '资产审批', 1, 5101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (13, 12, 1, '部门审核', 'Admin')"));
+    Open(2);
+    QApplication::processEvents();
+    ASSERT_EQ(w->mlngNeedAuth, 1);
+    EXPECT_GT(w->elcCenter->sizes().value(1), TwipsToPixels(1500)) << w->elcCenter->sizes().value(1);
+    EXPECT_EQ(w->TabProp->currentIndex(), 1);
 }
