@@ -1432,7 +1432,9 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         run.failedErr = db->ErrText();
     } else {
         try {
-            ok = fill();
+            // A server compiles a statement it costs this high before running it: the fill's long expressions
+            // took it ten times the statement's own time.
+            ok = (!server || run.exec(QStringLiteral("SET LOCAL jit = off"))) && fill();
         } catch (const VbError& e) {
             run.failedErr = e.Description;
             Err::Clear();
@@ -1468,17 +1470,23 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     // of the period booked elsewhere, before a move, under theirs.
     auto grouped = [&](const QString& g) {
         const QString ym = QStringLiteral("(D.ZJYear*12+D.ZJMonth-1)");
-        const QString yearStart = QString::number(e / 12 * 12);
+        const long from = std::min(b, e / 12 * 12);
+        const QString to = QStringLiteral(" And ") + ym + QStringLiteral("<=") + QString::number(e);
         const QString v = QStringLiteral("Coalesce(D.CurMonthZJVal,0)");
-        // Months booked under another group than the card's closing one: added to theirs, taken from that.
+        auto within = [&](long first, const QString& what) {
+            return QStringLiteral("Sum(Case When ") + ym + QStringLiteral(">=") + QString::number(first) + to + QStringLiteral(" Then ") +
+                   what + QStringLiteral(" Else 0 End)");
+        };
+        // Months booked under another group than the card's closing one: added to theirs, taken from that. The
+        // rows are chosen by their years (a month is 1 to 12), which a server's statistics know: chosen by the
+        // month key, it guessed a few hundred rows of the period's 100 000 and joined them one by one.
         const QString moved =
-            QStringLiteral("With moved As (Select D.") + g + QStringLiteral(" As g,Z.") + g + QStringLiteral(" As zg,Sum(Case When ") +
-            ym + QStringLiteral(">=") + QString::number(b) + QStringLiteral(" Then ") + v +
-            QStringLiteral(" Else 0 End) As pm,Sum(Case When ") + ym + QStringLiteral(">=") + yearStart + QStringLiteral(" Then ") + v +
-            QStringLiteral(" Else 0 End) As ym From Equip_ZJDetail D Join ") + work + QStringLiteral(" Z On Z.ID=D.ObjID Where ") + ym +
-            QStringLiteral(">=") + QString::number(std::min(b, e / 12 * 12)) + QStringLiteral(" And ") + ym + QStringLiteral("<=") +
-            QString::number(e) + QStringLiteral(" And D.") + g + QStringLiteral(" Is Not Null And D.") + g +
-            QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.") + g + QStringLiteral(",Z.") + g + QStringLiteral(") ");
+            QStringLiteral("With moved As (Select D.") + g + QStringLiteral(" As g,Z.") + g + QStringLiteral(" As zg,") + within(b, v) +
+            QStringLiteral(" As pm,") + within(e / 12 * 12, v) + QStringLiteral(" As ym From Equip_ZJDetail D Join ") + work +
+            QStringLiteral(" Z On Z.ID=D.ObjID Where D.ZJYear>=") + QString::number(from / 12) + QStringLiteral(" And D.ZJYear<=") +
+            QString::number(e / 12) + QStringLiteral(" And D.") + g + QStringLiteral(" Is Not Null And D.") + g +
+            QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.") + g + QStringLiteral(",Z.") + g +
+            QStringLiteral(" Having ") + within(from, QStringLiteral("1")) + QStringLiteral(">0) ");
         // The opening figures go with the closing ones where the card opened in the same group, on a row of
         // their own where it did not.
         const QString same = QStringLiteral("Coalesce(Z.") + g + QStringLiteral("1,'')=Coalesce(Z.") + g + QStringLiteral(",'')");
