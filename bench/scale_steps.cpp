@@ -82,9 +82,13 @@ struct Bar {
     int moves = 0;
     bool shown = false;
     double stillMs = 0;
+    int value = 0, stillAt = 0; // where it stands, and where it stood still longest
     void mark(bool on) {
         const qint64 now = clock.nsecsElapsed();
-        if (since >= 0) stillMs = std::max(stillMs, double(now - since) / 1e6);
+        if (since >= 0 && double(now - since) / 1e6 > stillMs) {
+            stillMs = double(now - since) / 1e6;
+            stillAt = value;
+        }
         since = on ? now : -1;
         shown = shown || on;
     }
@@ -93,11 +97,15 @@ struct Bar {
 void WatchBar() {
     bar.clock.start();
     StartupWindowEntries& e = StartupWindowSteps();
-    e.SetProgressOn = [](const QString&) { bar.mark(true); };
-    e.SetProgressValue = [](int) {
+    e.SetProgressOn = [](const QString&) {
+        bar.mark(true);
+        bar.value = 0;
+    };
+    e.SetProgressValue = [](int percent) {
         if (bar.since < 0) return;
         ++bar.moves;
         bar.mark(true);
+        bar.value = percent;
     };
     e.SetProgressOff = [](const QString&) { bar.mark(false); };
 }
@@ -107,6 +115,7 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     bar.moves = 0;
     bar.shown = false;
     bar.stillMs = 0;
+    bar.stillAt = 0;
     bar.since = -1;
     QElapsedTimer t;
     t.start();
@@ -121,8 +130,8 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     const bool still = bar.shown && ms > 1000 && (bar.moves == 0 || bar.stillMs > 1000);
     const bool over = ms > limitMs || peak > kMemoryLimitMb || still;
     if (over) ++failures;
-    std::printf("%-44s %8.0f ms (limit %5.0f)  bar %3d moves, still %5.0f ms  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n",
-                name, ms, limitMs, bar.moves, bar.stillMs, mb, peak, kMemoryLimitMb, over ? "  OVER" : "");
+    std::printf("%-44s %8.0f ms (limit %5.0f)  bar %3d moves, still %5.0f ms at %2d %%  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n",
+                name, ms, limitMs, bar.moves, bar.stillMs, bar.stillAt, mb, peak, kMemoryLimitMb, over ? "  OVER" : "");
     std::fflush(stdout);
 }
 

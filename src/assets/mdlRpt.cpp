@@ -1251,9 +1251,12 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);
 }
 
-// The engine's steps of the analysis, its work table and the read of the result, for a booked month's row of
-// a card (counted over 100 000 cards with two months booked: 66 to 68 M).
-constexpr qint64 kZjfStepsPerBooked = 240, kZjfStepsPerCard = 210;
+// The engine's steps of the analysis for a booked month's row and for a card: filling its work table, then
+// reading the per-asset result or a summary (counted over 100 000 cards with one and with two months booked,
+// and a little over: at the end of a statement the bar had rather jump ahead than stand before it).
+constexpr qint64 kZjfFillStepsPerBooked = 160, kZjfFillStepsPerCard = 480;
+constexpr qint64 kZjfReadStepsPerBooked = 15, kZjfReadStepsPerCard = 25;
+constexpr qint64 kZjfSumStepsPerBooked = 10, kZjfSumStepsPerCard = 125;
 
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
                   QString& strCondition, long lngType, long lngHideBF, QString* wholeStatement) {
@@ -1408,22 +1411,29 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                         QStringLiteral(") T"));
     };
 
-    // One statement does the work: the bar follows the engine's steps against those that the booked rows
-    // and the cards take (counted over large account sets), to the end of the read of the result.
-    qint64 expected = 1;
+    // Two statements do the work, the fill and the read of the result; the bar follows each one's engine steps
+    // against those that the booked rows and the cards take, over a share of its own. The per-asset form then
+    // puts a row per card into the grid.
+    const bool perAsset = lngType != 1 && lngType != 2;
+    qint64 booked = 0, cards = 0;
     if (!server) {
         const RecordsetPtr counts = db->OpenRs(
             QStringLiteral("Select (Select Count(*) From Equip_ZJDetail),(Select Count(*) From EquipMent)"));
-        if (counts && !counts->Eof())
-            expected = std::max<qint64>(1, counts->Fields(0).toLongLong() * kZjfStepsPerBooked +
-                                               counts->Fields(1).toLongLong() * kZjfStepsPerCard);
+        if (counts && !counts->Eof()) {
+            booked = counts->Fields(0).toLongLong();
+            cards = counts->Fields(1).toLongLong();
+        }
     }
-    // The per-asset form then puts a row per card into the grid, as long again: that takes the bar's second half.
-    const int readUpTo = lngType != 1 && lngType != 2 && grid ? 50 : 99;
+    const int filledAt = perAsset && grid ? 60 : 85, readUpTo = perAsset && grid ? 80 : 99;
+    struct Share {
+        int from, to;
+        qint64 base, expected;
+    } share{0, filledAt, 0, std::max<qint64>(1, booked * kZjfFillStepsPerBooked + cards * kZjfFillStepsPerCard)};
     int shownPercent = 0;
     StatementSteps steps(*db, [&](qint64 n) {
-        const int percent = int(std::min<qint64>(readUpTo, n * readUpTo / expected));
-        if (percent != shownPercent) SetProgressValue(shownPercent = percent);
+        const int percent = share.from + int(std::min<qint64>(share.to - share.from,
+                                                              (n - share.base) * (share.to - share.from) / share.expected));
+        if (percent > shownPercent) SetProgressValue(shownPercent = percent);
     });
 
     bool ok = db->BeginTrans();
@@ -1537,12 +1547,16 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         sql = narrow ? QStringLiteral("SELECT ") + shown.join(u',') + figures + join + QStringLiteral(" Order By Z.ID") : whole;
         if (wholeStatement) *wholeStatement = narrow ? whole : QString();
     }
+    share = {filledAt, readUpTo, steps.Steps(),
+             std::max<qint64>(1, perAsset ? booked * kZjfReadStepsPerBooked + cards * kZjfReadStepsPerCard
+                                          : booked * kZjfSumStepsPerBooked + cards * kZjfSumStepsPerCard)};
+    if (filledAt > shownPercent) SetProgressValue(shownPercent = filledAt);
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
     if (rs && rs->RecordCount() > 0)
         LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0, [&](long done, long of) {
             const int percent = readUpTo + int(qint64(done) * (99 - readUpTo) / std::max(1L, of));
-            if (percent != shownPercent) SetProgressValue(shownPercent = percent);
+            if (percent > shownPercent) SetProgressValue(shownPercent = percent);
         });
     SetProgressOff();
 }
