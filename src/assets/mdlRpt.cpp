@@ -1551,8 +1551,13 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
              std::max<qint64>(1, perAsset ? booked * kZjfReadStepsPerBooked + cards * kZjfReadStepsPerCard
                                           : booked * kZjfSumStepsPerBooked + cards * kZjfSumStepsPerCard)};
     if (filledAt > shownPercent) SetProgressValue(shownPercent = filledAt);
+    // A month just booked has no statistics yet: a server guessed a few hundred rows of the period's booked ones
+    // and looked up the work table for each one, twice as long as matching them all at once by hashing.
+    const bool hashed = server && !perAsset && db->BeginTrans();
+    if (hashed) db->ExecSQL(QStringLiteral("SET LOCAL enable_nestloop = off"));
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
+    if (hashed && !db->CommitTrans()) db->RollbackTrans();
     if (rs && rs->RecordCount() > 0)
         LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0, [&](long done, long of) {
             const int percent = readUpTo + int(qint64(done) * (99 - readUpTo) / std::max(1L, of));
