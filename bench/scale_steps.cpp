@@ -2,11 +2,11 @@
 // categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. The asset list opens, two
 // months are booked, the three depreciation analyses and 资产清单 are queried and previewed in the report
 // window, the list's own columns are exported, the goods ledger read. Each step prints its time against its
-// limit (1 s, or 5 s for the work that shows its progress), how often its bar moved and the longest it stood
-// still, and the process's memory, at its end and at its peak, against 500 MB. Not a ratio: the limits are
-// what a user waits, so the times hold only on an idle machine; the bar's moves and the memory do not
-// depend on the load. The peak mark is set back before each step, so the maximum `/usr/bin/time` reports
-// is only that of the last step.
+// limit (1 s, or 5 s for the work that shows its progress), how long after the step's start its bar showed, how
+// often it moved and the longest it stood still (and where), and the process's memory, at its end and at its
+// peak, against 500 MB. Not a ratio: the limits are what a user waits, so the times hold only on an idle
+// machine; the bar's moves and the memory do not depend on the load. The peak mark is set back before each
+// step, so the maximum `/usr/bin/time` reports is only that of the last step.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -83,8 +83,11 @@ struct Bar {
     bool shown = false;
     double stillMs = 0;
     int value = 0, stillAt = 0; // where it stands, and where it stood still longest
+    qint64 stepStart = 0;
+    double firstMs = -1; // from the step's start to the bar's first showing
     void mark(bool on) {
         const qint64 now = clock.nsecsElapsed();
+        if (on && firstMs < 0) firstMs = double(now - stepStart) / 1e6;
         if (since >= 0 && double(now - since) / 1e6 > stillMs) {
             stillMs = double(now - since) / 1e6;
             stillAt = value;
@@ -117,6 +120,8 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     bar.stillMs = 0;
     bar.stillAt = 0;
     bar.since = -1;
+    bar.firstMs = -1;
+    bar.stepStart = bar.clock.nsecsElapsed();
     QElapsedTimer t;
     t.start();
     work();
@@ -130,8 +135,10 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     const bool still = bar.shown && ms > 1000 && (bar.moves == 0 || bar.stillMs > 1000);
     const bool over = ms > limitMs || peak > kMemoryLimitMb || still;
     if (over) ++failures;
-    std::printf("%-44s %8.0f ms (limit %5.0f)  bar %3d moves, still %5.0f ms at %2d %%  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n",
-                name, ms, limitMs, bar.moves, bar.stillMs, bar.stillAt, mb, peak, kMemoryLimitMb, over ? "  OVER" : "");
+    std::printf("%-44s %8.0f ms (limit %5.0f)  bar after %5.0f ms, %3d moves, still %5.0f ms at %2d %%  memory %5.0f MB, peak %5.0f "
+                "(limit %.0f)%s\n",
+                name, ms, limitMs, std::max(0.0, bar.firstMs), bar.moves, bar.stillMs, bar.stillAt, mb, peak, kMemoryLimitMb,
+                over ? "  OVER" : "");
     std::fflush(stdout);
 }
 
