@@ -83,6 +83,22 @@ protected:
         AnlyEquipZJF(rs, &grid, begin, end, condition, form, hideBF, &whole);
         return rs;
     }
+    // Cards B100 on, as many as asked: straight line, 12000 from 2024-01-10, in 50 departments and 30 types;
+    // April 2024 booked for all of them.
+    void AddBookedCards(int count) {
+        ASSERT_TRUE(db.BeginTrans());
+        for (int i = 100; i < 100 + count; ++i)
+            ASSERT_TRUE(db.ExecSQLParams(
+                QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                               "BeginDate, DelFlag, UseDepartMent, EquipType) Values (?, ?, ?, 12000, 600, 5, 5, 1, '平均年限法', "
+                               "'2024-01-10', 0, ?, ?)"),
+                {i, QStringLiteral("B%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("D%1").arg(i % 50),
+                 QStringLiteral("T%1").arg(i % 30)}))
+                << db.ErrText().toStdString();
+        ASSERT_TRUE(db.CommitTrans());
+        QString all;
+        ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
+    }
     static QVariant Of(const RecordsetPtr& rs, const QString& keyField, const QString& key, const QString& field) {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             if (CStr(rs->Fields(keyField)) == key) return rs->Fields(field);
@@ -314,18 +330,7 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
 // A few thousand booked cards: each analysis ends (one grouped pass, not a look-up per card that an engine may
 // answer by walking the whole month's rows for every card). The bound only tells a freeze from a run.
 TEST_P(DeprAnlyTest, AnalysesOfThousandsOfBookedCardsDoNotFreeze) {
-    ASSERT_TRUE(db.BeginTrans());
-    for (int i = 100; i < 3100; ++i)
-        ASSERT_TRUE(db.ExecSQLParams(
-            QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
-                           "BeginDate, DelFlag, UseDepartMent, EquipType) Values (?, ?, ?, 12000, 600, 5, 5, 1, '平均年限法', "
-                           "'2024-01-10', 0, ?, ?)"),
-            {i, QStringLiteral("B%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("D%1").arg(i % 50),
-             QStringLiteral("T%1").arg(i % 30)}))
-            << db.ErrText().toStdString();
-    ASSERT_TRUE(db.CommitTrans());
-    QString all;
-    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
+    ASSERT_NO_FATAL_FAILURE(AddBookedCards(3000));
     for (long form : {0L, 1L, 2L}) {
         QElapsedTimer clock;
         clock.start();
@@ -344,18 +349,7 @@ TEST_P(DeprAnlyTest, AnalysesOfThousandsOfBookedCardsDoNotFreeze) {
 // within the fill, then stood through the read (a second and more over 100 000 cards).
 TEST_P(DeprAnlyTest, TheBarMovesWhileTheResultIsRead) {
     if (db.DBType == 1) GTEST_SKIP() << "a server tells nothing of a statement's steps";
-    ASSERT_TRUE(db.BeginTrans());
-    for (int i = 100; i < 10100; ++i)
-        ASSERT_TRUE(db.ExecSQLParams(
-            QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
-                           "BeginDate, DelFlag, UseDepartMent, EquipType) Values (?, ?, ?, 12000, 600, 5, 5, 1, '平均年限法', "
-                           "'2024-01-10', 0, ?, ?)"),
-            {i, QStringLiteral("B%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("D%1").arg(i % 50),
-             QStringLiteral("T%1").arg(i % 30)}))
-            << db.ErrText().toStdString();
-    ASSERT_TRUE(db.CommitTrans());
-    QString all;
-    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
+    ASSERT_NO_FATAL_FAILURE(AddBookedCards(10000));
     struct Move {
         int percent;
         long statement;
