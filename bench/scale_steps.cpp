@@ -2,8 +2,9 @@
 // categories, 50 departments) and 10 000 vouchers of 10 lines over 1 000 goods. The asset list opens, two
 // months are booked, the three depreciation analyses and 资产清单 are queried and previewed in the report
 // window, the list's own columns are exported, the goods ledger read. Each step prints its time against its
-// limit (1 s, or 5 s for the work that shows its progress; a step over 1 s without a moving bar is over),
-// how often its bar moved and the longest it stood still, and the process's memory, at its end and at its
+// limit (1 s, or 5 s for the work that shows its progress; a step over 1 s without a moving bar is over), how
+// long after the step's start its bar showed, how often it moved and the longest it stood still (and where),
+// and the process's memory, at its end and at its
 // peak, against 500 MB. Not a ratio: the limits are what a user waits, so the times hold only on an idle
 // machine; the bar's moves and the memory do not depend on the load. The peak mark is set back before each
 // step, so the maximum `/usr/bin/time` reports is only that of the last step.
@@ -82,9 +83,16 @@ struct Bar {
     int moves = 0;
     bool shown = false;
     double stillMs = 0;
+    int value = 0, stillAt = 0; // where it stands, and where it stood still longest
+    qint64 stepStart = 0;
+    double firstMs = -1; // from the step's start to the bar's first showing
     void mark(bool on) {
         const qint64 now = clock.nsecsElapsed();
-        if (since >= 0) stillMs = std::max(stillMs, double(now - since) / 1e6);
+        if (on && firstMs < 0) firstMs = double(now - stepStart) / 1e6;
+        if (since >= 0 && double(now - since) / 1e6 > stillMs) {
+            stillMs = double(now - since) / 1e6;
+            stillAt = value;
+        }
         since = on ? now : -1;
         shown = shown || on;
     }
@@ -93,11 +101,15 @@ struct Bar {
 void WatchBar() {
     bar.clock.start();
     StartupWindowEntries& e = StartupWindowSteps();
-    e.SetProgressOn = [](const QString&) { bar.mark(true); };
-    e.SetProgressValue = [](int) {
+    e.SetProgressOn = [](const QString&) {
+        bar.mark(true);
+        bar.value = 0;
+    };
+    e.SetProgressValue = [](int percent) {
         if (bar.since < 0) return;
         ++bar.moves;
         bar.mark(true);
+        bar.value = percent;
     };
     e.SetProgressOff = [](const QString&) { bar.mark(false); };
 }
@@ -107,7 +119,10 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     bar.moves = 0;
     bar.shown = false;
     bar.stillMs = 0;
+    bar.stillAt = 0;
     bar.since = -1;
+    bar.firstMs = -1;
+    bar.stepStart = bar.clock.nsecsElapsed();
     QElapsedTimer t;
     t.start();
     work();
@@ -121,8 +136,10 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     const bool still = ms > 1000 && (!bar.shown || bar.moves == 0 || bar.stillMs > 1000);
     const bool over = ms > limitMs || peak > kMemoryLimitMb || still;
     if (over) ++failures;
-    std::printf("%-44s %8.0f ms (limit %5.0f)  bar %3d moves, still %5.0f ms  memory %5.0f MB, peak %5.0f (limit %.0f)%s\n",
-                name, ms, limitMs, bar.moves, bar.stillMs, mb, peak, kMemoryLimitMb, over ? "  OVER" : "");
+    std::printf("%-44s %8.0f ms (limit %5.0f)  bar after %5.0f ms, %3d moves, still %5.0f ms at %2d %%  memory %5.0f MB, peak %5.0f "
+                "(limit %.0f)%s\n",
+                name, ms, limitMs, std::max(0.0, bar.firstMs), bar.moves, bar.stillMs, bar.stillAt, mb, peak, kMemoryLimitMb,
+                over ? "  OVER" : "");
     std::fflush(stdout);
 }
 

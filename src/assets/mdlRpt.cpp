@@ -1269,9 +1269,12 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);
 }
 
-// The engine's steps of the analysis, its work table and the read of the result, for a booked month's row of
-// a card (counted over 100 000 cards with two months booked: 66 to 68 M).
-constexpr qint64 kZjfStepsPerBooked = 240, kZjfStepsPerCard = 210;
+// The engine's steps of the analysis for a booked month's row and for a card: filling its work table, then
+// reading the per-asset result or a summary (counted over 100 000 cards with one and with two months booked,
+// and a little over: at the end of a statement the bar had rather jump ahead than stand before it).
+constexpr qint64 kZjfFillStepsPerBooked = 160, kZjfFillStepsPerCard = 480;
+constexpr qint64 kZjfReadStepsPerBooked = 15, kZjfReadStepsPerCard = 25;
+constexpr qint64 kZjfSumStepsPerBooked = 10, kZjfSumStepsPerCard = 125;
 
 void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd,
                   QString& strCondition, long lngType, long lngHideBF, QString* wholeStatement) {
@@ -1432,22 +1435,29 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                         QStringLiteral(") T"));
     };
 
-    // One statement does the work: the bar follows the engine's steps against those that the booked rows
-    // and the cards take (counted over large account sets), to the end of the read of the result.
-    qint64 expected = 1;
+    // Two statements do the work, the fill and the read of the result; the bar follows each one's engine steps
+    // against those that the booked rows and the cards take, over a share of its own. The per-asset form then
+    // puts a row per card into the grid.
+    const bool perAsset = lngType != 1 && lngType != 2;
+    qint64 booked = 0, cards = 0;
     if (!server) {
         const RecordsetPtr counts = db->OpenRs(
             QStringLiteral("Select (Select Count(*) From Equip_ZJDetail),(Select Count(*) From EquipMent)"));
-        if (counts && !counts->Eof())
-            expected = std::max<qint64>(1, counts->Fields(0).toLongLong() * kZjfStepsPerBooked +
-                                               counts->Fields(1).toLongLong() * kZjfStepsPerCard);
+        if (counts && !counts->Eof()) {
+            booked = counts->Fields(0).toLongLong();
+            cards = counts->Fields(1).toLongLong();
+        }
     }
-    // The per-asset form then puts a row per card into the grid, as long again: that takes the bar's second half.
-    const int readUpTo = lngType != 1 && lngType != 2 && grid ? 50 : 99;
+    const int filledAt = perAsset && grid ? 60 : 85, readUpTo = perAsset && grid ? 80 : 99;
+    struct Share {
+        int from, to;
+        qint64 base, expected;
+    } share{0, filledAt, 0, std::max<qint64>(1, booked * kZjfFillStepsPerBooked + cards * kZjfFillStepsPerCard)};
     int shownPercent = 0;
     StatementSteps steps(*db, [&](qint64 n) {
-        const int percent = int(std::min<qint64>(readUpTo, n * readUpTo / expected));
-        if (percent != shownPercent) SetProgressValue(shownPercent = percent);
+        const int percent = share.from + int(std::min<qint64>(share.to - share.from,
+                                                              (n - share.base) * (share.to - share.from) / share.expected));
+        if (percent > shownPercent) SetProgressValue(shownPercent = percent);
     });
 
     bool ok = db->BeginTrans();
@@ -1456,7 +1466,9 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         run.failedErr = db->ErrText();
     } else {
         try {
-            ok = fill();
+            // A server compiles a statement it costs this high before running it: the fill's long expressions
+            // took it ten times the statement's own time.
+            ok = (!server || run.exec(QStringLiteral("SET LOCAL jit = off"))) && fill();
         } catch (const VbError& e) {
             run.failedErr = e.Description;
             Err::Clear();
@@ -1492,17 +1504,23 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     // of the period booked elsewhere, before a move, under theirs.
     auto grouped = [&](const QString& g) {
         const QString ym = QStringLiteral("(D.ZJYear*12+D.ZJMonth-1)");
-        const QString yearStart = QString::number(e / 12 * 12);
+        const long from = std::min(b, e / 12 * 12);
+        const QString to = QStringLiteral(" And ") + ym + QStringLiteral("<=") + QString::number(e);
         const QString v = QStringLiteral("Coalesce(D.CurMonthZJVal,0)");
-        // Months booked under another group than the card's closing one: added to theirs, taken from that.
+        auto within = [&](long first, const QString& what) {
+            return QStringLiteral("Sum(Case When ") + ym + QStringLiteral(">=") + QString::number(first) + to + QStringLiteral(" Then ") +
+                   what + QStringLiteral(" Else 0 End)");
+        };
+        // Months booked under another group than the card's closing one: added to theirs, taken from that. The
+        // rows are chosen by their years (a month is 1 to 12), which a server's statistics know: chosen by the
+        // month key, it guessed a few hundred rows of the period's 100 000 and joined them one by one.
         const QString moved =
-            QStringLiteral("With moved As (Select D.") + g + QStringLiteral(" As g,Z.") + g + QStringLiteral(" As zg,Sum(Case When ") +
-            ym + QStringLiteral(">=") + QString::number(b) + QStringLiteral(" Then ") + v +
-            QStringLiteral(" Else 0 End) As pm,Sum(Case When ") + ym + QStringLiteral(">=") + yearStart + QStringLiteral(" Then ") + v +
-            QStringLiteral(" Else 0 End) As ym From Equip_ZJDetail D Join ") + work + QStringLiteral(" Z On Z.ID=D.ObjID Where ") + ym +
-            QStringLiteral(">=") + QString::number(std::min(b, e / 12 * 12)) + QStringLiteral(" And ") + ym + QStringLiteral("<=") +
-            QString::number(e) + QStringLiteral(" And D.") + g + QStringLiteral(" Is Not Null And D.") + g +
-            QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.") + g + QStringLiteral(",Z.") + g + QStringLiteral(") ");
+            QStringLiteral("With moved As (Select D.") + g + QStringLiteral(" As g,Z.") + g + QStringLiteral(" As zg,") + within(b, v) +
+            QStringLiteral(" As pm,") + within(e / 12 * 12, v) + QStringLiteral(" As ym From Equip_ZJDetail D Join ") + work +
+            QStringLiteral(" Z On Z.ID=D.ObjID Where D.ZJYear>=") + QString::number(from / 12) + QStringLiteral(" And D.ZJYear<=") +
+            QString::number(e / 12) + QStringLiteral(" And D.") + g + QStringLiteral(" Is Not Null And D.") + g +
+            QStringLiteral("<>Coalesce(Z.") + g + QStringLiteral(",'') Group By D.") + g + QStringLiteral(",Z.") + g +
+            QStringLiteral(" Having ") + within(from, QStringLiteral("1")) + QStringLiteral(">0) ");
         // The opening figures go with the closing ones where the card opened in the same group, on a row of
         // their own where it did not.
         const QString same = QStringLiteral("Coalesce(Z.") + g + QStringLiteral("1,'')=Coalesce(Z.") + g + QStringLiteral(",'')");
@@ -1553,12 +1571,21 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
         sql = narrow ? QStringLiteral("SELECT ") + shown.join(u',') + figures + join + QStringLiteral(" Order By Z.ID") : whole;
         if (wholeStatement) *wholeStatement = narrow ? whole : QString();
     }
+    share = {filledAt, readUpTo, steps.Steps(),
+             std::max<qint64>(1, perAsset ? booked * kZjfReadStepsPerBooked + cards * kZjfReadStepsPerCard
+                                          : booked * kZjfSumStepsPerBooked + cards * kZjfSumStepsPerCard)};
+    if (filledAt > shownPercent) SetProgressValue(shownPercent = filledAt);
+    // A month just booked has no statistics yet: a server guessed a few hundred rows of the period's booked ones
+    // and looked up the work table for each one, twice as long as matching them all at once by hashing.
+    const bool hashed = server && !perAsset && db->BeginTrans();
+    if (hashed) db->ExecSQL(QStringLiteral("SET LOCAL enable_nestloop = off"));
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kRptWho, QStringLiteral("AnlyEquipZJF"), sql, db->ErrText());
+    if (hashed && !db->CommitTrans()) db->RollbackTrans();
     if (rs && rs->RecordCount() > 0)
         LoadGridByRsSum(grid, rs.get(), false, true, true, 0, 0, 0, [&](long done, long of) {
             const int percent = readUpTo + int(qint64(done) * (99 - readUpTo) / std::max(1L, of));
-            if (percent != shownPercent) SetProgressValue(shownPercent = percent);
+            if (percent > shownPercent) SetProgressValue(shownPercent = percent);
         });
     SetProgressOff();
 }

@@ -2,7 +2,10 @@
 // forms, disposed assets, assets that cannot be computed, an empty result and older account sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <tuple>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -79,6 +82,22 @@ protected:
         RecordsetPtr rs;
         AnlyEquipZJF(rs, &grid, begin, end, condition, form, hideBF, &whole);
         return rs;
+    }
+    // Cards B100 on, as many as asked: straight line, 12000 from 2024-01-10, in 50 departments and 30 types;
+    // April 2024 booked for all of them.
+    void AddBookedCards(int count) {
+        ASSERT_TRUE(db.BeginTrans());
+        for (int i = 100; i < 100 + count; ++i)
+            ASSERT_TRUE(db.ExecSQLParams(
+                QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                               "BeginDate, DelFlag, UseDepartMent, EquipType) Values (?, ?, ?, 12000, 600, 5, 5, 1, '平均年限法', "
+                               "'2024-01-10', 0, ?, ?)"),
+                {i, QStringLiteral("B%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("D%1").arg(i % 50),
+                 QStringLiteral("T%1").arg(i % 30)}))
+                << db.ErrText().toStdString();
+        ASSERT_TRUE(db.CommitTrans());
+        QString all;
+        ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
     }
     static QVariant Of(const RecordsetPtr& rs, const QString& keyField, const QString& key, const QString& field) {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
@@ -316,18 +335,7 @@ TEST_P(DeprAnlyTest, CarriedMonthsCountInEveryFigureThatCountsMonths) {
 // A few thousand booked cards: each analysis ends (one grouped pass, not a look-up per card that an engine may
 // answer by walking the whole month's rows for every card). The bound only tells a freeze from a run.
 TEST_P(DeprAnlyTest, AnalysesOfThousandsOfBookedCardsDoNotFreeze) {
-    ASSERT_TRUE(db.BeginTrans());
-    for (int i = 100; i < 3100; ++i)
-        ASSERT_TRUE(db.ExecSQLParams(
-            QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
-                           "BeginDate, DelFlag, UseDepartMent, EquipType) Values (?, ?, ?, 12000, 600, 5, 5, 1, '平均年限法', "
-                           "'2024-01-10', 0, ?, ?)"),
-            {i, QStringLiteral("B%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("D%1").arg(i % 50),
-             QStringLiteral("T%1").arg(i % 30)}))
-            << db.ErrText().toStdString();
-    ASSERT_TRUE(db.CommitTrans());
-    QString all;
-    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 4, all).ok);
+    ASSERT_NO_FATAL_FAILURE(AddBookedCards(3000));
     for (long form : {0L, 1L, 2L}) {
         QElapsedTimer clock;
         clock.start();
@@ -340,6 +348,35 @@ TEST_P(DeprAnlyTest, AnalysesOfThousandsOfBookedCardsDoNotFreeze) {
             period += Val(rs->Fields(form == 0 ? QStringLiteral("PeriodZJVal") : QStringLiteral("SumPeriodZJVal")));
         EXPECT_NEAR(period, 3000 * 190.0, 1e-6) << "form " << form;
     }
+}
+
+// On a large register the bar moves through the read of the result too: it used to reach the end of its share
+// within the fill, then stood through the read (a second and more over 100 000 cards).
+TEST_P(DeprAnlyTest, TheBarMovesWhileTheResultIsRead) {
+    if (db.DBType == 1) GTEST_SKIP() << "a server tells nothing of a statement's steps";
+    ASSERT_NO_FATAL_FAILURE(AddBookedCards(10000));
+    struct Move {
+        int percent;
+        long statement;
+        int rows;
+    };
+    std::vector<Move> moves;
+    std::function<void(int)>& value = StartupWindowSteps().SetProgressValue;
+    const std::function<void(int)> saved = value;
+    value = [&](int percent) { moves.push_back({percent, db.StatementCount(), grid.Rows()}); };
+    for (long form : {0L, 1L}) {
+        moves.clear();
+        ASSERT_TRUE(Run(form, 0, QString(), QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30")));
+        // The result's read is the last statement; the grid is filled after it.
+        const long read = db.StatementCount();
+        const auto whileRead = std::count_if(moves.begin(), moves.end(), [&](const Move& m) {
+            return m.statement == read && m.rows == grid.FixedRows();
+        });
+        EXPECT_GE(whileRead, 2) << "form " << form;
+        EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.percent < b.percent; }))
+            << "form " << form;
+    }
+    value = saved;
 }
 
 // A run lets go of the previous result and of the grid's rows before it reads the next: a per-asset result
