@@ -20,8 +20,15 @@
 #include "app/StartLists.h"
 #include "app/mdlMain.h"
 #include "app/SystemSetup.h"
+#include "goods/MtlRow.h"
+#include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
 #include "grid/mdlColor.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/grid/GridModel.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
@@ -31,6 +38,8 @@
 #include "support/TestEnv.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
+#include "vouchers/OrderReconcile.h"
+#include "vouchers/mdlJxc_Save.h"
 
 namespace {
 
@@ -227,6 +236,61 @@ TEST_P(SysSetTest, ApplyWritesEachStore) {
         QFile::remove(home.File(QStringLiteral("Config.ini")));
         LoadSysSetting();
     }
+}
+
+TEST_P(SysSetTest, SwitchingToAverageCostingRecountsTheCostsOfTheStoredReceipts) {
+    ASSERT_TRUE(db.ExecSQL("Insert Into Pub_CJB (ID, Code, Name, CostPrice) Values (1, 'P1', '螺栓', 0)"));
+    Parms({{"GoodsPriceCalcType", "0"}});
+    LoadParmSet();
+    // A purchase receipt stored while costing is off leaves the catalogue cost as it was.
+    clsOrder o;
+    o.SetOrderType(31);
+    o.Code = QStringLiteral("RK1");
+    o.InOutType = 1;
+    o.InCK = QStringLiteral("仓库A");
+    GridModel g;
+    g.SetCols(5);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    int col = 1;
+    for (const char* key : {"CLCode", "CLName", "Amount", "Price"}) g.SetColKey(col++, QString::fromLatin1(key));
+    for (const auto& [amount, price] : {std::pair{10.0, 4.0}, std::pair{15.0, 5.12}}) {
+        auto m = std::make_shared<clsMtl>();
+        m->Code = m->Name = QStringLiteral("P1");
+        m->SetAmount(amount);
+        m->UpdatePrice(price);
+        m->ID = -1;
+        o.TotalPrice += Round(m->SumP(), 2);
+        g.SetRows(g.Rows() + 1);
+        UpdateMtlToGrid(&g, m, g.Rows() - 1, false);
+    }
+    {
+        DbTransaction tx(&db);
+        long flag = 0;
+        ASSERT_TRUE(AddOrder(o) && SaveMtls(o, &g, 1, o.InCK, flag));
+        ASSERT_TRUE(tx.Commit());
+    }
+    const auto costOf = [&] { return Val(CStr(Scalar("Select CostPrice From Pub_CJB Where Code='P1'"))); };
+    ASSERT_EQ(costOf(), 0);
+    QStringList lines;
+    // Average costing on (either average method), then off again: the costs follow each switch on.
+    for (const auto& [method, cost] : {std::pair{"1", 4.672}, std::pair{"0", 4.672}, std::pair{"2", 4.672}}) {
+        if (method == std::string("0")) {
+            ASSERT_TRUE(db.ExecSQL("Update Pub_CJB Set CostPrice=1 Where Code='P1'"));
+        }
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        dlg.SetValue("optGoodsPriceCalcType", method);
+        dlg.cmdApply_Click();
+        EXPECT_EQ(Parm("GoodsPriceCalcType"), method);
+        EXPECT_EQ(GoodsPriceCalcType, Val(method));
+        EXPECT_NEAR(costOf(), method == std::string("0") ? 1 : cost, 1e-9) << method;
+        lines.clear();
+        EXPECT_TRUE(ReconcileVoucherFigures(lines));
+        EXPECT_EQ(lines, QStringList()) << method << lines.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
 TEST_P(SysSetTest, ApplyKeepsTheRunningConnectionAndAnUntouchedPassword) {
