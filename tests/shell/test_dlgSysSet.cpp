@@ -20,14 +20,9 @@
 #include "app/StartLists.h"
 #include "app/mdlMain.h"
 #include "app/SystemSetup.h"
-#include "goods/MtlRow.h"
-#include "goods/clsMtl.h"
-#include "goods/mdlMtl.h"
 #include "grid/mdlColor.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/ui/TreeView.h"
-#include "platform/ui/grid/GridModel.h"
-#include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
@@ -35,6 +30,7 @@
 #include "settings/clsIniFile.h"
 #include "shell/dlgSysSet.h"
 #include "settings/mdlReg.h"
+#include "support/GoodsLineGrid.h"
 #include "support/TestEnv.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
@@ -249,22 +245,7 @@ TEST_P(SysSetTest, SwitchingToAverageCostingRecountsTheCostsOfTheStoredReceipts)
     o.InOutType = 1;
     o.InCK = QStringLiteral("仓库A");
     GridModel g;
-    g.SetCols(5);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    int col = 1;
-    for (const char* key : {"CLCode", "CLName", "Amount", "Price"}) g.SetColKey(col++, QString::fromLatin1(key));
-    for (const auto& [amount, price] : {std::pair{10.0, 4.0}, std::pair{15.0, 5.12}}) {
-        auto m = std::make_shared<clsMtl>();
-        m->Code = m->Name = QStringLiteral("P1");
-        m->SetAmount(amount);
-        m->UpdatePrice(price);
-        m->ID = -1;
-        o.TotalPrice += Round(m->SumP(), 2);
-        g.SetRows(g.Rows() + 1);
-        UpdateMtlToGrid(&g, m, g.Rows() - 1, false);
-    }
+    FillGoodsLineGrid(g, o, {{"P1", 10, 4}, {"P1", 15, 5.12}});
     {
         DbTransaction tx(&db);
         long flag = 0;
