@@ -231,7 +231,7 @@ void SetParmValue(const QString& code, const QString& value) {
     ParmDict.insert(code, value);
 }
 
-void SetParmValueEx(clsDbAdo& db, const QString& code, const QString& value) { writeParm(db, code, value); }
+bool SetParmValueEx(clsDbAdo& db, const QString& code, const QString& value) { return writeParm(db, code, value); }
 
 long GetLastDay(long year, long month) {
     // Day 0 of the next month; months outside 1..12 roll into other years as dates do.

@@ -16,7 +16,8 @@ QString GetParmValueEx(const QString& code, const QString& defaultValue);
 // The value read from the table itself; the default when no row has the code, empty when unreadable.
 QString GetParmValue(const QString& code, const QString& defaultValue);
 void SetParmValue(const QString& code, const QString& value);
-void SetParmValueEx(clsDbAdo& db, const QString& code, const QString& value);
+// False when nothing could be written (the reason in db's ErrText).
+bool SetParmValueEx(clsDbAdo& db, const QString& code, const QString& value);
 long GetLastDay(long year, long month);
 // Every working value of the store as (code, value text), in load order.
 QList<QPair<QString, QString>> ParmWorkingValues();

@@ -25,6 +25,7 @@
 #include "util/mdlFile.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
+#include "vouchers/mdlJxc_Save.h"
 
 namespace {
 
@@ -220,7 +221,12 @@ void dlgSysSet::SaveParmSetting() {
     check("UseZRDaysWH", chkUseZRDaysWH);
     parm("txtMoneyDecimalLen", "Moneylen", sysSetNumber(txtMoneyDecimalLen->text()));
     parm("txtAmountDecimalLen", "AmountLen", sysSetNumber(txtAmountDecimalLen->text()));
-    option("optGoodsPriceCalcType", "GoodsPriceCalcType");
+    // A new costing method brings the costs it keeps up to the stored vouchers, together with the switch.
+    const int method = optionIndex(QStringLiteral("optGoodsPriceCalcType"));
+    if (method >= 0 && Filled(QStringLiteral("optGoodsPriceCalcType"))) {
+        QString why;
+        if (!SwitchGoodsPriceCalcType(method, why)) Err::Raise(-1, why);
+    }
     option("optImgSaveMode", "ImgSaveMode");
     parm("txtServerFTP", "ServerFTP", txtServerFTP->text());
     parm("txtServerHttp", "ServerHTTP", txtServerHttp->text());

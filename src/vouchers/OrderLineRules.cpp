@@ -11,9 +11,10 @@ bool OrderCellEditable(long propType, const clsMtl* mtl, const QString& key, boo
     switch (propType) {
     case 1: {
         if (mtl && mtl->IsSaved) {
-            // A stored line keeps its goods and prices until one of these cells was edited.
+            // A stored line keeps its goods and prices until one of these cells was edited; a count's
+            // quantity is typed as what was counted.
             static const QStringList open{QStringLiteral("RateType"), QStringLiteral("Remark"), QStringLiteral("Agio"),
-                                          QStringLiteral("Amount")};
+                                          QStringLiteral("Amount"), QStringLiteral("PDAmount")};
             if (!open.contains(key)) return false;
             if (key == QLatin1String("Amount") && mtl->MtlType == 2) return false;
         }

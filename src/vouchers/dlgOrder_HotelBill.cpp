@@ -326,6 +326,8 @@ bool dlgOrder::LoadOrderEx() {
             showBill();
             LoadPropMtlRs(grdPage->grid(), mstrTableC, h.BillCode, true);
             GridSumToFooter(grdPage->grid(), grdSum->grid());
+            // Quantities and discounts are typed into the lines, as on any unlocked voucher.
+            grdPage->grid()->SetEditable(mlngSeeMode == 1 ? gedNone : gedKbdMouse);
             treeTop();
             expandFirst();
             break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/ParmSet.h"
 #include "app/StartupWindows.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
@@ -109,6 +110,39 @@ bool RecomputeCostPrices(QHash<QString, double>& costs) {
     costs.clear();
     for (auto it = runs.cbegin(); it != runs.cend(); ++it)
         if (it->open && it->known) costs.insert(it.key(), it->cost);
+    return true;
+}
+
+bool SwitchGoodsPriceCalcType(long method, QString& why) {
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    DbTransaction tx(&db);
+    if (!tx.Open()) {
+        why = db.ErrText();
+        return false;
+    }
+    if (!SetParmValueEx(db, QStringLiteral("GoodsPriceCalcType"), QString::number(method))) {
+        why = db.ErrText();
+        return false;
+    }
+    // Costs kept while costing was off (or by another method) never followed the receipts stored since.
+    if (method != 0 && method != GoodsPriceCalcType) {
+        QHash<QString, double> costs;
+        if (!RecomputeCostPrices(costs)) {
+            why = db.ErrText();
+            return false;
+        }
+        for (auto it = costs.cbegin(); it != costs.cend(); ++it)
+            if (!db.ExecSQLParams(QStringLiteral("Update Pub_CJB Set CostPrice=? Where Lower(Code)=?"),
+                                  {*it, it.key()})) {
+                why = db.ErrText();
+                return false;
+            }
+    }
+    if (!tx.Commit()) {
+        why = db.ErrText();
+        return false;
+    }
     return true;
 }
 

@@ -78,6 +78,10 @@ double MovingAverageCost(double stock, double cost, double sign, double amount, 
 // cost, or when stock from before its first costed line holds a cost the lines do not name. False when
 // the query failed.
 bool RecomputeCostPrices(QHash<QString, double>& costs);
+// Stores the costing method (GoodsPriceCalcType) and, when it turns average costing on or changes it, the
+// recomputed costs in one transaction, so the costs agree with the stored vouchers at once. False with why
+// when anything could not be written; nothing is kept then.
+bool SwitchGoodsPriceCalcType(long method, QString& why);
 
 // True when another voucher references this one (a receipt or payment settling it, or a voucher line);
 // text the detail. A check that cannot run answers True.

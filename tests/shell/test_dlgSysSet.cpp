@@ -21,16 +21,21 @@
 #include "app/mdlMain.h"
 #include "app/SystemSetup.h"
 #include "grid/mdlColor.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/ui/TreeView.h"
+#include "services/mdlJxc.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "settings/clsIniFile.h"
 #include "shell/dlgSysSet.h"
 #include "settings/mdlReg.h"
+#include "support/GoodsLineGrid.h"
 #include "support/TestEnv.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
+#include "vouchers/OrderReconcile.h"
+#include "vouchers/mdlJxc_Save.h"
 
 namespace {
 
@@ -227,6 +232,46 @@ TEST_P(SysSetTest, ApplyWritesEachStore) {
         QFile::remove(home.File(QStringLiteral("Config.ini")));
         LoadSysSetting();
     }
+}
+
+TEST_P(SysSetTest, SwitchingToAverageCostingRecountsTheCostsOfTheStoredReceipts) {
+    ASSERT_TRUE(db.ExecSQL("Insert Into Pub_CJB (ID, Code, Name, CostPrice) Values (1, 'P1', '螺栓', 0)"));
+    Parms({{"GoodsPriceCalcType", "0"}});
+    LoadParmSet();
+    // A purchase receipt stored while costing is off leaves the catalogue cost as it was.
+    clsOrder o;
+    o.SetOrderType(31);
+    o.Code = QStringLiteral("RK1");
+    o.InOutType = 1;
+    o.InCK = QStringLiteral("仓库A");
+    GridModel g;
+    FillGoodsLineGrid(g, o, {{"P1", 10, 4}, {"P1", 15, 5.12}});
+    {
+        DbTransaction tx(&db);
+        long flag = 0;
+        ASSERT_TRUE(AddOrder(o) && SaveMtls(o, &g, 1, o.InCK, flag));
+        ASSERT_TRUE(tx.Commit());
+    }
+    const auto costOf = [&] { return Val(CStr(Scalar("Select CostPrice From Pub_CJB Where Code='P1'"))); };
+    ASSERT_EQ(costOf(), 0);
+    QStringList lines;
+    // Average costing on (either average method), then off again: the costs follow each switch on.
+    for (const auto& [method, cost] : {std::pair{"1", 4.672}, std::pair{"0", 4.672}, std::pair{"2", 4.672}}) {
+        if (method == std::string("0")) {
+            ASSERT_TRUE(db.ExecSQL("Update Pub_CJB Set CostPrice=1 Where Code='P1'"));
+        }
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        dlg.SetValue("optGoodsPriceCalcType", method);
+        dlg.cmdApply_Click();
+        EXPECT_EQ(Parm("GoodsPriceCalcType"), method);
+        EXPECT_EQ(GoodsPriceCalcType, Val(method));
+        EXPECT_NEAR(costOf(), method == std::string("0") ? 1 : cost, 1e-9) << method;
+        lines.clear();
+        EXPECT_TRUE(ReconcileVoucherFigures(lines));
+        EXPECT_EQ(lines, QStringList()) << method << lines.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
 TEST_P(SysSetTest, ApplyKeepsTheRunningConnectionAndAnUntouchedPassword) {

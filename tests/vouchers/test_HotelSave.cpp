@@ -711,3 +711,37 @@ TEST_P(HotelSave, ChargingMethodsComeFromTheirCategoryList) {
 }
 
 } // namespace
+
+TEST_P(HotelSave, ConsumptionQuantitiesAreTypedIntoTheLines) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 8, 0)"));
+    AllowZeroKC = 1;
+    DftCK = QStringLiteral("总仓库");
+    Unit("Hotel", 1, "101", 1, 700, 30, 500, "B1");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney) Values (1, 'B1', '101', '正在消费', 500)"));
+    Line(1, "B1", "G1", 8, "红酒");
+    OpenBill(1164, Board("Hotel", "101"), 21);
+    std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+    ASSERT_TRUE(goods);
+    goods->SetAmount(1);
+    w->InsertMtl(goods.get(), true);
+    GridModel* g = w->grdPage->grid();
+    const int am = g->ColIndex(QStringLiteral("Amount"));
+    ASSERT_GE(am, 0);
+    // The stored line and the one just added: each quantity cell opens on typing and takes the digits.
+    for (const auto& [stored, typed] : {std::pair{true, "2"}, std::pair{false, "3"}}) {
+        int row = -1;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (GetRowMtl(*g, r) && GetRowMtl(*g, r)->IsSaved == stored && GetRowMtl(*g, r)->Code == QStringLiteral("G1")) row = r;
+        ASSERT_GE(row, 0) << stored;
+        g->SetRow(row);
+        g->SetCol(am);
+        ASSERT_TRUE(g->EditCell()) << stored;
+        ASSERT_TRUE(g->CommitEdit(QString::fromLatin1(typed))) << stored;
+        EXPECT_DOUBLE_EQ(GetRowMtl(*g, row)->Amount(), Val(QString::fromLatin1(typed))) << stored;
+    }
+    EXPECT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where BillCode='B1' And CLCode='G1'")), 5);
+    QStringList figures;
+    ASSERT_TRUE(ReconcileVoucherFigures(figures));
+    EXPECT_EQ(figures, QStringList()) << figures.join(u'\n').toStdString();
+}

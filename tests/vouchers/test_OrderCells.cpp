@@ -433,6 +433,23 @@ TEST_P(OrderCellsTest, ATypedPriceIsTheLinesPriceAndADiscountAppliesToIt) {
     EXPECT_EQ(G()->TextMatrix(R(1), Col("Agio")), QStringLiteral("0.5"));
 }
 
+TEST_P(OrderCellsTest, AStoredCountLineTakesATypedCountedQuantity) {
+    StoreIOCK(9, 56, QStringLiteral("PD9"), QStringLiteral(", '', '', '一号库', '', 'Admin', '2024-05-02', 0, 0, 0, 0, 0"),
+              {{"G1", 3, 6, 1, 0}});
+    Exec(QStringLiteral("Update JXC_IOCKCJB Set PDAmount=10 Where BillCode='PD9'"));
+    Open(QStringLiteral("PD9"), 56);
+    ASSERT_EQ(Lines(), 1);
+    ASSERT_TRUE(Rec(1)->IsSaved);
+    ASSERT_GE(Col("PDAmount"), 0);
+    // The goods and prices of a stored line stay shut; its counted quantity opens as its difference does.
+    EXPECT_FALSE(StartEdit(1, Col("CLCode")));
+    ASSERT_TRUE(StartEdit(1, Col("PDAmount")));
+    ASSERT_TRUE(G()->CommitEdit(QStringLiteral("12")));
+    EXPECT_DOUBLE_EQ(Rec(1)->PDAmount, 12);
+    EXPECT_DOUBLE_EQ(Rec(1)->Amount(), 5);
+    EXPECT_FALSE(Rec(1)->IsSaved);
+}
+
 TEST_P(OrderCellsTest, TheSignBillPanelNeedsAKnownUserAndPassword) {
     Exec(QStringLiteral("Insert Into Sys_Users (ID, Code, Name, Pwd, ParentID, IsGroup) Values (5, '0105', 'u5', ") +
          SqlQuote(HashUserPwd(QStringLiteral("pw"))) + QStringLiteral(", 100, 0)"));

@@ -35,6 +35,7 @@ TEST(OrderLineRules, CellsThatOpenByLineKindAndSavedState) {
         {1, &saved, "Amount", true, false},     {1, &saved, "Agio", true, false},
         {1, &saved, "Remark", true, false},     {1, &saved, "RateType", true, false},
         {1, &saved, "Price", false, false},     {1, &saved, "CLCode", false, false},
+        {1, &saved, "PDAmount", true, false},
         {1, &savedRoom, "Amount", false, false}, {1, &savedRoom, "Agio", true, false},
         {2, nullptr, "ID", true, false},        {3, nullptr, "Price", true, false},
         {3, nullptr, "HOURJF", true, false},    {3, nullptr, "Remark", false, false},

@@ -12,6 +12,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
+#include "support/GoodsLineGrid.h"
 #include "support/ProbeHome.h"
 #include "util/vb.h"
 #include "vouchers/OrderReconcile.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-struct Line {
-    const char* code;
-    double amount;
-    double price;
-};
+using Line = GoodsLine;
 
 class ReconcileTest : public AcctTest {
 protected:
@@ -61,23 +58,7 @@ protected:
             (vendor ? o.Vender : o.Customer) = QString::fromUtf8(partner);
         }
         GridModel g;
-        g.SetCols(5);
-        g.SetRows(1);
-        g.SetFixedRows(1);
-        g.SetFixedCols(1);
-        int col = 1;
-        for (const char* key : {"CLCode", "CLName", "Amount", "Price"}) g.SetColKey(col++, QString::fromLatin1(key));
-        for (const Line& l : lines) {
-            auto m = std::make_shared<clsMtl>();
-            m->Code = QString::fromUtf8(l.code);
-            m->Name = m->Code;
-            m->SetAmount(l.amount);
-            m->UpdatePrice(l.price);
-            m->ID = -1;
-            o.TotalPrice += Round(m->SumP(), 2);
-            g.SetRows(g.Rows() + 1);
-            UpdateMtlToGrid(&g, m, g.Rows() - 1, false);
-        }
+        FillGoodsLineGrid(g, o, lines);
         DbTransaction tx(&db);
         long flag = 0;
         if (kind > 60) ASSERT_TRUE(AddOrder(o));
