@@ -156,8 +156,9 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             // Each row is changed as its own window would change it, under the list's 修改 right.
             if (CheckOperPerm(mlngMsgID, 3)) return;
             GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mlngGridType, mstrTableName));
-            // A card's price and amount follow its value: the rows show what was stored.
-            if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(QString(), 0);
+            // A card's price and amount follow its value: the rows show what was stored, in the same list
+            // (the tree's group would drop the rows of a query, and the next edit land on the current row).
+            if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(lastCondition_, lastTop_);
             return;
         case 1092: // 生成拼音码
             if (!JobRightRefused()) BuildPinyinCode(g, mstrTableName);

@@ -425,7 +425,8 @@ bool dlgOrder::LoadOrderEx() {
                              h.GroupName);
             setFontSize(lblFlag, 9);
             lblTipMsg->setVisible(mlngOrderType == 2110);
-            lblTipMsg->setText(QStringLiteral("注意：调换同类型房间时，房价更改无效！\r\n类型不同时，不输入房价则目标房价同原房间相同！"));
+            // Says what the save bills: the new room's own price unless another is typed.
+            lblTipMsg->setText(QStringLiteral("注意：换房后按新房间的类型和房价计费！\r\n输入价格时按所输价格计费！"));
             break;
         case 1173:
             unitFlag();

@@ -569,6 +569,15 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
         EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select JRate From EquipMent Where ID=7")).toDouble(), f.rate);
         clean();
     }
+    // Each edit reloads the list the user was looking at, not the tree's group: card 4 (outside it) stays
+    // to be chosen, and the edit goes to it, not to the current row.
+    EXPECT_EQ(Ids(b).size(), 7);
+    const double card1 = Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=1")).toDouble();
+    batch("OriginValue", "15000", {QStringLiteral("4")});
+    EXPECT_EQ(LastText(), QString());
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=4")).toDouble(), 15000);
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=1")).toDouble(), card1);
+    clean();
     GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
 }
 

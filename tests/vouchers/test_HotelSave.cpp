@@ -1,6 +1,7 @@
 // Saving a bill through the bill window on both engines: what opening and checkout write, their
 // refusals, and a failure inside a save leaving nothing of it.
 #include <QLineEdit>
+#include <QLabel>
 
 #include "goods/mdlMtl_Find.h"
 #include "grid/dlgInput.h"
@@ -426,6 +427,33 @@ TEST_P(HotelSave, ARoomChangeToAnotherPriceSaysSoAndBillsTheNewPrice) {
     EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_BKKD Where BillCode='B1'")), 420);
     EXPECT_EQ(Num(QStringLiteral("Select PriceDay From Hotel_BKKD Where BillCode='B1'")), 420) << "a bill priced again keeps it";
     EXPECT_TRUE(Text(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode='B1'")).startsWith(QStringLiteral("2024-05-01")));
+}
+
+// The window's note tells what the change bills, and the change bills just that: the new room's own
+// price, or the one typed.
+TEST_P(HotelSave, TheRoomChangeNoteSaysWhatTheChangeBills) {
+    struct Case {
+        const char* typed;
+        double billed;
+    };
+    for (const Case& c : {Case{"", 420}, Case{"350", 350}}) {
+        Reset();
+        Unit("Hotel", 1, "101", 1, 388, 30, 0, "B1");
+        Unit("Hotel", 2, "102", 0, 420, 30, 0);
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, Price, GroupName) Values (1, 'B1', '101', 388, '标间')"));
+        Line(1, "B1", "101", 388, "主房间费");
+        OpenBill(1171, Board("Hotel", "101"), 21);
+        const QString note = w->lblTipMsg->text();
+        EXPECT_FALSE(w->lblTipMsg->isHidden());
+        EXPECT_TRUE(note.contains(QStringLiteral("按新房间的类型和房价计费"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("输入价格时按所输价格计费"))) << note.toStdString();
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        SetHeader("Code", QStringLiteral("102"));
+        SetHeader("Price", QString::fromLatin1(c.typed));
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << c.typed << ' ' << Texts().join(u'|').toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_BKKD Where BillCode='B1'")), c.billed) << c.typed;
+        EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_XFMX Where CLCode='102'")), c.billed) << c.typed;
+    }
 }
 
 TEST_P(HotelSave, OpeningSeveralUnitsGivesEachItsOwnBillUnderTheFirst) {
