@@ -1361,8 +1361,13 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
                    carriedMonths(startKey, x) + u'/' + carriedAll + QStringLiteral(" Else ") + carriedSum + QStringLiteral(" End)");
         };
         // A carried month's own share, as the year's figure counts it: a period ending in one shows what it carried.
+        // One even share of what was carried when month x is one of the carried months, said once: written as the
+        // difference of two carriedUpTo it doubled the fill's work for every card.
         auto carriedInMonth = [&](const QString& x) {
-            return u'(' + carriedUpTo(x) + u'-' + carriedUpTo(x + QStringLiteral("-1")) + u')';
+            return QStringLiteral("(Case When ") + carriedSum + QStringLiteral(">=0.005 And E.BeginDate Is Not Null And ") + x +
+                   u'>' + startKey + QStringLiteral(" And ") + x + QStringLiteral("<=") + carriedTo + QStringLiteral(" And ") + x +
+                   QStringLiteral("<=") + lifeEnd + QStringLiteral(" Then ") + carriedSum + u'/' + carriedAll +
+                   QStringLiteral(" Else 0 End)");
         };
         // The part of what was carried in that falls in the year up to month x, spread evenly over its months.
         auto carriedInYear = [&](long x) {
