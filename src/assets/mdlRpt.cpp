@@ -775,6 +775,14 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         if (!ok) db.RollbackTrans();
     }
     for (const QString& back : cacheWas) db.ExecSQL(back);
+    if (ok && db.DBType == 1) {
+        // The month's rows are new to the server's statistics until its own pass comes round: an analysis
+        // run straight after guessed a few of them and hashed every card through temporary files, twice as long.
+        // The columns the analyses join and group by are enough, and cheap to sample.
+        QuietConnectionNotices quiet;
+        const QString sql = QStringLiteral("Analyze Equip_ZJDetail (ObjID,ZJYear,ZJMonth)");
+        if (!db.ExecSQL(sql)) WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), sql, db.ErrText());
+    }
     SetProgressOff();
     if (!ok) {
         result.rerun = false;
