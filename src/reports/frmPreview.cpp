@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -489,6 +490,14 @@ void frmPreview::closeEvent(QCloseEvent* e) {
     if (ownPreview_) ownPreview_->close();
     if (modalLoop_) modalLoop_->quit();
     QWidget::closeEvent(e);
+}
+
+bool frmPreview::event(QEvent* e) {
+    // Above the other windows, but not above one it waits for: a box or an entry window opened meanwhile
+    // would lie under it out of reach, and the program would seem to ignore every click.
+    if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) && windowHandle())
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, e->type() == QEvent::WindowUnblocked && IsTopmost());
+    return QWidget::event(e);
 }
 
 void frmPreview::keyPressEvent(QKeyEvent* e) {
