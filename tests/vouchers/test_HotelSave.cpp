@@ -761,6 +761,13 @@ TEST_P(HotelSave, OkGoesOnAlongTheRoadOfTheBill) {
         EXPECT_TRUE(ReconcileVoucherFigures(figures));
         EXPECT_EQ(figures, QStringList()) << figures.join(u'\n').toStdString();
     };
+    // G1 into the lines, as a double click in the goods tree puts it.
+    auto consume = [](dlgOrder& o, double amount) {
+        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+        ASSERT_TRUE(goods);
+        goods->SetAmount(amount);
+        o.InsertMtl(goods.get(), true);
+    };
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 73.5, 0)"));
     AllowZeroKC = 1;
     DftCK = QStringLiteral("总仓库");
@@ -792,10 +799,7 @@ TEST_P(HotelSave, OkGoesOnAlongTheRoadOfTheBill) {
         EXPECT_EQ(add->mlngOrderType, 2203);
         EXPECT_EQ(add->txtCode->text(), code);
 
-        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
-        ASSERT_TRUE(goods);
-        goods->SetAmount(1);
-        add->InsertMtl(goods.get(), true);
+        consume(*add, 1);
         const QPointer<dlgOrder> running = add;
         add->tbrTop_ButtonClick(1, QStringLiteral("JZ"));
         EXPECT_TRUE(running) << "the consumption window was deleted inside its own 结账";
@@ -821,10 +825,7 @@ TEST_P(HotelSave, OkGoesOnAlongTheRoadOfTheBill) {
     Unit("CY_Table", 2, "A2", 1, 0, 50, 0, "B2");
     Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (9, 'B2', 'A2', '正在消费')"));
     OpenBill(1164, Board("CY_Table", "A2"), 22);
-    std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
-    ASSERT_TRUE(goods);
-    goods->SetAmount(2);
-    w->InsertMtl(goods.get(), true);
+    consume(*w, 2);
     f8(*w);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B2'")), 147);
     EXPECT_TRUE(shown().isEmpty());
