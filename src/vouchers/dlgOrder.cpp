@@ -149,6 +149,20 @@ void dlgOrder::ReleaseShared() {
     w.clear();
 }
 
+// OK on a bill closes its own window and loads the next step's, whose loading lets events through: the
+// window must outlive the command it is still running.
+void dlgOrder::releaseIfShared() {
+    if (sharedOrderWindow() != this) return;
+    sharedOrderWindow().clear();
+    if (mlngCmdDepth > 0) mbDeleteWhenIdle = true;
+    else deleteLater();
+}
+
+void dlgOrder::commandEnded() {
+    --mlngCmdDepth;
+    if (mbDeleteWhenIdle && mlngCmdDepth == 0) deleteLater();
+}
+
 dlgOrder::dlgOrder(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgOrder"));
     setWindowTitle(QStringLiteral("订单表"));

@@ -336,6 +336,10 @@ public:
     bool CommandRunning() const { return mlngCmdDepth > 0 || mbStoring; }
     long mlngCmdDepth = 0;
     bool mbStoring = false;
+    // The end of a command; a shared window that unloaded during it is deleted only now.
+    void commandEnded();
+    void releaseIfShared();
+    bool mbDeleteWhenIdle = false;
     // ---- header fields (dlgOrder_Header*.cpp; UpdateCtrlByRs in dlgOrder_Hotel.cpp) ----
     void mCtrlItems_Change(ControlItem* ctrlItem);
     void mCtrlItems_Validate(ControlItem* ctrlItem, bool& cancel);

@@ -186,7 +186,7 @@ void dlgOrder::tbrTop_ButtonMenuClick(int, const QString& key) {
         WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("tbrTop_ButtonMenuClick"), QString(), e.Description);
         Err::Clear();
     }
-    --mlngCmdDepth;
+    commandEnded();
 }
 
 void dlgOrder::ProcFinish(long lFlag) {

@@ -348,7 +348,7 @@ bool dlgOrder::Form_Unload() {
     }
     mCtrlItems.reset();
     unloaded_ = true;
-    if (Shared() == this) ReleaseShared();
+    releaseIfShared();
     QApplication::restoreOverrideCursor();
     return true;
 }

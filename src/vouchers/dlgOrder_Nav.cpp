@@ -185,8 +185,8 @@ void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {
         WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("tbrTop_ButtonClick"), QString(), e.Description);
         Err::Clear();
     }
-    --mlngCmdDepth;
     if (button) button->setEnabled(true);
+    commandEnded();
 }
 
 void dlgOrder::ProcOK() {

@@ -263,6 +263,7 @@ TEST_P(HotelBill, OtherCommandsAndTheNextStep) {
     // After opening, the next step opens on the same bill for 1164; after 1164, 1166; nothing after 1166.
     std::vector<long> shown;
     std::vector<dlgOrder*> windows;
+    const auto opener = HotelOrderShown();
     HotelOrderShown() = [&](dlgOrder* next) {
         shown.push_back(next->GetMsgID());
         windows.push_back(next);
@@ -276,7 +277,7 @@ TEST_P(HotelBill, OtherCommandsAndTheNextStep) {
     EXPECT_EQ(windows[0]->mlngOrderType, 2103);
     EXPECT_EQ(windows[0]->mlngModal, 1);
     EXPECT_TRUE(windows[0]->Unloaded());
-    HotelOrderShown() = {};
+    HotelOrderShown() = opener;
 }
 
 TEST_P(HotelBill, DepositMovementsAndTheirExtraDays) {

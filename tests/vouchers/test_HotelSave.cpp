@@ -1,7 +1,11 @@
 // Saving a bill through the bill window on both engines: what opening and checkout write, their
 // refusals, and a failure inside a save leaving nothing of it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QLabel>
+#include <QShortcut>
 
 #include "goods/mdlMtl_Find.h"
 #include "grid/dlgInput.h"
@@ -736,6 +740,97 @@ TEST_P(HotelSave, ChargingMethodsComeFromTheirCategoryList) {
     ASSERT_EQ(Rows(w->grdPage), 1);
     EXPECT_EQ(GetRowMtl(*w->grdPage->grid(), w->grdPage->grid()->FixedRows())->RateType, 2);
     RateTypeDict.clear();
+}
+
+// The road of a bill from 确定 (F8), with the real opener of the next step: an opening with 开单后立即增加消费
+// checked goes on to the consumption window of the same bill and 结账 there to its checkout; the box unchecked,
+// the hotel's own opening (no box), 确定 on the consumption and the checkout end the road, their bill saved.
+TEST_P(HotelSave, OkGoesOnAlongTheRoadOfTheBill) {
+    auto f8 = [](dlgOrder& o) {
+        for (QShortcut* s : o.findChildren<QShortcut*>())
+            if (s->key() == QKeySequence(Qt::Key_F8)) emit s->activated();
+    };
+    auto shown = [] {
+        QList<dlgOrder*> open;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* o = qobject_cast<dlgOrder*>(t); o && o->isVisible() && !o->Unloaded()) open << o;
+        return open;
+    };
+    auto reconciled = [] {
+        QStringList figures;
+        EXPECT_TRUE(ReconcileVoucherFigures(figures));
+        EXPECT_EQ(figures, QStringList()) << figures.join(u'\n').toStdString();
+    };
+    // G1 into the lines, as a double click in the goods tree puts it.
+    auto consume = [](dlgOrder& o, double amount) {
+        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+        ASSERT_TRUE(goods);
+        goods->SetAmount(amount);
+        o.InsertMtl(goods.get(), true);
+    };
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 73.5, 0)"));
+    AllowZeroKC = 1;
+    DftCK = QStringLiteral("总仓库");
+    struct Case {
+        const char* table;
+        long soft;
+        bool checked;
+    };
+    for (const Case& c : {Case{"CY_Table", 22, false}, Case{"Hotel", 21, true}, Case{"CY_Table", 22, true}}) {
+        SCOPED_TRACE(c.soft * 10 + c.checked);
+        Reset();
+        AllowZeroKC = 1;
+        Unit(c.table, 1, "A1", 0, 200, 50, 0);
+        OpenBill(1162, Board(c.table, "A1"), c.soft);
+        if (!w->chkRelOper->isHidden()) w->chkRelOper->setChecked(c.checked);
+        f8(*w);
+        const QString code = Text(QStringLiteral("Select BillCode From %1 Where Code='A1'").arg(QString::fromLatin1(c.table)));
+        ASSERT_FALSE(code.isEmpty()) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(Text(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode='") + code + u'\''), QStringLiteral("正在消费"));
+        reconciled();
+        if (!c.checked || c.soft == 21) {
+            EXPECT_TRUE(shown().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(shown().size(), 1);
+        dlgOrder* add = shown()[0];
+        EXPECT_TRUE(w->Unloaded());
+        EXPECT_EQ(add->GetMsgID(), 1164);
+        EXPECT_EQ(add->mlngOrderType, 2203);
+        EXPECT_EQ(add->txtCode->text(), code);
+
+        consume(*add, 1);
+        const QPointer<dlgOrder> running = add;
+        add->tbrTop_ButtonClick(1, QStringLiteral("JZ"));
+        EXPECT_TRUE(running) << "the consumption window was deleted inside its own 结账";
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='") + code + u'\''), 73.5);
+        reconciled();
+        ASSERT_EQ(shown().size(), 1);
+        dlgOrder* checkout = shown()[0];
+        EXPECT_EQ(checkout->GetMsgID(), 1166);
+        EXPECT_EQ(checkout->mlngOrderType, 2205);
+        GridModel* left = checkout->grdLeft->grid();
+        ASSERT_GT(left->Rows(), left->FixedRows());
+        EXPECT_EQ(left->TextMatrix(left->FixedRows(), left->ColIndex(QStringLiteral("BillCode"))), code);
+
+        f8(*checkout);
+        EXPECT_EQ(Text(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode='") + code + u'\''), QStringLiteral("已经离店"))
+            << Texts().join(u'|').toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select State From CY_Table Where Code='A1'")), 0);
+        reconciled();
+        EXPECT_TRUE(shown().isEmpty());
+        checkout->close();
+    }
+    // 确定 on the consumption of a bill saves its lines and opens nothing.
+    Unit("CY_Table", 2, "A2", 1, 0, 50, 0, "B2");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (9, 'B2', 'A2', '正在消费')"));
+    OpenBill(1164, Board("CY_Table", "A2"), 22);
+    consume(*w, 2);
+    f8(*w);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B2'")), 147);
+    EXPECT_TRUE(shown().isEmpty());
+    reconciled();
+    dlgOrder::ReleaseShared();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -189,30 +190,41 @@ void hwAction(dlgOrder& w, const QString& a) {
         if (value == QLatin1String(">>")) w.cmdSelect_Click(0);
         else if (value == QLatin1String("<<")) w.cmdSelect_Click(1);
         else println(QStringLiteral("noaction\t") + a);
-    } else if (name == QLatin1String("show")) {
-        // On a display the window is handed to the user until closed, its boxes and dialogs asked for real.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            println(QStringLiteral("noshow\toffscreen"));
-            return;
-        }
-        MsgBoxSeam::SetNonInteractive(false);
-        OrderRunModal() = [](QDialog* d) { return d->exec(); };
-        w.show();
-        w.raise();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!w.isVisible()) loop.quit();
-        });
-        poll.start(200);
-        loop.exec();
-        hwAnswerBoxes();
     } else if (name == QLatin1String("stop")) {
         g->SetRow(g->FixedRows() + int(Val(value.section(u':', 0, 0))) - 1);
         if (w.mcHotel) ProcEditStopJS(g, w.mcHotel.get(), long(Val(value.section(u':', 1))));
     } else {
         println(QStringLiteral("noaction\t") + a);
     }
+}
+
+// show=1: on a display the window is handed to the user, its boxes and dialogs asked for real. The probe
+// runs on while the bill's road is open: the window OK opens next takes over from the one it closed, so
+// the user walks 1162 → 1164 → 1166 at the window. The last window of the road stays the current one.
+void hwShow(QPointer<dlgOrder>& cur, QPointer<dlgOrder>& opened) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        println(QStringLiteral("noshow\toffscreen"));
+        return;
+    }
+    MsgBoxSeam::SetNonInteractive(false);
+    OrderRunModal() = [](QDialog* d) { return d->exec(); };
+    cur->show();
+    cur->raise();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        // A command still running (a print preview after OK) has not opened the next step yet.
+        if (cur && (cur->isVisible() || cur->CommandRunning())) return;
+        if (opened && opened->isVisible()) {
+            cur = opened;
+            opened = nullptr;
+            return;
+        }
+        loop.quit();
+    });
+    poll.start(200);
+    loop.exec();
+    hwAnswerBoxes();
 }
 
 void hwPrint(dlgOrder& w) {
@@ -277,25 +289,31 @@ int cmdHotel(Ctx& c) {
     w->SetMsgID(cmd);
     println(QStringLiteral("open\t") + QString::number(cmd) + u'\t' + QString::number(type));
     w->LoadAndShow();
-    // The next step's window, as OK opens it; `next` goes on in it.
-    dlgOrder* opened = nullptr;
+    // The next step's window, as OK opens it; `next` goes on in it. A window of the road that closes is
+    // deleted, so both are watched.
+    QPointer<dlgOrder> opened;
     HotelOrderShown() = [&opened](dlgOrder* nw) {
         println(QStringLiteral("open\t") + QString::number(nw->GetMsgID()) + u'\t' + QString::number(nw->mlngOrderType));
         nw->LoadAndShow();
         opened = nw;
     };
-    dlgOrder* cur = w;
+    QPointer<dlgOrder> cur = w;
     for (const QString& a : actions) {
+        if (!cur) break;
         if (a == QLatin1String("next")) {
             if (opened) cur = opened;
             else println(QStringLiteral("nonext"));
             opened = nullptr;
-            continue;
+        } else if (a.section(u'=', 0, 0) == QLatin1String("show")) {
+            hwShow(cur, opened);
+        } else {
+            hwAction(*cur, a);
         }
-        hwAction(*cur, a);
     }
-    hwPrint(*cur);
-    if (cur->Loaded() && !cur->Unloaded()) cur->close();
+    if (cur) {
+        hwPrint(*cur);
+        if (cur->Loaded() && !cur->Unloaded()) cur->close();
+    }
     if (w->Loaded() && !w->Unloaded()) w->close();
     hwPrintMsgs();
     delete w;
