@@ -162,6 +162,12 @@ bool dlgGridSet::LayoutWriteRefused() {
     return true;
 }
 
+bool dlgGridSet::event(QEvent* e) {
+    // Left open beside the list while the user goes on: a card or box opened meanwhile must not lie beneath it.
+    StayAboveUnlessBlocked(this, e);
+    return QDialog::event(e);
+}
+
 dlgGridSet* dlgGridSet::ShowFor(QWidget* owner, GridModel* grid, long gridType, long showSqlNo, GridModel* gridSum,
                                 long msgId) {
     if (LayoutRefused()) return nullptr;

@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +34,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/os/Shell.h"
 #include "platform/report/ReportWorkbook.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/mdlFile_Dialogs.h"
 #include "services/WriteRights.h"
@@ -493,10 +493,7 @@ void frmPreview::closeEvent(QCloseEvent* e) {
 }
 
 bool frmPreview::event(QEvent* e) {
-    // Above the other windows, but not above one it waits for: a box or an entry window opened meanwhile
-    // would lie under it out of reach, and the program would seem to ignore every click.
-    if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) && windowHandle())
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, e->type() == QEvent::WindowUnblocked && IsTopmost());
+    StayAboveUnlessBlocked(this, e);
     return QWidget::event(e);
 }
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
@@ -159,6 +161,27 @@ TEST_P(GridSetTest, OpensOnTheGridTypeInColumnOrSortMode) {
     EXPECT_FALSE(s->ColHidden(s->ColIndex("SortMode")));
     EXPECT_EQ(Cell(s, 2, "SortMode"), "Desc");
     EXPECT_EQ(Cell(s, 2, "SqlNo"), "1");
+}
+
+// Left open beside the list, the editor stays above the other windows, but not above one opened meanwhile
+// that waits for an answer (the toolbar's new card): that would lie beneath it while every click is refused.
+TEST_P(GridSetTest, AWindowOpenedBesideTheEditorIsNotKeptBeneathIt) {
+    QWidget main;
+    main.show();
+    dlgGridSet* dlg = dlgGridSet::ShowFor(&main, nullptr, 110, 0);
+    ASSERT_TRUE(dlg);
+    auto above = [&] { return dlg->windowHandle() && dlg->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+    EXPECT_TRUE(above());
+    QDialog card(&main);
+    bool editorAboveTheCard = true;
+    QTimer::singleShot(0, &card, [&] {
+        editorAboveTheCard = above();
+        card.reject();
+    });
+    card.exec();
+    EXPECT_FALSE(editorAboveTheCard) << "the card would open beneath the editor";
+    EXPECT_TRUE(above());
+    dlg->close();
 }
 
 // An apostrophe in any text reaches the table as typed, and the caller's grid shows the new layout.

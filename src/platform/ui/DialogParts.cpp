@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QTranslator>
+#include <QWindow>
 
 OkCancelRow MakeOkCancelRow(QWidget* dialog, const QString& okText, const QString& cancelText, const char* okName,
                             const char* cancelName) {
@@ -95,4 +96,10 @@ void InstallStandardButtonTexts() {
     else
         delete qt;
     QCoreApplication::installTranslator(new StandardButtonTexts(app));
+}
+
+void StayAboveUnlessBlocked(QWidget* w, const QEvent* e) {
+    if ((e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) && w->windowHandle())
+        w->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, e->type() == QEvent::WindowUnblocked &&
+                                                                 w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

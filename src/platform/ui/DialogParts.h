@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QAction;
+class QEvent;
 class QHBoxLayout;
 class QToolBar;
 class QPushButton;
@@ -49,6 +50,11 @@ struct ToolButtonDef {
 // Adds the buttons in order; a click calls click with the key. The buttons by lower-cased key.
 QHash<QString, QAction*> AddToolButtons(QToolBar* bar, std::initializer_list<ToolButtonDef> defs,
                                         const std::function<void(const QString&)>& click);
+
+// For a window kept above the others (its own flag), from its event(): it steps down while a window it waits
+// for is shown, a box or an entry window opened meanwhile, which would otherwise lie beneath it out of reach
+// while every click elsewhere is refused; once that is answered it goes back above.
+void StayAboveUnlessBlocked(QWidget* w, const QEvent* e);
 
 // Chinese for Qt's own dialogs and boxes, installed once on the application: Qt's translations and the
 // Chinese locale (file dialog, calendar, month and day names), and our texts for the buttons they make
