@@ -199,8 +199,8 @@ void hwAction(dlgOrder& w, const QString& a) {
 }
 
 // show=1: on a display the window is handed to the user, its boxes and dialogs asked for real. The probe
-// runs on while the bill's road is open: the window OK opens next takes over from the one it closed, so
-// the user walks 1162 → 1164 → 1166 at the window. The last window of the road stays the current one.
+// runs on while the bill's road is open: the window OK (or 结账) opens next takes over from the one it
+// closed, so the user walks 1162 → 1164 → 1166 at the window. The last window of the road stays the current one.
 void hwShow(QPointer<dlgOrder>& cur, QPointer<dlgOrder>& opened) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         println(QStringLiteral("noshow\toffscreen"));
