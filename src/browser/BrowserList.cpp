@@ -81,9 +81,14 @@ QString ComposeListSql(const BrowserConfig& cfg, const QString& condition, long 
     sql += QStringLiteral(" Where ") + w;
     if (cfg.mlngShowTree == 1)
         sql += alias.isEmpty() ? QStringLiteral(" And ParentID=0 ") : QStringLiteral(" And ") + alias + QStringLiteral(".ParentID=0 ");
-    if (top > 0)
-        sql += alias.isEmpty() ? QStringLiteral(" Order By ID desc") : QStringLiteral(" Order By M.ID desc");
-    else
-        sql += GetGridOrderBy(cfg.mlngGridType, true, alias);
+    const QString newestFirst = alias.isEmpty() ? QStringLiteral(" Order By ID desc") : QStringLiteral(" Order By M.ID desc");
+    if (top > 0) {
+        sql += newestFirst;
+    } else {
+        // A list that opens on its newest rows (no navigation tree) keeps them newest first when it is queried
+        // or loaded whole, unless its layout sorts it: one order, whichever road loaded it.
+        const QString sorted = GetGridOrderBy(cfg.mlngGridType, false, alias);
+        sql += !sorted.isEmpty() ? sorted : cfg.mbShowNav ? GetGridOrderBy(cfg.mlngGridType, true, alias) : newestFirst;
+    }
     return sql;
 }

@@ -508,6 +508,7 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
         } else if (key == QLatin1String("find")) {
             if (QueryDateRefused()) return;
             const QString cond = GetSqlContent();
+            const PlainRead reading;
             LoadData(cond.isEmpty() ? QStringLiteral("1=1") : cond, 0);
         } else if (key == QLatin1String("advsql")) {
             ProcAdvSearch(0);

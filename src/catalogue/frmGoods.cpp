@@ -278,6 +278,7 @@ void frmGoods::buildControls() {
     connect(g, &GridModel::DblClick, this, [this] { grdPage_DblClick(); });
     // The list is never edited in place: goods change through their entry window and the commands.
     connect(g, &GridModel::BeforeEdit, this, [](int, int, bool& cancel) { cancel = true; });
+    connect(grdPage, &GridView::BeforeScroll, this, &frmGoods::grdPage_BeforeScroll);
     grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(mlngType == 1 ? 2 : 0); });
     treeGroup->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -66,6 +66,8 @@ public:
     void grdPage_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void grdPage_DblClick();
     void grdPage_StartDrag();
+    // Refused while the current property tab's date picker is shown: it would stay over another goods' row.
+    void grdPage_BeforeScroll(bool& cancel);
     void treeGroup_OLEDragOver(const QMimeData* data, long& effect, const QPoint& pos);
     // Drops the dragged rows on the highlighted group (target: that node; null: the highlight).
     void treeGroup_OLEDragDrop(const QMimeData* data, long& effect, QTreeWidgetItem* target = nullptr);

@@ -207,6 +207,10 @@ void frmGoods::showDatePicker(int tab, int row, int col) {
     picker->setFocus();
 }
 
+void frmGoods::grdPage_BeforeScroll(bool& cancel) {
+    if (propTab_ >= 0 && propTab_ < 3 && dtPick[propTab_] && !dtPick[propTab_]->isHidden()) cancel = true;
+}
+
 void frmGoods::dtPick_Change(int index) {
     const int tab = propTab_;
     if (tab < 0 || tab > 2 || index < 0 || index > 2) return;

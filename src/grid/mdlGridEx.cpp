@@ -590,6 +590,9 @@ void GridRefreshSumRow(GridModel* grid) {
 
 void GridSumToFooter(GridModel* list, GridModel* footer) {
     if (!list || !footer || footer->Rows() < 1) return;
+    // The row-number column widens with the lines' numbers: the totals stay under their columns.
+    if (list->Cols() > 0 && footer->Cols() > 0 && footer->ColWidth(0) != list->ColWidth(0))
+        footer->SetColWidth(0, list->ColWidth(0));
     // Only the columns that get a total start from 0: a "0" under a name or a price reads as a figure.
     for (int c = 1; c < list->Cols(); ++c)
         Step([&] {

@@ -143,6 +143,8 @@ void dlgSysSet::buildPages() {
     treeNavigate->setHeaderHidden(true);
     treeNavigate->setFixedWidth(TwipsToPixels(2172));
     connect(treeNavigate, &TreeView::NodeClick, this, &dlgSysSet::treeNavigate_NodeClick);
+    // Return in the tree picks the node; it must not reach the default button and save.
+    treeNavigate->installEventFilter(this);
     lblCaption = Named(new QLabel, "lblCaption");
     lblCaption->setAlignment(Qt::AlignCenter);
     QFont f = lblCaption->font();
@@ -669,8 +671,29 @@ bool dlgSysSet::Form_Load() {
         FrameFTP->setVisible(false);
         ApplyFormLanguage(this, objectName(), windowTitle());
     });
+    // A node reached with the arrow keys shows its page as a click does (connected once the tree is
+    // filled: its building moves the current node too).
+    connect(treeNavigate, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+        if (node) treeNavigate_NodeClick(node);
+    });
     watchChanges();
+    noteShown();
     return true;
+}
+
+void dlgSysSet::noteShown() {
+    shown_.clear();
+    for (const QString& name : BindingNames()) shown_.insert(name, Value(name));
+}
+
+bool dlgSysSet::Changed(const QString& name) const {
+    if (!Filled(name)) return false;
+    if (name == QLatin1String("grdPrint")) {
+        for (const QString& row : BindingNames())
+            if (row.startsWith(name + QLatin1Char('.')) && Value(row) != shown_.value(row)) return true;
+        return false;
+    }
+    return Value(name) != shown_.value(name);
 }
 
 // Apply is offered once the user changed something: the controls' user signals only, so that filling
@@ -916,6 +939,13 @@ void dlgSysSet::closeEvent(QCloseEvent* event) {
 }
 
 bool dlgSysSet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == treeNavigate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QTreeWidgetItem* node = treeNavigate->currentItem()) treeNavigate_NodeClick(node);
+            return true;
+        }
+    }
     // The decimal boxes take digits and backspace only; Enter, too, is discarded.
     if ((watched == txtAmountDecimalLen || watched == txtMoneyDecimalLen) &&
         event->type() == QEvent::KeyPress) {

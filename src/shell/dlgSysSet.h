@@ -66,8 +66,11 @@ public:
     // Sets a control as the user would (check box 0/1, text, option group and list-only combo boxes by
     // index); false for an unknown name.
     bool SetValue(const QString& name, const QString& value);
-    // Whether the load filled the control, so that Apply writes it back.
+    // Whether the load filled the control.
     bool Filled(const QString& name) const { return filled_.contains(name); }
+    // Whether a filled control now shows another value than it was filled with (or last applied with):
+    // only those are written back, so Apply with nothing changed changes nothing.
+    bool Changed(const QString& name) const;
     // The page shown and its title.
     int CurrentPage() const;
     QString Title() const;
@@ -142,6 +145,7 @@ private:
     void fill(const QString& name);
     void watchChanges();
     void markChanged();
+    void noteShown();
     // Selects button index of a group; raises when the group has no such button.
     void selectOption(const QString& name, long index);
     // The selected button of a group, -1 when none.
@@ -150,6 +154,7 @@ private:
     QList<QPair<QString, QWidget*>> bindings_;
     QHash<QString, QList<QRadioButton*>> groups_;
     QSet<QString> filled_;
+    QHash<QString, QString> shown_;
     QString loadedPwd_;
     bool loaded_ = false;
     bool unloaded_ = false;

@@ -50,10 +50,11 @@ void dlgSysSet::cmdApply_Click() {
     SaveDBSet();
     SaveSysSetting();
     tellEditionChange();
-    if (Filled(QStringLiteral("cmbFontSize")))
+    if (Changed(QStringLiteral("cmbFontSize")))
         SaveRegSetting(QStringLiteral("grdFontSize"), cmbFontSize->currentText());
     IsChangeColor = false;
     ModalResult = 1;
+    noteShown();
     cmdApply->setEnabled(false);
 }
 
@@ -90,16 +91,16 @@ void dlgSysSet::SaveDBSet() {
     const bool relogin = DBType == 1 && Filled(QStringLiteral("txtServer")) &&
                          (server != DBSource || user != DBUser || pwd != DBPwd);
     const QString s = QStringLiteral("DBSet");
-    const auto write = [&](const QString& name, const QString& key, const QString& value) {
-        if (!Filled(name)) return;
+    const auto write = [&](bool changed, const QString& key, const QString& value) {
+        if (!changed) return;
         if (!IniFile().WriteString(s, key, value)) MsgBox(IniFile().ErrorMsg, vbExclamation);
     };
-    write(QStringLiteral("txtServer"), QStringLiteral("DBSource"), server);
-    write(QStringLiteral("txtUserName"), QStringLiteral("DBUser"), txtUserName->text().trimmed());
+    write(Changed(QStringLiteral("txtServer")) || Changed(QStringLiteral("txtPort")), QStringLiteral("DBSource"), server);
+    write(Changed(QStringLiteral("txtUserName")), QStringLiteral("DBUser"), txtUserName->text().trimmed());
     // An untouched box may be empty only because an account-set file is open: the stored password stays.
-    if (txtPwd->text() != loadedPwd_)
-        write(QStringLiteral("txtPwd"), QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
-    write(QStringLiteral("txtDBName"), QStringLiteral("DBProj"), txtDBName->text().trimmed());
+    write(Changed(QStringLiteral("txtPwd")) && txtPwd->text() != loadedPwd_, QStringLiteral("DBPwd"),
+          EncodePwd(txtPwd->text().trimmed()));
+    write(Changed(QStringLiteral("txtDBName")), QStringLiteral("DBProj"), txtDBName->text().trimmed());
     Err::Clear();
     if (!relogin) return;
     QString why;
@@ -125,38 +126,41 @@ void dlgSysSet::SaveSysSetting() {
             failed = true;
             const QString soft = QString::number(SoftID);
             const auto check = [&](const char* name, const QString& setting, const QCheckBox* box) {
-                if (Filled(QString::fromLatin1(name))) sysSetSave(setting, sysSetCheckValue(box));
+                if (Changed(QString::fromLatin1(name))) sysSetSave(setting, sysSetCheckValue(box));
             };
             check("chkShowRemind", QStringLiteral("ShowRemind") + soft, chkShowRemind);
             check("chkRemindMinutes", QStringLiteral("ShowRemindMinutesFlag") + soft, chkRemindMinutes);
-            if (Filled(QStringLiteral("txtRemindMinutes")))
+            if (Changed(QStringLiteral("txtRemindMinutes")))
                 sysSetSave(QStringLiteral("RemindMinutes") + soft, txtRemindMinutes->text());
             check("chkShowSysIcon", QStringLiteral("ShowSysIcon"), chkShowSysIcon);
-            if (Filled(QStringLiteral("optVersion")) && optionIndex(QStringLiteral("optVersion")) >= 0 &&
+            if (Changed(QStringLiteral("optVersion")) && optionIndex(QStringLiteral("optVersion")) >= 0 &&
                 !IniFile().WriteString(QStringLiteral("DBSet"), QStringLiteral("DBType"),
                                        QString::number(optionIndex(QStringLiteral("optVersion")))))
                 Err::Raise(75, IniFile().ErrorMsg);
-            if (Filled(QStringLiteral("optEnter")) && optionIndex(QStringLiteral("optEnter")) >= 0)
+            if (Changed(QStringLiteral("optEnter")) && optionIndex(QStringLiteral("optEnter")) >= 0)
                 sysSetSave(QStringLiteral("KeyEnter"), optionIndex(QStringLiteral("optEnter")));
             check("chkAllowAppend", QStringLiteral("KeyDownAppend"), chkAllowAppend);
-            sysSetSave(QStringLiteral("SysKey"), mstrCurSysKey);
-            if (Filled(QStringLiteral("grdColor"))) SaveColorSetting(grdColor->grid());
-            if (Filled(QStringLiteral("cmbCK")))
+            // The page shown is kept for the next opening; the same page is not written again.
+            if (GetRegSetting(QStringLiteral("SysKey"), QStringLiteral("01K")).toString() != mstrCurSysKey)
+                sysSetSave(QStringLiteral("SysKey"), mstrCurSysKey);
+            // The grid shows the colours in force, which need not be the stored ones: written only once changed.
+            if (Filled(QStringLiteral("grdColor")) && IsChangeColor) SaveColorSetting(grdColor->grid());
+            if (Changed(QStringLiteral("cmbCK")))
                 sysSetSave(QStringLiteral("DftCK"), cmbCK->currentText().trimmed());
-            if (Filled(QStringLiteral("cmbDept")))
+            if (Changed(QStringLiteral("cmbDept")))
                 sysSetSave(QStringLiteral("CurDept"), cmbDept->currentText().trimmed());
             check("chkAutoCKTip(0)", QStringLiteral("AutoCKTip"), chkAutoCKTip[0]);
-            if (Filled(QStringLiteral("cmbDftPriceType")))
+            if (Changed(QStringLiteral("cmbDftPriceType")))
                 sysSetSave(QStringLiteral("DftPriceType"), cmbDftPriceType->currentIndex());
             if (printModule()) {
                 check("chkPrintAfter", QStringLiteral("PrintAfter"), chkPrintAfter);
                 check("chkPrintByType", QStringLiteral("PrintByType"), chkPrintByType);
-                if (Filled(QStringLiteral("cmbPrint(0)")))
+                if (Changed(QStringLiteral("cmbPrint(0)")))
                     sysSetSave(QStringLiteral("PrinterDftNamePre"), cmbPrint[0]->currentText());
-                if (Filled(QStringLiteral("cmbPrint(1)")))
+                if (Changed(QStringLiteral("cmbPrint(1)")))
                     sysSetSave(QStringLiteral("PrinterDftNameAfter"), cmbPrint[1]->currentText());
             }
-            if (SoftID == 22 && Filled(QStringLiteral("grdPrint")) && gDbData) {
+            if (SoftID == 22 && Changed(QStringLiteral("grdPrint")) && gDbData) {
                 GridModel* g = grdPrint->grid();
                 for (int r = g->FixedRows(); r < g->Rows(); ++r)
                     gDbData->ExecSQL(QStringLiteral("Update Pub_CJGroup Set DftPrint=") +
@@ -182,7 +186,7 @@ void dlgSysSet::SaveSysSetting() {
 
 void dlgSysSet::SaveParmSetting() {
     const auto parm = [&](const char* name, const char* code, const QString& value) {
-        if (Filled(QString::fromLatin1(name))) SetParmValue(QString::fromLatin1(code), value);
+        if (Changed(QString::fromLatin1(name))) SetParmValue(QString::fromLatin1(code), value);
     };
     const auto check = [&](const char* code, const QCheckBox* box) {
         parm(box->objectName().toLatin1().constData(), code, sysSetCheckValue(box));
@@ -223,7 +227,7 @@ void dlgSysSet::SaveParmSetting() {
     parm("txtAmountDecimalLen", "AmountLen", sysSetNumber(txtAmountDecimalLen->text()));
     // A new costing method brings the costs it keeps up to the stored vouchers, together with the switch.
     const int method = optionIndex(QStringLiteral("optGoodsPriceCalcType"));
-    if (method >= 0 && Filled(QStringLiteral("optGoodsPriceCalcType"))) {
+    if (method >= 0 && Changed(QStringLiteral("optGoodsPriceCalcType"))) {
         QString why;
         if (!SwitchGoodsPriceCalcType(method, why)) Err::Raise(-1, why);
     }

@@ -592,7 +592,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     if (!EditOrder(*mcOrder)) raiseDb(db);
                     if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
                     // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
-                    if (goodsStock) RebuildStockOfLines(storedHeader, &old);
+                    if (goodsStock) RebuildStockOfLinesLeft(storedHeader, &old, *mcOrder, g);
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {

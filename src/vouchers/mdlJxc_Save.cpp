@@ -1,6 +1,7 @@
 #include "vouchers/mdlJxc_Save.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 #include <functional>
@@ -225,7 +226,10 @@ void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, dou
     if (!costFirst) lineCost(cOrder, mtl, pass, held);
 }
 
-void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid) {
+namespace {
+
+// Each warehouse and goods of the lines counted once, but those already counted ("warehouse\tcode", lower case).
+void rebuildLines(const clsOrder& cOrder, GridModel* grid, const QSet<QString>& counted) {
     if (!grid) return;
     const QStringList cks = stockWarehouses(cOrder);
     std::vector<std::pair<QString, clsMtl*>> moves;
@@ -233,10 +237,29 @@ void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid) {
     for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
         std::shared_ptr<clsMtl> mtl = GetRowMtl(*grid, row);
         if (!mtl) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
-        for (const QString& ck : cks) moves.emplace_back(ck, mtl.get());
+        for (const QString& ck : cks)
+            if (!counted.contains(ck.trimmed().toLower() + QLatin1Char('\t') + mtl->Code.toLower()))
+                moves.emplace_back(ck, mtl.get());
         held.push_back(std::move(mtl));
     }
     if (!moves.empty()) RebuildCKKCMany(moves);
+}
+
+} // namespace
+
+void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid) { rebuildLines(cOrder, grid, {}); }
+
+void RebuildStockOfLinesLeft(const clsOrder& cOrder, GridModel* grid, const clsOrder& newOrder, GridModel* newGrid) {
+    // Only the goods vouchers whose lines go through SaveMtls count their stock as they are saved, after
+    // the voucher's stored lines were replaced: what they counted is final.
+    QSet<QString> counted;
+    const long t = newOrder.OrderType();
+    if (newGrid && t > 10 && t != 54)
+        for (const QString& ck : stockWarehouses(newOrder))
+            for (int row = newGrid->FixedRows(); row < newGrid->Rows(); ++row)
+                if (std::shared_ptr<clsMtl> m = GetRowMtl(*newGrid, row))
+                    counted.insert(ck.trimmed().toLower() + QLatin1Char('\t') + m->Code.toLower());
+    rebuildLines(cOrder, grid, counted);
 }
 
 bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pass) {

@@ -61,6 +61,9 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
 // The stock of the warehouses the voucher's kind touches, for every goods of the grid's lines, each
 // warehouse and goods counted once. Raises on failure.
 void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid);
+// The same, passing over each warehouse and goods that the save of the voucher's new lines (newOrder,
+// newGrid) has just counted: an edit that keeps its goods and warehouses counts them once, not twice.
+void RebuildStockOfLinesLeft(const clsOrder& cOrder, GridModel* grid, const clsOrder& newOrder, GridModel* newGrid);
 // Moving-average cost of the line's goods (GoodsPriceCalcType not 0), unrounded: on a save
 // (A×c×T + S×C) / (S + T×A), on a removal ((S + T×A)×C − T×A×c) / S, each unchanged when the divisor is
 // 0 (S the other vouchers' stock, C the current cost, T the voucher's sign, A and c the line's quantity

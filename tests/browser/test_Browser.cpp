@@ -618,6 +618,27 @@ TEST_P(BrowserOutageTest, ARunBookedBeforeAnOutageIsToldAsBookedAndTheListKeepsI
     EXPECT_GT(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail")).toInt(), 0);
 }
 
+// 查询 only reads: with the server down it says the list was not refreshed, never that nothing was saved.
+TEST_P(BrowserOutageTest, AQueryWhileTheServerIsDownSaysTheListWasNotRefreshed) {
+    OpenCardsToRun();
+    const QStringList rows = Ids(b);
+    ASSERT_FALSE(rows.isEmpty());
+    QAction* find = nullptr;
+    int bar = -1;
+    for (int i = 0; i < int(b->tbrTop.size()); ++i)
+        for (QAction* a : b->tbrTop[i]->actions())
+            if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) find = a, bar = i;
+    ASSERT_TRUE(find);
+    ASSERT_TRUE(server->Stop());
+    MsgBoxSeam::ClearLog();
+    b->tbrTop_ButtonClick(bar, find);
+    const QStringList told = ToldButQuestions();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_EQ(told[0], ServerLostReadText());
+    EXPECT_EQ(Ids(b), rows);
+    ASSERT_TRUE(server->Start());
+}
+
 // 显示隐藏列, 自定义排列顺序 and 属性页显示设置 open the layout editors on the list; an applied change
 // shows in the list at once.
 TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {

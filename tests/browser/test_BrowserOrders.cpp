@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "BrowserFixture.h"
 #include "browser/dlgCustomer.h"
@@ -84,6 +85,25 @@ TEST_P(BrowserOrdersTest, AVoucherListOpensItsRowsAndNewVouchers) {
     EXPECT_FALSE(seen[1].code.isEmpty()) << "a new voucher with the next number";
     EXPECT_NE(seen[1].code, QStringLiteral("SH1"));
     EXPECT_EQ(seen[1].oper, 2);
+}
+
+// The list opens on its newest vouchers first; 查询 and a reload keep that order.
+TEST_P(BrowserOrdersTest, AVoucherListKeepsOneOrderWhicheverRoadLoadedIt) {
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender, BillDate) Values (3, 31, 'SH2', '乙供应商', '2024-05-04 00:00:00')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, Vender, BillDate) Values (4, 31, 'SH3', '乙供应商', '2024-05-05 00:00:00')"));
+    Browser* b = OpenList(31);
+    const QStringList newest{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("1")};
+    EXPECT_EQ(Ids(b), newest);
+    QAction* find = nullptr;
+    int bar = -1;
+    for (int i = 0; i < int(b->tbrTop.size()); ++i)
+        for (QAction* a : b->tbrTop[i]->actions())
+            if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) find = a, bar = i;
+    ASSERT_TRUE(find);
+    b->tbrTop_ButtonClick(bar, find);
+    EXPECT_EQ(Ids(b), newest) << "查询";
+    b->LoadData(QString(), 0);
+    EXPECT_EQ(Ids(b), newest) << "loaded whole";
 }
 
 TEST_P(BrowserOrdersTest, TheOpenRightOfTheKindIsTested) {

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -666,6 +668,46 @@ TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab
     w->dtPick[2]->setDate(QDate(2025, 5, 6));
     EXPECT_EQ(b->TextMatrix(b->FixedRows(), b->ColIndex(QStringLiteral("Remark"))), QStringLiteral("2025-05-06"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where Remark Is Not Null")).toLongLong(), 0);
+}
+
+// The list does not scroll from under a date picker left open on the stock tab; once it is put away it does.
+TEST_P(GoodsWindowTest, TheListDoesNotScrollWhileAPropertyDatePickerIsShown) {
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
+    for (int i = 0; i < 80; ++i)
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (%1, 1, 'M%2', 'x')").arg(100 + i).arg(i, 3, 10, QChar('0')));
+    Open(0, nullptr, nullptr, 1175);
+    w->resize(1000, 700);
+    w->show();
+    w->TabProp->setCurrentIndex(0);
+    Click("1K");
+    w->grid()->SetRow(RowOf("A01"));
+    w->LoadProp(0, w->CurrentMtl());
+    GridModel* s = w->grdProp[0]->grid();
+    bool cancel = false;
+    w->grdProp_BeforeEdit(0, s->FixedRows(), s->ColIndex(QStringLiteral("EndDate")), cancel);
+    ASSERT_FALSE(w->dtPick[0]->isHidden());
+    QCoreApplication::processEvents();
+    QScrollBar* bar = w->grdPage->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must be long enough to scroll";
+    const int top = bar->value();
+    const auto wheel = [&] {
+        const QPoint at(20, 40);
+        QWheelEvent e(at, w->grdPage->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->grdPage->viewport(), &e);
+    };
+    wheel();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), top);
+    EXPECT_FALSE(w->dtPick[0]->isHidden());
+
+    w->dtPick[0]->hide();
+    wheel();
+    EXPECT_GT(bar->value(), top);
+    const int after = bar->value();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_GT(bar->value(), after);
 }
 
 TEST_P(GoodsWindowTest, AHiddenBomTabSavedAsCurrentDoesNotShowItsPage) {

@@ -5,6 +5,7 @@
 
 #include "GridTestDb.h"
 #include "platform/db/SchemaDdl.h"
+#include "platform/ui/grid/RowNumberWidth.h"
 #include "settings/SettingsGlobals.h"
 
 namespace {
@@ -506,6 +507,11 @@ TEST(Sums, RefreshAndFooterLeavePricesOut) {
     GridSumToFooter(&g, &footer);
     EXPECT_EQ(footer.TextMatrix(0, 1), QString()) << "no label column: the code column stays empty";
     EXPECT_EQ(footer.TextMatrix(0, 3), QStringLiteral("7"));
+    // A thousandth line widens the row numbers: the totals follow their columns.
+    GridFitRowNumber(&g, 1000);
+    ASSERT_NE(footer.ColWidth(0), g.ColWidth(0));
+    GridSumToFooter(&g, &footer);
+    EXPECT_EQ(footer.ColWidth(0), g.ColWidth(0));
 }
 
 TEST(Rows, GridInsertRowPlacesTheNewRowAndCopiesTheHeight) {

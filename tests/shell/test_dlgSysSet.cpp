@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include "app/AcctTest.h"
+#include "app/LoginLog.h"
 #include "app/ParmSet.h"
 #include "app/StartLists.h"
 #include "app/mdlMain.h"
@@ -31,6 +33,7 @@
 #include "shell/dlgSysSet.h"
 #include "settings/mdlReg.h"
 #include "support/GoodsLineGrid.h"
+#include "support/ProbeHome.h"
 #include "support/TestEnv.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
@@ -218,7 +221,7 @@ TEST_P(SysSetTest, ApplyWritesEachStore) {
         EXPECT_EQ(Setting("KeyEnter"), "3") << at;
         EXPECT_EQ(Setting("RemindMinutes" + QString::number(soft)), "15") << at;
         EXPECT_EQ(Setting("DftCK"), "主仓") << at;
-        EXPECT_EQ(Setting("SysKey"), "01K") << at;
+        EXPECT_EQ(Setting("SysKey"), "<none>") << at << ": the first page, shown by default, is not written";
         EXPECT_EQ(Ini("DBType"), "1") << at;
         // Printers: settings in the hotel modules, category printers in catering only, quoted.
         EXPECT_EQ(Setting("PrinterDftNamePre"), soft == 5 ? "<none>" : "Front") << at;
@@ -480,6 +483,83 @@ TEST_P(SysSetTest, ColourPageShowsBlackAndKeepsTheListBackground) {
     ColorObjID = 0;
 }
 
+// 确定 or 应用 with nothing changed leaves every store as it was, though the login moved a parameter's
+// value in memory and the colour page shows the colours in force; a change writes that value alone.
+TEST_P(SysSetTest, ApplyWithNothingChangedChangesNothing) {
+    Parms({{"UseSysUGruopDept", "1"}});
+    LoadParmSet();
+    LoadUserDept(QStringLiteral("Admin"));
+    ASSERT_EQ(UseSysUGruopDept, 0);
+    TableColor = QStringLiteral("Sys_Color");
+    ColorObjID = 1;
+    InitGridColorDispFromDB();
+    const auto rows = [&](const char* sql) {
+        QStringList out;
+        RecordsetPtr rs = db.OpenRs(QString::fromLatin1(sql));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i) cells << rs->Fields(i).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const auto file = [&](const char* name) {
+        QFile f(home.File(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QStringList parms = rows("Select Code, Value From Pub_ParmSet Order By Code");
+    const QStringList colours = rows("Select ID, ObjID, ForeColor, BackColor From Sys_Color Order By ObjID, ID");
+    const QByteArray sysInfo = file("SysInfo.ini");
+    {
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        dlg.cmdApply_Click();
+        dlg.cmdOK_Click();
+    }
+    EXPECT_EQ(rows("Select Code, Value From Pub_ParmSet Order By Code"), parms);
+    EXPECT_EQ(rows("Select ID, ObjID, ForeColor, BackColor From Sys_Color Order By ObjID, ID"), colours);
+    EXPECT_EQ(file("SysInfo.ini"), sysInfo);
+    EXPECT_EQ(Setting(QStringLiteral("SysKey")), "<none>");
+
+    // One value typed: that parameter alone is written, as shown.
+    {
+        dlgSysSet dlg;
+        ASSERT_TRUE(dlg.Form_Load());
+        dlg.SetValue("txtCess", "13");
+        dlg.cmdOK_Click();
+    }
+    const QStringList now = rows("Select Code, Value From Pub_ParmSet Order By Code");
+    EXPECT_EQ(now.size(), parms.size() + (parms.filter(QRegularExpression(QStringLiteral("^Cess\\|"))).isEmpty() ? 1 : 0));
+    EXPECT_TRUE(now.contains(QStringLiteral("Cess|13")));
+    for (const QString& r : parms)
+        if (!r.startsWith(QLatin1String("Cess|"))) EXPECT_TRUE(now.contains(r)) << r.toStdString();
+    EXPECT_EQ(Scalar("Select Value From Pub_ParmSet Where Code='UseSysUGruopDept'").toString(), "1");
+    EXPECT_EQ(file("SysInfo.ini"), sysInfo);
+    TableColor.clear();
+    ColorObjID = 0;
+}
+
+// The page follows the node chosen by keyboard as by mouse; Return in the tree does not press 确定.
+TEST_P(SysSetTest, TheArrowKeysChooseThePageAndReturnInTheTreeSavesNothing) {
+    dlgSysSet dlg;
+    ASSERT_TRUE(dlg.Form_Load());
+    ASSERT_EQ(dlg.CurrentPage(), 0);
+    dlg.show();
+    dlg.treeNavigate->setFocus();
+    Key(dlg.treeNavigate, Qt::Key_Down, QString());
+    EXPECT_EQ(dlg.Title(), "文件设置");
+    EXPECT_EQ(dlg.CurrentPage(), 1);
+    Key(dlg.treeNavigate, Qt::Key_Down, QString());
+    EXPECT_EQ(dlg.CurrentPage(), 2);
+    Key(dlg.treeNavigate, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ModalResult, 0);
+    EXPECT_EQ(dlg.CurrentPage(), 2);
+    EXPECT_EQ(Setting(QStringLiteral("SysKey")), "<none>");
+    dlg.cmdOK_Click();
+    EXPECT_EQ(Setting(QStringLiteral("SysKey")), "03K");
+}
+
 DB_ENGINES(SysSetTest);
 
 // The connection test against the test server.
@@ -504,4 +584,13 @@ TEST(SysSetConnection, TellsServerAndDatabaseApart) {
         << log[2].text.toStdString();
     EXPECT_FALSE(log[2].text.contains(QLatin1String("refused"))) << log[2].text.toStdString();
     EXPECT_EQ(log[2].icon, "Exclamation");
+}
+
+// The probe opens the dialog of the module asked for, after the start-up that sets the asset module.
+TEST(SysSetProbe, OpensTheDialogOfTheModuleAskedFor) {
+    ProbeHome home;
+    const QStringList lines = home.Run({}, QStringLiteral("Admin"), {"sysset", "soft=21", "node=08K"}).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("page=7"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("title=打印设置")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("chkPrintAfter=0")));
 }

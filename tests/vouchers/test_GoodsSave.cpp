@@ -306,6 +306,36 @@ TEST_P(GoodsSave, StockCountsAndStockRowRebuilds) {
     EXPECT_EQ(g2.CurCkSumAmount, 3);
 }
 
+// An edit's save counts the stock of its new lines as it stores them; the pass over the lines it replaced
+// then counts only the goods and warehouses the new lines left: a kept goods is counted once, not twice.
+TEST_P(GoodsSave, AnEditCountsTheStockOfAKeptGoodsOnce) {
+    Move("R1", "W1", "G1", 8, 1);
+    Move("R2", "W1", "G2", 5, 1);
+    Exec("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, 'W1', 'G1', 99)");
+    Exec("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (2, 'W1', 'G2', 99)");
+    clsOrder stored;
+    stored.SetOrderType(31);
+    stored.InOutType = 1;
+    stored.InCK = QStringLiteral("W1");
+    clsOrder edited = stored;
+    auto old = Grid({{"G1", 1, 1, 1}, {"G2", 1, 1, 2}});
+    auto now = Grid({{"g1", 2, 1, 1}});
+    const long before = db.StatementCount();
+    RebuildStockOfLinesLeft(stored, old.get(), edited, now.get());
+    EXPECT_GT(db.StatementCount(), before);
+    // G1 was counted by the new lines' save (left as it stands here); G2, which they no longer hold, again.
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where ID=1")), 99);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where ID=2")), 5);
+    // The same goods in the same warehouse: nothing is left to count.
+    const long same = db.StatementCount();
+    RebuildStockOfLinesLeft(stored, now.get(), edited, now.get());
+    EXPECT_EQ(db.StatementCount(), same);
+    // Another warehouse: the stored one is counted again.
+    edited.InCK = QStringLiteral("W2");
+    RebuildStockOfLinesLeft(stored, now.get(), edited, now.get());
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where ID=1")), 8);
+}
+
 TEST_P(GoodsSave, CostOfReceiptsAndReturnsAndItsRestorationAfterADelete) {
     Move("R0", "W1", "G1", 30, 1);
     ASSERT_TRUE(Save(31, "IN1", 1, "W1", "", {{"G1", 10, 12}}));

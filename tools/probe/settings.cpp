@@ -104,9 +104,14 @@ int cmdSkins(Ctx&) {
 int cmdSysSet(Ctx& c) {
     const QString use = QStringLiteral("sysset [soft=N] [NAME=VALUE | node=KEY | browse=ROW | apply | ok | cancel | test]...");
     QStringList args = c.args;
-    SoftID = 5;
-    if (!args.isEmpty() && args.first().startsWith(QLatin1String("soft="))) SoftID = args.takeFirst().mid(5).toLong();
+    long soft = 5;
+    if (!args.isEmpty() && args.first().startsWith(QLatin1String("soft="))) soft = args.takeFirst().mid(5).toLong();
     if (!ProbeStartAs(c)) return 1;
+    // The start-up sets the asset module: the module asked for comes after it, with its own settings.
+    if (soft != SoftID) {
+        SoftID = soft;
+        LoadSysSetting();
+    }
     dlgSysSet dlg;
     dlg.Init();
     if (!dlg.Form_Load()) {

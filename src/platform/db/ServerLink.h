@@ -30,6 +30,8 @@ public:
     RefreshAfterStore(const RefreshAfterStore&) = delete;
     RefreshAfterStore& operator=(const RefreshAfterStore&) = delete;
 };
+// A command that only reads (a list's 查询) is told the same way: it had nothing to save.
+using PlainRead = RefreshAfterStore;
 // True when a box's text already tells the user that the server link failed (lost, out of reach, refused).
 bool TellsServerLink(const QString& text);
 // How many statements a server link that was down or refused has failed since the program started: a step

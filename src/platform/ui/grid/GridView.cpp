@@ -58,6 +58,12 @@ GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent), model_(new Gr
     // Windows find the model by the control's name too (language captions key on it).
     connect(this, &QObject::objectNameChanged, model_, [this](const QString& n) { model_->setObjectName(n); });
     verticalScrollBar()->setSingleStep(1);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) {
+            bool cancel = false;
+            emit BeforeScroll(cancel);
+            if (cancel) bar->setSliderPosition(bar->value());
+        });
     model_->AckChanged();
     onChanged();
 }
@@ -833,6 +839,9 @@ void GridView::keyPressEvent(QKeyEvent* e) {
 }
 
 void GridView::wheelEvent(QWheelEvent* e) {
+    bool cancel = false;
+    emit BeforeScroll(cancel);
+    if (cancel) return;
     const int steps = -e->angleDelta().y() / 40;
     verticalScrollBar()->setValue(verticalScrollBar()->value() + steps);
 }

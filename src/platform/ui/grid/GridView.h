@@ -55,6 +55,8 @@ signals:
     void AfterUserResize(int row, int col);
     // A mouse press in the viewport before the grid acts on it; cancel set: the grid ignores the press.
     void BeforeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos, bool& cancel);
+    // A scroll by the user (wheel, scroll bar) before it moves the rows; cancel set: nothing moves.
+    void BeforeScroll(bool& cancel);
 
 private slots:
     void onChanged();
