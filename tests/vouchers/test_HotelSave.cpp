@@ -940,6 +940,8 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     SetHeader("YHMoney", QStringLiteral("6"));
     SetHeader("BKZFMoney", QStringLiteral("294"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel_SFB")), settlement) << "settled again under its own number, once";
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB")), 294);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 294);
     EXPECT_EQ(figures(), "");

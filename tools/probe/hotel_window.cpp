@@ -71,8 +71,9 @@ void hwPrintMsgs() {
     MsgBoxSeam::ClearLog();
 }
 
-// The bill a room board hands over: the unit, its open bill (or the one a BillCode field names) read
-// over it (keeping the unit's ID, ParentID and State), priced, then the given fields.
+// The bill a room board hands over: the unit, its open bill (or the bill or settlement a BillCode field
+// names, a settlement to settle it again) read over it (keeping the unit's ID, ParentID and State),
+// priced, then the given fields.
 std::shared_ptr<clsHotel> hwBill(const QString& table, const QString& code, const QStringList& fields) {
     std::shared_ptr<clsHotel> h = GetHotelByCode(code, table, QStringLiteral("Code"));
     if (!h) {
@@ -84,6 +85,7 @@ std::shared_ptr<clsHotel> hwBill(const QString& table, const QString& code, cons
         if (f.section(u'=', 0, 0).compare(QLatin1String("BillCode"), Qt::CaseInsensitive) == 0) billCode = f.section(u'=', 1);
     if (!billCode.isEmpty() && gDbData) {
         RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From Hotel_BKKD Where BillCode=?"), {billCode});
+        if (rs && rs->Eof()) rs = gDbData->OpenRsParams(QStringLiteral("Select * From Hotel_SFB Where BillCode=?"), {billCode});
         if (rs && !rs->Eof()) {
             const long id = h->ID, parent = h->ParentID, state = h->State;
             h->Serial(true, rs.get());
