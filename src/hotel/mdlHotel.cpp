@@ -86,7 +86,27 @@ struct LineBefore {
     QString billCode, billMan, ckName;
 };
 
+QString settlementOf(clsDbAdo* db, const QString& billCode) {
+    if (billCode.isEmpty()) return QString();
+    RecordsetPtr rs = Query(db, QStringLiteral("Select RelBillCode From Hotel_BKKD Where BillCode=?"), {billCode});
+    for (; !rs->Eof(); rs->MoveNext())
+        if (const QString rel = rs->FieldText(0).trimmed(); !rel.isEmpty()) return rel;
+    rs = Query(db, QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=? And Coalesce(OrderCaption,'')<>?"),
+               {billCode, QStringLiteral("费用开支")});
+    return !rs->Eof() && Number(rs->Fields(0)) > 0 ? billCode : QString();
+}
+
+// What the guest paid stays what the bill says: a settled bill's lines are changed only by settling again.
+void refuseSettled(clsDbAdo* db, const QString& billCode) {
+    if (const QString s = settlementOf(db, billCode); !s.isEmpty())
+        Err::Raise(5, QStringLiteral("bill ") + billCode + QStringLiteral(" is settled by ") + s);
+}
+
 } // namespace
+
+QString HotelBillSettlement(const QString& billCode) {
+    return Trap(kWho, "HotelBillSettlement", QString(), [&] { return settlementOf(OpenDb(), billCode); });
+}
 
 bool CalcHotel(const QString& billCode, clsHotel* hotel) {
     return Trap(kWho, "CalcHotel", false, [&] {
@@ -177,6 +197,7 @@ bool AddMinConsumeLine(const clsHotel& hotel) {
     return Trap(kWho, "AddMinConsumeLine", false, [&] {
         clsDbAdo* db = OpenDb();
         Tx tx(db);
+        refuseSettled(db, hotel.BillCode);
         RecordsetPtr rs = Query(db, QStringLiteral("Select * From Hotel_XFMX Where CLCode=? And BillCode =? And CLName=?"),
                                 {hotel.Code, hotel.BillCode, QString::fromUtf8(kMinConsumeName)});
         if (rs->Eof()) rs->AddNew();
@@ -201,6 +222,7 @@ bool AddMinConsumeLine(const clsHotel& hotel) {
 bool DelMinConsumeLine(const clsHotel& hotel) {
     return Trap(kWho, "DelMinConsumeLine", false, [&] {
         clsDbAdo* db = OpenDb();
+        refuseSettled(db, hotel.BillCode);
         Exec(db, QStringLiteral("Delete From Hotel_XFMX Where CLCode=? And BillCode =? And IsRoom=0 And CLName=?"),
              {hotel.Code, hotel.BillCode, QString::fromUtf8(kMinConsumeName)});
         return true;
@@ -227,6 +249,7 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
         clsDbAdo* db = OpenDb();
         const QString billCode = hotel->BillCode;
         Tx tx(db);
+        refuseSettled(db, billCode);
         // Goods the bill held before are counted again too: a line taken off gives its stock back.
         std::vector<std::pair<QString, std::shared_ptr<clsMtl>>> stockBefore = HotelStockLines(billCode);
         Exec(db, QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {billCode});

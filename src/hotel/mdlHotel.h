@@ -25,6 +25,11 @@ inline constexpr const char* kMinConsumeName = "最低消费补差价";
 // Sums the bill's lines (v_HotelXF) into its Hotel_BKKD row, with the discount they leave and what is due
 // on it; with a record, also into its TotalPrice and TotalSumHK (0 when nothing could be summed).
 bool CalcHotel(const QString& billCode, clsHotel* hotel);
+// The settlement that holds the bill: the checkout that settled it (the bill row's RelBillCode, an
+// on-account one too), or a direct bill's own settlement row; empty for a bill still open, or when it
+// cannot be read. A settled bill's lines and minimum-charge line are not written again: the settlement
+// is changed only by settling it again.
+QString HotelBillSettlement(const QString& billCode);
 // The grid's lines at list price (quantity times list price), as CalcHotel sums the stored ones.
 double HotelListTotal(GridModel* grid);
 // Whether a consumption line takes goods from a store: not a room, service or time-charged line, and

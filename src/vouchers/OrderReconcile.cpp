@@ -91,6 +91,41 @@ bool orphanLines(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
+// What the guest paid stays what the bills say: a settlement's total against the totals of the bills it
+// settled, and each of those bills' list total against its lines (a line changed after the checkout
+// shows in one or the other).
+bool hotelSettlements(clsDbAdo& db, QStringList& lines) {
+    QHash<QString, double> listOf;
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select L.BillCode, L.Amount, L.OriginPrice From Hotel_XFMX L Inner Join Hotel_BKKD B On "
+                                               "B.BillCode=L.BillCode Where Coalesce(B.RelBillCode,'')<>''"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) listOf[rs->FieldText(0).toLower()] += Val(CStr(rs->Fields(1))) * Val(CStr(rs->Fields(2)));
+    rs = db.OpenRs(QStringLiteral("Select BillCode, RelBillCode, TotalSumHK, TotalPrice From Hotel_BKKD Where Coalesce(RelBillCode,'')<>'' "
+                                  "Order By ID"));
+    if (!rs) return false;
+    QHash<QString, double> billsOf;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString bill = rs->FieldText(0);
+        const double stored = Val(CStr(rs->Fields(2)));
+        const double made = Round(listOf.value(bill.toLower()), int(MoneyLen));
+        if (std::fabs(stored - made) > halfCent())
+            lines << QStringLiteral("settled bill\t") + bill + QStringLiteral("\tstored ") + num(stored) + QStringLiteral("\tlines ") + num(made);
+        billsOf[rs->FieldText(1).toLower()] += Val(CStr(rs->Fields(3)));
+    }
+    rs = db.OpenRs(QStringLiteral("Select BillCode, TotalPrice From Hotel_SFB Order By ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const auto it = billsOf.constFind(rs->FieldText(0).toLower());
+        if (it == billsOf.cend()) continue;
+        const double stored = Val(CStr(rs->Fields(1)));
+        const double made = Round(*it, int(MoneyLen));
+        if (std::fabs(stored - made) > halfCent())
+            lines << QStringLiteral("settlement\t") + rs->FieldText(0) + QStringLiteral("\tstored ") + num(stored) +
+                         QStringLiteral("\tbills ") + num(made);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReconcileVoucherFigures(QStringList& lines) {
@@ -103,5 +138,6 @@ bool ReconcileVoucherFigures(QStringList& lines) {
     ok = doubledGoodsCodes(db, lines) && ok;
     ok = ReconcilePartnerTotals(lines) && ok;
     ok = orphanLines(db, lines) && ok;
+    ok = hotelSettlements(db, lines) && ok;
     return ok;
 }

@@ -243,6 +243,7 @@ public:
     void SetKDModal(long lType) { mlngKDMode = lType; }
     void InitHotelUI();
     bool LoadOrderEx();
+    void hotelShowSettled(const QString& settlement);
     void Timer1_Timer();
     // One deposit movement of the stay (its bill code) from the working bill; the stay's deposit total.
     void HotelAddYJ(const QString& strBillCode);
@@ -283,6 +284,8 @@ public:
     // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
     void HotelAddYJEx(const QString& strBillCode);
     QString hotelNewCode(const QString& table);
+    // The settlement holding the given bill when the command would change it (empty otherwise).
+    QString hotelSettledBy() const;
     bool hotelSave();
     void hotelOK();
     int mlngRoomDelAnswer = 0; // the room change's answer to deleting the old unit's fee lines
@@ -603,3 +606,5 @@ void ShowHotelOrder(long lngMsgID, std::shared_ptr<clsHotel> cHotel);
 std::function<void(dlgOrder*)>& HotelOrderShown();
 // The keys named in the bill window's caption.
 const QString& HotelKeyHelp();
+// What a bill window says of a settled bill it only shows, and when asked to change it.
+QString HotelSettledText(const QString& settlement);

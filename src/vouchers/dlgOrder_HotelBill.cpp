@@ -174,6 +174,23 @@ void dlgOrder::InitHotelUI() {
 
 // ---- loading the bill ----
 
+// Shown, not changed: the header and lines locked, the commands that change the bill out of reach, and
+// the note why.
+void dlgOrder::hotelShowSettled(const QString& settlement) {
+    ShowOrderState(true);
+    treeNavigate->setEnabled(false);
+    for (int i = 0; i < 2; ++i) cmdSelect[i]->hide();
+    tbrRelOper->setEnabled(false);
+    if (QAction* jz = Button(1, QStringLiteral("JZ"))) {
+        jz->setVisible(false);
+        jz->setEnabled(false);
+    }
+    frameFkType->setEnabled(false);
+    chkRelOper->setEnabled(false);
+    lblTipMsg->setText(HotelSettledText(settlement));
+    lblTipMsg->setVisible(true);
+}
+
 bool dlgOrder::LoadOrderEx() {
     if (!mcHotel) return false;
     clsHotel& h = *mcHotel;
@@ -240,10 +257,13 @@ bool dlgOrder::LoadOrderEx() {
         }
         unitFlag();
         setFontSize(lblFlag, 11);
+        // A settled bill is only shown: its load writes nothing, and nothing of it can be changed.
+        const QString settled = hotelSettledBy();
+        if (!settled.isEmpty()) mlngSeeMode = 1;
 
         // The load's own writes (the minimum-charge line, the bills' totals) stand or fall together.
         std::unique_ptr<HotelDb::Tx> tx;
-        if (mlngMsgID == 1164 || mlngMsgID == 1166) tx = std::make_unique<HotelDb::Tx>(HotelDb::OpenDb());
+        if ((mlngMsgID == 1164 || mlngMsgID == 1166) && settled.isEmpty()) tx = std::make_unique<HotelDb::Tx>(HotelDb::OpenDb());
         const bool minRule = SoftID == 21 || SoftID == 22 || SoftID == 24;
         auto must = [](bool ok, const char* what) {
             if (!ok) Err::Raise(5, QString::fromLatin1(what));
@@ -321,8 +341,10 @@ bool dlgOrder::LoadOrderEx() {
             grdLeft->hide();
             tbrProp->hide();
             unitFlag();
-            if (minRule) must(DelMinConsumeLine(h), "DelMinConsumeLine");
-            must(CalcHotel(h.BillCode, &h), "CalcHotel");
+            if (settled.isEmpty()) {
+                if (minRule) must(DelMinConsumeLine(h), "DelMinConsumeLine");
+                must(CalcHotel(h.BillCode, &h), "CalcHotel");
+            }
             showBill();
             LoadPropMtlRs(grdPage->grid(), mstrTableC, h.BillCode, true);
             GridSumToFooter(grdPage->grid(), grdSum->grid());
@@ -353,7 +375,11 @@ bool dlgOrder::LoadOrderEx() {
             Button(0, QStringLiteral("OK"))->setText(QStringLiteral("结账"));
             if (h.JSState.isEmpty()) h.FlagF = 0;
             else if (h.JSState == QStringLiteral("已结账")) h.FlagF = 3;
-            if (h.JSState != QStringLiteral("挂账") && h.FlagF != 3) {
+            if (!settled.isEmpty()) {
+                // The bills of the settlement that holds it, as that settlement shows them.
+                lblFlag->setText(QStringLiteral("结账单号：") + settled);
+                LoadGridBySQL(grdLeft->grid(), db, QStringLiteral("Select * From Hotel_BKKD Where RelBillCode=") + SqlQuote(settled), true);
+            } else if (h.JSState != QStringLiteral("挂账") && h.FlagF != 3) {
                 const QString top = QStringLiteral("Select * From ") + mstrTableGroupEx + QStringLiteral(" Where State=1 And ID=");
                 const QString order = QStringLiteral(" Order By ObjID,OrderNo ");
                 if (h.ParentID != 0) groupQuery(top + QString::number(h.ParentID) + order, QString());
@@ -393,7 +419,7 @@ bool dlgOrder::LoadOrderEx() {
                     if (total->txtBox) total->txtBox->setReadOnly(false);
                     total->SetEnabled(true);
                 }
-            } else {
+            } else if (settled.isEmpty()) {
                 h.ID = GetMaxID(db, mstrTable);
                 newBillCode(mstrTable);
             }
@@ -463,6 +489,7 @@ bool dlgOrder::LoadOrderEx() {
             break;
         }
         if (tx) tx->Commit();
+        if (!settled.isEmpty()) hotelShowSettled(settled);
 
         // Common end.
         txtCode->setText(h.BillCode);

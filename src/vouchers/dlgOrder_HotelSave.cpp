@@ -135,6 +135,31 @@ bool hsSamePrice(double now, double billed) { return billed == 0 || std::abs(now
 
 } // namespace
 
+QString HotelSettledText(const QString& settlement) {
+    return QStringLiteral("该账单已经结账（结账单号：") + settlement + QStringLiteral("），只能查看；要修改请打开该结账单重新结账！");
+}
+
+// A command that changes an existing bill only shows a settled one. Settling again is the checkout of
+// the settlement itself (a settled or on-account one), which is not refused here.
+QString dlgOrder::hotelSettledBy() const {
+    if (!mcHotelSrc) return QString();
+    switch (mlngMsgID) {
+    case 1164:
+    case 1165:
+    case 1167:
+    case 1168:
+    case 1171:
+    case 1173:
+        break;
+    case 1166:
+        if (!mcHotelSrc->JSState.isEmpty()) return QString();
+        break;
+    default:
+        return QString();
+    }
+    return HotelBillSettlement(mcHotelSrc->BillCode);
+}
+
 QString dlgOrder::hotelNewCode(const QString& table) {
     QString date = dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString code = GetOrderCodeEx(0, table, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, date, QStringLiteral("BillDate"));
@@ -147,6 +172,10 @@ bool dlgOrder::SaveOrderEx() {
     if (mlngMsgID == 1162 && CheckOperPerm(1162, 2)) return false;
     if (mlngMsgID == 1166 && CheckOperPerm(1166, 6)) return false;
     if (!mcHotel || !mcHotelSrc) return false;
+    if (const QString settled = hotelSettledBy(); !settled.isEmpty()) {
+        hsWarn(HotelSettledText(settled));
+        return false;
+    }
     // The bill as it was: a save that fails leaves the window with it.
     const auto before = std::make_shared<clsHotel>(*mcHotel);
     clsHotel* h = mcHotel.get();
@@ -211,12 +240,15 @@ bool dlgOrder::SaveOrderEx() {
             if (free) h->SKMode = h->JSState;
             else if ((h->JSState == QStringLiteral("已结账") || h->JSState.isEmpty()) && h->SKMode.isEmpty())
                 h->SKMode = QStringLiteral("现金");
-            if (h->JSState == QStringLiteral("挂账")) {
-                if (!(gz() > 0)) {
-                    hsWarn(QStringLiteral("挂账金额必须大于0，否则没必要挂账操作!"));
-                    return false;
-                }
-            } else if (gz() + h->GetZLMoney() < 0) {
+            const bool onAccount = h->JSState == QStringLiteral("挂账");
+            if (onAccount && !(gz() > 0)) {
+                hsWarn(QStringLiteral("挂账金额必须大于0，否则没必要挂账操作!"));
+                return false;
+            }
+            // What is due is paid or put on account, whatever else was ticked. On account, the amount due
+            // already leaves out the on-account amount: it is not counted a second time.
+            if (onAccount) h->GZMoney = gz();
+            if ((onAccount ? 0.0 : gz()) + h->GetZLMoney() < 0) {
                 hsWarn(QStringLiteral("付款金额不足!"));
                 return false;
             }
@@ -490,7 +522,8 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         must(SaveXFMX(g, &h), "SaveXFMX");
         break;
     case 1166: {
-        const bool resettle = mlngFlagF == 3;
+        // A settled settlement settled again keeps its number, date and units (its stored FlagF need not say so).
+        const bool resettle = mlngFlagF == 3 || src.JSState == QStringLiteral("已结账");
         if (!resettle && !mbSaved && hsCodeTaken(db, master, h.BillCode)) h.BillCode = hotelNewCode(master);
         HotelDb::Exec(db, QStringLiteral("Delete From ") + master + QStringLiteral(" Where BillCode=?"), {h.BillCode});
         h.ID = GetMaxID(db, master);
@@ -537,10 +570,7 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
                 for (auto& [ck, line] : stock) RebuildCKKC(ck, *line);
             }
         }
-        settleBillRows(db);
-        if (onAccount)
-            HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set JSState='已结账',SKMode=? Where BillCode=?"),
-                          {h.SKMode, src.BillCode});
+        // Lines changed at the checkout first: the bill rows are summed from the lines as settled.
         for (int r = g->FixedRows(); r < g->Rows(); ++r) {
             std::shared_ptr<clsMtl> m = GetRowMtl(*g, r);
             if (!m || m->IsSaved) continue;
@@ -549,6 +579,10 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
                               QStringLiteral(" Set StopJS=1,Amount=?,Agio=?,OriginPrice=?,CJPrice=?,Price=?,SumP=? Where ID=? And CLCode=? And BillCode=?"),
                           {m->Amount(), m->Agio(), m->OriginPrice(), m->CJPrice(), m->Price(), m->SumP(), qlonglong(m->ID), m->Code, m->BillCode});
         }
+        settleBillRows(db);
+        if (onAccount)
+            HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set JSState='已结账',SKMode=? Where BillCode=?"),
+                          {h.SKMode, src.BillCode});
         // A failure inside has rolled the whole save back already: it must end the save at once.
         QString why;
         if (src.JSState.isEmpty() && !h.CustomerCode.isEmpty() && !UpdateMemberTotals(QStringLiteral("jxc_iock"), h.CustomerCode, &why))
@@ -591,12 +625,16 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         h.BillCode = src.BillCode;
         hsAddRoomLine(db, lineTable(), h.Code, QStringLiteral("房间费"), src.BillCode, h.GroupName, nullptr, h.Agio, h.OriginPrice, h.Price,
                       nullptr);
+        // The bill's total follows its lines now, not only at checkout.
+        must(CalcHotel(src.BillCode, nullptr), "CalcHotel");
         break;
     }
     case 1180: {
         h.BillMan = UserName;
         h.BillDate = hsNow();
         if (!mbSaved && hsCodeTaken(db, QStringLiteral("Hotel_BKKD"), h.BillCode)) h.BillCode = hotelNewCode(QStringLiteral("Hotel_BKKD"));
+        // Saved again, the direct bill is settled again: its old settlement goes before its lines are rewritten.
+        HotelDb::Exec(db, QStringLiteral("Delete From Hotel_SFB Where BillCode=?"), {h.BillCode});
         HotelDb::Exec(db, QStringLiteral("Delete From Hotel_BKKD Where BillCode=?"), {h.BillCode});
         h.ID = GetMaxID(db, QStringLiteral("Hotel_BKKD"));
         hsAddRow(db, QStringLiteral("Hotel_BKKD"), h);
@@ -604,7 +642,6 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         h.ID = GetMaxID(db, QStringLiteral("Hotel_SFB"));
         if (h.mbTYJ != 0) h.YJMoney = 0;
         if (h.JSState.isEmpty() || src.JSState == QStringLiteral("挂账")) h.JSState = QStringLiteral("已结账");
-        HotelDb::Exec(db, QStringLiteral("Delete From Hotel_SFB Where BillCode=?"), {h.BillCode});
         hsAddRow(db, QStringLiteral("Hotel_SFB"), h);
         break;
     }
@@ -627,8 +664,16 @@ void dlgOrder::settleBillRows(clsDbAdo* db) {
     if (const int col = left->ColIndex(QStringLiteral("BillCode")); col >= 0)
         for (int r = left->FixedRows(); r < left->Rows(); ++r)
             if (const QString b = left->TextMatrix(r, col); !b.isEmpty() && !bills.contains(b)) bills << b;
-    const QString own = mcHotelSrc->BillCode;
-    if (!own.isEmpty() && !bills.contains(own)) bills << own;
+    QString own = mcHotelSrc->BillCode;
+    if (!own.isEmpty() && !bills.contains(own)) {
+        // Settling an on-account settlement: the given record is that settlement, no bill; what the
+        // cashier takes off goes to its first bill.
+        RecordsetPtr rs = HotelDb::Query(db, QStringLiteral("Select Count(*) From Hotel_BKKD Where BillCode=?"), {own});
+        const bool isBill = !rs->Eof() && HotelDb::Number(rs->Fields(0)) > 0;
+        rs->Close();
+        if (isBill || bills.isEmpty()) bills << own;
+        else own = bills.first();
+    }
     struct Figures {
         double total = 0, listTotal = 0, due = 0;
     };

@@ -137,7 +137,8 @@ void dlgOrder::ProcPrintPreview(long lPrintType, long lDirectToPrint, long lMerg
             markExec = PrintExec == 1 && mcOrder->FlagE >= 0;
         }
         // ---- hotel: new lines stored first (the tickets read them), then the kitchen printer or tickets ----
-        if (mbHotel && lPrintNew == 1 && lPrintType != 1 && mcHotel && grdPage) SaveXFMX(grdPage->grid(), mcHotel.get());
+        // (a bill only shown, a settled one, has nothing new to store)
+        if (mbHotel && lPrintNew == 1 && lPrintType != 1 && mlngSeeMode != 1 && mcHotel && grdPage) SaveXFMX(grdPage->grid(), mcHotel.get());
         // The kitchen printer for one print: the program's default only, never the desktop's.
         if (mbHotel && PrintAfter == 1 && mlngMsgID == 1164) {
             switchedFrom = PrintHelper().ProgramDefault();

@@ -583,6 +583,27 @@ TEST_P(ProbeHotelBill, SavePressesAndTheNextStep) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Hotel_BKKD Where RZState='正在消费'")).toInt(), 1);
 }
 
+// A settled bill reached with its code: shown, its quantity not typed, OK saying why and writing nothing.
+TEST_P(ProbeHotelBill, ASettledBillReachedByItsCodeIsOnlyShown) {
+    Unit("Hotel", 1, "101", 0, 206, 30, 0);
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, RelBillCode, TotalSumHK, TotalPrice) Values (1, 'B1', '101', "
+                        "'已经离店', 'S1', 226, 226)"));
+    Exec(QStringLiteral("Insert Into Hotel_SFB (ID, BillCode, JSState, TotalPrice) Values (1, 'S1', '已结账', 226)"));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, CJPrice, "
+                        "Agio, Price, SumP) Values (1, 'B1', 1, '101', '主房间费', 6, 1, 1, 206, 206, 1, 206, 206), "
+                        "(2, 'B1', 2, 'G1', '啤酒', 6, 0, 4, 5, 5, 1, 5, 20)"));
+    const QStringList lines = Run({QStringLiteral("hotel"), QStringLiteral("1164"), QStringLiteral("Hotel:101"), QStringLiteral("--soft"),
+                                   QStringLiteral("21"), QStringLiteral("--bill"), QStringLiteral("BillCode=B1"), QStringLiteral("cell=2,Amount,3"),
+                                   QStringLiteral("button=OK")});
+    const QString all = lines.join(u'\n');
+    for (const QString& want : {QStringLiteral("refused\tAmount"), QStringLiteral("saved\tFalse"),
+                                QStringLiteral("msgbox\tExclamation\t") + HotelSettledText(QStringLiteral("S1"))})
+        EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << all.toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("caption\t")).value(0).contains(QStringLiteral("[查看模式]"))) << all.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where BillCode='B1'")).toDouble(), 5);
+    EXPECT_EQ(Run({QStringLiteral("reconcile")}), QStringList{});
+}
+
 DB_ENGINES(ProbeHotelBill);
 
 } // namespace

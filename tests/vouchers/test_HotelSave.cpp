@@ -430,6 +430,7 @@ TEST_P(HotelSave, ARoomChangeToAnotherPriceSaysSoAndBillsTheNewPrice) {
     // The bill, and so its settlement, carries the new room's kind and price; its opening time stays.
     EXPECT_EQ(Num(QStringLiteral("Select Price From Hotel_BKKD Where BillCode='B1'")), 420);
     EXPECT_EQ(Num(QStringLiteral("Select PriceDay From Hotel_BKKD Where BillCode='B1'")), 420) << "a bill priced again keeps it";
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 808) << "the bill's total follows its lines";
     EXPECT_TRUE(Text(QStringLiteral("Select BeginDate From Hotel_BKKD Where BillCode='B1'")).startsWith(QStringLiteral("2024-05-01")));
 }
 
@@ -867,4 +868,146 @@ TEST_P(HotelSave, ConsumptionQuantitiesAreTypedIntoTheLines) {
     QStringList figures;
     ASSERT_TRUE(ReconcileVoucherFigures(figures));
     EXPECT_EQ(figures, QStringList()) << figures.join(u'\n').toStdString();
+}
+
+// A settled bill is shown, never changed, by every window that would change a bill (the consumption, the
+// deposit, the room change, the edit, the checkout of the bill itself), and their loads write nothing;
+// settling its settlement again is what changes it. Reconcile names a settlement, or a settled bill,
+// that no longer agrees with the lines.
+TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
+    auto figures = [] {
+        QStringList out;
+        EXPECT_TRUE(ReconcileVoucherFigures(out));
+        return out.join(u'\n').toStdString();
+    };
+    Unit("Hotel", 1, "101", 1, 206, 30, 0, "B1", 0, 300);
+    Unit("Hotel", 2, "102", 0, 206, 30, 0);
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, MinConsume) Values (1, 'B1', '101', '正在消费', 300)"));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, CJPrice, "
+                        "Agio, Price, SumP) Values (1, 'B1', 1, '101', '主房间费', 6, 1, 1, 206, 206, 1, 206, 206)"));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, CJPrice, Agio, "
+                        "Price, SumP) Values (2, 'B1', 2, 'G1', '啤酒', 6, 4, 5, 5, 1, 5, 20)"));
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    const QString settlement = Work().BillCode;
+    MsgBoxSeam::Script({QStringLiteral("Yes")}); // settled below the minimum charge, topped up to it
+    SetHeader("BKZFMoney", QStringLiteral("300"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(figures(), "");
+    const auto stored = [&] {
+        return QStringList{Text(QStringLiteral("Select TotalPrice From Hotel_SFB")),
+                           Text(QStringLiteral("Select Sum(SumP) From Hotel_XFMX Where BillCode='B1'")),
+                           Text(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")),
+                           Text(QStringLiteral("Select Code From Hotel_BKKD Where BillCode='B1'")),
+                           Text(QStringLiteral("Select Count(*) From Hotel_YJGL")),
+                           Text(QStringLiteral("Select State From Hotel Where Code='102'"))}
+            .join(u' ')
+            .toStdString();
+    };
+    const std::string settled = stored();
+    const QString note = HotelSettledText(settlement);
+
+    for (long cmd : {1164, 1165, 1171, 1173, 1166}) {
+        SCOPED_TRACE(cmd);
+        MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes")});
+        MsgBoxSeam::ClearLog();
+        // Reached with the bill's code, its row as the window gets it.
+        OpenBill(cmd, GetHotelByCode(QStringLiteral("B1"), QStringLiteral("Hotel_BKKD"), QStringLiteral("BillCode")), 21);
+        EXPECT_EQ(w->lblTipMsg->text(), note);
+        EXPECT_FALSE(w->lblTipMsg->isHidden());
+        EXPECT_EQ(stored(), settled) << "the load wrote";
+        if (cmd == 1164) {
+            GridModel* g = w->grdPage->grid();
+            ASSERT_EQ(Lines(), 3);
+            g->SetRow(g->FixedRows() + 1);
+            g->SetCol(g->ColIndex(QStringLiteral("Amount")));
+            EXPECT_FALSE(g->EditCell()) << "a settled line's quantity can be typed";
+            // The lines' own save (the probe's road too) refuses the settled bill.
+            EXPECT_FALSE(SaveXFMX(g, w->mcHotel.get()));
+        }
+        if (cmd == 1171) SetHeader("Code", QStringLiteral("102"));
+        if (cmd == 1165) SetHeader("TotalPrice", QStringLiteral("100"));
+        EXPECT_FALSE(w->ProcSaveOrder(false));
+        EXPECT_EQ(Texts(), QStringList{note});
+        EXPECT_EQ(stored(), settled);
+        EXPECT_EQ(figures(), "");
+    }
+
+    // Settled again from its settlement, with 6 off: the bill follows the settlement.
+    MsgBoxSeam::ClearLog();
+    OpenBill(1166, GetHotelByCode(settlement, QStringLiteral("Select * From Hotel_SFB Where 1=1"), QStringLiteral("BillCode")), 21);
+    EXPECT_EQ(Work().FlagF, 3);
+    EXPECT_TRUE(w->lblTipMsg->isHidden());
+    SetHeader("YHMoney", QStringLiteral("6"));
+    SetHeader("BKZFMoney", QStringLiteral("294"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel_SFB")), settlement) << "settled again under its own number, once";
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB")), 294);
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 294);
+    EXPECT_EQ(figures(), "");
+
+    const struct {
+        const char* change;
+        const char* undo;
+        QString named;
+    } tampered[] = {
+        {"Update Hotel_SFB Set TotalPrice=999", "Update Hotel_SFB Set TotalPrice=294",
+         QStringLiteral("settlement\t") + settlement + QStringLiteral("\tstored 999\tbills 294")},
+        {"Update Hotel_XFMX Set Amount=3, SumP=15 Where CLCode='G1'", "Update Hotel_XFMX Set Amount=4, SumP=20 Where CLCode='G1'",
+         QStringLiteral("settled bill\tB1\tstored 300\tlines 295")},
+    };
+    for (const auto& t : tampered) {
+        SCOPED_TRACE(t.change);
+        Exec(QString::fromLatin1(t.change));
+        EXPECT_EQ(figures(), t.named.toStdString());
+        Exec(QString::fromLatin1(t.undo));
+    }
+}
+
+// On account, what is due is paid, put on account, or refused: the payment is checked whatever the
+// on-account amount, and that amount counts once.
+TEST_P(HotelSave, ACheckoutOnAccountIsPaidForTheRest) {
+    const struct {
+        const char* name;
+        double deposit;
+        const char* onAccount; // typed over what ticking 挂账 proposes; nullptr keeps it
+        bool refund;
+        double paid;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"deposit paid back, nothing paid", 490, nullptr, true, 0, "付款金额不足!"},
+        {"deposit paid back, the rest paid", 490, nullptr, true, 490, nullptr},
+        {"part on account, too little paid", 0, "100", false, 300, "付款金额不足!"},
+        {"part on account, the rest paid", 0, "100", false, 400, nullptr},
+        {"nothing on account", 0, "0", false, 500, "挂账金额必须大于0，否则没必要挂账操作!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Unit("Hotel", 1, "101", 1, 500, 30, 0, "B1");
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney) Values (1, 'B1', '101', '正在消费', %1)")
+                 .arg(c.deposit));
+        if (c.deposit)
+            Exec(QStringLiteral("Insert Into Hotel_YJGL (ID, BillCode, RelBillCode, TotalPrice) Values (1, 'YJ1', 'B1', %1)").arg(c.deposit));
+        Line(1, "B1", "101", 500, "主房间费");
+        OpenBill(1166, Board("Hotel", "101"), 21);
+        w->findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->setChecked(true);
+        if (c.onAccount) w->txtGZMoney->setText(QString::fromLatin1(c.onAccount));
+        if (c.refund) w->findChild<QCheckBox*>(QStringLiteral("chkFkType4"))->setChecked(true);
+        SetHeader("BKZFMoney", QString::number(c.paid));
+        MsgBoxSeam::ClearLog();
+        EXPECT_EQ(w->ProcSaveOrder(false), c.refusal == nullptr) << Texts().join(u'|').toStdString();
+        if (c.refusal) {
+            EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 0);
+            EXPECT_EQ(Num(QStringLiteral("Select Coalesce(Sum(TotalPrice),0) From Hotel_YJGL")), c.deposit);
+            EXPECT_EQ(Num(QStringLiteral("Select State From Hotel Where Code='101'")), 1);
+            continue;
+        }
+        EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB")), QStringLiteral("挂账"));
+        // What is due beside the amount on account, and paid.
+        EXPECT_EQ(Num(QStringLiteral("Select SSMoney From Hotel_SFB")), c.paid);
+        EXPECT_EQ(Num(QStringLiteral("Select BKZFMoney From Hotel_SFB")), c.paid);
+        EXPECT_EQ(Num(QStringLiteral("Select Coalesce(Sum(TotalPrice),0) From Hotel_YJGL")), c.refund ? 0 : c.deposit);
+    }
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 #include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
+#include "reports/frmPreview.h"
 #include "util/vb.h"
 #include "vouchers/dlgOrder.h"
 
@@ -68,16 +71,21 @@ void hwPrintMsgs() {
     MsgBoxSeam::ClearLog();
 }
 
-// The bill a room board hands over: the unit, its open bill read over it (keeping the unit's ID,
-// ParentID and State), priced, then the given fields.
+// The bill a room board hands over: the unit, its open bill (or the bill or settlement a BillCode field
+// names, a settlement to settle it again) read over it (keeping the unit's ID, ParentID and State),
+// priced, then the given fields.
 std::shared_ptr<clsHotel> hwBill(const QString& table, const QString& code, const QStringList& fields) {
     std::shared_ptr<clsHotel> h = GetHotelByCode(code, table, QStringLiteral("Code"));
     if (!h) {
         h = std::make_shared<clsHotel>();
         h->Code = code;
     }
-    if (!h->BillCode.isEmpty() && gDbData) {
-        RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From Hotel_BKKD Where BillCode=?"), {h->BillCode});
+    QString billCode = h->BillCode;
+    for (const QString& f : fields)
+        if (f.section(u'=', 0, 0).compare(QLatin1String("BillCode"), Qt::CaseInsensitive) == 0) billCode = f.section(u'=', 1);
+    if (!billCode.isEmpty() && gDbData) {
+        RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select * From Hotel_BKKD Where BillCode=?"), {billCode});
+        if (rs && rs->Eof()) rs = gDbData->OpenRsParams(QStringLiteral("Select * From Hotel_SFB Where BillCode=?"), {billCode});
         if (rs && !rs->Eof()) {
             const long id = h->ID, parent = h->ParentID, state = h->State;
             h->Serial(true, rs.get());
@@ -208,6 +216,8 @@ void hwShow(QPointer<dlgOrder>& cur, QPointer<dlgOrder>& opened) {
     }
     MsgBoxSeam::SetNonInteractive(false);
     OrderRunModal() = [](QDialog* d) { return d->exec(); };
+    // A preview the road opens (the bill printed after checkout) waits for the user too, not closed at once.
+    const std::function<void(frmPreview*)> previewHook = std::exchange(PreviewRunModal(), nullptr);
     cur->show();
     cur->raise();
     QEventLoop loop;
@@ -224,6 +234,7 @@ void hwShow(QPointer<dlgOrder>& cur, QPointer<dlgOrder>& opened) {
     });
     poll.start(200);
     loop.exec();
+    PreviewRunModal() = previewHook;
     hwAnswerBoxes();
 }
 
