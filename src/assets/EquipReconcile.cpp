@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/AppGlobals.h"
+#include "assets/AssetCardRules.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 
@@ -89,6 +90,29 @@ bool changedWithoutRow(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
+// A stored card no card window would take (AssetCardRules): "card value<TAB>CODE<TAB>CAPTION<TAB>why". An empty
+// field, or a number left at 0, is left to the card's next save: cards made by older versions and other roads
+// leave fields at their defaults that the layout now asks for.
+bool cardValues(clsDbAdo& db, QStringList& lines) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From EquipMent Order By ID"));
+    if (!rs) return false;
+    const AssetCardRules rules(db);
+    const int code = rs->FieldIndex(QStringLiteral("Code"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const CardRefusal no = rules.Refusal([&](const QString& f) -> std::optional<QVariant> {
+            const int at = rs->FieldIndex(f);
+            if (at < 0) return std::nullopt;
+            QVariant v = rs->Fields(at);
+            if (v.isNull() || (v.typeId() == QMetaType::QString && Trim(v.toString()).isEmpty())) return std::nullopt;
+            if (v.typeId() != QMetaType::QString && !IsDate(v) && IsNumeric(v) && Val(v) == 0) return std::nullopt;
+            return v;
+        });
+        if (no.refused())
+            lines << QStringLiteral("card value\t") + rs->FieldText(code) + u'\t' + rules.Caption(no.field) + u'\t' + no.text;
+    }
+    return true;
+}
+
 // Rows of table whose column names nothing in the other: "TABLE<TAB>ID<TAB>why".
 bool orphans(clsDbAdo& db, const QString& table, const QString& column, const QString& exists, const QString& why,
              QStringList& lines) {
@@ -106,6 +130,7 @@ bool ReconcileAssetFigures(QStringList& lines) {
     clsDbAdo& db = *gDbData;
     bool ok = depreciation(db, lines);
     ok = changedWithoutRow(db, lines) && ok;
+    ok = cardValues(db, lines) && ok;
     // A scrapped asset leaves the register with its scrap row kept: its history still has its record.
     const QString asset = QStringLiteral("Exists (Select 1 From EquipMent E Where E.ID=T.ObjID) Or Exists (Select 1 From "
                                          "Equip_BF B Where B.ObjID=T.ObjID)");

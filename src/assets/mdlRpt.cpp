@@ -1,4 +1,5 @@
 #include "assets/mdlRpt.h"
+#include "assets/AssetCardRules.h"
 
 #include <QFile>
 #include <QHash>
@@ -931,23 +932,16 @@ long AssetDeprKind(const QString& method) {
 }
 
 std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportCheck() {
-    QStringList required;
-    const RecordsetPtr rs =
-        gDbSys ? gDbSys->OpenRs(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And [NotNull]<>0 Order By Row, Col"))
-               : nullptr;
-    for (; rs && !rs->Eof(); rs->MoveNext())
-        if (rs->FieldText(0).compare(QLatin1String("GroupID"), Qt::CaseInsensitive) != 0) required << rs->FieldText(0);
-    return [required](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
-        for (const QString& field : required) {
-            const QString key = field.toLower();
-            if (!whole && !v.contains(key)) continue;
-            if (CStr(v.value(key)).trimmed().isEmpty()) return {field, QStringLiteral("不能为空")};
-        }
+    if (!gDbData) return {};
+    auto rules = std::make_shared<AssetCardRules>(*gDbData);
+    return [rules](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
         AssetCardComplete(v);
-        const CardRefusal no = AssetCardRefusal([&v](const QString& k) -> std::optional<QString> {
+        // A new card's required field the file leaves out is empty; an update keeps the card's own.
+        const CardRefusal no = rules->Refusal([&](const QString& k) -> std::optional<QVariant> {
             const auto at = v.constFind(k.toLower());
-            if (at == v.constEnd()) return std::nullopt;
-            return CStr(*at);
+            if (at != v.constEnd()) return *at;
+            if (whole && rules->Required(k)) return QVariant();
+            return std::nullopt;
         });
         return {no.field, no.text};
     };
@@ -975,7 +969,7 @@ long AssetLastBookedMonth(clsDbAdo& db, long id) {
     return CLng(booked->Fields(0));
 }
 
-bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth) {
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth, QString* told) {
     if (!before.known) return true;
     const QVariantList key{qlonglong(id)};
     RecordsetPtr card = db.OpenRsParams(zjfCardSelect() + QStringLiteral(" Where ID=?"), key);
@@ -1107,6 +1101,9 @@ bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before
             why = db.ErrText();
             return false;
         }
+        if (told && !effect.isEmpty())
+            *told += QStringLiteral("资产【") + CStr(card->Fields(QStringLiteral("Code"))) + u' ' +
+                     CStr(card->Fields(QStringLiteral("Name"))) + QStringLiteral("】") + text + u'\n';
     }
     return true;
 }
@@ -1128,7 +1125,8 @@ QString AssetDisposalRefusal(clsDbAdo& db, long id, const QString& delDate, cons
     return QString();
 }
 
-bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std::function<bool()>& write, QString& why) {
+bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QString& value, const std::function<bool()>& write,
+                        QString& why, QString* told) {
     const auto read = [&]() {
         RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(id)});
         if (!rs) why = db.ErrText();
@@ -1150,6 +1148,12 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std:
     }
     if (key == QLatin1String("sumzjval") || key.startsWith(QLatin1String("zjchange")) || key.startsWith(QLatin1String("zjold"))) {
         why = QStringLiteral("累计折旧由资产计提记入，不能批量修改！");
+        return false;
+    }
+    // The value is held to its field's rules before it is stored: a column takes "abc" as 0.
+    const AssetCardRules rules(db);
+    if (const CardRefusal no = rules.FieldRefusal(column, value); no.refused()) {
+        why = who + no.text;
         return false;
     }
     const AssetDeprInputs before = AssetDeprInputsOf(*card);
@@ -1199,15 +1203,18 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std:
         card = read();
         if (!card || card->Eof()) return false;
     }
-    const CardRefusal no = AssetCardRefusal([&](const QString& f) -> std::optional<QString> {
-        if (card->FieldIndex(f) < 0) return std::nullopt;
-        return CStr(card->Fields(f));
-    });
+    const QStringList edited{column};
+    const CardRefusal no = rules.Refusal(
+        [&](const QString& f) -> std::optional<QVariant> {
+            if (card->FieldIndex(f) < 0) return std::nullopt;
+            return card->Fields(f);
+        },
+        &edited);
     if (no.refused()) {
         why = who + no.text;
         return false;
     }
-    if (RecordAssetValueChange(db, id, before, why)) return true;
+    if (RecordAssetValueChange(db, id, before, why, 0, told)) return true;
     if (!why.startsWith(QStringLiteral("资产【"))) why = who + why;
     return false;
 }

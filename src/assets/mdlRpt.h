@@ -97,12 +97,17 @@ AssetDeprInputs AssetDeprInputsOf(Recordset& rs);
 // life depreciates what is left (ZJChangeMonth, ZJChangeLj and the ZJOld… values of the card). Run inside
 // the save's transaction; false with why when a statement failed or the change cannot count from there, or
 // when the start (启用日期) of a card with booked months moved: those months were counted from it.
-bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth = 0);
+// told, when given, gets what a change of a card with booked months does, as its change rows say it.
+bool RecordAssetValueChange(clsDbAdo& db, long id, const AssetDeprInputs& before, QString& why, long fromMonth = 0,
+                            QString* told = nullptr);
 // A batch edit of one card's column, made as the card's own save makes it: write() stores the new value. A
 // cleared card, and the fields that 资产清理 and the run keep, are refused; the value, price and amount follow
-// each other; the card's value rules hold; a change of what it depreciates by is recorded as the card's
-// change is (RecordAssetValueChange). False with why, in the user's words, when the row may not take it.
-bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const std::function<bool()>& write, QString& why);
+// each other; the value (as stored, before write()) and the card after it are held to the card's rules
+// (AssetCardRules); a change of what it depreciates by is recorded as the card's change is
+// (RecordAssetValueChange, whose told it passes on). False with why, in the user's words, when the row may not
+// take it.
+bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QString& value, const std::function<bool()>& write,
+                        QString& why, QString* told = nullptr);
 // Why card id may not be cleared on delDate (empty when it may): the date must be a date of the card's
 // range, not before its start, and not before the last month booked for it, which was booked as in use.
 QString AssetDisposalRefusal(clsDbAdo& db, long id, const QString& delDate, const QString& beginDate);
@@ -141,8 +146,8 @@ void AssetCardComplete(QVariantHash& values);
 long AssetDeprKind(const QString& method);
 // The fields an imported card computes (AssetCardComplete).
 QStringList AssetCardComputedFields();
-// The check of one imported card, made once per import: the card's required fields (from its layout; the
-// group comes from the import), then the computed fields, then the value rules. It gives the field refused
+// The check of one imported card, made once per import: the computed fields, then the card's rules
+// (AssetCardRules: required fields, numbers, lengths, dates, value rules). It gives the field refused
 // and why, or an empty field. whole is false when the row updates a card and holds only the file's fields.
 std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)> AssetCardImportCheck();
 

@@ -71,16 +71,28 @@ QString cmdUserText(const QString& middle) {
     return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + RightsRoadText();
 }
 
-// A card goes by the card's rules and change road, a record by its window's edit rule.
-BatchRowEdit BatchRowEditOf(long msgId, long gridType, const QString& table) {
+// A card goes by the card's flow, rights, rules and change road, as its window saves it, a record by its
+// window's edit rule. told gathers what the user is to know of the rows changed.
+BatchRowEdit BatchRowEditOf(long msgId, long gridType, const QString& table, QString* told) {
     if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0)
-        return [](qint64 id, const QString& column, const std::function<bool()>& write, QString& why) {
-            return gDbData && AssetCardBatchEdit(*gDbData, long(id), column, write, why);
+        return [msgId, table, told](qint64 id, const QString& column, const QString& value, const std::function<bool()>& write,
+                                    QString& why) {
+            if (!gDbData) return false;
+            const RecordsetPtr card =
+                gDbData->OpenRsParams(QStringLiteral("Select BillMan From EquipMent Where ID=?"), {qlonglong(id)});
+            const QString maker = card && !card->Eof() ? CStr(card->Fields(0)) : QString();
+            // A card is of kind 5101 in whichever list it is shown.
+            if (!IsRecordChangeAllowed(msgId, long(id), table, KindNeedsAuth(5101), maker)) {
+                why.clear();
+                return false;
+            }
+            return AssetCardBatchEdit(*gDbData, long(id), column, value, write, why, told);
         };
     // Outside a flow a transfer's save moves its cards as it now says; under one, only its conclusion does.
     const bool movesCards = gridType == 6053 && table.compare(QLatin1String("Equip_DBM"), Qt::CaseInsensitive) == 0 &&
                             !KindNeedsAuth(gridType);
-    return [msgId, gridType, table, movesCards](qint64 id, const QString&, const std::function<bool()>& write, QString& why) {
+    return [msgId, gridType, table, movesCards](qint64 id, const QString&, const QString&, const std::function<bool()>& write,
+                                                QString& why) {
         if (!IsBatchEditableObject(msgId, gridType, long(id), table, why)) return false;
         if (!write()) {
             why = gDbData->ErrText();
@@ -155,10 +167,16 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             }
             // Each row is changed as its own window would change it, under the list's 修改 right.
             if (CheckOperPerm(mlngMsgID, 3)) return;
-            GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mlngGridType, mstrTableName));
-            // A card's price and amount follow its value: the rows show what was stored, in the same list
-            // (the tree's group would drop the rows of a query, and the next edit land on the current row).
-            if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(lastCondition_, lastTop_);
+            {
+                QString told;
+                const bool changed =
+                    GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mlngGridType, mstrTableName, &told));
+                // A card's price and amount follow its value: the rows show what was stored, in the same list
+                // (the tree's group would drop the rows of a query, and the next edit land on the current row).
+                if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(lastCondition_, lastTop_);
+                // A booked card's change counts from a later month: the user is told which.
+                if (changed && !told.isEmpty()) MsgBox(told.trimmed(), vbInformation);
+            }
             return;
         case 1092: // 生成拼音码
             if (!JobRightRefused()) BuildPinyinCode(g, mstrTableName);

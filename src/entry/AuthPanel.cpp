@@ -32,7 +32,9 @@ AuthPanelState LoadAuthPanel(long kind, bool approve, long operType, long gridTy
     s.Concluded = s.Status == kAuthConcluded || s.Step >= s.LastStep;
     if (s.Concluded) {
         s.StepCaption = QStringLiteral("审批状态提示：");
-        s.AuthingCaption = QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面");
+        // Concluded without a decision (an asset imported as it stands, a flow of no steps) nobody approved it.
+        s.AuthingCaption = s.Step == 0 ? QStringLiteral("未经审批流程,请点击取消或者关闭按钮退出审核界面")
+                                       : QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面");
         s.LargeCaptions = true;
         s.LockStrict = true;
         s.PrintShown = true;

@@ -91,7 +91,9 @@ bool AddEditAuthList(dlgInputEx& w) {
     if (rs && !rs->Eof()) ::AddEditAuthList(w.mlngGridType, w.mstrCaption, w.mstrTableName, rs.get());
     return true;
 }
-bool IsCanEditObject(dlgInputEx& w) { return ::IsCanEditObject(w.mlngMsgID, w.mlngID, w.mstrTableName); }
+bool IsRecordChangeAllowed(dlgInputEx& w, bool underFlow, const QString& maker) {
+    return ::IsRecordChangeAllowed(w.mlngMsgID, w.mlngID, w.mstrTableName, underFlow, maker);
+}
 void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow) {
     // A page of other lines takes the blank line of "Add" and "插入" as it is.
     if (!mtl && w.mlngPropType != 1) {

@@ -31,8 +31,8 @@ bool AddEditAuthList(dlgInputEx& w);
 // followers above; one answering false undoes the whole save, its reason (why) told to the user.
 using SaveStep = std::function<bool(dlgInputEx& w, QString& why)>;
 std::vector<SaveStep>& ExtraSaveSteps();
-// The approval flow's own edit rule for a submitted record.
-bool IsCanEditObject(dlgInputEx& w);
+// The approval flow's own edit rule for a submitted record (underFlow), and the maker's (IsRecordChangeAllowed).
+bool IsRecordChangeAllowed(dlgInputEx& w, bool underFlow, const QString& maker);
 void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow);
 bool InsertRelOrderInfo(dlgInputEx& w, GridModel* source);
 } // namespace EntryHooks

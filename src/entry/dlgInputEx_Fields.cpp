@@ -1,6 +1,7 @@
 // The entry window's field rules: what a change, a leaving, a click, a key or a focus of a generated field
 // does to the other fields, chosen by the field's key in lower case. A rule acts only where the form has
 // the fields it names.
+#include <cmath>
 #include <QAction>
 #include <QComboBox>
 #include <QHash>
@@ -387,8 +388,9 @@ void dlgInputEx::CalcZJFFields(ControlItem* item) {
     const double v = num(*item);
     if (key == QLatin1String("originvalue")) {
         zjf.SetOriginValue(v);
-        // A value typed without a price gives the price per unit, as the save keeps it.
-        if (zjf.Price == 0 && zjf.Amount != 0 && v != 0) zjf.Price = v / zjf.Amount;
+        // A value typed over a price that does not give it (none, or one refused) gives the price per unit, as
+        // the save keeps it.
+        if (zjf.Amount != 0 && v != 0 && std::fabs(zjf.Price * zjf.Amount - v) > 0.005) zjf.Price = v / zjf.Amount;
     }
     else if (key == QLatin1String("endvalue")) zjf.SetEndValue(v);
     else if (key == QLatin1String("jrate")) zjf.SetJRate(v);

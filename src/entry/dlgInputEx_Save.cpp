@@ -13,6 +13,7 @@
 
 #include "services/mdlUsers.h"
 #include "assets/mdlRpt.h"
+#include "assets/AssetCardRules.h"
 #include "records/mdlDoc_Flow.h"
 #include "app/AppGlobals.h"
 #include "entry/EntryHooks.h"
@@ -438,25 +439,21 @@ void dlgInputEx::SaveExtraFields(Recordset& rs) {
 
 bool dlgInputEx::CheckEditRight() {
     bool answer = true;
+    // A copy is a new record of this user's: the maker of the card it came from has no say.
+    const bool adding = mlngOperType == 2 || mlngOperType == 8;
     ResumeNext([&] {
         if (mlngOperType == 3 && mAdoRs && !mAdoRs->Eof()) mlngID = long(Val(mAdoRs->Fields(QStringLiteral("ID"))));
-        if (mlngOperType == 3 && mlngNeedAuth == 1 && !EntryHooks::IsCanEditObject(*this)) answer = false;
+        const bool makerRule = !adding && !decidingStep() && mlngGridType != 4 && mlngGridType != 5122 && mlngGridType != 4048;
+        if (!EntryHooks::IsRecordChangeAllowed(*this, mlngOperType == 3 && mlngNeedAuth == 1, makerRule ? mstrBillMan : QString()))
+            answer = false;
     });
     if (!answer) return false;
     ResumeNext([&] {
-        if (mlngGridType == 4 || mlngGridType == 5122) return;
         if (mlngGridType == 4048) {
             if (mlngOperType != 3 || !IsOperDenied(mlngMsgID, 5)) return;
             for (const char* k : {"PrjManager", "FZMan", "JSMan"})
                 if (ControlItem* f = field(QString::fromLatin1(k)); f && f->Text() == UserName) return;
             MsgBox(QStringLiteral("只有具有项目管理审核权限能够修改项目信息，或者自己建立的项目能够修改自己的项目！ "), vbExclamation);
-            answer = false;
-            return;
-        }
-        // A copy is a new record of this user's: the maker of the card it came from has no say.
-        const bool adding = mlngOperType == 2 || mlngOperType == 8;
-        if (!adding && !decidingStep() && !mstrBillMan.isEmpty() && mstrBillMan != UserName && IsOperDenied(mlngMsgID, 5)) {
-            MsgBox(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "), vbExclamation);
             answer = false;
         }
     });
@@ -536,10 +533,21 @@ bool dlgInputEx::CheckAssetCard() {
             return refuse("GroupID", QStringLiteral("资产类别不能是根节点【") + group->Text() +
                                          QStringLiteral("】，请选择一个具体的类别！"));
     }
-    const CardRefusal no = AssetCardRefusal([this](const QString& key) -> std::optional<QString> {
-        if (!field(key)) return std::nullopt;
-        return fieldText(key);
-    });
+    clsDbAdo* cardDb = dataDb();
+    if (!cardDb) return true;
+    // The card's rules, the same a batch edit and an import are held to; a date box and a list keep their
+    // own values to what they take, so the field rules go over the enabled text boxes of the card's typed
+    // fields (another layout may show a chosen one, the category, by its name).
+    const AssetCardRules rules(*cardDb);
+    QStringList typed;
+    for (ControlItem* item : *mCtrlItems)
+        if (item->ControlType == 0 && item->Enabled() && rules.Typed(item->FieldName)) typed << item->FieldName;
+    const CardRefusal no = rules.Refusal(
+        [this](const QString& key) -> std::optional<QVariant> {
+            if (!field(key)) return std::nullopt;
+            return fieldText(key);
+        },
+        &typed);
     if (no.refused()) return refuse(no.field.toLatin1().constData(), no.text);
     // A clearing date counts in the runs: one they cannot read, or inside months booked as in use, is refused.
     if (ControlItem* flag = field(QStringLiteral("DelFlag")); flag && Val(flag->Value()) != 0 && field(QStringLiteral("DelDate"))) {

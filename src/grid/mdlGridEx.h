@@ -151,10 +151,12 @@ const QImage& GridMarkPicture();
 void InitGridComboList(GridModel* grid, long gridType, bool editEntry);
 // Sets one column of the selected records to one value, in the table and the grid (the input box asks
 // for field and value). rowEdit, when given, makes each row's edit as the record's own window would: it
-// gets the row's ID, the column and write() (which stores the value) and answers false with why to undo
-// every row; an empty why means the user was told already.
-using BatchRowEdit = std::function<bool(qint64 id, const QString& column, const std::function<bool()>& write, QString& why)>;
-void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable, const BatchRowEdit& rowEdit = {});
+// gets the row's ID, the column, the value as it is stored (a listed entry's number for a coded column, else
+// the typed text) and write() (which stores it), and answers false with why to undo every row; an empty why
+// means the user was told already. True when the rows were changed.
+using BatchRowEdit = std::function<bool(qint64 id, const QString& column, const QString& value, const std::function<bool()>& write,
+                                        QString& why)>;
+bool GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable, const BatchRowEdit& rowEdit = {});
 
 // ---- approval columns ----
 // Check-box columns in front of the layout's: state 1 the approver's, any other the submitter's; both

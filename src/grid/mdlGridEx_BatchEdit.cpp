@@ -32,7 +32,8 @@ dlgInput* batchEditBox(GridModel* grid, const QVariant& msg, const QString& grou
 }
 } // namespace
 
-void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable, const BatchRowEdit& rowEdit) {
+bool GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTable, const BatchRowEdit& rowEdit) {
+    bool changed = false;
     TrapVoid(kBatchModule, "GridBatchEdit", [&] {
         if (!grid) Err::Raise(91, QStringLiteral("Object variable not set"));
         dlgInput* box = batchEditBox(grid, grid->Tag(), groupTable);
@@ -53,7 +54,8 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
         const int f = rs->FieldIndex(field);
         if (f < 0) Err::Raise(3265, QStringLiteral("Item not found in this collection: ") + field);
         const QString column = rs->Field(f).Name;
-        const QString set = IsNumericType(rs->Field(f).Type) ? CStr(QVariant(Val(value))) : SqlQuote(text);
+        const bool numeric = IsNumericType(rs->Field(f).Type);
+        const QString set = numeric ? CStr(QVariant(Val(value))) : SqlQuote(text);
         const int idCol = grid->ColIndex(QStringLiteral("ID"));
         const int fieldCol = grid->ColIndex(field);
         if (idCol < 0 || fieldCol < 0) Err::Raise(381, QStringLiteral("Subscript out of range"));
@@ -77,13 +79,16 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
                                         set + QStringLiteral(" Where ID=") + QString::number(id));
             };
             if (rowEdit) {
-                ok = rowEdit(id, column, write, refused);
+                ok = rowEdit(id, column, numeric ? value : text, write, refused);
                 ruled = !ok;
             } else {
                 ok = write();
             }
         }
-        if (ok && trans.Commit()) return;
+        if (ok && trans.Commit()) {
+            changed = true;
+            return;
+        }
         const QString why = ruled ? refused : gDbData->ErrText();
         trans.Rollback();
         for (const Undo& u : undo) grid->SetTextMatrix(u.row, fieldCol, u.text);
@@ -95,6 +100,7 @@ void GridBatchEdit(GridModel* grid, const QString& table, const QString& groupTa
         Err::Raise(-1, why);
     });
     dlgInput::Unload();
+    return changed;
 }
 
 void GridBatchEditMtl(GridModel* grid, long gridType, const std::function<void(int, int, const QString&)>& apply) {

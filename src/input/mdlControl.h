@@ -14,6 +14,7 @@ class QWidget;
 class GridModel;
 class Recordset;
 class SizerPanel;
+enum class FieldType;
 class clsDbAdo;
 
 #include "services/mdlControl_Combo.h"
@@ -54,6 +55,12 @@ bool IsValidData(ControlItems* ctrlItems);
 // Every field's text is what its column takes (dates, numbers, lengths): at the first that is not, its
 // message (once for the same text), the focus to it, and false.
 bool IsTypedDataTaken(ControlItems* ctrlItems);
+// The numbers a field of a column's type takes: whole ones for whole-number columns, and within the range.
+struct NumberLimits {
+    bool whole = false;
+    double min = -1e15, max = 1e15;
+};
+NumberLimits NumberLimitsOf(FieldType type);
 // What each field of the table's columns takes: numbers by the column's type, texts by its length (the
 // shipped schema's where the engine does not keep it).
 void ApplyColumnLimits(ControlItems* ctrlItems, const Recordset& columns, const std::function<int(const QString&)>& textLength);

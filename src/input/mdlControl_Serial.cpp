@@ -229,6 +229,15 @@ bool IsTypedDataTaken(ControlItems* ctrlItems) {
     return true;
 }
 
+NumberLimits NumberLimitsOf(FieldType type) {
+    switch (type) {
+    case FieldType::SmallInt: return {true, -32768, 32767};
+    case FieldType::Integer: return {true, -2147483648.0, 2147483647.0};
+    case FieldType::BigInt: return {true, -1e15, 1e15};
+    default: return {};
+    }
+}
+
 void ApplyColumnLimits(ControlItems* ctrlItems, const Recordset& columns,
                        const std::function<int(const QString&)>& textLength) {
     if (!ctrlItems) return;
@@ -247,23 +256,10 @@ void ApplyColumnLimits(ControlItems* ctrlItems, const Recordset& columns,
         }
         const FieldInfo f = columns.Field(at);
         item->IsNumber = IsNumericType(f.Type);
-        item->WholeNumber = false;
-        item->MinValue = -1e15;
-        item->MaxValue = 1e15;
-        switch (f.Type) {
-        case FieldType::SmallInt:
-            item->WholeNumber = true;
-            item->MinValue = -32768;
-            item->MaxValue = 32767;
-            break;
-        case FieldType::Integer:
-            item->WholeNumber = true;
-            item->MinValue = -2147483648.0;
-            item->MaxValue = 2147483647.0;
-            break;
-        case FieldType::BigInt: item->WholeNumber = true; break;
-        default: break;
-        }
+        const NumberLimits limits = NumberLimitsOf(f.Type);
+        item->WholeNumber = limits.whole;
+        item->MinValue = limits.min;
+        item->MaxValue = limits.max;
         if (IsTextType(f.Type) && f.Type != FieldType::LongText) {
             const int size = textLength ? textLength(f.Name) : 0;
             item->MaxLength = size > 0 ? size : f.DefinedSize;

@@ -55,6 +55,10 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
 bool CanEditObject(long lMsgID, GridModel* grid, const QString& strTable);
 // True when record lngID of strTable may be changed or deleted by the user; false after a warning.
 bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable);
+// Whether the user may save a change of stored record lngID as its entry window saves it: under a flow
+// (underFlow), as IsCanEditObject; and a record another user made (maker, when given) only with the kind's
+// audit right. False after the warning. The entry window and the batch edit of cards ask it.
+bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker);
 // True when the open module audits records of the kind (its 审核 mark then locks them in their window).
 bool KindIsAudited(long lngGridType);
 // A batch edit of record lngID of kind lngGridType: refused (with why) for a document in its flow, waiting or

@@ -134,6 +134,15 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
     return true;
 }
 
+bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
+    if (underFlow && !IsCanEditObject(lMsgID, lngID, strTable)) return false;
+    if (!maker.isEmpty() && maker != UserName && IsOperDenied(lMsgID, 5)) {
+        Warn(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
+        return false;
+    }
+    return true;
+}
+
 bool KindIsAudited(long lngGridType) {
     // The list names a kind as a whole item: a plain text search would take 16003 for 6003.
     return (QStringLiteral(",") + CheckList).contains(u',' + QString::number(lngGridType) + u',');

@@ -66,6 +66,10 @@ protected:
                      .arg(r.years)
                      .arg(QString::fromUtf8(r.method), QString::fromLatin1(r.begin), QString::fromLatin1(r.delFlag)));
     }
+    // What reconcile names of the rows above however the runs go: A8's life of a week, which no card takes.
+    static QStringList ShortLife() {
+        return {QStringLiteral("card value\tA8\tUseYears\t使用年限不能少于一个月（1/12 年）！")};
+    }
     void TearDown() override {
         mdlRptSeam::RunModal() = [](QDialog* d) { return d->exec(); };
         UserName.clear();
@@ -288,7 +292,7 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
     ASSERT_TRUE(Run(2024, 1).ok);
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines)) << db.ErrText().toStdString();
-    ASSERT_EQ(lines, QStringList());
+    ASSERT_EQ(lines, ShortLife());
     // A change of another value recorded for A1 excuses no value it never gave.
     Exec(QStringLiteral("Insert Into Equip_ZCBG (ID, ObjID, ChangeType, OldValue, NewValue) Values (9, 1, '原值', 12000, 50000)"));
     Exec(QStringLiteral("Insert Into Equip_IOM (ID, Code) Values (70, 'IO70')"));
@@ -375,7 +379,7 @@ TEST_P(DeprRunTest, AScrappedCardIsDepreciatedForItsMonthAndNotAfter) {
             ASSERT_TRUE(last.ok);
             QStringList lines;
             ASSERT_TRUE(ReconcileAssetFigures(lines));
-            EXPECT_EQ(lines, QStringList()) << m;
+            EXPECT_EQ(lines, ShortLife()) << m;
         }
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=1 And ZJYear=2024 And ZJMonth=2")), 190);
         EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 2);
@@ -698,7 +702,7 @@ TEST_P(DeprRunTest, ACardChangedTwiceThenScrappedMidMonth) {
             SCOPED_TRACE(what);
             QStringList lines;
             ASSERT_TRUE(ReconcileAssetFigures(lines));
-            EXPECT_EQ(lines, QStringList());
+            EXPECT_EQ(lines, ShortLife());
             ExpectTotalsMatchDetails();
         };
         auto run = [&](int month) { ASSERT_TRUE(Run(2026, month, card).ok) << month; };

@@ -2,6 +2,7 @@
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -10,6 +11,7 @@
 #include "assets/dlgSplit.h"
 #include "assets/mdlRpt.h"
 #include "grid/GridSeams.h"
+#include "platform/db/DbTransaction.h"
 #include "io/dlgImpData.h"
 #include "io/mdlIO.h"
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include "browser/frmDocument.h"
 #include "platform/os/Shell.h"
 #include "services/mdlUsers.h"
+#include "services/clsPerm.h"
 #include "util/mdlString.h"
 #include "records/mdlDoc.h"
 #include "services/mdlIndex_IDs.h"
@@ -510,7 +513,10 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
         EXPECT_EQ(lines, QStringList());
     };
     batch("OriginValue", "99999", {QStringLiteral("1"), QStringLiteral("2")});
-    EXPECT_EQ(LastText(), QString());
+    // Both cards are booked for February: each change counts from March, and the user is told so.
+    for (const char* card : {"资产【A01 车床】原值：12000 → 99999。已计提至2026年2月", "资产【A02 铣床】原值：12000 → 99999"})
+        EXPECT_TRUE(LastText().contains(QString::fromUtf8(card))) << LastText().toStdString();
+    EXPECT_TRUE(LastText().contains(QStringLiteral("自2026年3月起按变更后的数值计提"))) << LastText().toStdString();
     const int row1 = [&] {
         for (int r = g->FixedRows(); r < g->Rows(); ++r)
             if (g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) == QStringLiteral("1")) return r;
@@ -579,6 +585,156 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=1")).toDouble(), card1);
     clean();
     GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
+}
+
+// 批量修改 of one card, as the test's user: the field and value chosen in the input box, the card selected alone.
+void BatchEditCard(Browser* b, const char* field, const QString& value, const QString& id) {
+    GridModel* g = b->PageGrid();
+    g->SetSelectionMode(gselListBox);
+    GridSeams::RunModal = [&](QDialog* d) {
+        auto* box = static_cast<dlgInput*>(d);
+        box->cmbField->setCurrentIndex(box->cmbField->findText(QString::fromLatin1(field) + u'|', Qt::MatchStartsWith));
+        box->cmbEdit->setEditText(value);
+        box->cmdOK_Click();
+        return 0;
+    };
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, g->TextMatrix(r, col) == id);
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(-2);
+    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
+}
+
+// Every value the card window refuses, 批量修改 refuses too, naming the card and the field, and stores nothing:
+// a text for a number (once stored as 0), a number out of range, a date the calendar lacks (once stored as
+// that text), a name longer than the card takes, a required field emptied, and the card's value rules.
+TEST_P(BrowserCmdTest, ABatchEditRefusesEveryValueTheCardRefuses) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=12000, SumP=12000, OriginValue=12000, EndValue=0, JRate=0, "
+                        "UseYears=5, ZJMethod='平均年限法', ZJType=1, BeginDate=#2026-01-10#"));
+    Open();
+    b->LoadData(QStringLiteral("1=1"), 0);
+    const auto card = [&] {
+        QStringList now;
+        for (const char* f : {"Name", "OriginValue", "UseYears", "Amount"})
+            now << CStr(Scalar(QStringLiteral("Select ") + QString::fromLatin1(f) + QStringLiteral(" From EquipMent Where ID=1")));
+        now << CDate(Scalar(QStringLiteral("Select BeginDate From EquipMent Where ID=1"))).toString(Qt::ISODate)
+            << CStr(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG")));
+        return now.join(u'|');
+    };
+    const QString was = card();
+    const struct {
+        const char* field;
+        QString value;
+        const char* told;
+    } refused[] = {
+        {"OriginValue", QStringLiteral("abc"), "【原值】只能输入数字"},
+        {"OriginValue", QStringLiteral("1e20"), "【原值】只能输入数字"},
+        {"OriginValue", QStringLiteral("100000000000000000000"), "【原值】的值“100000000000000000000”超出范围"},
+        {"UseYears", QStringLiteral("-1"), "使用年限不能为负数"},
+        {"Amount", QStringLiteral("0"), "数量不能为 0"},
+        {"BeginDate", QStringLiteral("2026-02-30"), "【启用日期】日期【2026-02-30】无效"},
+        {"BeginDate", QStringLiteral("1899-12-31"), "启用日期【1899-12-31】不在 1900-01-01 至 2099-12-31 之间"},
+        {"Name", QString(2000, QChar(0x957F)), "【资产名称】最多 100 个字符，现在有 2000 个"},
+        {"Name", QString(), "资产名称不能为空"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.field + (u' ' + r.value.left(20)).toStdString());
+        BatchEditCard(b, r.field, r.value, QStringLiteral("1"));
+        EXPECT_TRUE(LastText().startsWith(QStringLiteral("资产【A01 车床】"))) << LastText().toStdString();
+        EXPECT_TRUE(LastText().contains(QString::fromUtf8(r.told))) << LastText().toStdString();
+        EXPECT_EQ(card(), was);
+        QStringList lines;
+        ASSERT_TRUE(ReconcileAssetFigures(lines));
+        EXPECT_EQ(lines, QStringList());
+    }
+    // What the card takes goes through.
+    BatchEditCard(b, "BeginDate", QStringLiteral("2026-02-28"), QStringLiteral("1"));
+    EXPECT_EQ(LastText(), QString());
+    EXPECT_EQ(CDate(Scalar(QStringLiteral("Select BeginDate From EquipMent Where ID=1"))).date(), QDate(2026, 2, 28));
+}
+
+// Under a flow a card's 批量修改 is refused wherever its window refuses the save, in the window's words: one
+// waiting in its flow (for everyone), one concluded or another user's (without the audit right); the user's own
+// card not yet submitted takes the value.
+TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '资产审批', 0, 5101, '[所有人]')"));
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=12000, SumP=12000, OriginValue=12000, EndValue=0, JRate=0, "
+                        "UseYears=5, ZJMethod='平均年限法', ZJType=1, BeginDate=#2026-01-10#, BillMan='Admin'"));
+    const struct {
+        const char* id;
+        const char* status;
+        const char* result;
+        const char* maker;
+        const char* told; // nullptr: the value is taken
+    } cases[] = {
+        {"1", "等待办理", "提交", "Admin", "车床已提交审核，不能修改或删除！"},
+        {"2", "办理审结", "通过", "Admin", "铣床已提交审核，不能修改或删除！"},
+        {"3", "未提交/未通过", "", "张三", "只有具审核权限能够修改其他人的信息"},
+        {"4", "未提交/未通过", "", "Admin", nullptr},
+        {"6", "", "", "Admin", nullptr},
+    };
+    for (const auto& c : cases)
+        Exec(QStringLiteral("Update EquipMent Set AuthStatus='%1', AuthResult='%2', BillMan='%3' Where ID=%4")
+                 .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.result), QString::fromUtf8(c.maker), QString::fromLatin1(c.id)));
+    Open();
+    b->LoadData(QStringLiteral("1=1"), 0);
+    // The list's 修改 and 执行 rights, not its 审核.
+    clsPerm p;
+    p.UserID = PermUserID;
+    p.MsgID = 1133;
+    p.PermString = QStringLiteral("AAAAXA");
+    PermDict.insert(p.Key(), p);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromLatin1(c.id);
+        BatchEditCard(b, "OriginValue", QStringLiteral("13000"), id);
+        const double value = Scalar(QStringLiteral("Select OriginValue From EquipMent Where ID=") + id).toDouble();
+        const long changes = long(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=") + id).toDouble());
+        if (c.told) {
+            EXPECT_TRUE(LastText().contains(QString::fromUtf8(c.told))) << LastText().toStdString();
+            EXPECT_DOUBLE_EQ(value, 12000);
+            EXPECT_EQ(changes, 0);
+        } else {
+            EXPECT_EQ(LastText(), QString());
+            EXPECT_DOUBLE_EQ(value, 13000);
+            EXPECT_EQ(changes, 1);
+        }
+    }
+}
+
+// A stored card value no card window would take, whichever road stored it, is named by the field's caption and
+// the card's own words.
+TEST_P(BrowserCmdTest, ReconcileNamesACardValueTheCardWouldRefuse) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=12000, OriginValue=12000, EndValue=0, UseYears=5"));
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    ASSERT_EQ(lines, QStringList());
+    struct Case {
+        QString tamper;
+        const char* named;
+    };
+    QList<Case> cases{
+        {QStringLiteral("Update EquipMent Set OriginValue=100000000000000000000 Where ID=1"),
+         "card value\tA01\t原值\t【原值】的值“100000000000000000000”超出范围"},
+        {QStringLiteral("Update EquipMent Set Name='%1' Where ID=1").arg(QString(2000, QChar(0x957F))),
+         "card value\tA01\t资产名称\t【资产名称】最多 100 个字符，现在有 2000 个"},
+        {QStringLiteral("Update EquipMent Set UseYears=-1 Where ID=1"), "card value\tA01\t使用年限\t使用年限不能为负数！"},
+        {QStringLiteral("Update EquipMent Set EndValue=OriginValue+1 Where ID=1"), "card value\tA01\t残值\t残值不能大于原值！"},
+    };
+    // Only a file keeps a date column's text that is no date.
+    if (!Pg())
+        cases.append({QStringLiteral("Update EquipMent Set BeginDate='2026-02-30' Where ID=1"),
+                      "card value\tA01\t启用日期\t【启用日期】日期【2026-02-30】无效"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        DbTransaction tx(&db);
+        Exec(c.tamper);
+        lines.clear();
+        ASSERT_TRUE(ReconcileAssetFigures(lines));
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(QString::fromUtf8(c.named)); }))
+            << lines.join(u'\n').toStdString();
+        tx.Rollback();
+    }
 }
 
 TEST_P(BrowserCmdTest, RefusalsShowTheirTexts) {

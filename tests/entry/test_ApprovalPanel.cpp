@@ -212,6 +212,22 @@ TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
     EXPECT_TRUE(w->Button(QStringLiteral("Print"))->isVisible());
     EXPECT_TRUE(w->cmbAuthResult->isHidden());
     EXPECT_EQ(w->grdAuth->grid()->Rows() - w->grdAuth->grid()->FixedRows(), 3);
+    EXPECT_EQ(w->lblAuthing->text(), QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
+}
+
+// A card that went through no flow (imported as it stands, with no state or stored as concluded) is concluded
+// without a decision: its panel says it was approved by no flow, not that it was approved.
+TEST_P(ApprovalTest, ACardConcludedWithoutADecisionIsNotShownAsApproved) {
+    Exec(QStringLiteral("Update EquipMent Set BillMan='' Where ID=1"));
+    for (const char* status : {"", "办理审结"}) {
+        SCOPED_TRACE(status);
+        Exec(QStringLiteral("Update EquipMent Set AuthStatus='%1' Where ID=1").arg(QString::fromUtf8(status)));
+        RecordsetPtr rec = db.OpenRs(QStringLiteral("Select * From EquipMent Where ID=1"));
+        const AuthPanelState s = LoadAuthPanel(5101, false, 3, 0, rec.get(), QStringLiteral("Admin"));
+        EXPECT_TRUE(s.Concluded);
+        EXPECT_EQ(s.StepCaption, QStringLiteral("审批状态提示："));
+        EXPECT_EQ(s.AuthingCaption, QStringLiteral("未经审批流程,请点击取消或者关闭按钮退出审核界面"));
+    }
 }
 
 // A right click on the approval grid offers its column settings, which open the layout editor of the

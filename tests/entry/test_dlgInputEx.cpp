@@ -334,6 +334,59 @@ TEST_P(EntryWindowTest, TheDepreciationListsEditKeepsTheCardsRules) {
     EXPECT_EQ(Val(Col(1, "ZJChangeLj")), 1000);
 }
 
+// Every window that saves a card (资产变更, 资产折旧's 修改) holds the stored values to the card's rules too: a value
+// no field would take, stored by an older road, is refused at the save, not written back.
+TEST_P(EntryWindowTest, EveryCardWindowRefusesAStoredValueTheCardWouldRefuse) {
+    Exec(QStringLiteral("Update EquipMent Set Price=12000, SumP=12000, OriginValue=12000, EndValue=0, JRate=0, UseYears=5, "
+                        "ZJMethod='平均年限法' Where ID=1"));
+    const struct {
+        const char* set;
+        const char* told;
+    } stored[] = {
+        {"OriginValue=100000000000000000000", "【原值】"},
+        {"Name='%1'", "【资产名称】最多 100 个字符，现在有 2000 个"},
+    };
+    for (long road : {5101L, 5076L}) {
+        for (const auto& c : stored) {
+            SCOPED_TRACE(std::to_string(road) + ' ' + c.set);
+            Exec(QStringLiteral("Update EquipMent Set Name='车床', OriginValue=12000 Where ID=1"));
+            QString set = QString::fromLatin1(c.set);
+            if (set.contains(QLatin1String("%1"))) set = set.arg(QString(2000, QChar(0x957F)));
+            Exec(QStringLiteral("Update EquipMent Set ") + set + QStringLiteral(" Where ID=1"));
+            const QString name = CStr(Col(1, "Name"));
+            Open(3, 1, 2, road);
+            ASSERT_FALSE(w->Unloaded());
+            Set(QStringLiteral("UseYears"), QStringLiteral("6"));
+            MsgBoxSeam::ClearLog();
+            EXPECT_FALSE(w->SaveData(true));
+            EXPECT_TRUE(Texts().value(Texts().size() - 1).contains(QString::fromUtf8(c.told))) << Texts().join(u'\n').toStdString();
+            EXPECT_EQ(Val(Col(1, "UseYears")), 5);
+            EXPECT_EQ(CStr(Col(1, "Name")), name);
+        }
+    }
+}
+
+// A price refused (−5000) gives way to the value typed after it: the price follows the value, as the save keeps
+// them, and the card is saved without typing the price again.
+TEST_P(EntryWindowTest, AValueTypedAfterARefusedPriceGivesThePrice) {
+    Open(2);
+    FillNew(QStringLiteral("辛"));
+    Set(QStringLiteral("Amount"), QStringLiteral("2"));
+    Set(QStringLiteral("Price"), QStringLiteral("-5000"));
+    w->CalcZJFFields(F(QStringLiteral("Price")));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->SaveData(true));
+    EXPECT_EQ(Texts().value(Texts().size() - 1), QStringLiteral("单价不能为负数！"));
+    Set(QStringLiteral("OriginValue"), QStringLiteral("12000"));
+    w->CalcZJFFields(F(QStringLiteral("OriginValue")));
+    EXPECT_DOUBLE_EQ(Val(T(QStringLiteral("Price"))), 6000);
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    const long id = Scalar(QStringLiteral("Select ID From EquipMent Where Name='辛'")).toLongLong();
+    EXPECT_DOUBLE_EQ(Val(Col(id, "Price")), 6000);
+    EXPECT_DOUBLE_EQ(Val(Col(id, "OriginValue")), 12000);
+}
+
 // A card given its original value without a price shows the price per unit once the value is left, and
 // keeps it with the value as its amount.
 TEST_P(EntryWindowTest, AValueWithoutAPriceGivesThePricePerUnit) {

@@ -167,7 +167,9 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
         const char* value;
         const char* refusal;
     } refused[] = {
-        {2, "", "第2行【资产类型】的内容无法导入：不能为空"},
+        {2, "", "第2行【资产类型】的内容无法导入：资产类型不能为空"},
+        // A number the card's field cannot hold, though the column could.
+        {8, "100000000000000000000", "第2行【使用年限】的内容无法导入：【使用年限】的值“100000000000000000000”超出范围"},
         {4, "-5000", "第2行【单价】的内容无法导入：单价不能为负数！"},
         {6, "-6000", "第2行【残值】的内容无法导入：残值不能为负数！"},
         {6, "20000", "第2行【残值】的内容无法导入：残值不能大于原值！"},
@@ -208,7 +210,7 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
     captions.Add(QStringLiteral("EquipType"), typeCaption);
     in.fields = &captions;
     EXPECT_FALSE(run(in).Committed());
-    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【资产类型】的内容无法导入：不能为空"))) << last().toStdString();
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【资产类型】的内容无法导入：资产类型不能为空"))) << last().toStdString();
 }
 
 TEST_P(ImpRecordsTest, GroupsComeByExactNameAndTheGroupColumnIsRequired) {

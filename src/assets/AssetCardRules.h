@@ -1,0 +1,47 @@
+#pragma once
+// The rules a card's values are held to, whichever road writes the card (the card window, 批量修改, the
+// import) and by which probe reconcile names a stored card that breaks them.
+#include <functional>
+#include <optional>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "assets/mdlRpt.h"
+
+class clsDbAdo;
+enum class FieldType;
+
+class AssetCardRules {
+public:
+    // Reads the register's columns and the card layout's captions and required fields once.
+    explicit AssetCardRules(clsDbAdo& db);
+    // Why the card's values may not be stored, in the card window's words: a field of `fields` (every column
+    // valueOf gives when none) that the card requires and is empty, a number that is no plain decimal or out
+    // of its column's range, a text longer than its column, a date the calendar lacks; then the value rules
+    // (AssetCardRefusal) over every value given. valueOf gives a field's typed text or stored value, nothing
+    // for a field not given.
+    CardRefusal Refusal(const std::function<std::optional<QVariant>(const QString&)>& valueOf,
+                        const QStringList* fields = nullptr) const;
+    // The rules of one field alone (required, number, length, date), for a value typed into it.
+    CardRefusal FieldRefusal(const QString& field, const QVariant& value) const;
+    // The field's caption on the card (its name when the layout has none).
+    QString Caption(const QString& field) const;
+    bool Required(const QString& field) const { return required_.contains(field.toLower()); }
+    // Whether the card takes the field as typed text (not chosen from a list).
+    bool Typed(const QString& field) const { return typed_.contains(field.toLower()); }
+
+private:
+    struct Column {
+        QString name;
+        FieldType type;
+        int length = 0;
+    };
+    QString fieldFault(const Column& c, const QVariant& v) const;
+    QList<Column> columns_;
+    QHash<QString, QString> captions_; // lower-case field → caption
+    QStringList required_;             // lower-case fields
+    QStringList typed_;                // lower-case fields
+};
