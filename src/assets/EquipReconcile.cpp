@@ -6,7 +6,9 @@
 
 #include "app/AppGlobals.h"
 #include "assets/AssetCardRules.h"
+#include "assets/mdlRpt.h"
 #include "platform/db/clsDbAdo.h"
+#include "services/mdlSystem.h"
 #include "util/vb.h"
 
 namespace {
@@ -113,6 +115,25 @@ bool cardValues(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
+// Booked months of a card that, under a flow for the card's kind, stands unconcluded: never submitted, waiting
+// or sent back. The run takes only what AssetCardBookable takes.
+bool bookedWithoutApproval(clsDbAdo& db, QStringList& lines) {
+    if (!KindNeedsAuth(5101)) return true;
+    RecordsetPtr rs = db.OpenRs(QStringLiteral(
+        "Select E.Code, D.ZJYear, D.ZJMonth, E.AuthStatus From EquipMent E Inner Join Equip_ZJDetail D On D.ObjID=E.ID "
+        "Where E.ID In (Select ID From EquipMent Where Not (") + AssetCardBookable() +
+                                QStringLiteral(")) Order By E.ID, D.ZJYear, D.ZJMonth"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString state = rs->FieldText(3);
+        lines << QStringLiteral("booked without approval\t") + rs->FieldText(0) + u'\t' +
+                     QStringLiteral("%1-%2").arg(long(Val(CStr(rs->Fields(1)))), 4, 10, QLatin1Char('0'))
+                         .arg(long(Val(CStr(rs->Fields(2)))), 2, 10, QLatin1Char('0')) +
+                     QStringLiteral("\tflow ") + (state.isEmpty() ? QStringLiteral("never submitted") : state);
+    }
+    return true;
+}
+
 // Rows of table whose column names nothing in the other: "TABLE<TAB>ID<TAB>why".
 bool orphans(clsDbAdo& db, const QString& table, const QString& column, const QString& exists, const QString& why,
              QStringList& lines) {
@@ -131,6 +152,7 @@ bool ReconcileAssetFigures(QStringList& lines) {
     bool ok = depreciation(db, lines);
     ok = changedWithoutRow(db, lines) && ok;
     ok = cardValues(db, lines) && ok;
+    ok = bookedWithoutApproval(db, lines) && ok;
     // A scrapped asset leaves the register with its scrap row kept: its history still has its record.
     const QString asset = QStringLiteral("Exists (Select 1 From EquipMent E Where E.ID=T.ObjID) Or Exists (Select 1 From "
                                          "Equip_BF B Where B.ObjID=T.ObjID)");

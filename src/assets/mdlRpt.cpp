@@ -134,10 +134,7 @@ QString zjfPeriodDate(long year, long month) {
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
-// A card waiting in its approval flow, or sent back by it, is no asset yet: no run books it, no analysis shows it.
-QString zjfFlowConcluded() {
-    return QStringLiteral(" And Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
-}
+QString zjfFlowConcluded() { return QStringLiteral(" And ") + AssetCardBookable(); }
 
 // The run's condition on EquipMent: the caller's fragment, then the assets in service before the period. A
 // card reduced in the month is depreciated for it, and not after (whether the run or the scrap came first).
@@ -150,6 +147,13 @@ QString zjfCondition(const QString& strCondition, const QString& zjDate) {
 }
 
 } // namespace
+
+QString AssetCardBookable() {
+    // Under a flow a card is an asset once its flow concluded; never submitted, it is no more one than a card
+    // waiting. Without a flow every card is, but one a flow once held that waits or was sent back.
+    if (KindNeedsAuth(5101)) return QStringLiteral("Coalesce(AuthStatus,'')='办理审结'");
+    return QStringLiteral("Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
+}
 
 ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition) {
     ZJMonthGap gap;
@@ -200,6 +204,8 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
         } else {
             // A card that came with depreciation of its own was booked before it came: nothing to fill.
             if (RptFieldNumber(rs->Fields(2)) > 0) continue;
+            // A start that is no date holds no month up: the run names the card.
+            if (!IsDate(rs->Fields(1))) continue;
             const QDate begin = CDate(rs->Fields(1)).date();
             if (!begin.isValid()) continue;
             // The starting month books nothing: depreciation begins with the month after it.
@@ -465,15 +471,24 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 result.skippedAssets << (code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name);
                 continue;
             }
+            const double carried = RptFieldNumber(rs->Fields(14));
+            // What the card carries beyond its booked months (brought in with an import).
+            const double beyond = carried - (withMonths ? sumAt(kAll) : 0);
+            // That is its depreciation up to the month before its first booked one, whatever its method would have
+            // made of those months: the rest of the life depreciates what is left, in the method's proportions,
+            // as after a change of its values, and ends at the residual value with the life.
+            if (beyond >= 0.005 && zjf.ChangeMonth == 0) {
+                const long first = withMonths ? std::min(lngYear * 12 + lngMonth, long(sumAt(kFirst))) : lngYear * 12 + lngMonth;
+                zjf.ChangeMonth = first - 2;
+                zjf.ChangeLjZjVal = beyond;
+                zjf.Calc();
+            }
             // Months are booked in cents; the month in which the card reaches its residual value takes what is
             // left, so that its months sum to value less residual exactly.
             const double base = Round(zjf.OriginValue - zjf.EndValue, int(MoneyLen));
             const bool last = zjf.CurMonthZJVal > 0 && zjf.LjZjVal >= zjf.OriginValue - zjf.EndValue - 0.005;
             double cur = Round(zjf.CurMonthZJVal, int(MoneyLen));
             lastMonths += last ? 1 : 0;
-            const double carried = RptFieldNumber(rs->Fields(14));
-            // What the card carries beyond its booked months (brought in with an import).
-            const double beyond = carried - (withMonths ? sumAt(kAll) : 0);
             const double carriedYear =
                 beyond >= 0.005 ? carriedInYear(beyond, rs->Fields(6), RptFieldNumber(rs->Fields(4)),
                                                 withMonths ? long(sumAt(kFirst)) : 0, lngYear, lngMonth)
@@ -920,7 +935,7 @@ void AssetCardComplete(QVariantHash& values) {
 
 QStringList AssetCardComputedFields() {
     return {QStringLiteral("SumP"), QStringLiteral("Price"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate"),
-            QStringLiteral("ZJType")};
+            QStringLiteral("ZJType"), QStringLiteral("AuthStatus")};
 }
 
 long AssetDeprKind(const QString& method) {
@@ -936,6 +951,8 @@ std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportC
     auto rules = std::make_shared<AssetCardRules>(*gDbData);
     return [rules](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
         AssetCardComplete(v);
+        // An imported card is an asset that exists already: no flow of this register decides it any more.
+        if (whole && v.contains(QStringLiteral("authstatus"))) v.insert(QStringLiteral("authstatus"), QStringLiteral("办理审结"));
         // A new card's required field the file leaves out is empty; an update keeps the card's own.
         const CardRefusal no = rules->Refusal([&](const QString& k) -> std::optional<QVariant> {
             const auto at = v.constFind(k.toLower());
@@ -1219,7 +1236,9 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QStr
     return false;
 }
 
-ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
+namespace {
+
+ZJRunResult autoEquipZJF(QString& strCondition) {
     ZJRunResult result;
     dlgInputDate dlg(MainWindow());
     mdlRptSeam::RunModal()(&dlg);
@@ -1243,6 +1262,8 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
     }
     if (!gDbData) {
         WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), QString(), QStringLiteral("no account set is open"));
+        result.message = QStringLiteral("没有打开的账套，不能计提折旧！");
+        MsgBox(result.message, vbExclamation);
         return result;
     }
     // Months are booked in order: a month after one not yet booked would leave the totals short of what the
@@ -1282,6 +1303,23 @@ ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
         }
     }
     return EquipZJFOfMonth(*gDbData, year, month, strCondition);
+}
+
+} // namespace
+
+ZJRunResult AutoEquipZJF(const QString&, QString& strCondition) {
+    // Whatever stops the run on its way is told: a run that ends without a word looks like one that booked.
+    try {
+        return autoEquipZJF(strCondition);
+    } catch (const VbError& e) {
+        Err::Clear();
+        SetProgressOff();
+        WriteErrLog(kRptWho, QStringLiteral("AutoEquipZJF"), QString(), e.Description);
+        ZJRunResult result;
+        result.message = QStringLiteral("计提折旧没有完成，没有计提任何资产，累计折旧不变（原因已记入错误日志）：") + e.Description;
+        MsgBox(result.message, vbExclamation);
+        return result;
+    }
 }
 
 // The engine's steps of the analysis for a booked month's row and for a card: filling its work table, then

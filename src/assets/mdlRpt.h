@@ -53,6 +53,9 @@ ZJRunResult AutoEquipZJF(const QString& strDate, QString& strCondition);
 // anything is written; a failing statement undoes the whole run, is logged and told to the user. A card
 // scrapped in the month is booked for it; a re-run of a later month drops what that month booked for it.
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition);
+// The cards the run books and the depreciation analyses count, as a condition on EquipMent: under a flow for the
+// card's kind only a concluded card; without one every card but one waiting in a flow or sent back by it.
+QString AssetCardBookable();
 // The first month before the given one that an asset the run would take has no booked row for (a card
 // without booked months from the month after its start, unless it came with depreciation of its own);
 // year 0 when the months before are booked, or for a period out of range.
@@ -144,7 +147,7 @@ void AssetCardComplete(QVariantHash& values);
 
 // The depreciation kind (ZJType) of a method, as the card's list numbers them: 0 for none or an unknown one.
 long AssetDeprKind(const QString& method);
-// The fields an imported card computes (AssetCardComplete).
+// The fields an imported card computes (AssetCardComplete), and its approval state: a new card is concluded.
 QStringList AssetCardComputedFields();
 // The check of one imported card, made once per import: the computed fields, then the card's rules
 // (AssetCardRules: required fields, numbers, lengths, dates, value rules). It gives the field refused

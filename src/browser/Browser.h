@@ -196,6 +196,8 @@ public:
     void RefreshMasterAfterProp(const QString& table);
     // Every other open list of that table reads its rows' figures again, keeping its filter and current row.
     void RefreshOtherListsOf(const QString& table);
+    // Every open list of that table (but except) reads its rows again: a window that wrote them elsewhere asks it.
+    static void RefreshListsOf(const QString& table, const Browser* except = nullptr);
     // This list's rows read again from the table, in place.
     void RefreshRowsFromTable();
     // The voucher window's OK: 2 adds a property row for the stored voucher, any other code rewrites the

@@ -176,6 +176,8 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
                 if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(lastCondition_, lastTop_);
                 // A booked card's change counts from a later month: the user is told which.
                 if (changed && !told.isEmpty()) MsgBox(told.trimmed(), vbInformation);
+                // A transfer moved its cards: the open lists of cards show where they are now.
+                if (mlngGridType == 6053 || mlngGridType == 6082) RefreshListsOf(QStringLiteral("EquipMent"));
             }
             return;
         case 1092: // 生成拼音码
@@ -536,6 +538,8 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             host_->close();
         } else if (key == QLatin1String("batchsubmit")) {
             SaveAuthInfoAll(mlngAuthState, mstrCaption, grdPage->grid(), mlngGridType, mstrTableName);
+            // A transfer's final pass moved its cards.
+            if (mlngGridType == 6053 || mlngGridType == 6082) RefreshListsOf(QStringLiteral("EquipMent"));
             if (QTreeWidgetItem* node = treeNavigate->currentItem()) treeNavigate_NodeClick(node);
             else LoadData(QString(), 0);
         } else if (key == QLatin1String("zcjt")) {
@@ -546,12 +550,16 @@ void Browser::tbrTop_ButtonClick(int index, QAction* button) {
             // A refused or failed run has told its reason already and changed nothing; a cancelled one says
             // nothing. Reading the list again after a lost server would only meet the outage a second time.
             if (!run.ok) return;
-            {
+            try {
                 // The run is booked: a server lost now leaves only the lists as they were.
                 const RefreshAfterStore refreshing;
                 // The list shows again what it showed: the depreciation list's first cards, not every card held twice.
                 LoadData(lastCondition_, lastTop_);
                 RefreshOtherListsOf(QStringLiteral("EquipMent"));
+            } catch (const VbError& e) {
+                // A list that cannot be read again does not hide what was booked.
+                Err::Clear();
+                WriteErrLog(WhoOf(this), QStringLiteral("tbrTop_ButtonClick"), QStringLiteral("zcjt"), e.Description);
             }
             MsgBox(ZJRunSummary(run), vbInformation);
         } else if (key == QLatin1String("findprojio")) {
@@ -1092,10 +1100,12 @@ void Browser::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, long iMsgI
     if (ownRows && grdPage->grid()->Rows() != before) listRowsChanged();
 }
 
-void Browser::RefreshOtherListsOf(const QString& table) {
+void Browser::RefreshOtherListsOf(const QString& table) { RefreshListsOf(table, this); }
+
+void Browser::RefreshListsOf(const QString& table, const Browser* except) {
     for (QWidget* w : QApplication::allWidgets()) {
         auto* other = dynamic_cast<Browser*>(w);
-        if (other && other != this && other->mstrTableName.compare(table, Qt::CaseInsensitive) == 0)
+        if (other && other != except && other->mstrTableName.compare(table, Qt::CaseInsensitive) == 0)
             other->RefreshRowsFromTable();
     }
 }

@@ -218,6 +218,8 @@ public:
     bool CheckAssetCard();
     // Does the window edit a row of the asset register (the card, its depreciation, its disposal …)?
     bool editsAssetCard() const;
+    // A whole-asset transfer (设备调拨单, 部门调拨单): its 资产类别 is the category it gives its cards.
+    bool isCardTransfer() const;
     // A cleared card opened by any window but 资产清理: true when it is shown for looking only.
     bool clearedCardShown() const;
     void LockClearedCard();

@@ -195,7 +195,8 @@ bool dlgInputEx::PreLoadSerialControl() {
             selectByItemData(group, mlngObjID);
             // A card cannot be kept under the root of the categories, which its list leaves out: added from
             // the root, it starts without a category.
-            if (mlngGridType == 5101 && group->cmbBox && mlngObjID == 0) {
+            // A transfer's category is the one it gives its cards: none chosen leaves theirs as it is.
+            if (group->cmbBox && ((mlngGridType == 5101 && mlngObjID == 0) || isCardTransfer())) {
                 group->cmbBox->setCurrentIndex(-1);
                 if (group->cmbBox->isEditable()) group->cmbBox->setEditText(QString());
             }

@@ -14,6 +14,7 @@
 #include "services/mdlUsers.h"
 #include "assets/mdlRpt.h"
 #include "assets/AssetCardRules.h"
+#include "browser/Browser.h"
 #include "records/mdlDoc_Flow.h"
 #include "app/AppGlobals.h"
 #include "entry/EntryHooks.h"
@@ -79,8 +80,8 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (mlngObjID == -3) return true;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;
-    // The group is asked for by its name, before the rest of the record is checked.
-    if (!mblnSaved)
+    // The group is asked for by its name, before the rest of the record is checked; a transfer's may stay empty.
+    if (!mblnSaved && !isCardTransfer())
         if (ControlItem* group = field(QStringLiteral("GroupID")); group && group->cmbBox && ComboListIndex(group->cmbBox) < 0) {
             MsgBox(QStringLiteral("请选定") + group->Caption() + QStringLiteral("！"), vbExclamation);
             group->SetFocus();
@@ -500,6 +501,8 @@ bool dlgInputEx::CheckContractMoney() {
     return answer;
 }
 
+bool dlgInputEx::isCardTransfer() const { return mlngGridType == 6053 || mlngGridType == 6082; }
+
 bool dlgInputEx::editsAssetCard() const {
     return mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0;
 }
@@ -641,6 +644,8 @@ long dlgInputEx::UpdateCallerGrid(long lngOperType, GridModel* grid) {
 }
 
 void dlgInputEx::RefreshCallerRow(long& lRow) {
+    // A transfer saved or decided may have moved its cards: the open lists of cards show where they are now.
+    if (isCardTransfer()) Browser::RefreshListsOf(QStringLiteral("EquipMent"));
     if (!mGrid) return;
     try {
         if (lRow == 0) lRow = mGrid->Row();

@@ -139,23 +139,6 @@ bool HasFlowRight(const QString& approvers, long kind) {
     return false;
 }
 
-long KindNeedAuthFlag(long kind, long layoutFlag) {
-    // The transfer and the card ship without approval; a flow set for them (or one an older account set holds)
-    // puts them under it.
-    if (layoutFlag == 1 || (kind != 6053 && kind != 5101) || !flowDb()) return layoutFlag;
-    const RecordsetPtr flows =
-        flowDb()->OpenRsParams(QStringLiteral("Select Count(*) From OA_FlowList Where DBID=?"), {qlonglong(kind)});
-    return flows && !flows->Eof() && Val(flows->Fields(0)) > 0 ? 1 : layoutFlag;
-}
-
-bool KindNeedsAuth(long kind) {
-    if (!gDbSys) return false;
-    const RecordsetPtr list = gDbSys->OpenRsParams(QStringLiteral("Select NeedAuth From DBTblList Where GridType=?"),
-                                                   {qlonglong(kind)});
-    const long layoutFlag = list && !list->Eof() ? long(Round(Val(list->Fields(0)))) : 0;
-    return KindNeedAuthFlag(kind, layoutFlag) == 1;
-}
-
 bool AwaitsUserDecision(long kind, const QString& table, long recordId, const QString& user) {
     if (recordId < 1 || !IsPlainIdent(table) || !gDbSys || !flowDb()) return false;
     if (!KindNeedsAuth(kind)) return false;

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "services/mdlSystem.h"
+
 class GridModel;
 class clsDbAdo;
 class Recordset;
@@ -16,11 +18,7 @@ class Recordset;
 // True when the user is an item of the list.
 bool IsUserInList(const QString& list, const QString& user);
 
-// Do records of the kind go through approval? Its layout says so (DBTblList NeedAuth 1), or the kind is one
-// whose flow is optional (设备调拨单 6053, 资产卡片 5101) and the account set has a flow for it under 流程设置.
-bool KindNeedsAuth(long kind);
-// The kind's layout flag with the optional flow: what the entry window takes as its need of approval.
-long KindNeedAuthFlag(long kind, long layoutFlag);
+// Whether a kind needs approval (KindNeedsAuth, KindNeedAuthFlag) is asked below the records too: services/mdlSystem.h.
 
 // May the record be submitted? False, after the warning, when its summary row stands above step 1.
 bool CheckFlowState(long recordId, long kind);

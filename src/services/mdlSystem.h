@@ -191,6 +191,11 @@ void ProcSendMsg(GridModel* grid, Recordset* rs);
 // The next step of the older approval model: its name (empty when the flow has none), step receiving
 // its number.
 QString GetNextFlowStep(long gridType, long recordId, const QString& table, long& step);
+// Do records of the kind go through approval? Its layout says so (DBTblList NeedAuth 1), or the kind is one
+// whose flow is optional (设备调拨单 6053, 资产卡片 5101) and the account set has a flow for it under 流程设置.
+bool KindNeedsAuth(long kind);
+// The kind's layout flag with the optional flow: what the entry window takes as its need of approval.
+long KindNeedAuthFlag(long kind, long layoutFlag);
 // GridType of a row (0 without the row), or null when the query cannot be opened.
 QVariant GetGridTypeByID(const QString& table, long id);
 // A picture from a file path or a web address (fetched with a time-out and a size limit); ok tells

@@ -84,6 +84,26 @@ protected:
         return EquipZJFOfMonth(db, year, month, condition);
     }
     double Num(const QString& sql) { return Scalar(sql).toDouble(); }
+    // A card booked to the end of its life and a month past it: each month in cents, the first and the life's
+    // last as given, nothing after it, and the card at its residual value having booked value less residual.
+    void ExpectWholeLife(long id, qsizetype count, double first, double last, double total, double residual) {
+        QList<double> months;
+        double net = 0;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CurMonthZJVal, CurVal From Equip_ZJDetail Where ObjID=%1 Order By "
+                                                   "ZJYear, ZJMonth").arg(id));
+        ASSERT_TRUE(rs) << db.ErrText().toStdString();
+        for (; !rs->Eof(); rs->MoveNext()) {
+            months << rs->Fields(0).toDouble();
+            net = rs->Fields(1).toDouble();
+            EXPECT_NEAR(months.last() * 100, std::round(months.last() * 100), 1e-6) << months.size();
+        }
+        ASSERT_EQ(months.size(), count);
+        EXPECT_DOUBLE_EQ(months.first(), first);
+        EXPECT_DOUBLE_EQ(months[count - 2], last);
+        EXPECT_DOUBLE_EQ(months[count - 1], 0);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(id)), total);
+        EXPECT_DOUBLE_EQ(net, residual);
+    }
     long Count(const QString& sql) { return long(Scalar(QStringLiteral("Select Count(*) From ") + sql).toLongLong()); }
     // Every asset's total equals the sum of its booked months.
     void ExpectTotalsMatchDetails() {
@@ -327,23 +347,55 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
 TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
     const struct {
         long id;
-        const char* status;
+        const char* status; // null: none stored
         const char* result;
-        bool booked;
+        bool booked, bookedUnderFlow;
     } states[] = {
-        {1, "等待办理", "通过", false},      // passed the first of two steps
-        {2, "未提交/未通过", "未通过", false}, // sent back
-        {3, "办理审结", "通过", true},
-        {4, "未提交/未通过", "", true},      // never in a flow
+        {1, "等待办理", "通过", false, false},      // passed the first of two steps
+        {2, "未提交/未通过", "未通过", false, false}, // sent back
+        {3, "办理审结", "通过", true, true},
+        {4, "未提交/未通过", "", true, false},      // saved, never submitted
+        {7, nullptr, nullptr, true, false},         // stored without a state
     };
-    for (const auto& c : states)
-        Exec(QStringLiteral("Update EquipMent Set AuthStatus='%1', AuthResult='%2' Where ID=%3")
-                 .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.result))
-                 .arg(c.id));
-    QString cond = QStringLiteral("ID<=4");
+    auto setStates = [&] {
+        for (const auto& c : states)
+            Exec(c.status ? QStringLiteral("Update EquipMent Set AuthStatus='%1', AuthResult='%2' Where ID=%3")
+                                .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.result))
+                                .arg(c.id)
+                          : QStringLiteral("Update EquipMent Set AuthStatus=Null, AuthResult=Null Where ID=%1").arg(c.id));
+    };
+    setStates();
+    QString cond = QStringLiteral("ID In (1,2,3,4,7)");
     ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 2, cond).ok);
     for (const auto& c : states)
         EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=%1").arg(c.id)), c.booked ? 1 : 0) << c.id;
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, QStringList());
+
+    // A flow set for the card: only a concluded card is an asset to book, in the run, in the month it would
+    // ask for and in the analyses; the months booked before it for the others are named.
+    {
+        DbTransaction tx(&db);
+        Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 1, 5101, 'Admin')"));
+        ASSERT_TRUE(ReconcileAssetFigures(lines));
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("booked without approval\tA4\t2024-02\tflow 未提交/未通过"),
+                                      QStringLiteral("booked without approval\tA7\t2024-02\tflow never submitted")}));
+        const ZJRunResult march = EquipZJFOfMonth(db, 2024, 3, cond = QStringLiteral("ID In (1,2,3,4,7)"));
+        ASSERT_TRUE(march.ok);
+        for (const auto& c : states)
+            EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=3 And ObjID=%1").arg(c.id)), c.bookedUnderFlow ? 1 : 0)
+                << c.id;
+        EXPECT_EQ(ZJFirstMissingMonth(db, 2024, 4, QStringLiteral("ID In (4,7)")).year, 0);
+        RecordsetPtr rs;
+        QString filter;
+        AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31"), filter, 0, 0);
+        ASSERT_TRUE(rs);
+        QStringList shown;
+        for (; !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("A3")}); // the other cards of the register were never submitted
+        tx.Rollback();
+    }
 
     // Scrapped before February, and a card no longer depreciated, which the run books but does not count.
     Exec(QStringLiteral("Update EquipMent Set DelFlag=1, DelDate=#2024-01-15# Where ID=3"));
@@ -407,18 +459,19 @@ TEST_P(DeprRunTest, ARunNeverLowersWhatACardCarries) {
     EXPECT_EQ(r.skippedAssets, (QStringList{QStringLiteral("A2 资产2"), QStringLiteral("A3 资产3"), QStringLiteral("A8 资产8")}));
     EXPECT_TRUE(ZJRunSummary(r).contains(QStringLiteral("另有3项资产无法计算折旧，未计提，累计折旧不变（原因已记入错误日志）：A2 资产2、A3 资产3、A8 资产8")));
     EXPECT_TRUE(ErrLog().contains(QStringLiteral("折旧方法无效")));
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
+    // What A1 carried is its January: its 48 months left depreciate the 11 210 left.
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 233.54);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=2")), 727.27);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=3")), 1666.67);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID In (2,3)")), 0);
     // Run again: the carried part stays once.
     ASSERT_TRUE(Run(2024, 2).ok);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 233.54);
     // A card whose method went missing after it was booked keeps its booked month and total.
     Exec(QStringLiteral("Update EquipMent Set ZJMethod='' Where ID=1"));
     ASSERT_TRUE(Run(2024, 2).ok);
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=1")), 1);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 190);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190 + 233.54);
 }
 
 // Figures the card itself refuses, left by a road that did not ask (a life of 0, a residual above the value),
@@ -438,11 +491,12 @@ TEST_P(DeprRunTest, ACardWhoseFiguresTheCardRefusesIsNamedNotBooked) {
     ExpectTotalsMatchDetails();
 }
 
-// A total off the money places is rounded as the engine rounds it: 290.125 is exact in binary; the file rounds
+// A total off the money places is rounded as the engine rounds it: 2 000.125 is exact in binary; the file rounds
 // its half cent to even, the server's decimal rounding up.
 TEST_P(DeprRunTest, ATotalOffTheMoneyPlacesRoundsAsTheEngineRounds) {
-    Exec(QStringLiteral("Update EquipMent Set SumZJVal=100.125 Where ID=1"));
-    const double total = db.DBType == 1 ? 290.13 : 290.12;
+    // 1 800.125 carried in: its 48 months left take (11 400 - 1 800.125) / 48, 200.00 each.
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=1800.125 Where ID=1"));
+    const double total = db.DBType == 1 ? 2000.13 : 2000.12;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(Run(2024, 2).ok);
@@ -630,24 +684,42 @@ TEST_P(DeprRunTest, AWholeLifeIsBookedInCentsAndEndsAtTheResidualExactly) {
     id = 20;
     for (const auto& c : cards) {
         SCOPED_TRACE(c.code);
-        const QString of = QStringLiteral(" From Equip_ZJDetail Where ObjID=%1").arg(id);
-        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CurMonthZJVal, CurVal") + of + QStringLiteral(" Order By ZJYear, ZJMonth"));
-        ASSERT_TRUE(rs);
-        QList<double> months;
-        double net = 0;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            months << rs->Fields(0).toDouble();
-            net = rs->Fields(1).toDouble();
-            EXPECT_NEAR(months.last() * 100, std::round(months.last() * 100), 1e-6) << months.size();
-        }
-        ASSERT_EQ(months.size(), 61);
-        EXPECT_DOUBLE_EQ(months.first(), c.first);
-        EXPECT_DOUBLE_EQ(months[59], c.last);
-        EXPECT_DOUBLE_EQ(months[60], 0);
-        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(id)), c.origin - 400);
-        EXPECT_DOUBLE_EQ(net, 400);
+        ExpectWholeLife(id++, 61, c.first, c.last, c.origin - 400, 400);
+    }
+}
+
+// What a card carried in is its depreciation up to its first booked month, more or less than its method would
+// have made (3 420 for 12 months of 18 000 over 5 years): the 48 months left depreciate what is left, and the
+// life ends at its residual value in its 60th month, neither early nor with a jump.
+TEST_P(DeprRunTest, ACardThatCarriedInDepreciationEndsWithItsLife) {
+    const struct {
+        const char* code;
+        double carried, first, last;
+    } cards[] = {{"C1", 5000, 252.08, 252.24}, {"C2", 3420, 285, 285}, {"C3", 2000, 314.58, 314.74}};
+    int id = 30;
+    for (const auto& c : cards)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                            "BeginDate, DelFlag, SumZJVal) Values (%1, '%2', '%2', 18000, 900, 5, 5, 1, '平均年限法', "
+                            "'2023-01-10', 0, %3)")
+                 .arg(id++)
+                 .arg(QString::fromLatin1(c.code))
+                 .arg(c.carried));
+    // February 2024 to the life's last month, January 2028, and a month past it.
+    for (int k = 2024 * 12 + 1; k <= 2028 * 12 + 1; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, QStringLiteral("Code Like 'C%'")).ok) << k;
+    id = 30;
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.code);
+        ExpectWholeLife(id, 49, c.first, c.last, 17100, 900);
+        // Even months to the last: no jump, none early.
+        for (const char* f : {"Min", "Max"})
+            EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select %1(CurMonthZJVal) From Equip_ZJDetail Where ObjID=%2 And "
+                                                "ZJYear*12+ZJMonth<2028*12+1").arg(QLatin1String(f)).arg(id)),
+                             c.first);
         ++id;
     }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, QStringList());
 }
 
 // 原值 raised from 120 000 to 132 000 after 27 months of 1 000 (to April 2026): the booked months stay, the 93 left
@@ -804,7 +876,8 @@ TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
 
     ASSERT_TRUE(Run(2023, 12, cards).ok);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=9")), 190);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=10")), 1190);
+    // A10 carried 1 000 for November: its 59 months left depreciate the 10 400 left, 176.27 each.
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=10")), 1176.27);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select LjZjVal") + card9.arg(2023).arg(12)), 190);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CurYearZJVal") + card9.arg(2023).arg(12)), 190);
     // The months used stay the calculator's.
@@ -820,10 +893,10 @@ TEST_P(DeprRunTest, CardDetailAndAnalysisShowTheBookedFigure) {
     RecordsetPtr both = analysis(QStringLiteral("2023-12-01"), QStringLiteral("2024-01-31"));
     ASSERT_TRUE(both);
     EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal1"), 1000);
-    EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal"), 1380);
-    EXPECT_DOUBLE_EQ(field(both, 10, "PeriodZJVal"), 380);
+    EXPECT_DOUBLE_EQ(field(both, 10, "LJZJVal"), 1352.54);
+    EXPECT_DOUBLE_EQ(field(both, 10, "PeriodZJVal"), 352.54);
     EXPECT_DOUBLE_EQ(field(both, 10, "PeriodMonth"), 2);
-    EXPECT_DOUBLE_EQ(field(both, 10, "CurVal"), 12000 - 1380);
+    EXPECT_DOUBLE_EQ(field(both, 10, "CurVal"), 12000 - 1352.54);
     EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal"), 190);
     EXPECT_DOUBLE_EQ(field(both, 9, "CurYearZJVal1"), 0);
 

@@ -358,6 +358,39 @@ TEST_P(BrowserWindowTest, TheDepreciationListRunsTheMonth) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A card the run cannot read stops nothing and nobody is left guessing: the run books the others and names it.
+// A file keeps a date the calendar lacks as the text it was given; a server's date column cannot hold one, and an
+// unknown method stands for what it cannot read.
+TEST_P(BrowserWindowTest, ARunOverACardItCannotReadNamesIt) {
+    Exec(QStringLiteral("Update EquipMent Set OriginValue=12000, EndValue=0, JRate=0, UseYears=10, "
+                        "ZJMethod='平均年限法', BeginDate=#2024-01-01# Where ID=3"));
+    const bool file = db.DBType != 1;
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, Amount, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                        "ZJMethod, BeginDate, DelFlag, SumZJVal) Values (80, 'BAD1', '坏日期', 1, 6000, 0, 0, 5, 1, '%1', %2, "
+                        "0, 0)")
+             .arg(file ? QStringLiteral("平均年限法") : QStringLiteral("工作量法"),
+                  file ? QStringLiteral("'2024-02-30'") : QStringLiteral("#2024-02-10#")));
+    if (file) {
+        ASSERT_EQ(Scalar(QStringLiteral("Select BeginDate From EquipMent Where ID=80")).toString(), QStringLiteral("2024-02-30"));
+    }
+    dlgCustomer* dlg = OpenDepreciationList();
+    ASSERT_TRUE(dlg);
+    Browser* list = dlg->browser;
+    const auto saved = mdlRptSeam::RunModal();
+    AnswerMonthBox(QStringLiteral("2024"), QStringLiteral("3"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")}); // card 3's February was never booked
+    list->tbrTop_ButtonClick(0, Browser::Button(list->tbrTop[0], QStringLiteral("ZCJT")));
+    mdlRptSeam::RunModal() = saved;
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().last().text,
+              QStringLiteral("已计提2024年3月的折旧：1项资产。\n另有1项资产无法计算折旧，未计提，累计折旧不变（原因已记入错误日志）：BAD1 坏日期"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ObjID=3")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZJDetail Where ObjID=80")).toInt(), 0);
+    dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The depreciation list's detail grid shows a card's seven-digit figures whole, and any text too wide for
 // its column ends visibly cut, never losing its leading digits.
 TEST_P(BrowserWindowTest, TheDepreciationDetailShowsLargeFiguresWhole) {

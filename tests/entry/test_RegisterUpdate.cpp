@@ -2,6 +2,7 @@
 // scrap question asked before the save, and a refused register statement undoing the whole save.
 #include "entry/EntryFixture.h"
 
+#include "browser/dlgCustomer.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc_Flow.h"
 
@@ -94,6 +95,53 @@ TEST_P(RegisterTest, ATransferKeepsWhatItLeavesEmptyAndNeverMovesAScrappedCard) 
     EXPECT_EQ(Reg(1, "UseDepartMent"), QStringLiteral("车间"));
     EXPECT_EQ(Reg(2, "UseDepartMent"), QStringLiteral("车间"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_DBM")), saved);
+}
+
+// A new transfer proposes no category: one left empty keeps each card's own. Saved outside a flow, or passed
+// at the end of one, it moves the cards, and an asset list open beside it shows them where they are now.
+TEST_P(RegisterTest, AnEmptyCategoryKeepsTheCardsOwnAndOpenListsFollowTheMove) {
+    AddUser(21, QStringLiteral("Li"));
+    const QVariant group = Col(1, "GroupID");
+    dlgCustomer list;
+    list.browser->Init(5);
+    list.show();
+    const auto shownDepartment = [&] {
+        GridModel* g = list.browser->PageGrid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) == QLatin1String("1"))
+                return g->TextMatrix(r, g->ColIndex(QStringLiteral("UseDepartMent")));
+        return QStringLiteral("<no row>");
+    };
+    ASSERT_EQ(shownDepartment(), QStringLiteral("办公室"));
+    for (const char* department : {"车间", "仓储部"}) {
+        const bool flow = QString::fromUtf8(department) == QStringLiteral("仓储部");
+        SCOPED_TRACE(flow ? "under a flow" : "outside a flow");
+        if (flow) {
+            Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (20, '调拨审批', 1, 6053, '[所有人]')"));
+            Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (20, 20, 1, '主管审批', 'Li')"));
+        }
+        NewDoc(6053, "Equip_DBM");
+        EXPECT_EQ(T(QStringLiteral("GroupID")), QString());
+        Set(QStringLiteral("NewDepartMent"), QString::fromUtf8(department));
+        Set(QStringLiteral("DBState"), QStringLiteral("已完成"));
+        ASSERT_TRUE(Save()) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+        if (flow) {
+            const long id = w->mlngID;
+            Open(3, id, 0, 6053, QStringLiteral("Equip_DBM"));
+            w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+            ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString();
+            EXPECT_EQ(shownDepartment(), QStringLiteral("车间"));
+            LoginAs(QStringLiteral("Li"), 21);
+            Open(5, id, 0, 6053, QStringLiteral("Equip_DBM"));
+            w->cmbAuthResult->setCurrentIndex(w->cmbAuthResult->findText(QStringLiteral("通过")));
+            w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
+            LoginAs(QStringLiteral("Admin"), 1);
+        }
+        EXPECT_EQ(Reg(1, "UseDepartMent"), QString::fromUtf8(department));
+        EXPECT_EQ(Col(1, "GroupID"), group);
+        EXPECT_EQ(shownDepartment(), QString::fromUtf8(department));
+    }
+    list.close();
 }
 
 // A flow set for the transfer kind under 流程设置: the document is saved and submitted without moving a card;

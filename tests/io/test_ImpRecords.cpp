@@ -161,6 +161,9 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select EndValue") + z2), 600);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal") + z2), 727.27);
     EXPECT_EQ(Day(QStringLiteral("Select BeginDate") + z1), QStringLiteral("2026-03-15"));
+    // Assets that exist already: concluded, so that a flow set for the card later books them as it books its own.
+    EXPECT_EQ(text(QStringLiteral("Select AuthStatus") + z1), QStringLiteral("办理审结"));
+    EXPECT_EQ(text(QStringLiteral("Select AuthStatus") + z2), QStringLiteral("办理审结"));
 
     const struct {
         int col;

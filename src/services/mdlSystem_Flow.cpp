@@ -1,0 +1,24 @@
+// Whether a record kind goes through approval: asked by the records' windows and by the runs that may take
+// only what a flow concluded.
+#include "app/AppGlobals.h"
+#include "platform/db/clsDbAdo.h"
+#include "services/mdlSystem.h"
+#include "util/vb.h"
+
+long KindNeedAuthFlag(long kind, long layoutFlag) {
+    // The transfer and the card ship without approval; a flow set for them (or one an older account set holds)
+    // puts them under it.
+    if (layoutFlag == 1 || (kind != 6053 && kind != 5101) || !gDbData) return layoutFlag;
+    const RecordsetPtr flows =
+        gDbData->OpenRsParams(QStringLiteral("Select Count(*) From OA_FlowList Where DBID=?"), {qlonglong(kind)});
+    return flows && !flows->Eof() && Val(flows->Fields(0)) > 0 ? 1 : layoutFlag;
+}
+
+bool KindNeedsAuth(long kind) {
+    // Without the layouts a kind still goes by the flow its account set holds for it.
+    const RecordsetPtr list =
+        gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select NeedAuth From DBTblList Where GridType=?"), {qlonglong(kind)})
+               : nullptr;
+    const long layoutFlag = list && !list->Eof() ? long(Round(Val(list->Fields(0)))) : 0;
+    return KindNeedAuthFlag(kind, layoutFlag) == 1;
+}
