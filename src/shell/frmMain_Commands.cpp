@@ -22,6 +22,7 @@
 #include "app/SystemSetup.h"
 #include "shell/ManagerConnection.h"
 #include "app/LoginLog.h"
+#include "services/SysLog.h"
 #include "goods/GoodsWindow.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"
@@ -461,12 +462,18 @@ void frmMain::userSwitch() {
     const bool child = mdiArea->currentSubWindow() != nullptr;
     // The network edition asks here too: its OpenFile asks nobody.
     if (child || DBType != 0) {
+        const QString previous = UserName;
         if (!LoginRunner()(this)) return;
-        UpdateLogResult(UserName, 0);
+        // The login that ends is the previous user's; the new one gets its own row.
+        UpdateLogResult(previous, 0);
         InitUserPerm();
         InitUserRptPermEx(GetGroupPermMsgID(TableGroup), UserID);
         Panel(5)->setText(QStringLiteral("当前用户：") + UserName);
-        if (child) return;
+        if (child) {
+            AddLoginLog(UserName);
+            loggedLogin_ = LoginSerial;
+            return;
+        }
     }
     mbLogin = false;
     OpenFile(0);

@@ -451,8 +451,9 @@ TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     EXPECT_EQ(UserName, QStringLiteral("Other"));
     EXPECT_EQ(UserID, 51);
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Other"));
-    // The run's login row is marked ended.
-    EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
+    // The first user's login is marked ended, and the new user's login has a row of its own.
+    EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login' And LoginUserName='Admin'")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Other'").toLongLong(), 1);
 }
 
 // 压缩数据 asks to close the open window (No keeps it and compacts nothing); with none open it compacts at once.
