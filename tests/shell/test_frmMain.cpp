@@ -442,6 +442,41 @@ TEST_F(MainWindowTest, LeavingAboutAndOwnPasswordNeedNoRight) {
     EXPECT_EQ(MainForm(), nullptr);
 }
 
+// In 合同管理 the toolbar's 增加, 修改 and 删除 are the contract list's: the module holds no asset functions, so
+// the list in front asks its own right (合同记录) rather than the main window refusing them unheard.
+TEST_F(MainWindowTest, AListsRecordCommandsReachTheListInAModuleWithoutTheirFunction) {
+    UseFakeDocs();
+    Start();
+    const QString roles = RoleStrIndex;
+    const long soft = SoftID;
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (53, 'Contracts', 100, 0, 0)");
+    gDbData->ExecSQL("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (53, 4101, 'AAXAXXXXXXXXXXX', 0, 53)");
+    SoftID = 4;
+    RoleStrIndex = QStringLiteral("1,4");
+    UserName = QStringLiteral("Contracts");
+    UserID = 53;
+    InitUserPerm();
+    for (long id : {1134L, 1136L, 1137L}) {
+        MsgBoxSeam::ClearLog();
+        FakeDoc::received.clear();
+        main->ExecuteCommand(id);
+        EXPECT_TRUE(Shown().isEmpty()) << id << ' ' << Shown().join(u'|').toStdString();
+        EXPECT_EQ(FakeDoc::received, QList<long>{id});
+    }
+    // Where the module holds the function, its 浏览 is asked first as before.
+    SoftID = 5;
+    RoleStrIndex = QStringLiteral("1,5");
+    gDbData->ExecSQL("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (53, 1082, 'XSSSSSSXXSXXXXX', 0, 53)");
+    InitUserPerm();
+    MsgBoxSeam::ClearLog();
+    FakeDoc::received.clear();
+    main->ExecuteCommand(1134);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(FakeDoc::received.isEmpty());
+    SoftID = soft;
+    RoleStrIndex = roles;
+}
+
 TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     UseFakeDocs();
     Start();
