@@ -27,3 +27,16 @@ INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1750, 17, '0', '供应商属性页', NULL, 3);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1751, 1750, '11241', '供应商评分', 'AAAAXAAXXXXXXXX', 1);
 INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1751, 'AAAAAAAXAAXXXXX', 0, 1);
+
+-- Rights of the record lists of the contract, customer, member, employee and vendor modules (grid type +
+-- 10000): each list's add, edit and delete are given on its own row, in the editor of its module.
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (4101, 4, '14101', '合同记录', 'AAAAXAAXXXXXXXX', 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 4101, 'AAAAAAAXAAXXXXX', 0, 1);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (2101, 2, '12101', '客户记录', 'AAAAXAAXXXXXXXX', 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 2101, 'AAAAAAAXAAXXXXX', 0, 1);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (3101, 3, '13101', '会员记录', 'AAAAXAAXXXXXXXX', 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 3101, 'AAAAAAAXAAXXXXX', 0, 1);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (7101, 7, '17101', '员工记录', 'AAAAXAAXXXXXXXX', 1);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 7101, 'AAAAAAAXAAXXXXX', 0, 1);
+INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES (1131, 17, '11101', '供应商记录', 'AAAAXAAXXXXXXXX', 21);
+INSERT INTO Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) VALUES (1, 1131, 'AAAAAAAXAAXXXXX', 0, 1);

@@ -39,12 +39,13 @@ struct MissingRoles {
     QStringList statements;
     QSet<qlonglong> ids;   // their Sys_Roles.ID: the RoleID of a function's rights
     QSet<qlonglong> codes; // their Code: the RoleID of a module's report list
+    QHash<qlonglong, QString> functions; // the functions among them that write by default, with that default
 };
 
 MissingRoles missingRoleRows(clsDbAdo& db, const QString& rowsText) {
     static const QRegularExpression roleInsert(
         QStringLiteral("^\\s*INSERT\\s+INTO\\s+Sys_Roles\\s*\\(\\s*ID\\s*,\\s*ParentID\\s*,\\s*Code\\b.*\\bVALUES\\s*\\("
-                       "\\s*(-?\\d+)\\s*,\\s*-?\\d+\\s*,\\s*'(-?\\d+)'"),
+                       "\\s*(-?\\d+)\\s*,\\s*-?\\d+\\s*,\\s*'(-?\\d+)'\\s*,\\s*'(?:[^']|'')*'\\s*,\\s*(?:'([^']*)'|NULL)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     MissingRoles out;
     RecordsetPtr held = db.OpenRs(QStringLiteral("Select ID From Sys_Roles"));
@@ -57,6 +58,9 @@ MissingRoles missingRoleRows(clsDbAdo& db, const QString& rowsText) {
         out.statements << stmt;
         out.ids.insert(m.captured(1).toLongLong());
         out.codes.insert(m.captured(2).toLongLong());
+        // A function whose default writes (增加 to 执行): the one a group meant to view must not gain unasked.
+        if (m.captured(2).toLongLong() != 0 && m.captured(3).mid(1, 5).contains(u'A'))
+            out.functions.insert(m.captured(1).toLongLong(), m.captured(3));
     }
     return out;
 }
@@ -319,6 +323,38 @@ bool upgradeOwnerIsAdmin(clsDbAdo& db, qlonglong owner, bool* ok) {
     for (; !rs->Eof(); rs->MoveNext())
         if (rs->Fields(1).toString().startsWith(u'A')) held.insert(rs->Fields(0).toString().trimmed());
     return held.size() == 2;
+}
+
+// A function the account set gains that writes by default holds, for an owner whose rights were set in the
+// permission editor and who is no administrator, 浏览 only until it is given more there: the owner could not use
+// the function before, and its default would otherwise add, change and delete for a group meant only to view.
+bool freshFunctionStatements(clsDbAdo& db, const MissingRoles& fresh, const QList<ShippedRight>& shipped,
+                             QList<UpgradeStatement>& out) {
+    if (fresh.functions.isEmpty()) return true;
+    RecordsetPtr owners = db.OpenRs(QStringLiteral("Select Distinct p.UserID From Sys_Permission p Inner Join Sys_Roles r "
+                                                   "On r.ID=p.RoleID Where r.Code<>'0' Order By 1"));
+    if (!owners) return false;
+    for (; !owners->Eof(); owners->MoveNext()) {
+        const qlonglong owner = owners->Fields(0).toLongLong();
+        bool ok = true;
+        if (upgradeOwnerIsAdmin(db, owner, &ok) || !ok) {
+            if (!ok) return false;
+            continue;
+        }
+        for (auto it = fresh.functions.cbegin(); it != fresh.functions.cend(); ++it) {
+            const bool given = std::any_of(shipped.cbegin(), shipped.cend(), [&](const ShippedRight& r) {
+                return r.owner == owner && r.role == it.key();
+            });
+            if (given) continue;
+            QString view = it.value();
+            for (int i = 1; i < std::min<int>(7, int(view.size())); ++i)
+                if (view.at(i) == u'A') view[i] = u'X';
+            out << UpgradeStatement{QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                                   "Values (?,?,?,0,?)"),
+                                    {owner, it.key(), view, owner}};
+        }
+    }
+    return true;
 }
 
 // A function whose shipped definition now offers an operation that the account set's definition marks as
@@ -586,7 +622,9 @@ bool upgradeInTransaction(clsDbAdo& db, const ShippedData& shipped, bool recordK
     const MissingRoles roles = missingRoleRows(db, shipped.rowsText);
     for (const QString& stmt : roles.statements) steps << UpgradeStatement{stmt, {}};
     *where = QStringLiteral("Sys_Permission");
-    if (!newRightStatements(db, shippedRights(shipped.rowsText), roles, steps) || !runUpgradeStatements(db, steps, where))
+    const QList<ShippedRight> shippedList = shippedRights(shipped.rowsText);
+    if (!freshFunctionStatements(db, roles, shippedList, steps) || !newRightStatements(db, shippedList, roles, steps) ||
+        !runUpgradeStatements(db, steps, where))
         return false;
     QList<UpgradeStatement> offered;
     *where = QStringLiteral("Sys_Roles");

@@ -1,6 +1,7 @@
 #include "accounts/PermGrid.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVariantMap>
 
 #include "services/mdlUsers.h"
@@ -101,24 +102,10 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
     return true;
 }
 
-// The owner's stored strings by RoleID.
-QHash<long, QString> storedPerms(clsDbAdo& db, long owner, bool* ok) {
-    QHash<long, QString> stored;
-    RecordsetPtr rs =
-        db.OpenRs(QStringLiteral("Select RoleID, PermString From Sys_Permission Where UserID=") +
-                  QString::number(owner) + QStringLiteral(" Order By ID"));
-    if (ok) *ok = rs != nullptr;
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const long role = permNum(rs->Fields(QStringLiteral("RoleID")));
-        if (!stored.contains(role)) stored.insert(role, permText(rs->Fields(QStringLiteral("PermString"))));
-    }
-    return stored;
-}
-
-bool upsertPerm(clsDbAdo& db, long owner, long roleId, const QString& permString,
-                const QHash<long, QString>& stored, bool isRpt) {
+bool upsertPerm(clsDbAdo& db, long owner, long roleId, const QString& permString, const OwnerRights& held,
+                bool isRpt) {
     const QString o = QString::number(owner), r = QString::number(roleId);
-    if (stored.contains(roleId))
+    if (held.IsStored(roleId))
         return db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermString=") + SqlQuote(permString) +
                           (isRpt ? QStringLiteral(", IsRpt=1") : QString()) +
                           QStringLiteral(" Where UserID=") + o + QStringLiteral(" And RoleID=") + r);
@@ -175,13 +162,13 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
                               QStringLiteral("Select * From Sys_Roles Where  ParentID In (") + roleIndex +
                                   QStringLiteral(") Order By ParentID,OrderNo"),
                               softId, roles, 0);
-    const QHash<long, QString> stored = storedPerms(db, owner, nullptr);
+    const OwnerRights rights(db, owner);
     const int idCol = grid->ColIndex(QStringLiteral("ID")), nameCol = grid->ColIndex(QStringLiteral("Name"));
     for (const PermRoleRow& role : roles) {
         const int row = grid->AddItem();
         grid->SetTextMatrix(row, idCol, QString::number(role.msgId));
         grid->SetTextMatrix(row, nameCol, role.name);
-        const QString perm = stored.value(role.id, role.permString);
+        const QString perm = rights.Held(role.id, role.permString);
         // What applies is the function's own definition, the operations its commands ask; an owner's string
         // stored under an older definition neither greys an operation offered since nor offers one withdrawn.
         const QString applies = role.permString.isEmpty() ? perm : role.permString;
@@ -202,6 +189,24 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
     grid->SetCellBackColor(all, 1, all, grid->Cols() - 1, sysColorInfoBk);
     grid->SetTextMatrix(all, nameCol, kPermAll);
     return ok;
+}
+
+QString PermModulesShown(clsDbAdo& db, const QString& roleIndex) {
+    QStringList ids;
+    for (const QString& id : roleIndex.split(u',', Qt::SkipEmptyParts))
+        if (const long n = long(Val(id)); n > 0) ids << QString::number(n);
+    if (ids.isEmpty()) return QString();
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Name From Sys_Roles Where ParentID=0 And ID In (") + ids.join(u',') +
+                                QStringLiteral(") Order By OrderNo, ID"));
+    QStringList names;
+    for (; rs && !rs->Eof(); rs->MoveNext()) names << permText(rs->Fields(0));
+    return names.join(QStringLiteral("、"));
+}
+
+QString PermGridCaption(const QString& modules) {
+    if (modules.isEmpty()) return QStringLiteral("功能权限设置");
+    return QStringLiteral("功能权限设置：") + modules +
+           QStringLiteral("（全选、全清、反选只改这些功能；其他模块的功能在该模块中设置）");
 }
 
 int FirstPermRow(const GridModel* grid) {
@@ -333,31 +338,16 @@ QString NoAdministratorLeftText() {
 }
 
 bool AnyAdministratorLeft(clsDbAdo& db) {
-    // The default strings of the two entries, and their role IDs.
-    QList<std::pair<long, QString>> roles;
-    for (long msgId : {MsgIDUserSet, MsgIDSysAdmin}) {
-        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, PermString From Sys_Roles Where Code=") +
-                                    SqlQuote(QString::number(msgId)) + QStringLiteral(" Order By ID"));
-        if (!rs || rs->Eof()) return false;
-        roles.append(
-            {permNum(rs->Fields(QStringLiteral("ID"))), permText(rs->Fields(QStringLiteral("PermString")))});
-    }
     RecordsetPtr users = db.OpenRs(QStringLiteral("Select * From Sys_Users"));
     if (!users) return false;
-    QHash<long, bool> checked;
+    QSet<long> checked;
     for (; !users->Eof(); users->MoveNext()) {
         if (IsUserGroupRow(*users)) continue;
         const long owner = GetUserPermID(permNum(users->Fields(QStringLiteral("ID"))));
         if (checked.contains(owner)) continue;
-        bool ok = true;
-        const QHash<long, QString> stored = storedPerms(db, owner, &ok);
-        bool all = ok;
-        for (const auto& [roleId, dft] : roles) {
-            const QString perm = stored.value(roleId, dft);
-            all = all && !perm.isEmpty() && perm.at(0) == QLatin1Char('A');
-        }
-        if (all) return true;
-        checked.insert(owner, false);
+        checked.insert(owner);
+        const OwnerRights rights(db, owner);
+        if (rights.Ok() && rights.IsAdministrator()) return true;
     }
     return false;
 }
@@ -379,16 +369,15 @@ PermSaveResult SavePermRows(clsDbAdo& db, GridModel* grid, long owner, const QSt
         r.message = failed();
         return r;
     }
-    bool ok = true;
-    const QHash<long, QString> stored = storedPerms(db, owner, &ok);
-    if (!ok) return fail(failed());
+    const OwnerRights held(db, owner);
+    if (!held.Ok()) return fail(failed());
     for (int row = FirstPermRow(grid); row < grid->Rows(); ++row) {
         const long roleId = PermRowRoleID(grid, row);
         if (roleId == 0) continue;
-        if (!upsertPerm(db, owner, roleId, PermRowString(grid, row), stored, false))
+        if (!upsertPerm(db, owner, roleId, PermRowString(grid, row), held, false))
             return fail(failed());
     }
-    if (!upsertPerm(db, owner, softId + 100000, reportList, stored, true) ||
+    if (!upsertPerm(db, owner, softId + 100000, reportList, held, true) ||
         !db.ExecSQL(QStringLiteral("Update Sys_Permission Set PermID=UserID")))
         return fail(failed());
     if (!AnyAdministratorLeft(db)) return fail(NoAdministratorLeftText());

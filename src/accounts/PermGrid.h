@@ -24,10 +24,15 @@ void ClearPermGrid(GridModel* grid);
 long PermOwnerOf(long nodeId, bool permGroupMode, long* isTemp = nullptr, QString* ownerName = nullptr);
 
 // The function rows of the module (Sys_Roles under roleIndex, grouping nodes walked depth first, the
-// report entry left out) with the owner's ticks: its stored string, or the function's default when it
-// has none, so that a save of what is shown changes nothing. "S" positions are red. Then the "全选列" row
-// at row 1. False when the functions cannot be read (logged).
+// report entry left out) with the owner's ticks: what it holds (OwnerRights: its stored string, else what the
+// function's default leaves it), so that a save of what is shown changes nothing it may do. "S" positions are
+// grey. Then the "全选列" row at row 1. False when the functions cannot be read (logged).
 bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& roleIndex, long softId);
+
+// The names of the modules whose functions the grid shows ("系统管理、资产管理"), and the caption above the
+// grid that names them: the bulk ticks reach these functions only.
+QString PermModulesShown(clsDbAdo& db, const QString& roleIndex);
+QString PermGridCaption(const QString& modules);
 
 // A function row's entry.
 long PermRowRoleID(const GridModel* grid, int row);

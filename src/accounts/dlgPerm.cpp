@@ -43,6 +43,7 @@
 namespace {
 
 const QString kPermCaption = QStringLiteral("用户权限设置");
+const QString kUnsavedQuestion = QStringLiteral("权限设置已经改变，是否保存？");
 
 long permNodeDepth(const QTreeWidgetItem* node) {
     return CLng(Val(CStr(TreeView::NodeTag(node))));
@@ -239,8 +240,27 @@ void dlgPerm::showEvent(QShowEvent* event) {
 }
 
 void dlgPerm::closeEvent(QCloseEvent* event) {
+    if (!settleBeforeClose()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     QDialog::closeEvent(event);
+}
+
+void dlgPerm::reject() {
+    if (settleBeforeClose()) QDialog::reject();
+}
+
+// Leaving the window drops ticks not saved: asked as a click on another node asks.
+bool dlgPerm::settleBeforeClose() {
+    if (!dirty_ || !loaded_) return true;
+    const int answer = MsgBox(kUnsavedQuestion, vbYesNoCancel | vbQuestion);
+    if (answer == vbNo) {
+        dirty_ = false;
+        return true;
+    }
+    return answer == vbYes && saveShown();
 }
 
 void dlgPerm::Form_Load() {
@@ -304,6 +324,14 @@ void dlgPerm::Form_Load() {
             treeRpt->SetTag(QStringLiteral("AnlyList"));
             LoadIndexAll(treeRpt, gDbSys.get(), nullptr, 0, false, RptStrIndex);
             ExpandNode(treeRpt);
+            // The bulk ticks reach the modules shown only: the caption and the buttons say which.
+            const QString modules = PermModulesShown(*gDbData, RoleStrIndex);
+            Label2->setText(PermGridCaption(modules));
+            for (const auto& [key, what] : {std::pair{"SelAll", "全部选中"}, {"UnSelAll", "全部清除"}, {"UnSel", "反选"}})
+                if (!modules.isEmpty())
+                    Button(QString::fromLatin1(key))
+                        ->setToolTip(QString::fromUtf8(what) + QStringLiteral("【") + modules +
+                                     QStringLiteral("】的功能权限和本模块的报表权限"));
         }
         ticking_ = false;
     });
@@ -767,7 +795,7 @@ bool dlgPerm::saveShown() {
 
 bool dlgPerm::settleUnsaved(TreeView* tree, QTreeWidgetItem* previous, QTreeWidgetItem* clicked) {
     if (!dirty_ || !previous) return true;
-    const int answer = MsgBox(QStringLiteral("权限设置已经改变，是否保存？"), vbYesNoCancel | vbQuestion);
+    const int answer = MsgBox(kUnsavedQuestion, vbYesNoCancel | vbQuestion);
     if (answer == vbNo) return true;
     // The save and a cancel both belong to what is shown: the owner or function shown till now.
     tree->SetSelected(previous);

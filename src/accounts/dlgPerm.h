@@ -91,6 +91,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -106,6 +107,8 @@ private:
     // as the user answers. False when the click is to be undone; previous is the node shown till now.
     bool settleUnsaved(TreeView* tree, QTreeWidgetItem* previous, QTreeWidgetItem* clicked);
     bool saveShown();
+    // Before the window goes: unsaved ticks saved, dropped or kept (the window stays) as the user answers.
+    bool settleBeforeClose();
     bool dirty_ = false;
 
     QHash<QString, QAction*> buttons_;

@@ -7,12 +7,20 @@
 
 namespace {
 QString logText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A run's rows are its login rows of every user it logged in: each mark and sign of life is the named user's.
+QString runRowsOf(const QString& userName) {
+    QString where = QStringLiteral(" Where BillCode=") + SqlQuote(StartTime);
+    if (!userName.isEmpty()) where += QStringLiteral(" And LoginUserName=") + SqlQuote(userName);
+    return where;
+}
+
 } // namespace
 
-bool UpdateLogResult(const QString&, long result) {
+bool UpdateLogResult(const QString& userName, long result) {
     if (!gDbData) return false;
     return gDbData->ExecSQL(QStringLiteral("Update Sys_Log Set  Resultion='") + QString::number(result) +
-                                QStringLiteral("' Where BillCode=") + SqlQuote(StartTime),
+                                QStringLiteral("'") + runRowsOf(userName),
                             600);
 }
 
@@ -61,8 +69,7 @@ bool CheckLoginState(const QString& userName, const QString& ipAddress) {
         }
     }
     QString refresh = QStringLiteral("Update Sys_Log Set OccurTime=#") +
-                      Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("# Where BillCode=") +
-                      SqlQuote(StartTime);
+                      Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("#") + runRowsOf(user);
     if (gDbData->DBType == 1) refresh.replace(QLatin1Char('#'), QLatin1Char('\''));
     gDbData->ExecSQL(refresh, 600);
     rs->Close();

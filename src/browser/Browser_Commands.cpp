@@ -143,11 +143,12 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 12: ObjectAddDelEx(2, 1); return;
         case 1135: ObjectAddDelEx(8, 0); return;
         case 1136: ObjectAddDelEx(3, 0); return;
+        // Each list's records go under its own right: a contract list asks the contracts' 删除, not the assets'.
         case 1137:
-            if (!CheckOperPerm(1133, 4)) DeleteSelectedRows();
+            if (!CheckOperPerm(RecordMsgID() == 0 ? 1133 : RecordMsgID(), 4)) DeleteSelectedRows();
             return;
         case 1138: // 删除名称为空的记录
-            if (!CheckOperPerm(1133, 4) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 4)))
+            if (!CheckOperPerm(RecordMsgID() == 0 ? 1133 : RecordMsgID(), 4))
             {
                 const int before = g->Rows();
                 ObjectDelNull(g, mstrTableName, QStringLiteral("Name"));
@@ -155,7 +156,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             }
             return;
         case 1159: // 重新编码
-            if (!CheckOperPerm(1133, 6) && (mlngMsgID == 0 || !CheckOperPerm(mlngMsgID, 6))) ObjectReCode(g, mstrTableName);
+            if (!CheckOperPerm(RecordMsgID() == 0 ? 1133 : RecordMsgID(), 6)) ObjectReCode(g, mstrTableName);
             return;
         case -2: // 批量修改
             if (mlngMsgID == 0) mlngMsgID = 1133;
@@ -221,9 +222,10 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
         case 1147: FindSameRows(QStringLiteral("Mobile")); return;
         case 1148: FindSameRows(QStringLiteral("Email")); return;
         case 1153: FindSameRows(QStringLiteral("CorpName")); return;
-        case 9: ShowSameValueRows(QStringLiteral("Code"), g, mstrViewName); return;
-        case 11: ShowSameValueRows(QStringLiteral("BarCode"), g, mstrViewName); return;
-        case 10: ShowSameValueRows(QStringLiteral("Name"), g, mstrViewName); return;
+        // The list's right-click finds the twins as 检查数据 does: one road, the pager kept true.
+        case 9: FindSameRows(QStringLiteral("Code")); return;
+        case 11: FindSameRows(QStringLiteral("BarCode")); return;
+        case 10: FindSameRows(QStringLiteral("Name")); return;
         case 1216:
             LoadNavigate();
             LoadData(QString(), 0);

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -421,20 +422,36 @@ void Browser::ProcAdvSearch(long lType) {
 }
 
 void Browser::FindSameRows(const QString& field) {
-    TrapVoid(WhoOf(this), "", [&] {
+    static const QHash<QString, QString> kCaptions{{QStringLiteral("Code"), QStringLiteral("编码")},
+                                                   {QStringLiteral("BarCode"), QStringLiteral("条形码")},
+                                                   {QStringLiteral("Name"), QStringLiteral("名称")},
+                                                   {QStringLiteral("Mobile"), QStringLiteral("手机")},
+                                                   {QStringLiteral("CorpName"), QStringLiteral("单位名称")}};
+    const QString caption = kCaptions.value(field, field);
+    TrapVoid(WhoOf(this), "FindSameRows", [&] {
         // A column of the listed table only: the name goes into the statement.
         if (!mAdoRsPage || mAdoRsPage->FieldIndex(field) < 0) {
             RecordsetPtr probe = mDbAdo ? mDbAdo->OpenRs(QStringLiteral("Select * From ") + mstrTableName +
                                                          QStringLiteral(" Where 1=-1"))
                                         : nullptr;
-            if (!probe || probe->FieldIndex(field) < 0) Err::Raise(3265, field);
+            if (!probe || probe->FieldIndex(field) < 0) {
+                MsgBox(QStringLiteral("该列表没有") + caption + QStringLiteral("栏目，无法查找") + caption +
+                           QStringLiteral("相同的记录！"),
+                       vbInformation);
+                return;
+            }
         }
         const QString alias = ListAlias(*this);
         const QString outer = alias.isEmpty() ? field : alias + QLatin1Char('.') + field;
         QueryBusy busy;
-        LoadData(QStringLiteral("(((") + outer + QStringLiteral(") In (SELECT [") + field + QStringLiteral("] FROM [") +
-                     mstrTableName + QStringLiteral("] As Tmp GROUP BY [") + field +
-                     QStringLiteral("] HAVING Count(*)>1 )))"),
-                 0);
+        // Through the pager like every query of the list, so its count and pages tell the twins found.
+        if (!LoadData(QStringLiteral("(((") + outer + QStringLiteral(") In (SELECT [") + field + QStringLiteral("] FROM [") +
+                          mstrTableName + QStringLiteral("] As Tmp GROUP BY [") + field +
+                          QStringLiteral("] HAVING Count(*)>1 )))"),
+                      0))
+            return;
+        GridModel* g = grdPage->grid();
+        if (g->Rows() <= g->FixedRows())
+            MsgBox(QStringLiteral("没有找到") + caption + QStringLiteral("相同的记录！"), vbInformation);
     });
 }

@@ -270,8 +270,10 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
         const QString sid = QString::number(id);
         const QString code = CellOf(grid, row, QStringLiteral("Code"));
         const QString name = CellOf(grid, row, QStringLiteral("Name"));
+        // A row without a code of its own (a tab's line) is named in the log by its table and ID.
+        const QString logged = !code.isEmpty() ? code : strTable + u':' + sid;
         ok = RunDel(*db, QStringLiteral("Delete From ") + strTable + QStringLiteral(" Where ID =") + sid, &why) &&
-             AddLogInfoEx(code, QStringLiteral("删除"), QStringLiteral("删除") + code + name, 1, &why) &&
+             AddLogInfoEx(logged, QStringLiteral("删除"), QStringLiteral("删除") + logged + name, 1, &why) &&
              DelObjectRelations(lngGridType, strTable, id, &why) &&
              (!IsAssetRegister(strTable) || DelAssetOwnRecords(*db, id, &why));
         if (!ok || !bDelChild) continue;

@@ -48,34 +48,15 @@ void addRoleRows(const QString& sql) {
     rs->Close();
 }
 
-// An owner whose rights were set in the permission editor holds what it was given there. The editor shows the
-// system's functions and one module's at a time, so the functions of a module the owner was never edited in
-// would otherwise grant their default operations: they keep viewing only. An owner never edited, and the
-// administrator, keep the defaults.
+// The functions the owner has no stored row for hold what OwnerRights gives them, as the editor shows them.
 void holdOnlyGivenRights() {
-    if (IsAdministrator()) return;
-    QHash<long, long> parentOf;
-    RecordsetPtr roles = openRsOrRaise(QStringLiteral("Select ID, ParentID From Sys_Roles"));
-    for (; !roles->Eof(); roles->MoveNext()) parentOf.insert(svcNum(roles->Fields(0)), svcNum(roles->Fields(1)));
-    roles->Close();
-    const auto moduleOf = [&](long role) {
-        for (int depth = 0; depth < 32 && parentOf.value(role, 0) != 0; ++depth) role = parentOf.value(role);
-        return role;
-    };
-    // Only rows of functions count: a list's group visibility or a report list is no function right.
-    RecordsetPtr rs = openRsOrRaise(QStringLiteral("Select RoleID From Sys_Permission Where UserID=") + QString::number(PermUserID));
-    QSet<long> edited;
-    for (; !rs->Eof(); rs->MoveNext())
-        if (const long role = svcNum(rs->Fields(0)); parentOf.contains(role)) edited.insert(moduleOf(role));
-    rs->Close();
-    if (edited.isEmpty()) return;
+    if (!gDbData) return;
+    const OwnerRights rights(*gDbData, PermUserID);
+    if (!rights.Ok()) Err::Raise(-1, gDbData->ErrText());
     for (clsPerm& perm : PermDict) {
         if (perm.UserID != PermUserID || perm.RoleID.isEmpty()) continue;
-        const long module = moduleOf(perm.RoleID.toLong());
-        // The system's own functions (module 1) stand in every module's editor.
-        if (module == 1 || edited.contains(module)) continue;
-        for (int i = 1; i < qMin<int>(7, perm.PermString.size()); ++i)
-            if (perm.PermString.at(i) == QLatin1Char('A')) perm.PermString[i] = QLatin1Char('X');
+        const long role = perm.RoleID.toLong();
+        if (!rights.IsStored(role)) perm.PermString = rights.Held(role, perm.PermString);
     }
 }
 

@@ -242,3 +242,54 @@ bool DeletePermGroup(clsDbAdo& db, long groupId) {
                dropOwnerRights(db, groupId, !user->Eof());
     });
 }
+
+// ---- rights an owner holds ----
+
+OwnerRights::OwnerRights(clsDbAdo& db, long owner) {
+    QHash<long, QString> defaults;
+    QHash<long, long> adminRoles; // role ID -> code: the first role of each of the two codes
+    QSet<long> adminCodes;
+    RecordsetPtr roles = db.OpenRs(QStringLiteral("Select ID, ParentID, Code, PermString From Sys_Roles Order By ID"));
+    if (!roles) return;
+    for (; !roles->Eof(); roles->MoveNext()) {
+        const long id = numOf(roles->Fields(0)), code = numOf(roles->Fields(2));
+        parentOf_.insert(id, numOf(roles->Fields(1)));
+        defaults.insert(id, textOf(roles->Fields(3)));
+        if ((code == 1073 || code == 1249) && !adminCodes.contains(code)) {
+            adminCodes.insert(code);
+            adminRoles.insert(id, code);
+        }
+    }
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select RoleID, PermString From Sys_Permission Where UserID=") +
+                                QString::number(owner) + QStringLiteral(" Order By ID"));
+    if (!rs) return;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const long role = numOf(rs->Fields(0));
+        if (!stored_.contains(role)) stored_.insert(role, textOf(rs->Fields(1)));
+    }
+    // Only rows of functions count: a list's group visibility or a report list is no function right.
+    for (auto it = stored_.cbegin(); it != stored_.cend(); ++it)
+        if (parentOf_.contains(it.key())) edited_.insert(moduleOf(it.key()));
+    admin_ = adminRoles.size() == 2;
+    for (auto it = adminRoles.cbegin(); it != adminRoles.cend(); ++it) {
+        const QString held = stored_.value(it.key(), defaults.value(it.key()));
+        admin_ = admin_ && held.startsWith(QLatin1Char('A'));
+    }
+    ok_ = true;
+}
+
+long OwnerRights::moduleOf(long roleId) const {
+    for (int depth = 0; depth < 32 && parentOf_.value(roleId, 0) != 0; ++depth) roleId = parentOf_.value(roleId);
+    return roleId;
+}
+
+QString OwnerRights::Held(long roleId, const QString& dft) const {
+    if (const auto it = stored_.constFind(roleId); it != stored_.cend()) return *it;
+    const long module = moduleOf(roleId);
+    // The system's own functions (module 1) stand in every module's editor.
+    if (admin_ || edited_.isEmpty() || module == 1 || edited_.contains(module)) return dft;
+    QString held = dft;
+    for (int i = 1; i < qMin<int>(7, held.size()); ++i)
+        if (held.at(i) == QLatin1Char('A')) held[i] = QLatin1Char('X');
+    return held;
+}

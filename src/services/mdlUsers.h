@@ -1,6 +1,8 @@
 #pragma once
 // The users of an account set: passwords kept as salted PBKDF2-HMAC-SHA256 hashes, the login check,
 // adding and deleting users and permission groups together with the rights stored for them.
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "platform/db/Recordset.h"
@@ -50,3 +52,29 @@ QString UserNeedsGroupText();
 bool DeleteUser(clsDbAdo& db, long userId);
 bool DeletePermGroup(clsDbAdo& db, long groupId);
 // ---- end users ----
+
+// ---- rights an owner holds ----
+// What an owner may do with each function. A function with a stored row of the owner holds that row; one
+// without holds the function's default, except that an owner whose rights were set in the permission editor,
+// and who is no administrator, holds only 浏览 in the modules it was never edited in (the editor shows the
+// system's functions and one module's at a time). The rights in force and the editor both read it.
+class OwnerRights {
+public:
+    OwnerRights(clsDbAdo& db, long owner);
+    // False when the functions or the stored rows could not be read.
+    bool Ok() const { return ok_; }
+    bool IsStored(long roleId) const { return stored_.contains(roleId); }
+    // The string in force for a function: its stored row, else its default as held.
+    QString Held(long roleId, const QString& dft) const;
+    // Operation 1 on both 用户设置 (1073) and 系统管理员 (1249).
+    bool IsAdministrator() const { return admin_; }
+
+private:
+    long moduleOf(long roleId) const;
+    QHash<long, long> parentOf_;
+    QHash<long, QString> stored_;
+    QSet<long> edited_;
+    bool admin_ = false;
+    bool ok_ = false;
+};
+// ---- end rights an owner holds ----

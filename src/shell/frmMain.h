@@ -88,6 +88,8 @@ public:
     bool IsBrowserCommand(long id) const;
     // Commands that test no right: leaving, switching the user, one's own password, the About box.
     static bool IsCommandFree(long id);
+    // A list's record command whose right the list in front asks, the module holding no function of its own.
+    static bool IsListRecordCommand(long id);
     // The loaded windows in the order they were loaded (the main window first).
     QList<QWidget*> Forms() const;
 

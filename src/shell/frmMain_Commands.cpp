@@ -22,12 +22,14 @@
 #include "app/SystemSetup.h"
 #include "shell/ManagerConnection.h"
 #include "app/LoginLog.h"
+#include "services/SysLog.h"
 #include "goods/GoodsWindow.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/MsgBox.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "shell/dlgSysSet.h"
 #include "shell/frmOption.h"
@@ -105,6 +107,14 @@ bool frmMain::IsCommandFree(long id) {
 
 bool frmMain::IsBrowserCommand(long id) const { return !ownCommands().contains(id) && !moduleIgnores(id); }
 
+// The record commands of a list (增加, 复制增加, 修改, 删除, 删除名称为空的记录, 重新编码) are guarded by the right of
+// the list in front, which asks it; a module whose rights hold no function of the command's own (the
+// asset register's 新增资产 in 合同管理) leaves the test to the list.
+bool frmMain::IsListRecordCommand(long id) {
+    static const QSet<long> ids{1134, 1135, 1136, 1137, 1138, 1159};
+    return ids.contains(id) && !PermOffers(id, 1);
+}
+
 void frmMain::ExecuteCommand(long id) {
     if (CommandBarControl* c = CmdBars->FindControl(id)) {
         CmdBars->Execute(c);
@@ -125,7 +135,7 @@ void frmMain::CmdBars_Execute(CommandBarControl* control) {
     IModuleWindow* doc = GetActiveDoc();
     QPointer<QWidget> docWidget = doc ? doc->Widget() : nullptr;
     const long id = control->Id();
-    if (!IsCommandFree(id) && CheckOperPerm(id, 1)) return;
+    if (!IsCommandFree(id) && !IsListRecordCommand(id) && CheckOperPerm(id, 1)) return;
 
     bool passOn = true;
     TrapVoid(WhoOf(this), "CmdBars_Execute", [&] { ownAction(id, control, passOn); }, QString::number(id));
@@ -461,12 +471,18 @@ void frmMain::userSwitch() {
     const bool child = mdiArea->currentSubWindow() != nullptr;
     // The network edition asks here too: its OpenFile asks nobody.
     if (child || DBType != 0) {
+        const QString previous = UserName;
         if (!LoginRunner()(this)) return;
-        UpdateLogResult(UserName, 0);
+        // The login that ends is the previous user's; the new one gets its own row.
+        UpdateLogResult(previous, 0);
         InitUserPerm();
         InitUserRptPermEx(GetGroupPermMsgID(TableGroup), UserID);
         Panel(5)->setText(QStringLiteral("当前用户：") + UserName);
-        if (child) return;
+        if (child) {
+            AddLoginLog(UserName);
+            loggedLogin_ = LoginSerial;
+            return;
+        }
     }
     mbLogin = false;
     OpenFile(0);

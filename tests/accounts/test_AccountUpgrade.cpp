@@ -40,6 +40,28 @@ TEST_P(AccountUpgradeTest, BringsAnOlderAccountSetUpToTheShippedSchema) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles")).toLongLong(), roles + 1);
 }
 
+// An account set from before the lists had rows of their own: the contract list's row comes with the
+// upgrade; the administrators hold it, a group whose rights were set in the editor views only (as it could
+// before), and a group never edited keeps the default.
+TEST_P(AccountUpgradeTest, AListsNewRowGivesAnEditedGroupNoWritingRight) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Permission Where RoleID=4101")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID=4101")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_PermGroup (ID, ParentID, Code, Name) Values (7, 0, '07', '只看'), "
+                                          "(8, 0, '08', '未设')")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) "
+                                          "Values (7, 4201, 'AXXXXXXXXXXXXXX', 0, 7)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Pub_ParmSet Set Value='older' Where Code='ShippedDataStamp'")));
+
+    ASSERT_TRUE(AccountSets::UpgradeAccountSet(db));
+    const auto perm = [&](long owner) {
+        return Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=%1 And RoleID=4101").arg(owner)).toString();
+    };
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Sys_Roles Where ID=4101")).toString(), QStringLiteral("14101"));
+    EXPECT_EQ(perm(1), QStringLiteral("AAAAAAAXAAXXXXX"));
+    EXPECT_EQ(perm(7), QStringLiteral("AXXXXXXXXXXXXXX"));
+    EXPECT_TRUE(perm(8).isEmpty());
+}
+
 // Wage rows stored before they carried their sheet's month get it from their sheet; others stay.
 TEST_P(AccountUpgradeTest, WageRowsGetTheMonthOfTheirSheet) {
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (5, 2, '2024年3月', 2024, 3)")));

@@ -172,6 +172,44 @@ TEST_P(PermTest, UnsavedTicksAreAskedAboutBeforeAnotherNodeShows) {
     EXPECT_EQ(Stored(2, 1133), ticked) << "是 stored the tick";
 }
 
+// 退出 (and the window's close box) asks about unsaved ticks as a click on another owner does.
+TEST_P(PermTest, LeavingWithUnsavedTicksAsksFirst) {
+    const QString storedBefore = Stored(2, 1133);
+    for (const char* answer : {"Cancel", "No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        dlgPerm dlg;
+        dlg.show();
+        ASSERT_TRUE(dlg.ClickOwner(2));
+        GridModel* g = dlg.grid();
+        const int row = FindPermRow(g, 1133), r2 = g->ColIndex(QStringLiteral("R2"));
+        const bool on = RowString(dlg, 1133).at(1) != u'A';
+        g->SetTextMatrix(row, r2, on ? QStringLiteral("True") : QStringLiteral("False"));
+        emit g->AfterEdit(row, r2);
+        const QString ticked = RowString(dlg, 1133);
+        MsgBoxSeam::Script({QString::fromLatin1(answer)});
+        MsgBoxSeam::ClearLog();
+        dlg.tblSel_ButtonClick(QStringLiteral("Exit"));
+        ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+        EXPECT_EQ(MsgBoxSeam::Log().first().text, QStringLiteral("权限设置已经改变，是否保存？"));
+        const bool yes = QLatin1String(answer) == QLatin1String("Yes");
+        EXPECT_EQ(dlg.isVisible(), QLatin1String(answer) == QLatin1String("Cancel"));
+        EXPECT_EQ(Stored(2, 1133), yes ? ticked : storedBefore);
+        if (dlg.isVisible()) {
+            EXPECT_EQ(RowString(dlg, 1133), ticked) << "取消 keeps the ticks in front";
+            MsgBoxSeam::Script({QStringLiteral("No")});
+            dlg.close();
+        }
+    }
+    // Nothing changed, nothing asked.
+    dlgPerm dlg;
+    dlg.show();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    MsgBoxSeam::ClearLog();
+    dlg.tblSel_ButtonClick(QStringLiteral("Exit"));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_FALSE(dlg.isVisible());
+}
+
 // Each row offers the operations (浏览 to 打印) that its commands ask, and only those: the lists' export asks
 // 打印, the goods catalogue every operation, the finder's desks their settling, audit and export, the cost
 // columns audit (the goods list) and execute (every other list); a command that only opens asks 浏览.

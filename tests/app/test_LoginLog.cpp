@@ -3,6 +3,8 @@
 #include "app/AcctTest.h"
 #include "app/LoginLog.h"
 #include "services/SysLog.h"
+#include "support/TestEnv.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -43,6 +45,28 @@ TEST_P(LoginLogTest, LaterLoginElsewhereEndsThisRun) {
               QStringLiteral("系统检测到用户名【admin】,在IP=[10.0.0.2]上登录！您将被迫下线！"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Resultion From Sys_Log Where BillCode='2026-05-01 08:00:00'")).toString(),
               QStringLiteral("0"));
+}
+
+// A user switched to within the run has a login of his own: the minute's sign of life and the marks touch his
+// row, never the first user's.
+TEST_P(LoginLogTest, ASecondUserOfTheRunKeepsTheFirstUsersRowAsItWas) {
+    AddLoginLog(UserName);
+    ASSERT_TRUE(UpdateLogResult(UserName, 1));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Log Set OccurTime=#2026-05-01 08:00:00#")));
+    UserName = QStringLiteral("other");
+    AddLoginLog(UserName);
+    ASSERT_TRUE(UpdateLogResult(QStringLiteral("admin"), 0));
+    ASSERT_TRUE(UpdateLogResult(UserName, 1));
+    ScopedEnv now("LANXU_NOW", "2026-05-01 09:30:00");
+    EXPECT_TRUE(CheckLoginState());
+    const auto row = [&](const char* user, const char* column) {
+        return Scalar(QStringLiteral("Select %1 From Sys_Log Where Action='Login' And LoginUserName='%2'")
+                          .arg(QLatin1String(column), QLatin1String(user)));
+    };
+    EXPECT_EQ(CDate(row("admin", "OccurTime")), QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    EXPECT_EQ(CDate(row("other", "OccurTime")), QDateTime(QDate(2026, 5, 1), QTime(9, 30)));
+    EXPECT_EQ(row("admin", "Resultion").toString(), QStringLiteral("0"));
+    EXPECT_EQ(row("other", "Resultion").toString(), QStringLiteral("1"));
 }
 
 TEST_P(LoginLogTest, QuoteInUserNameStaysData) {

@@ -226,6 +226,46 @@ TEST_P(BrowserWindowTest, LoadDataConditionsAndFailures) {
     EXPECT_TRUE(log.last().contains(QStringLiteral("NoSuchColumn=1")));
 }
 
+// The right-click's 查找编码相同 / 查找名称相同 / 查找条形码相同 list the twins as 检查数据 does, the pager counting
+// them; none found is said, and a list without the column says so rather than failing unseen.
+TEST_P(BrowserWindowTest, TwinsAreListedThroughThePagerAndNoneIsSaid) {
+    for (int id = 1; id <= 7; ++id)
+        Exec(QStringLiteral("Update EquipMent Set Code='Z%1', Name='N%1' Where ID=%1").arg(id));
+    OpenDocument();
+    Click("0K");
+    const struct {
+        long command;
+        const char* column;
+        const char* told;
+    } finds[] = {{9, "Code", "没有找到编码相同的记录！"}, {10, "Name", "没有找到名称相同的记录！"}, {1152, "Code", "没有找到编码相同的记录！"}};
+    for (const auto& f : finds) {
+        SCOPED_TRACE(f.command);
+        Click("0K");
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(f.command);
+        EXPECT_TRUE(Ids(b).isEmpty());
+        EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[0]页：共[0]条记录"));
+        ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+        EXPECT_EQ(MsgBoxSeam::Log().first().text, QString::fromUtf8(f.told));
+        Exec(QStringLiteral("Update EquipMent Set %1='同' Where ID In (3,5)").arg(QLatin1String(f.column)));
+        MsgBoxSeam::ClearLog();
+        b->WinCmdMsg(f.command);
+        EXPECT_EQ(Sorted(Ids(b)), (QStringList{"3", "5"}));
+        EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[2]条记录"));
+        EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+        Exec(QStringLiteral("Update EquipMent Set %1='甲' Where ID=3").arg(QLatin1String(f.column)));
+        Exec(QStringLiteral("Update EquipMent Set %1='乙' Where ID=5").arg(QLatin1String(f.column)));
+    }
+    Close();
+    // The contracts keep no bar codes.
+    OpenDocument(4);
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(11);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().first().text, QStringLiteral("该列表没有条形码栏目，无法查找条形码相同的记录！"));
+    EXPECT_FALSE(LogLines().join(u'\n').contains(QStringLiteral("BarCode")));
+}
+
 TEST_P(BrowserWindowTest, ListCommandsReachTheirServices) {
     OpenDocument();
     QStringList shown;
@@ -455,12 +495,13 @@ TEST_P(BrowserWindowTest, TheDepreciationListSaysItShowsTheFirstOfMore) {
 
 TEST_P(BrowserWindowTest, ListCommandsOpenDialogs) {
     const struct { long id; const char* caption; const char* title; long soft; long msgId; bool prop; } cases[] = {
-        {1043, "Person", "员工资料", 7, 1133, true},
-        {1189, "供应商管理", "供应商管理", 1, 1133, false}, // the suppliers' layout row too
-        {1189, "会员管理", "会员管理", 3, 1133, false}, // the layout row's empty MsgID wins
-        {1192, "员工管理", "员工资料", 7, 1133, false},
-        {1213, "客户管理", "客户资料", 2, 1133, true},
-        {1213, "签约单位", "签约单位", 2, 1133, true},
+        // Each list asks the right of its own records, the layout row's (not the opening command's).
+        {1043, "Person", "员工资料", 7, 17101, true},
+        {1189, "供应商管理", "供应商管理", 1, 11101, false},
+        {1189, "会员管理", "会员管理", 3, 13101, false},
+        {1192, "员工管理", "员工资料", 7, 17101, false},
+        {1213, "客户管理", "客户资料", 2, 12101, true},
+        {1213, "签约单位", "签约单位", 2, 12101, true},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(OpenListDialog(c.id, QString::fromUtf8(c.caption)));

@@ -803,6 +803,26 @@ TEST_P(BrowserCmdTest, DeletingChildRowsRecomputesTheParent) {
     EXPECT_EQ(CDate(Scalar(QStringLiteral("Select EditDate From EquipMent Where ID=3"))).date(), QDate(2024, 5, 1));
 }
 
+// A tab's line has no code of its own: its deletion is logged under its table and ID, not an empty code.
+TEST_P(BrowserCmdTest, ATabLinesDeletionIsLoggedByItsTableAndID) {
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (3, 'HT003', '乙')"));
+    Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSMoney) Values (7, 3, 85)"));
+    Open(4);
+    Select(QStringLiteral("3"));
+    int at = -1;
+    for (int i = 0; i < b->TabPropEx->count(); ++i)
+        if (b->TabPropEx->tabText(i) == QStringLiteral("收款记录")) at = i;
+    ASSERT_GE(at, 0);
+    b->TabPropEx->setCurrentIndex(at);
+    GridModel* pg = b->grdProp->grid();
+    ASSERT_GT(pg->Rows(), pg->FixedRows());
+    pg->SetRow(pg->FixedRows());
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    b->WinCmdMsg(1126);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From HT_SFB")).toInt(), 0) << LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillCode From Sys_Log Where Operation='删除'")).toString(), QStringLiteral("HT_SFB:7"));
+}
+
 // A record deleted from its list takes the rows of its own tabs along, so the next record that gets its
 // ID starts empty; tabs that list other documents' lines or vouchers keep theirs.
 TEST_P(BrowserCmdTest, DeletingARecordTakesItsOwnTabRows) {

@@ -3,10 +3,12 @@
 // and neither the account set nor the system database changes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -21,6 +23,8 @@
 #include "support/ViewOnlyGroup.h"
 #include "browser/BrowserFixture.h"
 #include "browser/frmDocument.h"
+#include "entry/dlgInputEx.h"
+#include "records/EntryWindow.h"
 #include "grid/dlgGridSet.h"
 #include "platform/report/ReportControl.h"
 #include "platform/ui/TreeView.h"
@@ -487,6 +491,126 @@ TEST_P(ViewOnlyTest, OtherModulesHoldOnlyWhatTheGroupWasGiven) {
     pane.wndShortcutBar_SelectedChanged(4);
     EXPECT_EQ(SoftID, 4);
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
+    SoftID = 5;
+    RoleStrIndex = roles;
+    InitSoftParm();
+}
+
+// A group set in 资产管理 never had the contract functions in front of it: opened from 合同管理 the editor shows
+// what the group may do there (浏览 only), and a save without a touch stores that and nothing more. The
+// caption above the grid names the modules whose functions the bulk ticks reach.
+TEST_P(ViewOnlyTest, AnEditorOfASecondModuleShowsAndStoresWhatTheGroupMayDo) {
+    MakeViewOnlyGroup();
+    if (HasFatalFailure()) return;
+    const QString roles = RoleStrIndex;
+    SoftID = 4;
+    RoleStrIndex = QStringLiteral("1,4");
+    const long tabs[] = {14101, 14241, 14249, 14252, 14243, 14244, 14245, 14246, 14248};
+    {
+        dlgPerm dlg;
+        dlg.Form_Load();
+        EXPECT_TRUE(dlg.Label2->text().contains(QStringLiteral("系统管理、合同管理"))) << dlg.Label2->text().toStdString();
+        ASSERT_TRUE(dlg.ClickOwner(group));
+        for (long msgId : tabs) {
+            const int row = FindPermRow(dlg.grid(), msgId);
+            ASSERT_GT(row, 0) << msgId;
+            EXPECT_EQ(PermRowString(dlg.grid(), row), QStringLiteral("AXXXXXXXXXXXXXX")) << msgId;
+        }
+        ASSERT_TRUE(dlg.SavePermission()) << dlg.LastMessage.toStdString();
+    }
+    for (long msgId : tabs)
+        EXPECT_EQ(Scalar(QStringLiteral("Select p.PermString From Sys_Permission p Inner Join Sys_Roles r On r.ID=p.RoleID "
+                                        "Where p.UserID=%1 And r.Code='%2'").arg(group).arg(msgId)).toString(),
+                  QStringLiteral("AXXXXXXXXXXXXXX")) << msgId;
+    LoginAs(QStringLiteral("只看用户"), 40);
+    for (long msgId : tabs)
+        for (int oper : {2, 3, 4}) EXPECT_TRUE(IsOperDenied(msgId, oper)) << msgId << ' ' << oper;
+    EXPECT_FALSE(IsOperDenied(14101, 1));
+    SoftID = 5;
+    RoleStrIndex = roles;
+    InitSoftParm();
+}
+
+// Every list's 增加, 修改 and 删除 has a row in its module's editor: a group given one operation there may use
+// it on that list through the list's own command, and is refused the two others.
+TEST_P(ViewOnlyTest, EachListsRecordsAreGivenOnItsOwnRow) {
+    DBVer = 15;
+    RegisterEntryWindow();
+    const QString roles = RoleStrIndex;
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (61, 'HT61', '合同甲')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (61, 'KH61', '客户甲')"));
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (61, 'GY61', '供应商甲')"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (61, 'HY61', '会员甲')"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (61, 'YG61', '员工甲')"));
+    const struct {
+        long soft;
+        const char* roles;
+        const char* table;
+    } lists[] = {{4, "1,4", "HTB"}, {2, "1,2", "Pub_Customer"}, {1, "1,1", "Pub_Vender"}, {3, "1,3", "Member"},
+                 {7, "1,7", "RS_Employee"}, {5, "1,5", "EquipMent"}};
+    const struct {
+        int oper;
+        long command;
+    } commands[] = {{2, 1134}, {3, 1136}, {4, 1137}};
+    const auto count = [&](const char* table) {
+        return Scalar(QStringLiteral("Select Count(*) From ") + QLatin1String(table)).toLongLong();
+    };
+    long user = 60;
+    for (const auto& l : lists) {
+        SoftID = l.soft;
+        RoleStrIndex = QString::fromLatin1(l.roles);
+        InitSoftParm();
+        const long msgId = CLng(Nz(sys->OpenRs(QStringLiteral("Select MsgID From DBTblList Where GridType=") +
+                                              QString::number(l.soft * 1000 + 101))->Fields(0), 0));
+        for (const auto& given : commands) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(l.table)).arg(given.oper).toStdString());
+            ++user;
+            LoginAs(QStringLiteral("Admin"), 1);
+            const long g = ::MakeViewOnlyGroup(db, QString::number(user), QStringLiteral("组") + QString::number(user), msgId,
+                                               given.oper);
+            ASSERT_GT(g, 0);
+            Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (%1, '用户%1', 100, %2, 0)")
+                     .arg(user)
+                     .arg(g));
+            LoginAs(QStringLiteral("用户") + QString::number(user), user);
+            for (const auto& c : commands) {
+                std::unique_ptr<frmDocument> d(MakeDocument(l.soft));
+                d->setAttribute(Qt::WA_DeleteOnClose, false);
+                d->show();
+                Browser* list = d->browser;
+                GridModel* page = list->PageGrid();
+                ASSERT_GT(page->Rows(), page->FixedRows()) << l.table;
+                page->SetRow(page->FixedRows());
+                const long before = count(l.table);
+                bool opened = false;
+                QTimer poll;
+                poll.setInterval(20);
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* w = dynamic_cast<dlgInputEx*>(top); w && w->isVisible()) {
+                            opened = true;
+                            w->QDialog::reject();
+                        }
+                });
+                poll.start();
+                MsgBoxSeam::Script({QStringLiteral("Yes")});
+                MsgBoxSeam::ClearLog();
+                list->WinCmdMsg(c.command);
+                poll.stop();
+                const auto shown = MsgBoxSeam::Log();
+                const bool refused = !shown.isEmpty() && shown.first().text.contains(QStringLiteral("没有对该操作的权限"));
+                EXPECT_EQ(refused, c.oper != given.oper) << c.command;
+                if (c.oper == given.oper && c.oper == 4) EXPECT_EQ(count(l.table), before - 1);
+                else if (c.oper == given.oper) EXPECT_TRUE(opened) << c.command;
+                else EXPECT_EQ(count(l.table), before);
+            }
+            // The deleted record comes back for the next group.
+            if (given.oper == 4 && count(l.table) == 0)
+                Exec(QStringLiteral("Insert Into %1 (ID, Code, Name) Values (62, 'R62', '记录')").arg(QLatin1String(l.table)));
+        }
+    }
+    SetEntryWindowFactory({});
+    LoginAs(QStringLiteral("Admin"), 1);
     SoftID = 5;
     RoleStrIndex = roles;
     InitSoftParm();

@@ -442,6 +442,41 @@ TEST_F(MainWindowTest, LeavingAboutAndOwnPasswordNeedNoRight) {
     EXPECT_EQ(MainForm(), nullptr);
 }
 
+// In 合同管理 the toolbar's 增加, 修改 and 删除 are the contract list's: the module holds no asset functions, so
+// the list in front asks its own right (合同记录) rather than the main window refusing them unheard.
+TEST_F(MainWindowTest, AListsRecordCommandsReachTheListInAModuleWithoutTheirFunction) {
+    UseFakeDocs();
+    Start();
+    const QString roles = RoleStrIndex;
+    const long soft = SoftID;
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (53, 'Contracts', 100, 0, 0)");
+    gDbData->ExecSQL("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (53, 4101, 'AAXAXXXXXXXXXXX', 0, 53)");
+    SoftID = 4;
+    RoleStrIndex = QStringLiteral("1,4");
+    UserName = QStringLiteral("Contracts");
+    UserID = 53;
+    InitUserPerm();
+    for (long id : {1134L, 1136L, 1137L}) {
+        MsgBoxSeam::ClearLog();
+        FakeDoc::received.clear();
+        main->ExecuteCommand(id);
+        EXPECT_TRUE(Shown().isEmpty()) << id << ' ' << Shown().join(u'|').toStdString();
+        EXPECT_EQ(FakeDoc::received, QList<long>{id});
+    }
+    // Where the module holds the function, its 浏览 is asked first as before.
+    SoftID = 5;
+    RoleStrIndex = QStringLiteral("1,5");
+    gDbData->ExecSQL("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (53, 1082, 'XSSSSSSXXSXXXXX', 0, 53)");
+    InitUserPerm();
+    MsgBoxSeam::ClearLog();
+    FakeDoc::received.clear();
+    main->ExecuteCommand(1134);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(FakeDoc::received.isEmpty());
+    SoftID = soft;
+    RoleStrIndex = roles;
+}
+
 TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     UseFakeDocs();
     Start();
@@ -451,8 +486,9 @@ TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     EXPECT_EQ(UserName, QStringLiteral("Other"));
     EXPECT_EQ(UserID, 51);
     EXPECT_EQ(main->Panel(5)->text(), QStringLiteral("当前用户：Other"));
-    // The run's login row is marked ended.
-    EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login'")), QStringLiteral("0"));
+    // The first user's login is marked ended, and the new user's login has a row of its own.
+    EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login' And LoginUserName='Admin'")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Other'").toLongLong(), 1);
 }
 
 // 压缩数据 asks to close the open window (No keeps it and compacts nothing); with none open it compacts at once.
