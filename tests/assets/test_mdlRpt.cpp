@@ -371,15 +371,16 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
         EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=%1").arg(c.id)), c.booked ? 1 : 0) << c.id;
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines));
-    EXPECT_EQ(lines, QStringList());
+    EXPECT_EQ(lines, ShortLife());
 
     // A flow set for the card: only a concluded card is an asset to book, in the run, in the month it would
     // ask for and in the analyses; the months booked before it for the others are named.
     {
         DbTransaction tx(&db);
         Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 1, 5101, 'Admin')"));
+        lines.clear();
         ASSERT_TRUE(ReconcileAssetFigures(lines));
-        EXPECT_EQ(lines, (QStringList{QStringLiteral("booked without approval\tA4\t2024-02\tflow 未提交/未通过"),
+        EXPECT_EQ(lines, ShortLife() + (QStringList{QStringLiteral("booked without approval\tA4\t2024-02\tflow 未提交/未通过"),
                                       QStringLiteral("booked without approval\tA7\t2024-02\tflow never submitted")}));
         const ZJRunResult march = EquipZJFOfMonth(db, 2024, 3, cond = QStringLiteral("ID In (1,2,3,4,7)"));
         ASSERT_TRUE(march.ok);
@@ -719,7 +720,7 @@ TEST_P(DeprRunTest, ACardThatCarriedInDepreciationEndsWithItsLife) {
     }
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines));
-    EXPECT_EQ(lines, QStringList());
+    EXPECT_EQ(lines, ShortLife());
 }
 
 // 原值 raised from 120 000 to 132 000 after 27 months of 1 000 (to April 2026): the booked months stay, the 93 left
