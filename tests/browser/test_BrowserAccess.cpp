@@ -1,5 +1,6 @@
 // The asset register carried to an Access export file and back through the list's own commands, and the
 // list's rows as a record import reads them back.
+#include "support/ImpCsv.h"
 #include "browser/BrowserFixture.h"
 
 #include "app/SystemSetup.h"
@@ -117,11 +118,7 @@ TEST_P(BrowserAccessTest, ARecordImportCountsTheListAgain) {
     b->WinCmdMsg(1076);
     dlgImpData* d = OpenImpDataWindow();
     ASSERT_TRUE(d);
-    d->optDbType[2]->setChecked(true);
-    d->optDbType_Click(2);
-    MsgBoxSeam::Script({csv});
-    d->cmdBrow_Click();
-    d->optRang[0]->setChecked(true);
+    OpenCsvInImpWindow(d, csv);
     MsgBoxSeam::ClearLog();
     d->tbrTop_ButtonClick(QStringLiteral("Import"));
     if (card.start) ImpTableRules().insert(QStringLiteral("equipment"), card);

@@ -1,5 +1,6 @@
 // The goods catalogue on a freshly made account set: its group tree starts with the shipped root, which
 // lists all goods, also those of no group.
+#include "support/ImpCsv.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -89,11 +90,7 @@ TEST_P(GoodsRootTest, TheCodeQuestionDoesWhatItOffers) {
         w.tbrTop_ButtonClick(QStringLiteral("import"));
         dlgImpData* d = OpenImpDataWindow();
         ASSERT_TRUE(d);
-        d->optDbType[2]->setChecked(true);
-        d->optDbType_Click(2);
-        MsgBoxSeam::Script({csv});
-        d->cmdBrow_Click();
-        d->optRang[0]->setChecked(true);
+        OpenCsvInImpWindow(d, csv);
         d->chk[dlgImpData::Check]->setChecked(true);
         d->chk_Click(dlgImpData::Check);
         const QString a = QString::fromLatin1(c.answer);

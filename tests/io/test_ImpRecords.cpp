@@ -1,5 +1,6 @@
 // The record import and the sub-record import on both engines: conversions, IDs, groups, parents,
 // duplicates and suffixes, merge, questions, and a bad row that keeps nothing of the file.
+#include "support/ImpCsv.h"
 #include "io/ImpRecords.h"
 #include "assets/mdlRpt.h"
 #include "io/dlgImpData.h"
@@ -713,11 +714,7 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
     auto* d = new dlgImpData;
     d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
     d->show();
-    d->optDbType[2]->setChecked(true);
-    d->optDbType_Click(2);
-    MsgBoxSeam::Script({csv});
-    d->cmdBrow_Click();
-    d->optRang[0]->setChecked(true);
+    OpenCsvInImpWindow(d, csv);
     d->chk[dlgImpData::AutoGroup]->setChecked(true);
     int runs = 0, pumped = 0;
     const ImpDataEntries saved = ImpEntries();
