@@ -685,11 +685,19 @@ void ImpRecords::run(bool sub) {
                         MsgBox(QStringLiteral("已经存在记录[") + text +
                                    QStringLiteral("]是否继续导入！\n是：用本行内容更新已有记录\n否：跳过本行\n取消：加上后缀作为新记录导入"),
                                vbQuestion + vbYesNoCancel + vbDefaultButton2);
-                    if (choice == vbNo) declined = true, passed << text;
-                    else if (choice == vbYes && !update.isEmpty()) updateID = codeIDs.value(text.toLower());
-                } else if ((isName ? in_.checkName : in_.check) && taken) {
-                    if (!asked(text)) declined = true, passed << text;
-                    else if (!isName && !goods) keepCode = true;
+                    if (choice == vbNo) {
+                        declined = true;
+                        passed << text;
+                    } else if (choice == vbYes && !update.isEmpty()) {
+                        updateID = codeIDs.value(text.toLower());
+                    }
+                } else if (asks && taken) {
+                    if (!asked(text)) {
+                        declined = true;
+                        passed << text;
+                    } else if (!isName && !goods) {
+                        keepCode = true;
+                    }
                 }
                 (isName ? nameAt : codeAt) = int(values.size());
                 v = text;
