@@ -1,6 +1,5 @@
 // The asset register carried to an Access export file and back through the list's own commands, and the
 // list's rows as a record import reads them back.
-#include "support/ImpCsv.h"
 #include "browser/BrowserFixture.h"
 
 #include "app/SystemSetup.h"
@@ -12,10 +11,10 @@
 #include "io/mdlIO.h"
 #include "platform/os/Shell.h"
 #include "support/FixtureCache.h"
+#include "support/ImpCsv.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QDir>
 #include <QListWidget>

@@ -1,12 +1,10 @@
 // The goods catalogue on a freshly made account set: its group tree starts with the shipped root, which
 // lists all goods, also those of no group.
-#include "support/ImpCsv.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QRadioButton>
 #include <QTreeWidgetItem>
 
 #include "catalogue/frmGoods.h"
@@ -16,6 +14,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/LookupFixture.h"
+#include "support/ImpCsv.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ TEST_P(GoodsRootTest, TheCodeQuestionDoesWhatItOffers) {
     struct Case {
         const char* answer;
         QString note;
-        QStringList listed; // the list's Code Name SalePrice, in its order
+        QStringList listed; // the list's Code Name SalePrice, in any order
     };
     const QString done = QStringLiteral("已成功导入%1条记录！对于重复记录系统会自动加上后缀字母");
     const Case cases[] = {

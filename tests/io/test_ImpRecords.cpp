@@ -1,6 +1,5 @@
 // The record import and the sub-record import on both engines: conversions, IDs, groups, parents,
 // duplicates and suffixes, merge, questions, and a bad row that keeps nothing of the file.
-#include "support/ImpCsv.h"
 #include "io/ImpRecords.h"
 #include "assets/mdlRpt.h"
 #include "io/dlgImpData.h"
@@ -9,6 +8,7 @@
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/BusyTimeout.h"
+#include "support/ImpCsv.h"
 #include "util/App.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
