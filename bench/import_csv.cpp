@@ -3,7 +3,8 @@
 // Import — from opening the file to the commit, against a bare loop that reads the same file's lines,
 // splits them at the commas and inserts the same 12 values per row through one prepared, bound INSERT in
 // one transaction. Each run starts from an empty asset table; each side runs once untimed first. Prints both times and their ratio; the
-// import must stay within three times the bare loop.
+// import must stay within three times the bare loop. Exits with 1 when it is over that limit, when the rows
+// did not arrive, or when the whole program has not finished within ten minutes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,7 +15,10 @@
 #include <QRadioButton>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "app/AppGlobals.h"
 #include "io/dlgImpData.h"
@@ -25,6 +29,9 @@
 namespace {
 
 constexpr int kImpRows = 100000;
+constexpr double kLimit = 3;
+constexpr int kDeadlineSeconds = 600;
+bool gFailed = false;
 const char* const kGroups[] = {"办公设备", "生产设备", "运输工具", "电子设备", "房屋建筑"};
 
 BenchInstallation& Inst() {
@@ -134,7 +141,10 @@ void ImportCsvByWindow(benchmark::State& state) {
     ImportOnce(nullptr);
     for (auto _ : state) ImportOnce(&state);
     const auto rs = gDbData->OpenRs(QStringLiteral("Select Count(*) From EquipMent Where GroupID>0"));
-    if (!rs || rs->Fields(0).toLongLong() != kImpRows) state.SkipWithError("the rows were not imported with their groups");
+    if (!rs || rs->Fields(0).toLongLong() != kImpRows) {
+        gFailed = true;
+        state.SkipWithError("the rows were not imported with their groups");
+    }
 }
 
 BENCHMARK(BareCsvInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -145,14 +155,24 @@ BENCHMARK(ImportCsvByWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A run that hangs is a failure too, not a benchmark that prints nothing.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(kDeadlineSeconds));
+        std::printf("CSV import: not finished within %d s\n", kDeadlineSeconds);
+        std::fflush(stdout);
+        std::_Exit(1);
+    }).detach();
     Inst();
     benchmark::Initialize(&argc, argv);
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareCsvInserts/iterations:3"], imp = reporter.ms["ImportCsvByWindow/iterations:3"];
-    if (bare > 0 && imp > 0) std::printf("CSV import / bare inserts = %.2f (limit 3)\n", imp / bare);
+    const bool measured = bare > 0 && imp > 0;
+    if (measured) std::printf("CSV import / bare inserts = %.2f (limit %.0f)\n", imp / bare, kLimit);
+    else std::printf("CSV import: no ratio, a side did not run\n");
+    const bool ok = measured && !gFailed && imp / bare <= kLimit;
     benchmark::Shutdown();
     gDbData.reset();
     gDbSys.reset();
-    return 0;
+    return ok ? 0 : 1;
 }

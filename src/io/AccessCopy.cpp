@@ -283,7 +283,8 @@ bool copyOneTable(CopyJob& job, const QString& table, long mainOffset, bool sub,
         QVariant minID;
         QString err;
         if (!job.file->MinOf(fileName, QStringLiteral("ID"), &minID, &err)) return fail(err);
-        const long maxID = GetMaxValue(&target, into, QStringLiteral("ID"));
+        // Above every ID a kept row still names, as any new record of the table.
+        const long maxID = GetMaxID(&target, into) - 1;
         offset = maxID - long(Val(minID)) + 1;
         if (isGroup) job.groupNewFrom = maxID + 1;
     }

@@ -465,12 +465,21 @@ void ImpRecords::run(bool sub) {
         s.remove(u'\n');
         return Trim(s);
     };
-    const auto exists = [&](const QString& field, const QString& value) {
-        const RecordsetPtr r = db->OpenRsParams(QStringLiteral("Select 1 From ") + in_.table + QStringLiteral(" Where ") +
-                                                    field + QStringLiteral("=?"),
-                                                {value});
-        if (!r) WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsExistRs"), value, db->ErrText());
-        return r && !r->Eof();
+    // The values a field holds, read once when a check first asks and kept up with the rows the run
+    // writes: a look-up per row would read the whole table each time (names have no index).
+    QHash<QString, QSet<QString>> held;
+    const auto heldOf = [&](const QString& field) -> QSet<QString>& {
+        const QString key = field.toLower();
+        if (const auto it = held.find(key); it != held.end()) return *it;
+        QSet<QString>& out = held[key];
+        const RecordsetPtr r = db->OpenRs(QStringLiteral("Select ") + field + QStringLiteral(" From ") + in_.table);
+        if (!r) WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsExistRs"), field, db->ErrText());
+        for (; r && !r->Eof(); r->MoveNext()) out.insert(r->FieldText(0).toLower());
+        return out;
+    };
+    const auto exists = [&](const QString& field, const QString& value) { return heldOf(field).contains(value.toLower()); };
+    const auto remember = [&](const QString& field, const QVariant& value) {
+        if (const auto it = held.find(field.toLower()); it != held.end()) it->insert(value.toString().toLower());
     };
     const auto asked = [&](const QString& value) {
         const QString text = sub ? QStringLiteral("已经存在记录") + value + QStringLiteral("是否继续导入！")
@@ -570,8 +579,10 @@ void ImpRecords::run(bool sub) {
     const bool goods = ownCodes && sameName(in_.table, "Pub_CJB");
     QHash<QString, long> codeIDs;
     QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table, goods ? &codeIDs : nullptr) : QSet<QString>();
-    // Codes stored under a suffix, old → new, and goods updated, for the closing message.
-    QStringList renamed, updated;
+    // Codes stored under a suffix, old → new, goods updated and rows the user passed over at the question,
+    // for the closing message.
+    QStringList renamed, updated, passed;
+    QList<long> updatedIDs;
     // Room for the file's codes at once: the set is not rebuilt as it grows.
     if (ownCodes) codes.reserve(codes.size() + n);
     struct Parent {
@@ -665,18 +676,28 @@ void ImpRecords::run(bool sub) {
             case Plan::Code: {
                 const bool isName = f.role == Plan::Name;
                 const QString text = isName || sub ? cell : cleanCode(cell);
-                const bool taken = !isName && ownCodes ? codes.contains(text.toLower()) || exists(f.name, text) : exists(f.name, text);
+                // Each check only when its option asks; the codes of a record import are at hand anyway.
+                const bool asks = isName ? in_.checkName : in_.check;
+                const bool taken = !isName && ownCodes ? codes.contains(text.toLower()) : asks && exists(f.name, text);
                 if (!isName && goods && in_.check && taken) {
                     // Escape leaves the catalogue as it was.
                     const int choice =
                         MsgBox(QStringLiteral("已经存在记录[") + text +
                                    QStringLiteral("]是否继续导入！\n是：用本行内容更新已有记录\n否：跳过本行\n取消：加上后缀作为新记录导入"),
                                vbQuestion + vbYesNoCancel + vbDefaultButton2);
-                    if (choice == vbNo) declined = true;
-                    else if (choice == vbYes && !update.isEmpty()) updateID = codeIDs.value(text.toLower());
-                } else if ((isName ? in_.checkName : in_.check) && taken) {
-                    if (!asked(text)) declined = true;
-                    else if (!isName && !goods) keepCode = true;
+                    if (choice == vbNo) {
+                        declined = true;
+                        passed << text;
+                    } else if (choice == vbYes && !update.isEmpty()) {
+                        updateID = codeIDs.value(text.toLower());
+                    }
+                } else if (asks && taken) {
+                    if (!asked(text)) {
+                        declined = true;
+                        passed << text;
+                    } else if (!isName && !goods) {
+                        keepCode = true;
+                    }
                 }
                 (isName ? nameAt : codeAt) = int(values.size());
                 v = text;
@@ -749,6 +770,8 @@ void ImpRecords::run(bool sub) {
                 return;
             }
             updated << values[codeAt].toString();
+            updatedIDs << updateID;
+            if (nameAt >= 0) remember(plan.fields[size_t(nameAt)].name, values[nameAt]);
             pump();
             continue;
         }
@@ -866,6 +889,8 @@ void ImpRecords::run(bool sub) {
         if (goods && codeAt >= 0 && idAt >= 0) codeIDs.insert(values[codeAt].toString().toLower(), nextID);
         if (sub && std::none_of(parents.begin(), parents.end(), [&](const Parent& x) { return x.id == parentID; }))
             parents.push_back({parentID, objCode});
+        for (int at : {nameAt, codeAt})
+            if (at >= 0) remember(plan.fields[size_t(at)].name, values[at]);
         ++nextID;
         ++imported_;
         pump();
@@ -883,16 +908,15 @@ void ImpRecords::run(bool sub) {
     // ---- afterwards: the opener, member totals, the count ----
     const QString count = QString::number(imported_);
     QString notes = unmatchedNote;
-    if (!renamed.isEmpty()) {
-        const QStringList shown = renamed.mid(0, 20);
-        notes += QStringLiteral("\n编码重复、加上后缀导入%1条：").arg(renamed.size()) + shown.join(u'、') +
-                 (renamed.size() > shown.size() ? QStringLiteral("等") : QString());
-    }
-    if (!updated.isEmpty()) {
-        const QStringList shown = updated.mid(0, 20);
-        notes += QStringLiteral("\n编码已存在、更新已有记录%1条：").arg(updated.size()) + shown.join(u'、') +
-                 (updated.size() > shown.size() ? QStringLiteral("等") : QString());
-    }
+    // A list of what the run renamed, updated or passed over: the first twenty, then "等".
+    const auto listNote = [&](const QString& title, const QStringList& items) {
+        if (items.isEmpty()) return;
+        const QStringList shown = items.mid(0, 20);
+        notes += u'\n' + title.arg(items.size()) + shown.join(u'、') + (items.size() > shown.size() ? QStringLiteral("等") : QString());
+    };
+    listNote(QStringLiteral("编码重复、加上后缀导入%1条："), renamed);
+    listNote(QStringLiteral("编码已存在、更新已有记录%1条："), updated);
+    listNote(QStringLiteral("已经存在、跳过本行%1条："), passed);
     if (!skipped.isEmpty()) {
         const QString why = skipCaptions.isEmpty() ? QStringLiteral("没有任何内容")
                                                    : skipCaptions.join(QStringLiteral("和")) +
@@ -909,6 +933,7 @@ void ImpRecords::run(bool sub) {
         MsgBox(QStringLiteral("已成功导入") + count + kDone + QStringLiteral(",请退出后重新加载窗体！") + notes, vbInformation);
         return;
     }
+    bool listed = false;
     if (in_.opener && imported_ > 0) {
         RecordsetPtr back = !sub && in_.listRows ? in_.listRows(firstID) : nullptr;
         if (!back)
@@ -922,7 +947,24 @@ void ImpRecords::run(bool sub) {
                 QString table = in_.table;
                 RefreshOrderNo(in_.opener, first, last, true, db, table);
             }
-            if (!sub && in_.listShown) in_.listShown();
+            if (!sub && in_.listShown) {
+                in_.listShown();
+                listed = true;
+            }
+        }
+    }
+    // Records the run updated show their new values: the list reads itself again, or their rows are rewritten.
+    if (in_.opener && !updatedIDs.isEmpty() && !listed) {
+        if (in_.listShown) {
+            in_.listShown();
+        } else if (const int idCol = in_.opener->ColIndex(QStringLiteral("ID")); idCol >= 0) {
+            for (int row = in_.opener->FixedRows(); row < in_.opener->Rows(); ++row) {
+                const long id = long(Val(in_.opener->TextMatrix(row, idCol)));
+                if (!updatedIDs.contains(id)) continue;
+                const RecordsetPtr one = db->OpenRsParams(QStringLiteral("Select * From ") + in_.table + QStringLiteral(" Where ID=?"),
+                                                          {qlonglong(id)});
+                RefreshGridRowByRs(in_.opener, one.get(), row);
+            }
         }
     }
     // Member totals only follow their own payments and consumption.

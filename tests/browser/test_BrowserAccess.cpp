@@ -11,10 +11,10 @@
 #include "io/mdlIO.h"
 #include "platform/os/Shell.h"
 #include "support/FixtureCache.h"
+#include "support/ImpCsv.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QDir>
 #include <QListWidget>
@@ -117,11 +117,7 @@ TEST_P(BrowserAccessTest, ARecordImportCountsTheListAgain) {
     b->WinCmdMsg(1076);
     dlgImpData* d = OpenImpDataWindow();
     ASSERT_TRUE(d);
-    d->optDbType[2]->setChecked(true);
-    d->optDbType_Click(2);
-    MsgBoxSeam::Script({csv});
-    d->cmdBrow_Click();
-    d->optRang[0]->setChecked(true);
+    OpenCsvInImpWindow(d, csv);
     MsgBoxSeam::ClearLog();
     d->tbrTop_ButtonClick(QStringLiteral("Import"));
     if (card.start) ImpTableRules().insert(QStringLiteral("equipment"), card);

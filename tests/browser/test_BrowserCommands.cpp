@@ -881,6 +881,54 @@ TEST_P(BrowserCmdTest, DeletingARecordTakesItsOwnTabRows) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), 1);
 }
 
+// A partner's vouchers outlive it: the next partner of the list never takes its ID, so its voucher tab
+// starts empty, whichever road makes it (the list's new row here; the entry window and the import take
+// the same guard).
+TEST_P(BrowserCmdTest, ANewPartnerNeverShowsADeletedOnesVouchers) {
+    struct Case {
+        long soft;
+        const char* table;
+        const char* partner; // the voucher's partner name column
+        long orderType;
+        const char* tab;
+    };
+    const Case cases[] = {{1, "Pub_Vender", "Vender", 31, "采购入库单"}, {2, "Pub_Customer", "Customer", 48, "销售出库单"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const QString table = QString::fromLatin1(c.table);
+        const long kept = Scalar(QStringLiteral("Select Max(ID) From ") + table).toInt() + 1;
+        Exec(QStringLiteral("Insert Into %1 (ID, GroupID, Code, Name) Values (%2, 0, 'P%2', '旧')").arg(table).arg(kept));
+        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, ObjID, OrderType, Code, CustomerCode, %1) Values (%2, %3, %4, 'D%2', 'P%3', '旧')")
+                 .arg(QLatin1String(c.partner))
+                 .arg(c.orderType)
+                 .arg(kept)
+                 .arg(c.orderType));
+        Open(c.soft);
+        b->LoadData(QStringLiteral("1=1"), 0);
+        Select(QString::number(kept));
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        b->WinCmdMsg(1137);
+        ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From %1 Where ID=%2").arg(table).arg(kept)).toInt(), 0) << LastText().toStdString();
+        ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where ObjID=%1 And OrderType=%2").arg(kept).arg(c.orderType)).toInt(), 1);
+
+        // Insert in the list adds a row, as 增加 does through the entry window.
+        b->grdPage_KeyDown(45, 0);
+        const long made = b->mlngCurID;
+        EXPECT_GT(made, kept);
+        EXPECT_GT(GetMaxID(gDbData.get(), table), made);
+        // The new partner's voucher tab lists nothing.
+        Select(QString::number(made));
+        int tab = -1;
+        for (int i = 0; i < b->TabPropEx->count(); ++i)
+            if (b->TabPropEx->tabText(i) == QString::fromUtf8(c.tab)) tab = i;
+        ASSERT_GE(tab, 0);
+        b->TabPropEx->setCurrentIndex(tab);
+        GridModel* p = b->grdProp->grid();
+        EXPECT_EQ(p->Rows() - p->FixedRows(), 0);
+        host.reset();
+    }
+}
+
 TEST_P(BrowserCmdTest, ViewModeMenusAndPropertyArea) {
     Open(5, true);
     const QList<PopupItem> items = b->PopupMenuItems(1);

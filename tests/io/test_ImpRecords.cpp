@@ -8,6 +8,7 @@
 #include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/BusyTimeout.h"
+#include "support/ImpCsv.h"
 #include "util/App.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -365,7 +365,7 @@ TEST_P(ImpRecordsTest, AGoodsCodeIsNeverStoredTwice) {
     const Case cases[] = {
         {"Yes", done(1) + QStringLiteral("\n编码已存在、更新已有记录3条：a003、H01、H01"),
          {QStringLiteral("1 A003 甲 5"), QStringLiteral("2 H01 丙 7"), QStringLiteral("3 N1 丁 8")}},
-        {"No", done(1),
+        {"No", done(1) + QStringLiteral("\n已经存在、跳过本行3条：a003、H01、H01"),
          {QStringLiteral("1 A003 旧 1"), QStringLiteral("2 H01 旧二 2"), QStringLiteral("3 N1 丁 8")}},
         {"Cancel", done(4) + QStringLiteral("\n编码重复、加上后缀导入3条：a003→a003_B、H01→H01_B、H01→H01_C"),
          {QStringLiteral("1 A003 旧 1"), QStringLiteral("2 H01 旧二 2"), QStringLiteral("3 a003_B 甲 5"),
@@ -588,19 +588,21 @@ TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 1);
     EXPECT_EQ(opener.Rows(), 1) << "a merge adds no rows to the opener";
 
-    // Questions: No leaves the row out without using up its ID.
+    // Questions: No leaves the row out without using up its ID. A name the file gave in an earlier row is
+    // taken as well, without regard to case.
     in.impCol = false;
     in.checkName = true;
     preview({{"Code", "资产编号"}, {"Name", "资产名称"}},
             {{QStringLiteral("N1"), QStringLiteral("new")}, {QStringLiteral("N2"), QStringLiteral("n2")},
-             {QStringLiteral("N3"), QStringLiteral("new")}});
-    MsgBoxSeam::Script({QStringLiteral("No"), QStringLiteral("Yes")});
+             {QStringLiteral("N3"), QStringLiteral("new")}, {QStringLiteral("N4"), QStringLiteral("N2")}});
+    MsgBoxSeam::Script({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("No")});
     MsgBoxSeam::ClearLog();
     run(in);
-    ASSERT_EQ(MsgBoxSeam::Log().size(), 3);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 4);
     EXPECT_EQ(MsgBoxSeam::Log()[0].text, QStringLiteral("已经存在记录[new]是否继续导入！"));
     EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Question"));
-    EXPECT_EQ(last(), done(2));
+    EXPECT_EQ(MsgBoxSeam::Log()[2].text, QStringLiteral("已经存在记录[N2]是否继续导入！"));
+    EXPECT_EQ(last(), done(2) + QStringLiteral("\n已经存在、跳过本行2条：new、N2"));
     EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=4")), QStringLiteral("N2"));
     EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=5")), QStringLiteral("N3"));
     EXPECT_EQ(opener.Rows(), 3);
@@ -716,11 +718,7 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
     auto* d = new dlgImpData;
     d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
     d->show();
-    d->optDbType[2]->setChecked(true);
-    d->optDbType_Click(2);
-    MsgBoxSeam::Script({csv});
-    d->cmdBrow_Click();
-    d->optRang[0]->setChecked(true);
+    OpenCsvInImpWindow(d, csv);
     d->chk[dlgImpData::AutoGroup]->setChecked(true);
     int runs = 0, pumped = 0;
     const ImpDataEntries saved = ImpEntries();

@@ -711,11 +711,14 @@ QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
     if (idField.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) return own;
     static const QHash<QString, QStringList> kNaming{
         {QStringLiteral("equipment"),
-         {"Equip_ZJDetail", "Equip_FY", "Equip_DBD", "Equip_IOD", "Equip_BFD", "Equip_JYJLD", "Equip_PDD", "Equip_SYD"}},
+         {"Equip_ZJDetail", "Equip_FY", "Equip_DBD", "Equip_IOD", "Equip_BFD", "Equip_JYJLD", "Equip_PDD", "Equip_SYD",
+          "Equip_FS", "Equip_WX", "Equip_WXJH", "Equip_YX", "Equip_JYJH", "Equip_Days", "Equip_MXCK", "Equip_MXYK",
+          "Equip_Pic"}},
         {QStringLiteral("htb"), {"HT_SFB", "HT_FKB", "HT_YJS", "HT_FPGL", "HT_COST", "HT_JDGL", "HT_SCS", "HT_ZLZW"}},
         {QStringLiteral("rs_employee"), {"RS_DDGL", "RS_KQB"}},
-        {QStringLiteral("pub_customer"), {"CRM_NOTE"}},
-        {QStringLiteral("pub_vender"), {"VEN_GRADE"}}};
+        // A partner's vouchers outlive it; their ObjID may name a customer, a vendor or a member alike.
+        {QStringLiteral("pub_customer"), {"CRM_NOTE", "JXC_IOCK"}},
+        {QStringLiteral("pub_vender"), {"VEN_GRADE", "JXC_IOCK"}}};
     const auto naming = kNaming.constFind(table.toLower());
     if (naming == kNaming.constEnd()) return own;
     QStringList parts{QStringLiteral("SELECT MAX(ID) AS v FROM ") + table};
