@@ -725,6 +725,10 @@ void dlgInputEx::CancelInput() {
 }
 
 bool dlgInputEx::Form_QueryUnload() {
+    // A sub-record cell left open with a text of its own is typed work as much as a committed one.
+    if (const GridModel* g = grdPage ? grdPage->grid() : nullptr;
+        g && g->IsEditing() && g->EditText() != g->TextMatrix(g->EditRow(), g->EditCol()))
+        mblnChanged = true;
     if (mblnChanged && !mblnCancel) {
         raise();
         // Unsaved changes are asked about also after an earlier save of this opening.
