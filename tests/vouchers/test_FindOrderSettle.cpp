@@ -218,10 +218,10 @@ TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
 // 是 to "是否查看生成的收款单": the built voucher takes the place of the voucher window already open.
 TEST_P(FindSettleTest, TheBuiltVoucherTakesThePlaceOfAnOpenVoucherWindow) {
     Voucher(1, 41, "X-1", "A", "甲", "2024-05-02 08:00:00", 100);
-    Open("X-1", 41);
-    ASSERT_TRUE(w->Loaded() && !w->Unloaded());
     OpenList(1404);
     ASSERT_TRUE(Edit("X-1", "SFKFlag", "1"));
+    Open("X-1", 41);
+    ASSERT_TRUE(w->Loaded() && !w->Unloaded());
     MsgBoxSeam::ClearLog();
     MsgBoxSeam::Script({"OK", "Yes"});
     f->tbrTop_ButtonClick("Build");
