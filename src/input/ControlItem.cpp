@@ -101,8 +101,6 @@ void ControlItem::connectEvents() {
             OnChange(user);
         });
         txtBox->installEventFilter(this);
-    } else if (txtBoxMul) {
-        connect(txtBoxMul, &QPlainTextEdit::textChanged, this, [this] { OnChange(!setting_); });
     } else if (cmbBox) {
         // Text typed into a combo that takes it is kept as typed, as a text box's is.
         if (QLineEdit* edit = cmbBox->lineEdit())
