@@ -78,14 +78,8 @@ void GridKeyEnter(GridModel* grid, long mode) {
             if (c > 0) docGoTo(grid, grid->Row(), c);
         };
         auto nextLine = [&] {
-            const int code = grid->ColIndex(QStringLiteral("CLCode"));
-            // A line still without goods takes them first: no line is added after it.
-            const std::shared_ptr<clsMtl> line = GetRowMtl(*grid, grid->Row());
-            if (code > 0 && Trim(grid->TextMatrix(grid->Row(), code)).isEmpty() && (!line || line->Code.isEmpty())) {
-                docGoTo(grid, grid->Row(), code);
-                return;
-            }
             if (grid->Row() == grid->Rows() - 1) SetRowMtl(*grid, grid->AddItem(), std::make_shared<clsMtl>());
+            const int code = grid->ColIndex(QStringLiteral("CLCode"));
             const int row = grid->Row() + 1;
             if (code > 0) docGoTo(grid, row, code);
             else grid->MoveTo(row, grid->Col());

@@ -50,24 +50,11 @@ TEST(KeyEnter, ModesMoveFromCodeToQuantityPriceAndTheNextLine) {
     for (const Case& c : cases) {
         GridModel g;
         DocGrid(g, {"CLCode", "Name", "Amount", "Hidden", "CJPrice", "Remark"}, 2);
-        for (int r = 1; r <= 2; ++r) g.SetTextMatrix(r, 1, QStringLiteral("A%1").arg(r));
         g.SetColHidden(4, true);
         g.MoveTo(c.row, g.ColIndex(QString::fromLatin1(c.key)));
         GridKeyEnter(&g, c.mode);
         EXPECT_EQ(Cell(g), QString::fromLatin1(c.after)) << c.mode << ' ' << c.key << ' ' << c.row;
         EXPECT_EQ(g.Rows() - 1, c.rows) << c.mode << ' ' << c.key;
-    }
-    // A line still without goods is given them first: Enter leads to its own code cell, whatever row it is.
-    for (const long mode : {0L, 1L}) {
-        GridModel g;
-        DocGrid(g, {"CLCode", "Amount", "CJPrice", "Remark"}, 2);
-        for (const int row : {1, 2}) {
-            g.MoveTo(row, g.ColIndex(QString::fromLatin1(mode == 0 ? "Amount" : "CJPrice")));
-            GridKeyEnter(&g, mode);
-            EXPECT_EQ(Cell(g), QString::number(row) + QStringLiteral(",CLCode*")) << mode << ' ' << row;
-            EXPECT_EQ(g.Rows() - 1, 2) << "no line is added after a line without goods";
-            g.CancelEdit();
-        }
     }
     // Without a quantity column the cell stays.
     GridModel g;

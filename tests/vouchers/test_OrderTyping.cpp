@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
@@ -220,25 +221,23 @@ TEST_P(OrderTypingTest, ARefusedCellKeepsItsTextToCorrect) {
     EXPECT_EQ(StoredAmount(), 2);
 }
 
-// A quantity typed into a line without goods (a sign as its first key too) leads on to that line's code;
-// the line stays the only one.
-TEST_P(OrderTypingTest, TypingIntoALineWithoutGoodsAddsNoLine) {
+// A quantity typed into a line without goods, a sign as its first key too, stays in that line: no key of
+// it is taken for Insert (adds a line) or Delete.
+TEST_P(OrderTypingTest, TypingIntoALineAddsNoLine) {
+    // Down on the last line adds one here: "(" shares its character code.
+    KeyDownAppend = 1;
+    const auto restore = qScopeGuard([] { KeyDownAppend = 0; });
     Open(QString(), 31);
     w->ProcAddDelMtl(2);
     const int rows = G()->Rows();
     const int row = rows - 1;
-    for (const char* typed : {"5", ".5", "5"}) {
-        const std::string i = typed;
+    for (const char* typed : {"5", "-5", ".5", "(5"}) {
+        const std::string at = typed;
         QLineEdit* editor = TypeInto(row, Col("Amount"), QString::fromLatin1(typed));
-        ASSERT_TRUE(editor) << i;
-        EXPECT_EQ(G()->Rows(), rows) << i;
-        EXPECT_EQ(editor->text(), QString::fromLatin1(typed)) << i;
-        Key(editor, Qt::Key_Return, QStringLiteral("\r"));
-        // The key's release reaches the grid the editor gave the focus back to.
-        Key(w->grdPage, Qt::Key_Return, QStringLiteral("\r"), QEvent::KeyRelease);
-        EXPECT_EQ(G()->Rows(), rows) << i;
-        EXPECT_EQ(G()->Row(), row) << i;
-        EXPECT_EQ(G()->Col(), Col("CLCode")) << i;
+        ASSERT_TRUE(editor) << at;
+        EXPECT_EQ(G()->Rows(), rows) << at;
+        EXPECT_EQ(G()->EditRow(), row) << at;
+        EXPECT_EQ(editor->text(), QString::fromLatin1(typed)) << at;
         G()->CancelEdit();
     }
 }
