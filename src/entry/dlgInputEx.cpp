@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
@@ -163,6 +164,11 @@ void dlgInputEx::buildControls() {
         txtRemark[i]->setTabChangesFocus(true);
         txtRemark[i]->installEventFilter(this);
         txtRemark[i]->viewport()->installEventFilter(this);
+        // A multi-line field raises no events: its typing (what it can undo; a loaded record it cannot)
+        // is watched here.
+        connect(txtRemark[i], &QPlainTextEdit::textChanged, this, [this, i] {
+            if (mblnLoaded && txtRemark[i]->document()->isUndoAvailable()) mblnChanged = true;
+        });
     }
     mnuEdit = new QMenu(this);
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -725,6 +731,10 @@ void dlgInputEx::CancelInput() {
 }
 
 bool dlgInputEx::Form_QueryUnload() {
+    // A sub-record cell left open with a text of its own is typed work as much as a committed one.
+    if (const GridModel* g = grdPage ? grdPage->grid() : nullptr;
+        g && g->IsEditing() && g->EditText() != g->TextMatrix(g->EditRow(), g->EditCol()))
+        mblnChanged = true;
     if (mblnChanged && !mblnCancel) {
         raise();
         // Unsaved changes are asked about also after an earlier save of this opening.

@@ -150,6 +150,10 @@ void dlgInputEx::ConnectPropPage() {
     dtPick->installEventFilter(this);
     connect(dtPick, &QDateEdit::dateChanged, this, [this] { dtPick_Change(); });
     connect(grdPage->grid(), &GridModel::StartEdit, this, [this](int row, int c) { grdPage_StartEdit(row, c); });
+    // The rows are stored with the record: an edited cell is a change the closing asks about.
+    connect(grdPage->grid(), &GridModel::AfterEdit, this, [this] {
+        if (mblnLoaded) mblnChanged = true;
+    });
     buildUserListButtons();
 }
 
@@ -294,8 +298,10 @@ void dlgInputEx::grdPage_StartEdit(int row, int c) {
 void dlgInputEx::dtPick_Change() {
     if (mlngDtRow < 0 || mlngDtCol < 0) return;
     GridModel* g = grdPage->grid();
-    if (mlngDtRow < g->Rows() && mlngDtCol < g->Cols())
+    if (mlngDtRow < g->Rows() && mlngDtCol < g->Cols()) {
         g->SetTextMatrix(mlngDtRow, mlngDtCol, dtPick->date().toString(QStringLiteral("yyyy-MM-dd")));
+        mblnChanged = true;
+    }
     // A goods line keeps the picked date too: the row's line is what the page hands on.
     if (mlngPropType == 1)
         ResumeNext([&] {

@@ -78,6 +78,8 @@ bool dlgInputEx::SaveData(bool bClose) {
     }
     if (SaveDenied()) return false;
     if (mlngObjID == -3) return true;
+    // A sub-record cell still open is saved as leaving it would take it; a refused text stays to be corrected.
+    if (GridModel* g = grdPage ? grdPage->grid() : nullptr; g && g->IsEditing() && !g->CommitEdit()) return false;
     if (!IsValidData(mCtrlItems.get())) return false;
     if (!IsTypedDataTaken(mCtrlItems.get())) return false;
     // The group is asked for by its name, before the rest of the record is checked; a transfer's may stay empty.

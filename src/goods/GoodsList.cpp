@@ -1,4 +1,5 @@
 #include "goods/GoodsList.h"
+#include "goods/mdlMtl_Find.h"
 
 #include <QRegularExpression>
 
@@ -65,7 +66,9 @@ QString GoodsSearchCondition(const GoodsSearch& s) {
         }
     }
     if (s.Text.isEmpty()) return QString();
-    return s.Key + QStringLiteral(" like ") + SqlQuoteLike(s.Text);
+    const bool code = s.Key.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0 ||
+                      s.Key.compare(QLatin1String("BarCode"), Qt::CaseInsensitive) == 0;
+    return s.Key + QStringLiteral(" like ") + SqlQuoteLike(code ? TypedGoodsCode(s.Text) : s.Text);
 }
 
 QString GoodsFindPosSql(const QString& goodsTable, const QString& groupTable, const QString& code) {

@@ -50,12 +50,14 @@ std::shared_ptr<clsMtl> findLine(const QString& table, const QString& field, con
 
 } // namespace
 
+QString TypedGoodsCode(const QString& typed) { return Trim(typed); }
+
 bool IsExistMtlCode(const QString& code) {
-    return bool(findRows(QStringLiteral("Select Name From Pub_CJB Where Code = ?"), {code}));
+    return bool(findRows(QStringLiteral("Select Name From Pub_CJB Where Code = ?"), {TypedGoodsCode(code)}));
 }
 
 long GetMtlAgioFlag(const QString& code) {
-    RecordsetPtr rs = findRows(QStringLiteral("Select AgioFlag From Pub_CJB Where Code = ?"), {code});
+    RecordsetPtr rs = findRows(QStringLiteral("Select AgioFlag From Pub_CJB Where Code = ?"), {TypedGoodsCode(code)});
     if (!rs) return 0;
     const double v = Val(rs->FieldText(0));
     if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
@@ -68,7 +70,7 @@ std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, long businessTy
     if (!findNamesPlain(field)) return mtl;
     RecordsetPtr rs;
     ResumeNext([&] {
-        rs = findRows(QStringLiteral("Select * From v_PubCJB Where ") + field + QStringLiteral(" = ?"), {value});
+        rs = findRows(QStringLiteral("Select * From v_PubCJB Where ") + field + QStringLiteral(" = ?"), {TypedGoodsCode(value)});
     });
     if (!rs) return mtl;
     clsMtl& m = *mtl;

@@ -11,6 +11,9 @@
 
 class clsMtl;
 
+// A goods code as the user typed it: blanks around it are no part of it, as the import reads codes. The
+// look-ups below read a typed code (or bar code) this way.
+QString TypedGoodsCode(const QString& typed);
 // True when the catalogue holds the code.
 bool IsExistMtlCode(const QString& code);
 // The goods' AgioFlag; 0 for an unknown code or an unreadable value.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/AppGlobals.h"
+#include "goods/mdlMtl_Find.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
@@ -61,8 +62,9 @@ bool popCodeList(const char* proc, const PopList& how, QString& code, const QStr
         pop = popBillCode::Default();
         how.place(pop);
         GridModel* g = pop->grid();
-        // The typed text stands for itself: "[", "%" or "_" in a code are no pattern.
-        const QString like = SqlQuoteLike(code);
+        // The typed text stands for itself: "[", "%" or "_" in a code are no pattern, blanks around it no
+        // part of it.
+        const QString like = SqlQuoteLike(TypedGoodsCode(code));
         const QString match = QStringLiteral("Code Like ") + like + QStringLiteral(" Or Name Like ") + like +
                               QStringLiteral(" Or SName Like ") + like;
         const QString sql = how.filter.isEmpty()

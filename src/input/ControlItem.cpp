@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolTip>
 
@@ -92,10 +93,18 @@ void ControlItem::Init(QWidget* ctl, ControlItems* parnt) {
 
 void ControlItem::connectEvents() {
     if (txtBox) {
-        connect(txtBox, &QLineEdit::textChanged, this, [this] { OnChange(); });
-        connect(txtBox, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        // textEdited comes first: the change that follows is the user's.
+        connect(txtBox, &QLineEdit::textEdited, this, [this] { typed_ = edited_ = true; });
+        connect(txtBox, &QLineEdit::textChanged, this, [this] {
+            const bool user = edited_;
+            edited_ = false;
+            OnChange(user);
+        });
         txtBox->installEventFilter(this);
     } else if (cmbBox) {
+        // Text typed into a combo that takes it is kept as typed, as a text box's is.
+        if (QLineEdit* edit = cmbBox->lineEdit())
+            connect(edit, &QLineEdit::textEdited, this, [this] { OnChange(true); });
         connect(cmbBox, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index < 0) return;
             indexChanged_ = true;
@@ -108,7 +117,7 @@ void ControlItem::connectEvents() {
         });
         cmbBox->installEventFilter(this);
     } else if (dtp) {
-        connect(dtp, &QDateTimeEdit::dateTimeChanged, this, [this] { OnChange(); });
+        connect(dtp, &QDateTimeEdit::dateTimeChanged, this, [this] { OnChange(!setting_ && dtp->hasFocus()); });
         if (dtp->calendarWidget()) connect(dtp->calendarWidget(), &QCalendarWidget::clicked, this, [this] { OnClick(); });
         dtp->installEventFilter(this);
     } else if (chkBox) {
@@ -116,7 +125,7 @@ void ControlItem::connectEvents() {
     } else if (cmdButton) {
         connect(cmdButton, &QPushButton::clicked, this, [this] { OnClick(); });
     } else if (auto* u = dynamic_cast<UpDownBox*>(updDown.data())) {
-        connect(u, &QSpinBox::valueChanged, this, [this] { OnChange(); });
+        connect(u, &QSpinBox::valueChanged, this, [this, u] { OnChange(u->hasFocus()); });
         u->stepHook = [this](bool up) { up ? OnUpClick() : OnDownClick(); };
     }
 }
@@ -148,6 +157,7 @@ QString ControlItem::Text() const {
 
 void ControlItem::SetText(const QString& text) {
     typed_ = false;
+    const QScopedValueRollback<bool> writing(setting_, true);
     if (txtBox) txtBox->setText(text);
     else if (txtBoxMul) txtBoxMul->setPlainText(text);
     else if (cmbBox) {
@@ -170,6 +180,7 @@ QVariant ControlItem::Value() const {
 
 void ControlItem::SetValue(const QVariant& value) {
     typed_ = false;
+    const QScopedValueRollback<bool> writing(setting_, true);
     if (txtBox) txtBox->setText(CStr(value));
     else if (txtBoxMul) txtBoxMul->setPlainText(CStr(value));
     else if (dtp) dtp->setDateTime(CDate(value));
@@ -283,8 +294,11 @@ void ControlItem::ApplyMaxLength() {
 
 // ---- events ----
 
-void ControlItem::OnChange() {
+void ControlItem::OnChange(bool userChange) {
+    const bool outer = userChange_;
+    userChange_ = userChange;
     if (parent_) parent_->RaiseChange(this);
+    userChange_ = outer;
 }
 
 void ControlItem::OnClick() {

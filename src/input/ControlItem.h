@@ -77,8 +77,11 @@ public:
     // Says MaxLength in the field's tip (the keys beyond it are not taken; what it holds is never cut).
     void ApplyMaxLength();
 
-    // The controls' events, as the control reports them (tests call them directly).
-    void OnChange();
+    // The controls' events, as the control reports them (tests call them directly). userChange: the
+    // change was typed or picked by the user, not written by the program.
+    void OnChange(bool userChange = false);
+    // True while the Change being raised came from the user.
+    bool UserChange() const { return userChange_; }
     void OnClick();
     void OnGotFocus();
     void OnLostFocus();
@@ -101,5 +104,8 @@ private:
     bool focused_ = false;
     QString toldText_; // the refused text last told, not told again while it stays
     bool typed_ = false; // the single-line box's text was typed by the user since the program last set it
+    bool edited_ = false;     // the single-line box's next textChanged is the user's edit
+    bool userChange_ = false; // see UserChange
+    bool setting_ = false;    // SetText or SetValue is writing the control
     bool indexChanged_ = false;
 };

@@ -1,5 +1,7 @@
 #include "input/InputWidgets.h"
 
+#include <QHash>
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -183,7 +185,30 @@ QRect TwipsRect(const QWidget* w) {
 
 int VbKeyCode(const QKeyEvent* e) {
     const int k = e->key();
+    if (e->modifiers() & Qt::KeypadModifier) {
+        switch (k) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;
+        }
+    }
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+    // A typed sign is the code of its key, never one of the control keys that share its character code
+    // ("-" is no Insert, "." no Delete, "(" no Down arrow).
+    static const QHash<int, int> signs{
+        {Qt::Key_Exclam, '1'},     {Qt::Key_At, '2'},           {Qt::Key_NumberSign, '3'},  {Qt::Key_Dollar, '4'},
+        {Qt::Key_Percent, '5'},    {Qt::Key_AsciiCircum, '6'},  {Qt::Key_Ampersand, '7'},   {Qt::Key_Asterisk, '8'},
+        {Qt::Key_ParenLeft, '9'},  {Qt::Key_ParenRight, '0'},   {Qt::Key_Semicolon, 186},   {Qt::Key_Colon, 186},
+        {Qt::Key_Equal, 187},      {Qt::Key_Plus, 187},         {Qt::Key_Comma, 188},       {Qt::Key_Less, 188},
+        {Qt::Key_Minus, 189},      {Qt::Key_Underscore, 189},   {Qt::Key_Period, 190},      {Qt::Key_Greater, 190},
+        {Qt::Key_Slash, 191},      {Qt::Key_Question, 191},     {Qt::Key_QuoteLeft, 192},   {Qt::Key_AsciiTilde, 192},
+        {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219},   {Qt::Key_Backslash, 220},   {Qt::Key_Bar, 220},
+        {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221}, {Qt::Key_Apostrophe, 222},  {Qt::Key_QuoteDbl, 222},
+    };
+    if (const auto it = signs.constFind(k); it != signs.constEnd()) return it.value();
     if (k >= Qt::Key_F1 && k <= Qt::Key_F16) return 112 + (k - Qt::Key_F1);
     switch (k) {
     case Qt::Key_Backspace: return 8;

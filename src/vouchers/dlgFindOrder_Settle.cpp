@@ -274,6 +274,8 @@ void dlgFindOrder::ProcBuildOrder(long lngMsgID) {
     TrapVoid(WhoOf(this), "ProcBuildOrder", [&] {
         if (MsgBox(QStringLiteral("已经成功生成") + word + QStringLiteral("单，是否查看生成的") + word + QStringLiteral("单"),
                    vbYesNo | vbQuestion) == vbYes) {
+            // The built voucher takes the place of a voucher window already open.
+            CloseOrderWindows();
             auto* w = new dlgOrder(this);
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->Init(last, builtType, 0, 0, QString());

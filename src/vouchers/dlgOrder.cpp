@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -345,6 +346,11 @@ void dlgOrder::buildControls() {
         txtRemark[i] = new QPlainTextEdit(frameLine);
         txtRemark[i]->setObjectName(QStringLiteral("txtRemark") + QString::number(i));
         txtRemark[i]->hide();
+        // A multi-line field raises no events: its typing (what it can undo; a shown voucher it cannot)
+        // is watched here.
+        connect(txtRemark[i], &QPlainTextEdit::textChanged, this, [this, i] {
+            if (mbLoaded && txtRemark[i]->document()->isUndoAvailable()) mbChanged = true;
+        });
     }
     frameQD = orderFrame(elcTop, "frameQD");
     {

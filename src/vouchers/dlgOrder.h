@@ -598,6 +598,9 @@ std::function<int(QDialog*)>& OrderRunModal();
 // with the two numbers and "OrderDftRpt", shown modally over the main window; answers its mRet.
 std::function<long(long lngType, long lngSoftID)>& OrderLayoutDesigner();
 
+// Closes each open voucher window before another takes its place (a changed voucher is asked about).
+void CloseOrderWindows();
+
 // ---- the bill window (hotel mode) ----
 // Closes the open voucher window and opens the step after lngMsgID (1164 after 1162, 1166 after 1164) on
 // the bill, modal flag 1, over the main window; other commands open nothing.

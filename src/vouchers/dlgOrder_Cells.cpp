@@ -216,6 +216,7 @@ void dlgOrder::dtPick_Change() {
     ResumeNext([&] {
         if (mlngDtRow >= g->Rows() || mlngDtCol >= g->Cols()) return;
         g->SetTextMatrix(mlngDtRow, mlngDtCol, dtPick->date().toString(QStringLiteral("yyyy-MM-dd")));
+        mbChanged = true;
         if (mlngPropType == 1)
             if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, mlngDtRow)) UpdateGridRowToMtl(g, mlngDtRow, *m);
     });

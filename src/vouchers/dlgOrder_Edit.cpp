@@ -157,6 +157,7 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
             bool ended = false;
             if (key == QLatin1String("CLCode")) {
                 // Whole codes: a code that only starts like the line's is another goods item.
+                edit = TypedGoodsCode(edit);
                 if (edit == m->Code) ended = true;
                 else {
                     if (!IsExistMtlCode(edit)) {

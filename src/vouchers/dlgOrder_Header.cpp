@@ -83,8 +83,11 @@ OrderHeaderEntries& OrderHeaderCalls() {
     return entries;
 }
 
-// Typing changes no header value by itself: totals and look-ups follow Enter and the lists.
-void dlgOrder::mCtrlItems_Change(ControlItem*) {}
+// Typing changes no header value by itself: totals and look-ups follow Enter and the lists. It does
+// change the voucher: a closing asks before what was typed is dropped.
+void dlgOrder::mCtrlItems_Change(ControlItem* ctrlItem) {
+    if (mbLoaded && ctrlItem && ctrlItem->UserChange()) mbChanged = true;
+}
 
 // A bill's money left by Tab or a click counts as entered: the totals shown are the ones stored.
 void dlgOrder::mCtrlItems_Validate(ControlItem* ctrlItem, bool&) {

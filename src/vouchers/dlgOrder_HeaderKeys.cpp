@@ -157,6 +157,7 @@ void keyHeaderGoods(dlgOrder& w, ControlItem& c) {
     std::shared_ptr<clsMtl> m;
     ResumeNext([&] { m = GetMtlByField(c.Text(), 1, w.mcOrder ? w.mcOrder->Customer : QString(), QStringLiteral("Code")); });
     if (!m || m->Code.isEmpty()) return;
+    if (c.Text() != m->Code) c.SetText(m->Code);
     keyShow(items, QStringLiteral("clname"), m->Name);
     keyShow(items, QStringLiteral("xhtype"), m->XHType);
     keyShow(items, QStringLiteral("unit"), m->Unit);

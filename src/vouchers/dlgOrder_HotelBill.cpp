@@ -69,9 +69,13 @@ const QString& HotelKeyHelp() {
 
 // ---- opening the next step ----
 
-void ShowHotelOrder(long lngMsgID, std::shared_ptr<clsHotel> cHotel) {
+void CloseOrderWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* open = qobject_cast<dlgOrder*>(w); open && open->Loaded() && !open->Unloaded()) open->close();
+}
+
+void ShowHotelOrder(long lngMsgID, std::shared_ptr<clsHotel> cHotel) {
+    CloseOrderWindows();
     if (!cHotel) return;
     long next = 0;
     if (lngMsgID == 1162) next = 1164;

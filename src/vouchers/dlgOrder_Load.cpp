@@ -305,6 +305,10 @@ void dlgOrder::LoadOrder() {
 
 bool dlgOrder::Form_Unload() {
     try {
+        // A cell left open with a text of its own is typed work as much as a committed one.
+        if (const GridModel* g = grdPage->grid();
+            g->IsEditing() && g->EditText() != g->TextMatrix(g->EditRow(), g->EditCol()))
+            mbChanged = true;
         // Asked in every mode: a voucher added in the finder's window is as much work as any other.
         // A user who may not store the voucher is not asked to: closing only drops the change.
         if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged &&

@@ -394,8 +394,10 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
             MsgBox(QStringLiteral("单据已经审核过，不能修改!"), vbInformation);
             return false;
         }
-        if (!CheckOrderHeader(*mcOrder)) return false;
         GridModel* g = grdPage->grid();
+        // A cell still open is saved as leaving it would take it; a refused text stays to be corrected.
+        if (g->IsEditing() && !g->CommitEdit()) return false;
+        if (!CheckOrderHeader(*mcOrder)) return false;
         auto noLines = [&] {
             const bool empty = mlngGridTypeC > 0 ? g->FixedRows() >= g->Rows() : OrderMovesABill(mlngOrderType);
             if (!empty) return false;

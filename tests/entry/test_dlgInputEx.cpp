@@ -716,6 +716,21 @@ TEST_P(EntryWindowTest, SecretFieldsAreMaskedOnScreenOnly) {
     EXPECT_TRUE(F(QStringLiteral("XHType"))->Enabled());
 }
 
+// Typing into a stored card's remark is a change its closing asks about; opening the card is none.
+TEST_P(EntryWindowTest, ATypedRemarkIsAskedAboutOnClosing) {
+    Open(3, 1, 2);
+    EXPECT_FALSE(w->mblnChanged);
+    QPlainTextEdit* box = F(QStringLiteral("Remark")) ? F(QStringLiteral("Remark"))->txtBoxMul.data() : nullptr;
+    ASSERT_TRUE(box);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(box, &key);
+    EXPECT_EQ(box->toPlainText().right(1), QStringLiteral("a"));
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->Form_QueryUnload());
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+}
+
 TEST_P(EntryWindowTest, RemarkBoxesTakeNoPasteWithoutTheEditRight) {
     AddUser(5, QStringLiteral("张三"));
     Grant(5, QStringLiteral("AAXAXAAXXXXXXXX"));

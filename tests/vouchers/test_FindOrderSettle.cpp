@@ -215,6 +215,25 @@ TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
     }
 }
 
+// 是 to "是否查看生成的收款单": the built voucher takes the place of the voucher window already open.
+TEST_P(FindSettleTest, TheBuiltVoucherTakesThePlaceOfAnOpenVoucherWindow) {
+    Voucher(1, 41, "X-1", "A", "甲", "2024-05-02 08:00:00", 100);
+    OpenList(1404);
+    ASSERT_TRUE(Edit("X-1", "SFKFlag", "1"));
+    Open("X-1", 41);
+    ASSERT_TRUE(w->Loaded() && !w->Unloaded());
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({"OK", "Yes"});
+    f->tbrTop_ButtonClick("Build");
+    ASSERT_EQ(Shown().size(), 2) << Shown().join('\n').toStdString();
+    EXPECT_TRUE(w->Unloaded());
+    QList<dlgOrder*> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* o = qobject_cast<dlgOrder*>(top); o && o->Loaded() && !o->Unloaded()) open << o;
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->mlngOrderType, 81);
+}
+
 TEST_P(FindSettleTest, NothingEnteredOrAFailureMidBuildWritesNothing) {
     Voucher(1, 41, "X-1", "A", "甲", "2024-05-02 00:00:00", 100);
     Voucher(2, 41, "X-2", "B", "乙", "2024-05-03 00:00:00", 50);

@@ -624,10 +624,13 @@ TEST_P(ProbeHeaderFieldsTest, OrderActionsTypeEnterAndAnswerTheList) {
         EXPECT_TRUE(lines.contains(QStringLiteral("field\tCustomer\t南方商行\tTrue"))) << all.toStdString();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("window\t")); }));
     }
-    // Without the answer the list closes without a choice: the typed text stays, nothing changed.
+    // Without the answer the list closes without a choice: the typed text stays, the change its typing made
+    // with it (a closing asks about it).
     const QStringList lines = Run(args);
     EXPECT_TRUE(lines.contains(QStringLiteral("field\tCustomer\t南方\tTrue"))) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("enter=Customer\tfocus=Customer\tchanged=0")))
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("keys=Customer=南方\tfocus=\tchanged=1")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("enter=Customer\tfocus=Customer\tchanged=1")))
         << lines.join(u'\n').toStdString();
 }
 

@@ -118,7 +118,12 @@ bool orderHeaderAction(dlgOrder& w, const QString& a) {
             for (const QChar ch : text) {
                 int k = ch.unicode();
                 w.mCtrlItems_KeyPress(item, k);
-                if (k == ch.unicode()) item->SetText(item->Text() + ch);
+                // Taken keys land as typed ones do: the window sees the user's edit.
+                QLineEdit* edit = item->txtBox ? item->txtBox.data() : item->cmbBox ? item->cmbBox->lineEdit() : nullptr;
+                if (k == ch.unicode() && edit) {
+                    edit->end(false);
+                    edit->insert(QString(ch));
+                } else if (k == ch.unicode()) item->SetText(item->Text() + ch);
                 else println(QStringLiteral("refusedkey\t") + QString(ch));
             }
     } else if (name == QLatin1String("click")) {

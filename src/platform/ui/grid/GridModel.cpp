@@ -849,7 +849,8 @@ bool GridModel::MoveTo(int row, int col) {
         bool cancel = false;
         emit BeforeRowColChange(oldRow, oldCol, row, col, cancel);
         if (cancel) return false;
-        if (IsEditing()) CommitEdit();
+        // A refused edit keeps its cell current.
+        if (IsEditing() && !CommitEdit()) return false;
     }
     row_ = rowSel_ = row;
     col_ = colSel_ = col;

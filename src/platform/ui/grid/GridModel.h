@@ -219,7 +219,8 @@ public:
     void SetRow(int row);
     int Col() const { return col_; }
     void SetCol(int col);
-    // Moves the current cell; BeforeRowColChange may cancel. The selection collapses onto it.
+    // Moves the current cell; BeforeRowColChange may cancel, and so may the commit of an open edit (the
+    // edit stays open on its cell). The selection collapses onto it.
     bool MoveTo(int row, int col);
     int RowSel() const { return rowSel_; }
     int ColSel() const { return colSel_; }
@@ -267,6 +268,7 @@ public:
     bool IsEditing() const { return editRow_ >= 0; }
     int EditRow() const { return editRow_; }
     int EditCol() const { return editCol_; }
+    // The text being edited: the view keeps it as the editor shows it.
     QString EditText() const { return editText_; }
     void SetEditText(const QString& text) { editText_ = text; }
     // Ends editing: ValidateEdit may cancel (the editor stays open); otherwise the text is stored and

@@ -599,11 +599,19 @@ void GridView::onStartEdit(int row, int col) {
             const QString value = cb->itemData(i).toString();
             model_->SetEditText(value.isNull() ? cb->itemText(i) : value);
         });
+        if (cl.editable)
+            connect(cb, &QComboBox::editTextChanged, this, [this, cb] {
+                if (editor_ == cb && model_->IsEditing()) model_->SetEditText(editorText());
+            });
         editor_ = cb;
     } else {
         auto* le = new QLineEdit(viewport());
         le->setText(model_->EditText());
         le->selectAll();
+        // The model holds what the editor shows: a commit by a click elsewhere checks the text as typed.
+        connect(le, &QLineEdit::textChanged, this, [this, le](const QString& text) {
+            if (editor_ == le && model_->IsEditing()) model_->SetEditText(text);
+        });
         editor_ = le;
     }
     editor_->setObjectName(QStringLiteral("GridEditor"));
@@ -625,6 +633,22 @@ void GridView::closeEditor() {
 
 void GridView::onEditEnded() { closeEditor(); }
 
+QString GridView::editorText() const {
+    if (auto* cb = qobject_cast<QComboBox*>(editor_)) {
+        const GridComboList cl = GridComboList::Parse(model_->ColComboList(model_->EditCol()));
+        return cb->currentIndex() >= 0 && cb->currentText() == cb->itemText(cb->currentIndex()) ? cb->currentData().toString()
+                                                                                                : cl.ValueOf(cb->currentText());
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor_)) return le->text();
+    return model_->EditText();
+}
+
+void GridView::keepEditing() {
+    if (!model_->IsEditing()) return;
+    if (!editor_) onStartEdit(model_->EditRow(), model_->EditCol());
+    if (editor_) editor_->setFocus();
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
@@ -634,17 +658,8 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         }
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || tab) {
-            QString text;
-            if (auto* cb = qobject_cast<QComboBox*>(editor_)) {
-                const GridComboList cl = GridComboList::Parse(model_->ColComboList(model_->EditCol()));
-                text = cb->currentIndex() >= 0 && cb->currentText() == cb->itemText(cb->currentIndex())
-                           ? cb->currentData().toString()
-                           : cl.ValueOf(cb->currentText());
-            } else if (auto* le = qobject_cast<QLineEdit*>(editor_)) {
-                text = le->text();
-            }
             const int row = model_->EditRow(), col = model_->EditCol();
-            model_->CommitEdit(text);
+            model_->CommitEdit(editorText());
             // Tab goes on to the next cell, so that what is typed next does not land in this one again.
             if (tab && !model_->IsEditing() && model_->Row() == row && model_->Col() == col)
                 moveCursor(row, nextVisibleCol(col, k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier) ? -1 : 1), false);
@@ -680,7 +695,11 @@ int GridView::resizeColAt(const QPoint& pos) const {
 void GridView::moveCursor(int row, int col, bool extend) {
     if (row < 0 || col < 0) return;
     if (extend && model_->AllowSelection()) model_->SetSel(row, col);
-    else model_->MoveTo(row, col);
+    else if (!model_->MoveTo(row, col)) {
+        // A refused edit stays where it was typed, to be corrected.
+        keepEditing();
+        return;
+    }
     model_->ShowCell(row, col);
     updateScrollBars();
     syncTopFromScroll();

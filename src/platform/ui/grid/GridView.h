@@ -78,6 +78,10 @@ private:
     int nextVisibleRow(int row, int step) const;
     int nextVisibleCol(int col, int step) const;
     void closeEditor();
+    // The value the editor holds, as a commit takes it (a list entry's data value).
+    QString editorText() const;
+    // After a refused commit: the editor over its cell again, with the focus.
+    void keepEditing();
     bool isBooleanCell(int row, int col) const;
     void toggleBoolean(int row, int col);
     int resizeColAt(const QPoint& pos) const;
