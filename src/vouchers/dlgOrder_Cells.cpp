@@ -25,7 +25,7 @@
 
 namespace {
 
-// Keys and focus of the date editor, wheel turns over the line grid.
+// Keys and focus of the date editor.
 class OrderCellFilter : public QObject {
 public:
     explicit OrderCellFilter(dlgOrder* w) : QObject(w), w_(w) {}
@@ -44,10 +44,6 @@ public:
                     !w_->dtPick->calendarWidget()->isVisible())
                     w_->dtPick_LostFocus();
             }
-        } else if (event->type() == QEvent::Wheel && watched == w_->grdPage->viewport()) {
-            bool cancel = false;
-            w_->grdPage_BeforeScroll(cancel);
-            if (cancel) return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -107,13 +103,7 @@ void dlgOrder::connectCellEditors() {
             QApplication::sendEvent(list, &enter);
         });
     });
-    grdPage->viewport()->installEventFilter(filter);
-    for (QScrollBar* bar : {grdPage->verticalScrollBar(), grdPage->horizontalScrollBar()})
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) {
-            bool cancel = false;
-            grdPage_BeforeScroll(cancel);
-            if (cancel) bar->setSliderPosition(bar->value());
-        });
+    connect(grdPage, &GridView::BeforeScroll, this, &dlgOrder::grdPage_BeforeScroll);
     // Each footer has the columns of the grid above it: both keep one first visible column, whichever
     // of the two is scrolled sideways.
     const auto pairScroll = [this](GridView* grid, GridView* footer) {
