@@ -31,6 +31,12 @@ protected:
         item->SetText(text);
     }
     QString Text(const QString& sql) { return CStr(Scalar(sql)); }
+    // What reconcile names, one figure a line.
+    std::string Figures() {
+        QStringList out;
+        EXPECT_TRUE(ReconcileVoucherFigures(out));
+        return out.join(u'\n').toStdString();
+    }
     // The database refuses the rows of table for which cond holds ("%1" before each column: the new row's).
     void Refuse(const char* table, const char* cond) {
         const QString c = QString::fromUtf8(cond);
@@ -877,11 +883,6 @@ TEST_P(HotelSave, ConsumptionQuantitiesAreTypedIntoTheLines) {
 // settling its settlement again is what changes it. Reconcile names a settlement, or a settled bill,
 // that no longer agrees with the lines.
 TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
-    auto figures = [] {
-        QStringList out;
-        EXPECT_TRUE(ReconcileVoucherFigures(out));
-        return out.join(u'\n').toStdString();
-    };
     Unit("Hotel", 1, "101", 1, 206, 30, 0, "B1", 0, 300);
     Unit("Hotel", 2, "102", 0, 206, 30, 0);
     Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, MinConsume) Values (1, 'B1', '101', '正在消费', 300)"));
@@ -894,7 +895,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     MsgBoxSeam::Script({QStringLiteral("Yes")}); // settled below the minimum charge, topped up to it
     SetHeader("BKZFMoney", QStringLiteral("300"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
-    EXPECT_EQ(figures(), "");
+    EXPECT_EQ(Figures(), "");
     const auto stored = [&] {
         return QStringList{Text(QStringLiteral("Select TotalPrice From Hotel_SFB")),
                            Text(QStringLiteral("Select Sum(SumP) From Hotel_XFMX Where BillCode='B1'")),
@@ -931,7 +932,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
         EXPECT_FALSE(w->ProcSaveOrder(false));
         EXPECT_EQ(Texts(), QStringList{note});
         EXPECT_EQ(stored(), settled);
-        EXPECT_EQ(figures(), "");
+        EXPECT_EQ(Figures(), "");
     }
 
     // Settled again from its settlement, with 6 off: the bill follows the settlement.
@@ -946,7 +947,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB")), 294);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 294);
-    EXPECT_EQ(figures(), "");
+    EXPECT_EQ(Figures(), "");
 
     const struct {
         const char* change;
@@ -961,7 +962,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     for (const auto& t : tampered) {
         SCOPED_TRACE(t.change);
         Exec(QString::fromLatin1(t.change));
-        EXPECT_EQ(figures(), t.named.toStdString());
+        EXPECT_EQ(Figures(), t.named.toStdString());
         Exec(QString::fromLatin1(t.undo));
     }
 }
@@ -969,11 +970,6 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
 // Every procedure that writes a bill's lines, totals or deposit refuses a settled one with the window's
 // words, whichever road calls it; the checkout of its settlement still settles it again.
 TEST_P(HotelSave, NoProcedureWritesASettledBill) {
-    auto figures = [] {
-        QStringList out;
-        EXPECT_TRUE(ReconcileVoucherFigures(out));
-        return out.join(u'\n').toStdString();
-    };
     Unit("Hotel", 1, "101", 1, 206, 30, 0, "B1");
     Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, CJPrice, "
@@ -985,7 +981,7 @@ TEST_P(HotelSave, NoProcedureWritesASettledBill) {
     SetHeader("BKZFMoney", QStringLiteral("220"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
     ASSERT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 220);
-    ASSERT_EQ(figures(), "");
+    ASSERT_EQ(Figures(), "");
     const auto stored = [&] {
         return QStringList{Text(QStringLiteral("Select TotalPrice From Hotel_SFB")),
                            Text(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")),
@@ -1036,7 +1032,7 @@ TEST_P(HotelSave, NoProcedureWritesASettledBill) {
         if (r.box) EXPECT_EQ(Texts(), QStringList{note});
         else EXPECT_TRUE(LogLines().mid(since).join(u'\n').contains(note)) << LogLines().mid(since).join(u'\n').toStdString();
         EXPECT_EQ(stored(), settled);
-        EXPECT_EQ(figures(), "");
+        EXPECT_EQ(Figures(), "");
     }
 
     // Settled again from its settlement, with nothing off: the checkout writes the bill.
@@ -1046,17 +1042,12 @@ TEST_P(HotelSave, NoProcedureWritesASettledBill) {
     SetHeader("BKZFMoney", QStringLiteral("226"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 226);
-    EXPECT_EQ(figures(), "");
+    EXPECT_EQ(Figures(), "");
 }
 
 // A direct bill is settled by the settlement row of its own number: the bill row keeps what was settled
 // (a total typed below its lines too), and reconcile compares the two and the bill with its lines.
 TEST_P(HotelSave, ADirectBillAgreesWithItsSettlement) {
-    auto figures = [] {
-        QStringList out;
-        EXPECT_TRUE(ReconcileVoucherFigures(out));
-        return out.join(u'\n').toStdString();
-    };
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 8, 0)"));
     QString code;
     for (const char* typed : {"", "20"}) { // the total as the lines make it, and one typed below them
@@ -1079,7 +1070,7 @@ TEST_P(HotelSave, ADirectBillAgreesWithItsSettlement) {
         EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB") + of), total);
         EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD") + of), total);
         EXPECT_EQ(Num(QStringLiteral("Select TotalSumHK From Hotel_BKKD") + of), 24);
-        EXPECT_EQ(figures(), "");
+        EXPECT_EQ(Figures(), "");
         // Its settlement now holds it: no procedure writes it.
         EXPECT_FALSE(CalcHotel(code, nullptr));
         EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD") + of), total);
@@ -1098,7 +1089,7 @@ TEST_P(HotelSave, ADirectBillAgreesWithItsSettlement) {
     for (const auto& t : tampered) {
         SCOPED_TRACE(t.change);
         Exec(QString::fromLatin1(t.change));
-        EXPECT_EQ(figures(), t.named.toStdString());
+        EXPECT_EQ(Figures(), t.named.toStdString());
         Exec(QString::fromLatin1(t.undo));
     }
 }
