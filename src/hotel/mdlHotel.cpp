@@ -96,23 +96,33 @@ QString settlementOf(clsDbAdo* db, const QString& billCode) {
     return !rs->Eof() && Number(rs->Fields(0)) > 0 ? billCode : QString();
 }
 
-// What the guest paid stays what the bill says: a settled bill's lines are changed only by settling again.
-void refuseSettled(clsDbAdo* db, const QString& billCode) {
-    if (const QString s = settlementOf(db, billCode); !s.isEmpty())
-        Err::Raise(5, QStringLiteral("bill ") + billCode + QStringLiteral(" is settled by ") + s);
+// What the guest paid stays what the bill says: a settled bill's lines, totals and deposit are changed only
+// by the checkout that settles it again (it names its settlement).
+void refuseSettled(clsDbAdo* db, const QString& billCode, const QString& settling = QString()) {
+    if (!settling.isEmpty()) return;
+    if (const QString s = settlementOf(db, billCode); !s.isEmpty()) Err::Raise(5, HotelSettledText(s));
 }
 
 } // namespace
+
+QString HotelSettledText(const QString& settlement) {
+    return QStringLiteral("该账单已经结账（结账单号：") + settlement + QStringLiteral("），只能查看；要修改请打开该结账单重新结账！");
+}
 
 QString HotelBillSettlement(const QString& billCode) {
     return Trap(kWho, "HotelBillSettlement", QString(), [&] { return settlementOf(OpenDb(), billCode); });
 }
 
-bool CalcHotel(const QString& billCode, clsHotel* hotel) {
+void RefuseSettledHotelBill(const QString& billCode, const QString& settling) {
+    refuseSettled(OpenDb(), billCode, settling);
+}
+
+bool CalcHotel(const QString& billCode, clsHotel* hotel, const QString& settling) {
     return Trap(kWho, "CalcHotel", false, [&] {
         clsDbAdo* db = OpenDb();
         double sumPrice = 0, sumHK = 0;
         Tx tx(db);
+        refuseSettled(db, billCode, settling);
         calcHotel(db, billCode, sumPrice, sumHK);
         tx.Commit();
         if (hotel) {
@@ -154,6 +164,7 @@ bool CalcHotels(clsHotel& hotel, bool recalc, const QString& unitTable) {
             const QString billCode = CStr(units->Fields(QStringLiteral("BillCode")));
             if (recalc) {
                 double p = 0, hk = 0;
+                refuseSettled(db, billCode);
                 calcHotel(db, billCode, p, hk);
             }
             RecordsetPtr bill = Query(db, QStringLiteral("Select * From Hotel_BKKD Where BillCode=?"), {billCode});
@@ -313,13 +324,18 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
     return saved;
 }
 
-bool ProcEditStopJS(GridModel* grid, clsHotel* /*hotel*/, long newState) {
+bool ProcEditStopJS(GridModel* grid, clsHotel* hotel, long newState) {
     return Trap(kWho, "ProcEditStopJS", false, [&] {
         if (!grid) Err::Raise(91, QStringLiteral("no grid"));
         const int row = grid->Row();
         if (row < grid->FixedRows()) return false;
         std::shared_ptr<clsMtl> line = GetRowMtl(*grid, row);
         if (!line) Err::Raise(91, QStringLiteral("the row holds no line"));
+        if (const QString s = settlementOf(OpenDb(), line->BillCode.isEmpty() && hotel ? hotel->BillCode : line->BillCode);
+            !s.isEmpty()) {
+            MsgBox(HotelSettledText(s), vbExclamation);
+            return false;
+        }
         if (!line->IsSaved) {
             MsgBox(QStringLiteral("还未保存，不能停止计费！"), vbExclamation);
             return false;

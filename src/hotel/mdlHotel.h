@@ -23,13 +23,20 @@ inline constexpr const char* kMinConsumeName = "最低消费补差价";
 
 // ---- bill totals, consumption lines and technicians ----
 // Sums the bill's lines (v_HotelXF) into its Hotel_BKKD row, with the discount they leave and what is due
-// on it; with a record, also into its TotalPrice and TotalSumHK (0 when nothing could be summed).
-bool CalcHotel(const QString& billCode, clsHotel* hotel);
+// on it; with a record, also into its TotalPrice and TotalSumHK (0 when nothing could be summed). A
+// settled bill is refused (HotelSettledText) unless the checkout settling it names its settlement.
+bool CalcHotel(const QString& billCode, clsHotel* hotel, const QString& settling = QString());
 // The settlement that holds the bill: the checkout that settled it (the bill row's RelBillCode, an
 // on-account one too), or a direct bill's own settlement row; empty for a bill still open, or when it
-// cannot be read. A settled bill's lines and minimum-charge line are not written again: the settlement
-// is changed only by settling it again.
+// cannot be read. A settled bill's lines, totals, minimum-charge line and deposit are not written again:
+// the settlement is changed only by settling it again.
 QString HotelBillSettlement(const QString& billCode);
+// What a bill window says of a settled bill it only shows, and what a procedure that would write one
+// refuses with.
+QString HotelSettledText(const QString& settlement);
+// The one check of every write of a bill: raises (error 5, HotelSettledText) for a settled bill, unless
+// settling names the settlement the calling checkout writes.
+void RefuseSettledHotelBill(const QString& billCode, const QString& settling = QString());
 // The grid's lines at list price (quantity times list price), as CalcHotel sums the stored ones.
 double HotelListTotal(GridModel* grid);
 // Whether a consumption line takes goods from a store: not a room, service or time-charged line, and
@@ -57,7 +64,8 @@ bool DelMinConsumeLine(const clsHotel& hotel);
 // their old values.
 bool SaveXFMX(GridModel* grid, clsHotel* hotel);
 // Stops (1) or restarts (0) time charging of the grid's current line after the user's confirmation;
-// a service line's technician becomes free. True when the line was changed.
+// a service line's technician becomes free. True when the line was changed. A settled bill's line says
+// HotelSettledText and is left.
 bool ProcEditStopJS(GridModel* grid, clsHotel* hotel, long newState);
 // Marks the technician busy; taken in rotation ("轮单") he also goes to the end of the turn from
 // position (his OrderNo in YL_JS).

@@ -93,15 +93,19 @@ bool orphanLines(clsDbAdo& db, QStringList& lines) {
 
 // What the guest paid stays what the bills say: a settlement's total against the totals of the bills it
 // settled, and each of those bills' list total against its lines (a line changed after the checkout
-// shows in one or the other).
+// shows in one or the other). A direct bill is settled by the settlement row of its own number.
 bool hotelSettlements(clsDbAdo& db, QStringList& lines) {
+    const QString settled = QStringLiteral("(Coalesce(B.RelBillCode,'')<>'' Or Exists (Select 1 From Hotel_SFB S Where S.BillCode=B.BillCode "
+                                           "And Coalesce(S.OrderCaption,'')<>?))");
+    const QVariantList expense{QStringLiteral("费用开支")};
     QHash<QString, double> listOf;
-    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select L.BillCode, L.Amount, L.OriginPrice From Hotel_XFMX L Inner Join Hotel_BKKD B On "
-                                               "B.BillCode=L.BillCode Where Coalesce(B.RelBillCode,'')<>''"));
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select L.BillCode, L.Amount, L.OriginPrice From Hotel_XFMX L Inner Join Hotel_BKKD B On "
+                                                     "B.BillCode=L.BillCode Where ") + settled, expense);
     if (!rs) return false;
     for (; !rs->Eof(); rs->MoveNext()) listOf[rs->FieldText(0).toLower()] += Val(CStr(rs->Fields(1))) * Val(CStr(rs->Fields(2)));
-    rs = db.OpenRs(QStringLiteral("Select BillCode, RelBillCode, TotalSumHK, TotalPrice From Hotel_BKKD Where Coalesce(RelBillCode,'')<>'' "
-                                  "Order By ID"));
+    rs = db.OpenRsParams(QStringLiteral("Select B.BillCode, B.RelBillCode, B.TotalSumHK, B.TotalPrice From Hotel_BKKD B Where ") + settled +
+                             QStringLiteral(" Order By B.ID"),
+                         expense);
     if (!rs) return false;
     QHash<QString, double> billsOf;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -110,7 +114,8 @@ bool hotelSettlements(clsDbAdo& db, QStringList& lines) {
         const double made = Round(listOf.value(bill.toLower()), int(MoneyLen));
         if (std::fabs(stored - made) > halfCent())
             lines << QStringLiteral("settled bill\t") + bill + QStringLiteral("\tstored ") + num(stored) + QStringLiteral("\tlines ") + num(made);
-        billsOf[rs->FieldText(1).toLower()] += Val(CStr(rs->Fields(3)));
+        const QString settlement = rs->FieldText(1).trimmed();
+        billsOf[(settlement.isEmpty() ? bill : settlement).toLower()] += Val(CStr(rs->Fields(3)));
     }
     rs = db.OpenRs(QStringLiteral("Select BillCode, TotalPrice From Hotel_SFB Order By ID"));
     if (!rs) return false;

@@ -13,7 +13,7 @@
 //   Pub_Vender / Pub_Customer (ReconcilePartnerTotals),
 //   "TABLE<TAB>ID<TAB>BILLCODE<TAB>no voucher" for a line whose voucher is gone,
 //   "settlement<TAB>CODE<TAB>stored X<TAB>bills Y" for a hotel settlement (Hotel_SFB) whose TotalPrice is not
-//     the sum of its settled bills' (Hotel_BKKD by RelBillCode), and "settled bill<TAB>CODE<TAB>stored X<TAB>
+//     the sum of its settled bills' (Hotel_BKKD by RelBillCode, a direct bill by its own number), and "settled bill<TAB>CODE<TAB>stored X<TAB>
 //     lines Y" for a settled bill whose TotalSumHK is not its lines' quantity times list price.
 // False when a query failed (the lines found so far are kept).
 bool ReconcileVoucherFigures(QStringList& lines);

@@ -246,7 +246,8 @@ public:
     void hotelShowSettled(const QString& settlement);
     void Timer1_Timer();
     // One deposit movement of the stay (its bill code) from the working bill; the stay's deposit total.
-    void HotelAddYJ(const QString& strBillCode);
+    // False (logged) when it failed or the stay is settled.
+    bool HotelAddYJ(const QString& strBillCode);
     bool UpdateByCustomerCode(const QString& sCusCode);
     // The member row under the cursor into the working bill (the bill branch of UpdateCtrlByRs).
     bool UpdateCtrlByRsBill(Recordset* rs);
@@ -281,8 +282,9 @@ public:
     void settleBillRows(clsDbAdo* db);
     // A discount or total the cashier gave: the bill after it, the guest paying what is then due, shown.
     void hotelTakeTotal(bool discount, double value);
-    // HotelAddYJ raising its failure, for a save that runs it inside its own transaction.
-    void HotelAddYJEx(const QString& strBillCode);
+    // HotelAddYJ raising its failure, for a save that runs it inside its own transaction; settling names
+    // the settlement a checkout writes, which may move a settled stay's deposit.
+    void HotelAddYJEx(const QString& strBillCode, const QString& settling = QString());
     QString hotelNewCode(const QString& table);
     // The settlement holding the given bill when the command would change it (empty otherwise).
     QString hotelSettledBy() const;
@@ -609,5 +611,3 @@ void ShowHotelOrder(long lngMsgID, std::shared_ptr<clsHotel> cHotel);
 std::function<void(dlgOrder*)>& HotelOrderShown();
 // The keys named in the bill window's caption.
 const QString& HotelKeyHelp();
-// What a bill window says of a settled bill it only shows, and when asked to change it.
-QString HotelSettledText(const QString& settlement);

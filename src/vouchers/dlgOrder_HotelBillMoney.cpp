@@ -10,6 +10,7 @@
 #include "goods/mdlMtl.h"
 #include "grid/dlgInput.h"
 #include "hotel/clsHotel.h"
+#include "hotel/mdlHotel.h"
 #include "hotel/mdlHotel_Card.h"
 #include "hotel/mdlHotel_Db.h"
 #include "input/ControlItem.h"
@@ -111,22 +112,25 @@ void dlgOrder::BillHourClick(ControlItem& check) {
     }
 }
 
-void dlgOrder::HotelAddYJ(const QString& strBillCode) {
+bool dlgOrder::HotelAddYJ(const QString& strBillCode) {
     try {
         HotelAddYJEx(strBillCode);
+        return true;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("HotelAddYJ"), QString(), e.Description);
         Err::Clear();
+        return false;
     }
 }
 
-void dlgOrder::HotelAddYJEx(const QString& strBillCode) {
+void dlgOrder::HotelAddYJEx(const QString& strBillCode, const QString& settling) {
     if (!mcHotel) return;
     clsHotel& h = *mcHotel;
     {
         clsDbAdo* db = HotelDb::OpenDb();
         HotelDb::Tx tx(db);
+        RefuseSettledHotelBill(strBillCode, settling);
         // A movement saved again replaces its row; its extra days count once, so only the change is added.
         double oldDays = 0;
         RecordsetPtr old = HotelDb::Query(db, QStringLiteral("Select Sum(XZDays) From Hotel_YJGL Where BillCode=?"), {h.BillCode});

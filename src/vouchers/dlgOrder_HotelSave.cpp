@@ -135,10 +135,6 @@ bool hsSamePrice(double now, double billed) { return billed == 0 || std::abs(now
 
 } // namespace
 
-QString HotelSettledText(const QString& settlement) {
-    return QStringLiteral("该账单已经结账（结账单号：") + settlement + QStringLiteral("），只能查看；要修改请打开该结账单重新结账！");
-}
-
 // A command that changes an existing bill only shows a settled one. Settling again is the checkout of
 // the settlement itself (a settled or on-account one), which is not refused here.
 QString dlgOrder::hotelSettledBy() const {
@@ -411,6 +407,10 @@ bool dlgOrder::SaveOrderEx() {
 }
 
 bool dlgOrder::SavePropEx() {
+    if (const QString settled = hotelSettledBy(); !settled.isEmpty()) {
+        hsWarn(HotelSettledText(settled));
+        return false;
+    }
     try {
         clsDbAdo* db = HotelDb::OpenDb();
         HotelDb::Tx tx(db);
@@ -530,7 +530,7 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         if (h.mbTYJ != 0 && h.GZMoney != 0 && h.YJMoney > 0) {
             h.YJMoney = -h.YJMoney;
             const QString keep = h.BillCode;
-            HotelAddYJEx(src.BillCode);
+            HotelAddYJEx(src.BillCode, keep);
             h.BillCode = keep;
         }
         if (h.JSState.isEmpty()) h.JSState = QStringLiteral("已结账");
@@ -643,6 +643,13 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         if (h.mbTYJ != 0) h.YJMoney = 0;
         if (h.JSState.isEmpty() || src.JSState == QStringLiteral("挂账")) h.JSState = QStringLiteral("已结账");
         hsAddRow(db, QStringLiteral("Hotel_SFB"), h);
+        // The bill keeps what its settlement settled (a total typed below its lines too), as a checkout's bills do.
+        RecordsetPtr list = HotelDb::Query(db, QStringLiteral("Select TotalSumHK From Hotel_BKKD Where BillCode=?"), {h.BillCode});
+        const double listTotal = list->Eof() ? 0 : HotelDb::Number(list->Fields(0));
+        list->Close();
+        const double total = Round(h.TotalPrice, 2);
+        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=?, SSMoney=? Where BillCode=?"),
+                      {total, Round(std::fabs(listTotal - total), 2), h.SSMoney(), h.BillCode});
         break;
     }
     case 1194:
@@ -687,7 +694,7 @@ void dlgOrder::settleBillRows(clsDbAdo* db) {
     };
     double lines = 0, othersDue = 0;
     for (const QString& bill : bills) {
-        if (!CalcHotel(bill, nullptr)) Err::Raise(5, QStringLiteral("CalcHotel failed"));
+        if (!CalcHotel(bill, nullptr, h.BillCode)) Err::Raise(5, QStringLiteral("CalcHotel failed"));
         const Figures f = figures(bill);
         lines += f.total;
         if (bill != own && !h.DuesNothing()) othersDue += f.due;

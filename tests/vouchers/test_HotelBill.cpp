@@ -570,6 +570,50 @@ TEST_P(ProbeHotelBill, BillWindowDepositAndCard) {
     }
 }
 
+// The probe's roads to a bill's lines, totals and deposit refuse a settled bill with the window's words
+// and write nothing.
+TEST_P(ProbeHotelBill, ASettledBillIsWrittenByNoRoad) {
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RelBillCode, TotalSumHK, TotalPrice, YJMoney) "
+                        "Values (1, 'B1', '101', 'S1', 226, 220, 0)"));
+    Exec(QStringLiteral("Insert Into Hotel_SFB (ID, BillCode, Code, TotalPrice) Values (1, 'S1', '101', 220)"));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, CJPrice, "
+                        "Agio, Price, SumP) Values (1, 'B1', 1, '101', '主房间费', 6, 1, 1, 206, 206, 1, 206, 206)"));
+    Line(2, "B1", "G1", 20);
+    const auto stored = [&] {
+        return QStringList{CStr(Scalar(QStringLiteral("Select TotalPrice From Hotel_BKKD"))), CStr(Scalar(QStringLiteral("Select YJMoney From Hotel_BKKD"))),
+                           CStr(Scalar(QStringLiteral("Select Count(*) From Hotel_YJGL"))), CStr(Scalar(QStringLiteral("Select Count(*) From Hotel_XFMX"))),
+                           CStr(Scalar(QStringLiteral("Select Sum(StopJS) From Hotel_XFMX")))}
+            .join(u' ')
+            .toStdString();
+    };
+    const std::string before = stored();
+    const QString note = HotelSettledText(QStringLiteral("S1"));
+    const struct {
+        QStringList args;
+        QString want; // the output's first line starts so
+    } roads[] = {
+        {{QStringLiteral("hotelcalc"), QStringLiteral("B1")}, QStringLiteral("error\t")},
+        {{QStringLiteral("hoteldeposit"), QStringLiteral("B1"), QStringLiteral("BillCode=YJ1"), QStringLiteral("YJMoney=500")},
+         QStringLiteral("error\t")},
+        {{QStringLiteral("hotelminline"), QStringLiteral("add"), QStringLiteral("101"), QStringLiteral("B1"), QStringLiteral("300"),
+          QStringLiteral("220")},
+         QStringLiteral("error\t")},
+        {{QStringLiteral("hotellines"), QStringLiteral("Hotel_XFMX"), QStringLiteral("B1"), QStringLiteral("save")}, QStringLiteral("saved\tFalse")},
+        {{QStringLiteral("hotellines"), QStringLiteral("Hotel_XFMX"), QStringLiteral("B1"), QStringLiteral("stop=1:1")},
+         QStringLiteral("row\tB1\t101\t主房间费\t1\t206\t0\t0")},
+    };
+    QProcessEnvironment ok;
+    ok.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("OK"));
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.args.join(u' ').toStdString());
+        const QStringList lines = Run(r.args, ok);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].startsWith(r.want)) << lines.join(u'\n').toStdString();
+        if (r.want == QStringLiteral("error\t")) EXPECT_TRUE(lines[0].contains(note)) << lines[0].toStdString();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
 // Save presses print whether they saved; OK goes on to the next step's window, and `next` acts there.
 TEST_P(ProbeHotelBill, SavePressesAndTheNextStep) {
     Unit("Hotel", 1, "101", 0, 200, 30, 100);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QShortcut>
 
+#include <functional>
+
 #include "goods/mdlMtl_Find.h"
 #include "grid/dlgInput.h"
 #include "platform/db/clsDbAdo.h"
@@ -29,6 +31,12 @@ protected:
         item->SetText(text);
     }
     QString Text(const QString& sql) { return CStr(Scalar(sql)); }
+    // What reconcile names, one figure a line.
+    std::string Figures() {
+        QStringList out;
+        EXPECT_TRUE(ReconcileVoucherFigures(out));
+        return out.join(u'\n').toStdString();
+    }
     // The database refuses the rows of table for which cond holds ("%1" before each column: the new row's).
     void Refuse(const char* table, const char* cond) {
         const QString c = QString::fromUtf8(cond);
@@ -875,11 +883,6 @@ TEST_P(HotelSave, ConsumptionQuantitiesAreTypedIntoTheLines) {
 // settling its settlement again is what changes it. Reconcile names a settlement, or a settled bill,
 // that no longer agrees with the lines.
 TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
-    auto figures = [] {
-        QStringList out;
-        EXPECT_TRUE(ReconcileVoucherFigures(out));
-        return out.join(u'\n').toStdString();
-    };
     Unit("Hotel", 1, "101", 1, 206, 30, 0, "B1", 0, 300);
     Unit("Hotel", 2, "102", 0, 206, 30, 0);
     Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, MinConsume) Values (1, 'B1', '101', '正在消费', 300)"));
@@ -892,7 +895,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     MsgBoxSeam::Script({QStringLiteral("Yes")}); // settled below the minimum charge, topped up to it
     SetHeader("BKZFMoney", QStringLiteral("300"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
-    EXPECT_EQ(figures(), "");
+    EXPECT_EQ(Figures(), "");
     const auto stored = [&] {
         return QStringList{Text(QStringLiteral("Select TotalPrice From Hotel_SFB")),
                            Text(QStringLiteral("Select Sum(SumP) From Hotel_XFMX Where BillCode='B1'")),
@@ -929,7 +932,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
         EXPECT_FALSE(w->ProcSaveOrder(false));
         EXPECT_EQ(Texts(), QStringList{note});
         EXPECT_EQ(stored(), settled);
-        EXPECT_EQ(figures(), "");
+        EXPECT_EQ(Figures(), "");
     }
 
     // Settled again from its settlement, with 6 off: the bill follows the settlement.
@@ -944,7 +947,7 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB")), 294);
     EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 294);
-    EXPECT_EQ(figures(), "");
+    EXPECT_EQ(Figures(), "");
 
     const struct {
         const char* change;
@@ -959,7 +962,134 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
     for (const auto& t : tampered) {
         SCOPED_TRACE(t.change);
         Exec(QString::fromLatin1(t.change));
-        EXPECT_EQ(figures(), t.named.toStdString());
+        EXPECT_EQ(Figures(), t.named.toStdString());
+        Exec(QString::fromLatin1(t.undo));
+    }
+}
+
+// Every procedure that writes a bill's lines, totals or deposit refuses a settled one with the window's
+// words, whichever road calls it; the checkout of its settlement still settles it again.
+TEST_P(HotelSave, NoProcedureWritesASettledBill) {
+    Unit("Hotel", 1, "101", 1, 206, 30, 0, "B1");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (1, 'B1', '101', '正在消费')"));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, OriginPrice, CJPrice, "
+                        "Agio, Price, SumP, StopJS) Values (1, 'B1', 1, '101', '主房间费', 6, 1, 1, 206, 206, 1, 206, 206, 0)"));
+    Line(2, "B1", "G1", 20);
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    const QString settlement = Work().BillCode;
+    SetHeader("YHMoney", QStringLiteral("6"));
+    SetHeader("BKZFMoney", QStringLiteral("220"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    ASSERT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 220);
+    ASSERT_EQ(Figures(), "");
+    const auto stored = [&] {
+        return QStringList{Text(QStringLiteral("Select TotalPrice From Hotel_SFB")),
+                           Text(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")),
+                           Text(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode='B1'")),
+                           Text(QStringLiteral("Select Count(*) From Hotel_YJGL")),
+                           Text(QStringLiteral("Select Count(*) From Hotel_XFMX")),
+                           Text(QStringLiteral("Select Sum(StopJS) From Hotel_XFMX"))}
+            .join(u' ')
+            .toStdString();
+    };
+    const std::string settled = stored();
+    const QString note = HotelSettledText(settlement);
+
+    // The consumption window only shows the bill; its grid holds the lines a stop would change.
+    OpenBill(1164, GetHotelByCode(QStringLiteral("B1"), QStringLiteral("Hotel_BKKD"), QStringLiteral("BillCode")), 21);
+    GridModel* g = w->grdPage->grid();
+    clsHotel topUp;
+    topUp.Code = QStringLiteral("101");
+    topUp.BillCode = QStringLiteral("B1");
+    topUp.MinConsume = 300;
+    topUp.TotalPrice = 220;
+    dlgOrder deposit;
+    deposit.mcHotel = std::make_shared<clsHotel>();
+    deposit.mcHotel->BillCode = QStringLiteral("YJ1");
+    deposit.mcHotel->YJMoney = 500;
+    const struct {
+        const char* road;
+        std::function<bool()> write;
+        bool box; // said in a box, else in the error log
+    } roads[] = {
+        {"totals", [] { clsHotel r; return CalcHotel(QStringLiteral("B1"), &r); }, false},
+        {"minimum charge", [&] { return AddMinConsumeLine(topUp); }, false},
+        {"lines", [&] { return SaveXFMX(g, w->mcHotel.get()); }, false},
+        {"deposit", [&] { return deposit.HotelAddYJ(QStringLiteral("B1")); }, false},
+        {"stop charging",
+         [&] {
+             g->SetRow(g->FixedRows());
+             return ProcEditStopJS(g, w->mcHotel.get(), 1);
+         },
+         true},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        MsgBoxSeam::Script({QStringLiteral("OK")});
+        MsgBoxSeam::ClearLog();
+        const qsizetype since = LogLines().size();
+        EXPECT_FALSE(r.write());
+        if (r.box) EXPECT_EQ(Texts(), QStringList{note});
+        else EXPECT_TRUE(LogLines().mid(since).join(u'\n').contains(note)) << LogLines().mid(since).join(u'\n').toStdString();
+        EXPECT_EQ(stored(), settled);
+        EXPECT_EQ(Figures(), "");
+    }
+
+    // Settled again from its settlement, with nothing off: the checkout writes the bill.
+    MsgBoxSeam::ClearLog();
+    OpenBill(1166, GetHotelByCode(settlement, QStringLiteral("Select * From Hotel_SFB Where 1=1"), QStringLiteral("BillCode")), 21);
+    SetHeader("YHMoney", QStringLiteral("0"));
+    SetHeader("BKZFMoney", QStringLiteral("226"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='B1'")), 226);
+    EXPECT_EQ(Figures(), "");
+}
+
+// A direct bill is settled by the settlement row of its own number: the bill row keeps what was settled
+// (a total typed below its lines too), and reconcile compares the two and the bill with its lines.
+TEST_P(HotelSave, ADirectBillAgreesWithItsSettlement) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 8, 0)"));
+    QString code;
+    for (const char* typed : {"", "20"}) { // the total as the lines make it, and one typed below them
+        SCOPED_TRACE(typed);
+        Reset();
+        AllowZeroKC = 1;
+        Unit("CY_Table", 1, "A1", 0, 0, 50, 0);
+        OpenBill(1180, Board("CY_Table", "A1"), 22);
+        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+        ASSERT_TRUE(goods);
+        goods->SetAmount(3);
+        w->InsertMtl(goods.get(), true);
+        w->CalcOrderMtlPrice(); // as the chooser's double click does
+        const double total = *typed ? Val(QString::fromLatin1(typed)) : 24;
+        if (*typed) SetHeader("TotalPrice", QString::fromLatin1(typed));
+        SetHeader("BKZFMoney", QString::number(total));
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+        code = Work().BillCode;
+        const QString of = QStringLiteral(" Where BillCode='") + code + u'\'';
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB") + of), total);
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD") + of), total);
+        EXPECT_EQ(Num(QStringLiteral("Select TotalSumHK From Hotel_BKKD") + of), 24);
+        EXPECT_EQ(Figures(), "");
+        // Its settlement now holds it: no procedure writes it.
+        EXPECT_FALSE(CalcHotel(code, nullptr));
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD") + of), total);
+    }
+
+    const struct {
+        const char* change;
+        const char* undo;
+        QString named;
+    } tampered[] = {
+        {"Update Hotel_SFB Set TotalPrice=999", "Update Hotel_SFB Set TotalPrice=20",
+         QStringLiteral("settlement\t") + code + QStringLiteral("\tstored 999\tbills 20")},
+        {"Update Hotel_XFMX Set OriginPrice=6", "Update Hotel_XFMX Set OriginPrice=8",
+         QStringLiteral("settled bill\t") + code + QStringLiteral("\tstored 24\tlines 18")},
+    };
+    for (const auto& t : tampered) {
+        SCOPED_TRACE(t.change);
+        Exec(QString::fromLatin1(t.change));
+        EXPECT_EQ(Figures(), t.named.toStdString());
         Exec(QString::fromLatin1(t.undo));
     }
 }

@@ -58,6 +58,8 @@ bool ProbeStartAs(const Ctx& c);
 
 // A field as one cell of a tab-separated line.
 QString ProbeCell(const QVariant& v);
+// The reason of a failure: the error log's last line.
+QString ProbeLastErrLogLine();
 
 // The program's start-up up to the opening of an account set (StartSystem), without its windows, once a
 // run; true when it ran. Without an installation beside the probe (SysInfo.ini and the system

@@ -31,13 +31,6 @@ void takeSoft(Ctx& c) {
 
 QString num(double v) { return Hotel::NumberText(v); }
 
-// The reason of a failure: the error log's last line.
-QString lastLogLine() {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
-}
 
 bool openSet(Ctx& c) {
     if (!ProbeOpenAccountSet(c)) return false;
@@ -73,7 +66,10 @@ int cmdCalc(Ctx& c) {
     if (c.args.size() != 1) return usage(QStringLiteral("hotelcalc BILLCODE [--soft N]"));
     if (!openSet(c)) return 1;
     clsHotel h;
-    CalcHotel(c.args[0], &h);
+    if (!CalcHotel(c.args[0], &h)) {
+        println(QStringLiteral("error\t") + ProbeLastErrLogLine());
+        return 0;
+    }
     println(QStringLiteral("TotalPrice\t") + num(h.TotalPrice));
     println(QStringLiteral("TotalSumHK\t") + num(h.TotalSumHK));
     return 0;
@@ -90,7 +86,10 @@ int cmdCalcs(Ctx& c) {
         println(QStringLiteral("none"));
         return 0;
     }
-    CalcHotels(*h, recalc, c.args[0]);
+    if (!CalcHotels(*h, recalc, c.args[0])) {
+        println(QStringLiteral("error\t") + ProbeLastErrLogLine());
+        return 0;
+    }
     println(QStringLiteral("TotalPrice\t") + num(h->TotalPrice));
     println(QStringLiteral("YJMoney\t") + num(h->YJMoney));
     println(QStringLiteral("TotalSumHK\t") + num(h->TotalSumHK));
@@ -113,7 +112,7 @@ int cmdMinLine(Ctx& c) {
         h.TotalPrice = Val(c.args[4]);
     }
     if (add ? AddMinConsumeLine(h) : DelMinConsumeLine(h)) println(QStringLiteral("ok"));
-    else println(QStringLiteral("error\t") + lastLogLine());
+    else println(QStringLiteral("error\t") + ProbeLastErrLogLine());
     return 0;
 }
 

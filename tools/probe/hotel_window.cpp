@@ -344,7 +344,10 @@ int cmdHotelDeposit(Ctx& c) {
         if (eq <= 0 || !Hotel::SetField(*w.mcHotel, f.left(eq), f.mid(eq + 1)))
             return usage(QStringLiteral("hoteldeposit STAY [FIELD=VALUE]..."));
     }
-    w.HotelAddYJ(c.args[0]);
+    if (!w.HotelAddYJ(c.args[0])) {
+        println(QStringLiteral("error\t") + ProbeLastErrLogLine());
+        return 0;
+    }
     println(QStringLiteral("YJMoney\t") + Hotel::NumberText(w.mcHotel->YJMoney));
     return 0;
 }

@@ -6,6 +6,7 @@
 //   probe [--db FILE | --pg CONNINFO | --set CODE] [--user NAME] SUBCOMMAND ARGS...
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <map>
@@ -32,6 +33,7 @@
 #include "settings/clsIniFile.h"
 #include "shell/StartupEntries.h"
 #include "util/Err.h"
+#include "util/mdlFile.h"
 #include "util/vb.h"
 
 namespace {
@@ -118,6 +120,13 @@ QString ProbeCell(const QVariant& v) {
     QString t = CStr(v);
     t.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
     return t.remove(u'\r');
+}
+
+QString ProbeLastErrLogLine() {
+    QFile f(ErrLogPath());
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
 void printShellLog() {
