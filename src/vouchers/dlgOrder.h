@@ -385,6 +385,11 @@ public:
     std::optional<bool> CmdBars_Update(long id);
     void UpdateMtlAgio(clsMtl& cMtl, double dAgio, const QString& strAgioList);
     void UpdateMtlByCol(const QString& key, double value);
+    // The header's discount on one goods line by the goods' discount flag (a bill's room lines always
+    // take it), then the voucher's per-group list.
+    void HeaderAgioToLine(clsMtl& m, double value, long flag);
+    // A new goods line takes what the header says of every line: its tax rate and its discount.
+    void HeaderToNewLine(clsMtl& m);
     void ProcAutoPiHao();
     void ProcBacthEdit(const QString& key);
     void ProcFindMtl();
@@ -447,6 +452,8 @@ public:
     // A goods put on a count or surplus line by its code: the book at the voucher's day beside it, counted
     // as the book until a count is typed (dlgOrder_Mtl.cpp).
     void CountLineBook(GridModel* g, clsMtl& m, int row);
+    // Every line's book again, once the warehouse counted is chosen or changed.
+    void CountLineBooks();
     // The warehouse a count or surplus counts: the header's 入库 input.
     QString CountWarehouse() const;
     void InsertMtlByCode();

@@ -384,6 +384,24 @@ void dlgOrder::UpdateMtlAgio(clsMtl& cMtl, double dAgio, const QString& strAgioL
     ResumeNext([&] { cMtl.SetAgio(OrderAgioFromList(cMtl.GroupName, dAgio, strAgioList)); });
 }
 
+void dlgOrder::HeaderAgioToLine(clsMtl& m, double value, long flag) {
+    if (mcHotel && m.IsRoom == 1) flag = 1;
+    m.AgioFlag = flag;
+    m.SetAgio(flag == 1 ? value : 1);
+    if (mcOrder) UpdateMtlAgio(m, m.Agio(), mcOrder->Remark);
+}
+
+void dlgOrder::HeaderToNewLine(clsMtl& m) {
+    if (mlngPropType != 1 || mbHotel) return;
+    ControlItems* items = mCtrlItems.get();
+    // What the header shows, typed and left or entered alike.
+    if (ControlItem* c = items ? items->GetItem(QStringLiteral("Cess")) : nullptr)
+        m.Cess = Val(c->txtBox ? c->txtBox->text() : c->Text());
+    // The voucher's discount: a typed one reaches it when its field is left.
+    const double agio = mcOrder ? mcOrder->Agio : 1;
+    HeaderAgioToLine(m, agio == 0 ? 1 : agio, GetMtlAgioFlag(m.Code));
+}
+
 void dlgOrder::UpdateMtlByCol(const QString& key, double value) {
     GridModel* g = grdPage->grid();
     if (g->ColIndex(key) < 0) return;
@@ -397,13 +415,8 @@ void dlgOrder::UpdateMtlByCol(const QString& key, double value) {
             if (!m) continue;
             ResumeNext([&] {
                 if (k == QLatin1String("cess")) m->Cess = value;
-                else if (k == QLatin1String("agio")) {
-                    long flag = flags.value(m->Code, 0);
-                    if (mcHotel && m->IsRoom == 1) flag = 1;
-                    m->AgioFlag = flag;
-                    m->SetAgio(flag == 1 ? value : 1);
-                    if (mcOrder) UpdateMtlAgio(*m, m->Agio(), mcOrder->Remark);
-                } else if (k == QLatin1String("amount")) m->SetAmount(m->Amount() * value);
+                else if (k == QLatin1String("agio")) HeaderAgioToLine(*m, value, flags.value(m->Code, 0));
+                else if (k == QLatin1String("amount")) m->SetAmount(m->Amount() * value);
             });
             m->IsSaved = false;
             ResumeNext([&] { SetRowMtl(*g, row, m); });

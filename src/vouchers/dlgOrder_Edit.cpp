@@ -178,6 +178,7 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                         m = GetMtlFromDBByCode(edit, mlngBusinessType, mcOrder ? mcOrder->Customer : QString(),
                                                QStringLiteral("Code"));
                         m->SetAmount(1);
+                        HeaderToNewLine(*m);
                         UpdateMtlToGrid(&g, m, row, false);
                         CountLineBook(&g, *m, row);
                     }

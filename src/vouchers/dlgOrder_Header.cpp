@@ -89,10 +89,24 @@ void dlgOrder::mCtrlItems_Change(ControlItem* ctrlItem) {
     if (mbLoaded && ctrlItem && ctrlItem->UserChange()) mbChanged = true;
 }
 
-// A bill's money left by Tab or a click counts as entered: the totals shown are the ones stored.
+// A bill's money left by Tab or a click counts as entered: the totals shown are the ones stored. So do a
+// voucher's tax rate and discount: what the header shows is what its lines carry.
 void dlgOrder::mCtrlItems_Validate(ControlItem* ctrlItem, bool&) {
-    if (!mbLoaded || !mbHotel || !mcHotel || !ctrlItem) return;
+    if (!mbLoaded || !ctrlItem) return;
     const QString key = ctrlItem->FieldName.toLower();
+    if (!mbHotel && mcOrder && mlngPropType == 1 && (key == QLatin1String("cess") || key == QLatin1String("agio"))) {
+        const bool cess = key == QLatin1String("cess");
+        double typed = Val(cess && ctrlItem->txtBox ? ctrlItem->txtBox->text() : ctrlItem->Text());
+        // A discount left empty is none.
+        if (!cess && typed == 0) typed = 1;
+        double& held = cess ? mcOrder->Cess : mcOrder->Agio;
+        if (typed == held || (!cess && typed == 1 && held == 0)) return;
+        held = typed;
+        ResumeNext([&] { UpdateMtlByCol(cess ? QStringLiteral("Cess") : QStringLiteral("Agio"), typed); });
+        mbChanged = true;
+        return;
+    }
+    if (!mbHotel || !mcHotel) return;
     const clsHotel& h = *mcHotel;
     const double typed = Round(Val(ctrlItem->Text()), 2);
     bool changed = false;
@@ -222,6 +236,7 @@ void dlgOrder::mCtrlItems_Click(ControlItem* ctrlItem) {
                 }
             } else if (hdrIs(key, {"inck", "outck"})) {
                 mbCKChanged = mcOrder && IsExistOrder(*mcOrder);
+                if (key == QLatin1String("inck")) CountLineBooks();
             } else if (!hdrIs(key, {"inouttype", "agio", "member", "realsfmoney", "ydsd"})) {
                 ::CtrlItems_Click(items, c);
             }

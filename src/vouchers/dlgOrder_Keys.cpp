@@ -188,7 +188,8 @@ void dlgOrder::grdPage_PressCell(int row, int col, bool onButton) {
                     } else {
                         std::shared_ptr<clsMtl> picked =
                             GetMtlFromDBByCode(text, mlngBusinessType, mcOrder ? mcOrder->Customer : QString(), QStringLiteral("Code"));
-                        picked->SetAgio(mcOrder && mcOrder->Agio != 0 ? mcOrder->Agio : 1);
+                        if (mbHotel) picked->SetAgio(mcOrder && mcOrder->Agio != 0 ? mcOrder->Agio : 1);
+                        else HeaderToNewLine(*picked);
                         picked->SetAmount(1);
                         UpdateMtlToGrid(g, picked, row, true);
                     }

@@ -6,6 +6,7 @@
 #include "input/ControlItem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -131,6 +132,10 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
                 }
             }
             mtl->BillCode = cOrder.Code;
+            mtl->IOType = cOrder.ZZCXType == 0 ? 1 : -1;
+            AssemblyCosts(cOrder, *mtl, grdPage ? grdPage->grid() : nullptr);
+            // Without a price of its own the goods is priced at what it costs.
+            if (mtl->CJPrice() == 0) mtl->SetCJPrice(mtl->CostPrice);
             rs->AddNew();
             mtl->Serial(false, rs.get());
             rs->SetField(QStringLiteral("BillCode"), cOrder.Code);
@@ -145,7 +150,6 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
             const long id = InsertWithNewID(db, QStringLiteral("JXC_IOCKCJB"), fields, values);
             if (id == 0) Err::Raise(3704, db.ErrText());
             mtl->ID = id;
-            mtl->IOType = cOrder.ZZCXType == 0 ? 1 : -1;
             mtl->CKName = cOrder.InCK;
             // The assembled goods' stock moves with its line, as the components' do with theirs.
             UpdateStockByOrder(cOrder, *mtl, StockPass::Save);

@@ -57,9 +57,10 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
         },
         [&] {
             if (row < 0) return;
+            if (!mbHotel) return HeaderToNewLine(*m);
             m->AgioFlag = GetMtlAgioFlag(m->Code);
             double d = 1;
-            if (mbHotel && mcHotel) {
+            if (mcHotel) {
                 d = mcHotel->Agio != 0 ? mcHotel->Agio : 1;
                 if (m->IsRoom == 1) m->AgioFlag = 1;
             }
@@ -94,6 +95,21 @@ void dlgOrder::CountLineBook(GridModel* g, clsMtl& m, int row) {
     if (mlngOrderType != 54 && mlngOrderType != 56) return;
     m.PDAmount = 0;
     UpdateCKKC(g, CountWarehouse(), m, row, txtCode->text(), dtpDate->date());
+}
+
+void dlgOrder::CountLineBooks() {
+    if (mlngOrderType != 54 && mlngOrderType != 56) return;
+    GridModel* g = grdPage->grid();
+    for (int row = g->FixedRows(); row < g->Rows(); ++row) {
+        std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
+        if (!m || m->Code.isEmpty()) continue;
+        // A count left at the old book follows the new one; a count typed stays what was counted.
+        if (m->PDAmount == m->QMAmount) m->PDAmount = 0;
+        UpdateCKKC(g, CountWarehouse(), *m, row, txtCode->text(), dtpDate->date());
+        UpdateTailGridByRow(g, row);
+    }
+    ResumeNext([&] { CalcOrderMtlPrice(); });
+    ResumeNext([&] { GridSumToFooter(g, grdSum->grid()); });
 }
 
 void dlgOrder::ReplaceMtl(clsMtl* tMtl) {

@@ -527,6 +527,8 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             mcOrder->EmpMan = UserName;
             // A discount factor of 1 is none; a new voucher shows it so, as saving would store it.
             mcOrder->Agio = 1;
+            // The tax rate a new voucher's header offers is the options' default; new lines take it.
+            if (!mbHotel && mCtrlItems && mCtrlItems->GetItem(QStringLiteral("Cess"))) mcOrder->Cess = ::Cess;
             LoadUIFromOrder(mcOrder);
             lblFlag->setText(QStringLiteral("未审核"));
             g->SetRows(g->FixedRows());

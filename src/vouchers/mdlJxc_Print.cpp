@@ -121,10 +121,10 @@ QString BuildOrderDetailSql(const OrderPrintSource& w, const clsOrder& cOrder, l
                             l.compare(QLatin1String("JXC_IOCKCJB"), Qt::CaseInsensitive) == 0;
     // Merged lines add up their stored amounts, so the print totals what the voucher stores.
     if (goodsLines && merge == 1)
-        return QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Cess,Sum(Amount) As Amount,"
+        return QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Cess,Agio,Sum(Amount) As Amount,"
                               "Sum(SumP-SumCess) As SumHK,Sum(SumP) As SumP,Sum(SumCess) As SumCess  From  ") +
                l + QStringLiteral(" Where BillCode =") + c +
-               QStringLiteral("    Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Cess Order By CLCode");
+               QStringLiteral("    Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Cess,Agio Order By CLCode");
     if (goodsLines) {
         QString sql;
         if (lngOrderType == 56)

@@ -74,7 +74,24 @@ RelOrderEntries& RelOrders() {
 
 bool IsCostKind(long kind) { return kind == 31 || kind == 33 || kind == 53; }
 
-double HeldAmount(const clsOrder& cOrder, const clsMtl& mtl) { return double(cOrder.InOutType) * mtl.Amount(); }
+double CostSign(long kind, long inOutType, long ioType) {
+    // An assembly's goods coming in bring the cost of what went out for them; what goes out leaves at the
+    // average, which it does not move.
+    if (kind == 58) return ioType == 1 ? 1 : 0;
+    return IsCostKind(kind) ? double(inOutType) : 0;
+}
+
+namespace {
+double lineCostSign(const clsOrder& cOrder, const clsMtl& mtl) {
+    return CostSign(cOrder.OrderType(), cOrder.InOutType, mtl.IOType);
+}
+bool costsLines(long kind) { return IsCostKind(kind) || kind == 58; }
+} // namespace
+
+double HeldAmount(const clsOrder& cOrder, const clsMtl& mtl) {
+    const double sign = cOrder.OrderType() == 58 ? double(mtl.IOType) : double(cOrder.InOutType);
+    return sign * mtl.Amount();
+}
 
 double MovingAverageCost(double stock, double cost, double sign, double amount, double lineCost) {
     if (sign * amount + stock == 0) return cost;
@@ -97,8 +114,8 @@ bool RecomputeCostPrices(QHash<QString, double>& costs) {
     for (; !rs->Eof(); rs->MoveNext()) {
         Run& r = runs[rs->FieldText(0).toLower()];
         const double amount = Val(CStr(rs->Fields(3))), io = Val(CStr(rs->Fields(4)));
-        if (r.open && IsCostKind(long(Val(CStr(rs->Fields(1)))))) {
-            const double sign = Val(CStr(rs->Fields(2)));
+        const double sign = CostSign(long(Val(CStr(rs->Fields(1)))), long(Val(CStr(rs->Fields(2)))), long(io));
+        if (r.open && sign != 0) {
             // Stock held at a cost from before any costed line: the starting cost is not in the lines.
             if (!r.known && r.stock != 0 && sign * amount + r.stock != 0) r.open = false;
             else if (sign * amount + r.stock != 0) {
@@ -170,7 +187,7 @@ bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass,
         const double c0 = Val(rs->Fields(1));
         const QVariant id = rs->Fields(0);
         rs->Close();
-        const double t = double(cOrder.InOutType), a = mtl.Amount(), c = mtl.CostPrice;
+        const double t = lineCostSign(cOrder, mtl), a = mtl.Amount(), c = mtl.CostPrice;
         double cost = c0;
         if (pass == StockPass::Save) {
             cost = MovingAverageCost(s, c0, t, a, c);
@@ -212,7 +229,7 @@ QStringList stockWarehouses(const clsOrder& cOrder) {
 }
 
 void lineCost(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass, double held) {
-    if (IsCostKind(cOrder.OrderType()) && !CalcMtlCostPrice(cOrder, mtl, pass, held))
+    if (lineCostSign(cOrder, mtl) != 0 && !CalcMtlCostPrice(cOrder, mtl, pass, held))
         Err::Raise(-1, QStringLiteral("CalcMtlCostPrice"));
 }
 
@@ -269,7 +286,7 @@ bool UpdateStockByOrderAll(const clsOrder& cOrder, GridModel* grid, StockPass pa
         const int rows = std::max(1, grid->Rows());
         // The cost reads the lines, never the stock rows, so the stock can follow all the lines at once:
         // one goods line at a time it was three round trips a line on a server.
-        if (pass != StockPass::StockOnly && GoodsPriceCalcType != 0 && IsCostKind(cOrder.OrderType())) {
+        if (pass != StockPass::StockOnly && GoodsPriceCalcType != 0 && costsLines(cOrder.OrderType())) {
             // Lines leave the average one by one, the last first: the rows before a row are still in it,
             // so each line leaves the cost it found.
             QHash<QString, double> before;
@@ -301,6 +318,37 @@ double goodsCost(clsDbAdo& db, const QString& code) {
     return rs->Eof() ? std::numeric_limits<double>::quiet_NaN() : Val(rs->Fields(0));
 }
 } // namespace
+
+void AssemblyCosts(const clsOrder& cOrder, clsMtl& goods, GridModel* grid) {
+    clsDbAdo& db = saveDb();
+    const auto costOf = [&](const QString& code) {
+        const double c = goodsCost(db, code);
+        return std::isnan(c) ? 0.0 : c;
+    };
+    std::vector<clsMtl*> parts;
+    if (grid)
+        for (int row = grid->FixedRows(); row < grid->Rows(); ++row)
+            if (std::shared_ptr<clsMtl> m = GetRowMtl(*grid, row); m && !m->Code.isEmpty() && m->Amount() != 0)
+                parts.push_back(m.get());
+    double partsValue = 0, partsAmount = 0;
+    for (clsMtl* m : parts) {
+        m->CostPrice = costOf(m->Code);
+        partsValue += m->Amount() * m->CostPrice;
+        partsAmount += m->Amount();
+    }
+    if (cOrder.ZZCXType == 0) {
+        goods.CostPrice = goods.Amount() != 0 ? partsValue / goods.Amount() : 0;
+        // Kept so that removing the line gives the goods back the cost it found.
+        if (GoodsPriceCalcType != 0) goods.CostBefore = goodsCost(db, goods.Code);
+        return;
+    }
+    // Taken apart, the goods' value goes to its parts by what each costs now (by quantity when none has
+    // a cost), so the parts hold what the goods held.
+    goods.CostPrice = costOf(goods.Code);
+    const double value = goods.Amount() * goods.CostPrice;
+    for (clsMtl* m : parts)
+        m->CostPrice = partsValue != 0 ? value * m->CostPrice / partsValue : partsAmount != 0 ? value / partsAmount : 0;
+}
 
 namespace {
 // A line's stored fields as the recordset's new row holds them (nulls left out); the ID too when withID.
@@ -403,13 +451,14 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             if (m.Code.isEmpty() && m.Name.isEmpty()) continue;
             // A receipt's cost is its net price: the tax is the partner's, and counting it here would
             // put it into the next receipt's offered price a second time.
-            if (sign == 1 && kind != 42) m.CostPrice = m.CJPrice();
-            // Kept so that removing the line gives the goods back the cost it found.
-            if (kind > 10 && IsCostKind(kind) && GoodsPriceCalcType != 0) m.CostBefore = goodsCost(db, m.Code);
+            // An assembly's lines carry the cost AssemblyCosts gave them.
+            if (sign == 1 && kind != 42 && kind != 58) m.CostPrice = m.CJPrice();
             if (kind > 10) {
                 m.IOType = sign;
                 m.CKName = ck;
             }
+            // Kept so that removing the line gives the goods back the cost it found.
+            if (kind > 10 && lineCostSign(cOrder, m) != 0 && GoodsPriceCalcType != 0) m.CostBefore = goodsCost(db, m.Code);
             const QString lockCk = ck.trimmed();
             const bool guarded = guardStock && IsNegativeStockRefused(m.MtlType);
             if (guarded) lockStockRow(db, lockCk, m.Code);

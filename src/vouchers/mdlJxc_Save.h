@@ -50,8 +50,8 @@ void GoodsOrderTotals(GridModel* grid, clsOrder& cOrder);
 // save builds beside its lines, are the caller's. False after a logged failure.
 bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag);
 
-// Stock of the warehouses the voucher's kind touches, and for kinds 31, 33 and 53 the goods' cost
-// (not on a stock-only pass). Raises on failure.
+// Stock of the warehouses the voucher's kind touches, and for kinds 31, 33 and 53 and an assembly's
+// incoming lines the goods' cost (not on a stock-only pass). Raises on failure.
 // held: the signed quantity of the voucher's other lines of the goods that the cost holds beside the
 // other vouchers' stock (every line of a voucher counts in the average, whatever their order or number).
 void UpdateStockByOrder(const clsOrder& cOrder, clsMtl& mtl, StockPass pass, double held = 0);
@@ -66,13 +66,21 @@ void RebuildStockOfLines(const clsOrder& cOrder, GridModel* grid);
 void RebuildStockOfLinesLeft(const clsOrder& cOrder, GridModel* grid, const clsOrder& newOrder, GridModel* newGrid);
 // Moving-average cost of the line's goods (GoodsPriceCalcType not 0), unrounded: on a save
 // (A×c×T + S×C) / (S + T×A), on a removal ((S + T×A)×C − T×A×c) / S, each unchanged when the divisor is
-// 0 (S the other vouchers' stock, C the current cost, T the voucher's sign, A and c the line's quantity
+// 0 (S the other vouchers' stock, C the current cost, T the line's CostSign, A and c the line's quantity
 // and cost). A goods without a catalogue row is logged and passed over; False when a statement failed.
 bool CalcMtlCostPrice(const clsOrder& cOrder, const clsMtl& mtl, StockPass pass = StockPass::Save, double held = 0);
-// A line's signed quantity in its goods' average: the voucher's sign times the quantity.
+// A line's signed quantity in its goods' average: the voucher's sign (an assembly's: the line's) times
+// the quantity.
 double HeldAmount(const clsOrder& cOrder, const clsMtl& mtl);
 // The kinds whose lines move the cost price (purchase receipts and returns, production receipts).
 bool IsCostKind(long kind);
+// The sign a stored line moves its goods' average by: a costed kind's by its direction, an assembly's
+// by the line's own (what comes in is costed, what goes out leaves the average alone); 0 for none.
+double CostSign(long kind, long inOutType, long ioType);
+// The cost an assembly's lines carry (kind 58, the assembled goods and the grid's parts): assembled, the
+// goods the parts' cost at the catalogue's prices; taken apart, each part its share of the goods' cost.
+// Raises on failure.
+void AssemblyCosts(const clsOrder& cOrder, clsMtl& goods, GridModel* grid);
 // The moving average after a line of quantity amount at lineCost, signed by the voucher, joins stock held at
 // cost; unchanged when nothing would be held after it.
 double MovingAverageCost(double stock, double cost, double sign, double amount, double lineCost);

@@ -620,7 +620,7 @@ TEST_P(ProbeHeaderFieldsTest, OrderActionsTypeEnterAndAnswerTheList) {
         const QStringList lines = Run(args);
         const QString all = lines.join(u'\n');
         EXPECT_TRUE(all.contains(QStringLiteral("\tchanged=1"))) << all.toStdString();
-        EXPECT_TRUE(lines.contains(QStringLiteral("record\tC02\t南方商行\t\t\t1\t0\t"))) << all.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("record\tC02\t南方商行\t\t\t1\t17\t"))) << all.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("field\tCustomer\t南方商行\tTrue"))) << all.toStdString();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("window\t")); }));
     }

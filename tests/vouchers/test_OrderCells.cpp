@@ -297,9 +297,13 @@ TEST_P(OrderCellsTest, TheCodeCellsButtonEmptiesFillsOrFindsTheLine) {
     ASSERT_EQ(asked, 1);
     EXPECT_EQ(Rec(1)->Code, QStringLiteral("G2"));
     EXPECT_DOUBLE_EQ(Rec(1)->Amount(), 1);
-    EXPECT_DOUBLE_EQ(Rec(1)->Agio(), 0.8) << "the header discount";
+    // The header's discount is not G2's: its goods takes none (AgioFlag 0), as the header's spread gives it.
+    EXPECT_DOUBLE_EQ(Rec(1)->Agio(), 1) << "the header discount";
     EXPECT_TRUE(G()->IsSelected(R(1)));
-    EXPECT_DOUBLE_EQ(w->mcOrder->TotalPrice, 4);
+    EXPECT_DOUBLE_EQ(w->mcOrder->TotalPrice, 5);
+    answer = QStringLiteral("G1");
+    w->grdPage_PressCell(R(1), col, true);
+    EXPECT_DOUBLE_EQ(Rec(1)->Agio(), 0.8) << "G1 takes the header discount";
 
     w->mcOrder->Agio = 0;
     answer = QStringLiteral("G1");
@@ -317,7 +321,7 @@ TEST_P(OrderCellsTest, TheCodeCellsButtonEmptiesFillsOrFindsTheLine) {
 
     Rec(1)->IsSaved = true;
     w->grdPage_PressCell(R(1), col, true);
-    EXPECT_EQ(asked, 4) << "a stored line's button does nothing";
+    EXPECT_EQ(asked, 5) << "a stored line's button does nothing";
 }
 
 // A press on a goods-code or price cell shows its button at the right edge; a press on that button opens

@@ -659,7 +659,7 @@ TEST_P(ProbeOrderLinesTest, OrderActionsInsertEditAndPrintTheLines) {
     for (const char* want : {"refused\t1\tAmount", "refused\t1\tSumP", "canedit\t2\tCLName\t0", "canedit\t2\tPrice\t1",
                              "cell\t1\tAmount\t3",
                              "cell\t1\tCLCode\tG1", "rec\t1\t-1\tG1\t3\t10\t1\t10\t0", "rec\t2\t-1\tG2\t0\t5\t1\t5\t0",
-                             "totals\t30\t30\t0\t30", "changed\t1"})
+                             "totals\t35.1\t30\t0\t35.1", "changed\t1"}) // at the shipped default tax of 17
         EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
 }
 

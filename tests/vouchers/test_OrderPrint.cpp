@@ -351,27 +351,34 @@ TEST_P(OrderPrintTest, AVoucherWithTaxPrintsPricesThatMultiplyOutAndItsNetAndTax
     w->ProcPrintPreview(0, 1, 0, 0);
     ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
     EXPECT_EQ(printed(QStringLiteral("001.pdf")),
-              (QStringList{QStringLiteral("G1 甲 个 3 1.3733 4.12 13 3.65 0.47"), QStringLiteral("G2 乙 个 3 1.365 4.10 13 3.63 0.47"),
-                           QStringLiteral("G1 甲 个 3 1.3733 4.12 13 3.65 0.47"), QStringLiteral("合计 9 12.34 10.93 1.41")}));
+              (QStringList{QStringLiteral("G1 甲 个 3 1.3733 1 4.12 13 3.65 0.47"), QStringLiteral("G2 乙 个 3 1.365 1 4.10 13 3.63 0.47"),
+                           QStringLiteral("G1 甲 个 3 1.3733 1 4.12 13 3.65 0.47"), QStringLiteral("合计 9 12.34 10.93 1.41")}));
     w->ProcPrintPreview(0, 1, 1, 0);
     ASSERT_EQ(Pdfs().size(), 2);
     EXPECT_EQ(printed(QStringLiteral("002.pdf")),
-              (QStringList{QStringLiteral("G1 甲 个 6 1.3733 8.24 13 7.30 0.94"), QStringLiteral("G2 乙 个 3 1.365 4.10 13 3.63 0.47"),
+              (QStringList{QStringLiteral("G1 甲 个 6 1.3733 1 8.24 13 7.30 0.94"), QStringLiteral("G2 乙 个 3 1.365 1 4.10 13 3.63 0.47"),
                            QStringLiteral("合计 9 12.34 10.93 1.41")}));
 }
 
 // What a discounted receipt owes and what was taken off it reach its print and its workbook as stored: the
-// header discount, the discount amount and the amount after it.
+// header discount, the discount amount and the amount after it, and each line's own discount in its row.
 TEST_P(OrderPrintTest, ADiscountedVoucherPrintsItsDiscountAndWhatItOwes) {
     Exec(QStringLiteral("Update JXC_IOCK Set Agio=0.9, YHMoney=1.44, TotalPrice=20.56 Where Code='R1'"));
+    Exec(QStringLiteral("Update JXC_IOCKCJB Set Agio=0.95 Where BillCode='R1' And CLCode='G1'"));
     Open(QStringLiteral("R1"), 31);
     w->ProcPrintPreview(0, 1, 0, 0);
     EXPECT_EQ(Boxes(), QStringList{});
     ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("001.pdf")});
     QString line;
-    for (const QString& l : PdfText(QStringLiteral("001.pdf")).split(u'\n'))
+    QStringList rows;
+    for (const QString& l : PdfText(QStringLiteral("001.pdf")).split(u'\n')) {
         if (l.contains(QStringLiteral("优惠金额"))) line = l.simplified();
+        if (l.simplified().startsWith(QLatin1String("G"))) rows << l.simplified();
+    }
     EXPECT_EQ(line, QStringLiteral("折扣： 0.9 优惠金额： 1.44 金额： 20.56"));
+    ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral(" 2 5.00 0.95 10.00"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral(" 3 4.00 1 12.00"))) << rows[1].toStdString();
     const QString xlsx = out.filePath(QStringLiteral("r1.xlsx"));
     MsgBoxSeam::Script({xlsx, QStringLiteral("No")});
     w->tbrTop_ButtonClick(0, QStringLiteral("Excel"));

@@ -92,6 +92,17 @@ protected:
             cmb->setCurrentIndex(cmb->findText(text));
         else item->SetText(text);
     }
+    // An entry chosen from a header list, as a user clicks into the field and picks it.
+    void Choose(const char* key, const QString& text) {
+        ControlItem* item = w->mCtrlItems->GetItem(QString::fromLatin1(key));
+        auto* cmb = item ? qobject_cast<QComboBox*>(item->mCtrl.data()) : nullptr;
+        ASSERT_TRUE(cmb) << key;
+        w->mCtrlItems_GotFocus(item);
+        const int at = cmb->findText(text);
+        ASSERT_GE(at, 0) << key << " " << text.toStdString();
+        cmb->setCurrentIndex(at);
+        emit cmb->activated(at);
+    }
     // Goods picked and their quantity typed, as a user enters a line.
     void AddLine(const char* code, double amount) {
         auto m = GetMtlByFieldEx(QString::fromLatin1(code), QStringLiteral("v_Pub_CJB"), QStringLiteral("Code"));
@@ -957,6 +968,157 @@ TEST_P(OrderSaveTest, AReceiptWithTaxCostsItsNetPrice) {
     }
 }
 
+// A receipt's header tax rate and discount, typed before its lines and left with Tab, reach every line that
+// comes after, picked or typed by code; a rate typed later reaches the lines already there. A new receipt
+// offers the options' default rate.
+TEST_P(OrderSaveTest, HeaderTaxAndDiscountTypedFirstReachTheLines) {
+    const double keep = Cess;
+    const auto restore = qScopeGuard([keep] { Cess = keep; });
+    Cess = 17;
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=10"));
+    NewVoucher(31, {});
+    EXPECT_EQ(Field(QStringLiteral("Cess")), QStringLiteral("17"));
+    const auto typeAndLeave = [&](const char* key, const QString& text) {
+        SetField(key, text);
+        bool cancel = false;
+        w->mCtrlItems_Validate(w->mCtrlItems->GetItem(QString::fromLatin1(key)), cancel);
+    };
+    typeAndLeave("Agio", QStringLiteral("0.95"));
+    GridModel* g = w->grdPage->grid();
+    AddLine("G1", 1);
+    w->ProcAddDelMtl(2);
+    const int typed = g->Rows() - 1;
+    ASSERT_TRUE(g->MoveTo(typed, g->ColIndex(QStringLiteral("CLCode"))) && g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("G2")));
+    for (int row = g->FixedRows(); row < g->Rows(); ++row) {
+        EXPECT_DOUBLE_EQ(GetRowMtl(*g, row)->Cess, 17) << row;
+        EXPECT_DOUBLE_EQ(GetRowMtl(*g, row)->Agio(), 0.95) << row;
+    }
+    EXPECT_NEAR(Val(Field(QStringLiteral("TotalPrice"))), 22.23, 0.011);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    const QString lines = QStringLiteral(" From JXC_IOCKCJB Where BillCode='") + code + u'\'';
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*)") + lines + QStringLiteral(" And Cess=17 And Agio=0.95")), 2);
+    EXPECT_NEAR(Num(QStringLiteral("Select TotalSumHK From JXC_IOCK Where Code='") + code + u'\''), 19, 1e-9);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Agio From JXC_IOCK Where Code='") + code + u'\''), 0.95);
+    // A rate typed once the lines are there is every line's.
+    typeAndLeave("Cess", QStringLiteral("13"));
+    for (int row = g->FixedRows(); row < g->Rows(); ++row) EXPECT_DOUBLE_EQ(GetRowMtl(*g, row)->Cess, 13) << row;
+    EXPECT_TRUE(w->mbChanged);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*)") + lines + QStringLiteral(" And Cess=13")), 2);
+    ExpectReconciled("header values", true);
+}
+
+// A count whose warehouse is chosen after its lines reads each line's book from it: a count of 10 against a
+// book of 13 books −3. A changed warehouse reads the books again; what was counted stays, a count left at
+// the book follows the new one.
+TEST_P(OrderSaveTest, ACountReadsTheBookOfTheWarehouseChosenAfterItsLines) {
+    NewVoucher(31, {{"G1", 13}, {"G2", 4}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    NewVoucher(54, {}, "");
+    ASSERT_EQ(Field(QStringLiteral("InCK")), QString());
+    AddCount("G1", 10);
+    w->InsertMtl(GetMtlByFieldEx(QStringLiteral("G2"), QStringLiteral("v_Pub_CJB"), QStringLiteral("Code")).get(), true);
+    GridModel* g = w->grdPage->grid();
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (const char* key : {"QMAmount", "PDAmount", "Amount"}) out << g->TextMatrix(r, g->ColIndex(QString::fromLatin1(key)));
+        return out.join(u' ');
+    };
+    EXPECT_EQ(shown(), QStringLiteral("0 10 10 0 0 0"));
+    Choose("InCK", QStringLiteral("W1"));
+    EXPECT_EQ(shown(), QStringLiteral("13 10 -3 4 4 0"));
+    Choose("InCK", QStringLiteral("W2"));
+    EXPECT_EQ(shown(), QStringLiteral("0 10 10 0 0 0"));
+    Choose("InCK", QStringLiteral("W1"));
+    EXPECT_EQ(shown(), QStringLiteral("13 10 -3 4 4 0"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_IOCKCJB Where CLCode='G1' And BillCode='") + code + u'\''), -3);
+    EXPECT_EQ(Num(QStringLiteral("Select PDAmount From JXC_IOCKCJB Where CLCode='G1' And BillCode='") + code + u'\''), 10);
+    ExpectReconciled("count", true);
+}
+
+// 组装拆卸单 offers 组装单 and 拆卸单. Under 采用加权平均 an assembly brings its goods in at what its parts cost
+// (P1 from 2×C1 at 1 and 3×C2 at 2: 8), a disassembly takes it out and its parts in at their share of its
+// cost, and a delete of each puts stock and cost back; every figure reconciles after each step.
+TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApart) {
+    LoginAdminWithSettings();
+    GoodsPriceCalcType = 1;
+    OrderWindows().New = []() -> QWidget* { return nullptr; };
+    auto windows = qScopeGuard([] { OrderWindows() = {}; });
+    Exec(QStringLiteral("Update Pub_CJB Set Code='C1', CostPrice=1 Where Code='G1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set Code='C2', CostPrice=2 Where Code='G2'"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'P1', '成品', '台', 0, 20, 0)"));
+    NewVoucher(31, {{"C1", 10}, {"C2", 10}});
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const auto cost = [&](const char* goods) {
+        return Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='%1'").arg(QString::fromLatin1(goods)));
+    };
+    const auto stock = [&] {
+        return QStringLiteral("%1 %2 %3").arg(Stock("W1", "P1")).arg(Stock("W1", "C1")).arg(Stock("W1", "C2"));
+    };
+    const auto make = [&](const char* direction) -> QString {
+        NewVoucher(58, {{"C1", 2}, {"C2", 3}});
+        ControlItem* kind = w->mCtrlItems->GetItem(QStringLiteral("ZZCXType"));
+        auto* cmb = kind ? qobject_cast<QComboBox*>(kind->mCtrl.data()) : nullptr;
+        EXPECT_TRUE(cmb) << "the header offers the choice";
+        if (!cmb) return QString();
+        QStringList items;
+        for (int i = 0; i < cmb->count(); ++i) items << cmb->itemText(i);
+        EXPECT_EQ(items, (QStringList{QStringLiteral("组装单"), QStringLiteral("拆卸单")}));
+        EXPECT_EQ(kind->Text(), QStringLiteral("组装单"));
+        Choose("ZZCXType", QString::fromUtf8(direction));
+        SetField("CLCode", QStringLiteral("P1"));
+        SetField("Amount", QStringLiteral("1"));
+        EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+        const QString code = w->mcOrder->Code;
+        w->close();
+        return code;
+    };
+    const QString assembly = make("组装单");
+    EXPECT_EQ(stock(), QStringLiteral("1 8 7"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From JXC_IOCKCJB Where IsZZCX=1 And BillCode='") + assembly + u'\''), 8);
+    EXPECT_DOUBLE_EQ(cost("P1"), 8);
+    ExpectReconciled("assembled", true);
+
+    // A second P1 received at 12 makes its cost 10: taken apart, its parts share those 10 by their own costs.
+    NewVoucher(31, {{"P1", 1}});
+    GridModel* g = w->grdPage->grid();
+    ASSERT_TRUE(g->MoveTo(g->Rows() - 1, g->ColIndex(QStringLiteral("CJPrice"))) && g->EditCell());
+    ASSERT_TRUE(g->CommitEdit(QStringLiteral("12")));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString receipt = w->mcOrder->Code;
+    EXPECT_EQ(stock(), QStringLiteral("2 8 7"));
+    EXPECT_DOUBLE_EQ(cost("P1"), 10);
+    const QString disassembly = make("拆卸单");
+    EXPECT_EQ(Num(QStringLiteral("Select ZZCXType From JXC_IOCK Where Code='") + disassembly + u'\''), 1);
+    EXPECT_EQ(stock(), QStringLiteral("1 10 10"));
+    const QString part = QStringLiteral("Select CostPrice From JXC_IOCKCJB Where BillCode='") + disassembly + QStringLiteral("' And CLCode=");
+    EXPECT_DOUBLE_EQ(Num(part + QStringLiteral("'C1'")), 1.25);
+    EXPECT_DOUBLE_EQ(Num(part + QStringLiteral("'C2'")), 2.5);
+    // C1: 8 at 1 and 2 at 1.25; C2: 7 at 2 and 3 at 2.5; P1 leaves at its cost, which stays.
+    EXPECT_NEAR(cost("C1"), 1.05, 1e-9);
+    EXPECT_NEAR(cost("C2"), 2.15, 1e-9);
+    EXPECT_DOUBLE_EQ(cost("P1"), 10);
+    ExpectReconciled("taken apart", true);
+
+    EXPECT_EQ(DeleteFromList(disassembly, 58, {QStringLiteral("Yes")}), 1);
+    EXPECT_EQ(stock(), QStringLiteral("2 8 7"));
+    EXPECT_NEAR(cost("C1"), 1, 1e-9);
+    EXPECT_NEAR(cost("C2"), 2, 1e-9);
+    ExpectReconciled("disassembly deleted", true);
+    // Under average costing what came after goes first: the receipt of P1, then the assembly.
+    EXPECT_EQ(DeleteFromList(receipt, 31, {QStringLiteral("Yes")}), 1);
+    EXPECT_NEAR(cost("P1"), 8, 1e-9);
+    EXPECT_EQ(DeleteFromList(assembly, 58, {QStringLiteral("Yes")}), 1);
+    EXPECT_EQ(stock(), QStringLiteral("0 10 10"));
+    EXPECT_NEAR(cost("P1"), 0, 1e-9) << "the cost P1 had before it was made";
+    ExpectReconciled("assembly deleted", true);
+}
+
 // The last stock is issued once; AutoCKTip 0 lets the issue go below zero with the warning only.
 TEST_P(OrderSaveTest, NegativeStockIsRefusedUnlessTheTipIsOff) {
     AllowZeroKC = 0;
@@ -1726,7 +1888,7 @@ TEST_P(ProbeOrderSaveTest, OrderActionsEnterSaveAndHandOver) {
                                 QStringLiteral("mRet\t1"), QStringLiteral("msgbox\tInformation\t已经成功保存到数据库中!")})
         EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << lines.join(u'\n').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("Select BillDate From JXC_IOCK Where Code='") + code + u'\'').toString().left(10), QStringLiteral("2024-05-18"));
-    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount*Price) From JXC_IOCKCJB Where BillCode='") + code + u'\''), 43); // G2 at cost
+    EXPECT_EQ(Num(QStringLiteral("Select Sum(Amount*Price) From JXC_IOCKCJB Where BillCode='") + code + u'\''), 44.36); // G2 at cost, with the shipped default tax of 17
     // Stepping back from a new voucher opens the stored one; a change dropped asks nothing on closing.
     const QStringList back = Run({QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("-"), QStringLiteral("field=Vender=别家"),
                                   QStringLiteral("discard"), QStringLiteral("button=Pre")});
