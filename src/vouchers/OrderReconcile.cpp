@@ -17,15 +17,25 @@ QString num(double v) { return CStr(QVariant(v)); }
 
 double halfCent() { return 0.5 / std::pow(10.0, double(MoneyLen)); }
 
-// Goods vouchers' TotalPrice against their lines. A transfer stores each line twice (out and in): its
-// out lines are the voucher's; stock counts and assemblies total otherwise and are left out.
+// What a voucher settles is its lines' total: the header's discount is in the lines. Versions before that
+// took the header's discount off once more (TotalPrice × Agio) or kept nothing (0); neither can be told
+// from a figure stored wrongly the same way, so both pass.
+bool settledAsLines(double stored, double made, double agio) {
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= halfCent(); };
+    if (near(stored, made) || stored == 0) return true;
+    return agio != 0 && agio != 1 && near(stored, Round(made * agio, int(MoneyLen)));
+}
+
+// Goods vouchers' TotalPrice and settled amount against their lines. A transfer stores each line twice
+// (out and in): its out lines are the voucher's; stock counts and assemblies total otherwise and are left
+// out.
 bool voucherTotals(clsDbAdo& db, const QString& header, const QString& detail, QStringList& lines) {
     QHash<QString, double> sums;
     RecordsetPtr rs = db.OpenRs(QStringLiteral("Select L.BillCode, L.SumP From ") + detail + QStringLiteral(" L Inner Join ") +
                                 header + QStringLiteral(" H On H.Code=L.BillCode Where H.OrderType<>57 Or L.IOType=-1"));
     if (!rs) return false;
     for (; !rs->Eof(); rs->MoveNext()) sums[rs->FieldText(0).toLower()] += Round(Val(CStr(rs->Fields(1))), int(MoneyLen));
-    rs = db.OpenRs(QStringLiteral("Select Code, TotalPrice From ") + header +
+    rs = db.OpenRs(QStringLiteral("Select Code, TotalPrice, RealSFMoney, Agio From ") + header +
                    QStringLiteral(" Where OrderType<>54 And OrderType<>58 Order By ID"));
     if (!rs) return false;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -37,6 +47,10 @@ bool voucherTotals(clsDbAdo& db, const QString& header, const QString& detail, Q
         if (std::fabs(stored - made) > halfCent())
             lines << QStringLiteral("voucher total\t") + rs->FieldText(0) + QStringLiteral("\tstored ") + num(stored) +
                          QStringLiteral("\tlines ") + num(made);
+        const double settled = Val(CStr(rs->Fields(2)));
+        if (!settledAsLines(settled, made, Val(CStr(rs->Fields(3)))))
+            lines << QStringLiteral("voucher settled\t") + rs->FieldText(0) + QStringLiteral("\tstored ") +
+                         num(settled) + QStringLiteral("\tlines ") + num(made);
     }
     return true;
 }

@@ -103,7 +103,7 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     // A goods voucher's amounts are its lines', whatever the header's locked fields read back: the
     // 优惠金额 they show is the discount the lines gave, not one to take off again.
     if (mlngPropType == 1 && !mbHotel) GoodsOrderTotals(grdPage->grid(), cOrder);
-    if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
+    else if (mCtrlItems && mCtrlItems->GetItem(QStringLiteral("RealSFMoney")))
         cOrder.RealSFMoney = cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio);
     // Stored as shown and printed: to the money decimals of the options.
     for (double* money : {&cOrder.TotalPrice, &cOrder.TotalSumHK, &cOrder.RealSFMoney})

@@ -48,9 +48,9 @@ void dlgOrder::CalcOrderMtlPrice() {
             o.KeepDiscount(GoodsLineDiscount(g));
             orderShow(items, "YHMoney", o.YHMoney());
         }
-        // The amount to settle follows the lines as the save computes it, so a saved voucher shows it too.
+        // The amount to settle is the lines' total, as the save stores it: the header's discount is in them.
         if (orderField(items, "RealSFMoney")) {
-            o.RealSFMoney = Round(total * (o.Agio == 0 ? 1 : o.Agio), int(MoneyLen));
+            o.RealSFMoney = Round(total, int(MoneyLen));
             orderShow(items, "RealSFMoney", o.RealSFMoney);
         }
         const ControlItem* amountItem = orderField(items, "Amount");

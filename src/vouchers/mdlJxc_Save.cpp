@@ -567,8 +567,10 @@ double GoodsLineDiscount(GridModel* grid) {
 void GoodsOrderTotals(GridModel* grid, clsOrder& cOrder) {
     GoodsLineTotals(grid, cOrder.TotalPrice, cOrder.TotalSumHK);
     cOrder.KeepDiscount(GoodsLineDiscount(grid));
-    // What is settled of it, whether or not its layout shows the field (a return's does not).
-    cOrder.RealSFMoney = Round(cOrder.TotalPrice * (cOrder.Agio == 0 ? 1 : cOrder.Agio), int(MoneyLen));
+    // What is settled of it, whether or not its layout shows the field (a return's does not). The header's
+    // discount is already in the lines it reached: taking it off the total again would settle less than
+    // the partner is charged.
+    cOrder.RealSFMoney = Round(cOrder.TotalPrice, int(MoneyLen));
 }
 
 bool SaveOrderGoodsLines(clsOrder& cOrder, GridModel* grid, long& newIDFlag) {

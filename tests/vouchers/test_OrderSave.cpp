@@ -28,6 +28,7 @@
 #include "services/mdlSystem.h"
 #include "support/BusyTimeout.h"
 #include "support/ProbeFixture.h"
+#include "support/QStringPrint.h"
 #include "support/OwnPgCluster.h"
 #include "support/ProbeHome.h"
 #include "support/TestEnv.h"
@@ -1008,6 +1009,52 @@ TEST_P(OrderSaveTest, HeaderTaxAndDiscountTypedFirstReachTheLines) {
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
     EXPECT_EQ(Num(QStringLiteral("Select Count(*)") + lines + QStringLiteral(" And Cess=13")), 2);
     ExpectReconciled("header values", true);
+}
+
+// The header's 折扣 is taken once, on the lines: 实收付金额 shown and stored, 优惠金额 and the vendor's
+// totals all follow the lines' 金额 (2 × 6 and 4 at cost, 0.95: 15.2). A settled amount an earlier version
+// stored (the header's discount taken off the total once more) still reconciles; any other figure unlike the
+// lines is named.
+TEST_P(OrderSaveTest, AHeaderDiscountIsTakenOnceOnTheLines) {
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (1, 'V1', '供方')"));
+    NewVoucher(31, {});
+    ControlItem* vender = w->mCtrlItems->GetItem(QStringLiteral("Vender"));
+    int enter = 13;
+    w->mCtrlItems_KeyPress(vender, enter);
+    ASSERT_EQ(w->mcOrder->CustomerCode, QStringLiteral("V1"));
+    SetField("Agio", QStringLiteral("0.95"));
+    bool cancel = false;
+    w->mCtrlItems_Validate(w->mCtrlItems->GetItem(QStringLiteral("Agio")), cancel);
+    AddLine("G1", 2);
+    AddLine("G2", 1);
+    const auto shown = [&] {
+        return QStringList{Field(QStringLiteral("TotalPrice")), Field(QStringLiteral("YHMoney")),
+                           Field(QStringLiteral("RealSFMoney"))}
+            .join(u' ');
+    };
+    EXPECT_EQ(shown(), QStringLiteral("15.2 0.8 15.2"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    EXPECT_EQ(shown(), QStringLiteral("15.2 0.8 15.2"));
+    const QString header = QStringLiteral(" From JXC_IOCK Where Code='") + code + u'\'';
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice") + header), 15.2);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select RealSFMoney") + header), 15.2);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalJE From Pub_Vender Where Code='V1'")), 15.2);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalWSFMoney From Pub_Vender Where Code='V1'")), 15.2);
+    ExpectReconciled("discount once", true);
+    w->close();
+    Open(code, 31);
+    EXPECT_EQ(shown(), QStringLiteral("15.2 0.8 15.2"));
+
+    const auto named = [&](const char* settled) {
+        Exec(QStringLiteral("Update JXC_IOCK Set RealSFMoney=%1 Where Code='%2'").arg(QLatin1String(settled), code));
+        QStringList figures;
+        EXPECT_TRUE(ReconcileVoucherFigures(figures));
+        return figures.join(u'\n');
+    };
+    EXPECT_EQ(named("14.44"), QString()) << "an earlier version's 15.2 × 0.95";
+    EXPECT_EQ(named("0"), QString()) << "an earlier version kept none";
+    EXPECT_EQ(named("14"), QStringLiteral("voucher settled\t%1\tstored 14\tlines 15.2").arg(code));
 }
 
 // A count whose warehouse is chosen after its lines reads each line's book from it: a count of 10 against a

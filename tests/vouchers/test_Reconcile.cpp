@@ -105,6 +105,7 @@ TEST_P(ReconcileTest, SilentOnTheStoresFiguresAndNamesEachOnePutWrong) {
         {"Update JXC_IOCK Set TotalPrice=99.99 Where Code='XS1'", "voucher total\tXS1\tstored 99.99\tlines 100"},
         {"Delete From JXC_IOCKCJB Where BillCode='XS1'", "voucher total\tXS1\tstored 100\tlines 0"},
         {"Delete From JXC_IOCKCJB Where BillCode='XS1'", "voucher without lines\tXS1"},
+        {"Update JXC_IOCK Set RealSFMoney=95 Where Code='XS1'", "voucher settled\tXS1\tstored 95\tlines 100"},
         {"Insert Into JXC_Order (ID, OrderType, Code, TotalPrice) Values (90, 1, 'CD9', 0)", "voucher without lines\tCD9"},
         {"Update Pub_CJB Set CostPrice=8.5 Where Code='G1'", "cost price\tG1\tstored 8.5\trecomputed 9"},
         {"Update Pub_CJB Set CostPrice=-2.5 Where Code='G2'", "negative cost price\tG2\t-2.5"},
