@@ -154,5 +154,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     gDbData.reset();
     gDbSys.reset();
-    return 0;
+    return reporter.ExitCode();
 }
