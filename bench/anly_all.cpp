@@ -100,7 +100,7 @@ void Fill(clsDbAdo& db) {
                                        QStringLiteral("主仓"), io, amount, 2.5 + g % 4, price, amount * price, 0, QStringLiteral("人民币")};
                });
     db.CommitTrans();
-    db.ExecSQL(QStringLiteral("ANALYZE"));
+    for (const char* t : {"JXC_IOCK", "JXC_IOCKCJB", "Pub_CJB", "EquipMent"}) db.ExecSQL(QStringLiteral("ANALYZE ") + QLatin1String(t));
 }
 
 std::shared_ptr<clsDbAdo> ServerSet() {
@@ -156,7 +156,8 @@ int RunAll(const char* engine, clsDbAdo& sys) {
     std::vector<Timing> times;
     for (const auto& [id, name] : analyses) {
         TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
-        if (!node) continue;
+        // A folder of the tree runs nothing.
+        if (!node || node->childCount() > 0) continue;
         MsgBoxSeam::ClearLog();
         barMoves = 0;
         QElapsedTimer t;
@@ -168,7 +169,8 @@ int RunAll(const char* engine, clsDbAdo& sys) {
         const bool over = ms > kBarLimitMs || (ms > kLimitMs && barMoves == 0);
         times.push_back({id, name, ms, barMoves, over});
         const QList<MsgBoxSeam::Shown> boxes = MsgBoxSeam::Log();
-        std::printf("%s %5ld %-28s %7.0f ms%s%s%s\n", engine, id, qPrintable(name), ms, over ? "  OVER" : "",
+        std::printf("%s %5ld %-28s %7.0f ms, bar moved %3d times%s%s%s\n", engine, id, qPrintable(name), ms, barMoves,
+                    over ? "  OVER" : "",
                     boxes.isEmpty() ? "" : "  box: ", boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
         std::fflush(stdout);
     }
