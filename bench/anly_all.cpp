@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QToolBar>
 
@@ -199,6 +200,11 @@ int main(int argc, char** argv) {
     std::printf("building %d vouchers of %d lines and %d cards...\n", kVouchers, kLinesPerVoucher, kCards);
     std::fflush(stdout);
     Fill(*inst.acct);
+    // LANXU_ANLY_SAVE=FILE keeps the filled file account set, to open at the windows (docs/timings.md).
+    if (const QString keep = qEnvironmentVariable("LANXU_ANLY_SAVE"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        if (!QFile::copy(inst.acct->DBSource, keep)) std::printf("  (not kept as %s)\n", qPrintable(keep));
+    }
     inst.LoginAdmin();
     ShowDebug = 0;
     SoftID = 5;
