@@ -224,7 +224,11 @@ int main(int argc, char** argv) {
             gDbData.reset();
             inst.acct.reset();
             server.reset();
-            DropServerSet();
+            // LANXU_BENCH_KEEP_DB keeps the server's account set for a look at it afterwards.
+            if (!qEnvironmentVariableIsEmpty("LANXU_BENCH_KEEP_DB"))
+                std::printf("kept: lanxu_bench_anly_all_%lld\n", qlonglong(QCoreApplication::applicationPid()));
+            else
+                DropServerSet();
         }
     }
     std::printf("%s\n", over ? "some analyses over their limits" : "every analysis within its limits");
