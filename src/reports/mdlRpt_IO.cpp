@@ -136,7 +136,6 @@ void ioWrite(RptRun& run, const QString& table, const QStringList& fields, const
     });
 }
 
-
 } // namespace
 
 void AnlyIOAmountByMonth(long sign, RecordsetPtr& rs, GridModel* grid, const QString& yearText, QString groupList) {
