@@ -219,5 +219,5 @@ int main(int argc, char** argv) {
     target.reset();
     gDbData.reset();
     gDbSys.reset();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -106,5 +106,5 @@ BENCHMARK(GroupedSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "Analysis", "GroupedSelect", "aged analysis / grouped select");
+    return RunRatioBench(argc, argv, "Analysis", "GroupedSelect", "aged analysis / grouped select (limit 2)");
 }

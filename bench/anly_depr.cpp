@@ -122,5 +122,5 @@ int main(int argc, char** argv) {
             admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS lanxu_bench_anly_%1 WITH (FORCE)").arg(QCoreApplication::applicationPid()));
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -113,5 +113,5 @@ BENCHMARK(GroupedSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "Plan", "GroupedSelect", "contract plan by month / grouped select");
+    return RunRatioBench(argc, argv, "Plan", "GroupedSelect", "contract plan by month / grouped select (limit 3)");
 }

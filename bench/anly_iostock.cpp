@@ -125,5 +125,5 @@ BENCHMARK(JoinedSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "Summary", "JoinedSelect", "purchase and sales summary / joined select");
+    return RunRatioBench(argc, argv, "Summary", "JoinedSelect", "purchase and sales summary / joined select (limit 2)");
 }

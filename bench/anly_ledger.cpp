@@ -143,5 +143,5 @@ BENCHMARK(LedgerSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "Ledger", "LedgerSelect", "goods ledger / one select");
+    return RunRatioBench(argc, argv, "Ledger", "LedgerSelect", "goods ledger / one select (limit 3)");
 }

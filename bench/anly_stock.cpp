@@ -129,5 +129,5 @@ BENCHMARK(GroupedSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "Summary", "GroupedSelect", "stock summary / grouped select");
+    return RunRatioBench(argc, argv, "Summary", "GroupedSelect", "stock summary / grouped select (limit 3)");
 }

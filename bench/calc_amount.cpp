@@ -89,5 +89,5 @@ int main(int argc, char** argv) {
     const double small = reporter.ms["CalcSmall/min_time:2.000"], large = reporter.ms["CalcLarge/min_time:2.000"];
     if (small > 0 && large > 0) std::printf("100 000 / 1 000 other rows = %.2f (limit 1.50)\n", large / small);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

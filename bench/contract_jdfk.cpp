@@ -76,5 +76,5 @@ int main(int argc, char** argv) {
     gDbData.reset();
     SmallSet().reset();
     LargeSet().reset();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
     if (bare > 0 && rs > 0) std::printf("OpenRs / bare sqlite3_step = %.2f (limit 1.50)\n", rs / bare);
     std::printf("recordset memory per row = %.0f bytes\n", gBytesPerRow);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

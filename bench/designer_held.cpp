@@ -82,5 +82,5 @@ int main(int argc, char** argv) {
     ratio("HeldText", "BareText", "text");
     ratio("HeldNumber", "BareNumber", "number");
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -1,9 +1,9 @@
 // The stock-item movement register over 100 000 approved movements of an SQLite account set (the rows
 // copied from the view, the running balances walked and written in one transaction, the register read
 // back as the result), against one statement computing the same balances with window sums over the same
-// rows and read as a result through the same connection. One timed run each, both on a warm heap (the
-// register runs once untimed first); prints both times and their ratio, which must stay within three; for
-// comparison also the window sums written by one UPDATE.
+// rows and read as a result through the same connection (the register's rows are that connection's own
+// copy). One timed run each, both on a warm heap (the register runs once untimed first); prints both times
+// and their ratio, which must stay within three; for comparison also the window sums written by one UPDATE.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -68,6 +68,12 @@ double SumOf(const char* sql) {
 const char* kSums = "SELECT SUM(Amount3) + SUM(SumP3) FROM Anly_EquipIO";
 double byRegister = 0;
 
+// The register's balances as its own connection sees them: its rows are that connection's temporary copy.
+double RegisterSums(clsDbAdo& db) {
+    RecordsetPtr rs = db.OpenRs(QString::fromLatin1(kSums));
+    return rs && !rs->Eof() ? rs->Fields(0).toDouble() : -1;
+}
+
 void Register(benchmark::State& state) {
     clsDbAdo& db = IoDb();
     gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
@@ -81,7 +87,7 @@ void Register(benchmark::State& state) {
         AnlyEquipIO(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), QStringLiteral("库存物资"), filter, 0, 0);
         if (!rs || rs->RecordCount() != kBenchRows) state.SkipWithError("the register did not take every movement");
     }
-    byRegister = SumOf(kSums);
+    byRegister = RegisterSums(db);
     gDbData.reset();
 }
 
@@ -113,6 +119,10 @@ void WindowSums(benchmark::State& state) {
 }
 
 void WindowUpdate(benchmark::State& state) {
+    // The update works on a table of the file: the register's rows are copied there first, untimed.
+    clsDbAdo& db = IoDb();
+    db.ExecSQL(QStringLiteral("Delete From main.Anly_EquipIO"));
+    db.ExecSQL(QStringLiteral("Insert Into main.Anly_EquipIO Select * From temp.Anly_EquipIO"));
     sqlite3* lite = nullptr;
     sqlite3_open(IoPath().toUtf8().constData(), &lite);
     sqlite3_exec(lite, "UPDATE Anly_EquipIO SET Amount3 = 0, SumP3 = 0", nullptr, nullptr, nullptr);
@@ -124,6 +134,7 @@ void WindowUpdate(benchmark::State& state) {
     sqlite3_close(lite);
     const double bySet = SumOf(kSums);
     if (std::fabs(byRegister - bySet) > 1e-6 * std::fabs(byRegister)) state.SkipWithError("the balances differ");
+    db.ExecSQL(QStringLiteral("Delete From main.Anly_EquipIO"));
 }
 
 BENCHMARK(Register)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -141,8 +152,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["WindowSums/iterations:1"], run = reporter.ms["Register/iterations:1"];
     const double upd = reporter.ms["WindowUpdate/iterations:1"];
-    if (set > 0 && run > 0) std::printf("movement register / window sums = %.2f\n", run / set);
+    if (set > 0 && run > 0) std::printf("movement register / window sums = %.2f (limit 3)\n", run / set);
     if (upd > 0 && run > 0) std::printf("movement register / window-sum update = %.2f\n", run / upd);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

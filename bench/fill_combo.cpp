@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     ComboCollect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double rs = reporter.ms["ComboRecordsetLoad/min_time:2.000"], fill = reporter.ms["ComboFill/min_time:2.000"];
-    if (rs > 0 && fill > 0) std::printf("combo fill / recordset load = %.2f\n", fill / rs);
+    if (rs > 0 && fill > 0) std::printf("combo fill / recordset load = %.2f (limit 2)\n", fill / rs);
     benchmark::Shutdown();
     return 0;
 }

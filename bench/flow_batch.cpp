@@ -101,5 +101,5 @@ int main(int argc, char** argv) {
     const double small = reporter.ms["Batch100/min_time:2.000"] / 100, large = reporter.ms["Batch1000/min_time:2.000"] / 1000;
     if (small > 0 && large > 0)
         std::printf("per row: %.3f ms (100 rows) / %.3f ms (1 000 rows) = %.2f (limit 1.50)\n", small, large, large / small);
-    return 0;
+    return reporter.ExitCode();
 }

@@ -94,5 +94,5 @@ int main(int argc, char** argv) {
     if (small > 0 && large > 0)
         std::printf("one decision: %.3f ms / %.3f ms; 100 000 / 100 other rows = %.2f (limit 1.50)\n", small / 3,
                     large / 3, large / small);
-    return 0;
+    return reporter.ExitCode();
 }

@@ -165,5 +165,5 @@ int main(int argc, char** argv) {
         std::printf("SaveMtls / bare loop = %.2f (limit 4.00; %.0f ms against %.0f ms, %d lines into %d movement lines)\n",
                     save / bare, save, bare, kGoodsBenchGoods, kGoodsBenchLines);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

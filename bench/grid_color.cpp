@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double load = reporter.ms["GridLoad/min_time:2.000"], color = reporter.ms["GridColor/min_time:2.000"];
-    if (load > 0 && color > 0) std::printf("grid colour / grid load = %.2f\n", color / load);
+    if (load > 0 && color > 0) std::printf("grid colour / grid load = %.2f (limit 0.5)\n", color / load);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareUpdates/min_time:2.000"], move = reporter.ms["MoveToBottom/min_time:2.000"];
-    if (bare > 0 && move > 0) std::printf("move to bottom / bare updates = %.2f\n", move / bare);
+    if (bare > 0 && move > 0) std::printf("move to bottom / bare updates = %.2f (limit 4)\n", move / bare);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

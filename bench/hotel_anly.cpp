@@ -157,5 +157,5 @@ BENCHMARK(BareStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "Analysis", "BareStatements", "hotel day report / bare statements");
+    return RunRatioBench(argc, argv, "Analysis", "BareStatements", "hotel day report / bare statements (limit 2)");
 }

@@ -174,5 +174,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     gDbData.reset();
     gDbSys.reset();
-    return ok ? 0 : 1;
+    return ok && reporter.ExitCode() == 0 ? 0 : 1;
 }

@@ -77,5 +77,5 @@ int main(int argc, char** argv) {
     const double grid = reporter.ms["GridLoad/iterations:1"], mtl = reporter.ms["MtlLoad/iterations:1"];
     if (grid > 0 && mtl > 0) std::printf("LoadMtlRsToGrid / LoadGridByRs = %.2f (limit 3.00)\n", mtl / grid);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

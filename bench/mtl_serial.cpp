@@ -93,5 +93,5 @@ int main(int argc, char** argv) {
         std::printf("Serial load / reading the fields = %.2f (limit 3.00; %.0f ms against %.0f ms, %d rows of 20 columns)\n",
                     serial / read, serial, read, kRows);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

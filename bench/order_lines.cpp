@@ -89,5 +89,5 @@ int main(int argc, char** argv) {
     // The window goes before the application does.
     if (prop > 0) Bench().w.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -118,7 +118,7 @@ BENCHMARK(EngineFillDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetit
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "WindowPrint", "EngineFillDraw", "window / engine", [] {
+    return RunRatioBench(argc, argv, "WindowPrint", "EngineFillDraw", "window / engine (limit 1.5)", [] {
         Bench().w.reset();
         gDbData.reset();
         gDbSys.reset();

@@ -97,5 +97,5 @@ int main(int argc, char** argv) {
                     (large / 2000) / (small / 200));
     if (small > 0) Bench().w.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

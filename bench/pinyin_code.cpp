@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareUpdates/min_time:2.000"], codes = reporter.ms["PinyinCodes/min_time:2.000"];
-    if (bare > 0 && codes > 0) std::printf("short codes / bare updates = %.2f\n", codes / bare);
+    if (bare > 0 && codes > 0) std::printf("short codes / bare updates = %.2f (limit 4)\n", codes / bare);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -122,5 +122,5 @@ int main(int argc, char** argv) {
     const double page = reporter.ms["SaveProp/iterations:3"], insert = reporter.ms["GuardedInsert/iterations:3"];
     if (page > 0 && insert > 0) std::printf("SaveProp / guarded insert = %.2f (limit 3.00)\n", page / insert);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -119,5 +119,5 @@ int main(int argc, char** argv) {
     if (bare > 0 && recode > 0) std::printf("re-code / bare updates = %.2f (limit 3)\n", recode / bare);
     benchmark::Shutdown();
     gDbData.reset();
-    return 0;
+    return reporter.ExitCode();
 }

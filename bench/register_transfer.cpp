@@ -107,5 +107,5 @@ int main(int argc, char** argv) {
     const double update = reporter.ms["RegisterUpdateOfTransfer/iterations:5"], set = reporter.ms["SetBasedUpdate/iterations:5"];
     if (update > 0 && set > 0) std::printf("register update / set-based update = %.2f (limit 4.00)\n", update / set);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -138,5 +138,5 @@ int main(int argc, char** argv) {
         std::printf("report / plain text = %.2f\n", report / plain);
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -84,5 +84,5 @@ int main(int argc, char** argv) {
         std::printf("RebuildCKKC / bare loop = %.2f (limit 3.00; %.0f ms against %.0f ms, %d pairs over %d movement lines)\n",
                     rebuild / bare, rebuild, bare, kGoodsBenchGoods * kGoodsBenchWarehouses, kGoodsBenchLines);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -95,5 +95,5 @@ int main(int argc, char** argv) {
                  load = reporter.ms["LoadSysLog/min_time:1.000"];
     if (bare > 0 && load > 0) std::printf("LoadSysLog / bare query = %.2f (limit 3.00)\n", load / bare);
     benchmark::Shutdown();
-    return 0;
+    return reporter.ExitCode();
 }

@@ -128,5 +128,5 @@ BENCHMARK(AddSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunRatioBench(argc, argv, "AddSheet", "Prepared", "adding a wage sheet / prepared statements");
+    return RunRatioBench(argc, argv, "AddSheet", "Prepared", "adding a wage sheet / prepared statements (limit 3)");
 }

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["XlsxBare/min_time:3.000"],
                  wrapper = reporter.ms["XlsxWrapper/min_time:3.000"];
-    if (bare > 0 && wrapper > 0) std::printf("wrapper / bare libxlsxwriter = %.2f\n", wrapper / bare);
+    if (bare > 0 && wrapper > 0) std::printf("wrapper / bare libxlsxwriter = %.2f (limit 1.5)\n", wrapper / bare);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The console reporter of the comparing benchmarks: it keeps each run's real time by name, in
 // milliseconds whatever unit the benchmark reports in, so that main() can print the ratio the benchmark
-// is judged by and the times it stands on.
+// is judged by and the times it stands on. A run that failed its own check (SkipWithError) marks the
+// whole program failed: main() returns ExitCode().
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include <map>
@@ -16,17 +19,28 @@
 class BenchTimes : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
+    bool failed = false;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             ms[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            failed = failed || r.error_occurred;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    int ExitCode() const { return failed ? 1 : 0; }
 };
+
+// The limit a printed label states as "(limit L…", or 0 when it states none.
+inline double LabelLimit(const char* label) {
+    const char* at = std::strstr(label, "(limit ");
+    return at ? std::atof(at + 7) : 0;
+}
 
 #include "platform/ui/MsgBox.h"
 
 // The whole main() of a benchmark judged by one ratio: offscreen, no box waits for an answer, every
-// benchmark run once, then "label = ratio" of the run named first over the run named second. beforeQuit
+// benchmark run once, then "label = ratio" of the run named first over the run named second; non-zero
+// when a run failed, a side has no time or the ratio is over the label's "(limit L)". beforeQuit
 // lets go of what must not outlive the application (windows, connections). scale multiplies the ratio
 // (runs of different sizes compared per item). shuffledTurns runs the repetitions of both sides in random
 // turns, so that a slow spell of the machine falls on both. A side whose first single run fails stops the
@@ -52,8 +66,14 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
         return reporter.ms[key];
     };
     const double a = time(run), b = time(against);
-    if (a > 0 && b > 0) std::printf("%s = %.2f\n", label, a / b * scale);
+    // No ratio (a side failed) or one over the label's limit fails the program.
+    bool over = !(a > 0 && b > 0);
+    if (!over) {
+        const double ratio = a / b * scale, limit = LabelLimit(label);
+        over = limit > 0 && ratio > limit;
+        std::printf("%s = %.2f%s\n", label, ratio, over ? " OVER" : "");
+    }
     if (beforeQuit) beforeQuit();
     benchmark::Shutdown();
-    return 0;
+    return over || reporter.failed ? 1 : 0;
 }

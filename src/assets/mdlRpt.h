@@ -185,17 +185,20 @@ void CalcTipCount(long lngParentID, const QString& strGroup);
 void ShowTipCount(TreeView* tree);
 
 // ---- due lists of the report window ----
-// Assets due for maintenance by the end of the notice period (strDate becomes that end).
+// Assets due for maintenance by the end of the notice period (strDate becomes that end), their next date
+// (WXDateN) reckoned from the interval and the last or first date as the list reads them, not written.
 void AnlyEquipWX(RecordsetPtr& rs, GridModel* grid, QString& strDate, long lngDays);
-// Service records whose next service of one kind falls by the end of the notice period, with DQDate.
+// Service records whose next service of one kind falls by the end of the notice period, with DQDate; a
+// date before the installation counts from the installation (as read, not written).
 void AnlyCrmWX(RecordsetPtr& rs, GridModel* grid, const QString& strDateField, const QString& strPeriodField,
                const QString& strDate, long lngDays);
 
 // ---- income statistics and movement registers ----
 // Run hours, income (Equip_Days) and cost (Equip_FY, depreciation included) of every asset for the range,
 // both ends inclusive (an end at midnight takes in its whole day), gathered into the user's three copies of
-// Anly_SBFYTJ and written into EquipMent.LJYZHours/InMoney/OutMoney (0 for an asset without rows in the
-// range); then the assets with income, with profit YKMoney and profit rate PerYK, and a total row.
+// Anly_SBFYTJ; then the assets with a figure, their register rows with the range's figures as LJYZHours,
+// InMoney and OutMoney (0 for an asset without rows in the range; the register itself is not written), with
+// profit YKMoney and profit rate PerYK, and a total row.
 // strFilter is a WHERE fragment of the report window, with or without a leading "and".
 void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const QString& strEnd, const QString& strFilter);
 // The approved movements of one kind ("固定资产" from v_Equip_ZCOper, any other from v_Equip_ZCIOEx) with
@@ -237,6 +240,9 @@ QString BuildEquipLSM(long lngGridType, GridModel* grid, const QString& strView,
 
 // A stored value as a number, 0 when empty; numbers are taken as they are, without a round trip through text.
 double RptFieldNumber(const QVariant& v);
+// The select list of every column of a table or view but those named (any case), each prefixed with
+// alias + "."; a list that reads figures of its own in place of stored ones reads the rest with it.
+QString RptColumnsExcept(clsDbAdo& db, const QString& table, const QStringList& except, const QString& alias);
 
 // ---- hotel analyses (mdlRpt_Hotel.cpp) ----
 // Dates reach the statements as literals of the account set's dialect; the filter condition (a WHERE

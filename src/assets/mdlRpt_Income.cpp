@@ -40,6 +40,15 @@ void incLoad(const RecordsetPtr& rs, GridModel* grid, bool subtotals, bool total
 
 } // namespace
 
+QString RptColumnsExcept(clsDbAdo& db, const QString& table, const QStringList& except, const QString& alias) {
+    QStringList columns;
+    if (!IsPlainIdent(table)) return QString();
+    if (RecordsetPtr shape = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0")))
+        for (int i = 0; i < shape->FieldCount(); ++i)
+            if (!except.contains(shape->Field(i).Name, Qt::CaseInsensitive)) columns << alias + u'.' + shape->Field(i).Name;
+    return columns.join(u',');
+}
+
 double RptFieldNumber(const QVariant& v) {
     if (v.isNull()) return 0;
     switch (v.typeId()) {
@@ -91,34 +100,22 @@ void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const 
                         "OutMoney From Equip_FY Where 1=1 ") +
          filter + range(QStringLiteral("TJDate")) + QStringLiteral(" GROUP BY  ObjID"));
 
-    // The three columns hold this range's figures for every asset, 0 where it has none; written together,
-    // so that nobody reads a register half of one run and half of another.
-    {
-        DbTransaction tx(db);
-        bool ok = step(QStringLiteral("Update EquipMent Set LJYZHours=0, InMoney=0, OutMoney=0"));
-        const std::pair<QString, QString> copies[] = {{hours, QStringLiteral("LJYZHours")},
-                                                      {income, QStringLiteral("InMoney")},
-                                                      {cost, QStringLiteral("OutMoney")}};
-        for (const auto& [copy, column] : copies) {
-            if (!ok) break;
-            if (db->DBType == 1)
-                ok = step(QStringLiteral("update a  set ") + column + QStringLiteral("=b.") + column +
-                          QStringLiteral(" From EquipMent a ,") + copy + QStringLiteral(" b where a.id=b.objid"));
-            else
-                ok = step(QStringLiteral("update EquipMent a ,") + copy + QStringLiteral(" b set a.") + column +
-                          QStringLiteral("=b.") + column + QStringLiteral("  where a.id=b.objid"));
-            ok = ok && step(QStringLiteral("Update EquipMent Set ") + column + QStringLiteral("=0 Where ") + column +
-                            QStringLiteral(" is null"));
-        }
-        // A failure leaves the register as the last complete run wrote it.
-        if (ok && !tx.Commit()) WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), QStringLiteral("CommitTrans"), db->ErrText());
-    }
-
-    // Every asset with a figure in the range: one that only cost (its depreciation, a repair) or only ran
-    // is listed too; its profit rate stays empty without income.
-    const QString sql = QStringLiteral(
-        "Select * , InMoney-OutMoney As YKMoney,Case When InMoney<>0 Then (InMoney-OutMoney)/InMoney End As PerYK "
-        "From  EquipMent Where InMoney<>0 Or OutMoney<>0 Or LJYZHours<>0 Order By ID");
+    // The register is only read: each asset's own columns, with this range's figures (0 where it has none)
+    // in place of the three the register keeps, so that running the statistics writes nothing. Every
+    // asset with a figure in the range is listed: one that only cost (its depreciation, a repair) or only
+    // ran too; its profit rate stays empty without income.
+    const QString columns = RptColumnsExcept(
+        *db, QStringLiteral("EquipMent"), {QStringLiteral("LJYZHours"), QStringLiteral("InMoney"), QStringLiteral("OutMoney")},
+        QStringLiteral("E"));
+    const QString h = QStringLiteral("Coalesce(H.LJYZHours,0)"), in = QStringLiteral("Coalesce(I.InMoney,0)"),
+                  out = QStringLiteral("Coalesce(C.OutMoney,0)");
+    const QString sql = QStringLiteral("Select ") + columns + (columns.isEmpty() ? QString() : QStringLiteral(",")) + h +
+                        QStringLiteral(" As LJYZHours,") + in + QStringLiteral(" As InMoney,") + out + QStringLiteral(" As OutMoney,") +
+                        in + u'-' + out + QStringLiteral(" As YKMoney,Case When ") + in + QStringLiteral("<>0 Then (") + in + u'-' +
+                        out + QStringLiteral(")/") + in + QStringLiteral(" End As PerYK From EquipMent E Left Join ") + hours +
+                        QStringLiteral(" H On H.ObjID=E.ID Left Join ") + income + QStringLiteral(" I On I.ObjID=E.ID Left Join ") +
+                        cost + QStringLiteral(" C On C.ObjID=E.ID Where ") + in + QStringLiteral("<>0 Or ") + out +
+                        QStringLiteral("<>0 Or ") + h + QStringLiteral("<>0 Order By E.ID");
     rs = db->OpenRs(sql);
     if (!rs) WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), sql, QStringLiteral("可能有数据字段溢出") + db->ErrText());
     incLoad(rs, grid, false, true);

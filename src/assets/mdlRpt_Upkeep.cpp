@@ -294,17 +294,17 @@ void AnlyEquipWX(RecordsetPtr& rs, GridModel* grid, QString& strDate, long lngDa
     TrapVoid(kUpkWho, "AnlyEquipWX", [&] {
         clsDbAdo& db = upkDb();
         const QString add = db.DBType == 1 ? QStringLiteral("DateAdd(Month,WXPeriod,") : QStringLiteral("DateAdd('m',WXPeriod,");
-        // An asset without an interval has no next maintenance.
-        db.ExecSQL(QStringLiteral("Update EquipMent Set WXDateN=Null Where (WXPeriod is null Or WXPeriod<=0) And WXDateN is not null"));
-        db.ExecSQL(QStringLiteral("Update EquipMent Set WXDateN =") + add +
-                   QStringLiteral("BeginDate) Where EditDate is null And WXPeriod>0"));
-        db.ExecSQL(QStringLiteral("Update EquipMent Set WXDateN =") + add +
-                   QStringLiteral("EditDate) Where EditDate is not  null And WXPeriod>0"));
+        // The next maintenance an interval after the last (or, without one, the first) date; none without an
+        // interval. Reckoned as the list reads the register: a list only read writes nothing.
+        const QString next = QStringLiteral("(Case When WXPeriod>0 Then ") + add +
+                             QStringLiteral("Coalesce(EditDate,BeginDate)) End)");
         const QDateTime base = upkDate(strDate);
         const QDate from = base.isValid() ? base.date() : Today();
         const QString end = from.addDays(lngDays).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
         strDate = end;
-        rs = db.OpenRs(upkDated(db, QStringLiteral("select * from equipment Where WXDateN<=#") + end + u'#'));
+        const QString columns = RptColumnsExcept(db, QStringLiteral("EquipMent"), {QStringLiteral("WXDateN")}, QStringLiteral("E"));
+        rs = db.OpenRs(upkDated(db, QStringLiteral("select ") + columns + u',' + next + QStringLiteral(" As WXDateN from equipment E Where ") +
+                                        next + QStringLiteral("<=#") + end + u'#'));
         if (!rs) Err::Raise(91, db.ErrText());
         upkLoadList(rs, grid);
     });
@@ -325,12 +325,14 @@ void AnlyCrmWX(RecordsetPtr& rs, GridModel* grid, const QString& strDateField, c
             const QString& p = strPeriodField;
             const QDateTime base = upkDate(strDate);
             const QString end = (base.isValid() ? base.date() : Today()).addDays(lngDays).toString(QStringLiteral("yyyy-MM-dd"));
-            sql = QStringLiteral("Update Crm_SaleSvc Set ") + d + QStringLiteral(" = AZDate Where ") + d +
-                  QStringLiteral("<AZDate Or ") + d + QStringLiteral(" Is Null");
-            db.ExecSQL(sql);
+            // A date before the installation (or none) counts from the installation, as read: a list only
+            // read writes nothing.
+            const QString from = QStringLiteral("(Case When ") + d + QStringLiteral("<AZDate Or ") + d +
+                                 QStringLiteral(" Is Null Then AZDate Else ") + d + QStringLiteral(" End)");
             const QString add = db.DBType == 1 ? QStringLiteral("dateadd(Month,") : QStringLiteral("dateadd('m',");
-            sql = QStringLiteral("select *,") + add + p + u',' + d + QStringLiteral(") As DQDate from v_Crm_SaleSvc ") +
-                  QStringLiteral(" Where ") + add + p + u',' + d + QStringLiteral(")  <= #") + end + u'#';
+            sql = QStringLiteral("select ") + RptColumnsExcept(db, QStringLiteral("v_Crm_SaleSvc"), {d}, QStringLiteral("S")) + u',' +
+                  from + QStringLiteral(" As ") + d + u',' + add + p + u',' + from + QStringLiteral(") As DQDate from v_Crm_SaleSvc S ") +
+                  QStringLiteral(" Where ") + add + p + u',' + from + QStringLiteral(")  <= #") + end + u'#';
             sql = upkDated(db, sql);
             rs = db.OpenRs(sql);
             if (!rs) Err::Raise(91, db.ErrText());

@@ -546,6 +546,15 @@ void frmReport::InitAnlyInfo(long lID, bool bShowFrame) {
             for (QFrame* f : frameSql) f->hide();
             if (Anly.SqlConType >= 0 && Anly.SqlConType <= 6) frameSql[size_t(Anly.SqlConType)]->show();
         }
+        // A period comparison runs on the click that chooses it: until a period is picked, the current month or
+        // quarter stands, so that the click shows figures, not a request for a choice not yet offered.
+        if (Anly.BuildType == 1 && QList<long>{53, 63, 163, 173, 519}.contains(Anly.GridType) &&
+            (Anly.SqlConType == 1 || Anly.SqlConType == 6)) {
+            QComboBox* period = cmbPeriod[size_t(Anly.SqlConType)];
+            const int month = Today().month();
+            if (period && period->currentIndex() < 0)
+                period->setCurrentIndex(period->findData(Anly.SqlConType == 1 ? month : (month - 1) / 3 + 1));
+        }
         if (Val(Anly.ChartType) != 0) {
             tabRpt->tabBar()->show();
             ShowPieLegend(msChartRpt);

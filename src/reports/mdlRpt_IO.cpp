@@ -136,8 +136,6 @@ void ioWrite(RptRun& run, const QString& table, const QStringList& fields, const
     });
 }
 
-QString ioUserName(const QString& prefix) { return prefix + QStringLiteral("%1").arg(UserID, 3, 10, QChar(u'0')); }
-
 } // namespace
 
 void AnlyIOAmountByMonth(long sign, RecordsetPtr& rs, GridModel* grid, const QString& yearText, QString groupList) {
@@ -205,45 +203,41 @@ void AnlyIOPrice(long sign, RecordsetPtr& rs, GridModel* grid, const QString& st
     RptRun run(QStringLiteral("AnlyIOPrice"), kIOProgress, {3265});
     if (!run.ok()) return;
     clsDbAdo& db = *run.db();
-    const QString p = ioUserName(QStringLiteral("t_cjP"));
-    const QString io = ioUserName(QStringLiteral("t_cjIO"));
-    const QString s = ioUserName(QStringLiteral("t_cjSum"));
-    auto drop = [&] {
-        for (const QString& v : {s, p, io})
-            if (db.IsExistView(v)) db.ExecSQL(QStringLiteral("Drop View ") + v);
-    };
-    drop();
     const IOGroup g(groupList);
     const QString sg = QString::number(sign == 1 ? 1 : -1);
     const QString where = QStringLiteral(" Where IOType =") + sg + QStringLiteral(" And BillDate>= ") + RptDate(db, startDate) +
                           QStringLiteral(" And BillDate<=") + RptDate(db, endDate) + u' ';
-    // The partners of the earliest line of the same goods row at the extreme price: one result row per
-    // goods row, however many lines tie at that price.
-    auto partner = [&](const QString& column, const QString& extreme, const QString& as) {
-        QString match;
-        for (const QString& c : g.fields) match += QStringLiteral(" And L.") + c + QStringLiteral("=C.") + c;
-        return QStringLiteral("(Select L.") + column + QStringLiteral(" From ") + io + QStringLiteral(" L Where L.Price=C.") +
-               extreme + match + QStringLiteral(" Order By L.BillDate, L.ID Limit 1) AS ") + as;
+    // One read of the lines, nothing written: per goods row its price range, and the partners of the
+    // earliest line at each extreme price (one per goods row, however many lines tie at that price).
+    // Lines without a price never count as an extreme.
+    const QString part = QStringLiteral(" Over (Partition By ") + g.group;
+    const QString noPrice = QStringLiteral("Case When Price Is Null Then 1 Else 0 End");
+    const QString atMax = part + QStringLiteral(" Order By ") + noPrice + QStringLiteral(", Price Desc, BillDate, ID)");
+    const QString atMin = part + QStringLiteral(" Order By ") + noPrice + QStringLiteral(", Price, BillDate, ID)");
+    auto partner = [&](const char* column, const QString& at, const char* as) {
+        return QStringLiteral(", First_Value(") + QLatin1String(column) + u')' + at + QStringLiteral(" AS ") + QLatin1String(as);
     };
+    auto ifPriced = [](const char* extreme, const char* as) {
+        return QStringLiteral(", Case When ") + QLatin1String(extreme) + QStringLiteral(" Is Null Then Null Else ") +
+               QLatin1String(as) + QStringLiteral(" End AS ") + QLatin1String(as);
+    };
+    const QString lines = QStringLiteral("Select ") + g.select + QStringLiteral(", IOType, Max(Price)") + part +
+                          QStringLiteral(") AS maxprice, Min(Price)") + part + QStringLiteral(") AS minprice, Avg(Price)") + part +
+                          QStringLiteral(") AS avgprice") + partner("Vender", atMax, "MaxVender") +
+                          partner("Customer", atMax, "MaxCustomer") + partner("Vender", atMin, "MinVender") +
+                          partner("Customer", atMin, "MinCustomer") + QStringLiteral(", Row_Number()") + atMax +
+                          QStringLiteral(" AS lanxu_n From ") + ioView(sign) + where;
+    const QString sql = QStringLiteral("Select ") + g.fields.join(u',') + QStringLiteral(", IOType, maxprice, minprice, avgprice") +
+                        ifPriced("maxprice", "MaxVender") + ifPriced("maxprice", "MaxCustomer") +
+                        ifPriced("minprice", "MinVender") + ifPriced("minprice", "MinCustomer") + QStringLiteral(" From (") +
+                        lines + QStringLiteral(") L Where lanxu_n=1 Order By ") + g.fields.join(u',');
     run.Trap([&] {
-        ioExec(run, QStringLiteral("Create View ") + p + QStringLiteral(" As Select ") + g.select +
-                        QStringLiteral(", IOType, max(Price) AS maxprice, min(Price) AS minprice, avg(Price) AS avgprice From ") +
-                        ioView(sign) + where + QStringLiteral(" GROUP BY ") + g.group + QStringLiteral(", IOType"));
-        ioExec(run, QStringLiteral("Create View ") + io + QStringLiteral(" As Select ") + g.select +
-                        QStringLiteral(", Price, Vender, Customer, IOType, BillDate, ID From ") + ioView(sign) + where);
-        ioExec(run, QStringLiteral("Create View ") + s + QStringLiteral(" As Select C.*, ") +
-                        partner(QStringLiteral("Vender"), QStringLiteral("maxprice"), QStringLiteral("MaxVender")) + u',' +
-                        partner(QStringLiteral("Customer"), QStringLiteral("maxprice"), QStringLiteral("MaxCustomer")) + u',' +
-                        partner(QStringLiteral("Vender"), QStringLiteral("minprice"), QStringLiteral("MinVender")) + u',' +
-                        partner(QStringLiteral("Customer"), QStringLiteral("minprice"), QStringLiteral("MinCustomer")) +
-                        QStringLiteral(" From ") + p + QStringLiteral(" C"));
-        rs = ioOpen(run, QStringLiteral("select * From ") + s + QStringLiteral(" Order By ") + g.fields.join(u','));
+        rs = ioOpen(run, sql);
         if (grid) {
             if (rs->Eof()) grid->SetRows(grid->FixedRows());
             else LoadGridByRs(grid, rs.get(), true);
         }
     });
-    drop();
 }
 
 void AnlyIOStockByPeriod(RecordsetPtr& rs, GridModel* grid, const QString& startDate, const QString& endDate,

@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
 #include "grid/mdlGridEx.h"
@@ -203,57 +206,90 @@ void AnlyCKKCByMonth(RecordsetPtr& rs, GridModel* grid, const QString& yearText,
     if (!run.ok()) return;
     if (grid) grid->SetRows(grid->FixedRows());
     const QStringList fields = RptGroupFields(groupList);
-    auto monthSql = [&](int m) {
-        return QStringLiteral("SELECT ") + groupList +
-               QStringLiteral(", sum(Amount*IOType) AS SumAmount, sum(SumP*IOType) AS SumPrice  From v_cjkc where "
-                              "Month(BillDate) <= ") +
-               QString::number(m) + QStringLiteral(" And Year(BillDate)= ") + QString::number(year) +
-               QStringLiteral(" GROUP BY ") + groupList + QStringLiteral(" Order By CLCode");
-    };
+    const QString from = QStringLiteral(" From v_cjkc where Year(BillDate)= ") + QString::number(year);
+    const QString sums = QStringLiteral(", sum(Amount*IOType) AS SumAmount, sum(SumP*IOType) AS SumPrice");
     run.Trap([&] {
-        // One grid row per goods row of the grouping list (not per code): each unit, model, colour and batch
-        // keeps its own figures.
-        QHash<QString, int> rows;
-        for (int m = 1; m <= 12; ++m) {
-            RecordsetPtr month = run.Open(monthSql(m));
-            if (!month) Err::Raise(-1, run.db()->ErrText());
-            if (!grid) continue;
-            const int amountCol = grid->ColIndex(QStringLiteral("Amount") + QString::number(m));
-            const int sumCol = grid->ColIndex(QStringLiteral("Sum") + QString::number(m));
+        if (grid) {
+            // One read of the year by goods row and month, each month's stock the sum of the months up to it. A
+            // goods row has figures from the month of its first line on and keeps the place its first month
+            // gives it (by code within the month), as it had when each month was read on its own.
+            RecordsetPtr months = run.Open(QStringLiteral("SELECT ") + groupList + QStringLiteral(", Month(BillDate) AS MonthNo") + sums +
+                                           from + QStringLiteral(" GROUP BY ") + groupList +
+                                           QStringLiteral(", Month(BillDate) Order By CLCode, Month(BillDate)"));
+            if (!months) Err::Raise(-1, run.db()->ErrText());
+            struct MonthRow {
+                QStringList texts; // the grouping fields the grid shows
+                int first = 13;
+                Recordset::Number amount[13], sum[13];
+            };
+            std::vector<MonthRow> found;
+            QHash<QString, size_t> index;
             std::vector<std::pair<int, int>> described; // field index, grid column
-            for (int i = 0; i < month->FieldCount(); ++i) {
-                const int col = grid->ColIndex(month->Field(i).Name);
-                if (col >= 0 && fields.contains(month->Field(i).Name, Qt::CaseInsensitive)) described.push_back({i, col});
+            for (int i = 0; i < months->FieldCount(); ++i) {
+                const int col = grid->ColIndex(months->Field(i).Name);
+                if (col >= 0 && fields.contains(months->Field(i).Name, Qt::CaseInsensitive)) described.push_back({i, col});
             }
             QList<int> keyFields;
-            for (const QString& name : fields) keyFields << month->FieldIndex(name);
-            const int amountField = month->FieldIndex(QStringLiteral("SumAmount"));
-            const int sumField = month->FieldIndex(QStringLiteral("SumPrice"));
-            for (; !month->Eof(); month->MoveNext()) {
+            for (const QString& name : fields) keyFields << months->FieldIndex(name);
+            const int monthField = months->FieldIndex(QStringLiteral("MonthNo"));
+            const int amountField = months->FieldIndex(QStringLiteral("SumAmount"));
+            const int sumField = months->FieldIndex(QStringLiteral("SumPrice"));
+            for (; !months->Eof(); months->MoveNext()) {
+                const int m = int(months->FieldValue(monthField));
+                if (m < 1 || m > 12) continue;
                 QString key;
-                for (int k : keyFields) key += (k >= 0 ? month->FieldText(k).toCaseFolded() : QString()) + QChar(0x1f);
-                auto it = rows.constFind(key);
-                int row;
-                if (it == rows.constEnd()) {
-                    row = grid->AddItem();
-                    rows.insert(key, row);
-                    for (const auto& [field, col] : described) grid->SetTextMatrix(row, col, month->FieldText(field));
-                    grid->SetRowData(row, 0);
-                } else {
-                    row = *it;
+                for (int k : keyFields) key += (k >= 0 ? months->FieldText(k).toCaseFolded() : QString()) + QChar(0x1f);
+                auto it = index.constFind(key);
+                if (it == index.constEnd()) {
+                    it = index.insert(key, found.size());
+                    found.emplace_back();
+                    for (const auto& d : described) found.back().texts << months->FieldText(d.first);
                 }
-                auto put = [&](int col, int field) {
-                    if (col < 0 || field < 0) return;
-                    const Recordset::Number n = month->FieldNumber(field);
-                    if (n.kind == Recordset::Number::Whole) grid->SetTextMatrixWhole(row, col, n.whole);
-                    else if (n.kind == Recordset::Number::Real) grid->SetTextMatrixNumber(row, col, n.real);
-                    else grid->SetTextMatrix(row, col, month->FieldText(field));
-                };
-                put(amountCol, amountField);
-                put(sumCol, sumField);
+                MonthRow& r = found[*it];
+                r.first = std::min(r.first, m);
+                if (amountField >= 0) r.amount[m] = months->FieldNumber(amountField);
+                if (sumField >= 0) r.sum[m] = months->FieldNumber(sumField);
+            }
+            std::stable_sort(found.begin(), found.end(), [](const MonthRow& x, const MonthRow& y) { return x.first < y.first; });
+            // A running sum: whole while every month's figure is, empty while no month has one.
+            struct Running {
+                Recordset::Number n;
+                void add(const Recordset::Number& x) {
+                    if (x.kind == Recordset::Number::None) return;
+                    const bool real = n.kind == Recordset::Number::Real || x.kind == Recordset::Number::Real;
+                    const double value = (n.kind == Recordset::Number::Whole ? double(n.whole) : n.real) +
+                                         (x.kind == Recordset::Number::Whole ? double(x.whole) : x.real);
+                    if (real) n.real = value, n.kind = Recordset::Number::Real;
+                    else n.whole += x.whole, n.kind = Recordset::Number::Whole;
+                }
+            };
+            auto put = [&](int row, int col, const Recordset::Number& n) {
+                if (col < 0) return;
+                if (n.kind == Recordset::Number::Whole) grid->SetTextMatrixWhole(row, col, n.whole);
+                else if (n.kind == Recordset::Number::Real) grid->SetTextMatrixNumber(row, col, n.real);
+                else grid->SetTextMatrix(row, col, QString());
+            };
+            int amountCol[13], sumCol[13];
+            for (int m = 1; m <= 12; ++m) {
+                amountCol[m] = grid->ColIndex(QStringLiteral("Amount") + QString::number(m));
+                sumCol[m] = grid->ColIndex(QStringLiteral("Sum") + QString::number(m));
+            }
+            for (const MonthRow& r : found) {
+                const int row = grid->AddItem();
+                for (size_t i = 0; i < described.size(); ++i) grid->SetTextMatrix(row, described[i].second, r.texts[qsizetype(i)]);
+                grid->SetRowData(row, 0);
+                Running amount, sum;
+                for (int m = 1; m <= 12; ++m) {
+                    amount.add(r.amount[m]);
+                    sum.add(r.sum[m]);
+                    if (m < r.first) continue;
+                    put(row, amountCol[m], amount.n);
+                    put(row, sumCol[m], sum.n);
+                }
             }
         }
-        rs = run.Open(monthSql(12));
+        rs = run.Open(QStringLiteral("SELECT ") + groupList + sums + from + QStringLiteral(" GROUP BY ") + groupList +
+                      QStringLiteral(" Order By CLCode"));
         if (grid) GridAddSumRow(grid, rs.get(), false);
     });
 }

@@ -99,12 +99,22 @@ QString MakeUserTable(const QString& table, bool force, const QString& suffix) {
     // same name): an analysis a user only reads leaves the account set as it was.
     if (db.DBType == 1) {
         db.ExecSQL(QStringLiteral("Drop Table If Exists pg_temp.") + name, 600);
-        // The defaults and the serial ID come along: the analyses rely on number columns starting at 0. Run as a
-        // block, so that the statement's LIKE reaches the server as written.
-        if (db.ExecSQL(QStringLiteral("DO 'BEGIN EXECUTE ''Create Temp Table ") + name + QStringLiteral(" (Like ") + table +
-                           QStringLiteral(" Including All)''; END'"),
-                       600))
-            db.ExecSQL(QStringLiteral("Insert Into pg_temp.") + name + QStringLiteral(" Select * From ") + table, 600);
+        // The defaults and the serial ID come along: the analyses rely on number columns starting at 0. The ID
+        // draws from a temporary sequence of its own, started past the copied rows: the table's sequence would
+        // move, and so the account set. Run as a block, so that the statement's LIKE reaches the server as written.
+        const QString copy = name.toLower();
+        const QString block = QStringLiteral(
+            "DECLARE c text; s text; BEGIN "
+            "EXECUTE 'Create Temp Table %1 (Like %2 Including All)'; "
+            "EXECUTE 'Insert Into pg_temp.%1 Select * From %2'; "
+            "FOR c IN SELECT a.attname FROM pg_attribute a JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+            "WHERE a.attrelid = to_regclass('pg_temp.%1') AND strpos(pg_get_expr(d.adbin, d.adrelid), 'nextval(') = 1 LOOP "
+            "s := '%1_' || c || '_seq'; "
+            "EXECUTE format('Create Temp Sequence %I Owned By pg_temp.%1.%I', s, c); "
+            "EXECUTE format('Alter Table pg_temp.%1 Alter Column %I Set Default nextval(%L)', c, 'pg_temp.' || s); "
+            "EXECUTE format('Select setval(%L, Coalesce((Select max(%I) From pg_temp.%1), 0) + 1, false)', 'pg_temp.' || s, c); "
+            "END LOOP; END").arg(copy, table);
+        db.ExecSQL(QStringLiteral("DO '") + QString(block).replace(u'\'', QStringLiteral("''")) + u'\'', 600);
         return name;
     }
     // The file's copy keeps its table's definition: declared types, defaults and text that compares without case.

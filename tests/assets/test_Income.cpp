@@ -36,6 +36,13 @@ protected:
     double Asset(const char* column, int id) {
         return Num(QStringLiteral("Select %1 From EquipMent Where ID=%2").arg(QLatin1String(column)).arg(id));
     }
+    // The statistics' figure of an asset: its row of the result, 0 when it is not listed.
+    static double Listed(const RecordsetPtr& rs, const char* column, int id) {
+        if (!rs) return -1;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (CLng(rs->Fields(QStringLiteral("ID"))) == id) return Val(CStr(rs->Fields(QString::fromLatin1(column))));
+        return 0;
+    }
     // A stock document with one line.
     void Doc(long id, long obj, const char* type, const char* date, double amount, double sum,
              const char* auth = "办理审结") {
@@ -59,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
+TEST_P(IncomeTest, StatisticsCountBothEndsAndReadTheRegisterOnly) {
     for (int id : {1, 2, 3})
         Exec(QStringLiteral("Insert Into EquipMent (ID, Code, InMoney, OutMoney, LJYZHours) Values (%1, 'E%1', 500, 50, 5)").arg(id));
     // Asset 1: a month row for every month of 2024 (first days), 100 income and 10 hours each; one later.
@@ -74,15 +81,19 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
     Exec(QStringLiteral("Insert Into Equip_FY (ObjID, TJDate, ZJF) Values (2, '2024-06-01', 40)"));
     RecordsetPtr rs;
     AnlySBTJ(rs, &grid, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), QString());
-    EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 1200);
-    EXPECT_DOUBLE_EQ(Asset("LJYZHours", 1), 120);
-    EXPECT_DOUBLE_EQ(Asset("OutMoney", 1), 150);
-    // Asset 2 had cost only, asset 3 nothing in the range: this range's figures, not the earlier run's.
-    EXPECT_DOUBLE_EQ(Asset("InMoney", 2), 0);
-    EXPECT_DOUBLE_EQ(Asset("OutMoney", 2), 40);
-    EXPECT_DOUBLE_EQ(Asset("InMoney", 3), 0);
-    EXPECT_DOUBLE_EQ(Asset("OutMoney", 3), 0);
-    EXPECT_DOUBLE_EQ(Asset("LJYZHours", 3), 0);
+    EXPECT_DOUBLE_EQ(Listed(rs, "InMoney", 1), 1200);
+    EXPECT_DOUBLE_EQ(Listed(rs, "LJYZHours", 1), 120);
+    EXPECT_DOUBLE_EQ(Listed(rs, "OutMoney", 1), 150);
+    // Asset 2 had cost only, asset 3 nothing in the range: this range's figures, not the register's.
+    EXPECT_DOUBLE_EQ(Listed(rs, "InMoney", 2), 0);
+    EXPECT_DOUBLE_EQ(Listed(rs, "OutMoney", 2), 40);
+    EXPECT_DOUBLE_EQ(Listed(rs, "LJYZHours", 2), 0);
+    // Reading the statistics leaves the register as it was.
+    for (int id : {1, 2, 3}) {
+        EXPECT_DOUBLE_EQ(Asset("InMoney", id), 500) << id;
+        EXPECT_DOUBLE_EQ(Asset("OutMoney", id), 50) << id;
+        EXPECT_DOUBLE_EQ(Asset("LJYZHours", id), 5) << id;
+    }
     ASSERT_TRUE(rs);
     // Asset 2, with cost and no income, is listed too, without a profit rate; asset 3 had nothing.
     ASSERT_EQ(rs->RecordCount(), 2);
@@ -104,9 +115,9 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
     // every sum; one on the source rows' own ObjID does too.
     for (const char* f : {" AND Code='E1'", " AND ObjID=1", "code Like '%e1%'"}) {
         AnlySBTJ(rs, &grid, QStringLiteral("2024-02-01"), QStringLiteral("2024-12-31 12:00:00"), QString::fromLatin1(f));
-        EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 1100) << f;
-        EXPECT_DOUBLE_EQ(Asset("OutMoney", 1), 0) << f;
-        EXPECT_DOUBLE_EQ(Asset("OutMoney", 2), 0) << f;
+        EXPECT_DOUBLE_EQ(Listed(rs, "InMoney", 1), 1100) << f;
+        EXPECT_DOUBLE_EQ(Listed(rs, "OutMoney", 1), 0) << f;
+        EXPECT_DOUBLE_EQ(Listed(rs, "OutMoney", 2), 0) << f;
         EXPECT_EQ(rs ? rs->RecordCount() : -1, 1) << f; // asset 1 only: asset 2's cost is left out
     }
 
@@ -114,7 +125,7 @@ TEST_P(IncomeTest, StatisticsCountBothEndsAndLeaveNoStaleFigures) {
     AnlySBTJ(rs, &grid, QStringLiteral("2020-01-01"), QStringLiteral("2020-12-31"), QString());
     EXPECT_EQ(rs ? rs->RecordCount() : -1, 0);
     EXPECT_EQ(grid.Rows(), 1);
-    EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 0);
+    EXPECT_DOUBLE_EQ(Asset("InMoney", 1), 500);
 }
 
 TEST_P(IncomeTest, StockRegisterBalancesPerItem) {

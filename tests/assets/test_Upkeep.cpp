@@ -230,9 +230,10 @@ TEST_P(UpkeepTest, MaintenanceDueList) {
     QString date = QStringLiteral("2024-03-15");
     AnlyEquipWX(rs, &grid, date, 30);
     EXPECT_EQ(date, QStringLiteral("2024-04-14 23:59:59"));
-    EXPECT_EQ(Day(QStringLiteral("Select WXDateN From EquipMent Where ID=1")), QStringLiteral("2024-04-15"));
-    EXPECT_EQ(Day(QStringLiteral("Select WXDateN From EquipMent Where ID=3")), QStringLiteral("2024-06-10"));
-    EXPECT_TRUE(Scalar(QStringLiteral("Select WXDateN From EquipMent Where ID=2")).isNull());
+    // The list reckons the next date as it reads; the register keeps what it holds.
+    EXPECT_EQ(Day(QStringLiteral("Select WXDateN From EquipMent Where ID=1")), QStringLiteral("2000-01-01"));
+    EXPECT_EQ(Day(QStringLiteral("Select WXDateN From EquipMent Where ID=2")), QStringLiteral("2000-01-01"));
+    EXPECT_TRUE(Scalar(QStringLiteral("Select WXDateN From EquipMent Where ID=3")).isNull());
     ASSERT_TRUE(rs);
     QStringList codes;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) codes << CStr(rs->Fields(QStringLiteral("Code")));
@@ -240,7 +241,12 @@ TEST_P(UpkeepTest, MaintenanceDueList) {
     EXPECT_EQ(codes, QStringList({QStringLiteral("A4")}));
     date = QStringLiteral("2024-03-15");
     AnlyEquipWX(rs, &grid, date, 31);
-    EXPECT_EQ(rs->RecordCount(), 3); // A1, A4, A5
+    QStringList due;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        due << CStr(rs->Fields(QStringLiteral("Code"))) + u' ' +
+                   CDate(rs->Fields(QStringLiteral("WXDateN"))).toString(QStringLiteral("yyyy-MM-dd"));
+    due.sort();
+    EXPECT_EQ(due, QStringList({QStringLiteral("A1 2024-04-15"), QStringLiteral("A4 2024-04-14"), QStringLiteral("A5 2024-04-15")}));
     // Nothing due: the grid keeps no rows of the earlier list.
     Exec(QStringLiteral("Update EquipMent Set WXPeriod=0"));
     date = QStringLiteral("2024-03-15");
@@ -263,14 +269,16 @@ TEST_P(UpkeepTest, ServiceDueList) {
     grid.SetColKey(1, QStringLiteral("Code"));
     RecordsetPtr rs;
     AnlyCrmWX(rs, &grid, QStringLiteral("BYDate1"), QStringLiteral("BYPeriod1"), QStringLiteral("2024-03-15"), 30);
-    EXPECT_EQ(Day(QStringLiteral("Select BYDate1 From Crm_SaleSvc Where ID=2")), QStringLiteral("2023-03-01"));
+    // S2's service date counts from its installation in the list; the store keeps it empty.
+    EXPECT_TRUE(Scalar(QStringLiteral("Select BYDate1 From Crm_SaleSvc Where ID=2")).isNull());
     EXPECT_TRUE(Scalar(QStringLiteral("Select BYDate2 From Crm_SaleSvc Where ID=1")).isNull());
     ASSERT_TRUE(rs);
     QStringList due;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        due << CStr(rs->Fields(QStringLiteral("Code"))) + u' ' + CDate(rs->Fields(QStringLiteral("DQDate"))).toString(QStringLiteral("yyyy-MM-dd"));
+        due << CStr(rs->Fields(QStringLiteral("Code"))) + u' ' + CDate(rs->Fields(QStringLiteral("DQDate"))).toString(QStringLiteral("yyyy-MM-dd")) +
+                   u' ' + CDate(rs->Fields(QStringLiteral("BYDate1"))).toString(QStringLiteral("yyyy-MM-dd"));
     due.sort();
-    EXPECT_EQ(due, QStringList({QStringLiteral("S1 2024-04-10"), QStringLiteral("S2 2024-03-01")}));
+    EXPECT_EQ(due, QStringList({QStringLiteral("S1 2024-04-10 2023-04-10"), QStringLiteral("S2 2024-03-01 2023-03-01")}));
     EXPECT_EQ(grid.Rows(), 4); // two rows and the total
 }
 

@@ -33,6 +33,9 @@ const std::vector<Case>& Cases() {
         {"DatePart('w', #2024-03-09#)", "datepart(dw, '2024-03-09')", "7"},
         {"Year(#2024-05-01#) * 100 + Month(#2024-05-01#)", "year('2024-05-01') * 100 + month('2024-05-01')", "202405"},
         {"Day(#2024-05-31 10:00#)", "day('2024-05-31 10:00')", "31"},
+        // Stored text read from its digits, and forms that are not ISO read as before
+        {"Month('2024-12-31 23:59:59') * 100 + Day('2024-02-29')", "month('2024-12-31 23:59:59') * 100 + day('2024-02-29')", "1229"},
+        {"Year('2024/5/1') * 100 + Month('2024-5-01')", "year('2024/5/1') * 100 + month('2024-5-01')", "202405"},
         // Val reads the number at the start
         {"Val('12abc')", "val('12abc')", "12"},
         {"Val(' 1 2.5x')", "val(' 1 2.5x')", "12.5"},

@@ -15,6 +15,7 @@
 #include "reports/mdlRpt_IO.h"
 #include "services/mdlSystem.h"
 #include "support/TestEnv.h"
+#include "support/ViewOnlyGroup.h"
 #include "util/vb.h"
 
 #include "support/QStringPrint.h"
@@ -323,6 +324,118 @@ TEST_P(IOWindowTest, RunsThePurchaseAndSalesAnalysesOfItsGroup) {
         EXPECT_EQ(Column(QString::fromLatin1(r.key)).join(u' '), QString::fromUtf8(r.cells)) << r.id;
     }
     EXPECT_TRUE(Shown().isEmpty());
+}
+
+
+// A click on a period comparison runs it at once: the current month or quarter (the clock says 2024-05-20)
+// stands until one is picked, so no click asks for a period the user had no chance to choose.
+TEST_P(IOWindowTest, AClickOnAPeriodComparisonShowsTheCurrentPeriod) {
+    Line({31, "2024-03-10", "A", 1, 1});
+    Line({31, "2024-04-10", "A", 1, 4});
+    Line({31, "2024-05-10", "A", 1, 6});
+    Line({41, "2024-02-10", "A", -1, 3});
+    Line({41, "2024-04-11", "A", -1, 2});
+    Line({41, "2024-05-11", "A", -1, 5});
+    Open(-1, 0, QStringLiteral("5,38,9"));
+    const struct {
+        long id;
+        const char* period;
+        const char* pre;
+        const char* sum;
+    } clicks[] = {{53, "5月", "4 4", "6 6"}, {63, "5月", "2 2", "5 5"}, {163, "2季度", "1 1", "10 10"}, {173, "2季度", "3 3", "7 7"}};
+    for (const auto& c : clicks) {
+        Choose(c.id);
+        EXPECT_EQ(w->cmbPeriod[size_t(w->Anly.SqlConType)]->currentText(), QString::fromUtf8(c.period)) << c.id;
+        EXPECT_EQ(Column(QStringLiteral("PreAmount")).join(u' '), QString::fromUtf8(c.pre)) << c.id;
+        EXPECT_EQ(Column(QStringLiteral("SumAmount")).join(u' '), QString::fromUtf8(c.sum)) << c.id;
+    }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+    // A period picked stays picked when the analysis is chosen again.
+    w->cmbPeriod[1]->setCurrentIndex(2);
+    Choose(63);
+    EXPECT_EQ(w->cmbPeriod[1]->currentText(), QStringLiteral("3月"));
+    EXPECT_EQ(Column(QStringLiteral("PreAmount")).join(u' '), QStringLiteral("3 3"));
+}
+
+namespace {
+
+// The account set as a data dump sees it: every object's name, every table's rows and every sequence's
+// position.
+QString AccountSetDump(clsDbAdo& d) {
+    const bool pg = d.DBType == 1;
+    QStringList out;
+    // Named with their schema: the connection's temporary copies of the work tables come first otherwise.
+    RecordsetPtr objects = d.OpenRs(
+        pg ? QStringLiteral("Select table_schema || '.' || table_name, table_type From information_schema.tables Where "
+                            "table_schema=current_schema() Union All Select sequence_schema || '.' || sequence_name, 'SEQUENCE' "
+                            "From information_schema.sequences Where sequence_schema=current_schema() Order By 1")
+           : QStringLiteral("Select 'main.' || name, type From sqlite_master Order By 1"));
+    for (; objects && !objects->Eof(); objects->MoveNext()) {
+        const QString name = objects->Fields(0).toString(), type = objects->Fields(1).toString();
+        out << type + u' ' + name;
+        const bool table = type == QLatin1String("BASE TABLE") || type == QLatin1String("table");
+        if (!table && type != QLatin1String("SEQUENCE")) continue;
+        RecordsetPtr rows = d.OpenRs(type == QLatin1String("SEQUENCE")
+                                         ? QStringLiteral("Select last_value, is_called From ") + name
+                                         : QStringLiteral("Select * From ") + name);
+        QStringList lines;
+        for (; rows && !rows->Eof(); rows->MoveNext()) {
+            QString line;
+            for (int i = 0; i < rows->FieldCount(); ++i) line += rows->Fields(i).toString() + u'|';
+            lines << line;
+        }
+        lines.sort();
+        out << lines;
+    }
+    return out.join(u'\n');
+}
+
+} // namespace
+
+// A user who may only view runs every analysis of the report tree, each on its click and on 查询: the
+// account set stays as it was, its sequences included.
+TEST_P(IOWindowTest, EveryAnalysisLeavesTheAccountSetAsItWas) {
+    const QString roots = QStringLiteral("2,3,4,5,6,7,8,9,10,11,21,38");
+    Line({31, "2024-05-10", "A", 1, 4, 2});
+    Line({31, "2024-04-12", "B", 1, 3, 5});
+    Line({41, "2024-05-11", "A", -1, 3, 5});
+    Line({42, "2024-05-12", "A", 1, 1, 5});
+    Exec(QStringLiteral("Update JXC_IOCK Set MoneyType='人民币', TotalPrice=20, CustomerCode='K1'"));
+    DBVer = 15;
+    RoleStrIndex = QStringLiteral("1,5");
+    RptStrIndex = roots;
+    const long group = MakeViewOnlyGroup(db, QStringLiteral("09"), QStringLiteral("只看"));
+    ASSERT_GT(group, 2);
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (40, '只看用户', 100, %1, 0)")
+             .arg(group));
+    DBVer = 16;
+    LoginAs(QStringLiteral("只看用户"), 40);
+    ASSERT_FALSE(IsAdministrator());
+    const QString before = AccountSetDump(db);
+    Open(-1, 0, roots);
+    RecordsetPtr analyses = sys->OpenRs(QStringLiteral("Select ID From AnlyList Where GridType<>0 Order By ID"));
+    int run = 0;
+    for (; analyses && !analyses->Eof(); analyses->MoveNext()) {
+        const long id = CLng(analyses->Fields(0));
+        const TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
+        if (!node || node->childCount() > 0) continue;
+        Choose(id);
+        Query();
+        ++run;
+    }
+    EXPECT_GT(run, 60);
+    EXPECT_FALSE(Shown().contains(RptDeniedText()));
+    w.reset();
+    const QString after = AccountSetDump(db);
+    if (before != after) {
+        const QStringList a = before.split(u'\n'), b = after.split(u'\n');
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) {
+                ADD_FAILURE() << "first change: " << a[i].toStdString() << " -> " << b[i].toStdString();
+                break;
+            }
+        EXPECT_EQ(a.size(), b.size());
+    }
 }
 
 DB_ENGINES(IOWindowTest);

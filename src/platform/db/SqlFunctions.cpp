@@ -61,6 +61,32 @@ QDateTime DateOf(const QVariant& v) {
     return CDate(v);
 }
 
+// The date alone, for year(), month() and day(): ISO text is read straight from its digits. An analysis
+// calls them once per line, and a whole date-time parse in local time per call was most of its time.
+QDate DayOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const qsizetype n = s.size();
+        auto digits = [&](qsizetype at, qsizetype count) {
+            int x = 0;
+            for (qsizetype i = at; i < at + count; ++i) {
+                const char16_t c = s[i].unicode();
+                if (c < u'0' || c > u'9') return -1;
+                x = x * 10 + int(c - u'0');
+            }
+            return x;
+        };
+        const bool shape = (n == 10 || n == 19) && s[4] == u'-' && s[7] == u'-' &&
+                           (n == 10 || (s[10] == u' ' && s[13] == u':' && s[16] == u':'));
+        if (shape) {
+            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+            const bool time = n == 10 || QTime(digits(11, 2), digits(14, 2), digits(17, 2)).isValid();
+            if (digits(0, 4) >= 0 && d.isValid() && time) return d;
+        }
+    }
+    return DateOf(v).date();
+}
+
 QString TextOf(const QVariant& v) { return CStr(v); }
 int IntOf(const QVariant& v) { return int(CLng(v)); }
 
@@ -151,9 +177,9 @@ const SqliteFn kSqlite[] = {
      false},
     {"dateserial", 3,
      [](const Args& a) { return QVariant(DateSerial(IntOf(a[0]), IntOf(a[1]), IntOf(a[2]))); }, true, false},
-    {"year", 1, [](const Args& a) { return QVariant(Year(DateOf(a[0]))); }, true, false},
-    {"month", 1, [](const Args& a) { return QVariant(Month(DateOf(a[0]))); }, true, false},
-    {"day", 1, [](const Args& a) { return QVariant(Day(DateOf(a[0]))); }, true, false},
+    {"year", 1, [](const Args& a) { return QVariant(DayOf(a[0]).year()); }, true, false},
+    {"month", 1, [](const Args& a) { return QVariant(DayOf(a[0]).month()); }, true, false},
+    {"day", 1, [](const Args& a) { return QVariant(DayOf(a[0]).day()); }, true, false},
     {"hour", 1, [](const Args& a) { return QVariant(Hour(DateOf(a[0]))); }, true, false},
     {"minute", 1, [](const Args& a) { return QVariant(Minute(DateOf(a[0]))); }, true, false},
     {"second", 1, [](const Args& a) { return QVariant(Second(DateOf(a[0]))); }, true, false},
