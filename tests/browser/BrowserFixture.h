@@ -1,6 +1,7 @@
 #pragma once
 // The shipped account set on each engine with a few assets, the shipped system database, the settings
 // store of a temporary program folder, and a logged-in user.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include "services/LookupFixture.h"
 #include "app/AppGlobals.h"
@@ -71,6 +73,16 @@ protected:
         Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (5, '张三', 100, 0, 0)"));
         Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 150005, '|4|9|12|')"));
         LoginAs(QStringLiteral("张三"), 5);
+    }
+    // The list's 查询 clicked as the user clicks it; false when the list shows no such button.
+    static bool ClickQuery(Browser* b) {
+        for (int i = 0; i < int(b->tbrTop.size()); ++i)
+            for (QAction* a : b->tbrTop[i]->actions())
+                if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) {
+                    b->tbrTop_ButtonClick(i, a);
+                    return true;
+                }
+        return false;
     }
     static QStringList Ids(Browser* b) {
         QStringList ids;

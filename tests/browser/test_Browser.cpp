@@ -697,15 +697,9 @@ TEST_P(BrowserOutageTest, AQueryWhileTheServerIsDownSaysTheListWasNotRefreshed) 
     OpenCardsToRun();
     const QStringList rows = Ids(b);
     ASSERT_FALSE(rows.isEmpty());
-    QAction* find = nullptr;
-    int bar = -1;
-    for (int i = 0; i < int(b->tbrTop.size()); ++i)
-        for (QAction* a : b->tbrTop[i]->actions())
-            if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) find = a, bar = i;
-    ASSERT_TRUE(find);
     ASSERT_TRUE(server->Stop());
     MsgBoxSeam::ClearLog();
-    b->tbrTop_ButtonClick(bar, find);
+    ASSERT_TRUE(ClickQuery(b));
     const QStringList told = ToldButQuestions();
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_EQ(told[0], ServerLostReadText());

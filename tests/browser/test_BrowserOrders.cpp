@@ -94,13 +94,7 @@ TEST_P(BrowserOrdersTest, AVoucherListKeepsOneOrderWhicheverRoadLoadedIt) {
     Browser* b = OpenList(31);
     const QStringList newest{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("1")};
     EXPECT_EQ(Ids(b), newest);
-    QAction* find = nullptr;
-    int bar = -1;
-    for (int i = 0; i < int(b->tbrTop.size()); ++i)
-        for (QAction* a : b->tbrTop[i]->actions())
-            if (a->objectName().compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0) find = a, bar = i;
-    ASSERT_TRUE(find);
-    b->tbrTop_ButtonClick(bar, find);
+    ASSERT_TRUE(ClickQuery(b));
     EXPECT_EQ(Ids(b), newest) << "查询";
     b->LoadData(QString(), 0);
     EXPECT_EQ(Ids(b), newest) << "loaded whole";
