@@ -964,6 +964,21 @@ std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportC
     };
 }
 
+std::function<std::pair<QString, QString>()> AssetCardMergeCheck(qint64 id) {
+    if (!gDbData) return {};
+    const RecordsetPtr card = gDbData->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
+    if (!card || card->Eof()) return {};
+    const QString who = QStringLiteral("资产【") + CStr(card->Fields(QStringLiteral("Code"))) + u' ' +
+                        CStr(card->Fields(QStringLiteral("Name"))) + QStringLiteral("】");
+    if (Val(card->Fields(QStringLiteral("DelFlag"))) != 0)
+        return [who] { return std::pair{QString(), who + QStringLiteral("已清理，不能修改！")}; };
+    return [id, before = AssetDeprInputsOf(*card)]() -> std::pair<QString, QString> {
+        QString why;
+        if (RecordAssetValueChange(*gDbData, long(id), before, why)) return {};
+        return {why.contains(QStringLiteral("启用日期")) ? QStringLiteral("BeginDate") : QString(), why};
+    };
+}
+
 AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
     AssetDeprInputs in;
     if (rs.Eof() || rs.FieldIndex(QStringLiteral("OriginValue")) < 0) return in;

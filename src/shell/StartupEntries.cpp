@@ -69,9 +69,9 @@ void RegisterStartupEntries() {
         return GridDispImpExpSingle(direction, typeValue, listTable, detailTable, keyField, styleDb);
     };
     // An imported asset card keeps the card's rules: its required fields (the group comes from the import),
-    // its computed amount and its value rules.
-    // An imported asset card keeps the card's rules.
-    ImpTableRules().insert(QStringLiteral("equipment"), {AssetCardComputedFields(), [] { return AssetCardImportCheck(); }});
+    // its computed amount and its value rules; a merged one changes as the card's save changes it.
+    ImpTableRules().insert(QStringLiteral("equipment"),
+                           {AssetCardComputedFields(), [] { return AssetCardImportCheck(); }, AssetCardMergeCheck});
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };
