@@ -193,6 +193,15 @@ protected:
         MsgBoxSeam::ClearLog();
         return out;
     }
+    // Under 采用加权平均: the parts C1 at 1 and C2 at 2, and P1 made of them at 0.
+    void AssemblyGoods() {
+        LoginAdminWithSettings();
+        GoodsPriceCalcType = 1;
+        OrderWindows().New = []() -> QWidget* { return nullptr; };
+        Exec(QStringLiteral("Update Pub_CJB Set Code='C1', CostPrice=1 Where Code='G1'"));
+        Exec(QStringLiteral("Update Pub_CJB Set Code='C2', CostPrice=2 Where Code='G2'"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'P1', '成品', '台', 0, 20, 0)"));
+    }
 };
 
 TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
@@ -1045,13 +1054,8 @@ TEST_P(OrderSaveTest, ACountReadsTheBookOfTheWarehouseChosenAfterItsLines) {
 // (P1 from 2×C1 at 1 and 3×C2 at 2: 8), a disassembly takes it out and its parts in at their share of its
 // cost, and a delete of each puts stock and cost back; every figure reconciles after each step.
 TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApart) {
-    LoginAdminWithSettings();
-    GoodsPriceCalcType = 1;
-    OrderWindows().New = []() -> QWidget* { return nullptr; };
+    AssemblyGoods();
     auto windows = qScopeGuard([] { OrderWindows() = {}; });
-    Exec(QStringLiteral("Update Pub_CJB Set Code='C1', CostPrice=1 Where Code='G1'"));
-    Exec(QStringLiteral("Update Pub_CJB Set Code='C2', CostPrice=2 Where Code='G2'"));
-    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'P1', '成品', '台', 0, 20, 0)"));
     NewVoucher(31, {{"C1", 10}, {"C2", 10}});
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
     const auto cost = [&](const char* goods) {
@@ -1123,13 +1127,8 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
 // makes): the stock and the assembled goods' cost follow the voucher as it now stands, and every figure
 // reconciles after each save.
 TEST_P(OrderSaveTest, AnAssemblyEditedAndSavedAgainMovesStockAndCostAsItNowStands) {
-    LoginAdminWithSettings();
-    GoodsPriceCalcType = 1;
-    OrderWindows().New = []() -> QWidget* { return nullptr; };
+    AssemblyGoods();
     auto windows = qScopeGuard([] { OrderWindows() = {}; });
-    Exec(QStringLiteral("Update Pub_CJB Set Code='C1', CostPrice=1 Where Code='G1'"));
-    Exec(QStringLiteral("Update Pub_CJB Set Code='C2', CostPrice=2 Where Code='G2'"));
-    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'P1', '成品', '台', 0, 20, 0)"));
     SaveNew(31, {{"C1", 10}, {"C2", 10}});
     NewVoucher(58, {{"C1", 2}, {"C2", 3}});
     SetField("CLCode", QStringLiteral("P1"));
