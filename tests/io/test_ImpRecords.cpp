@@ -632,11 +632,13 @@ TEST_P(ImpRecordsTest, AMergeOntoABookedCardGoesByTheCardsChangeRoad) {
     };
     ASSERT_EQ(reconciled(), QStringList());
 
+    // The file as the list exports it, 金额 left out: it follows the value, as on the card.
     in.impCol = true;
     preview(cols, {{"Z001", "车床", "固定资产", "1", "15000", "15000", "0", "5", "平均年限法", "2024-01-15"}});
     MsgBoxSeam::ClearLog();
     EXPECT_TRUE(run(in).Committed()) << last().toStdString();
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 15000);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP From EquipMent Where Code='Z001'")), 15000);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_ZCBG Where ChangeType='原值'")), 1) << "the change is recorded";
     EXPECT_EQ(Num(QStringLiteral("Select ZJChangeMonth From EquipMent Where Code='Z001'")), 2024 * 12 + 1)
         << "it counts from March";
