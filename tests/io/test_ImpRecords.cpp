@@ -650,6 +650,17 @@ TEST_P(ImpRecordsTest, AMergeOntoABookedCardGoesByTheCardsChangeRoad) {
     EXPECT_TRUE(last().contains(QStringLiteral("启用日期不能修改"))) << last().toStdString();
     EXPECT_EQ(Day(QStringLiteral("Select BeginDate From EquipMent Where Code='Z001'")), QStringLiteral("2024-01-15"));
     EXPECT_EQ(reconciled(), QStringList());
+
+    // Under a flow for the card, one waiting in it keeps its values, as its window and 批量修改 keep them.
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '资产审批', 0, 5101, '[所有人]')"));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理', AuthResult='提交' Where Code='Z001'"));
+    preview(cols, {{"Z001", "车床", "固定资产", "1", "16000", "16000", "0", "5", "平均年限法", "2024-01-15"}});
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(run(in).Committed());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("车床已提交审核，不能修改或删除！"))) << MsgBoxSeam::Log()[0].text.toStdString();
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【记录】的内容无法导入：该资产现在不能修改。"))) << last().toStdString();
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 15000);
 }
 
 TEST_P(ImpRecordsTest, SubRecordsFindTheirParentByCodeAndMembersGetTheirTotals) {
