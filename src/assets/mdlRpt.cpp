@@ -964,6 +964,52 @@ std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportC
     };
 }
 
+namespace {
+// The value, price and amount of card id follow each other as the card keeps them, after a write that may
+// have changed one of them from what they were.
+bool cardValuesFollow(clsDbAdo& db, long id, double originWas, double amountWas, double priceWas, QString& why) {
+    const RecordsetPtr card =
+        db.OpenRsParams(QStringLiteral("Select Amount, Price, OriginValue From EquipMent Where ID=?"), {qlonglong(id)});
+    if (!card) {
+        why = db.ErrText();
+        return false;
+    }
+    if (card->Eof()) return true;
+    const double amount = Val(card->Fields(0)), price = Val(card->Fields(1)), origin = Val(card->Fields(2));
+    QVariantList follow;
+    QString set;
+    if (std::fabs(origin - originWas) > 1e-9 && amount != 0) {
+        set = QStringLiteral("Price=?, SumP=?");
+        follow = {origin / amount, origin};
+    } else if (std::fabs(amount - amountWas) > 1e-9 || std::fabs(price - priceWas) > 1e-9) {
+        set = QStringLiteral("SumP=?");
+        follow = {Round(amount * price, int(MoneyLen))};
+    }
+    if (set.isEmpty()) return true;
+    follow.append(qlonglong(id));
+    if (db.ExecSQLParams(QStringLiteral("Update EquipMent Set ") + set + QStringLiteral(" Where ID=?"), follow)) return true;
+    why = db.ErrText();
+    return false;
+}
+} // namespace
+
+std::function<std::pair<QString, QString>()> AssetCardMergeCheck(qint64 id) {
+    if (!gDbData) return {};
+    const RecordsetPtr card = gDbData->OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {id});
+    if (!card || card->Eof()) return {};
+    const QString who = QStringLiteral("资产【") + CStr(card->Fields(QStringLiteral("Code"))) + u' ' +
+                        CStr(card->Fields(QStringLiteral("Name"))) + QStringLiteral("】");
+    if (Val(card->Fields(QStringLiteral("DelFlag"))) != 0)
+        return [who] { return std::pair{QString(), who + QStringLiteral("已清理，不能修改！")}; };
+    const double amountWas = Val(card->Fields(QStringLiteral("Amount"))), priceWas = Val(card->Fields(QStringLiteral("Price")));
+    return [id, before = AssetDeprInputsOf(*card), amountWas, priceWas]() -> std::pair<QString, QString> {
+        QString why;
+        if (!cardValuesFollow(*gDbData, long(id), before.origin, amountWas, priceWas, why)) return {QString(), why};
+        if (RecordAssetValueChange(*gDbData, long(id), before, why)) return {};
+        return {why.contains(QStringLiteral("启用日期")) ? QStringLiteral("BeginDate") : QString(), why};
+    };
+}
+
 AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
     AssetDeprInputs in;
     if (rs.Eof() || rs.FieldIndex(QStringLiteral("OriginValue")) < 0) return in;
@@ -1179,29 +1225,9 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QStr
         why = db.ErrText();
         return false;
     }
+    if (!cardValuesFollow(db, id, before.origin, amountWas, priceWas, why)) return false;
     card = read();
     if (!card || card->Eof()) return false;
-    // The value, price and amount follow each other as the card keeps them.
-    const double amount = Val(card->Fields(QStringLiteral("Amount"))), price = Val(card->Fields(QStringLiteral("Price")));
-    const double origin = Val(card->Fields(QStringLiteral("OriginValue")));
-    QVariantList follow;
-    QString set;
-    if (std::fabs(origin - before.origin) > 1e-9 && amount != 0) {
-        set = QStringLiteral("Price=?, SumP=?");
-        follow = {origin / amount, origin};
-    } else if (std::fabs(amount - amountWas) > 1e-9 || std::fabs(price - priceWas) > 1e-9) {
-        set = QStringLiteral("SumP=?");
-        follow = {Round(amount * price, int(MoneyLen))};
-    }
-    if (!set.isEmpty()) {
-        follow.append(qlonglong(id));
-        if (!db.ExecSQLParams(QStringLiteral("Update EquipMent Set ") + set + QStringLiteral(" Where ID=?"), follow)) {
-            why = db.ErrText();
-            return false;
-        }
-        card = read();
-        if (!card || card->Eof()) return false;
-    }
     // The residual and its rate follow the value, or each other, as the card's own form keeps them.
     clsZJF z;
     z.OriginValue = before.origin;

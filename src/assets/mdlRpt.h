@@ -153,6 +153,10 @@ QStringList AssetCardComputedFields();
 // (AssetCardRules: required fields, numbers, lengths, dates, value rules). It gives the field refused
 // and why, or an empty field. whole is false when the row updates a card and holds only the file's fields.
 std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)> AssetCardImportCheck();
+// An imported row that updates card id, as the card's own save changes it: given before the row is written,
+// what it gives after the write records the change of what the card depreciates by (RecordAssetValueChange)
+// and names the field and why when the card may not take it (a cleared card, a moved start of booked months).
+std::function<std::pair<QString, QString>()> AssetCardMergeCheck(qint64 id);
 
 // ---- plan states, use states and inspection dates ----
 // Plan tables are Equip_WXJH (maintenance) and Equip_JYJH (inspection). JHType 0 repeats by time, 1 by

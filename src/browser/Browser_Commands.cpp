@@ -75,14 +75,10 @@ QString cmdUserText(const QString& middle) {
 // window's edit rule. told gathers what the user is to know of the rows changed.
 BatchRowEdit BatchRowEditOf(long msgId, long gridType, const QString& table, QString* told) {
     if (table.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0)
-        return [msgId, table, told](qint64 id, const QString& column, const QString& value, const std::function<bool()>& write,
+        return [msgId, told](qint64 id, const QString& column, const QString& value, const std::function<bool()>& write,
                                     QString& why) {
             if (!gDbData) return false;
-            const RecordsetPtr card =
-                gDbData->OpenRsParams(QStringLiteral("Select BillMan From EquipMent Where ID=?"), {qlonglong(id)});
-            const QString maker = card && !card->Eof() ? CStr(card->Fields(0)) : QString();
-            // A card is of kind 5101 in whichever list it is shown.
-            if (!IsRecordChangeAllowed(msgId, long(id), table, KindNeedsAuth(5101), maker)) {
+            if (!IsCardChangeAllowed(msgId, long(id))) {
                 why.clear();
                 return false;
             }

@@ -840,6 +840,9 @@ void ImpRecords::run(bool sub) {
             if (!suffixCode()) return;
             suffixedFields.insert(codeAt);
         }
+        // A record's own change road sees it as it was before the row and after.
+        const std::function<std::pair<QString, QString>()> merged =
+            merge && tableRule.merge ? tableRule.merge(mergeID) : std::function<std::pair<QString, QString>()>{};
         for (int attempt = 0;; ++attempt) {
             if (merge) values << qlonglong(mergeID);
             if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
@@ -884,6 +887,13 @@ void ImpRecords::run(bool sub) {
                 return;
             }
             if (again == 0) return;
+        }
+        if (merged) {
+            const auto [field, why] = merged();
+            if (!why.isEmpty()) {
+                badRow(r, field.isEmpty() ? QStringLiteral("记录") : captionOf(field, colOf(field)), why);
+                return;
+            }
         }
         if (ownCodes && codeAt >= 0 && !codeInSet) codes.insert(values[codeAt].toString().toLower());
         if (goods && codeAt >= 0 && idAt >= 0) codeIDs.insert(values[codeAt].toString().toLower(), nextID);

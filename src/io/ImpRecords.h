@@ -59,9 +59,13 @@ public:
 // which completes the row's values (lower-case field name -> value; whole is false when the row updates a
 // record and holds only the file's fields) and names the field it refuses and why (empty: the row is kept).
 using ImpRowCheck = std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)>;
+// merge: for a row that updates a stored record, called with its ID before the write; what it gives is called
+// after the write and names the field and why the record may not take it (empty: the row stands).
+using ImpMergeCheck = std::function<std::function<std::pair<QString, QString>()>(qint64 id)>;
 struct ImpTableRule {
     QStringList computed;
     std::function<ImpRowCheck()> start;
+    ImpMergeCheck merge;
 };
 // By lower-case table name.
 QHash<QString, ImpTableRule>& ImpTableRules();

@@ -59,6 +59,9 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable);
 // (underFlow), as IsCanEditObject; and a record another user made (maker, when given) only with the kind's
 // audit right. False after the warning. The entry window and the batch edit of cards ask it.
 bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker);
+// The same for stored asset card lngID, a card of kind 5101 in whichever list or file it comes from: under the
+// card's flow when the account set has one, its maker read from the card.
+bool IsCardChangeAllowed(long lMsgID, long lngID);
 // True when the open module audits records of the kind (its 审核 mark then locks them in their window).
 bool KindIsAudited(long lngGridType);
 // A batch edit of record lngID of kind lngGridType: refused (with why) for a document in its flow, waiting or

@@ -143,6 +143,13 @@ bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, boo
     return true;
 }
 
+bool IsCardChangeAllowed(long lMsgID, long lngID) {
+    if (!gDbData) return true;
+    const RecordsetPtr card = gDbData->OpenRsParams(QStringLiteral("Select BillMan From EquipMent Where ID=?"), {qlonglong(lngID)});
+    const QString maker = card && !card->Eof() ? CStr(card->Fields(0)) : QString();
+    return IsRecordChangeAllowed(lMsgID, lngID, QStringLiteral("EquipMent"), KindNeedsAuth(5101), maker);
+}
+
 bool KindIsAudited(long lngGridType) {
     // The list names a kind as a whole item: a plain text search would take 16003 for 6003.
     return (QStringLiteral(",") + CheckList).contains(u',' + QString::number(lngGridType) + u',');

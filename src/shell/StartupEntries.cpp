@@ -69,9 +69,15 @@ void RegisterStartupEntries() {
         return GridDispImpExpSingle(direction, typeValue, listTable, detailTable, keyField, styleDb);
     };
     // An imported asset card keeps the card's rules: its required fields (the group comes from the import),
-    // its computed amount and its value rules.
-    // An imported asset card keeps the card's rules.
-    ImpTableRules().insert(QStringLiteral("equipment"), {AssetCardComputedFields(), [] { return AssetCardImportCheck(); }});
+    // its computed amount and its value rules; a merged one changes as the card's save changes it.
+    ImpTableRules().insert(QStringLiteral("equipment"),
+                           {AssetCardComputedFields(), [] { return AssetCardImportCheck(); },
+                            [](qint64 id) -> std::function<std::pair<QString, QString>()> {
+                                // The card's flow and the audit right hold as for 批量修改; their box says why.
+                                if (!IsCardChangeAllowed(1133, long(id)))
+                                    return [] { return std::pair{QString(), QStringLiteral("该资产现在不能修改。")}; };
+                                return AssetCardMergeCheck(id);
+                            }});
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };

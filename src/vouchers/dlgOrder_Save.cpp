@@ -397,6 +397,12 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         GridModel* g = grdPage->grid();
         // A cell still open is saved as leaving it would take it; a refused text stays to be corrected.
         if (g->IsEditing() && !g->CommitEdit()) return false;
+        // So is a tax rate or discount still in its field: its lines carry what the header shows.
+        for (const char* key : {"Cess", "Agio"})
+            if (ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(QString::fromLatin1(key)) : nullptr) {
+                bool cancel = false;
+                mCtrlItems_Validate(item, cancel);
+            }
         if (!CheckOrderHeader(*mcOrder)) return false;
         auto noLines = [&] {
             const bool empty = mlngGridTypeC > 0 ? g->FixedRows() >= g->Rows() : OrderMovesABill(mlngOrderType);

@@ -1,6 +1,7 @@
 // The record import and the sub-record import on both engines: conversions, IDs, groups, parents,
 // duplicates and suffixes, merge, questions, and a bad row that keeps nothing of the file.
 #include "io/ImpRecords.h"
+#include "assets/EquipReconcile.h"
 #include "assets/mdlRpt.h"
 #include "io/dlgImpData.h"
 #include "platform/ui/MsgBox.h"
@@ -132,7 +133,7 @@ TEST_P(ImpRecordsTest, RecordFieldsAreConvertedAsTheirTypesAskAndIdsCountOnFromT
 // own rules: the amount computed, the value from it, the residual rate from the residual; a row that breaks
 // a rule is refused with its row and column, and nothing of the file is kept.
 TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
-    ImpTableRules().insert(QStringLiteral("equipment"), {AssetCardComputedFields(), [] { return AssetCardImportCheck(); }});
+    ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
     const QList<std::pair<QString, QString>> cols{
         {"Code", "资产编号"},      {"Name", "资产名称"},   {"EquipType", "资产类型"}, {"Amount", "数量"},
         {"Price", "单价"},         {"SumP", "金额"},       {"EndValue", "残值"},      {"JRate", "残值率"},
@@ -607,6 +608,59 @@ TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
     EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=5")), QStringLiteral("N3"));
     EXPECT_EQ(opener.Rows(), 3);
     EXPECT_EQ(opener.TextMatrix(2, 1), QStringLiteral("new"));
+}
+
+// A merge onto a card with booked months changes it as the card's own save does: a new value is recorded as
+// a change that counts from the next month, a moved start is refused naming the card, and reconcile stays clean.
+TEST_P(ImpRecordsTest, AMergeOntoABookedCardGoesByTheCardsChangeRoad) {
+    ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
+    const QList<std::pair<QString, QString>> cols{{"Code", "资产编号"},   {"Name", "资产名称"},   {"EquipType", "资产类型"},
+                                                  {"Amount", "数量"},     {"Price", "单价"},      {"OriginValue", "原值"},
+                                                  {"EndValue", "残值"},
+                                                  {"UseYears", "使用年限"}, {"ZJMethod", "折旧方法"}, {"BeginDate", "启用日期"}};
+    preview(cols, {{"Z001", "车床", "固定资产", "1", "12000", "12000", "0", "5", "平均年限法", "2024-01-15"}});
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    in.impGroup = 7;
+    ASSERT_TRUE(run(in).Committed()) << last().toStdString();
+    QString cond = QStringLiteral("1=1");
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 2, cond).ok);
+    ASSERT_EQ(Num(QStringLiteral("Select Count(*) From Equip_ZJDetail")), 1);
+    const auto reconciled = [] {
+        QStringList lines;
+        EXPECT_TRUE(ReconcileAssetFigures(lines));
+        return lines;
+    };
+    ASSERT_EQ(reconciled(), QStringList());
+
+    // The file as the list exports it, 金额 left out: it follows the value, as on the card.
+    in.impCol = true;
+    preview(cols, {{"Z001", "车床", "固定资产", "1", "15000", "15000", "0", "5", "平均年限法", "2024-01-15"}});
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(run(in).Committed()) << last().toStdString();
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 15000);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP From EquipMent Where Code='Z001'")), 15000);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_ZCBG Where ChangeType='原值'")), 1) << "the change is recorded";
+    EXPECT_EQ(Num(QStringLiteral("Select ZJChangeMonth From EquipMent Where Code='Z001'")), 2024 * 12 + 1)
+        << "it counts from March";
+    EXPECT_EQ(reconciled(), QStringList());
+
+    preview(cols, {{"Z001", "车床", "固定资产", "1", "15000", "15000", "0", "5", "平均年限法", "2024-02-15"}});
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(run(in).Committed());
+    EXPECT_TRUE(last().contains(QStringLiteral("启用日期不能修改"))) << last().toStdString();
+    EXPECT_EQ(Day(QStringLiteral("Select BeginDate From EquipMent Where Code='Z001'")), QStringLiteral("2024-01-15"));
+    EXPECT_EQ(reconciled(), QStringList());
+
+    // Under a flow for the card, one waiting in it keeps its values, as its window and 批量修改 keep them.
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '资产审批', 0, 5101, '[所有人]')"));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理', AuthResult='提交' Where Code='Z001'"));
+    preview(cols, {{"Z001", "车床", "固定资产", "1", "16000", "16000", "0", "5", "平均年限法", "2024-01-15"}});
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(run(in).Committed());
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
+    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("车床已提交审核，不能修改或删除！"))) << MsgBoxSeam::Log()[0].text.toStdString();
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【记录】的内容无法导入：该资产现在不能修改。"))) << last().toStdString();
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 15000);
 }
 
 TEST_P(ImpRecordsTest, SubRecordsFindTheirParentByCodeAndMembersGetTheirTotals) {

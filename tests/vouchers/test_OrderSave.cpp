@@ -194,6 +194,15 @@ protected:
         MsgBoxSeam::ClearLog();
         return out;
     }
+    // Under 采用加权平均: the parts C1 at 1 and C2 at 2, and P1 made of them at 0.
+    void AssemblyGoods() {
+        LoginAdminWithSettings();
+        GoodsPriceCalcType = 1;
+        OrderWindows().New = []() -> QWidget* { return nullptr; };
+        Exec(QStringLiteral("Update Pub_CJB Set Code='C1', CostPrice=1 Where Code='G1'"));
+        Exec(QStringLiteral("Update Pub_CJB Set Code='C2', CostPrice=2 Where Code='G2'"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'P1', '成品', '台', 0, 20, 0)"));
+    }
 };
 
 TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
@@ -1092,13 +1101,8 @@ TEST_P(OrderSaveTest, ACountReadsTheBookOfTheWarehouseChosenAfterItsLines) {
 // (P1 from 2×C1 at 1 and 3×C2 at 2: 8), a disassembly takes it out and its parts in at their share of its
 // cost, and a delete of each puts stock and cost back; every figure reconciles after each step.
 TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApart) {
-    LoginAdminWithSettings();
-    GoodsPriceCalcType = 1;
-    OrderWindows().New = []() -> QWidget* { return nullptr; };
+    AssemblyGoods();
     auto windows = qScopeGuard([] { OrderWindows() = {}; });
-    Exec(QStringLiteral("Update Pub_CJB Set Code='C1', CostPrice=1 Where Code='G1'"));
-    Exec(QStringLiteral("Update Pub_CJB Set Code='C2', CostPrice=2 Where Code='G2'"));
-    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice, SalePrice, MtlType) Values (3, 'P1', '成品', '台', 0, 20, 0)"));
     NewVoucher(31, {{"C1", 10}, {"C2", 10}});
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
     const auto cost = [&](const char* goods) {
@@ -1164,6 +1168,58 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
     EXPECT_EQ(stock(), QStringLiteral("0 10 10"));
     EXPECT_NEAR(cost("P1"), 0, 1e-9) << "the cost P1 had before it was made";
     ExpectReconciled("assembly deleted", true);
+}
+
+// An assembly saved, then changed in its window and saved again (a part's quantity, then how many goods it
+// makes): the stock and the assembled goods' cost follow the voucher as it now stands, and every figure
+// reconciles after each save.
+TEST_P(OrderSaveTest, AnAssemblyEditedAndSavedAgainMovesStockAndCostAsItNowStands) {
+    AssemblyGoods();
+    auto windows = qScopeGuard([] { OrderWindows() = {}; });
+    SaveNew(31, {{"C1", 10}, {"C2", 10}});
+    NewVoucher(58, {{"C1", 2}, {"C2", 3}});
+    SetField("CLCode", QStringLiteral("P1"));
+    SetField("Amount", QStringLiteral("1"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    GridModel* g = w->grdPage->grid();
+    const auto partRow = [&](const char* part) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (GetRowMtl(*g, r) && GetRowMtl(*g, r)->Code == QLatin1String(part)) return r;
+        return -1;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> edit;
+        const char* stock; // P1 C1 C2 in W1
+        double cost;       // of P1
+    } steps[] = {
+        {"C1 2 → 4",
+         [&] {
+             ASSERT_TRUE(g->MoveTo(partRow("C1"), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+             ASSERT_TRUE(g->CommitEdit(QStringLiteral("4")));
+         },
+         "1 6 7", 10},
+        {"P1 1 → 2", [&] { SetField("Amount", QStringLiteral("2")); }, "2 6 7", 5},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.edit();
+        MsgBoxSeam::ClearLog();
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+        EXPECT_EQ(w->mcOrder->Code, code);
+        EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(Stock("W1", "P1")).arg(Stock("W1", "C1")).arg(Stock("W1", "C2")),
+                  QString::fromLatin1(s.stock));
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where IsZZCX=1 And BillCode='") + code + u'\''), 1);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From JXC_IOCKCJB Where IsZZCX=1 And BillCode='") + code + u'\''), s.cost);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='P1'")), s.cost);
+        ExpectReconciled(s.step, true);
+    }
+    w->close();
+    EXPECT_EQ(DeleteFromList(code, 58, {QStringLiteral("Yes")}), 1);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(Stock("W1", "P1")).arg(Stock("W1", "C1")).arg(Stock("W1", "C2")),
+              QStringLiteral("0 10 10"));
+    ExpectReconciled("deleted", true);
 }
 
 // The last stock is issued once; AutoCKTip 0 lets the issue go below zero with the warning only.

@@ -221,6 +221,43 @@ TEST_P(OrderTypingTest, ARefusedCellKeepsItsTextToCorrect) {
     EXPECT_EQ(StoredAmount(), 2);
 }
 
+// A stored receipt's 税率 typed, a quantity refused and corrected, then 退出 and 是: what is stored is what the
+// window showed, the header's rate on the lines too, however the rate field was left (by Tab, or not at all).
+TEST_P(OrderTypingTest, ATypedRateAndACorrectedQuantityAreStoredTogetherByTheCloseQuestion) {
+    for (const bool tab : {true, false}) {
+        const std::string at = tab ? "rate left by Tab" : "rate left open";
+        Exec(QStringLiteral("Update JXC_IOCK Set Cess=0 Where Code='SH001'"));
+        Exec(QStringLiteral("Update JXC_IOCKCJB Set Amount=2, Cess=0 Where BillCode='SH001'"));
+        Open(QStringLiteral("SH001"), 31);
+        const int row = G()->FixedRows();
+        QLineEdit* editor = TypeInto(row, Col("Amount"), QStringLiteral("-1"));
+        ASSERT_TRUE(editor) << at;
+        MsgBoxSeam::ClearLog();
+        Key(editor, Qt::Key_Tab);
+        ASSERT_EQ(Boxes().size(), 1) << at;
+        editor->selectAll();
+        Type(editor, QStringLiteral("3"));
+        Click(row, Col("CJPrice"));
+        ASSERT_TRUE(Boxes().isEmpty()) << at;
+        QWidget* rate = FieldWidget("Cess");
+        ASSERT_TRUE(rate) << at;
+        rate->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(rate)) line->selectAll();
+        Type(rate, QStringLiteral("13"));
+        if (tab) Key(rate, Qt::Key_Tab);
+        MsgBoxSeam::Script({QStringLiteral("Yes")});
+        w->tbrTop_ButtonClick(0, QStringLiteral("Exit"));
+        EXPECT_EQ(Boxes().value(0), QStringLiteral("单据已经改变，是否保存当前单据?")) << at;
+        EXPECT_EQ(StoredAmount(), 3) << at;
+        EXPECT_EQ(Stored("Cess"), QStringLiteral("13")) << at;
+        EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Cess From JXC_IOCKCJB Where BillCode='SH001'"))), QStringLiteral("13"))
+            << at << ": the lines carry the rate the header shows";
+        EXPECT_EQ(G()->TextMatrix(row, Col("Cess")), QStringLiteral("13")) << at;
+        w->close();
+        w.reset();
+    }
+}
+
 // A quantity typed into a line without goods, a sign as its first key too, stays in that line: no key of
 // it is taken for Insert (adds a line) or Delete.
 TEST_P(OrderTypingTest, TypingIntoALineAddsNoLine) {
