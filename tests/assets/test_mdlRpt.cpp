@@ -179,8 +179,9 @@ TEST_P(DeprRunTest, BooksTheMonthOnceHoweverOftenItRuns) {
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select ZJF From Equip_FY Where ObjID=1")), 190);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=1")), 190);
     // A server plans the analysis run straight after on the month's rows, not on a guess.
-    if (db.DBType == 1)
+    if (db.DBType == 1) {
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select reltuples From pg_class Where oid='equip_zjdetail'::regclass")), 5);
+    }
 
     // Again, with another original value: the same period row, the rows of the second run only. The run
     // asks first, naming the month; declined, nothing changes.

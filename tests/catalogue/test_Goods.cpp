@@ -973,8 +973,9 @@ TEST_P(GoodsWindowTest, ThePictureAndGroupToolbarsShowAllTheirButtonsAtTheDefaul
     // Every bar of the window carries the shared icons of its keys.
     for (QToolBar* bar : {w->tbrTop, w->tbrGroup, w->tbrProp, w->tbrPropEx})
         for (QAction* a : bar->actions())
-            if (ToolbarIcons::Has(a->objectName()))
+            if (ToolbarIcons::Has(a->objectName())) {
                 EXPECT_FALSE(a->icon().isNull()) << bar->objectName().toStdString() << " " << a->objectName().toStdString();
+            }
     ToolbarIcons::Clear();
 }
 

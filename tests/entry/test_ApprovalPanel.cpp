@@ -865,7 +865,7 @@ TEST_P(ApprovalTest, ARejectionShowsItsStepAndTheResubmissionRunsTheFlowAgain) {
         EXPECT_EQ(rec("AuthStatus"), QStringLiteral("等待办理"));
         decide(QStringLiteral("Wang"), 22, QStringLiteral("通过"), QString());
         EXPECT_EQ(rec("AuthStatus"), QStringLiteral("办理审结"));
-        if (k.kind == 6053) EXPECT_EQ(CStr(Col(1, "UseDepartMent")), QStringLiteral("仓储部"));
+        if (k.kind == 6053) { EXPECT_EQ(CStr(Col(1, "UseDepartMent")), QStringLiteral("仓储部")); }
         LoginAs(QStringLiteral("Admin"), 1);
         Open(3, id, k.obj, k.kind, table);
         EXPECT_EQ(shownSteps(), QStringLiteral("0:通过,1:通过,2:未通过,0:通过,1:通过,2:通过"));

@@ -55,8 +55,8 @@ TEST_P(KindTemplateTest, EachPrintingKindPrintsItsRecordThroughItsOwnTemplate) {
         for (int r = 1; r <= t.GetRows(); ++r)
             for (int c = 1; c <= t.GetCols(); ++c) {
                 const QString text = t.GetCellText(r, c);
-                if (text.startsWith(u'#')) EXPECT_TRUE(head.contains(text.mid(1).toLower())) << text.toStdString();
-                if (text.startsWith(u'@')) EXPECT_TRUE(lines.contains(text.mid(1).toLower())) << text.toStdString();
+                if (text.startsWith(u'#')) { EXPECT_TRUE(head.contains(text.mid(1).toLower())) << text.toStdString(); }
+                if (text.startsWith(u'@')) { EXPECT_TRUE(lines.contains(text.mid(1).toLower())) << text.toStdString(); }
             }
 
         // A record of the kind with what its window requires, its first text field marked, printed from its

@@ -85,8 +85,8 @@ TEST_P(UpkeepRecordsTest, PartnerAndStaffFormsNameTheirTablesColumnsAndHoldTheir
             const QString code = CStr(f->Fields(0)).toLower();
             const long style = CLng(f->Fields(1));
             ASSERT_TRUE(types.contains(code)) << code.toStdString();
-            if (types.value(code) == FieldType::Date) EXPECT_EQ(style, 2) << code.toStdString();
-            if (combos.contains(code)) EXPECT_EQ(style, 1) << code.toStdString();
+            if (types.value(code) == FieldType::Date) { EXPECT_EQ(style, 2) << code.toStdString(); }
+            if (combos.contains(code)) { EXPECT_EQ(style, 1) << code.toStdString(); }
             if (CLng(f->Fields(2)) == 1) required << code;
             const long row = CLng(f->Fields(3)), col = CLng(f->Fields(4)), rows = CLng(f->Fields(5)), span = CLng(f->Fields(6));
             EXPECT_LE(col + 2 * (span - 1), width) << code.toStdString();

@@ -411,7 +411,7 @@ TEST_P(EntryWindowTest, ARefusedNumberIsNeverStoredWhateverTheFocusDidBefore) {
     FillNew(QStringLiteral("己"));
     Set(QStringLiteral("OriginValue"), QStringLiteral("1000"));
     const long before = Assets();
-    for (const QString typed : {QStringLiteral("1e20"), QStringLiteral("abc")}) {
+    for (const QString& typed : {QStringLiteral("1e20"), QStringLiteral("abc")}) {
         SCOPED_TRACE(typed.toStdString());
         ControlItem* origin = F(QStringLiteral("OriginValue"));
         origin->txtBox->selectAll();

@@ -427,7 +427,7 @@ TEST_P(AccessCopyTest, AListStillReadingItsRowsExports) {
     const RecordsetPtr page = OpenRsFirst(db, QStringLiteral("Select * From EquipMent Order By ID"), 101);
     ASSERT_TRUE(page);
     // A server result is read whole: only a file's read stays open.
-    if (!Pg()) ASSERT_TRUE(RsFetching(*page));
+    if (!Pg()) { ASSERT_TRUE(RsFetching(*page)); }
     SetBusyTimeout(300);
     FakeList w;
     EXPECT_EQ(names(exportList(w)), (QStringList{QStringLiteral("equip_group:%1:0").arg(Num(QStringLiteral("Select Count(*) From equip_group"))),

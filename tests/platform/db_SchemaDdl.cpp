@@ -120,7 +120,7 @@ TEST_P(SchemaApply, APartialIndexKeepsItsCondition) {
         TearDown();
         SetUp();
         ASSERT_TRUE(ApplySchemaText(db, later ? table : table + index, QString(), &err)) << err.toStdString();
-        if (later) ASSERT_TRUE(UpgradeSchemaText(db, table + index, QString(), &err)) << err.toStdString();
+        if (later) { ASSERT_TRUE(UpgradeSchemaText(db, table + index, QString(), &err)) << err.toStdString(); }
         EXPECT_TRUE(Scalar(definition).toString().contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
             << Scalar(definition).toString().toStdString();
     }

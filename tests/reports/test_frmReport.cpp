@@ -285,7 +285,7 @@ TEST_P(ReportTest, ATypedDateIsTakenAsTyped) {
     QDateTimeEdit* box = w->dtpStart[k];
     ASSERT_TRUE(box);
     w->show();
-    for (const QString typed : {QStringLiteral("2025-06-01"), QStringLiteral("2029-01-01"), QStringLiteral("2026-12-31")}) {
+    for (const QString& typed : {QStringLiteral("2025-06-01"), QStringLiteral("2029-01-01"), QStringLiteral("2026-12-31")}) {
         box->setFocus();
         box->findChild<QLineEdit*>()->selectAll();
         for (QChar c : typed) {

@@ -622,7 +622,7 @@ void Road::Walk() {
              EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年7月的折旧：4项资产。")}) << Boxes();
              for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID, Name, SumZJVal From EquipMent")); rs && !rs->Eof(); rs->MoveNext()) {
                  const long id = CLng(rs->Fields(0));
-                 if (before.contains(id)) EXPECT_GE(Val(rs->Fields(2)) + 0.001, before.value(id)) << CStr(rs->Fields(1)).toStdString();
+                 if (before.contains(id)) { EXPECT_GE(Val(rs->Fields(2)) + 0.001, before.value(id)) << CStr(rs->Fields(1)).toStdString(); }
              }
              // A copy carries on from what it came with, as its original does from its booked months.
              const long lathe = AssetId(QStringLiteral("路测车床"));

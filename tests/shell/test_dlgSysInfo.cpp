@@ -123,7 +123,7 @@ TEST_P(SysInfoTest, ToolbarButtonsShowTheirPictures) {
     ASSERT_TRUE(dlg.Form_Load());
     ASSERT_FALSE(dlg.tbrTop->actions().isEmpty());
     for (QAction* a : dlg.tbrTop->actions())
-        if (!a->isSeparator()) EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        if (!a->isSeparator()) { EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString(); }
 }
 
 TEST_P(SysInfoTest, EditsAddsDeletesAndMovesAreKept) {

@@ -532,7 +532,7 @@ TEST_P(SysSetTest, ApplyWithNothingChangedChangesNothing) {
     EXPECT_EQ(now.size(), parms.size() + (parms.filter(QRegularExpression(QStringLiteral("^Cess\\|"))).isEmpty() ? 1 : 0));
     EXPECT_TRUE(now.contains(QStringLiteral("Cess|13")));
     for (const QString& r : parms)
-        if (!r.startsWith(QLatin1String("Cess|"))) EXPECT_TRUE(now.contains(r)) << r.toStdString();
+        if (!r.startsWith(QLatin1String("Cess|"))) { EXPECT_TRUE(now.contains(r)) << r.toStdString(); }
     EXPECT_EQ(Scalar("Select Value From Pub_ParmSet Where Code='UseSysUGruopDept'").toString(), "1");
     EXPECT_EQ(file("SysInfo.ini"), sysInfo);
     TableColor.clear();

@@ -454,8 +454,8 @@ TEST_P(FindSettleTest, TheListCarriesNetTaxDiscountAndOpenAmounts) {
     ASSERT_TRUE(wb);
     const office::Sheet& sheet = wb->sheets.front();
     for (int c = 0; c < head.size(); ++c) {
-        if (head[c] == QStringLiteral("审核")) EXPECT_EQ(sheet.value(1, c), QVariant(true));
-        if (head[c] == QStringLiteral("未收付款金额")) EXPECT_EQ(sheet.value(1, c), QVariant(31.12));
+        if (head[c] == QStringLiteral("审核")) { EXPECT_EQ(sheet.value(1, c), QVariant(true)); }
+        if (head[c] == QStringLiteral("未收付款金额")) { EXPECT_EQ(sheet.value(1, c), QVariant(31.12)); }
     }
 }
 

@@ -400,7 +400,7 @@ TEST_P(GoodsSave, EveryLineOfAReceiptCountsInTheAverageCost) {
         ASSERT_TRUE(Save(31, "IN", 1, "W1", "", c.lines));
         EXPECT_NEAR(Cost(), value / quantity, 1e-9);
         ASSERT_TRUE(Remove(31, "IN", false));
-        if (c.stock != 0) EXPECT_NEAR(Cost(), 8, 1e-9);
+        if (c.stock != 0) { EXPECT_NEAR(Cost(), 8, 1e-9); }
     }
 }
 

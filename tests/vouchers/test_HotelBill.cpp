@@ -609,7 +609,7 @@ TEST_P(ProbeHotelBill, ASettledBillIsWrittenByNoRoad) {
         const QStringList lines = Run(r.args, ok);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines[0].startsWith(r.want)) << lines.join(u'\n').toStdString();
-        if (r.want == QStringLiteral("error\t")) EXPECT_TRUE(lines[0].contains(note)) << lines[0].toStdString();
+        if (r.want == QStringLiteral("error\t")) { EXPECT_TRUE(lines[0].contains(note)) << lines[0].toStdString(); }
         EXPECT_EQ(stored(), before);
     }
 }

@@ -233,8 +233,9 @@ TEST_P(HotelSave, WhatTheCheckoutSettlesIsWhatTheWindowThePrintAndEachBillShow) 
             for (const auto& [key, value] : {std::pair{"TotalPrice", c.total}, std::pair{"SSMoney", c.due},
                                             std::pair{"BKZFMoney", paid}, std::pair{"ZLMoney", 0.0}})
                 // A payment set here, not typed, leaves the change box as it was.
-                if (!c.paid || QLatin1String(key) != QLatin1String("ZLMoney"))
+                if (!c.paid || QLatin1String(key) != QLatin1String("ZLMoney")) {
                     EXPECT_EQ(Field(QString::fromLatin1(key)), QString::number(value)) << key;
+                }
         };
         if (c.discount) {
             SetHeader("YHMoney", QString::fromLatin1(c.discount));

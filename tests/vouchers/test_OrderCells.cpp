@@ -431,8 +431,9 @@ TEST_P(OrderCellsTest, ATypedPriceIsTheLinesPriceAndADiscountAppliesToIt) {
         EXPECT_NEAR(Rec(1)->Agio(), s.agio, 1e-12);
         EXPECT_EQ(MsgBoxSeam::Log().size(), s.boxes);
         // The question says the share as a user reads it, not "0.95折".
-        if (QLatin1String(s.typed) == QLatin1String("95"))
+        if (QLatin1String(s.typed) == QLatin1String("95")) {
             EXPECT_EQ(MsgBoxSeam::Log().value(0).text, QStringLiteral("折扣应在0到1之间，您输入的是95，是否按95%（即价格×0.95）计算？"));
+        }
     }
     EXPECT_EQ(G()->TextMatrix(R(1), Col("Agio")), QStringLiteral("0.5"));
 }
@@ -577,8 +578,8 @@ TEST_P(OrderCellsTest, TheWindowOpensWhollyOnTheScreen) {
     const QRect frame = w->frameGeometry();
     EXPECT_GE(frame.top(), screen.top());
     EXPECT_GE(frame.left(), screen.left());
-    if (frame.height() <= screen.height()) EXPECT_LE(frame.bottom(), screen.bottom()) << frame.height();
-    if (frame.width() <= screen.width()) EXPECT_LE(frame.right(), screen.right());
+    if (frame.height() <= screen.height()) { EXPECT_LE(frame.bottom(), screen.bottom()) << frame.height(); }
+    if (frame.width() <= screen.width()) { EXPECT_LE(frame.right(), screen.right()); }
     w->close();
 }
 

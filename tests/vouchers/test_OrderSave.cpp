@@ -391,7 +391,7 @@ TEST_P(OrderSaveTest, GoodsVouchersStoreTheAmountSettledAndShowOnlyTheirOwnFigur
     GridModel* g = w->grdPage->grid();
     for (const char* key : {"PDAmount", "QMAmount"}) {
         const int c = g->ColIndex(QString::fromLatin1(key));
-        if (c > 0) EXPECT_TRUE(g->ColHidden(c)) << key;
+        if (c > 0) { EXPECT_TRUE(g->ColHidden(c)) << key; }
     }
     const int cess = g->ColIndex(QStringLiteral("Cess"));
     ASSERT_GT(cess, 0);
@@ -403,7 +403,7 @@ TEST_P(OrderSaveTest, GoodsVouchersStoreTheAmountSettledAndShowOnlyTheirOwnFigur
     w->close();
     Open(QString(), 54);
     const int count = w->grdPage->grid()->ColIndex(QStringLiteral("QMAmount"));
-    if (count > 0) EXPECT_FALSE(w->grdPage->grid()->ColHidden(count)) << "a stock count shows its book quantity";
+    if (count > 0) { EXPECT_FALSE(w->grdPage->grid()->ColHidden(count)) << "a stock count shows its book quantity"; }
 }
 
 // 批量修改 of 单价 runs the arithmetic of typing into the cell: amounts, footer, header and the stored lines

@@ -510,7 +510,7 @@ TEST_P(RelOrderTest, ProductionVouchersListTheirSourcesInLayoutsOfTheirOwn) {
         EXPECT_GE(g->ColIndex("Code"), 0);
         EXPECT_GE(g->ColIndex("OrderType"), 0);
         EXPECT_EQ(Listed(g, "Code"), c.codes);
-        if (!c.open.isEmpty()) EXPECT_EQ(Listed(g, "BCAmount"), c.open);
+        if (!c.open.isEmpty()) { EXPECT_EQ(Listed(g, "BCAmount"), c.open); }
         // "查看" limits the heads' dates, the joined lines having dates of their own.
         w.dtpStart->setDate(QDate(2024, 6, 1));
         w.dtpEnd->setDate(QDate(2024, 6, 30));

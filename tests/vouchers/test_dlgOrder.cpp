@@ -304,7 +304,7 @@ TEST_P(OrderWindowTest, ALongVoucherShowsEachLineAsTheLineWriterDoes) {
         GridModel* g = d.grdPage->grid();
         const int lines = kStored - (c.assembledAt ? 1 : 0);
         ASSERT_EQ(Lines(), lines) << c.code;
-        if (c.assembledAt) EXPECT_EQ(Field(QStringLiteral("CLCode")), QStringLiteral("G%1").arg(c.assembledAt));
+        if (c.assembledAt) { EXPECT_EQ(Field(QStringLiteral("CLCode")), QStringLiteral("G%1").arg(c.assembledAt)); }
         auto snapshot = [&] {
             QStringList rows;
             for (int r = g->FixedRows(); r < g->Rows(); ++r) {

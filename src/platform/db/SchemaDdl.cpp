@@ -146,7 +146,7 @@ bool ParseStatement(const QString& stmt, Schema* schema, QString* err) {
                 t.PrimaryKey = NameList(p.captured(1));
             } else if (auto u = unique.match(item); u.hasMatch()) {
                 schema->Indexes.append({QStringLiteral("ux_%1_%2").arg(t.Name).arg(schema->Indexes.size()), t.Name,
-                                        NameList(u.captured(1)), true});
+                                        NameList(u.captured(1)), true, QString()});
             } else {
                 SchemaColumn c;
                 if (!ParseColumn(item, &c, err)) {
