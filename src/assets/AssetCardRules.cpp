@@ -21,20 +21,6 @@ QDateTime typedDay(const QString& text) {
     return QDateTime();
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A stored number as the card would show it typed: plain decimals, no exponent.
 QString plainNumber(double d) {
     QString t = QString::number(d, 'f', 6);
@@ -47,7 +33,7 @@ QString plainNumber(double d) {
 QString asText(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return CDate(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).remove(QStringLiteral(" 00:00:00"));
-    if (isNumber(v)) return std::isfinite(v.toDouble()) ? plainNumber(v.toDouble()) : CStr(v);
+    if (IsNumberValue(v)) return std::isfinite(v.toDouble()) ? plainNumber(v.toDouble()) : CStr(v);
     return CStr(v);
 }
 
@@ -84,8 +70,8 @@ QString AssetCardRules::fieldFault(const Column& c, const QVariant& v) const {
                                                     : QString();
     if (IsNumericType(c.type)) {
         const NumberLimits limits = NumberLimitsOf(c.type);
-        QString text = isNumber(v) ? plainNumber(v.toDouble()) : v.toString();
-        if (isNumber(v) && !std::isfinite(v.toDouble())) text = CStr(v);
+        QString text = IsNumberValue(v) ? plainNumber(v.toDouble()) : v.toString();
+        if (IsNumberValue(v) && !std::isfinite(v.toDouble())) text = CStr(v);
         const QString fault = TypedNumberFault(text, limits.whole, limits.min, limits.max);
         return fault.isEmpty() ? fault : head + fault;
     }

@@ -486,6 +486,8 @@ QVariant IIf(bool condition, const QVariant& truePart, const QVariant& falsePart
     return condition ? truePart : falsePart;
 }
 
+bool IsNumberValue(const QVariant& value) { return isNumberType(value); }
+
 bool IsNumeric(const QVariant& value) {
     if (IsNull(value) || isDateType(value)) return false;
     if (isNumberType(value) || value.typeId() == QMetaType::Bool) return true;

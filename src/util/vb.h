@@ -49,6 +49,8 @@ QVariant Nz(const QVariant& value, const QVariant& valueIfNull = QVariant(QStrin
 QVariant IIf(bool condition, const QVariant& truePart, const QVariant& falsePart);
 // Numbers and booleans; texts such as " 12 ", "-1.5e3", "1,234.5", "&HFF" (not "", "12abc", ".").
 bool IsNumeric(const QVariant& value);
+// Whether the value is held as a number (not a text that reads as one).
+bool IsNumberValue(const QVariant& value);
 // Dates; texts such as "2024-1-31", "2024/01/31 08:30", "2024年1月31日", "8:30:15".
 bool IsDate(const QVariant& value);
 bool IsNull(const QVariant& value);
