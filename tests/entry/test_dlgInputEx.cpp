@@ -348,7 +348,7 @@ TEST_P(EntryWindowTest, ABookedCardsValueKeepsItsNetValueAtEveryCardWindow) {
         const char* residual;
         const char* told;
     } refused[] = {
-        {"", "0", "原值不能为空"},
+        {"", "100", "原值不能为空"},
         {"3000", "0", "资产【A01 车床】原值【3000】减去累计折旧【3600】后净值为【-600】，低于残值【0】，不能保存！"},
         {"4000", "500", "资产【A01 车床】原值【4000】减去累计折旧【3600】后净值为【400】，低于残值【500】，不能保存！"},
         {"-5000", "0", "原值不能为负数！"},
