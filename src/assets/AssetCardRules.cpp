@@ -6,6 +6,7 @@
 
 #include "app/AppGlobals.h"
 #include "input/mdlControl.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/mdlString.h"
 #include "util/vb.h"
@@ -55,6 +56,10 @@ AssetCardRules::AssetCardRules(clsDbAdo& db) {
         if (Val(layout->Fields(2)) != 0 && key != QLatin1String("groupid")) required_ << key;
         if (Val(layout->Fields(3)) == 0) typed_ << key;
     }
+}
+
+void AssetCardRules::ForStoredCard() {
+    if (!required_.contains(QLatin1String("originvalue"))) required_ << QStringLiteral("originvalue");
 }
 
 QString AssetCardRules::Caption(const QString& field) const {
@@ -110,4 +115,51 @@ CardRefusal AssetCardRules::Refusal(const std::function<std::optional<QVariant>(
         if (!v) return std::nullopt;
         return asText(*v);
     });
+}
+
+bool AssetRunField(const QString& field) {
+    const QString key = field.toLower();
+    return key == QLatin1String("sumzjval") || key.startsWith(QLatin1String("zjchange")) || key.startsWith(QLatin1String("zjold"));
+}
+
+QString AssetNetValueRefusal(const QString& who, double origin, double accum, double residual) {
+    // Cents decide: a net value a thousandth below its residual is the residual.
+    const double net = Round(origin - accum, int(MoneyLen));
+    if (net >= Round(residual, int(MoneyLen)) - 0.005 && net >= -0.005) return QString();
+    return who + QStringLiteral("原值【%1】减去累计折旧【%2】后净值为【%3】，低于残值【%4】，不能保存！")
+                     .arg(plainNumber(origin), plainNumber(accum), plainNumber(net), plainNumber(residual));
+}
+
+CardRefusal AssetStoredCardRefusal(clsDbAdo& db, long id, Recordset& before) {
+    if (before.Eof()) return {};
+    const RecordsetPtr after = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(id)});
+    if (!after) return {QStringLiteral("ID"), db.ErrText()};
+    if (after->Eof()) return {};
+    const QString who = QStringLiteral("资产【") + CStr(before.Fields(QStringLiteral("Code"))) + u' ' +
+                        CStr(before.Fields(QStringLiteral("Name"))) + QStringLiteral("】");
+    const auto moved = [&](const QString& f) {
+        const QVariant was = before.Fields(f), now = after->Fields(f);
+        // A window writes back what it showed, to the cent.
+        if (IsNumberValue(was) || IsNumberValue(now)) return std::fabs(Val(CStr(was)) - Val(CStr(now))) >= 0.005;
+        return CStr(was) != CStr(now);
+    };
+    for (int i = 0; i < after->FieldCount(); ++i) {
+        const QString f = after->Field(i).Name;
+        if (!AssetRunField(f) || !moved(f)) continue;
+        const bool accum = f.compare(QLatin1String("SumZJVal"), Qt::CaseInsensitive) == 0;
+        // Before a month is booked the card's 累计折旧 is what it carried in, which the card may still be given.
+        if (accum && AssetLastBookedMonth(db, id) < 0) continue;
+        return {f, who + (accum ? QStringLiteral("已计提折旧，累计折旧由资产计提记入，不能修改！")
+                                : QStringLiteral("折旧的变更由资产变更记入，不能修改！"))};
+    }
+    static const char* const kNetFields[] = {"OriginValue", "EndValue", "JRate", "SumZJVal"};
+    QString changed;
+    for (const char* f : kNetFields)
+        if (changed.isEmpty() && after->FieldIndex(QString::fromLatin1(f)) >= 0 && moved(QString::fromLatin1(f)))
+            changed = QString::fromLatin1(f);
+    if (changed.isEmpty()) return {};
+    const QString why = AssetNetValueRefusal(who, Val(CStr(after->Fields(QStringLiteral("OriginValue")))),
+                                             Val(CStr(after->Fields(QStringLiteral("SumZJVal")))),
+                                             Val(CStr(after->Fields(QStringLiteral("EndValue")))));
+    return why.isEmpty() ? CardRefusal{} : CardRefusal{changed, why};
 }

@@ -30,6 +30,8 @@ public:
     // The field's caption on the card (its name when the layout has none).
     QString Caption(const QString& field) const;
     bool Required(const QString& field) const { return required_.contains(field.toLower()); }
+    // Holds the values of a stored card, which may not lose what it depreciates by: an empty 原值 is no 0.
+    void ForStoredCard();
     // Whether the card takes the field as typed text (not chosen from a list).
     bool Typed(const QString& field) const { return typed_.contains(field.toLower()); }
 
@@ -45,3 +47,15 @@ private:
     QStringList required_;             // lower-case fields
     QStringList typed_;                // lower-case fields
 };
+
+class Recordset;
+// Whether only the run and the change road write the field: what a card booked and the marks of a change.
+bool AssetRunField(const QString& field);
+// The rule of a booked month, held by every road that changes stored card id (the card window, 资产变更,
+// 批量修改, the merge import), read inside the write's transaction after the write: a field the run writes that
+// moved (累计折旧 once a month is booked), and a value that leaves the card's net value (原值 less 累计折旧) below
+// its residual value. before is the card as it stood. Gives the field and why, in the words every road tells.
+CardRefusal AssetStoredCardRefusal(clsDbAdo& db, long id, Recordset& before);
+// Why a card's 累计折旧 accum may not be stored with its value and residual value: it leaves the net value
+// below the residual (empty when it may). who names the card.
+QString AssetNetValueRefusal(const QString& who, double origin, double accum, double residual);

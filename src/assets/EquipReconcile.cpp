@@ -134,6 +134,20 @@ bool bookedWithoutApproval(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
+// A card worth less than its residual value, or less than nothing, after what it carried in and booked: the
+// months left would have to book back.
+bool netBelowResidual(clsDbAdo& db, QStringList& lines) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral(
+        "Select Code, Coalesce(OriginValue,0)-Coalesce(SumZJVal,0), Coalesce(EndValue,0) From EquipMent Where "
+        "Coalesce(OriginValue,0)-Coalesce(SumZJVal,0)<Coalesce(EndValue,0)-0.005 Or "
+        "Coalesce(OriginValue,0)-Coalesce(SumZJVal,0)<-0.005 Order By ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext())
+        lines << QStringLiteral("net value below residual\t") + rs->FieldText(0) + QStringLiteral("\tnet ") +
+                     num(Round(Val(CStr(rs->Fields(1))), 2)) + QStringLiteral("\tresidual ") + num(Val(CStr(rs->Fields(2))));
+    return true;
+}
+
 // Rows of table whose column names nothing in the other: "TABLE<TAB>ID<TAB>why".
 bool orphans(clsDbAdo& db, const QString& table, const QString& column, const QString& exists, const QString& why,
              QStringList& lines) {
@@ -153,6 +167,7 @@ bool ReconcileAssetFigures(QStringList& lines) {
     ok = changedWithoutRow(db, lines) && ok;
     ok = cardValues(db, lines) && ok;
     ok = bookedWithoutApproval(db, lines) && ok;
+    ok = netBelowResidual(db, lines) && ok;
     // A scrapped asset leaves the register with its scrap row kept: its history still has its record.
     const QString asset = QStringLiteral("Exists (Select 1 From EquipMent E Where E.ID=T.ObjID) Or Exists (Select 1 From "
                                          "Equip_BF B Where B.ObjID=T.ObjID)");

@@ -13,6 +13,8 @@
 //     DATE<TAB>card DATE" when its start moved after months were booked from it,
 //   "booked without approval<TAB>CODE<TAB>YYYY-MM<TAB>flow STATE" for a booked month of a card that, under a flow
 //     for the card's kind, stands unconcluded (STATE "never submitted" for an empty one),
+//   "net value below residual<TAB>CODE<TAB>net X<TAB>residual Y" for a card whose value less its 累计折旧 is
+//     below its residual value or below zero,
 //   "TABLE<TAB>ID<TAB>no asset|no period|no document" for a row whose asset (on the register or kept as
 //     scrapped), depreciation period or movement document is gone.
 // False when a query failed (the lines found so far are kept).

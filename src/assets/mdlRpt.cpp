@@ -935,7 +935,7 @@ void AssetCardComplete(QVariantHash& values) {
 
 QStringList AssetCardComputedFields() {
     return {QStringLiteral("SumP"), QStringLiteral("Price"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate"),
-            QStringLiteral("ZJType"), QStringLiteral("AuthStatus")};
+            QStringLiteral("ZJType"), QStringLiteral("AuthStatus"), QStringLiteral("BillMan")};
 }
 
 long AssetDeprKind(const QString& method) {
@@ -949,18 +949,34 @@ long AssetDeprKind(const QString& method) {
 std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportCheck() {
     if (!gDbData) return {};
     auto rules = std::make_shared<AssetCardRules>(*gDbData);
-    return [rules](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
+    auto storedRules = std::make_shared<AssetCardRules>(*gDbData);
+    storedRules->ForStoredCard();
+    return [rules, storedRules](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
         AssetCardComplete(v);
         // An imported card is an asset that exists already: no flow of this register decides it any more.
         if (whole && v.contains(QStringLiteral("authstatus"))) v.insert(QStringLiteral("authstatus"), QStringLiteral("办理审结"));
+        // Who imported it made it: the maker's rule and the audit right hold for it as for a card typed in.
+        if (whole && v.contains(QStringLiteral("billman")) && CStr(v.value(QStringLiteral("billman"))).trimmed().isEmpty())
+            v.insert(QStringLiteral("billman"), UserName);
+        // A card outside every category is one its window refuses to save again.
+        if (const auto group = v.constFind(QStringLiteral("groupid")); group != v.constEnd() && Val(CStr(*group)) <= 0)
+            return {QStringLiteral("GroupID"),
+                    QStringLiteral("请选定资产类别：文件中没有资产类别列时，导入前请在类别树中选定一个具体的类别！")};
         // A new card's required field the file leaves out is empty; an update keeps the card's own.
-        const CardRefusal no = rules->Refusal([&](const QString& k) -> std::optional<QVariant> {
+        const AssetCardRules& r = whole ? *rules : *storedRules;
+        const CardRefusal no = r.Refusal([&](const QString& k) -> std::optional<QVariant> {
             const auto at = v.constFind(k.toLower());
             if (at != v.constEnd()) return *at;
-            if (whole && rules->Required(k)) return QVariant();
+            if (whole && r.Required(k)) return QVariant();
             return std::nullopt;
         });
-        return {no.field, no.text};
+        if (no.refused() || !whole) return {no.field, no.text};
+        // What a new card carried in may not exceed what it can lose.
+        const auto number = [&](const char* k) { return Val(CStr(v.value(QString::fromLatin1(k)))); };
+        if (const QString why = AssetNetValueRefusal(QString(), number("originvalue"), number("sumzjval"), number("endvalue"));
+            !why.isEmpty())
+            return {QStringLiteral("SumZJVal"), why};
+        return {};
     };
 }
 
@@ -1002,9 +1018,11 @@ std::function<std::pair<QString, QString>()> AssetCardMergeCheck(qint64 id) {
     if (Val(card->Fields(QStringLiteral("DelFlag"))) != 0)
         return [who] { return std::pair{QString(), who + QStringLiteral("已清理，不能修改！")}; };
     const double amountWas = Val(card->Fields(QStringLiteral("Amount"))), priceWas = Val(card->Fields(QStringLiteral("Price")));
-    return [id, before = AssetDeprInputsOf(*card), amountWas, priceWas]() -> std::pair<QString, QString> {
+    return [id, card, before = AssetDeprInputsOf(*card), amountWas, priceWas]() -> std::pair<QString, QString> {
         QString why;
         if (!cardValuesFollow(*gDbData, long(id), before.origin, amountWas, priceWas, why)) return {QString(), why};
+        if (const CardRefusal booked = AssetStoredCardRefusal(*gDbData, long(id), *card); booked.refused())
+            return {booked.field, booked.text};
         if (RecordAssetValueChange(*gDbData, long(id), before, why)) return {};
         return {why.contains(QStringLiteral("启用日期")) ? QStringLiteral("BeginDate") : QString(), why};
     };
@@ -1209,17 +1227,15 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QStr
         why = QStringLiteral("资产的清理请用资产清理办理，不能批量修改！");
         return false;
     }
-    if (key == QLatin1String("sumzjval") || key.startsWith(QLatin1String("zjchange")) || key.startsWith(QLatin1String("zjold"))) {
-        why = QStringLiteral("累计折旧由资产计提记入，不能批量修改！");
-        return false;
-    }
-    // The value is held to its field's rules before it is stored: a column takes "abc" as 0.
-    const AssetCardRules rules(db);
+    // The value is held to its field's rules before it is stored: a column takes "abc" as 0, and "" too.
+    AssetCardRules rules(db);
+    rules.ForStoredCard();
     if (const CardRefusal no = rules.FieldRefusal(column, value); no.refused()) {
         why = who + no.text;
         return false;
     }
     const AssetDeprInputs before = AssetDeprInputsOf(*card);
+    const RecordsetPtr stored = card;
     const double amountWas = Val(card->Fields(QStringLiteral("Amount"))), priceWas = Val(card->Fields(QStringLiteral("Price")));
     if (!write()) {
         why = db.ErrText();
@@ -1255,6 +1271,10 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QStr
         &edited);
     if (no.refused()) {
         why = who + no.text;
+        return false;
+    }
+    if (const CardRefusal booked = AssetStoredCardRefusal(db, id, *stored); booked.refused()) {
+        why = booked.text;
         return false;
     }
     if (RecordAssetValueChange(db, id, before, why, 0, told)) return true;

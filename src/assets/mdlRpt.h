@@ -147,11 +147,13 @@ void AssetCardComplete(QVariantHash& values);
 
 // The depreciation kind (ZJType) of a method, as the card's list numbers them: 0 for none or an unknown one.
 long AssetDeprKind(const QString& method);
-// The fields an imported card computes (AssetCardComplete), and its approval state: a new card is concluded.
+// The fields an imported card computes (AssetCardComplete), its approval state and its maker: a new card is
+// concluded, made by who imported it.
 QStringList AssetCardComputedFields();
 // The check of one imported card, made once per import: the computed fields, then the card's rules
-// (AssetCardRules: required fields, numbers, lengths, dates, value rules). It gives the field refused
-// and why, or an empty field. whole is false when the row updates a card and holds only the file's fields.
+// (AssetCardRules: required fields, numbers, lengths, dates, value rules), a category (never the root), and
+// for a new card a 累计折旧 within its value less residual. It gives the field refused and why, or an empty
+// field. whole is false when the row updates a card and holds only the file's fields (held as a stored card's).
 std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)> AssetCardImportCheck();
 // An imported row that updates card id, as the card's own save changes it: given before the row is written,
 // what it gives after the write records the change of what the card depreciates by (RecordAssetValueChange)

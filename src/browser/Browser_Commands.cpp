@@ -170,7 +170,11 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
                     GridBatchEdit(g, mstrTableName, mstrTableGroup, BatchRowEditOf(mlngMsgID, mlngGridType, mstrTableName, &told));
                 // A card's price and amount follow its value: the rows show what was stored, in the same list
                 // (the tree's group would drop the rows of a query, and the next edit land on the current row).
-                if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) LoadData(lastCondition_, lastTop_);
+                if (mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0) {
+                    LoadData(lastCondition_, lastTop_);
+                    // The depreciation list and any other open list of cards show what was stored too.
+                    if (changed) RefreshOtherListsOf(mstrTableName);
+                }
                 // A booked card's change counts from a later month: the user is told which.
                 if (changed && !told.isEmpty()) MsgBox(told.trimmed(), vbInformation);
                 // A transfer moved its cards: the open lists of cards show where they are now.

@@ -14,6 +14,7 @@
 #include "input/InputWidgets.h"
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
+#include "services/mdlSystem.h"
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/Err.h"
@@ -92,6 +93,9 @@ bool AddEditAuthList(dlgInputEx& w) {
     return true;
 }
 bool IsRecordChangeAllowed(dlgInputEx& w, bool underFlow, const QString& maker) {
+    // A stored card goes by its kind's flow in whichever layout shows it (资产折旧's 修改 among them).
+    if (w.mlngOperType == 3 && w.mlngID > 0 && w.mstrTableName.compare(QLatin1String("EquipMent"), Qt::CaseInsensitive) == 0)
+        underFlow = underFlow || KindNeedsAuth(5101);
     return ::IsRecordChangeAllowed(w.mlngMsgID, w.mlngID, w.mstrTableName, underFlow, maker);
 }
 void InsertMtl(dlgInputEx& w, clsMtl* mtl, bool addRow) {

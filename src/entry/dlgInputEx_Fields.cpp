@@ -386,6 +386,13 @@ void dlgInputEx::CalcZJFFields(ControlItem* item) {
     zjf.SerialControls(false, mCtrlItems.get());
     const QString key = item->FieldName.toLower();
     const double v = num(*item);
+    // None of these may be negative, nor is an emptied one 0: the save refuses the field typed, not one computed
+    // from it.
+    if (v < 0 || item->Text().trimmed().isEmpty()) return;
+    // A residual or its rate over an emptied value gives nothing: the value would come back as 0.
+    if ((key == QLatin1String("endvalue") || key == QLatin1String("jrate")) && field(QStringLiteral("OriginValue")) &&
+        fieldText(QStringLiteral("OriginValue")).trimmed().isEmpty())
+        return;
     if (key == QLatin1String("originvalue")) {
         zjf.SetOriginValue(v);
         // A value typed over a price that does not give it (none, or one refused) gives the price per unit, as

@@ -68,10 +68,6 @@ bool dlgInputEx::SaveDenied() {
 bool dlgInputEx::SaveData(bool bClose) {
     saveError_.clear();
     WaitPointer pointer;
-    // The card's flow is taken only by the submission: a flow chosen and not yet submitted is not kept by OK.
-    if (mlngGridType == 5101 && mlngNeedAuth > 0 && !submitting_ && cmbFlow && cmbFlow->isEnabled() &&
-        cmbFlow->currentIndex() >= 0)
-        MsgBox(QStringLiteral("注意：流程选择不能保存！"), vbExclamation);
     if (!lblFlag->isHidden() && mlngCheckFlag == 1) {
         MsgBox(QStringLiteral("单据记录已审核，不能再修改！"), vbExclamation);
         return false;
@@ -104,6 +100,11 @@ bool dlgInputEx::SaveData(bool bClose) {
     if (!CheckUnitLines()) return false;
     if (!CheckEditRight()) return false;
     if (!CheckFinanceFlags()) return false;
+    // The card's flow is taken only by the submission: a flow chosen and not yet submitted is not kept by OK.
+    // Said once the save goes ahead: a refused save says only why.
+    if (mlngGridType == 5101 && mlngNeedAuth > 0 && !submitting_ && cmbFlow && cmbFlow->isEnabled() &&
+        cmbFlow->currentIndex() >= 0)
+        MsgBox(QStringLiteral("注意：流程选择不能保存！"), vbExclamation);
 
     if (mblnSaved) {
         // Changes made after the record was saved in this opening go onto that row.
@@ -286,6 +287,9 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         return false;
     }
     const AssetDeprInputs before = editsAssetCard() && !adding ? AssetDeprInputsOf(*rs) : AssetDeprInputs{};
+    // The card as stored, for the rule of its booked months once the row is written.
+    const RecordsetPtr stored =
+        before.known ? db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(mlngID)}) : RecordsetPtr();
     // A value its column cannot take stops the save: a half-moved row is never written.
     if (!SerialAdoRs(mCtrlItems.get(), rs.get(), false)) {
         saveError_ = QStringLiteral("字段值无法保存");
@@ -309,6 +313,11 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         saveError_ = rs->ErrText();
         return false;
     }
+    if (stored)
+        if (const CardRefusal booked = AssetStoredCardRefusal(db, mlngID, *stored); booked.refused()) {
+            saveError_ = booked.text;
+            return false;
+        }
     const long fromMonth = dtpChangeMonth && dtpChangeMonth->isVisibleTo(this)
                                ? long(dtpChangeMonth->date().year()) * 12 + dtpChangeMonth->date().month() - 1
                                : 0;
@@ -543,7 +552,8 @@ bool dlgInputEx::CheckAssetCard() {
     // The card's rules, the same a batch edit and an import are held to; a date box and a list keep their
     // own values to what they take, so the field rules go over the enabled text boxes of the card's typed
     // fields (another layout may show a chosen one, the category, by its name).
-    const AssetCardRules rules(*cardDb);
+    AssetCardRules rules(*cardDb);
+    if (mlngOperType == 3) rules.ForStoredCard();
     QStringList typed;
     for (ControlItem* item : *mCtrlItems)
         if (item->ControlType == 0 && item->Enabled() && rules.Typed(item->FieldName)) typed << item->FieldName;
@@ -647,7 +657,8 @@ long dlgInputEx::UpdateCallerGrid(long lngOperType, GridModel* grid) {
 
 void dlgInputEx::RefreshCallerRow(long& lRow) {
     // A transfer saved or decided may have moved its cards: the open lists of cards show where they are now.
-    if (isCardTransfer()) Browser::RefreshListsOf(QStringLiteral("EquipMent"));
+    // A stored card changed: the depreciation list and the other lists of cards show its figures as stored.
+    if (isCardTransfer() || (editsAssetCard() && mlngOperType == 3)) Browser::RefreshListsOf(QStringLiteral("EquipMent"));
     if (!mGrid) return;
     try {
         if (lRow == 0) lRow = mGrid->Row();

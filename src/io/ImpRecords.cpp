@@ -312,6 +312,8 @@ void ImpRecords::run(bool sub) {
             f.role = Plan::ObjId, f.col = -1;
         } else if (sameName(f.name, "GroupID")) {
             f.role = Plan::GroupId, f.col = -1;
+            // A merge moves a record only to a group its file names.
+            written = !merge || groupCol >= 0;
         } else if (sameName(f.name, "Name")) {
             f.role = Plan::Name;
             written = f.col >= 0;

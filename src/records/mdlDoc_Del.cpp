@@ -120,7 +120,9 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
     // No permission entry means no audit right.
     if (!IsOperDenied(DelMsgID(lMsgID), 5)) return true;
     const QString result = CStr(rs->Fields(QStringLiteral("AuthResult")));
-    if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 && !result.isEmpty() && result != QStringLiteral("未通过")) {
+    // A record concluded without a decision (an imported card) is as concluded as one a step passed.
+    const bool concluded = CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("办理审结");
+    if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 && ((!result.isEmpty() && result != QStringLiteral("未通过")) || concluded)) {
         Warn(name + QStringLiteral("已提交审核，不能修改或删除！") + u'\r' +
              QStringLiteral("如果想要删除该记录，除非取得相应的审核权限") + u'\r' +
              QStringLiteral("或请下阶段审核不通过退回，修改后重新提交！"));

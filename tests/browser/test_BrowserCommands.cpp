@@ -16,6 +16,7 @@
 #include "io/mdlIO.h"
 #include <QComboBox>
 #include "browser/BrowserMenus.h"
+#include "browser/dlgCustomer.h"
 #include "browser/EquipScrap.h"
 #include "designers/dlgDBStyle.h"
 #include "grid/dlgInput.h"
@@ -512,7 +513,23 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
         ASSERT_TRUE(ReconcileAssetFigures(lines));
         EXPECT_EQ(lines, QStringList());
     };
+    // The depreciation list open beside the asset list shows what the edit stored.
+    ASSERT_TRUE(OpenListDialog(1230, QStringLiteral("资产折旧")));
+    std::unique_ptr<dlgCustomer> deprList;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgCustomer*>(w); d && d->isVisible()) deprList.reset(d);
+    ASSERT_TRUE(deprList);
+    const auto deprListShows = [&](const char* col) {
+        GridModel* dg = deprList->browser->PageGrid();
+        for (int r = dg->FixedRows(); r < dg->Rows(); ++r)
+            if (dg->TextMatrix(r, dg->ColIndex(QStringLiteral("ID"))) == QStringLiteral("1"))
+                return Val(dg->TextMatrix(r, dg->ColIndex(QString::fromLatin1(col))));
+        return -1.0;
+    };
+    ASSERT_DOUBLE_EQ(deprListShows("OriginValue"), 12000);
     batch("OriginValue", "99999", {QStringLiteral("1"), QStringLiteral("2")});
+    EXPECT_DOUBLE_EQ(deprListShows("OriginValue"), 99999);
+    deprList.reset();
     // Both cards are booked for February: each change counts from March, and the user is told so.
     for (const char* card : {"资产【A01 车床】原值：12000 → 99999。已计提至2026年2月", "资产【A02 铣床】原值：12000 → 99999"})
         EXPECT_TRUE(LastText().contains(QString::fromUtf8(card))) << LastText().toStdString();
@@ -545,17 +562,20 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
     } refused[] = {
         {"BeginDate", "2025-01-10", {QStringLiteral("1")}, "已计提至2026年2月，启用日期不能修改"},
         {"Name", "新名称", {QStringLiteral("4"), QStringLiteral("3")}, "资产【A03 钻床】已清理，不能修改！"},
-        {"SumZJVal", "0", {QStringLiteral("1")}, "累计折旧由资产计提记入，不能批量修改！"},
+        {"SumZJVal", "0", {QStringLiteral("1")}, "资产【A01 车床】已计提折旧，累计折旧由资产计提记入，不能修改！"},
+        // An empty value is no 0, and a value below what the card booked would leave it worth less than nothing.
+        {"OriginValue", "", {QStringLiteral("1")}, "资产【A01 车床】原值不能为空"},
+        {"OriginValue", "100", {QStringLiteral("2")}, "资产【A02 铣床】原值【100】减去累计折旧【200】后净值为【-100】，低于残值【0】，不能保存！"},
         {"DelFlag", "1", {QStringLiteral("4")}, "资产的清理请用资产清理办理，不能批量修改！"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.field);
         const QString before = CStr(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='新名称' Or DelFlag<>0 Or "
-                                                          "SumZJVal=0 Or BeginDate<#2026-01-01#")));
+                                                          "SumZJVal=0 Or BeginDate<#2026-01-01# Or OriginValue<1000")));
         batch(r.field, r.value, r.ids);
         EXPECT_TRUE(LastText().contains(QString::fromUtf8(r.told))) << LastText().toStdString();
         EXPECT_EQ(CStr(Scalar(QStringLiteral("Select Count(*) From EquipMent Where Name='新名称' Or DelFlag<>0 Or SumZJVal=0 Or "
-                                             "BeginDate<#2026-01-01#"))),
+                                             "BeginDate<#2026-01-01# Or OriginValue<1000"))),
                   before);
         clean();
     }
@@ -654,7 +674,7 @@ TEST_P(BrowserCmdTest, ABatchEditRefusesEveryValueTheCardRefuses) {
 }
 
 // Under a flow a card's 批量修改 is refused wherever its window refuses the save, in the window's words: one
-// waiting in its flow (for everyone), one concluded or another user's (without the audit right); the user's own
+// waiting in its flow (for everyone), one concluded however it was (without the audit right) or another user's; the user's own
 // card not yet submitted takes the value.
 TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
     Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '资产审批', 0, 5101, '[所有人]')"));
@@ -669,6 +689,8 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
     } cases[] = {
         {"1", "等待办理", "提交", "Admin", "车床已提交审核，不能修改或删除！"},
         {"2", "办理审结", "通过", "Admin", "铣床已提交审核，不能修改或删除！"},
+        // Concluded as an import concludes it: no decision, no maker.
+        {"5", "办理审结", "", "", "已提交审核，不能修改或删除！"},
         {"3", "未提交/未通过", "", "张三", "只有具审核权限能够修改其他人的信息"},
         {"4", "未提交/未通过", "", "Admin", nullptr},
         {"6", "", "", "Admin", nullptr},
@@ -703,7 +725,7 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
 }
 
 // A stored card value no card window would take, whichever road stored it, is named by the field's caption and
-// the card's own words.
+// the card's own words; a card whose net value is below its residual, by its net value.
 TEST_P(BrowserCmdTest, ReconcileNamesACardValueTheCardWouldRefuse) {
     Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=12000, OriginValue=12000, EndValue=0, UseYears=5"));
     QStringList lines;
@@ -720,6 +742,9 @@ TEST_P(BrowserCmdTest, ReconcileNamesACardValueTheCardWouldRefuse) {
          "card value\tA01\t资产名称\t【资产名称】最多 100 个字符，现在有 2000 个"},
         {QStringLiteral("Update EquipMent Set UseYears=-1 Where ID=1"), "card value\tA01\t使用年限\t使用年限不能为负数！"},
         {QStringLiteral("Update EquipMent Set EndValue=OriginValue+1 Where ID=1"), "card value\tA01\t残值\t残值不能大于原值！"},
+        // Worth less than nothing, or than its residual, after what it booked: the rest of its life would book back.
+        {QStringLiteral("Update EquipMent Set OriginValue=0, SumZJVal=5611.29 Where ID=1"), "net value below residual\tA01\tnet -5611.29\tresidual 0"},
+        {QStringLiteral("Update EquipMent Set SumZJVal=11900, EndValue=600 Where ID=1"), "net value below residual\tA01\tnet 100\tresidual 600"},
     };
     // Only a file keeps a date column's text that is no date.
     if (!Pg())

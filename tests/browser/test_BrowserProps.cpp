@@ -695,7 +695,8 @@ TEST_P(BrowserPropsTest, ListOnlyPagesChangeNothingTheyList) {
     Exec(QStringLiteral("Insert Into Equip_ZJB (ID, ZJYear, ZJMonth, ZJDate) Values (8, 2024, 4, '2024-04-10')"));
     Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, PID, ZJYear, ZJMonth, CurMonthZJVal, LjZjVal) Values (51, 1, 7, 2024, 3, 100, 100)"));
     Exec(QStringLiteral("Insert Into Equip_ZJDetail (ID, ObjID, PID, ZJYear, ZJMonth, CurMonthZJVal, LjZjVal) Values (52, 1, 8, 2024, 4, 100, 200)"));
-    Exec(QStringLiteral("Update EquipMent Set SumZJVal=200 Where ID=1"));
+    Exec(QStringLiteral("Update EquipMent Set SumZJVal=200, OriginValue=12000 Where ID=1"));
+    Exec(QStringLiteral("Update Equip_ZJDetail Set OriginValue=12000 Where ObjID=1"));
     const auto reconciled = [] {
         QStringList lines;
         EXPECT_TRUE(ReconcileAssetFigures(lines));

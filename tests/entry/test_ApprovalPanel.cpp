@@ -679,8 +679,8 @@ TEST_P(ApprovalTest, UnitListOffersTheAssetsUnitsToPick) {
     EXPECT_TRUE(Texts().value(0).contains(QStringLiteral("自动生成资产明细"))) << Texts().join(u'|').toStdString();
 }
 
-// The card's flow warning shows where a flow is chosen that OK does not keep; the submission, which keeps
-// it, and a card without approval save without it.
+// The card's flow warning shows where a flow is chosen that OK does not keep, once the save goes ahead; the
+// submission, which keeps it, and a card without approval save without it.
 TEST_P(ApprovalTest, CardFlowWarningOnlyWhereAChosenFlowIsNotKept) {
     const QString warning = QStringLiteral("注意：流程选择不能保存！");
     Open(2);
@@ -695,7 +695,13 @@ TEST_P(ApprovalTest, CardFlowWarningOnlyWhereAChosenFlowIsNotKept) {
     Open(2);
     ASSERT_FALSE(w->Unloaded()) << Texts().join(u'|').toStdString();
     ASSERT_EQ(w->cmbFlow->currentIndex(), 0);
+    // A save refused for its values says only why.
     FillNew(QStringLiteral("待审批"));
+    Set(QStringLiteral("Amount"), QStringLiteral("0"));
+    MsgBoxSeam::ClearLog();
+    w->Button(QStringLiteral("OK"))->trigger();
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("数量不能为 0！")});
+    Set(QStringLiteral("Amount"), QStringLiteral("3"));
     MsgBoxSeam::ClearLog();
     EXPECT_TRUE(w->SaveData(false));
     EXPECT_EQ(Texts().value(0), warning);

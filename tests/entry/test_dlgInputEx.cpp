@@ -334,6 +334,74 @@ TEST_P(EntryWindowTest, TheDepreciationListsEditKeepsTheCardsRules) {
     EXPECT_EQ(Val(Col(1, "ZJChangeLj")), 1000);
 }
 
+// A booked card at both windows that save it (资产变更, 资产折旧's 修改): 原值 left empty is no 0, and a value that
+// would leave the card worth less than its residual after what it booked is refused, saying so; −5000 typed
+// in 原值 is refused as 原值, not as the price computed from it. Nothing is stored, reconcile stays clean.
+TEST_P(EntryWindowTest, ABookedCardsValueKeepsItsNetValueAtEveryCardWindow) {
+    Exec(QStringLiteral("Update EquipMent Set Amount=1, Price=72000, SumP=72000, OriginValue=72000, EndValue=0, JRate=0, "
+                        "UseYears=5, ZJMethod='平均年限法', ZJType=1, BeginDate='2025-12-10', DelFlag=0, SumZJVal=0 Where ID=1"));
+    QString card = QStringLiteral("ID=1");
+    for (int m = 1; m <= 3; ++m) ASSERT_TRUE(EquipZJFOfMonth(db, 2026, m, card = QStringLiteral("ID=1")).ok);
+    ASSERT_DOUBLE_EQ(Val(Col(1, "SumZJVal")), 3600);
+    const struct {
+        const char* origin;
+        const char* residual;
+        const char* told;
+    } refused[] = {
+        {"", "100", "原值不能为空"},
+        {"3000", "0", "资产【A01 车床】原值【3000】减去累计折旧【3600】后净值为【-600】，低于残值【0】，不能保存！"},
+        {"4000", "500", "资产【A01 车床】原值【4000】减去累计折旧【3600】后净值为【400】，低于残值【500】，不能保存！"},
+        {"-5000", "0", "原值不能为负数！"},
+    };
+    for (long road : {5101L, 5076L})
+        for (const auto& r : refused) {
+            SCOPED_TRACE(std::to_string(road) + ' ' + r.origin);
+            Open(3, 1, 2, road);
+            ASSERT_FALSE(w->Unloaded());
+            Set(QStringLiteral("OriginValue"), QString::fromLatin1(r.origin));
+            Set(QStringLiteral("EndValue"), QString::fromLatin1(r.residual));
+            MsgBoxSeam::ClearLog();
+            w->Button(QStringLiteral("OK"))->trigger();
+            EXPECT_TRUE(Texts().value(Texts().size() - 1).contains(QString::fromUtf8(r.told))) << Texts().join(u'\n').toStdString();
+            EXPECT_DOUBLE_EQ(Val(Col(1, "OriginValue")), 72000);
+            EXPECT_DOUBLE_EQ(Val(Col(1, "Price")), 72000);
+            EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=1")).toLongLong(), 0);
+            w->mblnChanged = false;
+        }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, QStringList());
+}
+
+// A card concluded without a decision (as the import stores it) under a flow for cards is changed only with the
+// audit right, at either window that saves it; with the right the change is saved and the maker kept.
+TEST_P(EntryWindowTest, AConcludedCardIsChangedOnlyWithTheAuditRight) {
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '资产审批', 0, 5101, '[所有人]')"));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='办理审结', AuthResult=Null, BillMan='Admin', OriginValue=66000 Where ID=1"));
+    AddUser(5, QStringLiteral("张三"));
+    const struct {
+        const char* perm;
+        long road;
+        bool may;
+    } cases[] = {{"AAAAXAAXXXXXXXX", 5101, false}, {"AAAAXAAXXXXXXXX", 5076, false}, {"AAAAAAAXXXXXXXX", 5101, true}};
+    for (const auto& [perm, road, may] : cases) {
+        SCOPED_TRACE(std::string(perm) + ' ' + std::to_string(road));
+        Grant(5, QString::fromLatin1(perm));
+        LoginAs(QStringLiteral("张三"), 5);
+        Open(3, 1, 2, road);
+        Set(QStringLiteral("OriginValue"), QStringLiteral("70000"));
+        MsgBoxSeam::ClearLog();
+        w->Button(QStringLiteral("OK"))->trigger();
+        EXPECT_EQ(Val(Col(1, "OriginValue")), may ? 70000 : 66000) << Texts().join(u'\n').toStdString();
+        if (!may) {
+            EXPECT_TRUE(Texts().value(0).contains(QStringLiteral("已提交审核，不能修改或删除！"))) << Texts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(CStr(Col(1, "BillMan")), QStringLiteral("Admin"));
+        Exec(QStringLiteral("Update EquipMent Set OriginValue=66000 Where ID=1"));
+        w->mblnChanged = false;
+    }
+}
+
 // Every window that saves a card (资产变更, 资产折旧's 修改) holds the stored values to the card's rules too: a value
 // no field would take, stored by an older road, is refused at the save, not written back.
 TEST_P(EntryWindowTest, EveryCardWindowRefusesAStoredValueTheCardWouldRefuse) {

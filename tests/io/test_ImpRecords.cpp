@@ -610,6 +610,93 @@ TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
     EXPECT_EQ(opener.TextMatrix(2, 1), QStringLiteral("new"));
 }
 
+// What a card booked is history on the import too: a merge onto a booked card is refused what 批量修改 refuses
+// (累计折旧), an empty 原值 and a 原值 below what it booked; a merge without a category leaves the card in its own,
+// and a new card needs one (none chosen, none in the file) and can carry in no more than it can lose. Nothing
+// of a refused file is stored, and reconcile stays clean.
+TEST_P(ImpRecordsTest, AMergeKeepsWhatABookedCardBookedAndWhatTheFileDoesNotGive) {
+    ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
+    const QList<std::pair<QString, QString>> cols{{"Code", "资产编号"}, {"Name", "资产名称"}, {"EquipType", "资产类型"},
+                                                  {"Amount", "数量"},   {"Price", "单价"},    {"OriginValue", "原值"},
+                                                  {"EndValue", "残值"}, {"UseYears", "使用年限"}, {"ZJMethod", "折旧方法"},
+                                                  {"BeginDate", "启用日期"}};
+    preview(cols, {{"Z001", "车床", "固定资产", "1", "12000", "12000", "0", "1", "平均年限法", "2024-01-15"}});
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    in.impGroup = 7;
+    ASSERT_TRUE(run(in).Committed()) << last().toStdString();
+    EXPECT_EQ(text(QStringLiteral("Select BillMan From EquipMent Where Code='Z001'")), QStringLiteral("Admin"))
+        << "who imported a card made it";
+    QString cond = QStringLiteral("1=1");
+    ASSERT_TRUE(EquipZJFOfMonth(db, 2024, 2, cond).ok);
+    ASSERT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where Code='Z001'")), 1000);
+    const auto card = [&] {
+        return text(QStringLiteral("Select Name From EquipMent Where Code='Z001'")) + u'|' +
+               CStr(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'"))) + u'|' +
+               CStr(Num(QStringLiteral("Select SumZJVal From EquipMent Where Code='Z001'"))) + u'|' +
+               CStr(Num(QStringLiteral("Select GroupID From EquipMent Where Code='Z001'"))) + u'|' +
+               CStr(Num(QStringLiteral("Select Count(*) From Equip_ZCBG")));
+    };
+    const auto reconciled = [] {
+        QStringList lines;
+        EXPECT_TRUE(ReconcileAssetFigures(lines));
+        return lines;
+    };
+    const QString was = card();
+
+    in.impCol = true;
+    const struct {
+        const char* field;
+        const char* caption;
+        const char* value;
+        const char* told;
+    } refused[] = {
+        {"SumZJVal", "累计折旧", "9999", "第1行【累计折旧】的内容无法导入：资产【Z001 车床】已计提折旧，累计折旧由资产计提记入，不能修改！"},
+        {"OriginValue", "原值", "", "第1行【原值】的内容无法导入：原值不能为空"},
+        {"OriginValue", "原值", "500", "第1行【原值】的内容无法导入：资产【Z001 车床】原值【500】减去累计折旧【1000】后净值为【-500】，低于残值【0】"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.field + std::string(" ") + r.value);
+        preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {QString::fromLatin1(r.field), QString::fromUtf8(r.caption)}},
+                {{QStringLiteral("Z001"), QStringLiteral("B2-csv"), QString::fromUtf8(r.value)}});
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(run(in).Committed());
+        EXPECT_TRUE(last().startsWith(QString::fromUtf8(r.told))) << last().toStdString();
+        EXPECT_EQ(card(), was);
+        EXPECT_EQ(reconciled(), QStringList());
+    }
+
+    // A price alone changes the price; the card stays in its category.
+    preview({{"Code", "资产编号"}, {"Price", "单价"}}, {{QStringLiteral("Z001"), QStringLiteral("12500")}});
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(run(in).Committed()) << last().toStdString();
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Price From EquipMent Where Code='Z001'")), 12500);
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='Z001'")), 7);
+
+    // New cards: under 所有 without a category column; carrying in more than value less residual.
+    in.impCol = false;
+    const long cards = long(Num(QStringLiteral("Select Count(*) From EquipMent")));
+    const struct {
+        long group;
+        const char* carried;
+        const char* told;
+    } fresh[] = {
+        {0, "0", "第1行【GroupID】的内容无法导入：请选定资产类别"},
+        {7, "11500", "第2行【累计折旧】的内容无法导入：原值【12000】减去累计折旧【11500】后净值为【500】，低于残值【600】"},
+    };
+    for (const auto& f : fresh) {
+        SCOPED_TRACE(f.group);
+        in.impGroup = f.group;
+        preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"EquipType", "资产类型"}, {"Amount", "数量"}, {"OriginValue", "原值"},
+                 {"EndValue", "残值"}, {"SumZJVal", "累计折旧"}},
+                {{"N001", "甲", "固定资产", "1", "12000", "600", "0"}, {"N002", "乙", "固定资产", "1", "12000", "600", f.carried}});
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(run(in).Committed());
+        EXPECT_TRUE(last().startsWith(QString::fromUtf8(f.told))) << last().toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), cards);
+    }
+    EXPECT_EQ(reconciled(), QStringList());
+}
+
 // A merge onto a card with booked months changes it as the card's own save does: a new value is recorded as
 // a change that counts from the next month, a moved start is refused naming the card, and reconcile stays clean.
 TEST_P(ImpRecordsTest, AMergeOntoABookedCardGoesByTheCardsChangeRoad) {
