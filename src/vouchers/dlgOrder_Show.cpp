@@ -78,10 +78,25 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
     lblFlagF->setText(l.FlagF);
 
     mcOrderOld = std::make_shared<clsOrder>(mcOrder ? mcOrder->Clone() : o.Clone());
+    RereadStoredPrint();
     LoadOrderToControls(mCtrlItems.get(), &o);
     LoadProp(o, grdPage->grid());
     LoadAttachments();
     return false;
+}
+
+StoredRowRef dlgOrder::StoredRef() const {
+    StoredRowRef ref{mstrTable, mcOrder ? mcOrder->ID : 0};
+    if (mlngGridTypeC > 0 && !mstrTableC.isEmpty()) {
+        ref.LineTable = mstrTableC;
+        ref.LineKey = QStringLiteral("BillCode");
+        ref.LineValue = mcOrder ? mcOrder->Code : QString();
+    }
+    return ref;
+}
+
+void dlgOrder::RereadStoredPrint() {
+    mStoredPrint = mcOrder && mcOrder->ID != 0 && !mbHotel && gDbData ? TakeStoredPrint(*gDbData, StoredRef()) : StoredPrint{};
 }
 
 void dlgOrder::ShowSFKLabel(const clsOrder& o) {
