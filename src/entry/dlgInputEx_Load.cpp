@@ -104,7 +104,9 @@ bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
 }
 
 StoredRowRef dlgInputEx::storedRef(long id) const {
-    StoredRowRef ref{mstrTableName, id};
+    StoredRowRef ref;
+    ref.Table = mstrTableName;
+    ref.ID = id;
     if (mCtrlItems)
         for (ControlItem* item : *mCtrlItems)
             if (!IsSkipField(item->FieldName)) ref.Columns << item->FieldName;

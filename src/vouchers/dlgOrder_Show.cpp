@@ -86,7 +86,9 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
 }
 
 StoredRowRef dlgOrder::StoredRef() const {
-    StoredRowRef ref{mstrTable, mcOrder ? mcOrder->ID : 0};
+    StoredRowRef ref;
+    ref.Table = mstrTable;
+    ref.ID = mcOrder ? mcOrder->ID : 0;
     if (mlngGridTypeC > 0 && !mstrTableC.isEmpty()) {
         ref.LineTable = mstrTableC;
         ref.LineKey = QStringLiteral("BillCode");
