@@ -88,17 +88,19 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
 StoredRowRef dlgOrder::StoredRef() const {
     StoredRowRef ref;
     ref.Table = mstrTable;
-    ref.ID = mcOrder ? mcOrder->ID : 0;
+    // A bill is the row the window was opened on, with its consumption lines.
+    ref.ID = mbHotel ? (mcHotelSrc ? mcHotelSrc->ID : 0) : mcOrder ? mcOrder->ID : 0;
     if (mlngGridTypeC > 0 && !mstrTableC.isEmpty()) {
         ref.LineTable = mstrTableC;
         ref.LineKey = QStringLiteral("BillCode");
-        ref.LineValue = mcOrder ? mcOrder->Code : QString();
+        ref.LineValue = mbHotel ? (mcHotelSrc ? mcHotelSrc->BillCode : QString()) : mcOrder ? mcOrder->Code : QString();
     }
     return ref;
 }
 
 void dlgOrder::RereadStoredPrint() {
-    mStoredPrint = mcOrder && mcOrder->ID != 0 && !mbHotel && gDbData ? TakeStoredPrint(*gDbData, StoredRef()) : StoredPrint{};
+    const StoredRowRef ref = StoredRef();
+    mStoredPrint = ref.ID != 0 && gDbData ? TakeStoredPrint(*gDbData, ref) : StoredPrint{};
 }
 
 void dlgOrder::ShowSFKLabel(const clsOrder& o) {
